@@ -1,0 +1,156 @@
+#pragma once
+// The root of the class library: TObject with its class reference, the
+// construction factory, and TPersistent.
+//
+// Every class of the class library declares itself with QM_CLASS(TFoo, TBase)
+// in its body. That gives it a class reference (name, parent, factory) and
+// the `inherited` alias. Objects are made with NewObject<T>(...), which runs
+// AfterConstruction() once the C++ constructor is done, so that work which
+// calls virtual methods sees the most derived class, as Pascal constructors
+// do. FreeObject() runs BeforeDestruction() before the destructor.
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "platform/rtl/Types.h"
+
+class TObject;
+class TComponent;
+class TFiler;
+
+// A class reference. Two references name the same class exactly when they
+// are the same pointer.
+struct TClassInfo {
+  const char16_t* Name;
+  const TClassInfo* Parent;
+  // Makes an instance through NewObject. Components get their owner; other
+  // classes ignore it. Null for a class that cannot be made without
+  // arguments (abstract, or no suitable constructor).
+  TObject* (*Factory)(TComponent* owner);
+};
+using TClass = const TClassInfo*;
+
+namespace qm_detail {
+template <class T>
+TObject* Factory(TComponent* owner);
+}
+
+#define QM_CLASS(T, P)                                                      \
+ public:                                                                    \
+  using inherited = P;                                                      \
+  static TClass StaticClass() {                                             \
+    static const TClassInfo info{u"" #T, P::StaticClass(), &::qm_detail::Factory<T>}; \
+    return &info;                                                           \
+  }                                                                         \
+  TClass ClassType() const override { return StaticClass(); }              \
+                                                                            \
+ private:
+
+class TObject {
+ public:
+  TObject() = default;
+  virtual ~TObject() = default;
+  TObject(const TObject&) = default;
+  TObject& operator=(const TObject&) = default;
+
+  static TClass StaticClass();
+  virtual TClass ClassType() const { return StaticClass(); }
+  String ClassName() const { return ClassType()->Name; }
+  TClass ClassParent() const { return ClassType()->Parent; }
+  bool InheritsFrom(TClass cls) const { return ClassInheritsFrom(ClassType(), cls); }
+  static bool ClassInheritsFrom(TClass cls, TClass ancestor);
+
+  // Run by NewObject right after the constructor, by FreeObject right
+  // before the destructor. Overrides call the inherited one.
+  virtual void AfterConstruction() {}
+  virtual void BeforeDestruction() {}
+};
+
+// `is` and `as` of Pascal on class references.
+template <class T>
+T* As(TObject* obj);  // raises EInvalidCast when obj is not a T (nil stays nil)
+template <class T>
+bool Is(const TObject* obj) {
+  return obj && obj->InheritsFrom(T::StaticClass());
+}
+
+// Makes an object of the class library: the constructor, then AfterConstruction.
+template <class T, class... Args>
+T* NewObject(Args&&... args) {
+  T* obj = new T(std::forward<Args>(args)...);
+  try {
+    obj->AfterConstruction();
+  } catch (...) {
+    delete obj;
+    throw;
+  }
+  return obj;
+}
+
+// Frees an object: BeforeDestruction, then the destructor. Nil does nothing.
+void FreeObject(TObject* obj);
+template <class T>
+void FreeAndNil(T*& obj) {
+  T* tmp = obj;
+  obj = nullptr;
+  FreeObject(tmp);
+}
+
+struct TObjectDeleter {
+  void operator()(TObject* obj) const { FreeObject(obj); }
+};
+// An object held by the one who owns it; freeing goes through FreeObject.
+template <class T>
+using TOwned = std::unique_ptr<T, TObjectDeleter>;
+template <class T, class... Args>
+TOwned<T> MakeOwned(Args&&... args) {
+  return TOwned<T>(NewObject<T>(std::forward<Args>(args)...));
+}
+
+// Makes an instance from a class reference (nil when the class has no factory).
+TObject* CreateInstance(TClass cls, TComponent* owner = nullptr);
+
+// An object that can copy itself from another of a compatible class.
+class TPersistent : public TObject {
+  QM_CLASS(TPersistent, TObject)
+ public:
+  // Copies source into this object; the base asks the source to AssignTo
+  // this, and raises EConvertError "Cannot assign a %s to a %s" when
+  // neither side knows how.
+  virtual void Assign(TPersistent* source);
+  virtual String GetNamePath();
+
+ protected:
+  virtual void AssignTo(TPersistent* dest);
+  virtual void DefineProperties(TFiler* filer);
+  virtual TPersistent* GetOwner();
+  friend class TFiler;
+};
+
+[[noreturn]] void RaiseInvalidCast(const TObject* obj, TClass target);
+
+template <class T>
+T* As(TObject* obj) {
+  if (!obj) return nullptr;
+  if (!obj->InheritsFrom(T::StaticClass())) RaiseInvalidCast(obj, T::StaticClass());
+  return static_cast<T*>(obj);
+}
+
+namespace qm_detail {
+template <class T>
+TObject* Factory(TComponent* owner) {
+  if constexpr (std::is_abstract_v<T>) {
+    (void)owner;
+    return nullptr;
+  } else if constexpr (std::is_constructible_v<T, TComponent*>) {
+    return NewObject<T>(owner);
+  } else if constexpr (std::is_default_constructible_v<T>) {
+    (void)owner;
+    return NewObject<T>();
+  } else {
+    (void)owner;
+    return nullptr;
+  }
+}
+}  // namespace qm_detail

@@ -1,0 +1,52 @@
+#pragma once
+// The basic types every library speaks in: Object Pascal's names for the
+// C++ types that stand in for them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using Char = char16_t;
+using String = std::u16string;          // UTF-16 code units: lengths and positions count these
+using StringView = std::u16string_view;
+using AnsiString = std::string;         // bytes in the ANSI code page (Windows-1252)
+using UTF8String = std::string;         // UTF-8 bytes
+using RawByteString = std::string;      // bytes of no stated code page
+using AnsiChar = char;
+
+using Integer = int32_t;
+using Cardinal = uint32_t;
+using LongInt = int32_t;
+using LongWord = uint32_t;
+using Int64 = int64_t;
+using UInt64 = uint64_t;
+using SmallInt = int16_t;
+using ShortInt = int8_t;
+using Word = uint16_t;
+using Byte = uint8_t;
+using NativeInt = intptr_t;
+using NativeUInt = uintptr_t;
+using Single = float;
+using Double = double;
+using Extended = long double;
+using Boolean = bool;
+using Pointer = void*;
+
+using TBytes = std::vector<uint8_t>;
+using TStringDynArray = std::vector<String>;
+
+// Days since 1899-12-30; the fraction is the time of day.
+using TDateTime = double;
+
+// Fixed point with four decimals, as the Pascal type: the value times 10,000.
+struct Currency {
+  int64_t Value = 0;  // scaled by 10,000
+  static constexpr Currency FromScaled(int64_t v) { return Currency{v}; }
+  double ToDouble() const { return static_cast<double>(Value) / 10000.0; }
+  friend bool operator==(Currency a, Currency b) { return a.Value == b.Value; }
+  friend auto operator<=>(Currency a, Currency b) { return a.Value <=> b.Value; }
+};
+
+// Pascal's Low/High bounds as used by code that loops over ordinal ranges.
+inline constexpr Integer MaxInt = INT32_MAX;

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+std::vector<String> gTrace;
+
+class TBaseThing : public TPersistent {
+  QM_CLASS(TBaseThing, TPersistent)
+ public:
+  void AfterConstruction() override {
+    inherited::AfterConstruction();
+    gTrace.push_back(u"after:" + Kind());
+  }
+  void BeforeDestruction() override {
+    gTrace.push_back(u"before:" + Kind());
+    inherited::BeforeDestruction();
+  }
+  virtual String Kind() const { return u"base"; }
+};
+
+class TDerivedThing : public TBaseThing {
+  QM_CLASS(TDerivedThing, TBaseThing)
+ public:
+  String Kind() const override { return u"derived"; }
+};
+
+}  // namespace
+
+TEST(Objects, ClassReferencesNameAndChainTheirParents) {
+  TOwned<TDerivedThing> obj = MakeOwned<TDerivedThing>();
+  EXPECT_EQ(obj->ClassName(), u"TDerivedThing");
+  EXPECT_EQ(obj->ClassParent(), TBaseThing::StaticClass());
+  EXPECT_TRUE(obj->InheritsFrom(TPersistent::StaticClass()));
+  EXPECT_TRUE(obj->InheritsFrom(TObject::StaticClass()));
+  EXPECT_FALSE(obj->InheritsFrom(Exception::StaticClass()));
+  EXPECT_TRUE(Is<TBaseThing>(obj.get()));
+  EXPECT_THROW(As<Exception>(obj.get()), EInvalidCast);
+}
+
+TEST(Objects, AfterConstructionSeesTheMostDerivedClass) {
+  gTrace.clear();
+  TObject* made = CreateInstance(TDerivedThing::StaticClass());
+  ASSERT_NE(made, nullptr);
+  FreeObject(made);
+  EXPECT_EQ(gTrace, (std::vector<String>{u"after:derived", u"before:derived"}));
+}
+
+TEST(Objects, AssignWithoutSupportRaisesConvertError) {
+  TOwned<TBaseThing> a = MakeOwned<TBaseThing>();
+  TOwned<TDerivedThing> b = MakeOwned<TDerivedThing>();
+  try {
+    a->Assign(b.get());
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot assign a TDerivedThing to a TBaseThing");
+  }
+  try {
+    a->Assign(nullptr);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot assign a nil to a TBaseThing");
+  }
+}
+
+TEST(Exceptions, CarryMessageClassAndPlace) {
+  try {
+    Assert(1 + 1 == 3, u"sum");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.ClassName(), u"EAssertionFailed");
+    EXPECT_EQ(e.Message().rfind(u"sum (", 0), 0u);
+    EXPECT_NE(std::string(e.what()).find("line"), std::string::npos);
+  }
+  EXPECT_THROW(Abort(), EAbort);
+  EXPECT_TRUE(EReadError(u"x").InheritsFrom(EStreamError::StaticClass()));
+}
+
+TEST(CodePages, EveryAnsiByteSurvivesARoundTrip) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  String wide = AnsiToString(all);
+  EXPECT_EQ(wide[0x80 - 1], u'\u20AC');
+  EXPECT_EQ(wide[0x81 - 1], u'\u0081');
+  EXPECT_EQ(StringToAnsi(wide), all);
+  EXPECT_EQ(StringToAnsi(u"\u4E00"), "?");
+}
+
+TEST(CodePages, Utf8RoundTripsAndRepairsBadBytes) {
+  String s = u"A\u00E9\u20AC\U0001F600";
+  EXPECT_EQ(UTF8ToString(UTF8Encode(s)), s);
+  EXPECT_EQ(UTF8ToString("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(UTF8ToString("\xE2\x82"), u"\uFFFD\uFFFD");
+  EXPECT_EQ(UTF8Encode(String(1, u'\xD800')), "\xEF\xBF\xBD");
+}
