@@ -97,3 +97,29 @@ TEST(CodePages, Utf8RoundTripsAndRepairsBadBytes) {
   EXPECT_EQ(UTF8ToString("\xE2\x82"), u"\uFFFD\uFFFD");
   EXPECT_EQ(UTF8Encode(String(1, u'\xD800')), "\xEF\xBF\xBD");
 }
+
+#include "platform/rtl/Sets.h"
+
+namespace {
+enum TFewFlag : uint8_t { ffA, ffB, ffC, EnumCount };
+enum class TManyFlag : uint8_t { m0, m1, m8 = 8, m16 = 16, m40 = 40, EnumCount };
+}  // namespace
+
+TEST(Sets, KeepPascalBitLayoutAndSizes) {
+  EXPECT_EQ(TSet<TFewFlag>::ByteSize, 1);
+  EXPECT_EQ(TSet<TManyFlag>::ByteSize, 6);  // ordinals 0..40: (40 div 8) + 1
+  TSet<TFewFlag> s{ffA, ffC};
+  EXPECT_EQ(s.ToBits(), 0b101u);
+  EXPECT_TRUE(s.Contains(ffC));
+  EXPECT_FALSE(s.Contains(ffB));
+  EXPECT_EQ((s + TSet<TFewFlag>{ffB}).ToBits(), 0b111u);
+  EXPECT_EQ((s - TSet<TFewFlag>{ffA}).ToBits(), 0b100u);
+  EXPECT_EQ((s * TSet<TFewFlag>{ffA, ffB}).ToBits(), 0b001u);
+  EXPECT_TRUE(TSet<TFewFlag>{ffA}.SubsetOf(s));
+  EXPECT_FALSE(s.SubsetOf(TSet<TFewFlag>{ffA}));
+  EXPECT_EQ(TSet<TFewFlag>::FromBits(0xFF).ToBits(), 0b111u);
+  TSet<TManyFlag> m{TManyFlag::m40, TManyFlag::m8};
+  EXPECT_EQ(m.Data()[1], 1);
+  EXPECT_EQ(m.Data()[5], 1);
+  EXPECT_EQ(m.Size(), 2);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The event types that every library shares. An event is a public member
+// OnFoo of one of these types; where handlers must be compared or removed
+// by identity, the comparable delegates of Delegates.h are used instead.
+
+#include <functional>
+
+class TObject;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
