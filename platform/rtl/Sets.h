@@ -99,5 +99,3 @@ class TSet {
  private:
   std::array<uint8_t, ByteSize> FBytes{};
 };
-
-template <class E>
