@@ -33,6 +33,9 @@ using Extended = long double;
 using Boolean = bool;
 using Pointer = void*;
 
+// The result code of interface calls; the window layer speaks it too.
+using HRESULT = int32_t;
+
 using TBytes = std::vector<uint8_t>;
 using TStringDynArray = std::vector<String>;
 

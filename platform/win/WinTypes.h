@@ -25,7 +25,6 @@ using ULONG_PTR = uintptr_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
-using HRESULT = int32_t;
 using ATOM = uint16_t;
 using WCHAR = char16_t;
 using LPWSTR = char16_t*;

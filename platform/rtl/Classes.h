@@ -1,0 +1,332 @@
+#pragma once
+// The class registry, collections of persistent items, components and the
+// filer base that streaming builds on.
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Interfaces.h"
+#include "platform/rtl/Sets.h"
+
+class TReader;
+class TWriter;
+class TStream;
+
+QM_EXCEPTION(EFilerError, EStreamError)
+
+// ---------------------------------------------------------------------------
+// Class registry
+
+// Makes a class known by name for FindClass and GetClass, together with its
+// ancestors up to TPersistent. Registering the same class again does
+// nothing; another class of the same name raises EFilerError "A class named
+// %s already exists".
+void RegisterClass(TClass cls);
+void RegisterClasses(std::initializer_list<TClass> classes);
+void UnRegisterClass(TClass cls);
+void UnRegisterClasses(std::initializer_list<TClass> classes);
+// The registered class of that name, compared without regard to case; nil
+// when there is none.
+TClass GetClass(const String& className);
+// As GetClass, but raises EClassNotFound "Class %s not found".
+TClass FindClass(const String& className);
+
+// ---------------------------------------------------------------------------
+// Collections
+
+// Scoped: the generic containers' notifications share the name cnAdded.
+enum class TCollectionItemNotification : uint8_t { cnAdded, cnExtracting, cnDeleting };
+
+class TCollection;
+
+// An item of a TCollection. Item classes must be constructible without
+// arguments (the collection makes them from its item class); the optional
+// collection argument lets code make an item and insert it in one step, as
+// NewObject<TMyItem>(collection). The insertion happens in
+// AfterConstruction, once the item is whole.
+class TCollectionItem : public TPersistent {
+  QM_CLASS(TCollectionItem, TPersistent)
+ public:
+  explicit TCollectionItem(TCollection* collection = nullptr);
+  // A collection item may only move between collections through
+  // SetCollection, never by copying.
+  TCollectionItem(const TCollectionItem&) = delete;
+  TCollectionItem& operator=(const TCollectionItem&) = delete;
+  ~TCollectionItem() override;
+
+  void AfterConstruction() override;
+  // Leaves the collection while the item is still whole.
+  void BeforeDestruction() override;
+
+  TCollection* Collection() const { return FCollection; }
+  virtual void SetCollection(TCollection* value);
+  // The item's number, unique in its collection and never reused there.
+  int ID() const { return FID; }
+  int Index() const;
+  // Moves the item to that position in its collection.
+  virtual void SetIndex(int value);
+  String DisplayName() { return GetDisplayName(); }
+  virtual void SetDisplayName(const String& value);
+  String GetNamePath() override;
+
+ protected:
+  // The class name unless a subclass knows better.
+  virtual String GetDisplayName();
+  // Tells the collection of a change to this item (nil with allItems).
+  void Changed(bool allItems);
+  TPersistent* GetOwner() override;
+
+ private:
+  friend class TCollection;
+  TCollection* FCollection = nullptr;
+  TCollection* FPendingCollection = nullptr;
+  int FID = 0;
+};
+
+// A list of items of one class that owns them. The collection frees its
+// items when it is freed, after its subclasses' destructors, so those still
+// see the items; by then the collection answers Notify itself.
+class TCollection : public TPersistent {
+  QM_CLASS(TCollection, TPersistent)
+ public:
+  explicit TCollection(TClass itemClass);
+  TCollection(const TCollection&) = delete;
+  TCollection& operator=(const TCollection&) = delete;
+  ~TCollection() override;
+
+  // A new item of the item class at the end.
+  TCollectionItem* Add();
+  // A new item at index.
+  TCollectionItem* Insert(int index);
+  // Frees the item at index (EListError "List index out of bounds (%d)").
+  void Delete(int index);
+  void Clear();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TCollectionItem* Items(int index) const;
+  // Copies source into the item at index.
+  void SetItems(int index, TCollectionItem* source);
+  TCollectionItem* FindItemID(int id) const;
+  TClass ItemClass() const { return FItemClass; }
+  TPersistent* Owner() { return GetOwner(); }
+
+  // Changes made between BeginUpdate and the matching EndUpdate are told as
+  // one Update(nil) at the outermost end.
+  virtual void BeginUpdate();
+  virtual void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+
+  // Copies the items of another collection (the items' Assign does each).
+  void Assign(TPersistent* source) override;
+  String GetNamePath() override;
+
+ protected:
+  // An item was added, is being extracted (it is still in the list) or is
+  // about to be deleted.
+  virtual void Notify(TCollectionItem* item, TCollectionItemNotification action);
+  // Something changed: an item, or with nil the whole collection.
+  virtual void Update(TCollectionItem* item);
+  // Update(nil) unless an update is in progress.
+  void Changed();
+
+ private:
+  friend class TCollectionItem;
+  void InsertItem(TCollectionItem* item);
+  void RemoveItem(TCollectionItem* item);
+  void MoveItem(int curIndex, int newIndex);
+
+  TClass FItemClass;
+  std::vector<TCollectionItem*> FItems;
+  int FUpdateCount = 0;
+  int FNextID = 0;
+};
+
+// A collection that answers its owner for name paths and streaming.
+class TOwnedCollection : public TCollection {
+  QM_CLASS(TOwnedCollection, TCollection)
+ public:
+  TOwnedCollection(TPersistent* owner, TClass itemClass) : TCollection(itemClass), FOwner(owner) {}
+
+ protected:
+  TPersistent* GetOwner() override { return FOwner; }
+
+ private:
+  TPersistent* FOwner;
+};
+
+// ---------------------------------------------------------------------------
+// Components
+
+enum TComponentStateItem : uint8_t {
+  csLoading,
+  csReading,
+  csWriting,
+  csDestroying,
+  csDesigning,
+  csAncestor,
+  csUpdating,
+  csFixups,
+  csFreeNotification,
+  csInline,
+  csDesignInstance,
+};
+template <>
+struct TSetTraits<TComponentStateItem> {
+  static constexpr int Count = 11;
+};
+using TComponentState = TSet<TComponentStateItem>;
+
+enum TOperation : uint8_t { opInsert, opRemove };
+
+// A component: owned by another (which frees it), named uniquely among its
+// owner's components, and told when components it cares about come and go.
+// Made by NewObject<TFoo>(owner); the owner takes it in AfterConstruction.
+//
+// It answers interfaces without counting references (its owner frees it),
+// so a component can hand itself out as a listener interface.
+//
+// Freeing runs as in Pascal: subclass destructors first (the owned
+// components are still there), then the base tells the free-notified
+// components, frees the owned ones and leaves its owner. A component in that
+// last stage is no longer its subclass; Notification handlers receiving it
+// with opRemove compare it by identity only.
+class TComponent : public TPersistent, public TInterfaceTable, public virtual IInterface {
+  QM_CLASS(TComponent, TPersistent)
+ public:
+  explicit TComponent(TComponent* owner);
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+  // Tells the free-notified components, frees the owned components and
+  // leaves the owner.
+  ~TComponent() override;
+
+  void AfterConstruction() override;
+  // Marks this component and those it owns csDestroying.
+  void BeforeDestruction() override;
+
+  // The owner; while the constructors run, the owner the component was made
+  // for, which takes it in AfterConstruction.
+  TComponent* Owner() const { return FOwner ? FOwner : FPendingOwner; }
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int index) const;
+  // The position among the owner's components (-1 without an owner).
+  int ComponentIndex() const;
+  void SetComponentIndex(int value);
+
+  const String& Name() const { return FName; }
+  // A valid identifier or empty, else EComponentError "'%s' is not a valid
+  // component name"; unique (without regard to case) among the owner's
+  // components, else EComponentError "A component named %s already exists".
+  virtual void SetName(const String& value);
+  NativeInt Tag() const { return FTag; }
+  void SetTag(NativeInt value) { FTag = value; }
+
+  TComponentState ComponentState() const { return FComponentState; }
+  // For the filer and the loaders of the class library: sets or clears a
+  // state flag (csDestroying is not cleared once set).
+  void SetComponentState(TComponentStateItem flag, bool on);
+
+  // Owns `component` from now on (taking it from its previous owner).
+  void InsertComponent(TComponent* component);
+  // Gives `component` up without freeing it.
+  void RemoveComponent(TComponent* component);
+  // The owned component of that name, without regard to case; nil if none.
+  TComponent* FindComponent(const String& name) const;
+  // Frees every owned component.
+  void DestroyComponents();
+
+  // Asks `component` to tell this one (through Notification with opRemove)
+  // when it is freed, and the other way round. Siblings under one owner are
+  // told already and are not listed.
+  void FreeNotification(TComponent* component);
+  void RemoveFreeNotification(TComponent* component);
+
+  // Told when a component is inserted into or removed from this one's owner
+  // tree, or a free-notified component goes. The base forgets a removed
+  // component's free notification and passes the news to its own
+  // components; overrides call the inherited one.
+  virtual void Notification(TComponent* component, TOperation operation);
+  // Called once the component and its children have been read.
+  virtual void Loaded();
+  virtual bool HasParent() { return false; }
+  virtual TComponent* GetParentComponent() { return nullptr; }
+  virtual void SetParentComponent(TComponent* value) { (void)value; }
+  // Marks the component and, by default, those it owns as designed.
+  void SetDesigning(bool value, bool setChildren = true);
+  virtual void Updating();
+  virtual void Updated();
+
+  String GetNamePath() override;
+
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+  bool GetInterface(const TGUID& iid, void** obj) override;
+
+ protected:
+  TPersistent* GetOwner() override { return FOwner; }
+  // Checks a rename of `component`, one of ours, from curName to newName.
+  virtual void ValidateRename(TComponent* component, const String& curName, const String& newName);
+
+ private:
+  void Insert(TComponent* component);
+  void Remove(TComponent* component);
+  void RemoveNotification(TComponent* component);
+  void RemoveFreeNotifications();
+  void Destroying();
+
+  TComponent* FOwner = nullptr;
+  TComponent* FPendingOwner = nullptr;
+  String FName;
+  NativeInt FTag = 0;
+  std::vector<TComponent*> FComponents;
+  std::vector<TComponent*> FFreeNotifies;
+  TComponentState FComponentState;
+};
+
+// Whether s is a Pascal identifier: a letter or "_", then letters, digits
+// and "_" (ASCII letters only).
+bool IsValidIdent(const String& s);
+
+// ---------------------------------------------------------------------------
+// Filer
+
+using TReaderProc = std::function<void(TReader* Reader)>;
+using TWriterProc = std::function<void(TWriter* Writer)>;
+using TStreamProc = std::function<void(TStream* Stream)>;
+
+// What a persistent object's DefineProperties talks to: the reader or the
+// writer of a stored component, which decide what to do with each extra
+// property. Streaming itself comes with the readers and writers.
+class TFiler : public TObject {
+  QM_CLASS(TFiler, TObject)
+ public:
+  explicit TFiler(TStream* stream = nullptr) : FStream(stream) {}
+
+  virtual void DefineProperty(const String& name, TReaderProc readData, TWriterProc writeData, bool hasData) = 0;
+  virtual void DefineBinaryProperty(const String& name, TStreamProc readData, TStreamProc writeData,
+                                    bool hasData) = 0;
+  virtual void FlushBuffer() = 0;
+
+  TStream* Stream() const { return FStream; }
+  TComponent* Root() const { return FRoot; }
+  virtual void SetRoot(TComponent* value) { FRoot = value; }
+  TComponent* LookupRoot() const { return FLookupRoot; }
+  TPersistent* Ancestor() const { return FAncestor; }
+  void SetAncestor(TPersistent* value) { FAncestor = value; }
+  bool IgnoreChildren() const { return FIgnoreChildren; }
+  void SetIgnoreChildren(bool value) { FIgnoreChildren = value; }
+
+ protected:
+  // Lets a filer reach the protected DefineProperties of what it files.
+  static void CallDefineProperties(TPersistent* instance, TFiler* filer) { instance->DefineProperties(filer); }
+  void SetLookupRoot(TComponent* value) { FLookupRoot = value; }
+
+ private:
+  TStream* FStream;
+  TComponent* FRoot = nullptr;
+  TComponent* FLookupRoot = nullptr;
+  TPersistent* FAncestor = nullptr;
+  bool FIgnoreChildren = false;
+};

@@ -1,0 +1,185 @@
+#include "platform/rtl/Collections.h"
+
+#include <mutex>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
+
+namespace qm_detail {
+
+void ListIndexError(intptr_t index) {
+  throw EListError(u"List index out of bounds (" + ToString(std::to_string(index)) + u")");
+}
+void ListCapacityError(intptr_t capacity) {
+  throw EListError(u"List capacity out of bounds (" + ToString(std::to_string(capacity)) + u")");
+}
+void ListCountError(intptr_t count) {
+  throw EListError(u"List count out of bounds (" + ToString(std::to_string(count)) + u")");
+}
+void UnbalancedOperation() { throw EListError(u"Unbalanced stack or queue operation"); }
+void DuplicateItem() { throw EListError(u"Duplicates not allowed"); }
+void ItemNotFound() { throw EListError(u"Item not found"); }
+void NoDefaultOrder() { throw ENotSupportedException(u"The items have no default order; give a comparer"); }
+void FreeOwnedObject(TObject* obj) { FreeObject(obj); }
+
+}  // namespace qm_detail
+
+// ---------------------------------------------------------------------------
+
+int TStringComparer::Compare(const String& left, const String& right) const {
+  if (!FIgnoreCase) return left.compare(right) < 0 ? -1 : left == right ? 0 : 1;
+  size_t n = std::min(left.size(), right.size());
+  for (size_t i = 0; i < n; ++i) {
+    Char a = AnsiUpperChar(left[i]), b = AnsiUpperChar(right[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return left.size() < right.size() ? -1 : left.size() > right.size() ? 1 : 0;
+}
+
+bool TStringComparer::Equals(const String& left, const String& right) const {
+  if (left.size() != right.size()) return false;
+  if (!FIgnoreCase) return left == right;
+  for (size_t i = 0; i < left.size(); ++i)
+    if (left[i] != right[i] && AnsiUpperChar(left[i]) != AnsiUpperChar(right[i])) return false;
+  return true;
+}
+
+size_t TStringComparer::GetHashCode(const String& value) const {
+  if (!FIgnoreCase) return std::hash<String>()(value);
+  // FNV-1a over the folded code units, so that equal names hash alike.
+  size_t h = 14695981039346656037ull;
+  for (Char c : value) {
+    h ^= AnsiUpperChar(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+TStringComparer::operator TComparer<String>() const {
+  TStringComparer self = *this;
+  return TComparer<String>::Construct([self](const String& a, const String& b) { return self.Compare(a, b); });
+}
+
+TStringComparer::operator TEqualityComparer<String>() const {
+  TStringComparer self = *this;
+  return TEqualityComparer<String>::Construct([self](const String& a, const String& b) { return self.Equals(a, b); },
+                                              [self](const String& v) { return self.GetHashCode(v); });
+}
+
+// ---------------------------------------------------------------------------
+
+struct TListLock::TImpl {
+  std::recursive_mutex Mutex;
+};
+
+TListLock::TListLock() : FImpl(std::make_unique<TImpl>()) {}
+TListLock::~TListLock() = default;
+void TListLock::Enter() { FImpl->Mutex.lock(); }
+void TListLock::Leave() { FImpl->Mutex.unlock(); }
+
+// ---------------------------------------------------------------------------
+
+namespace {
+struct TLockScope {
+  explicit TLockScope(TListLock& lock) : FLock(lock) { FLock.Enter(); }
+  ~TLockScope() { FLock.Leave(); }
+  TLockScope(const TLockScope&) = delete;
+  TLockScope& operator=(const TLockScope&) = delete;
+  TListLock& FLock;
+};
+}  // namespace
+
+TInterfaceList::TInterfaceList() = default;
+
+TInterfaceList::~TInterfaceList() {
+  // Released outside the lock's reach of anything they might call back.
+  std::vector<Ref<IInterface>> old;
+  {
+    TLockScope lock(FLock);
+    old.swap(FItems);
+  }
+}
+
+void TInterfaceList::Check(int index) const {
+  if (index < 0 || index >= static_cast<int>(FItems.size())) qm_detail::ListIndexError(index);
+}
+
+int TInterfaceList::Count() const {
+  TLockScope lock(FLock);
+  return static_cast<int>(FItems.size());
+}
+
+Ref<IInterface> TInterfaceList::Items(int index) const {
+  TLockScope lock(FLock);
+  Check(index);
+  return FItems[static_cast<size_t>(index)];
+}
+
+void TInterfaceList::SetItems(int index, const Ref<IInterface>& item) {
+  Ref<IInterface> old;
+  TLockScope lock(FLock);
+  Check(index);
+  old = std::exchange(FItems[static_cast<size_t>(index)], item);
+}
+
+Ref<IInterface> TInterfaceList::First() const { return Items(0); }
+
+Ref<IInterface> TInterfaceList::Last() const {
+  TLockScope lock(FLock);
+  return Items(static_cast<int>(FItems.size()) - 1);
+}
+
+int TInterfaceList::Add(const Ref<IInterface>& item) {
+  TLockScope lock(FLock);
+  FItems.push_back(item);
+  return static_cast<int>(FItems.size()) - 1;
+}
+
+void TInterfaceList::Insert(int index, const Ref<IInterface>& item) {
+  TLockScope lock(FLock);
+  if (index < 0 || index > static_cast<int>(FItems.size())) qm_detail::ListIndexError(index);
+  FItems.insert(FItems.begin() + index, item);
+}
+
+void TInterfaceList::Delete(int index) {
+  Ref<IInterface> old;
+  TLockScope lock(FLock);
+  Check(index);
+  old = std::move(FItems[static_cast<size_t>(index)]);
+  FItems.erase(FItems.begin() + index);
+}
+
+int TInterfaceList::Remove(const Ref<IInterface>& item) {
+  TLockScope lock(FLock);
+  int i = IndexOf(item);
+  if (i >= 0) Delete(i);
+  return i;
+}
+
+int TInterfaceList::IndexOf(const Ref<IInterface>& item) const {
+  TLockScope lock(FLock);
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i] == item) return static_cast<int>(i);
+  return -1;
+}
+
+void TInterfaceList::Exchange(int index1, int index2) {
+  TLockScope lock(FLock);
+  Check(index1);
+  Check(index2);
+  std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
+}
+
+void TInterfaceList::Clear() {
+  std::vector<Ref<IInterface>> old;
+  TLockScope lock(FLock);
+  old.swap(FItems);
+}
+
+std::vector<Ref<IInterface>> TInterfaceList::ToArray() const {
+  TLockScope lock(FLock);
+  return FItems;
+}
+
+void TInterfaceList::Lock() { FLock.Enter(); }
+void TInterfaceList::Unlock() { FLock.Leave(); }

@@ -1,0 +1,147 @@
+#include "platform/rtl/Interfaces.h"
+
+#include "platform/rtl/Exceptions.h"
+
+TGUID StringToGUID(const String& s) {
+  TGUID g;
+  if (!qm_detail::ParseGUID(s.data(), s.size(), g))
+    throw EConvertError(u"'" + s + u"' is not a valid GUID value");
+  return g;
+}
+
+String GUIDToString(const TGUID& g) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  String out;
+  out.reserve(38);
+  auto put = [&out](uint64_t v, int digits) {
+    for (int i = digits - 1; i >= 0; --i) out.push_back(kHex[(v >> (4 * i)) & 0xF]);
+  };
+  out.push_back(u'{');
+  put(g.D1, 8);
+  out.push_back(u'-');
+  put(g.D2, 4);
+  out.push_back(u'-');
+  put(g.D3, 4);
+  out.push_back(u'-');
+  put(g.D4[0], 2);
+  put(g.D4[1], 2);
+  out.push_back(u'-');
+  for (int i = 2; i < 8; ++i) put(g.D4[i], 2);
+  out.push_back(u'}');
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+
+HRESULT TInterfacedObject::QueryInterface(const TGUID& iid, void** obj) {
+  if (GetInterface(iid, obj)) {
+    _AddRef();
+    return S_OK;
+  }
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+int32_t TInterfacedObject::_AddRef() { return ++FRefCount; }
+
+int32_t TInterfacedObject::_Release() {
+  int32_t count = --FRefCount;
+  // A reference taken and dropped while the object is being freed must not
+  // free it a second time.
+  if (count == 0 && !FDestroying) {
+    FDestroying = true;
+    FreeObject(this);
+  }
+  return count;
+}
+
+void TInterfacedObject::AfterConstruction() {
+  inherited::AfterConstruction();
+  --FRefCount;
+}
+
+void TInterfacedObject::BeforeDestruction() {
+  if (FRefCount.load() != 0 && !FDestroying) throw EInvalidPointer(u"Invalid pointer operation");
+  FDestroying = true;
+  inherited::BeforeDestruction();
+}
+
+bool TInterfacedObject::GetInterface(const TGUID& iid, void** obj) {
+  if (iid != IInterface::IID) return false;
+  *obj = static_cast<IInterface*>(this);
+  return true;
+}
+
+HRESULT TNoRefCountObject::QueryInterface(const TGUID& iid, void** obj) {
+  if (GetInterface(iid, obj)) return S_OK;
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+bool TNoRefCountObject::GetInterface(const TGUID& iid, void** obj) {
+  if (iid != IInterface::IID) return false;
+  *obj = static_cast<IInterface*>(this);
+  return true;
+}
+
+HRESULT TAggregatedObject::QueryInterface(const TGUID& iid, void** obj) {
+  if (!FController) {
+    *obj = nullptr;
+    return E_NOINTERFACE;
+  }
+  return FController->QueryInterface(iid, obj);
+}
+
+int32_t TAggregatedObject::_AddRef() { return FController ? FController->_AddRef() : -1; }
+int32_t TAggregatedObject::_Release() { return FController ? FController->_Release() : -1; }
+
+bool TAggregatedObject::GetInterface(const TGUID& iid, void** obj) {
+  if (iid != IInterface::IID) return false;
+  *obj = static_cast<IInterface*>(this);
+  return true;
+}
+
+HRESULT TContainedObject::QueryInterface(const TGUID& iid, void** obj) {
+  if (GetInterface(iid, obj)) {
+    _AddRef();
+    return S_OK;
+  }
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+// ---------------------------------------------------------------------------
+
+bool Supports(IInterface* intf, const TGUID& iid, void** out) {
+  *out = nullptr;
+  return intf && intf->QueryInterface(iid, out) == S_OK && *out;
+}
+
+bool Supports(IInterface* intf, const TGUID& iid) {
+  void* p = nullptr;
+  if (!Supports(intf, iid, &p)) return false;
+  // The pointer is of the asked interface's type, which is unknown here;
+  // the object's own IInterface releases for all of its interfaces.
+  intf->_Release();
+  return true;
+}
+
+bool SupportsObject(TObject* obj, const TGUID& iid, void** out) {
+  *out = nullptr;
+  if (!obj) return false;
+  IInterface* unk = dynamic_cast<IInterface*>(obj);
+  if (auto* table = dynamic_cast<TInterfaceTable*>(obj)) {
+    if (!table->GetInterface(iid, out)) return false;
+    if (unk) unk->_AddRef();
+    return true;
+  }
+  return unk && Supports(unk, iid, out);
+}
+
+bool SupportsObject(TObject* obj, const TGUID& iid) {
+  if (!obj) return false;
+  void* p = nullptr;
+  if (auto* table = dynamic_cast<TInterfaceTable*>(obj)) return table->GetInterface(iid, &p);
+  IInterface* unk = dynamic_cast<IInterface*>(obj);
+  return unk && Supports(unk, iid);
+}
