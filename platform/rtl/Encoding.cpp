@@ -1,0 +1,222 @@
+#include "platform/rtl/Encoding.h"
+
+#include <array>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+std::string Num(long long v) { return std::to_string(v); }
+
+class TMBCSEncoding final : public TEncoding {
+  QM_CLASS(TMBCSEncoding, TEncoding)
+ public:
+  TBytes GetPreamble() const override { return {}; }
+  TBytes GetBytes(StringView s) const override {
+    AnsiString a = StringToAnsi(s);
+    return TBytes(a.begin(), a.end());
+  }
+  String GetString(const uint8_t* bytes, size_t count) const override;
+  Cardinal CodePage() const override { return 1252; }
+  String EncodingName() const override { return u"Windows-1252"; }
+  bool IsSingleByte() const override { return true; }
+};
+
+// Every file without a mark is decoded here, so this is the hot loop of
+// loading sources: runs of 7-bit text are widened without a lookup, other
+// bytes go through a table made once from the code page's own mapping.
+String TMBCSEncoding::GetString(const uint8_t* s, size_t n) const {
+  static const auto table = [] {
+    std::array<Char, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = AnsiCharToWide(static_cast<uint8_t>(b));
+    return t;
+  }();
+  String out(n, u'\0');
+  Char* o = out.data();
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+#ifdef __SSE2__
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (_mm_movemask_epi8(v) == 0) {
+      __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 8), _mm_unpackhi_epi8(v, zero));
+      continue;
+    }
+#endif
+    for (size_t k = 0; k < 16; ++k) o[i + k] = table[s[i + k]];
+  }
+  for (; i < n; ++i) o[i] = table[s[i]];
+  return out;
+}
+
+class TUTF8Encoding final : public TEncoding {
+  QM_CLASS(TUTF8Encoding, TEncoding)
+ public:
+  TBytes GetPreamble() const override { return {0xEF, 0xBB, 0xBF}; }
+  TBytes GetBytes(StringView s) const override {
+    UTF8String u = UTF8Encode(s);
+    return TBytes(u.begin(), u.end());
+  }
+  String GetString(const uint8_t* bytes, size_t count) const override;
+  Cardinal CodePage() const override { return 65001; }
+  String EncodingName() const override { return u"UTF-8"; }
+};
+
+// Strict: a file whose UTF-8 is damaged is an error to report, not text to
+// repair behind the user's back.
+String TUTF8Encoding::GetString(const uint8_t* s, size_t n) const {
+  String out;
+  out.resize(n);  // never more code units than bytes
+  Char* o = out.data();
+  size_t i = 0;
+  while (i < n) {
+#ifdef __SSE2__
+    // Runs of 7-bit text, most of any source file, are widened 16 at a time.
+    while (i + 16 <= n) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(v) != 0) break;
+      __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+      o += 16;
+      i += 16;
+    }
+    if (i >= n) break;
+#endif
+    uint8_t b = s[i];
+    if (b < 0x80) {
+      *o++ = b;
+      ++i;
+      continue;
+    }
+    int len;
+    uint32_t cp, min;
+    if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
+    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
+    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
+    else throw EEncodingError("Invalid UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
+    if (i + len > n)
+      throw EEncodingError("Truncated UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
+    for (int k = 1; k < len; ++k) {
+      uint8_t c = s[i + k];
+      if ((c & 0xC0) != 0x80)
+        throw EEncodingError("Invalid UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      throw EEncodingError("Invalid UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      *o++ = static_cast<Char>(0xD800 + (cp >> 10));
+      *o++ = static_cast<Char>(0xDC00 + (cp & 0x3FF));
+    } else {
+      *o++ = static_cast<Char>(cp);
+    }
+    i += len;
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return out;
+}
+
+// UTF-16 keeps lone surrogates as they are, in both directions: they are
+// code units like any other and must survive a load and save.
+class TUnicodeEncoding : public TEncoding {
+  QM_CLASS(TUnicodeEncoding, TEncoding)
+ public:
+  explicit TUnicodeEncoding(bool bigEndian = false) : FBigEndian(bigEndian) {}
+  TBytes GetPreamble() const override {
+    return FBigEndian ? TBytes{0xFE, 0xFF} : TBytes{0xFF, 0xFE};
+  }
+  TBytes GetBytes(StringView s) const override {
+    TBytes out(s.size() * 2);
+    uint8_t* o = out.data();
+    for (Char c : s) {
+      uint8_t lo = static_cast<uint8_t>(c), hi = static_cast<uint8_t>(c >> 8);
+      *o++ = FBigEndian ? hi : lo;
+      *o++ = FBigEndian ? lo : hi;
+    }
+    return out;
+  }
+  String GetString(const uint8_t* bytes, size_t count) const override {
+    if (count % 2)
+      throw EEncodingError("Truncated UTF-16 text: odd number of bytes (" +
+                           Num(static_cast<long long>(count)) + ")");
+    String out(count / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i) {
+      uint8_t a = bytes[2 * i], b = bytes[2 * i + 1];
+      out[i] = FBigEndian ? static_cast<Char>((a << 8) | b) : static_cast<Char>((b << 8) | a);
+    }
+    return out;
+  }
+  Cardinal CodePage() const override { return FBigEndian ? 1201 : 1200; }
+  String EncodingName() const override { return FBigEndian ? u"UTF-16BE" : u"UTF-16LE"; }
+
+ private:
+  bool FBigEndian;
+};
+
+TMBCSEncoding gAnsi;
+TUTF8Encoding gUtf8;
+TUnicodeEncoding gUnicode(false);
+TUnicodeEncoding gBigEndian(true);
+
+bool StartsWith(const uint8_t* buffer, size_t count, const TBytes& mark) {
+  return !mark.empty() && count >= mark.size() && std::memcmp(buffer, mark.data(), mark.size()) == 0;
+}
+
+}  // namespace
+
+String TEncoding::GetString(const TBytes& bytes, Integer index, Integer count) const {
+  if (index < 0 || static_cast<size_t>(index) > bytes.size())
+    throw EEncodingError("Byte index out of bounds (" + Num(index) + ")");
+  if (count < 0 || static_cast<size_t>(count) > bytes.size() - static_cast<size_t>(index))
+    throw EEncodingError("Invalid byte count (" + Num(count) + ")");
+  return GetString(bytes.data() + index, static_cast<size_t>(count));
+}
+
+TEncoding* TEncoding::ANSI() { return &gAnsi; }
+TEncoding* TEncoding::UTF8() { return &gUtf8; }
+TEncoding* TEncoding::Unicode() { return &gUnicode; }
+TEncoding* TEncoding::BigEndianUnicode() { return &gBigEndian; }
+TEncoding* TEncoding::Default() { return &gAnsi; }
+
+TEncoding* TEncoding::GetEncoding(Integer codePage) {
+  switch (codePage) {
+    case 1252: return ANSI();
+    case 65001: return UTF8();
+    case 1200: return Unicode();
+    case 1201: return BigEndianUnicode();
+    default: throw EEncodingError("Code page " + Num(codePage) + " is not supported");
+  }
+}
+
+bool TEncoding::IsStandardEncoding(const TEncoding* encoding) {
+  return encoding == &gAnsi || encoding == &gUtf8 || encoding == &gUnicode || encoding == &gBigEndian;
+}
+
+void TEncoding::FreeEncoding(TEncoding* encoding) {
+  if (encoding && !IsStandardEncoding(encoding)) FreeObject(encoding);
+}
+
+Integer TEncoding::GetBufferEncoding(const uint8_t* buffer, size_t count, TEncoding*& encoding,
+                                     TEncoding* defaultEncoding) {
+  if (encoding) {
+    TBytes mark = encoding->GetPreamble();
+    return StartsWith(buffer, count, mark) ? static_cast<Integer>(mark.size()) : 0;
+  }
+  for (TEncoding* candidate : {UTF8(), Unicode(), BigEndianUnicode()}) {
+    TBytes mark = candidate->GetPreamble();
+    if (StartsWith(buffer, count, mark)) {
+      encoding = candidate;
+      return static_cast<Integer>(mark.size());
+    }
+  }
+  encoding = defaultEncoding ? defaultEncoding : Default();
+  return 0;
+}

@@ -1,0 +1,553 @@
+#include "platform/rtl/Streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+
+namespace {
+
+constexpr NativeInt kMemoryDelta = 0x2000;  // memory streams grow in steps of 8 KB
+constexpr Integer kMaxChunk = 1 << 30;      // the most one Read or Write is asked for
+
+[[noreturn]] void RaiseOutOfMemory() { throw EStreamError(u"Out of memory while expanding memory stream"); }
+
+int Fd(THandle h) { return static_cast<int>(static_cast<intptr_t>(h)); }
+
+// The new position for a seek; false when it would leave the 64-bit range.
+bool SeekTarget(Int64 position, Int64 size, Int64 offset, TSeekOrigin origin, Int64& target) {
+  Int64 base = origin == soBeginning ? 0 : origin == soCurrent ? position : size;
+  return !__builtin_add_overflow(base, offset, &target);
+}
+
+}  // namespace
+
+// --- TStream ---
+
+Int64 TStream::Seek(Integer offset, Word origin) {
+  TSeekOrigin o = origin == soFromCurrent ? soCurrent : origin == soFromEnd ? soEnd : soBeginning;
+  return Seek(static_cast<Int64>(offset), o);
+}
+
+Integer TStream::Read(TBytes& buffer, Integer offset, Integer count) {
+  if (offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buffer.size())
+    throw EReadError(u"Stream read error");
+  return count ? Read(buffer.data() + offset, count) : 0;
+}
+
+Integer TStream::Write(const TBytes& buffer, Integer offset, Integer count) {
+  if (offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buffer.size())
+    throw EWriteError(u"Stream write error");
+  return count ? Write(buffer.data() + offset, count) : 0;
+}
+
+void TStream::ReadBuffer(void* buffer, Integer count) {
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (count > 0) {
+    Integer n = Read(p, count);
+    if (n <= 0) throw EReadError(u"Stream read error");
+    p += n;
+    count -= n;
+  }
+  if (count < 0) throw EReadError(u"Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, Integer count) {
+  auto* p = static_cast<const uint8_t*>(buffer);
+  while (count > 0) {
+    Integer n = Write(p, count);
+    if (n <= 0) throw EWriteError(u"Stream write error");
+    p += n;
+    count -= n;
+  }
+  if (count < 0) throw EWriteError(u"Stream write error");
+}
+
+void TStream::ReadBuffer(TBytes& buffer, Integer offset, Integer count) {
+  if (offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buffer.size())
+    throw EReadError(u"Stream read error");
+  if (count) ReadBuffer(buffer.data() + offset, count);
+}
+
+void TStream::WriteBuffer(const TBytes& buffer, Integer offset, Integer count) {
+  if (offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buffer.size())
+    throw EWriteError(u"Stream write error");
+  if (count) WriteBuffer(buffer.data() + offset, count);
+}
+
+Int64 TStream::CopyFrom(TStream* source, Int64 count) {
+  if (count <= 0) {
+    source->SetPosition(0);
+    count = source->Size() - source->Position();
+  }
+  constexpr Integer kChunk = 0xF000;
+  TBytes buffer(static_cast<size_t>(count < kChunk ? count : kChunk));
+  Int64 done = 0;
+  while (done < count) {
+    Integer n = static_cast<Integer>(count - done < kChunk ? count - done : kChunk);
+    source->ReadBuffer(buffer.data(), n);
+    WriteBuffer(buffer.data(), n);
+    done += n;
+  }
+  return done;
+}
+
+Int64 TStream::Size() {
+  Int64 pos = Seek(Int64(0), soCurrent);
+  Int64 size = Seek(Int64(0), soEnd);
+  Seek(pos, soBeginning);
+  return size;
+}
+
+void TStream::SetSize(Int64) {
+  // A stream that cannot change its size (a resource, a pipe) ignores it.
+}
+
+// --- THandleStream ---
+
+Integer THandleStream::Read(void* buffer, Integer count) {
+  if (count <= 0) return 0;
+  auto* p = static_cast<uint8_t*>(buffer);
+  Integer done = 0;
+  while (done < count) {
+    ssize_t n = ::read(Fd(FHandle), p + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<Integer>(n);
+  }
+  return done;
+}
+
+Integer THandleStream::Write(const void* buffer, Integer count) {
+  if (count <= 0) return 0;
+  auto* p = static_cast<const uint8_t*>(buffer);
+  Integer done = 0;
+  while (done < count) {
+    ssize_t n = ::write(Fd(FHandle), p + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<Integer>(n);
+  }
+  return done;
+}
+
+Int64 THandleStream::Seek(Int64 offset, TSeekOrigin origin) {
+  int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+  return ::lseek(Fd(FHandle), static_cast<off_t>(offset), whence);
+}
+
+Int64 THandleStream::Size() {
+  // One question instead of three seeks for a plain file.
+  struct stat st;
+  if (::fstat(Fd(FHandle), &st) == 0 && S_ISREG(st.st_mode)) return static_cast<Int64>(st.st_size);
+  return TStream::Size();
+}
+
+void THandleStream::SetSize(Int64 newSize) {
+  if (newSize < 0 || ::ftruncate(Fd(FHandle), static_cast<off_t>(newSize)) != 0) {
+    int err = newSize < 0 ? EINVAL : errno;
+    throw EOSError(u"System Error.  Code: " + ToString(std::to_string(err)) + u".\r\n" + SysErrorMessage(err));
+  }
+  Seek(newSize, soBeginning);
+}
+
+// --- TFileStream ---
+
+TFileStream::TFileStream(const String& fileName, Word mode) : TFileStream(fileName, mode, 0) {}
+
+TFileStream::TFileStream(const String& fileName, Word mode, Cardinal rights)
+    : THandleStream(static_cast<THandle>(-1)), FFileName(fileName) {
+  std::string path = UTF8Encode(ResolvePathCase(fileName));
+  bool create = (mode & fmCreate) == fmCreate;
+  int flags = O_CLOEXEC;
+  if (create) {
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+  } else {
+    switch (mode & 3) {
+      case fmOpenWrite: flags |= O_WRONLY; break;
+      case fmOpenReadWrite: flags |= O_RDWR; break;
+      default: flags |= O_RDONLY; break;
+    }
+  }
+  int fd = ::open(path.c_str(), flags, rights ? static_cast<mode_t>(rights) : 0666);
+  int err = errno;
+  // Windows opens no folder as a file; neither do we, so that reading one
+  // fails here with a clear message instead of later with a read error.
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    err = EISDIR;
+  }
+  if (fd < 0) {
+    String reason = SysErrorMessage(err);
+    if (create) throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + reason);
+    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + reason);
+  }
+  FHandle = static_cast<THandle>(fd);
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle != static_cast<THandle>(-1)) ::close(Fd(FHandle));
+}
+
+// --- TCustomMemoryStream ---
+
+void TCustomMemoryStream::SetPointer(void* ptr, NativeInt size) {
+  FMemory = ptr;
+  FSize = size;
+}
+
+Integer TCustomMemoryStream::Read(void* buffer, Integer count) {
+  if (FPosition < 0 || count <= 0 || FPosition >= FSize) return 0;
+  NativeInt n = FSize - FPosition;
+  if (n > count) n = count;
+  std::memcpy(buffer, static_cast<uint8_t*>(FMemory) + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return static_cast<Integer>(n);
+}
+
+Int64 TCustomMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
+  Int64 target;
+  if (!SeekTarget(FPosition, FSize, offset, origin, target)) return -1;  // the position stays
+  // A position before the start or past the end is kept, as on a file;
+  // reads there give nothing and writes past the end fill the gap.
+  FPosition = static_cast<NativeInt>(target);
+  return FPosition;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream* stream) {
+  // In pieces that a 32-bit count can carry.
+  const auto* p = static_cast<const uint8_t*>(FMemory);
+  for (NativeInt done = 0; done < FSize;) {
+    auto n = static_cast<Integer>(std::min<NativeInt>(FSize - done, kMaxChunk));
+    stream->WriteBuffer(p + done, n);
+    done += n;
+  }
+}
+
+void TCustomMemoryStream::SaveToFile(const String& fileName) {
+  TOwned<TFileStream> file = MakeOwned<TFileStream>(fileName, fmCreate);
+  SaveToStream(file.get());
+}
+
+// --- TMemoryStream ---
+
+TMemoryStream::~TMemoryStream() {
+  // Only the base allocator's block is left here: a descendant with its own
+  // let go of its block in its destructor.
+  std::free(Memory());
+}
+
+void TMemoryStream::BeforeDestruction() {
+  Clear();
+  inherited::BeforeDestruction();
+}
+
+void* TMemoryStream::Realloc(NativeInt& newCapacity) {
+  if (newCapacity < 0) newCapacity = 0;
+  if (newCapacity > 0 && newCapacity != FSize) {
+    if (newCapacity > std::numeric_limits<NativeInt>::max() - kMemoryDelta) RaiseOutOfMemory();
+    newCapacity = (newCapacity + (kMemoryDelta - 1)) & ~(kMemoryDelta - 1);
+  }
+  void* result = Memory();
+  if (newCapacity != FCapacity) {
+    if (newCapacity == 0) {
+      std::free(result);
+      result = nullptr;
+    } else {
+      result = std::realloc(result, static_cast<size_t>(newCapacity));
+      if (!result) RaiseOutOfMemory();
+    }
+  }
+  return result;
+}
+
+void TMemoryStream::SetCapacity(NativeInt newCapacity) {
+  void* block = Realloc(newCapacity);
+  // A capacity below the size cuts the content: what lies past the block
+  // must never be readable.
+  SetPointer(block, FSize < newCapacity ? FSize : newCapacity);
+  FCapacity = newCapacity;
+}
+
+void TMemoryStream::SetSize(Int64 newSize) {
+  if (newSize < 0) throw EStreamError(u"Invalid stream size (" + ToString(std::to_string(newSize)) + u")");
+  NativeInt oldSize = FSize;
+  SetCapacity(static_cast<NativeInt>(newSize));
+  if (newSize > oldSize)
+    std::memset(static_cast<uint8_t*>(Memory()) + oldSize, 0, static_cast<size_t>(newSize - oldSize));
+  SetPointer(Memory(), static_cast<NativeInt>(newSize));
+  if (FPosition > newSize) FPosition = static_cast<NativeInt>(newSize);
+}
+
+Integer TMemoryStream::Write(const void* buffer, Integer count) {
+  if (FPosition < 0 || count <= 0) return 0;
+  NativeInt end;
+  if (__builtin_add_overflow(FPosition, static_cast<NativeInt>(count), &end)) return 0;
+  if (end > FSize) {
+    if (end > FCapacity) {
+      NativeInt grown = FCapacity + FCapacity / 4;
+      SetCapacity(end > grown ? end : grown);
+    }
+    if (FPosition > FSize)
+      std::memset(static_cast<uint8_t*>(Memory()) + FSize, 0, static_cast<size_t>(FPosition - FSize));
+    SetPointer(Memory(), end);
+  }
+  std::memcpy(static_cast<uint8_t*>(Memory()) + FPosition, buffer, static_cast<size_t>(count));
+  FPosition = end;
+  return count;
+}
+
+void TMemoryStream::Clear() {
+  SetCapacity(0);
+  FSize = 0;
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* stream) {
+  stream->SetPosition(0);
+  Int64 count = stream->Size();
+  SetSize(count);
+  auto* p = static_cast<uint8_t*>(Memory());
+  for (Int64 done = 0; done < count;) {
+    auto n = static_cast<Integer>(std::min<Int64>(count - done, kMaxChunk));
+    stream->ReadBuffer(p + done, n);
+    done += n;
+  }
+}
+
+void TMemoryStream::LoadFromFile(const String& fileName) {
+  TOwned<TFileStream> file = MakeOwned<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(file.get());
+}
+
+// --- TBytesStream ---
+
+TBytesStream::TBytesStream(const TBytes& bytes) : FBytes(bytes) {
+  auto n = static_cast<NativeInt>(FBytes.size());
+  SetMemoryBlock(n ? FBytes.data() : nullptr, n, n);
+}
+
+TBytesStream::~TBytesStream() {
+  SetMemoryBlock(nullptr, 0, 0);  // the array frees itself
+}
+
+void* TBytesStream::Realloc(NativeInt& newCapacity) {
+  if (newCapacity < 0) newCapacity = 0;
+  if (newCapacity > 0 && newCapacity != FSize) {
+    if (newCapacity > std::numeric_limits<NativeInt>::max() - kMemoryDelta) RaiseOutOfMemory();
+    newCapacity = (newCapacity + (kMemoryDelta - 1)) & ~(kMemoryDelta - 1);
+  }
+  if (static_cast<size_t>(newCapacity) != FBytes.size()) {
+    try {
+      if (newCapacity == 0) TBytes().swap(FBytes);
+      else FBytes.resize(static_cast<size_t>(newCapacity));
+    } catch (const std::bad_alloc&) {
+      RaiseOutOfMemory();
+    } catch (const std::length_error&) {
+      RaiseOutOfMemory();
+    }
+  }
+  return FBytes.empty() ? nullptr : FBytes.data();
+}
+
+// --- TStringStream ---
+
+TStringStream::TStringStream() : FEncoding(TEncoding::Default()) {}
+
+TStringStream::TStringStream(const String& s) : TStringStream(s, TEncoding::Default(), false) {}
+
+TStringStream::TStringStream(const String& s, TEncoding* encoding, bool ownsEncoding)
+    : TBytesStream((encoding ? encoding : TEncoding::Default())->GetBytes(s)),
+      FEncoding(encoding ? encoding : TEncoding::Default()),
+      FOwnsEncoding(ownsEncoding && !TEncoding::IsStandardEncoding(FEncoding)) {}
+
+TStringStream::TStringStream(const TBytes& bytes) : TBytesStream(bytes), FEncoding(TEncoding::Default()) {}
+
+TStringStream::~TStringStream() {
+  if (FOwnsEncoding) FreeObject(FEncoding);
+}
+
+String TStringStream::DataString() const {
+  return FEncoding->GetString(Bytes().data(), static_cast<size_t>(FSize));
+}
+
+String TStringStream::ReadString(Integer count) {
+  if (count <= 0 || FPosition < 0 || FPosition >= FSize) return String();
+  NativeInt n = FSize - FPosition;
+  if (n > count) n = count;
+  String s = FEncoding->GetString(Bytes().data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return s;
+}
+
+void TStringStream::WriteString(const String& s) {
+  TBytes bytes = FEncoding->GetBytes(s);
+  WriteBuffer(bytes, static_cast<Integer>(bytes.size()));
+}
+
+// --- TBinaryReader ---
+
+TBinaryReader::TBinaryReader(TStream* stream, TEncoding* encoding, bool ownsStream)
+    : FStream(stream), FEncoding(encoding ? encoding : TEncoding::UTF8()), FOwnsStream(ownsStream) {}
+
+TBinaryReader::~TBinaryReader() { Close(); }
+
+void TBinaryReader::Close() {
+  if (FOwnsStream) {
+    FreeObject(FStream);
+    FStream = nullptr;
+    FOwnsStream = false;
+  }
+}
+
+template <class T>
+T TBinaryReader::ReadRaw() {
+  T value;
+  FStream->ReadBuffer(&value, sizeof value);  // the host is little endian, as the stored form
+  return value;
+}
+
+bool TBinaryReader::ReadBoolean() { return ReadRaw<uint8_t>() != 0; }
+uint8_t TBinaryReader::ReadByte() { return ReadRaw<uint8_t>(); }
+int8_t TBinaryReader::ReadShortInt() { return ReadRaw<int8_t>(); }
+int16_t TBinaryReader::ReadInt16() { return ReadRaw<int16_t>(); }
+uint16_t TBinaryReader::ReadUInt16() { return ReadRaw<uint16_t>(); }
+int32_t TBinaryReader::ReadInt32() { return ReadRaw<int32_t>(); }
+uint32_t TBinaryReader::ReadUInt32() { return ReadRaw<uint32_t>(); }
+int64_t TBinaryReader::ReadInt64() { return ReadRaw<int64_t>(); }
+uint64_t TBinaryReader::ReadUInt64() { return ReadRaw<uint64_t>(); }
+float TBinaryReader::ReadSingle() { return ReadRaw<float>(); }
+double TBinaryReader::ReadDouble() { return ReadRaw<double>(); }
+
+TBytes TBinaryReader::ReadBytes(Integer count) {
+  if (count <= 0) return {};
+  // Never trust a count from a file with an allocation: take at most what
+  // the stream still holds.
+  Int64 left = FStream->Size() - FStream->Position();
+  if (left < 0) left = 0;
+  TBytes result(static_cast<size_t>(count < left ? count : left));
+  Integer n = result.empty() ? 0 : FStream->Read(result.data(), static_cast<Integer>(result.size()));
+  result.resize(static_cast<size_t>(n));
+  return result;
+}
+
+Integer TBinaryReader::Read7BitEncodedInt() {
+  uint32_t result = 0;
+  int shift = 0;
+  for (;;) {
+    if (shift >= 35) throw EStreamError(u"Invalid 7 bit integer stream encoding");
+    uint8_t b = ReadByte();
+    result |= static_cast<uint32_t>(b & 0x7F) << shift;
+    shift += 7;
+    if (!(b & 0x80)) break;
+  }
+  return static_cast<Integer>(result);
+}
+
+String TBinaryReader::ReadString() {
+  Integer len = Read7BitEncodedInt();
+  if (len < 0) throw EReadError(u"Stream read error");
+  if (len == 0) return String();
+  TBytes bytes = ReadBytes(len);
+  if (static_cast<Integer>(bytes.size()) != len) throw EReadError(u"Stream read error");
+  return FEncoding->GetString(bytes);
+}
+
+Char TBinaryReader::ReadChar() {
+  uint8_t buf[4];
+  size_t len = 1;
+  Cardinal cp = FEncoding->CodePage();
+  if (cp == 1200 || cp == 1201) {
+    len = 2;
+    FStream->ReadBuffer(buf, 2);
+  } else {
+    buf[0] = ReadByte();
+    if (cp == 65001) {
+      len = buf[0] < 0x80 ? 1 : (buf[0] & 0xE0) == 0xC0 ? 2 : (buf[0] & 0xF0) == 0xE0 ? 3 : 4;
+      if (len > 1) FStream->ReadBuffer(buf + 1, static_cast<Integer>(len - 1));
+    }
+  }
+  String s = FEncoding->GetString(buf, len);
+  if (s.empty()) throw EReadError(u"Stream read error");
+  return s[0];  // a character beyond the basic plane gives its high surrogate
+}
+
+Integer TBinaryReader::PeekChar() {
+  Int64 pos = FStream->Position();
+  Integer result = -1;
+  try {
+    result = ReadChar();
+  } catch (const EReadError&) {
+    result = -1;
+  }
+  FStream->SetPosition(pos);
+  return result;
+}
+
+// --- TBinaryWriter ---
+
+TBinaryWriter::TBinaryWriter(TStream* stream, TEncoding* encoding, bool ownsStream)
+    : FStream(stream), FEncoding(encoding ? encoding : TEncoding::UTF8()), FOwnsStream(ownsStream) {}
+
+TBinaryWriter::~TBinaryWriter() { Close(); }
+
+void TBinaryWriter::Close() {
+  if (FOwnsStream) {
+    FreeObject(FStream);
+    FStream = nullptr;
+    FOwnsStream = false;
+  }
+}
+
+void TBinaryWriter::Write(bool value) { uint8_t b = value ? 1 : 0; FStream->WriteBuffer(&b, 1); }
+void TBinaryWriter::Write(uint8_t value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(int8_t value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(int16_t value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(uint16_t value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(int32_t value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(uint32_t value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(int64_t value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(uint64_t value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(float value) { FStream->WriteBuffer(&value, sizeof value); }
+void TBinaryWriter::Write(double value) { FStream->WriteBuffer(&value, sizeof value); }
+
+void TBinaryWriter::Write(Char value) {
+  TBytes bytes = FEncoding->GetBytes(StringView(&value, 1));
+  FStream->WriteBuffer(bytes, static_cast<Integer>(bytes.size()));
+}
+
+void TBinaryWriter::Write(const String& value) {
+  TBytes bytes = FEncoding->GetBytes(value);
+  Write7BitEncodedInt(static_cast<Integer>(bytes.size()));
+  FStream->WriteBuffer(bytes, static_cast<Integer>(bytes.size()));
+}
+
+void TBinaryWriter::Write(const TBytes& value) { FStream->WriteBuffer(value, static_cast<Integer>(value.size())); }
+
+void TBinaryWriter::Write(const TBytes& value, Integer index, Integer count) {
+  FStream->WriteBuffer(value, index, count);
+}
+
+void TBinaryWriter::Write7BitEncodedInt(Integer value) {
+  auto v = static_cast<uint32_t>(value);
+  while (v >= 0x80) {
+    uint8_t b = static_cast<uint8_t>(v | 0x80);
+    FStream->WriteBuffer(&b, 1);
+    v >>= 7;
+  }
+  uint8_t b = static_cast<uint8_t>(v);
+  FStream->WriteBuffer(&b, 1);
+}

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+struct TStandardCase {
+  const char* Name;
+  TEncoding* (*Get)();
+  TBytes Preamble;
+  Cardinal CodePage;
+};
+
+const TStandardCase kStandard[] = {
+    {"ANSI", &TEncoding::ANSI, {}, 1252},
+    {"UTF8", &TEncoding::UTF8, {0xEF, 0xBB, 0xBF}, 65001},
+    {"Unicode", &TEncoding::Unicode, {0xFF, 0xFE}, 1200},
+    {"BigEndianUnicode", &TEncoding::BigEndianUnicode, {0xFE, 0xFF}, 1201},
+};
+
+}  // namespace
+
+TEST(Encoding, StandardEncodingsHaveTheirMarksAndCodePages) {
+  for (const TStandardCase& c : kStandard) {
+    SCOPED_TRACE(c.Name);
+    TEncoding* e = c.Get();
+    EXPECT_EQ(e->GetPreamble(), c.Preamble);
+    EXPECT_EQ(e->CodePage(), c.CodePage);
+    EXPECT_EQ(TEncoding::GetEncoding(static_cast<Integer>(c.CodePage)), e);
+    EXPECT_TRUE(TEncoding::IsStandardEncoding(e));
+    TEncoding::FreeEncoding(e);  // must leave a standard encoding alone
+    EXPECT_EQ(c.Get(), e);
+  }
+  EXPECT_EQ(TEncoding::Default(), TEncoding::ANSI());
+}
+
+TEST(Encoding, UnicodeEncodingsRoundTripEveryKindOfCharacter) {
+  const String texts[] = {u"", u"plain", u"caf\u00e9 \u20ac", u"\u4e2d\u6587", u"\U0001F600 and \U00010400",
+                          String(1, u'\0') + u"after nul"};
+  for (TEncoding* e : {TEncoding::UTF8(), TEncoding::Unicode(), TEncoding::BigEndianUnicode()}) {
+    for (const String& s : texts) {
+      SCOPED_TRACE(UTF8Encode(e->EncodingName()) + ": " + UTF8Encode(s));
+      EXPECT_EQ(e->GetString(e->GetBytes(s)), s);
+    }
+  }
+}
+
+TEST(Encoding, ByteOrderOfUtf16IsAsNamed) {
+  EXPECT_EQ(TEncoding::Unicode()->GetBytes(u"A\u20ac"), (TBytes{0x41, 0x00, 0xAC, 0x20}));
+  EXPECT_EQ(TEncoding::BigEndianUnicode()->GetBytes(u"A\u20ac"), (TBytes{0x00, 0x41, 0x20, 0xAC}));
+  // A lone surrogate is a code unit like any other in UTF-16 and survives.
+  String lone(1, static_cast<Char>(0xD800));
+  EXPECT_EQ(TEncoding::BigEndianUnicode()->GetString(TEncoding::BigEndianUnicode()->GetBytes(lone)), lone);
+}
+
+TEST(Encoding, AnsiKeepsEveryByteAndMarksWhatItCannotHold) {
+  TBytes all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<uint8_t>(b));
+  String s = TEncoding::ANSI()->GetString(all);
+  ASSERT_EQ(s.size(), 256u);
+  EXPECT_EQ(s[0x80], u'\u20ac');
+  EXPECT_EQ(s[0x81], u'\u0081');  // undefined in the code page, kept one to one
+  EXPECT_EQ(TEncoding::ANSI()->GetBytes(s), all);
+  EXPECT_EQ(TEncoding::ANSI()->GetBytes(u"a\u4e2db"), (TBytes{'a', '?', 'b'}));
+}
+
+TEST(Encoding, GetBufferEncodingDetectsTheMark) {
+  struct TCase {
+    TBytes Buffer;
+    TEncoding* Expected;
+    Integer MarkLength;
+  } cases[] = {
+      {{0xEF, 0xBB, 0xBF, 'a'}, TEncoding::UTF8(), 3},
+      {{0xFF, 0xFE, 'a', 0}, TEncoding::Unicode(), 2},
+      {{0xFE, 0xFF, 0, 'a'}, TEncoding::BigEndianUnicode(), 2},
+      {{0xEF, 0xBB}, TEncoding::ANSI(), 0},  // a mark cut short is no mark
+      {{'a', 'b'}, TEncoding::ANSI(), 0},
+      {{}, TEncoding::ANSI(), 0},
+  };
+  for (const TCase& c : cases) {
+    TEncoding* found = nullptr;
+    EXPECT_EQ(TEncoding::GetBufferEncoding(c.Buffer, found), c.MarkLength);
+    EXPECT_EQ(found, c.Expected);
+  }
+  TEncoding* fallback = nullptr;
+  EXPECT_EQ(TEncoding::GetBufferEncoding(TBytes{'x'}, fallback, TEncoding::UTF8()), 0);
+  EXPECT_EQ(fallback, TEncoding::UTF8());
+
+  // With the encoding given only its own mark counts.
+  TEncoding* given = TEncoding::Unicode();
+  EXPECT_EQ(TEncoding::GetBufferEncoding(TBytes{0xEF, 0xBB, 0xBF}, given), 0);
+  EXPECT_EQ(given, TEncoding::Unicode());
+  EXPECT_EQ(TEncoding::GetBufferEncoding(TBytes{0xFF, 0xFE, 1, 0}, given), 2);
+}
+
+TEST(Encoding, MalformedTextRaisesEncodingError) {
+  const TBytes badUtf8[] = {
+      {0xC3},                    // truncated two-byte sequence
+      {'a', 0xE2, 0x82},         // truncated three-byte sequence at the end
+      {0x80},                    // continuation byte without a lead
+      {0xC0, 0xAF},              // overlong "/"
+      {0xED, 0xA0, 0x80},        // an encoded surrogate
+      {0xF4, 0x90, 0x80, 0x80},  // beyond U+10FFFF
+      {0xFF},
+      {0xC3, 'a'},
+  };
+  for (const TBytes& b : badUtf8) EXPECT_THROW(TEncoding::UTF8()->GetString(b), EEncodingError);
+  try {
+    TEncoding::UTF8()->GetString(TBytes{'o', 'k', 0xC3});
+    FAIL() << "no error";
+  } catch (const EEncodingError& e) {
+    EXPECT_EQ(e.Message(), u"Truncated UTF-8 byte sequence at offset 2");
+  }
+  EXPECT_THROW(TEncoding::Unicode()->GetString(TBytes{'a', 0, 'b'}), EEncodingError);
+  EXPECT_THROW(TEncoding::BigEndianUnicode()->GetString(TBytes{0}), EEncodingError);
+}
+
+TEST(Encoding, BadArgumentsRaiseEncodingError) {
+  try {
+    TEncoding::GetEncoding(932);
+    FAIL() << "no error";
+  } catch (const EEncodingError& e) {
+    EXPECT_EQ(e.Message(), u"Code page 932 is not supported");
+  }
+  TBytes bytes{'a', 'b', 'c'};
+  EXPECT_EQ(TEncoding::ANSI()->GetString(bytes, 1, 2), u"bc");
+  EXPECT_EQ(TEncoding::ANSI()->GetString(bytes, 3, 0), u"");
+  EXPECT_THROW(TEncoding::ANSI()->GetString(bytes, 2, 2), EEncodingError);
+  EXPECT_THROW(TEncoding::ANSI()->GetString(bytes, -1, 1), EEncodingError);
+  EXPECT_THROW(TEncoding::ANSI()->GetString(bytes, 4, 0), EEncodingError);
+}
+
+TEST(Encoding, LongTextsDecodeAsShortOnesDo) {
+  // Long runs take the wide paths of the decoders; the result must not depend on where
+  // a non-ASCII character falls relative to them.
+  for (size_t len = 0; len < 70; ++len) {
+    for (size_t at : {size_t(0), size_t(15), size_t(16), size_t(31), len}) {
+      String s(len, u'x');
+      if (at < len) s[at] = u'\u00e9';
+      SCOPED_TRACE(std::to_string(len) + "/" + std::to_string(at));
+      EXPECT_EQ(TEncoding::UTF8()->GetString(TEncoding::UTF8()->GetBytes(s)), s);
+      EXPECT_EQ(TEncoding::ANSI()->GetString(TEncoding::ANSI()->GetBytes(s)), s);
+    }
+  }
+  TBytes bad(40, 'a');
+  bad.push_back(0xC3);
+  bad.push_back('(');
+  try {
+    TEncoding::UTF8()->GetString(bad);
+    FAIL() << "no error";
+  } catch (const EEncodingError& e) {
+    EXPECT_EQ(e.Message(), u"Invalid UTF-8 byte sequence at offset 40");
+  }
+}

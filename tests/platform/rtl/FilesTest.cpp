@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qm-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    FDir = tmpl;
+  }
+  void TearDown() override {
+    std::filesystem::permissions(FDir, std::filesystem::perms::all);
+    std::filesystem::remove_all(FDir);
+  }
+  String P(const std::string& rel) const { return UTF8ToString(FDir + "/" + rel); }
+  void Touch(const std::string& rel, const std::string& text = "x") const {
+    std::ofstream(FDir + "/" + rel, std::ios::binary) << text;
+  }
+  void MkDir(const std::string& rel) const { std::filesystem::create_directories(FDir + "/" + rel); }
+  bool OnDisk(const std::string& rel) const { return std::filesystem::exists(FDir + "/" + rel); }
+  std::string FDir;
+};
+
+std::set<String> Listing(const String& path, Integer attr) {
+  std::set<String> names;
+  TSearchRec sr;
+  if (FindFirst(path, attr, sr) == 0) {
+    do names.insert(sr.Name);
+    while (FindNext(sr) == 0);
+    FindClose(sr);
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(FilePaths, TakingPathsApartAcceptsBothDelimiters) {
+  struct TCase {
+    const char16_t* Name;
+    const char16_t* Path;
+    const char16_t* Dir;
+    const char16_t* FileName;
+    const char16_t* Ext;
+  } cases[] = {
+      {u"/a/b/c.pas", u"/a/b/", u"/a/b", u"c.pas", u".pas"},
+      {u"src\\sub\\unit1.PAS", u"src\\sub\\", u"src\\sub", u"unit1.PAS", u".PAS"},
+      {u"C:\\Projects\\app.dpr", u"C:\\Projects\\", u"C:\\Projects", u"app.dpr", u".dpr"},
+      {u"mixed/dir\\name.inc", u"mixed/dir\\", u"mixed/dir", u"name.inc", u".inc"},
+      {u"c.pas", u"", u"", u"c.pas", u".pas"},
+      {u"/c", u"/", u"/", u"c", u""},
+      {u"a//b", u"a//", u"a//", u"b", u""},  // a doubled delimiter stays whole
+      {u"dir.x/name", u"dir.x/", u"dir.x", u"name", u""},
+      {u".bashrc", u"", u"", u".bashrc", u".bashrc"},
+      {u"archive.tar.gz", u"", u"", u"archive.tar.gz", u".gz"},
+      {u"", u"", u"", u"", u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Name));
+    EXPECT_EQ(ExtractFilePath(c.Name), c.Path);
+    EXPECT_EQ(ExtractFileDir(c.Name), c.Dir);
+    EXPECT_EQ(ExtractFileName(c.Name), c.FileName);
+    EXPECT_EQ(ExtractFileExt(c.Name), c.Ext);
+  }
+}
+
+TEST(FilePaths, ChangingExtensionsAndTrailingDelimiters) {
+  EXPECT_EQ(ChangeFileExt(u"a/b.pas", u".dcu"), u"a/b.dcu");
+  EXPECT_EQ(ChangeFileExt(u"a.b/c", u".pas"), u"a.b/c.pas");
+  EXPECT_EQ(ChangeFileExt(u"x.tar.gz", u""), u"x.tar");
+  EXPECT_EQ(ChangeFileExt(u"dir\\unit", u".pas"), u"dir\\unit.pas");
+  struct TCase {
+    const char16_t* In;
+    const char16_t* Included;
+    const char16_t* Excluded;
+  } cases[] = {
+      {u"/a/b", u"/a/b/", u"/a/b"}, {u"/a/b/", u"/a/b/", u"/a/b"}, {u"c:\\x\\", u"c:\\x\\", u"c:\\x"},
+      {u"/", u"/", u""},            {u"", u"/", u""},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(IncludeTrailingPathDelimiter(c.In), c.Included);
+    EXPECT_EQ(ExcludeTrailingPathDelimiter(c.In), c.Excluded);
+  }
+}
+
+TEST(FilePaths, ExpandFileNameResolvesDotsAndBackslashes) {
+  struct TCase {
+    const char16_t* In;
+    const char16_t* Out;
+  } cases[] = {
+      {u"/a/b/../c/./d.pas", u"/a/c/d.pas"},
+      {u"/a\\b\\..\\unit.pas", u"/a/unit.pas"},
+      {u"/a//b", u"/a/b"},
+      {u"/../..", u"/"},
+      {u"/a/b/", u"/a/b/"},
+      {u"", u""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ExpandFileName(c.In), c.Out) << UTF8Encode(c.In);
+  EXPECT_EQ(ExpandFileName(u"x\\y.pas"), IncludeTrailingPathDelimiter(GetCurrentDir()) + u"x/y.pas");
+}
+
+TEST(FilePaths, ExtractRelativePathWalksUpAndDown) {
+  struct TCase {
+    const char16_t* Base;
+    const char16_t* Dest;
+    const char16_t* Rel;
+  } cases[] = {
+      {u"/p/src/", u"/p/src/unit.pas", u"unit.pas"},
+      {u"/p/src/main.dpr", u"/p/lib/x/u.pas", u"../lib/x/u.pas"},
+      {u"/p/src/", u"/q/u.pas", u"../../q/u.pas"},
+      {u"C:\\p\\src\\", u"C:\\p\\lib\\u.pas", u"../lib/u.pas"},
+      {u"/p/", u"rel/u.pas", u"rel/u.pas"},  // no shared root: unchanged
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ExtractRelativePath(c.Base, c.Dest), c.Rel) << UTF8Encode(c.Dest);
+}
+
+TEST_F(FilesTest, CaseInsensitiveLookupFindsTheFileAsItIsOnDisk) {
+  MkDir("Src");
+  Touch("Src/Unit1.PAS");
+  String expected = P("Src/Unit1.PAS");
+  EXPECT_EQ(ResolvePathCase(P("src\\unit1.pas")), expected);
+  EXPECT_EQ(ResolvePathCase(P("SRC/UNIT1.pas")), expected);
+  EXPECT_EQ(ResolvePathCase(expected), expected);
+  EXPECT_TRUE(FileExists(P("src\\unit1.pas")));
+  EXPECT_TRUE(DirectoryExists(P("sRC")));
+  // What cannot be found stays as written, so the result can name a new file.
+  EXPECT_EQ(ResolvePathCase(P("src/New.pas")), P("Src/New.pas"));
+  EXPECT_EQ(ResolvePathCase(P("nothing/here.pas")), P("nothing/here.pas"));
+  EXPECT_FALSE(FileExists(P("src/unit2.pas")));
+}
+
+TEST_F(FilesTest, CaseInsensitiveLookupPrefersTheExactName) {
+  MkDir("d");
+  Touch("d/Unit.pas");
+  Touch("d/unit.pas");
+  EXPECT_EQ(ResolvePathCase(P("d/unit.pas")), P("d/unit.pas"));
+  EXPECT_EQ(ResolvePathCase(P("d/Unit.pas")), P("d/Unit.pas"));
+  EXPECT_EQ(ResolvePathCase(P("d/UNIT.PAS")), P("d/Unit.pas"));  // first in name order
+}
+
+TEST_F(FilesTest, RelativePathsResolveAgainstTheCurrentFolder) {
+  MkDir("Work/Lib");
+  Touch("Work/Lib/A.inc");
+  String old = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(P("work")));  // resolved without regard to case too
+  EXPECT_EQ(ResolvePathCase(u"lib\\a.INC"), u"Lib/A.inc");
+  EXPECT_TRUE(FileExists(u"LIB/a.inc"));
+  EXPECT_EQ(GetCurrentDir(), P("Work"));
+  ASSERT_TRUE(SetCurrentDir(old));
+  EXPECT_FALSE(SetCurrentDir(P("none")));
+}
+
+TEST_F(FilesTest, FilesAndFoldersAreTellApart) {
+  MkDir("dir");
+  Touch("file.txt");
+  std::filesystem::create_symlink(FDir + "/dir", FDir + "/dirlink");
+  std::filesystem::create_symlink(FDir + "/gone", FDir + "/dangling");
+  struct TCase {
+    const char* Name;
+    bool File, FileNoFollow, Dir, DirNoFollow;
+  } cases[] = {
+      {"file.txt", true, true, false, false},
+      {"dir", false, false, true, true},
+      {"dirlink", false, true, true, false},
+      {"dangling", false, true, false, false},
+      {"missing", false, false, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(FileExists(P(c.Name)), c.File);
+    EXPECT_EQ(FileExists(P(c.Name), false), c.FileNoFollow);
+    EXPECT_EQ(DirectoryExists(P(c.Name)), c.Dir);
+    EXPECT_EQ(DirectoryExists(P(c.Name), false), c.DirNoFollow);
+  }
+  EXPECT_FALSE(FileExists(u""));
+  EXPECT_FALSE(DirectoryExists(u""));
+}
+
+TEST_F(FilesTest, CreatingAndRemovingFolders) {
+  MkDir("Top");
+  EXPECT_TRUE(ForceDirectories(P("top\\a\\b/")));
+  EXPECT_TRUE(OnDisk("Top/a/b"));  // the existing folder is reused, not doubled in another case
+  EXPECT_FALSE(OnDisk("top"));
+  EXPECT_TRUE(ForceDirectories(P("Top/a/b")));  // already there
+  try {
+    ForceDirectories(u"");
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), u"Unable to create directory");
+  }
+  Touch("plain");
+  EXPECT_FALSE(ForceDirectories(P("plain/sub")));
+
+  EXPECT_TRUE(CreateDir(P("new")));
+  EXPECT_FALSE(CreateDir(P("new")));
+  EXPECT_FALSE(CreateDir(P("no/parent")));
+  EXPECT_FALSE(RemoveDir(P("top")));  // not empty
+  EXPECT_TRUE(RemoveDir(P("NEW")));
+  EXPECT_FALSE(OnDisk("new"));
+}
+
+TEST_F(FilesTest, DeletingAndRenamingFiles) {
+  MkDir("dir");
+  Touch("a.txt", "a");
+  Touch("b.txt", "b");
+  EXPECT_FALSE(DeleteFile(P("dir")));  // never a folder
+  EXPECT_TRUE(OnDisk("dir"));
+  EXPECT_FALSE(RenameFile(P("a.txt"), P("B.TXT")));  // the target exists (in another case)
+  EXPECT_TRUE(OnDisk("a.txt"));
+  EXPECT_TRUE(RenameFile(P("A.txt"), P("c.txt")));
+  EXPECT_FALSE(OnDisk("a.txt"));
+  EXPECT_TRUE(OnDisk("c.txt"));
+  EXPECT_TRUE(RenameFile(P("c.txt"), P("C.txt")));  // a change of case only
+  EXPECT_TRUE(OnDisk("C.txt"));
+  EXPECT_FALSE(OnDisk("c.txt"));
+  EXPECT_FALSE(RenameFile(P("missing"), P("x")));
+  EXPECT_TRUE(DeleteFile(P("c.TXT")));
+  EXPECT_FALSE(OnDisk("C.txt"));
+  EXPECT_FALSE(DeleteFile(P("C.txt")));
+}
+
+TEST_F(FilesTest, FileDatesRoundTrip) {
+  Touch("f.txt");
+  Integer age = DateTimeToFileDate(EncodeDateTime(2020, 5, 17, 10, 20, 30, 0));
+  ASSERT_NE(age, 0);
+  EXPECT_EQ(FileSetDate(P("F.TXT"), age), 0);
+  EXPECT_EQ(FileAge(P("f.txt")), age);
+  TDateTime when = 0;
+  ASSERT_TRUE(FileAge(P("f.txt"), when));
+  EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", when), u"2020-05-17 10:20:30");
+  EXPECT_EQ(FileDateToDateTime(age), EncodeDateTime(2020, 5, 17, 10, 20, 30, 0));
+  EXPECT_EQ(FileAge(P("missing")), -1);
+  EXPECT_FALSE(FileAge(P("missing"), when));
+  EXPECT_NE(FileSetDate(P("missing"), age), 0);
+  EXPECT_EQ(DateTimeToFileDate(EncodeDate(1970, 1, 1)), 0);  // before DOS dates begin
+  // Odd seconds fall to the even second below, as DOS dates keep them.
+  EXPECT_EQ(FileDateToDateTime(DateTimeToFileDate(EncodeDateTime(2001, 2, 3, 4, 5, 7, 0))),
+            EncodeDateTime(2001, 2, 3, 4, 5, 6, 0));
+}
+
+TEST_F(FilesTest, FindFirstMatchesMasksWithoutRegardToCase) {
+  MkDir("sub");
+  Touch("a.pas");
+  Touch("B.PAS");
+  Touch("c.txt");
+  Touch("Makefile");
+  Touch(".hidden");
+  struct TCase {
+    const char* Mask;
+    Integer Attr;
+    std::set<String> Names;
+  } cases[] = {
+      {"*.*", 0, {u"a.pas", u"B.PAS", u"c.txt", u"Makefile"}},
+      {"*", 0, {u"a.pas", u"B.PAS", u"c.txt", u"Makefile"}},
+      {"*.pas", 0, {u"a.pas", u"B.PAS"}},
+      {"?.PaS", 0, {u"a.pas", u"B.PAS"}},
+      {"??.pas", 0, {}},
+      {"makefile.*", 0, {u"Makefile"}},
+      {"c.txt", 0, {u"c.txt"}},
+      {"*.*", faHidden, {u"a.pas", u"B.PAS", u"c.txt", u"Makefile", u".hidden"}},
+      {"*.*", faDirectory, {u"a.pas", u"B.PAS", u"c.txt", u"Makefile", u"sub", u".", u".."}},
+      {"s*", faAnyFile, {u"sub"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mask);
+    EXPECT_EQ(Listing(P(c.Mask), c.Attr), c.Names);
+  }
+  // The folder part resolves without regard to case and takes "\".
+  EXPECT_EQ(Listing(UTF8ToString(FDir) + u"\\SUB\\*.*", faAnyFile), (std::set<String>{u".", u".."}));
+}
+
+TEST_F(FilesTest, FindFirstReportsAttributesSizesAndTimes) {
+  MkDir("sub");
+  Touch("data.bin", "12345");
+  Touch("ro.txt");
+  ::chmod((FDir + "/ro.txt").c_str(), 0444);
+  Touch(".dot");
+  std::filesystem::create_symlink(FDir + "/sub", FDir + "/sublink");
+  Integer age = DateTimeToFileDate(EncodeDateTime(2019, 1, 2, 3, 4, 6, 0));
+  ASSERT_EQ(FileSetDate(P("data.bin"), age), 0);
+
+  struct TCase {
+    const char* Name;
+    Integer Attr;
+  } cases[] = {
+      {"sub", faDirectory},
+      {"sublink", faDirectory | faSymLink},
+      {"data.bin", faArchive},
+      {"ro.txt", faArchive | faReadOnly},
+      {".dot", faArchive | faHidden},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSearchRec sr;
+    ASSERT_EQ(FindFirst(P(c.Name), faAnyFile, sr), 0);
+    EXPECT_EQ(sr.Name, UTF8ToString(c.Name));
+    EXPECT_EQ(sr.Attr, c.Attr);
+    EXPECT_EQ(sr.FindData.cFileName, sr.Name);
+    EXPECT_EQ(static_cast<Integer>(sr.FindData.dwFileAttributes), c.Attr);
+    FindClose(sr);
+  }
+  TSearchRec sr;
+  ASSERT_EQ(FindFirst(P("DATA.BIN"), faAnyFile, sr), 0);
+  EXPECT_EQ(sr.Size, 5);
+  EXPECT_EQ(sr.FindData.nFileSizeLow, 5u);
+  EXPECT_EQ(sr.Time, age);
+  EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", sr.TimeStamp()), u"2019-01-02 03:04:06");
+  // 2019-01-02 is well past 1601, so the Windows-style time is far from zero and
+  // agrees with the date-time in whole seconds.
+  EXPECT_GT(sr.FindData.ftLastWriteTime, 130000000000000000ULL);
+  EXPECT_NE(sr.FindData.ftCreationTime, 0u);
+  EXPECT_EQ(FindNext(sr), 18);
+  FindClose(sr);
+}
+
+TEST_F(FilesTest, FindFirstReportsMissingFoldersAndEmptyResults) {
+  Touch("a.txt");
+  TSearchRec sr;
+  EXPECT_EQ(FindFirst(P("nowhere/*.*"), faAnyFile, sr), 3);
+  EXPECT_EQ(FindFirst(P("*.pas"), faAnyFile, sr), 2);
+  EXPECT_EQ(FindFirst(P(""), faAnyFile, sr), 2);
+  EXPECT_EQ(FindNext(sr), 18);  // after a failed FindFirst nothing comes
+}
