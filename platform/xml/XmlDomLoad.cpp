@@ -1,0 +1,572 @@
+// Loading of the XML document model: finding the encoding, parsing with
+// libxml2 under a locked-down configuration, and copying the result into our
+// own nodes. Nothing of libxml2 leaves this file.
+//
+// Safety. The parser never reads anything but the bytes it is given: no
+// network (XML_PARSE_NONET), no external DTD (no DTDLOAD, no validation, no
+// external-subset callback), no substitution of external entities (no
+// NOENT), and an external entity loader that refuses every request, as a
+// second wall should any path of the library still ask for one. Internal
+// entities are expanded here, by us, within a budget, so that nested
+// entities cannot blow a small file up into a huge tree. A reference to an
+// external or undeclared entity refuses the document. The element depth is
+// bounded by the library's own limit (no XML_PARSE_HUGE).
+#include "platform/xml/XmlDom.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <climits>
+#include <memory>
+#include <mutex>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Start-up of the library, once per process.
+
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+void SilentGenericError(void*, const char*, ...) {}
+
+void InitParserOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(RefuseExternalEntity);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Encodings
+
+enum class TSourceEncoding { Utf8, Utf16LE, Utf16BE, Latin1, Windows1252 };
+
+struct TDecoded {
+  std::string Utf8;        // the text as UTF-8, without a byte-order mark
+  String DeclaredEncoding;  // as the declaration writes it, "" when it names none
+};
+
+[[noreturn]] void Fail(const String& sourceName, Integer line, Integer column, const String& reason) {
+  throw EXmlParseError(sourceName, line, column, reason);
+}
+
+// The encoding named by the declaration at the start of ASCII-compatible
+// text, "" when there is none.
+String DeclaredEncodingOf(std::string_view text) {
+  if (text.size() < 6 || text.substr(0, 5) != "<?xml") return String();
+  char after = text[5];
+  if (after != ' ' && after != '\t' && after != '\r' && after != '\n') return String();
+  size_t end = text.find("?>");
+  if (end == std::string_view::npos) return String();
+  std::string_view decl = text.substr(0, end);
+  size_t at = 0;
+  while ((at = decl.find("encoding", at)) != std::string_view::npos) {
+    char before = decl[at - 1];
+    size_t i = at + 8;
+    at = i;
+    if (before != ' ' && before != '\t' && before != '\r' && before != '\n') continue;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n')) ++i;
+    if (i >= decl.size() || decl[i] != '=') continue;
+    ++i;
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n')) ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) continue;
+    size_t close = decl.find(decl[i], i + 1);
+    if (close == std::string_view::npos) return String();
+    return UTF8ToString(decl.substr(i + 1, close - i - 1));
+  }
+  return String();
+}
+
+bool SameAscii(const String& a, const char* b) {
+  size_t n = 0;
+  for (; b[n]; ++n) {
+    if (n >= a.size()) return false;
+    Char x = a[n];
+    if (x >= u'a' && x <= u'z') x = static_cast<Char>(x - 32);
+    Char y = static_cast<unsigned char>(b[n]);
+    if (y >= u'a' && y <= u'z') y = static_cast<Char>(y - 32);
+    if (x != y) return false;
+  }
+  return n == a.size();
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// UTF-16 code units to UTF-8; a lone surrogate is an error rather than a
+// replacement character, so that a damaged file is reported, not rewritten.
+// Answers the index of the bad unit, or -1.
+template <class TUnitAt>
+std::ptrdiff_t Utf16ToUtf8(size_t count, TUnitAt unitAt, std::string& out) {
+  out.reserve(out.size() + count);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = unitAt(i);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      uint32_t low = i + 1 < count ? unitAt(i + 1) : 0;
+      if (low < 0xDC00 || low > 0xDFFF) return static_cast<std::ptrdiff_t>(i);
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return static_cast<std::ptrdiff_t>(i);
+    }
+    AppendUtf8(out, c);
+  }
+  return -1;
+}
+
+TDecoded Decode(std::string_view bytes, const String& sourceName) {
+  auto at = [&](size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0x100u; };
+  TSourceEncoding enc = TSourceEncoding::Utf8;
+  size_t skip = 0;
+  if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+    skip = 3;
+  } else if (at(0) == 0xFF && at(1) == 0xFE) {
+    enc = TSourceEncoding::Utf16LE;
+    skip = 2;
+  } else if (at(0) == 0xFE && at(1) == 0xFF) {
+    enc = TSourceEncoding::Utf16BE;
+    skip = 2;
+  } else if (at(0) == '<' && at(1) == 0 && at(2) == '?' && at(3) == 0) {
+    enc = TSourceEncoding::Utf16LE;
+  } else if (at(0) == 0 && at(1) == '<' && at(2) == 0 && at(3) == '?') {
+    enc = TSourceEncoding::Utf16BE;
+  }
+  TDecoded result;
+  std::string_view body = bytes.substr(skip);
+  if (enc == TSourceEncoding::Utf16LE || enc == TSourceEncoding::Utf16BE) {
+    if (body.size() % 2) Fail(sourceName, 1, 1, u"The UTF-16 text ends in the middle of a character");
+    bool be = enc == TSourceEncoding::Utf16BE;
+    auto unit = [&](size_t i) {
+      uint32_t a = static_cast<uint8_t>(body[2 * i]), b = static_cast<uint8_t>(body[2 * i + 1]);
+      return be ? (a << 8) | b : (b << 8) | a;
+    };
+    std::ptrdiff_t bad = Utf16ToUtf8(body.size() / 2, unit, result.Utf8);
+    if (bad >= 0)
+      Fail(sourceName, 1, 1, Format(u"Invalid UTF-16 text (a lone surrogate at byte %d)", {static_cast<Int64>(skip + 2 * bad)}));
+    result.DeclaredEncoding = DeclaredEncodingOf(result.Utf8);
+    return result;
+  }
+  result.DeclaredEncoding = DeclaredEncodingOf(body);
+  const String& name = result.DeclaredEncoding;
+  if (skip == 0 && !name.empty()) {
+    if (SameAscii(name, "ISO-8859-1") || SameAscii(name, "ISO_8859-1") || SameAscii(name, "ISO8859-1") ||
+        SameAscii(name, "LATIN1") || SameAscii(name, "L1") || SameAscii(name, "ISO-LATIN-1") ||
+        SameAscii(name, "CP819") || SameAscii(name, "IBM819")) {
+      enc = TSourceEncoding::Latin1;
+    } else if (SameAscii(name, "WINDOWS-1252") || SameAscii(name, "CP1252") || SameAscii(name, "X-CP1252")) {
+      enc = TSourceEncoding::Windows1252;
+    } else if (!SameAscii(name, "UTF-8") && !SameAscii(name, "UTF8") && !SameAscii(name, "US-ASCII") &&
+               !SameAscii(name, "ASCII") && !SameAscii(name, "UTF-16") && !SameAscii(name, "UTF16")) {
+      // "UTF-16" on bytes that are plainly 8-bit is taken as UTF-8: that is
+      // what a writer that declared its in-memory form produced.
+      Fail(sourceName, 1, 1, Format(u"Unsupported encoding \"%s\"", {name}));
+    }
+  }
+  switch (enc) {
+    case TSourceEncoding::Latin1:
+      result.Utf8.reserve(body.size());
+      for (char c : body) AppendUtf8(result.Utf8, static_cast<uint8_t>(c));
+      break;
+    case TSourceEncoding::Windows1252:
+      result.Utf8 = UTF8Encode(AnsiToString(body));
+      break;
+    default:
+      result.Utf8.assign(body);
+      break;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// The parse
+
+struct TParseState {
+  bool HaveError = false;
+  int Level = 0;
+  Integer Line = 0;
+  Integer Column = 0;
+  String Reason;
+  bool Refused = false;  // a reference that we do not expand stopped the parse
+};
+
+String FromXml(const xmlChar* s) {
+  return s ? UTF8ToString(reinterpret_cast<const char*>(s)) : String();
+}
+
+String CleanReason(const char* message) {
+  String reason = message ? UTF8ToString(message) : String(u"Unknown error");
+  while (!reason.empty() && (reason.back() == u'\n' || reason.back() == u'\r' || reason.back() == u' ')) reason.pop_back();
+  return reason;
+}
+
+void OnStructuredError(void* userData, xmlErrorPtr error) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+  auto* state = static_cast<TParseState*>(ctxt->_private);
+  if (!state || !error || state->Refused || error->level < XML_ERR_ERROR) return;
+  // The first fatal error is the one that stopped the parse; an earlier
+  // plain error (a namespace one) is kept only until a fatal one comes.
+  if (state->HaveError && (state->Level == XML_ERR_FATAL || error->level != XML_ERR_FATAL)) return;
+  state->HaveError = true;
+  state->Level = error->level;
+  state->Line = error->line;
+  state->Column = error->int2;
+  state->Reason = CleanReason(error->message);
+}
+
+// Content references to entities go through here before they enter the
+// tree; one that we will not expand stops the parse at its place.
+void OnReference(void* ctx, const xmlChar* name) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  auto* state = static_cast<TParseState*>(ctxt->_private);
+  xmlEntityPtr ent = ctxt->myDoc ? xmlGetDocEntity(ctxt->myDoc, name) : nullptr;
+  if (!ent || (ent->etype != XML_INTERNAL_GENERAL_ENTITY && ent->etype != XML_INTERNAL_PREDEFINED_ENTITY)) {
+    if (!state->Refused) {
+      state->Refused = true;
+      state->Line = ctxt->input ? ctxt->input->line : 0;
+      state->Column = ctxt->input ? ctxt->input->col : 0;
+      state->Reason = Format(ent ? u"The external entity \"%s\" is not loaded" : u"The entity \"%s\" is not declared",
+                             {FromXml(name)});
+    }
+    xmlStopParser(ctxt);
+    return;
+  }
+  xmlSAX2Reference(ctx, name);
+}
+
+xmlParserInputPtr OnResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
+
+struct TCtxtFree {
+  void operator()(xmlParserCtxtPtr c) const {
+    if (c->myDoc) xmlFreeDoc(c->myDoc);
+    c->myDoc = nullptr;
+    xmlFreeParserCtxt(c);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Copying libxml2's tree into ours
+
+class TBuilder {
+ public:
+  TBuilder(TXmlDocument& doc, const String& sourceName, bool preserve, size_t inputSize)
+      : FDoc(doc), FSourceName(sourceName), FPreserve(preserve),
+        FBudget(kBaseBudget + (inputSize < kBaseBudget ? inputSize : kBaseBudget) * 16) {}
+
+  void Document(xmlDocPtr xdoc) {
+    String pending;
+    Content(xdoc->children, FDoc.Node(), pending, FPreserve, 0);
+  }
+
+ private:
+  // What entity expansion may add, in characters (a node counts as 64).
+  static constexpr size_t kBaseBudget = 4u << 20;
+  static constexpr int kMaxEntityDepth = 40;
+
+  // Nodes out of an entity have no line of their own; the reference in the
+  // document that brought them in has.
+  [[noreturn]] void Refuse(xmlNodePtr at, const String& reason) {
+    long line = at ? xmlGetLineNo(at) : 0;
+    if (line <= 0 && FReference) line = xmlGetLineNo(FReference);
+    Fail(FSourceName, line > 0 ? static_cast<Integer>(line) : 0, 0, reason);
+  }
+
+  void Spend(size_t amount, int entityDepth, xmlNodePtr at) {
+    if (entityDepth == 0) return;
+    if (amount > FBudget) Refuse(at, u"The entities expand to more text than is allowed");
+    FBudget -= amount;
+  }
+
+  // Blanks between markup go; blanks next to a CDATA section are part of
+  // its text (our writer puts a CR there as a reference).
+  void Flush(TXmlNode* parent, String& pending, bool preserve, bool beforeCData = false) {
+    if (pending.empty()) return;
+    bool blank = true;
+    for (Char c : pending)
+      if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') {
+        blank = false;
+        break;
+      }
+    bool afterCData = parent->LastChild() && parent->LastChild()->NodeType() == ntCData;
+    if (!blank || preserve || beforeCData || afterCData) parent->AppendChild(FDoc.CreateTextNode(pending));
+    pending.clear();
+  }
+
+  xmlEntityPtr InternalEntity(xmlNodePtr ref, int entityDepth) {
+    xmlEntityPtr ent = xmlGetDocEntity(ref->doc, ref->name);
+    if (!ent) Refuse(ref, Format(u"The entity \"%s\" is not declared", {FromXml(ref->name)}));
+    if (ent->etype != XML_INTERNAL_GENERAL_ENTITY && ent->etype != XML_INTERNAL_PREDEFINED_ENTITY)
+      Refuse(ref, Format(u"The external entity \"%s\" is not loaded", {FromXml(ref->name)}));
+    if (entityDepth >= kMaxEntityDepth) Refuse(ref, u"The entities are nested too deeply");
+    return ent;
+  }
+
+  void Content(xmlNodePtr first, TXmlNode* parent, String& pending, bool preserve, int entityDepth) {
+    for (xmlNodePtr n = first; n; n = n->next) {
+      switch (n->type) {
+        case XML_TEXT_NODE: {
+          String text = FromXml(n->content);
+          Spend(text.size(), entityDepth, n);
+          pending += text;
+          break;
+        }
+        case XML_CDATA_SECTION_NODE:
+          Flush(parent, pending, preserve, true);
+          Spend(64, entityDepth, n);
+          parent->AppendChild(FDoc.CreateCDATASection(FromXml(n->content)));
+          break;
+        case XML_ELEMENT_NODE:
+          Flush(parent, pending, preserve);
+          Element(n, parent, preserve, entityDepth);
+          break;
+        case XML_COMMENT_NODE:
+          Flush(parent, pending, preserve);
+          Spend(64, entityDepth, n);
+          parent->AppendChild(FDoc.CreateComment(FromXml(n->content)));
+          break;
+        case XML_PI_NODE:
+          Flush(parent, pending, preserve);
+          Spend(64, entityDepth, n);
+          parent->AppendChild(FDoc.CreateProcessingInstruction(FromXml(n->name), FromXml(n->content)));
+          break;
+        case XML_ENTITY_REF_NODE: {
+          xmlEntityPtr ent = InternalEntity(n, entityDepth);
+          if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY || !ent->children) {
+            // Replacement text that the parser kept as text only.
+            String text = FromXml(ent->content);
+            if (ent->etype != XML_INTERNAL_PREDEFINED_ENTITY && text.find_first_of(u"<&") != String::npos)
+              Refuse(n, Format(u"The entity \"%s\" cannot be expanded", {FromXml(n->name)}));
+            Spend(text.size(), entityDepth + 1, n);
+            pending += text;
+          } else {
+            if (entityDepth == 0) FReference = n;
+            Content(ent->children, parent, pending, preserve, entityDepth + 1);
+          }
+          break;
+        }
+        default:
+          break;  // the document type, entity declarations: not kept
+      }
+    }
+  }
+
+  String AttributeValue(xmlNodePtr first, int entityDepth) {
+    String value;
+    for (xmlNodePtr n = first; n; n = n->next) {
+      if (n->type == XML_TEXT_NODE) {
+        String text = FromXml(n->content);
+        Spend(text.size(), entityDepth, n);
+        value += text;
+      } else if (n->type == XML_ENTITY_REF_NODE) {
+        xmlEntityPtr ent = InternalEntity(n, entityDepth);
+        if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY || !ent->children) {
+          String text = FromXml(ent->content);
+          if (ent->etype != XML_INTERNAL_PREDEFINED_ENTITY && text.find_first_of(u"<&") != String::npos)
+            Refuse(n, Format(u"The entity \"%s\" cannot be expanded", {FromXml(n->name)}));
+          Spend(text.size(), entityDepth + 1, n);
+          value += text;
+        } else {
+          if (entityDepth == 0) FReference = n;
+          value += AttributeValue(ent->children, entityDepth + 1);
+        }
+      }
+    }
+    return value;
+  }
+
+  void Element(xmlNodePtr n, TXmlNode* parent, bool preserve, int entityDepth) {
+    Spend(64, entityDepth, n);
+    String name = FromXml(n->name);
+    if (n->ns && n->ns->prefix) name = FromXml(n->ns->prefix) + u":" + name;
+    TXmlNode* el = FDoc.CreateElement(name);
+    parent->AppendChild(el);
+    for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
+      // Markup out of an entity is parsed apart from the place it is used
+      // at. A namespace declared around that place gets a stand-in
+      // declaration without a URI, which is not in the text: for the
+      // default namespace the tree finds the real one; for a prefix the
+      // parser has dropped the prefix from the names, so the markup cannot
+      // be rebuilt as it was written.
+      if (!ns->href) {
+        if (!ns->prefix) continue;
+        Refuse(n, Format(u"The entity markup uses the namespace prefix %s, which is not supported", {FromXml(ns->prefix)}));
+      }
+      el->SetAttribute(ns->prefix ? u"xmlns:" + FromXml(ns->prefix) : String(u"xmlns"), FromXml(ns->href));
+    }
+    for (xmlAttrPtr a = n->properties; a; a = a->next) {
+      String attrName = FromXml(a->name);
+      if (a->ns && a->ns->prefix) attrName = FromXml(a->ns->prefix) + u":" + attrName;
+      String value = AttributeValue(a->children, entityDepth);
+      Spend(64, entityDepth, n);
+      if (attrName == u"xml:space") preserve = value == u"preserve" ? true : value == u"default" ? FPreserve : preserve;
+      el->SetAttribute(attrName, value);
+    }
+    if (entityDepth > 0) CheckNamespaces(el, n);
+    String pending;
+    Content(n->children, el, pending, preserve, entityDepth);
+    Flush(el, pending, preserve);
+  }
+
+  // The parser checks the namespaces of the document itself but not those
+  // of markup that comes out of an entity; without this check a prefix that
+  // nothing declares would get into the tree and make what we write
+  // unreadable.
+  void CheckNamespaces(TXmlNode* el, xmlNodePtr at) {
+    auto uriOf = [&](const String& prefix, String& uri) {
+      String decl = u"xmlns:" + prefix;
+      for (TXmlNode* e = el; e && e->NodeType() == ntElement; e = e->ParentNode())
+        if (e->HasAttribute(decl)) {
+          uri = e->GetAttribute(decl);
+          return !uri.empty();
+        }
+      return false;
+    };
+    String uri;
+    String prefix = el->Prefix();
+    if (!prefix.empty() && prefix != u"xml" && !uriOf(prefix, uri))
+      Refuse(at, Format(u"Namespace prefix %s on %s is not defined", {prefix, el->LocalName()}));
+    std::vector<String> seen;
+    for (Integer i = 0; i < el->AttributeCount(); ++i) {
+      const String& name = el->AttributeName(i);
+      size_t colon = name.find(u':');
+      if (colon == String::npos) continue;
+      String p = name.substr(0, colon), local = name.substr(colon + 1);
+      if (p == u"xmlns") {
+        if (el->AttributeValue(i).empty()) Refuse(at, Format(u"The namespace prefix %s is bound to nothing", {local}));
+        continue;
+      }
+      if (p == u"xml") {
+        uri = u"http://www.w3.org/XML/1998/namespace";
+      } else if (!uriOf(p, uri)) {
+        Refuse(at, Format(u"Namespace prefix %s for %s on %s is not defined", {p, local, el->LocalName()}));
+      }
+      String key = uri + u" " + local;
+      for (const String& k : seen)
+        if (k == key) Refuse(at, Format(u"The attribute %s is given twice on %s", {local, el->LocalName()}));
+      seen.push_back(key);
+    }
+  }
+
+  TXmlDocument& FDoc;
+  const String& FSourceName;
+  bool FPreserve;
+  size_t FBudget;
+  xmlNodePtr FReference = nullptr;  // the outermost entity reference being expanded
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TXmlDocument: loading
+
+void TXmlDocument::LoadUtf8(const std::string& utf8, const String& sourceName, const String& declaredEncoding) {
+  InitParserOnce();
+  if (utf8.empty()) throw EXmlParseError(sourceName, 1, 1, u"Document is empty");
+  if (utf8.size() > static_cast<size_t>(INT_MAX)) throw EXmlParseError(sourceName, 1, 1, u"The document is too large");
+
+  // Messages of the library that bypass the context would go to stderr;
+  // this setting belongs to the calling thread.
+  xmlSetGenericErrorFunc(nullptr, SilentGenericError);
+
+  std::unique_ptr<xmlParserCtxt, TCtxtFree> ctxt(xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size())));
+  if (!ctxt) throw EOutOfMemory(u"Out of memory while parsing XML");
+  TParseState state;
+  ctxt->_private = &state;
+  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_BIG_LINES | XML_PARSE_NOWARNING);
+  // Whatever the library's global defaults say: no substitution, no DTD
+  // loading, no validation.
+  ctxt->replaceEntities = 0;
+  ctxt->loadsubset = 0;
+  ctxt->validate = 0;
+  ctxt->sax->serror = OnStructuredError;
+  ctxt->sax->reference = OnReference;
+  ctxt->sax->resolveEntity = OnResolveEntity;
+  ctxt->sax->externalSubset = nullptr;
+  ctxt->vctxt.error = nullptr;
+  ctxt->vctxt.warning = nullptr;
+
+  xmlParseDocument(ctxt.get());
+
+  if (state.Refused) throw EXmlParseError(sourceName, state.Line, state.Column, state.Reason);
+  if (!ctxt->wellFormed || !ctxt->nsWellFormed || !ctxt->myDoc) {
+    if (state.HaveError) throw EXmlParseError(sourceName, state.Line, state.Column, state.Reason);
+    const xmlParserInputPtr in = ctxt->input;
+    throw EXmlParseError(sourceName, in ? in->line : 0, in ? in->col : 0, u"The document is not well-formed");
+  }
+
+  TOwned<TXmlDocument> fresh = MakeOwned<TXmlDocument>();
+  xmlDocPtr xdoc = ctxt->myDoc;
+  if (xdoc->version) fresh->FVersion = FromXml(xdoc->version);
+  fresh->FEncoding = declaredEncoding;
+  if (xdoc->standalone == 1) fresh->FStandalone = u"yes";
+  else if (xdoc->standalone == 0) fresh->FStandalone = u"no";
+  try {
+    TBuilder(*fresh, sourceName, FPreserveWhiteSpace, utf8.size()).Document(xdoc);
+  } catch (const EXmlParseError&) {
+    throw;
+  } catch (const EXmlError& e) {
+    // The parser let through something our model cannot hold.
+    throw EXmlParseError(sourceName, 0, 0, e.Message());
+  }
+  AdoptContent(*fresh);
+}
+
+void TXmlDocument::LoadFromBytes(std::string_view bytes, const String& sourceName) {
+  TDecoded decoded = Decode(bytes, sourceName);
+  LoadUtf8(decoded.Utf8, sourceName, decoded.DeclaredEncoding);
+}
+
+void TXmlDocument::LoadFromXML(StringView xml) {
+  if (!xml.empty() && xml[0] == 0xFEFF) xml.remove_prefix(1);
+  std::string utf8;
+  std::ptrdiff_t bad = Utf16ToUtf8(xml.size(), [&](size_t i) { return static_cast<uint32_t>(xml[i]); }, utf8);
+  if (bad >= 0) throw EXmlParseError(String(), 1, 1, Format(u"Invalid UTF-16 text (a lone surrogate at character %d)", {static_cast<Int64>(bad + 1)}));
+  LoadUtf8(utf8, String(), DeclaredEncodingOf(utf8));
+}
+
+void TXmlDocument::LoadFromStream(TStream* stream) {
+  if (!stream) throw EArgumentNilException(u"LoadFromStream needs a stream");
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    Integer n = stream->Read(buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  LoadFromBytes(bytes, String());
+}
+
+void TXmlDocument::LoadFromFile(const String& fileName) {
+  std::string bytes;
+  {
+    TOwned<TFileStream> file = MakeOwned<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+    Int64 size = file->Size();
+    if (size > INT_MAX) throw EXmlParseError(fileName, 1, 1, u"The document is too large");
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0) file->ReadBuffer(bytes.data(), static_cast<Integer>(size));
+  }
+  LoadFromBytes(bytes, fileName);
+}

@@ -1,0 +1,353 @@
+// Saving of the XML document model: our own writer, so that the bytes are
+// exactly what the configuration files need, and the replacement of a file
+// by a complete new one.
+#include "platform/xml/XmlDom.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <random>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+enum class TEscape { None, Text, Attribute };
+
+// Appends s as UTF-8, escaping as the place asks. The model holds only
+// characters that XML can carry, so every code unit has its place here.
+void Append(std::string& out, StringView s, TEscape escape) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t c = s[i];
+    if (escape != TEscape::None && c < 0x80) {
+      switch (c) {
+        case '&': out += "&amp;"; continue;
+        case '<': out += "&lt;"; continue;
+        case '>': out += "&gt;"; continue;
+        case '\r': out += "&#13;"; continue;
+        default: break;
+      }
+      if (escape == TEscape::Attribute) {
+        switch (c) {
+          case '"': out += "&quot;"; continue;
+          case '\n': out += "&#10;"; continue;
+          case '\t': out += "&#9;"; continue;
+          default: break;
+        }
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+}
+
+bool IsBlank(StringView s) {
+  for (Char c : s)
+    if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+  return true;
+}
+
+// The nearest xml:space of a known value decides, as it did when reading.
+bool PreservesSpace(const TXmlNode* el) {
+  for (; el && el->NodeType() == ntElement; el = el->ParentNode()) {
+    String space = el->GetAttribute(u"xml:space");
+    if (space == u"preserve") return true;
+    if (space == u"default") return false;
+  }
+  return false;
+}
+
+// The reader holds names to the namespace rules, so the writer does too:
+// a prefix must be declared where it is used (or be "xml"), and a prefix
+// declaration must name a namespace. Otherwise the file would not load.
+void CheckPrefix(const TXmlNode* el, const String& qualified, bool element) {
+  size_t colon = qualified.find(u':');
+  if (colon == String::npos) return;
+  String prefix = qualified.substr(0, colon);
+  if (prefix == u"xml" || (prefix == u"xmlns" && !element)) return;
+  String decl = u"xmlns:" + prefix;
+  for (const TXmlNode* e = el; e && e->NodeType() == ntElement; e = e->ParentNode())
+    if (e->HasAttribute(decl)) return;
+  throw EXmlError(Format(u"The namespace prefix \"%s\" of \"%s\" is not declared", {prefix, qualified}));
+}
+
+void CheckNamespaces(const TXmlNode* el) {
+  CheckPrefix(el, el->NodeName(), true);
+  for (Integer i = 0; i < el->AttributeCount(); ++i) {
+    const String& name = el->AttributeName(i);
+    if (name.compare(0, 6, u"xmlns:") == 0 && el->AttributeValue(i).empty())
+      throw EXmlError(Format(u"The namespace prefix declaration \"%s\" names no namespace", {name}));
+    CheckPrefix(el, name, false);
+  }
+}
+
+class TWriter {
+ public:
+  explicit TWriter(bool indent) : FIndent(indent) {}
+  std::string Out;
+
+  void Declaration(const TXmlDocument& doc, bool declareEncoding) {
+    Out += "<?xml version=\"";
+    Append(Out, doc.Version(), TEscape::None);
+    Out += '"';
+    if (declareEncoding) Out += " encoding=\"UTF-8\"";
+    if (!doc.Standalone().empty()) {
+      Out += " standalone=\"";
+      Append(Out, doc.Standalone(), TEscape::None);
+      Out += '"';
+    }
+    Out += "?>\r\n";
+  }
+
+  void TopLevel(const TXmlNode* docNode) {
+    for (const TXmlNode* n = docNode->FirstChild(); n; n = n->NextSibling()) {
+      if (FIndent) {
+        Indented(n, 0);
+      } else {
+        Exact(n);
+        Out += "\r\n";
+      }
+    }
+  }
+
+ private:
+  void StartTag(const TXmlNode* el) {
+    CheckNamespaces(el);
+    Out += '<';
+    Append(Out, el->NodeName(), TEscape::None);
+    for (Integer i = 0; i < el->AttributeCount(); ++i) {
+      Out += ' ';
+      Append(Out, el->AttributeName(i), TEscape::None);
+      Out += "=\"";
+      Append(Out, el->AttributeValue(i), TEscape::Attribute);
+      Out += '"';
+    }
+  }
+
+  void EndTag(const TXmlNode* el) {
+    Out += "</";
+    Append(Out, el->NodeName(), TEscape::None);
+    Out += '>';
+  }
+
+  void Leaf(const TXmlNode* n) {
+    switch (n->NodeType()) {
+      case ntText:
+        Append(Out, n->Text(), TEscape::Text);
+        break;
+      case ntCData: {
+        // "]]>" cannot stand inside a section, and a CR would come back as
+        // LF: the section is split there, the CR written as a reference
+        // between the parts, so that the text survives.
+        String text = n->Text();
+        Out += "<![CDATA[";
+        size_t from = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+          if (text[i] == u'\r') {
+            Append(Out, StringView(text).substr(from, i - from), TEscape::None);
+            Out += "]]>&#13;<![CDATA[";
+            from = i + 1;
+          } else if (text[i] == u']' && text.compare(i, 3, u"]]>") == 0) {
+            Append(Out, StringView(text).substr(from, i + 2 - from), TEscape::None);
+            Out += "]]><![CDATA[";
+            from = i + 2;
+          }
+        }
+        Append(Out, StringView(text).substr(from), TEscape::None);
+        Out += "]]>";
+        break;
+      }
+      case ntComment:
+        Out += "<!--";
+        Append(Out, n->Text(), TEscape::None);
+        Out += "-->";
+        break;
+      case ntProcessingInstr:
+        Out += "<?";
+        Append(Out, n->NodeName(), TEscape::None);
+        if (!n->Text().empty()) {
+          Out += ' ';
+          Append(Out, n->Text(), TEscape::None);
+        }
+        Out += "?>";
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The node as it is, without a blank added.
+  void Exact(const TXmlNode* n) {
+    if (n->NodeType() != ntElement) {
+      Leaf(n);
+      return;
+    }
+    StartTag(n);
+    if (!n->HasChildNodes()) {
+      Out += "/>";
+      return;
+    }
+    Out += '>';
+    for (const TXmlNode* c = n->FirstChild(); c; c = c->NextSibling()) Exact(c);
+    EndTag(n);
+  }
+
+  // Content that indenting would change: text other than blanks next to
+  // markup, only text, or space that the document asks to keep.
+  static bool KeepsLayout(const TXmlNode* el) {
+    bool markup = false, text = false;
+    for (const TXmlNode* c = el->FirstChild(); c; c = c->NextSibling()) {
+      if (c->NodeType() == ntText) {
+        if (!IsBlank(c->Text())) text = true;
+      } else if (c->NodeType() == ntCData) {
+        text = true;
+      } else {
+        markup = true;
+      }
+    }
+    return text || !markup || PreservesSpace(el);
+  }
+
+  void Indented(const TXmlNode* n, int level) {
+    if (n->NodeType() == ntText) return;  // blanks between markup; the indent replaces them
+    Out.append(2 * static_cast<size_t>(level), ' ');
+    if (n->NodeType() != ntElement) {
+      Leaf(n);
+    } else if (!n->HasChildNodes()) {
+      StartTag(n);
+      Out += "/>";
+    } else if (KeepsLayout(n)) {
+      Exact(n);
+    } else {
+      StartTag(n);
+      Out += ">\r\n";
+      for (const TXmlNode* c = n->FirstChild(); c; c = c->NextSibling()) Indented(c, level + 1);
+      Out.append(2 * static_cast<size_t>(level), ' ');
+      EndTag(n);
+    }
+    Out += "\r\n";
+  }
+
+  bool FIndent;
+};
+
+std::string Serialise(const TXmlDocument& doc, TXmlSaveOptions options, bool mark) {
+  TWriter w(options.Contains(xoIndent));
+  if (mark) w.Out += "\xEF\xBB\xBF";
+  w.Declaration(doc, options.Contains(xoDeclareEncoding));
+  w.TopLevel(doc.Node());
+  return std::move(w.Out);
+}
+
+[[noreturn]] void RaiseCreate(const String& fileName, int err) {
+  throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + SysErrorMessage(err));
+}
+
+// Writes the bytes to a new file beside the target and renames it over the
+// target only once they are all on disk, so that a failure (a full disk, a
+// crash) leaves the old file as it was. An existing file keeps its
+// permissions; a symbolic link keeps pointing where it did and the file it
+// points to is the one replaced.
+void ReplaceFile(const String& fileName, const std::string& bytes) {
+  std::string target = UTF8Encode(ResolvePathCase(fileName));
+  if (target.empty()) RaiseCreate(fileName, ENOENT);
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) RaiseCreate(fileName, EISDIR);
+  if (exists) {
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target = real;
+      ::free(real);
+    }
+  }
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+  std::random_device rd;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
+    temp = (slash == std::string::npos ? std::string() : dir) + "." + base + suffix;
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (st.st_mode & 07777) : 0666);
+    if (fd < 0 && errno != EEXIST) RaiseCreate(fileName, errno);
+  }
+  if (fd < 0) RaiseCreate(fileName, EEXIST);
+  auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    RaiseCreate(fileName, err);
+  };
+  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+    // The umask may have taken bits away; a failure here is not worth
+    // losing the save for.
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    RaiseCreate(fileName, err);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    RaiseCreate(fileName, err);
+  }
+}
+
+}  // namespace
+
+RawByteString TXmlDocument::SaveToBytes(TXmlSaveOptions options) const {
+  return Serialise(*this, options, options.Contains(xoByteOrderMark));
+}
+
+String TXmlDocument::SaveToXML(TXmlSaveOptions options) const { return UTF8ToString(Serialise(*this, options, false)); }
+
+void TXmlDocument::SaveToStream(TStream* stream, TXmlSaveOptions options) const {
+  if (!stream) throw EArgumentNilException(u"SaveToStream needs a stream");
+  std::string bytes = SaveToBytes(options);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    size_t chunk = std::min<size_t>(bytes.size() - done, 1u << 30);
+    stream->WriteBuffer(bytes.data() + done, static_cast<Integer>(chunk));
+    done += chunk;
+  }
+}
+
+void TXmlDocument::SaveToFile(const String& fileName, TXmlSaveOptions options) const {
+  ReplaceFile(fileName, SaveToBytes(options));
+}
