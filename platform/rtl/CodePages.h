@@ -11,6 +11,8 @@ String UTF8ToString(std::string_view utf8);
 inline String UTF8Decode(std::string_view utf8) { return UTF8ToString(utf8); }
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 UTF8String UTF8Encode(StringView s);
+// Appends the UTF-8 bytes of one code point (at most U+10FFFF).
+void AppendUTF8(UTF8String& out, uint32_t cp);
 
 // Windows-1252 bytes to UTF-16 and back; a character that the code page
 // cannot hold becomes "?".

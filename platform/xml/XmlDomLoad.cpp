@@ -99,24 +99,6 @@ bool SameAscii(const String& a, const char* b) {
   return n == a.size();
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // UTF-16 code units to UTF-8; a lone surrogate is an error rather than a
 // replacement character, so that a damaged file is reported, not rewritten.
 // Answers the index of the bad unit, or -1.
@@ -133,7 +115,7 @@ std::ptrdiff_t Utf16ToUtf8(size_t count, TUnitAt unitAt, std::string& out) {
     } else if (c >= 0xDC00 && c <= 0xDFFF) {
       return static_cast<std::ptrdiff_t>(i);
     }
-    AppendUtf8(out, c);
+    AppendUTF8(out, c);
   }
   return -1;
 }
@@ -189,7 +171,7 @@ TDecoded Decode(std::string_view bytes, const String& sourceName) {
   switch (enc) {
     case TSourceEncoding::Latin1:
       result.Utf8.reserve(body.size());
-      for (char c : body) AppendUtf8(result.Utf8, static_cast<uint8_t>(c));
+      for (char c : body) AppendUTF8(result.Utf8, static_cast<uint8_t>(c));
       break;
     case TSourceEncoding::Windows1252:
       result.Utf8 = UTF8Encode(AnsiToString(body));
