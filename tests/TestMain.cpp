@@ -1,11 +1,51 @@
-// The main of every test program: starts the linked libraries' units as the
+// The main of every test program: gives the process a home of its own in a
+// temporary folder (so that no test reads or writes the user's registry
+// store, settings or documents), starts the linked libraries' units as the
 // application does, runs the tests, and finalises the units.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "platform/rtl/Startup.h"
+
+namespace {
+
+class TTestHome {
+ public:
+  TTestHome() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qm-home-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return;
+    FPath = tmpl;
+    Set("QUILLMAP_REGISTRY_DIR", "registry");
+    Set("XDG_CONFIG_HOME", "config");
+    Set("XDG_DATA_HOME", "data");
+    Set("XDG_DOCUMENTS_DIR", "Documents");
+  }
+  ~TTestHome() {
+    std::error_code ec;
+    if (!FPath.empty()) std::filesystem::remove_all(FPath, ec);
+  }
+
+ private:
+  void Set(const char* name, const char* sub) {
+    std::string dir = FPath + "/" + sub;
+    std::filesystem::create_directories(dir);
+    ::setenv(name, dir.c_str(), 1);
+  }
+  std::string FPath;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  TUnitsScope units;
-  return RUN_ALL_TESTS();
+  TTestHome home;
+  int result;
+  {
+    TUnitsScope units;
+    result = RUN_ALL_TESTS();
+  }
+  return result;
 }

@@ -1,0 +1,426 @@
+#include "platform/win/Locale.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
+#include "platform/win/LastError.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The locale's items.
+
+struct TItem {
+  LCTYPE Type;
+  const char16_t* Text;
+};
+
+const TItem kItems[] = {
+    {LOCALE_ILANGUAGE, u"0409"}, {LOCALE_SLANGUAGE, u"English (United States)"},
+    {LOCALE_SABBREVLANGNAME, u"ENU"}, {LOCALE_SNATIVELANGNAME, u"English"}, {LOCALE_ICOUNTRY, u"1"},
+    {LOCALE_SCOUNTRY, u"United States"}, {LOCALE_SABBREVCTRYNAME, u"USA"},
+    {LOCALE_SNATIVECTRYNAME, u"United States"}, {LOCALE_IDEFAULTLANGUAGE, u"0409"},
+    {LOCALE_IDEFAULTCOUNTRY, u"1"}, {LOCALE_IDEFAULTCODEPAGE, u"437"}, {LOCALE_SLIST, u","},
+    {LOCALE_IMEASURE, u"1"}, {LOCALE_SDECIMAL, u"."}, {LOCALE_STHOUSAND, u","}, {LOCALE_SGROUPING, u"3;0"},
+    {LOCALE_IDIGITS, u"2"}, {LOCALE_ILZERO, u"1"}, {LOCALE_SNATIVEDIGITS, u"0123456789"},
+    {LOCALE_SCURRENCY, u"$"}, {LOCALE_SINTLSYMBOL, u"USD"}, {LOCALE_SMONDECIMALSEP, u"."},
+    {LOCALE_SMONTHOUSANDSEP, u","}, {LOCALE_SMONGROUPING, u"3;0"}, {LOCALE_ICURRDIGITS, u"2"},
+    {LOCALE_IINTLCURRDIGITS, u"2"}, {LOCALE_ICURRENCY, u"0"}, {LOCALE_INEGCURR, u"0"}, {LOCALE_SDATE, u"/"},
+    {LOCALE_STIME, u":"}, {LOCALE_SSHORTDATE, u"M/d/yyyy"}, {LOCALE_SLONGDATE, u"dddd, MMMM d, yyyy"},
+    {LOCALE_IDATE, u"0"}, {LOCALE_ILDATE, u"0"}, {LOCALE_ITIME, u"0"}, {LOCALE_ICENTURY, u"1"},
+    {LOCALE_ITLZERO, u"0"}, {LOCALE_IDAYLZERO, u"0"}, {LOCALE_IMONLZERO, u"0"}, {LOCALE_S1159, u"AM"},
+    {LOCALE_S2359, u"PM"}, {LOCALE_SDAYNAME1, u"Monday"}, {LOCALE_SDAYNAME1 + 1, u"Tuesday"},
+    {LOCALE_SDAYNAME1 + 2, u"Wednesday"}, {LOCALE_SDAYNAME1 + 3, u"Thursday"}, {LOCALE_SDAYNAME1 + 4, u"Friday"},
+    {LOCALE_SDAYNAME1 + 5, u"Saturday"}, {LOCALE_SDAYNAME1 + 6, u"Sunday"}, {LOCALE_SABBREVDAYNAME1, u"Mon"},
+    {LOCALE_SABBREVDAYNAME1 + 1, u"Tue"}, {LOCALE_SABBREVDAYNAME1 + 2, u"Wed"},
+    {LOCALE_SABBREVDAYNAME1 + 3, u"Thu"}, {LOCALE_SABBREVDAYNAME1 + 4, u"Fri"},
+    {LOCALE_SABBREVDAYNAME1 + 5, u"Sat"}, {LOCALE_SABBREVDAYNAME1 + 6, u"Sun"},
+    {LOCALE_SMONTHNAME1, u"January"}, {LOCALE_SMONTHNAME1 + 1, u"February"}, {LOCALE_SMONTHNAME1 + 2, u"March"},
+    {LOCALE_SMONTHNAME1 + 3, u"April"}, {LOCALE_SMONTHNAME1 + 4, u"May"}, {LOCALE_SMONTHNAME1 + 5, u"June"},
+    {LOCALE_SMONTHNAME1 + 6, u"July"}, {LOCALE_SMONTHNAME1 + 7, u"August"},
+    {LOCALE_SMONTHNAME1 + 8, u"September"}, {LOCALE_SMONTHNAME1 + 9, u"October"},
+    {LOCALE_SMONTHNAME1 + 10, u"November"}, {LOCALE_SMONTHNAME1 + 11, u"December"},
+    {LOCALE_SABBREVMONTHNAME1, u"Jan"}, {LOCALE_SABBREVMONTHNAME1 + 1, u"Feb"},
+    {LOCALE_SABBREVMONTHNAME1 + 2, u"Mar"}, {LOCALE_SABBREVMONTHNAME1 + 3, u"Apr"},
+    {LOCALE_SABBREVMONTHNAME1 + 4, u"May"}, {LOCALE_SABBREVMONTHNAME1 + 5, u"Jun"},
+    {LOCALE_SABBREVMONTHNAME1 + 6, u"Jul"}, {LOCALE_SABBREVMONTHNAME1 + 7, u"Aug"},
+    {LOCALE_SABBREVMONTHNAME1 + 8, u"Sep"}, {LOCALE_SABBREVMONTHNAME1 + 9, u"Oct"},
+    {LOCALE_SABBREVMONTHNAME1 + 10, u"Nov"}, {LOCALE_SABBREVMONTHNAME1 + 11, u"Dec"},
+    {LOCALE_SPOSITIVESIGN, u""}, {LOCALE_SNEGATIVESIGN, u"-"}, {LOCALE_IPOSSIGNPOSN, u"3"},
+    {LOCALE_INEGSIGNPOSN, u"0"}, {LOCALE_IPOSSYMPRECEDES, u"1"}, {LOCALE_IPOSSEPBYSPACE, u"0"},
+    {LOCALE_INEGSYMPRECEDES, u"1"}, {LOCALE_INEGSEPBYSPACE, u"0"}, {LOCALE_SISO639LANGNAME, u"en"},
+    {LOCALE_SISO3166CTRYNAME, u"US"}, {LOCALE_SNAME, u"en-US"}, {LOCALE_SENGLANGUAGE, u"English"},
+    {LOCALE_SENGCOUNTRY, u"United States"}, {LOCALE_STIMEFORMAT, u"h:mm:ss tt"},
+    {LOCALE_IDEFAULTANSICODEPAGE, u"1252"}, {LOCALE_ITIMEMARKPOSN, u"0"}, {LOCALE_SYEARMONTH, u"MMMM yyyy"},
+    {LOCALE_ICALENDARTYPE, u"1"}, {LOCALE_IOPTIONALCALENDAR, u"0"}, {LOCALE_IFIRSTDAYOFWEEK, u"6"},
+    {LOCALE_IFIRSTWEEKOFYEAR, u"0"}, {LOCALE_SMONTHNAME13, u""}, {LOCALE_SABBREVMONTHNAME13, u""},
+    {LOCALE_INEGNUMBER, u"1"}, {LOCALE_IDEFAULTMACCODEPAGE, u"10000"}, {LOCALE_IDEFAULTEBCDICCODEPAGE, u"037"},
+};
+
+locale_t Utf8Locale() {
+  static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+// ---------------------------------------------------------------------------
+// Collation.
+
+enum TClass : uint8_t { clSymbol = 1, clDigit = 2, clLetter = 3 };
+
+struct TWeight {
+  uint8_t Class;
+  uint32_t Base;    // the letter without accent and case, the digit, the symbol
+  uint32_t Accent;  // 0 for none
+  uint8_t Upper;
+};
+
+// The base letter of the accented Latin letters of Windows-1252 and
+// Latin-1; 0 for a character that is not one.
+Char LatinBase(Char c) {
+  static const char kBase[] = "aaaaaaaceeeeiiiidnooooo.ouuuuy.saaaaaaaceeeeiiiidnooooo.ouuuuy.y";
+  if (c >= 0xC0 && c <= 0xFF) {
+    char b = kBase[c - 0xC0];
+    if (c == 0xDE || c == 0xFE) return 0;  // thorn is a letter of its own
+    return b == '.' ? 0 : static_cast<Char>(b);
+  }
+  switch (c) {
+    case 0x152: case 0x153: return u'o';
+    case 0x160: case 0x161: return u's';
+    case 0x17D: case 0x17E: return u'z';
+    case 0x178: return u'y';
+    default: return 0;
+  }
+}
+
+bool IsLetter(Char c) { return iswalpha_l(c, Utf8Locale()) != 0; }
+
+TWeight WeightOf(Char c) {
+  if (c >= u'0' && c <= u'9') return {clDigit, static_cast<uint32_t>(c - u'0'), 0, 0};
+  if (IsLetter(c)) {
+    Char lower = AnsiLowerChar(c);
+    uint8_t upper = lower != c ? 1 : 0;
+    Char base = LatinBase(lower);
+    if (lower >= u'a' && lower <= u'z') return {clLetter, lower, 0, upper};
+    if (base) return {clLetter, base, lower, upper};
+    return {clLetter, lower, 0, upper};
+  }
+  return {clSymbol, c, 0, 0};
+}
+
+struct TSortKey {
+  std::vector<TWeight> Weights;
+  std::vector<std::pair<size_t, Char>> Special;  // the word sort's "-" and "'"
+};
+
+TSortKey KeyOf(StringView s, DWORD flags) {
+  TSortKey key;
+  bool wordSort = !(flags & SORT_STRINGSORT);
+  for (size_t i = 0; i < s.size(); ++i) {
+    Char c = s[i];
+    if (wordSort && (c == u'-' || c == u'\'')) {
+      key.Special.emplace_back(key.Weights.size(), c);
+      continue;
+    }
+    TWeight w = WeightOf(c);
+    if (w.Class == clSymbol && (flags & NORM_IGNORESYMBOLS)) continue;
+    key.Weights.push_back(w);
+  }
+  return key;
+}
+
+template <class F>
+int CompareLevel(const std::vector<TWeight>& a, const std::vector<TWeight>& b, F value) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto x = value(a[i]), y = value(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return 0;
+}
+
+int Collate(StringView a, StringView b, DWORD flags) {
+  TSortKey ka = KeyOf(a, flags), kb = KeyOf(b, flags);
+  int r = CompareLevel(ka.Weights, kb.Weights,
+                       [](const TWeight& w) { return (static_cast<uint64_t>(w.Class) << 32) | w.Base; });
+  if (r) return r;
+  if (!(flags & (NORM_IGNORENONSPACE | LINGUISTIC_IGNOREDIACRITIC))) {
+    r = CompareLevel(ka.Weights, kb.Weights, [](const TWeight& w) { return w.Accent; });
+    if (r) return r;
+  }
+  if (!(flags & (NORM_IGNORECASE | LINGUISTIC_IGNORECASE))) {
+    r = CompareLevel(ka.Weights, kb.Weights, [](const TWeight& w) { return w.Upper; });
+    if (r) return r;
+  }
+  // The word sort's passed-over characters decide a tie last: fewer first.
+  if (ka.Special != kb.Special) {
+    if (ka.Special.size() != kb.Special.size()) return ka.Special.size() < kb.Special.size() ? -1 : 1;
+    return ka.Special < kb.Special ? -1 : 1;
+  }
+  return 0;
+}
+
+constexpr DWORD kKnownCompareFlags = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS |
+                                     LINGUISTIC_IGNORECASE | LINGUISTIC_IGNOREDIACRITIC | SORT_STRINGSORT |
+                                     NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH | NORM_LINGUISTIC_CASING;
+
+// ---------------------------------------------------------------------------
+// Character types.
+
+WORD TypeOf(Char c) {
+  locale_t loc = Utf8Locale();
+  WORD t = 0;
+  if (iswupper_l(c, loc)) t |= C1_UPPER;
+  if (iswlower_l(c, loc)) t |= C1_LOWER;
+  if (c >= u'0' && c <= u'9') t |= C1_DIGIT;
+  if (iswspace_l(c, loc) || c == 0xA0) t |= C1_SPACE;
+  if (iswpunct_l(c, loc) && !iswalnum_l(c, loc) && !(t & C1_SPACE)) t |= C1_PUNCT;
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) t |= C1_CNTRL;
+  if (c == u' ' || c == u'\t' || c == 0xA0) t |= C1_BLANK;
+  if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')) t |= C1_XDIGIT;
+  if (iswalpha_l(c, loc)) t |= C1_ALPHA;
+  if (t || iswprint_l(c, loc)) t |= C1_DEFINED;
+  return t;
+}
+
+bool Lengths(const void* s, int& cch, size_t (*len)(const void*)) {
+  if (!s || cch < -1) return false;
+  if (cch == -1) cch = static_cast<int>(len(s));
+  return true;
+}
+
+size_t WideLen(const void* s) { return std::char_traits<Char>::length(static_cast<LPCWSTR>(s)); }
+size_t NarrowLen(const void* s) { return std::strlen(static_cast<const char*>(s)); }
+
+bool IsAnsiPage(UINT cp) { return cp == CP_ACP || cp == CP_THREAD_ACP || cp == CP_WINANSI; }
+
+}  // namespace
+
+LCID GetUserDefaultLCID() { return LOCALE_EN_US; }
+LCID GetSystemDefaultLCID() { return LOCALE_EN_US; }
+LCID GetThreadLocale() { return LOCALE_EN_US; }
+LANGID GetUserDefaultLangID() { return static_cast<LANGID>(LOCALE_EN_US); }
+
+int GetLocaleInfo(LCID, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
+  bool number = LCType & LOCALE_RETURN_NUMBER;
+  LCTYPE type = LCType & ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER);
+  const TItem* item = nullptr;
+  for (const TItem& i : kItems)
+    if (i.Type == type) item = &i;
+  if (!item || cchData < 0 || (cchData > 0 && !lpLCData)) {
+    SetLastError(item ? ERROR_INVALID_PARAMETER : ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  String text = item->Text;
+  if (number) {
+    // Only the items that are numbers can be had as one.
+    if (text.empty() || text.find_first_not_of(u"0123456789") != String::npos) {
+      SetLastError(ERROR_INVALID_FLAGS);
+      return 0;
+    }
+    if (cchData == 0) return 2;
+    if (cchData < 2) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return 0;
+    }
+    // "0409" is the language id in hexadecimal; the other numbers are decimal.
+    int base = type == LOCALE_ILANGUAGE || type == LOCALE_IDEFAULTLANGUAGE ? 16 : 10;
+    DWORD v = static_cast<DWORD>(std::stoul(UTF8Encode(text), nullptr, base));
+    std::memcpy(lpLCData, &v, sizeof v);
+    return 2;
+  }
+  int need = static_cast<int>(text.size()) + 1;
+  if (cchData == 0) return need;
+  if (cchData < need) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(lpLCData, text.c_str(), need * sizeof(Char));
+  return need;
+}
+
+int CompareString(LCID, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCount1, LPCWSTR lpString2, int cchCount2) {
+  if (!Lengths(lpString1, cchCount1, WideLen) || !Lengths(lpString2, cchCount2, WideLen)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (dwCmpFlags & ~kKnownCompareFlags) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  int r = Collate(StringView(lpString1, cchCount1), StringView(lpString2, cchCount2), dwCmpFlags);
+  return r < 0 ? CSTR_LESS_THAN : r > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+}
+
+int CompareStringA(LCID Locale, DWORD dwCmpFlags, const char* lpString1, int cchCount1, const char* lpString2,
+                   int cchCount2) {
+  if (!Lengths(lpString1, cchCount1, NarrowLen) || !Lengths(lpString2, cchCount2, NarrowLen)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  String a = AnsiToString(std::string_view(lpString1, cchCount1));
+  String b = AnsiToString(std::string_view(lpString2, cchCount2));
+  return CompareString(Locale, dwCmpFlags, a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                       static_cast<int>(b.size()));
+}
+
+BOOL GetStringTypeW(DWORD dwInfoType, LPCWSTR lpSrcStr, int cchSrc, WORD* lpCharType) {
+  if (dwInfoType != CT_CTYPE1) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return FALSE;
+  }
+  if (!lpCharType || !lpSrcStr || cchSrc == 0 || cchSrc < -1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  size_t n = cchSrc == -1 ? WideLen(lpSrcStr) + 1 : static_cast<size_t>(cchSrc);
+  for (size_t i = 0; i < n; ++i) lpCharType[i] = TypeOf(lpSrcStr[i]);
+  return TRUE;
+}
+
+BOOL GetStringTypeEx(LCID, DWORD dwInfoType, LPCWSTR lpSrcStr, int cchSrc, WORD* lpCharType) {
+  return GetStringTypeW(dwInfoType, lpSrcStr, cchSrc, lpCharType);
+}
+
+BOOL GetStringTypeExA(LCID, DWORD dwInfoType, const char* lpSrcStr, int cchSrc, WORD* lpCharType) {
+  if (!lpSrcStr || cchSrc == 0 || cchSrc < -1) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  size_t n = cchSrc == -1 ? NarrowLen(lpSrcStr) + 1 : static_cast<size_t>(cchSrc);
+  String w;
+  for (size_t i = 0; i < n; ++i) w.push_back(AnsiCharToWide(static_cast<uint8_t>(lpSrcStr[i])));
+  return GetStringTypeW(dwInfoType, w.data(), static_cast<int>(w.size()), lpCharType);
+}
+
+UINT GetACP() { return CP_WINANSI; }
+UINT GetOEMCP() { return 437; }
+
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, const char* lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar) {
+  if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
+      (cchWideChar > 0 && !lpWideCharStr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
+  std::string_view bytes(lpMultiByteStr, n);
+  String out;
+  if (CodePage == CP_UTF8) {
+    if (dwFlags & ~MB_ERR_INVALID_CHARS) {
+      SetLastError(ERROR_INVALID_FLAGS);
+      return 0;
+    }
+    out = UTF8ToString(bytes);
+    // Valid UTF-8 is exactly what comes back from its own conversion.
+    if ((dwFlags & MB_ERR_INVALID_CHARS) && UTF8Encode(out) != bytes) {
+      SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+      return 0;
+    }
+  } else if (IsAnsiPage(CodePage)) {
+    out = AnsiToString(bytes);
+  } else {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  int need = static_cast<int>(out.size());
+  if (cchWideChar == 0) return need;
+  if (cchWideChar < need) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(lpWideCharStr, out.data(), out.size() * sizeof(Char));
+  return need;
+}
+
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, char* lpMultiByteStr,
+                        int cbMultiByte, const char* lpDefaultChar, BOOL* lpUsedDefaultChar) {
+  if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
+      (cbMultiByte > 0 && !lpMultiByteStr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = cchWideChar == -1 ? WideLen(lpWideCharStr) + 1 : static_cast<size_t>(cchWideChar);
+  StringView text(lpWideCharStr, n);
+  std::string out;
+  if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
+  if (CodePage == CP_UTF8) {
+    if (lpDefaultChar || lpUsedDefaultChar) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    if (dwFlags & ~WC_ERR_INVALID_CHARS) {
+      SetLastError(ERROR_INVALID_FLAGS);
+      return 0;
+    }
+    if (dwFlags & WC_ERR_INVALID_CHARS) {
+      for (size_t i = 0; i < n; ++i) {
+        Char c = text[i];
+        bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+        if (high && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+          ++i;
+          continue;
+        }
+        if (high || low) {
+          SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+          return 0;
+        }
+      }
+    }
+    out = UTF8Encode(text);
+  } else if (IsAnsiPage(CodePage)) {
+    char def = lpDefaultChar ? *lpDefaultChar : '?';
+    for (Char c : text) {
+      int b = WideCharToAnsi(c);
+      if (b < 0) {
+        out.push_back(def);
+        if (lpUsedDefaultChar) *lpUsedDefaultChar = TRUE;
+      } else {
+        out.push_back(static_cast<char>(b));
+      }
+    }
+  } else {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  int need = static_cast<int>(out.size());
+  if (cbMultiByte == 0) return need;
+  if (cbMultiByte < need) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(lpMultiByteStr, out.data(), out.size());
+  return need;
+}
+
+DWORD CharUpperBuff(LPWSTR lpsz, DWORD cchLength) {
+  if (!lpsz) return 0;
+  for (DWORD i = 0; i < cchLength; ++i) lpsz[i] = AnsiUpperChar(lpsz[i]);
+  return cchLength;
+}
+
+DWORD CharLowerBuff(LPWSTR lpsz, DWORD cchLength) {
+  if (!lpsz) return 0;
+  for (DWORD i = 0; i < cchLength; ++i) lpsz[i] = AnsiLowerChar(lpsz[i]);
+  return cchLength;
+}
+
+namespace {
+DWORD MapAnsi(char* s, DWORD n, Char (*map)(Char)) {
+  if (!s) return 0;
+  for (DWORD i = 0; i < n; ++i) {
+    int b = WideCharToAnsi(map(AnsiCharToWide(static_cast<uint8_t>(s[i]))));
+    if (b >= 0) s[i] = static_cast<char>(b);
+  }
+  return n;
+}
+}  // namespace
+
+DWORD CharUpperBuffA(char* lpsz, DWORD cchLength) { return MapAnsi(lpsz, cchLength, AnsiUpperChar); }
+DWORD CharLowerBuffA(char* lpsz, DWORD cchLength) { return MapAnsi(lpsz, cchLength, AnsiLowerChar); }

@@ -1,0 +1,539 @@
+#include "platform/win/RegistryApi.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/win/LastError.h"
+#include "platform/win/RegistryFile.h"
+
+namespace {
+
+constexpr REGSAM kGenericRead = 0x80000000u, kGenericWrite = 0x40000000u, kGenericAll = 0x10000000u;
+constexpr TRegRoot kPersisted[] = {rrLocalMachine, rrCurrentUser};  // loading order
+
+struct TOpenKey {
+  TRegRoot Root = rrCurrentUser;
+  std::vector<String> Path;
+  REGSAM Access = 0;
+};
+
+struct TStore {
+  std::mutex Lock;
+  bool Loaded = false;
+  TRegKeyNode Roots[RegRootCount];
+  bool Dirty[RegRootCount] = {};
+  // A root whose file could not be read as a whole: the file is kept aside
+  // before the store first writes over it, so that the person's data is
+  // never lost to an ignored file.
+  bool Rejected[RegRootCount] = {};
+  std::map<uintptr_t, TOpenKey> Open;
+  uintptr_t Next = 0x1000;
+  TRegistryLogProc Log;
+  std::vector<String> Pending;  // reports made under the lock, sent after it
+};
+
+TStore& Store() {
+  static TStore store;
+  return store;
+}
+
+// Holds the store's lock and sends the reports made meanwhile once it is
+// released, so that a log procedure may itself use the registry.
+class TLocked {
+ public:
+  TLocked() : FGuard(Store().Lock) {}
+  ~TLocked() {
+    std::vector<String> msgs = std::move(Store().Pending);
+    Store().Pending.clear();
+    TRegistryLogProc log = Store().Log;
+    FGuard.unlock();
+    for (const String& m : msgs) {
+      if (log) log(m);
+      else std::fprintf(stderr, "%s\n", UTF8Encode(m).c_str());
+    }
+  }
+  TLocked(const TLocked&) = delete;
+  TLocked& operator=(const TLocked&) = delete;
+
+ private:
+  std::unique_lock<std::mutex> FGuard;
+};
+
+String Num(long long n) { return ToString(std::to_string(n)); }
+
+std::string Utf8(const String& s) { return UTF8Encode(s); }
+
+String FilePath(TRegRoot root) { return RegistryFolder() + u"/" + RegRootName(root) + u".reg"; }
+
+void Report(const String& file, const TRegFileError& e) {
+  String where = file;
+  if (e.Line > 0) where += u"(" + Num(e.Line) + u")";
+  Store().Pending.push_back(where + u": " + e.Reason + u"; the file is ignored");
+}
+
+bool ReadBytes(const String& file, std::string& bytes, bool& missing) {
+  std::error_code ec;
+  missing = !std::filesystem::exists(Utf8(file), ec);
+  if (missing) return false;
+  std::ifstream in(Utf8(file), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  bytes = ss.str();
+  return true;
+}
+
+void EnsureClassesKey(TStore& s) { s.Roots[rrLocalMachine].AddSubKey(u"SOFTWARE").AddSubKey(u"Classes"); }
+
+void Load(TStore& s) {
+  for (auto& r : s.Roots) r.Clear();
+  for (int i = 0; i < RegRootCount; ++i) s.Dirty[i] = s.Rejected[i] = false;
+  s.Open.clear();
+  for (TRegRoot root : kPersisted) {
+    String file = FilePath(root);
+    std::string bytes;
+    bool missing = false;
+    if (!ReadBytes(file, bytes, missing)) {
+      if (!missing) {
+        Report(file, {0, u"the file cannot be read"});
+        s.Rejected[root] = true;
+      }
+      continue;
+    }
+    TRegFileError error;
+    if (!ApplyRegFile(bytes, s.Roots, error)) {
+      Report(file, error);
+      s.Rejected[root] = true;
+    }
+  }
+  EnsureClassesKey(s);
+  s.Loaded = true;
+}
+
+TStore& Loaded() {
+  TStore& s = Store();
+  if (!s.Loaded) Load(s);
+  return s;
+}
+
+bool WriteRoot(TStore& s, TRegRoot root) {
+  String folder = RegistryFolder();
+  String file = FilePath(root);
+  std::error_code ec;
+  std::filesystem::create_directories(Utf8(folder), ec);
+  std::string bytes = SaveRegFile(root, s.Roots[root]);
+  std::string tmp = Utf8(file) + ".tmp";
+  int err = 0;  // the first failure's errno
+  auto check = [&](bool good) {
+    if (!good && !err) err = errno ? errno : EIO;
+    return good && !err;
+  };
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  check(fd >= 0);
+  for (size_t done = 0; !err && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (check(n > 0)) done += static_cast<size_t>(n);
+  }
+  if (!err) check(::fsync(fd) == 0);
+  if (fd >= 0) check(::close(fd) == 0);
+  // Written in full: only now may the new file take the old one's place.
+  if (!err && s.Rejected[root] && std::filesystem::exists(Utf8(file), ec)) {
+    if (check(::rename(Utf8(file).c_str(), (Utf8(file) + ".rejected").c_str()) == 0))
+      s.Pending.push_back(file + u": the ignored file is kept as " + file + u".rejected");
+  }
+  if (!err) check(::rename(tmp.c_str(), Utf8(file).c_str()) == 0);
+  if (err) {
+    ::unlink(tmp.c_str());
+    s.Pending.push_back(file + u": the registry cannot be saved: " + ToString(std::strerror(err)));
+    return false;
+  }
+  s.Rejected[root] = false;
+  s.Dirty[root] = false;
+  return true;
+}
+
+bool Flush(TStore& s) {
+  bool ok = true;
+  for (TRegRoot root : kPersisted)
+    if (s.Dirty[root] && !WriteRoot(s, root)) ok = false;
+  return ok;
+}
+
+REGSAM MapAccess(REGSAM sam) {
+  REGSAM a = sam & (STANDARD_RIGHTS_ALL | 0x3F);
+  if (sam & kGenericRead) a |= KEY_READ;
+  if (sam & kGenericWrite) a |= KEY_WRITE;
+  if (sam & (kGenericAll | MAXIMUM_ALLOWED)) a |= KEY_ALL_ACCESS;
+  return a;
+}
+
+LONG Resolve(TStore& s, HKEY h, TOpenKey& key) {
+  if (h == HKEY_CURRENT_USER) key = {rrCurrentUser, {}, KEY_ALL_ACCESS};
+  else if (h == HKEY_LOCAL_MACHINE) key = {rrLocalMachine, {}, KEY_ALL_ACCESS};
+  else if (h == HKEY_CLASSES_ROOT) key = {rrLocalMachine, {u"SOFTWARE", u"Classes"}, KEY_ALL_ACCESS};
+  else if (h == HKEY_USERS) key = {rrUsers, {}, KEY_READ};
+  else {
+    auto it = s.Open.find(reinterpret_cast<uintptr_t>(h));
+    if (it == s.Open.end()) return ERROR_INVALID_HANDLE;
+    key = it->second;
+  }
+  return ERROR_SUCCESS;
+}
+
+TRegKeyNode* Walk(TStore& s, TRegRoot root, const std::vector<String>& path) {
+  TRegKeyNode* node = &s.Roots[root];
+  for (const String& p : path)
+    if (!(node = node->FindSubKey(p))) return nullptr;
+  return node;
+}
+
+// The key of a handle, checking that it still exists and has `need`.
+LONG Node(TStore& s, HKEY h, REGSAM need, TOpenKey& key, TRegKeyNode*& node) {
+  if (LONG rc = Resolve(s, h, key)) return rc;
+  if ((key.Access & need) != need) return ERROR_ACCESS_DENIED;
+  node = Walk(s, key.Root, key.Path);
+  return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+std::vector<String> SplitPath(LPCWSTR sub) {
+  std::vector<String> parts;
+  if (!sub) return parts;
+  String cur;
+  for (const Char* p = sub; *p; ++p) {
+    if (*p == u'\\') {
+      if (!cur.empty()) parts.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur.push_back(*p);
+    }
+  }
+  if (!cur.empty()) parts.push_back(std::move(cur));
+  return parts;
+}
+
+HKEY NewHandle(TStore& s, TOpenKey key) {
+  uintptr_t h = s.Next;
+  s.Next += 4;
+  s.Open[h] = std::move(key);
+  return reinterpret_cast<HKEY>(h);
+}
+
+String NameOf(LPCWSTR name) { return name ? String(name) : String(); }
+
+// A name with a line break cannot be written to the export format and read
+// back; the store refuses it rather than save a file it cannot load.
+bool Writable(StringView name) { return name.find_first_of(u"\r\n") == StringView::npos; }
+
+void MarkDirty(TStore& s, TRegRoot root) {
+  if (root != rrUsers) s.Dirty[root] = true;
+}
+
+// Copies a name with its zero into a buffer of *cch characters.
+LONG PutName(const String& name, LPWSTR buf, DWORD* cch) {
+  if (!buf || !cch) return ERROR_INVALID_PARAMETER;
+  if (name.size() + 1 > *cch) return ERROR_MORE_DATA;
+  std::memcpy(buf, name.data(), name.size() * sizeof(Char));
+  buf[name.size()] = 0;
+  *cch = static_cast<DWORD>(name.size());
+  return ERROR_SUCCESS;
+}
+
+LONG PutData(const TRegValueData& v, DWORD* type, BYTE* data, DWORD* cb) {
+  if (type) *type = v.Type;
+  DWORD size = static_cast<DWORD>(v.Data.size());
+  if (!data) {
+    if (cb) *cb = size;
+    return ERROR_SUCCESS;
+  }
+  if (!cb) return ERROR_INVALID_PARAMETER;
+  if (*cb < size) {
+    *cb = size;
+    return ERROR_MORE_DATA;
+  }
+  if (size) std::memcpy(data, v.Data.data(), size);
+  *cb = size;
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LONG RegOpenKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, 0, key, node)) return rc;
+  for (const String& part : SplitPath(lpSubKey)) {
+    node = node->FindSubKey(part);
+    if (!node) return ERROR_FILE_NOT_FOUND;
+    key.Path.push_back(node->Name);
+  }
+  REGSAM access = MapAccess(samDesired);
+  // HKEY_USERS stands for other accounts' settings, which this user may read
+  // but never change.
+  if (key.Root == rrUsers) access &= KEY_READ;
+  key.Access = access;
+  *phkResult = NewHandle(s, std::move(key));
+  return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions, REGSAM samDesired,
+                    SECURITY_ATTRIBUTES*, PHKEY phkResult, DWORD* lpdwDisposition) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  if (lpSubKey && lpSubKey[0] == u'\\') return ERROR_BAD_PATHNAME;
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, 0, key, node)) return rc;
+  std::vector<String> parts = SplitPath(lpSubKey);
+  if (key.Path.size() + parts.size() > RegMaxDepth) return ERROR_INVALID_PARAMETER;
+  // Check the whole path before making any key of it.
+  size_t existing = 0;
+  TRegKeyNode* walk = node;
+  TRegKeyNode* lastExisting = node;
+  for (const String& part : parts) {
+    if (part.size() > RegMaxKeyNameLength || !Writable(part)) return ERROR_INVALID_PARAMETER;
+    if (walk && (walk = walk->FindSubKey(part))) {
+      ++existing;
+      lastExisting = walk;
+    }
+  }
+  bool creates = existing < parts.size();
+  bool isVolatile = dwOptions & REG_OPTION_VOLATILE;
+  if (creates && (key.Root == rrUsers || !(key.Access & KEY_CREATE_SUB_KEY))) return ERROR_ACCESS_DENIED;
+  if (creates && lastExisting->Volatile && !isVolatile) return ERROR_CHILD_MUST_BE_VOLATILE;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    TRegKeyNode* next = node->FindSubKey(parts[i]);
+    if (!next) {
+      next = &node->AddSubKey(parts[i]);
+      // Only the key asked for is volatile; keys made on the way to it are
+      // kept, as they would be by separate calls.
+      next->Volatile = node->Volatile || (isVolatile && i + 1 == parts.size());
+    }
+    node = next;
+    key.Path.push_back(node->Name);
+  }
+  if (creates) MarkDirty(s, key.Root);
+  if (lpdwDisposition) *lpdwDisposition = creates ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  REGSAM access = MapAccess(samDesired);
+  if (key.Root == rrUsers) access &= KEY_READ;
+  key.Access = access;
+  *phkResult = NewHandle(s, std::move(key));
+  return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueEx(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
+  if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, KEY_QUERY_VALUE, key, node)) return rc;
+  TRegValueData* v = node->FindValue(NameOf(lpValueName));
+  if (!v) return ERROR_FILE_NOT_FOUND;
+  return PutData(*v, lpType, lpData, lpcbData);
+}
+
+LONG RegSetValueEx(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
+  if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
+  String name = NameOf(lpValueName);
+  if (name.size() > RegMaxValueNameLength || !Writable(name)) return ERROR_INVALID_PARAMETER;
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, KEY_SET_VALUE, key, node)) return rc;
+  if (key.Root == rrUsers) return ERROR_ACCESS_DENIED;
+  node->SetValue(name, dwType, TBytes(lpData, lpData + cbData));
+  MarkDirty(s, key.Root);
+  return ERROR_SUCCESS;
+}
+
+LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD* lpcchName, DWORD*, LPWSTR lpClass,
+                  DWORD* lpcchClass, FILETIME*) {
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, KEY_ENUMERATE_SUB_KEYS, key, node)) return rc;
+  if (dwIndex >= node->SubKeys().size()) return ERROR_NO_MORE_ITEMS;
+  auto it = node->SubKeys().begin();
+  std::advance(it, dwIndex);
+  if (LONG rc = PutName(it->second->Name, lpName, lpcchName)) return rc;
+  if (lpClass && lpcchClass && *lpcchClass > 0) lpClass[0] = 0;
+  if (lpcchClass) *lpcchClass = 0;
+  return ERROR_SUCCESS;
+}
+
+LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, DWORD* lpcchValueName, DWORD*, DWORD* lpType,
+                  BYTE* lpData, DWORD* lpcbData) {
+  if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, KEY_QUERY_VALUE, key, node)) return rc;
+  if (dwIndex >= node->Values.size()) return ERROR_NO_MORE_ITEMS;
+  const TRegValueData& v = node->Values[dwIndex];
+  if (LONG rc = PutName(v.Name, lpValueName, lpcchValueName)) return rc;
+  return PutData(v, lpType, lpData, lpcbData);
+}
+
+LONG RegQueryInfoKey(HKEY hKey, LPWSTR lpClass, DWORD* lpcchClass, DWORD*, DWORD* lpcSubKeys,
+                     DWORD* lpcbMaxSubKeyLen, DWORD* lpcbMaxClassLen, DWORD* lpcValues, DWORD* lpcbMaxValueNameLen,
+                     DWORD* lpcbMaxValueLen, DWORD* lpcbSecurityDescriptor, FILETIME*) {
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, KEY_QUERY_VALUE, key, node)) return rc;
+  if (lpClass && lpcchClass && *lpcchClass > 0) lpClass[0] = 0;
+  if (lpcchClass) *lpcchClass = 0;
+  size_t maxKey = 0, maxName = 0, maxData = 0;
+  for (const auto& [folded, sub] : node->SubKeys()) maxKey = std::max(maxKey, sub->Name.size());
+  for (const auto& v : node->Values) {
+    maxName = std::max(maxName, v.Name.size());
+    maxData = std::max(maxData, v.Data.size());
+  }
+  if (lpcSubKeys) *lpcSubKeys = static_cast<DWORD>(node->SubKeys().size());
+  if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = static_cast<DWORD>(maxKey);
+  if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
+  if (lpcValues) *lpcValues = static_cast<DWORD>(node->Values.size());
+  if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = static_cast<DWORD>(maxName);
+  if (lpcbMaxValueLen) *lpcbMaxValueLen = static_cast<DWORD>(maxData);
+  if (lpcbSecurityDescriptor) *lpcbSecurityDescriptor = 0;
+  return ERROR_SUCCESS;
+}
+
+LONG RegDeleteKey(HKEY hKey, LPCWSTR lpSubKey) {
+  if (!lpSubKey) return ERROR_INVALID_PARAMETER;
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, 0, key, node)) return rc;
+  std::vector<String> path = key.Path;
+  for (const String& part : SplitPath(lpSubKey)) {
+    node = node->FindSubKey(part);
+    if (!node) return ERROR_FILE_NOT_FOUND;
+    path.push_back(node->Name);
+  }
+  if (path.empty() || key.Root == rrUsers || !node->SubKeys().empty()) return ERROR_ACCESS_DENIED;
+  String last = path.back();
+  path.pop_back();
+  Walk(s, key.Root, path)->RemoveSubKey(last);
+  MarkDirty(s, key.Root);
+  return ERROR_SUCCESS;
+}
+
+LONG RegDeleteValue(HKEY hKey, LPCWSTR lpValueName) {
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, hKey, KEY_SET_VALUE, key, node)) return rc;
+  if (key.Root == rrUsers) return ERROR_ACCESS_DENIED;
+  if (!node->RemoveValue(NameOf(lpValueName))) return ERROR_FILE_NOT_FOUND;
+  MarkDirty(s, key.Root);
+  return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY hKey) {
+  TLocked lock;
+  TStore& s = Store();
+  TOpenKey key;
+  if (LONG rc = Resolve(s, hKey, key)) return rc;
+  s.Open.erase(reinterpret_cast<uintptr_t>(hKey));
+  return ERROR_SUCCESS;
+}
+
+LONG RegFlushKey(HKEY hKey) {
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  if (LONG rc = Resolve(s, hKey, key)) return rc;
+  return Flush(s) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+String RegistryFolder() {
+  auto env = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+  };
+  std::string dir = env("QUILLMAP_REGISTRY_DIR");
+  if (dir.empty()) {
+    std::string xdg = env("XDG_CONFIG_HOME");
+    if (xdg.empty() || xdg[0] != '/') {
+      std::string home = env("HOME");
+      if (home.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
+      }
+      xdg = home + "/.config";
+    }
+    dir = xdg + "/quillmap";
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return UTF8ToString(dir);
+}
+
+void RegistryReload() {
+  TLocked lock;
+  Load(Store());
+}
+
+bool RegistryFlush() {
+  TLocked lock;
+  TStore& s = Store();
+  return !s.Loaded || Flush(s);
+}
+
+bool RegistryImportFile(const String& fileName, String* error) {
+  TLocked lock;
+  TStore& s = Loaded();
+  std::string bytes;
+  bool missing = false;
+  TRegFileError e;
+  bool ok = ReadBytes(fileName, bytes, missing);
+  if (!ok) e = {0, missing ? u"the file does not exist" : u"the file cannot be read"};
+  else ok = ApplyRegFile(bytes, s.Roots, e);
+  if (!ok) {
+    Report(fileName, e);
+    if (error) *error = s.Pending.back();
+    return false;
+  }
+  EnsureClassesKey(s);
+  for (TRegRoot root : kPersisted) s.Dirty[root] = true;
+  return true;
+}
+
+void SetRegistryLogProc(TRegistryLogProc proc) {
+  TLocked lock;
+  Store().Log = std::move(proc);
+}
+
+void FinalizeRegistryStore() {
+  TLocked lock;
+  TStore& s = Store();
+  if (s.Loaded) Flush(s);
+  s.Open.clear();
+}

@@ -1,0 +1,527 @@
+#include "platform/win/RegistryFile.h"
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+constexpr DWORD kRegSz = 1, kRegDword = 4;
+
+const char16_t* const kRootNames[RegRootCount] = {u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"};
+
+// ---------------------------------------------------------------------------
+// Decoding the file into lines.
+
+struct TLine {
+  String Text;
+  Integer Number;
+};
+
+bool DecodeText(std::string_view b, String& text, TRegFileError& error) {
+  auto u16 = [&](bool le) {
+    if ((b.size() - 2) % 2 != 0) {
+      error = {0, u"the file ends in the middle of a character"};
+      return false;
+    }
+    text.reserve((b.size() - 2) / 2);
+    for (size_t i = 2; i + 1 < b.size(); i += 2) {
+      uint8_t lo = static_cast<uint8_t>(b[le ? i : i + 1]), hi = static_cast<uint8_t>(b[le ? i + 1 : i]);
+      text.push_back(static_cast<Char>(lo | (hi << 8)));
+    }
+    return true;
+  };
+  if (b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xFE) return u16(true);
+  if (b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0xFE && static_cast<uint8_t>(b[1]) == 0xFF) return u16(false);
+  if (b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF") {
+    text = UTF8ToString(b.substr(3));
+    return true;
+  }
+  // Without a mark the file was written by hand, in UTF-8.
+  text = UTF8ToString(b);
+  return true;
+}
+
+std::vector<TLine> SplitLines(const String& text) {
+  std::vector<TLine> lines;
+  String cur;
+  Integer number = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    Char c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      lines.push_back({std::move(cur), number++});
+      cur.clear();
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) lines.push_back({std::move(cur), number});
+  return lines;
+}
+
+bool IsBlank(Char c) { return c == u' ' || c == u'\t'; }
+
+StringView TrimBlanks(StringView s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+int HexDigit(Char c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// The parsed operations, applied only once the whole file has been read.
+
+struct TOp {
+  enum TKind : uint8_t { CreateKey, DeleteKey, SetValue, DeleteValue } Kind;
+  TRegRoot Root;
+  std::vector<String> Path;
+  TRegValueData Value;
+};
+
+struct TKeyRef {
+  TRegRoot Root = rrCurrentUser;
+  std::vector<String> Path;
+  bool WholeRoot = false;  // the section names a root itself
+};
+
+bool ParseKeyPath(StringView s, TKeyRef& ref, String& reason) {
+  std::vector<String> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == u'\\') {
+      parts.emplace_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  // The registry editor accepts a key written with a closing delimiter.
+  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  String root = RegFoldName(parts.front());
+  std::vector<String> prefix;
+  if (root == u"HKEY_CURRENT_USER" || root == u"HKCU") ref.Root = rrCurrentUser;
+  else if (root == u"HKEY_LOCAL_MACHINE" || root == u"HKLM") ref.Root = rrLocalMachine;
+  else if (root == u"HKEY_USERS" || root == u"HKU") ref.Root = rrUsers;
+  else if (root == u"HKEY_CLASSES_ROOT" || root == u"HKCR") {
+    ref.Root = rrLocalMachine;
+    prefix = {u"SOFTWARE", u"Classes"};
+  } else {
+    reason = u"unknown root key \"" + parts.front() + u"\"";
+    return false;
+  }
+  ref.Path = std::move(prefix);
+  ref.WholeRoot = parts.size() == 1;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i].empty()) {
+      reason = u"empty key name in \"" + String(s) + u"\"";
+      return false;
+    }
+    if (parts[i].size() > RegMaxKeyNameLength) {
+      reason = u"key name longer than 255 characters";
+      return false;
+    }
+    ref.Path.push_back(std::move(parts[i]));
+  }
+  if (ref.Path.size() > RegMaxDepth) {
+    reason = u"key nested deeper than 512 levels";
+    return false;
+  }
+  return true;
+}
+
+// Reads a quoted text with the editor's two escapes, \\ and \", from s at
+// pos (which is at the opening quote); pos ends after the closing quote.
+bool ParseQuoted(StringView s, size_t& pos, String& out, String& reason) {
+  ++pos;
+  while (pos < s.size()) {
+    Char c = s[pos++];
+    if (c == u'"') return true;
+    if (c == u'\\') {
+      if (pos >= s.size() || (s[pos] != u'\\' && s[pos] != u'"')) {
+        reason = u"a backslash that escapes neither a backslash nor a quote";
+        return false;
+      }
+      c = s[pos++];
+    }
+    out.push_back(c);
+  }
+  reason = u"missing closing quote";
+  return false;
+}
+
+bool ParseHexBytes(StringView s, TBytes& out, String& reason) {
+  s = TrimBlanks(s);
+  if (s.empty()) return true;
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i < s.size() && s[i] != u',') continue;
+    StringView tok = TrimBlanks(s.substr(start, i - start));
+    start = i + 1;
+    if (tok.empty() || tok.size() > 2 || HexDigit(tok[0]) < 0 || (tok.size() == 2 && HexDigit(tok[1]) < 0)) {
+      reason = u"\"" + String(tok) + u"\" is not a hexadecimal byte";
+      return false;
+    }
+    int v = HexDigit(tok[0]);
+    if (tok.size() == 2) v = v * 16 + HexDigit(tok[1]);
+    out.push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+
+TBytes StringBytes(StringView s) {
+  TBytes b;
+  b.reserve((s.size() + 1) * 2);
+  for (Char c : s) {
+    b.push_back(static_cast<uint8_t>(c & 0xFF));
+    b.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  b.push_back(0);
+  b.push_back(0);
+  return b;
+}
+
+// name=value after the section; the text is one logical line (continuations
+// already joined).
+bool ParseValueLine(StringView s, TOp& op, String& reason) {
+  size_t pos = 0;
+  if (s[0] == u'@') {
+    pos = 1;
+  } else if (!ParseQuoted(s, pos, op.Value.Name, reason)) {
+    return false;
+  }
+  if (op.Value.Name.size() > RegMaxValueNameLength) {
+    reason = u"value name longer than 16,383 characters";
+    return false;
+  }
+  while (pos < s.size() && IsBlank(s[pos])) ++pos;
+  if (pos >= s.size() || s[pos] != u'=') {
+    reason = u"\"=\" expected after the value name";
+    return false;
+  }
+  ++pos;
+  while (pos < s.size() && IsBlank(s[pos])) ++pos;
+  StringView rest = s.substr(pos);
+  if (TrimBlanks(rest) == u"-") {
+    op.Kind = TOp::DeleteValue;
+    return true;
+  }
+  op.Kind = TOp::SetValue;
+  if (!rest.empty() && rest[0] == u'"') {
+    String text;
+    size_t p = 0;
+    if (!ParseQuoted(rest, p, text, reason)) return false;
+    if (!TrimBlanks(rest.substr(p)).empty()) {
+      reason = u"text after the closing quote";
+      return false;
+    }
+    op.Value.Type = kRegSz;
+    op.Value.Data = StringBytes(text);
+    return true;
+  }
+  String lower = LowerCase(rest.substr(0, std::min<size_t>(rest.size(), 6)));
+  if (StartsStr(u"dword:", lower)) {
+    StringView digits = TrimBlanks(rest.substr(6));
+    if (digits.empty() || digits.size() > 8) {
+      reason = u"a dword needs one to eight hexadecimal digits";
+      return false;
+    }
+    uint32_t v = 0;
+    for (Char c : digits) {
+      if (HexDigit(c) < 0) {
+        reason = u"a dword needs one to eight hexadecimal digits";
+        return false;
+      }
+      v = v * 16 + static_cast<uint32_t>(HexDigit(c));
+    }
+    op.Value.Type = kRegDword;
+    op.Value.Data = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                     static_cast<uint8_t>(v >> 24)};
+    return true;
+  }
+  if (StartsStr(u"hex", lower)) {
+    size_t p = 3;
+    DWORD type = 3;  // REG_BINARY
+    if (p < rest.size() && rest[p] == u'(') {
+      size_t close = rest.find(u')', p);
+      if (close == StringView::npos || close == p + 1 || close > p + 9) {
+        reason = u"a hex type is written hex(n) with up to eight hexadecimal digits";
+        return false;
+      }
+      type = 0;
+      for (size_t i = p + 1; i < close; ++i) {
+        if (HexDigit(rest[i]) < 0) {
+          reason = u"a hex type is written hex(n) with up to eight hexadecimal digits";
+          return false;
+        }
+        type = type * 16 + static_cast<DWORD>(HexDigit(rest[i]));
+      }
+      p = close + 1;
+    }
+    if (p >= rest.size() || rest[p] != u':') {
+      reason = u"\":\" expected after hex";
+      return false;
+    }
+    op.Value.Type = type;
+    return ParseHexBytes(rest.substr(p + 1), op.Value.Data, reason);
+  }
+  reason = u"unrecognised value \"" + String(rest.substr(0, 40)) + u"\"";
+  return false;
+}
+
+bool ParseFile(const std::vector<TLine>& lines, std::vector<TOp>& ops, TRegFileError& error) {
+  size_t i = 0;
+  while (i < lines.size() && TrimBlanks(lines[i].Text).empty()) ++i;
+  if (i == lines.size()) {
+    error = {0, u"the file is empty"};
+    return false;
+  }
+  StringView header = TrimBlanks(lines[i].Text);
+  if (header != u"Windows Registry Editor Version 5.00") {
+    error = {lines[i].Number, u"\"Windows Registry Editor Version 5.00\" expected"};
+    return false;
+  }
+  bool inKey = false;  // false also after a "[-key]" section
+  TKeyRef key;
+  for (++i; i < lines.size(); ++i) {
+    Integer number = lines[i].Number;
+    StringView t = TrimBlanks(lines[i].Text);
+    if (t.empty() || t[0] == u';') continue;
+    String reason;
+    if (t[0] == u'[') {
+      if (t.back() != u']') {
+        error = {number, u"\"]\" expected at the end of the key"};
+        return false;
+      }
+      StringView inner = t.substr(1, t.size() - 2);
+      bool del = !inner.empty() && inner[0] == u'-';
+      if (del) inner.remove_prefix(1);
+      if (inner.empty() || !ParseKeyPath(inner, key, reason)) {
+        error = {number, inner.empty() ? String(u"empty key") : reason};
+        return false;
+      }
+      if (del && key.WholeRoot) {
+        error = {number, u"a root key cannot be deleted"};
+        return false;
+      }
+      ops.push_back({del ? TOp::DeleteKey : TOp::CreateKey, key.Root, key.Path, {}});
+      inKey = !del;
+      continue;
+    }
+    if (t[0] != u'"' && t[0] != u'@') {
+      error = {number, u"a key in brackets or a value expected"};
+      return false;
+    }
+    // The editor wraps long data with a backslash at the end of each line.
+    String logical(t);
+    while (!logical.empty() && logical.back() == u'\\' && i + 1 < lines.size()) {
+      logical.pop_back();
+      logical += TrimBlanks(lines[++i].Text);
+    }
+    if (!inKey) {
+      error = {number, u"a value outside a key"};
+      return false;
+    }
+    TOp op{TOp::SetValue, key.Root, key.Path, {}};
+    if (!ParseValueLine(logical, op, reason)) {
+      error = {number, reason};
+      return false;
+    }
+    ops.push_back(std::move(op));
+  }
+  return true;
+}
+
+TRegKeyNode* Walk(TRegKeyNode& root, const std::vector<String>& path, bool create) {
+  TRegKeyNode* node = &root;
+  for (const String& part : path) {
+    TRegKeyNode* next = node->FindSubKey(part);
+    if (!next) {
+      if (!create) return nullptr;
+      next = &node->AddSubKey(part);
+    }
+    node = next;
+  }
+  return node;
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+String EscapeQuoted(StringView s) {
+  String out = u"\"";
+  for (Char c : s) {
+    if (c == u'\\' || c == u'"') out.push_back(u'\\');
+    out.push_back(c);
+  }
+  out.push_back(u'"');
+  return out;
+}
+
+// The text of a string value when it can be written as "text" and read back
+// to the very same bytes: an even length, one closing zero, no other zero and
+// no line break.
+bool PlainText(const TBytes& d, String& text) {
+  if (d.size() < 2 || d.size() % 2 != 0) return false;
+  size_t n = d.size() / 2;
+  for (size_t i = 0; i < n; ++i) {
+    Char c = static_cast<Char>(d[2 * i] | (d[2 * i + 1] << 8));
+    if (i + 1 == n) return c == 0;
+    if (c == 0 || c == u'\r' || c == u'\n') return false;
+    text.push_back(c);
+  }
+  return false;
+}
+
+void PutHex(String& out, String line, const TBytes& data) {
+  static const char16_t* digits = u"0123456789abcdef";
+  for (size_t i = 0; i < data.size(); ++i) {
+    String tok{digits[data[i] >> 4], digits[data[i] & 15]};
+    if (i + 1 < data.size()) tok.push_back(u',');
+    if (line.size() + tok.size() > 77) {
+      line += u"\\\r\n";
+      out += line;
+      line = u"  ";
+    }
+    line += tok;
+  }
+  out += line;
+  out += u"\r\n";
+}
+
+void PutValue(String& out, const TRegValueData& v) {
+  String name = v.Name.empty() ? String(u"@") : EscapeQuoted(v.Name);
+  String text;
+  if (v.Type == kRegSz && PlainText(v.Data, text)) {
+    out += name + u"=" + EscapeQuoted(text) + u"\r\n";
+    return;
+  }
+  if (v.Type == kRegDword && v.Data.size() == 4) {
+    uint32_t x = v.Data[0] | (v.Data[1] << 8) | (v.Data[2] << 16) | (static_cast<uint32_t>(v.Data[3]) << 24);
+    static const char16_t* digits = u"0123456789abcdef";
+    String hex;
+    for (int s = 28; s >= 0; s -= 4) hex.push_back(digits[(x >> s) & 15]);
+    out += name + u"=dword:" + hex + u"\r\n";
+    return;
+  }
+  String head = name + u"=hex";
+  if (v.Type != 3) {
+    static const char16_t* digits = u"0123456789abcdef";
+    String t;
+    DWORD x = v.Type;
+    do {
+      t.insert(t.begin(), digits[x & 15]);
+      x >>= 4;
+    } while (x);
+    head += u"(" + t + u")";
+  }
+  head += u":";
+  PutHex(out, head, v.Data);
+}
+
+void PutKey(String& out, const String& path, const TRegKeyNode& node, bool isRoot) {
+  if (node.Volatile) return;
+  if (!isRoot || !node.Values.empty()) {
+    out += u"[" + path + u"]\r\n";
+    for (const auto& v : node.Values) PutValue(out, v);
+    out += u"\r\n";
+  }
+  for (const auto& [folded, sub] : node.SubKeys()) PutKey(out, path + u"\\" + sub->Name, *sub, false);
+}
+
+}  // namespace
+
+String RegRootName(TRegRoot root) { return kRootNames[root]; }
+
+String RegFoldName(StringView name) { return AnsiUpperCase(name); }
+
+TRegKeyNode* TRegKeyNode::FindSubKey(StringView name) const {
+  auto it = FSubKeys.find(RegFoldName(name));
+  return it == FSubKeys.end() ? nullptr : it->second.get();
+}
+
+TRegKeyNode& TRegKeyNode::AddSubKey(StringView name) {
+  auto& slot = FSubKeys[RegFoldName(name)];
+  if (!slot) {
+    slot = std::make_unique<TRegKeyNode>();
+    slot->Name = String(name);
+  }
+  return *slot;
+}
+
+bool TRegKeyNode::RemoveSubKey(StringView name) { return FSubKeys.erase(RegFoldName(name)) > 0; }
+
+TRegValueData* TRegKeyNode::FindValue(StringView name) {
+  String folded = RegFoldName(name);
+  for (auto& v : Values)
+    if (v.Name.size() == name.size() && RegFoldName(v.Name) == folded) return &v;
+  return nullptr;
+}
+
+void TRegKeyNode::SetValue(StringView name, DWORD type, TBytes data) {
+  if (TRegValueData* v = FindValue(name)) {
+    v->Type = type;
+    v->Data = std::move(data);
+    return;
+  }
+  Values.push_back({String(name), type, std::move(data)});
+}
+
+bool TRegKeyNode::RemoveValue(StringView name) {
+  String folded = RegFoldName(name);
+  for (auto it = Values.begin(); it != Values.end(); ++it) {
+    if (RegFoldName(it->Name) == folded) {
+      Values.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TRegKeyNode::Clear() {
+  Values.clear();
+  FSubKeys.clear();
+}
+
+bool ApplyRegFile(std::string_view bytes, TRegKeyNode (&roots)[RegRootCount], TRegFileError& error) {
+  error = {};
+  String text;
+  if (!DecodeText(bytes, text, error)) return false;
+  std::vector<TOp> ops;
+  if (!ParseFile(SplitLines(text), ops, error)) return false;
+  for (TOp& op : ops) {
+    TRegKeyNode& root = roots[op.Root];
+    switch (op.Kind) {
+      case TOp::CreateKey:
+        Walk(root, op.Path, true);
+        break;
+      case TOp::DeleteKey: {
+        std::vector<String> parent(op.Path.begin(), op.Path.end() - 1);
+        if (TRegKeyNode* p = Walk(root, parent, false)) p->RemoveSubKey(op.Path.back());
+        break;
+      }
+      case TOp::SetValue:
+        Walk(root, op.Path, true)->SetValue(op.Value.Name, op.Value.Type, std::move(op.Value.Data));
+        break;
+      case TOp::DeleteValue:
+        if (TRegKeyNode* k = Walk(root, op.Path, false)) k->RemoveValue(op.Value.Name);
+        break;
+    }
+  }
+  return true;
+}
+
+std::string SaveRegFile(TRegRoot root, const TRegKeyNode& tree) {
+  String out = u"Windows Registry Editor Version 5.00\r\n\r\n";
+  PutKey(out, kRootNames[root], tree, true);
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + out.size() * 2);
+  for (Char c : out) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}

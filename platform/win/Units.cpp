@@ -1,0 +1,24 @@
+// The units of the window-system layer, in their start-up order.
+#include "platform/rtl/Startup.h"
+#include "platform/win/Modules.h"
+#include "platform/win/RegistryApi.h"
+#include "platform/win/SystemInfo.h"
+
+namespace {
+
+// The entry points of kernel32 that code looks up by name rather than
+// calling directly, because older systems lack them.
+void InitializeModules() {
+  RegisterModuleEntries(u"kernel32.dll", {{"IsWow64Process", ModuleProc(&IsWow64Process)}});
+}
+
+// The registry store reads its files on first use; at the end it writes
+// whatever changed since the last flush.
+void FinalizeRegistry() { FinalizeRegistryStore(); }
+
+}  // namespace
+
+void RegisterUnits_win() {
+  RegisterUnit("win.Modules", InitializeModules, nullptr);
+  RegisterUnit("win.Registry", nullptr, FinalizeRegistry);
+}

@@ -1,0 +1,529 @@
+// The registry store and its functions: loading the registry editor's export
+// files, saving them back, the documented error codes, and TRegistry on top.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/StringLists.h"
+#include "platform/win/LastError.h"
+#include "platform/win/Registry.h"
+#include "platform/win/RegistryApi.h"
+#include "EnvScope.h"
+#include "TempFolder.h"
+
+namespace {
+
+// A file as the registry editor writes it: UTF-16 LE with a mark and CR LF.
+std::string EditorExport(const std::string& utf8Text) {
+  std::string crlf;
+  for (char c : utf8Text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  String text = UTF8ToString(crlf);
+  std::string bytes = "\xFF\xFE";
+  for (Char c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+// Exported from a Windows machine, with the editor's line wrapping of long
+// hex data.
+const char* const kExport = R"(Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Quillmap]
+
+[HKEY_CURRENT_USER\Software\Quillmap\Settings]
+"RootDir"="C:\\Program Files (x86)\\Quillmap\\"
+"Title"="The \"quoted\" title"
+"Projects"=hex(2):25,00,55,00,53,00,45,00,52,00,50,00,52,00,4f,00,46,00,49,00,\
+  4c,00,45,00,25,00,5c,00,44,00,6f,00,63,00,75,00,6d,00,65,00,6e,00,74,00,73,\
+  00,5c,00,51,00,75,00,69,00,6c,00,6c,00,6d,00,61,00,70,00,00,00
+"Version"=dword:0000002a
+"Negative"=dword:ffffffff
+"Namespaces"=hex(7):41,00,6c,00,70,00,68,00,61,00,00,00,42,00,65,00,74,00,61,00,00,\
+  00,47,00,61,00,6d,00,6d,00,61,00,00,00,00,00
+"Layout"=hex:01,02,ab,ff
+@="the default value"
+
+[HKEY_CURRENT_USER\Software\Quillmap\Settings\Environment Variables]
+"LIBDIR"="c:\\lib"
+)";
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("QUILLMAP_REGISTRY_DIR", Dir.Path().c_str(), 1);
+    SetRegistryLogProc([this](const String& m) { Log.push_back(m); });
+    RegistryReload();
+  }
+  void TearDown() override {
+    RegistryReload();  // drops what a test left unsaved
+    SetRegistryLogProc(nullptr);
+  }
+  void LoadUserFile(const std::string& bytes) {
+    Dir.Write("HKEY_CURRENT_USER.reg", bytes);
+    RegistryReload();
+  }
+  static HKEY Open(HKEY root, const char16_t* path, REGSAM access = KEY_READ) {
+    HKEY h = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(root, path, 0, access, &h), (LONG)ERROR_SUCCESS) << UTF8Encode(path);
+    return h;
+  }
+  static HKEY Create(HKEY root, const char16_t* path) {
+    HKEY h = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr), (LONG)ERROR_SUCCESS);
+    return h;
+  }
+  static void SetString(HKEY h, const char16_t* name, const String& v) {
+    ASSERT_EQ(RegSetValueEx(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                            static_cast<DWORD>((v.size() + 1) * 2)),
+              (LONG)ERROR_SUCCESS);
+  }
+  static TBytes Query(HKEY h, const char16_t* name, DWORD* type = nullptr) {
+    DWORD size = 0;
+    if (RegQueryValueEx(h, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS) return {};
+    TBytes b(size);
+    EXPECT_EQ(RegQueryValueEx(h, name, nullptr, type, b.data(), &size), (LONG)ERROR_SUCCESS);
+    return b;
+  }
+  static TBytes Utf16Bytes(const String& s) {
+    TBytes b;
+    for (Char c : s) {
+      b.push_back(static_cast<uint8_t>(c));
+      b.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return b;
+  }
+
+  TTempFolder Dir;
+  std::vector<String> Log;
+};
+
+TEST_F(RegistryTest, ExportFromWindowsLoadsAndReadsThroughTRegistry) {
+  LoadUserFile(EditorExport(kExport));
+  EXPECT_TRUE(Log.empty());
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  ASSERT_TRUE(reg->OpenKeyReadOnly(u"\\Software\\Quillmap\\Settings"));
+  EXPECT_EQ(reg->CurrentPath(), u"Software\\Quillmap\\Settings");
+  EXPECT_EQ(reg->ReadString(u"RootDir"), u"C:\\Program Files (x86)\\Quillmap\\");
+  EXPECT_EQ(reg->ReadString(u"Title"), u"The \"quoted\" title");
+  EXPECT_EQ(reg->ReadString(u"Projects"), u"%USERPROFILE%\\Documents\\Quillmap");
+  EXPECT_EQ(reg->GetDataType(u"Projects"), rdExpandString);
+  EXPECT_EQ(reg->ReadString(u""), u"the default value");
+  EXPECT_EQ(reg->ReadInteger(u"Version"), 42);
+  EXPECT_EQ(reg->ReadInteger(u"Negative"), -1);
+  EXPECT_TRUE(reg->ReadBool(u"Version"));
+  uint8_t layout[8] = {};
+  EXPECT_EQ(reg->ReadBinaryData(u"Layout", layout, sizeof layout), 4);
+  EXPECT_EQ(layout[2], 0xAB);
+  EXPECT_EQ(layout[3], 0xFF);
+
+  DWORD type = 0;
+  TBytes multi = Query(reg->CurrentKey(), u"Namespaces", &type);
+  EXPECT_EQ(type, REG_MULTI_SZ);
+  EXPECT_EQ(multi, Utf16Bytes(String(u"Alpha\0Beta\0Gamma\0\0", 18)));
+
+  ASSERT_TRUE(reg->OpenKeyReadOnly(u"Environment Variables"));  // relative to the open key
+  EXPECT_EQ(reg->CurrentPath(), u"Software\\Quillmap\\Settings\\Environment Variables");
+  EXPECT_EQ(reg->ReadString(u"LIBDIR"), u"c:\\lib");
+}
+
+TEST_F(RegistryTest, NamesAreFoundWithoutRegardToCase) {
+  LoadUserFile(EditorExport(kExport));
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  ASSERT_TRUE(reg->OpenKeyReadOnly(u"\\SOFTWARE\\quillmap\\settings"));
+  EXPECT_EQ(reg->ReadString(u"rootdir"), u"C:\\Program Files (x86)\\Quillmap\\");
+  ASSERT_TRUE(reg->OpenKeyReadOnly(u"\\Software"));
+  auto names = MakeOwned<TStringList>();
+  reg->GetKeyNames(names.get());
+  ASSERT_EQ(names->Count(), 1);
+  EXPECT_EQ(names->Strings(0), u"Quillmap");  // the case as written
+}
+
+TEST_F(RegistryTest, ReadingAValueOfAnotherTypeRaises) {
+  LoadUserFile(EditorExport(kExport));
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  ASSERT_TRUE(reg->OpenKeyReadOnly(u"\\Software\\Quillmap\\Settings"));
+  struct Case {
+    const char* what;
+    std::function<void()> read;
+    const char16_t* message;
+  } cases[] = {
+      {"string of a dword", [&] { reg->ReadString(u"Version"); }, u"Invalid data type for 'Version'"},
+      {"string of a multi-string", [&] { reg->ReadString(u"Namespaces"); }, u"Invalid data type for 'Namespaces'"},
+      {"integer of a long string", [&] { reg->ReadInteger(u"RootDir"); }, u"Invalid data type for 'RootDir'"},
+      {"bool of binary data", [&] { reg->ReadBool(u"Layout"); }, u"Invalid data type for 'Layout'"},
+      {"binary of a string", [&] {
+         uint8_t buf[256];
+         reg->ReadBinaryData(u"Title", buf, sizeof buf);
+       }, u"Invalid data type for 'Title'"},
+      {"integer of a missing value", [&] { reg->ReadInteger(u"Missing"); }, u"Failed to get data for 'Missing'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.read();
+      ADD_FAILURE() << c.what << ": no exception";
+    } catch (const ERegistryException& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.what;
+    }
+  }
+  EXPECT_EQ(reg->ReadString(u"Missing"), u"");  // a missing string is empty, not an error
+}
+
+TEST_F(RegistryTest, MalformedFileIsReportedWithItsLineAndIgnoredAsAWhole) {
+  struct Case {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"REGEDIT5\n\n[HKEY_CURRENT_USER\\Software\\A]\n", 1},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=\"1\"\n"
+       "[HKEY_CURRENT_USER\\Software\\B\n",
+       5},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=dword:123456789\n", 4},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=hex:01,zz\n", 4},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=hex:01,\\\n  02,,03\n", 4},
+      {"Windows Registry Editor Version 5.00\n\n\"x\"=\"outside\"\n", 3},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x=\"1\"\n", 4},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=\"C:\\dir\"\n", 4},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_NOWHERE\\Software\\A]\n", 3},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=\"1\" trailing\n", 4},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\nnot a value\n", 4},
+      {"Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER]\n", 3},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n[-HKEY_CLASSES_ROOT]\n", 4},
+  };
+  for (const Case& c : cases) {
+    Log.clear();
+    LoadUserFile(EditorExport(c.text));
+    ASSERT_EQ(Log.size(), 1u) << c.text;
+    String expect = u"HKEY_CURRENT_USER.reg(" + ToString(std::to_string(c.line)) + u"): ";
+    EXPECT_NE(Log[0].find(expect), String::npos) << UTF8Encode(Log[0]);
+    HKEY h = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\A", 0, KEY_READ, &h), (LONG)ERROR_FILE_NOT_FOUND)
+        << "half applied: " << c.text;
+  }
+}
+
+TEST_F(RegistryTest, FailedImportLeavesThePreviousStateIntact) {
+  LoadUserFile(EditorExport(kExport));
+  Dir.Write("bad.reg", EditorExport("Windows Registry Editor Version 5.00\n\n"
+                                   "[-HKEY_CURRENT_USER\\Software\\Quillmap]\n"
+                                   "[HKEY_CURRENT_USER\\Software\\New]\n\"a\"=\"1\"\n"
+                                   "\"b\"=dword:xyz\n"));
+  String error;
+  EXPECT_FALSE(RegistryImportFile(UTF8ToString(Dir.File("bad.reg")), &error));
+  EXPECT_NE(error.find(u"bad.reg(6): "), String::npos) << UTF8Encode(error);
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  EXPECT_TRUE(reg->OpenKeyReadOnly(u"\\Software\\Quillmap\\Settings"));
+  EXPECT_EQ(reg->ReadInteger(u"Version"), 42);
+  EXPECT_FALSE(reg->KeyExists(u"\\Software\\New"));
+
+  EXPECT_FALSE(RegistryImportFile(UTF8ToString(Dir.File("missing.reg"))));
+  Dir.Write("good.reg", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\New]\r\n"
+                        "\"a\"=\"\xC3\xA9t\xC3\xA9\"\r\n");  // UTF-8 without a mark, as written by hand
+  EXPECT_TRUE(RegistryImportFile(UTF8ToString(Dir.File("good.reg"))));
+  EXPECT_TRUE(reg->OpenKeyReadOnly(u"\\Software\\New"));
+  EXPECT_EQ(reg->ReadString(u"a"), u"\u00E9t\u00E9");
+}
+
+TEST_F(RegistryTest, FlushWritesEachRootAsTheEditorExportsItAndReadsBackTheSame) {
+  HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Quillmap\\Saved");
+  SetString(h, u"Path", u"C:\\a \"b\"\\");
+  SetString(h, nullptr, u"default");
+  uint32_t dw = 0xDEADBEEF;
+  ASSERT_EQ(RegSetValueEx(h, u"D", 0, REG_DWORD, reinterpret_cast<BYTE*>(&dw), 4), (LONG)ERROR_SUCCESS);
+  uint64_t qw = 0x0102030405060708ull;
+  ASSERT_EQ(RegSetValueEx(h, u"Q", 0, REG_QWORD, reinterpret_cast<BYTE*>(&qw), 8), (LONG)ERROR_SUCCESS);
+  TBytes big(300);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_EQ(RegSetValueEx(h, u"Big", 0, REG_BINARY, big.data(), 300), (LONG)ERROR_SUCCESS);
+  // A string with a line break and one without its zero cannot be written
+  // as "text" and must still come back byte for byte.
+  String lines = u"one\r\ntwo";
+  SetString(h, u"Lines", lines);
+  ASSERT_EQ(RegSetValueEx(h, u"NoZero", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"ab"), 4), (LONG)ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueEx(h, u"Empty", 0, REG_BINARY, nullptr, 0), (LONG)ERROR_SUCCESS);
+  HKEY m = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quillmap");
+  SetString(m, u"Machine", u"yes");
+  ASSERT_EQ(RegFlushKey(h), (LONG)ERROR_SUCCESS);
+  RegCloseKey(h);
+  RegCloseKey(m);
+
+  std::string file = Dir.Read("HKEY_CURRENT_USER.reg");
+  ASSERT_GE(file.size(), 2u);
+  EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
+  String text;
+  for (size_t i = 2; i + 1 < file.size(); i += 2) text.push_back(static_cast<Char>((uint8_t)file[i] | ((uint8_t)file[i + 1] << 8)));
+  EXPECT_EQ(text.rfind(u"Windows Registry Editor Version 5.00\r\n\r\n", 0), 0u);
+  EXPECT_NE(text.find(u"[HKEY_CURRENT_USER\\Software\\Quillmap\\Saved]\r\n"), String::npos);
+  EXPECT_NE(text.find(u"\"Path\"=\"C:\\\\a \\\"b\\\"\\\\\"\r\n"), String::npos);
+  EXPECT_NE(text.find(u"\"D\"=dword:deadbeef\r\n"), String::npos);
+  EXPECT_NE(text.find(u"\\\r\n  "), String::npos);  // long data wrapped
+  for (size_t start = 0, end; (end = text.find(u"\r\n", start)) != String::npos; start = end + 2)
+    EXPECT_LE(end - start, 80u);
+  EXPECT_EQ(text.find(u"Machine"), String::npos);  // each root in its own file
+  EXPECT_TRUE(Dir.Exists("HKEY_LOCAL_MACHINE.reg"));
+  EXPECT_FALSE(Dir.Exists("HKEY_CURRENT_USER.reg.tmp"));
+
+  RegistryReload();
+  EXPECT_TRUE(Log.empty());
+  h = Open(HKEY_CURRENT_USER, u"Software\\Quillmap\\Saved");
+  DWORD type = 0;
+  EXPECT_EQ(Query(h, u"Path"), Utf16Bytes(String(u"C:\\a \"b\"\\\0", 10)));
+  EXPECT_EQ(Query(h, u""), Utf16Bytes(String(u"default\0", 8)));
+  EXPECT_EQ(Query(h, u"D", &type), (TBytes{0xEF, 0xBE, 0xAD, 0xDE}));
+  EXPECT_EQ(Query(h, u"Q", &type), (TBytes{8, 7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(type, REG_QWORD);
+  EXPECT_EQ(Query(h, u"Big", &type), big);
+  EXPECT_EQ(Query(h, u"Lines", &type), Utf16Bytes(lines + String(1, u'\0')));
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(Query(h, u"NoZero", &type), Utf16Bytes(u"ab"));
+  EXPECT_EQ(type, REG_SZ);
+  DWORD size = 99;
+  EXPECT_EQ(RegQueryValueEx(h, u"Empty", nullptr, &type, nullptr, &size), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(size, 0u);
+  RegCloseKey(h);
+  h = Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quillmap");
+  EXPECT_EQ(Query(h, u"Machine"), Utf16Bytes(String(u"yes\0", 4)));
+  RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, AnIgnoredFileIsKeptAsideBeforeTheStoreWritesOverIt) {
+  std::string bad = EditorExport("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=oops\n");
+  LoadUserFile(bad);
+  ASSERT_EQ(Log.size(), 1u);
+  ASSERT_TRUE(RegistryFlush());
+  EXPECT_EQ(Dir.Read("HKEY_CURRENT_USER.reg"), bad);  // nothing changed: nothing written
+  HKEY h = Create(HKEY_CURRENT_USER, u"Software\\B");
+  RegCloseKey(h);
+  ASSERT_TRUE(RegistryFlush());
+  EXPECT_EQ(Dir.Read("HKEY_CURRENT_USER.reg.rejected"), bad);
+  RegistryReload();
+  EXPECT_EQ(Log.size(), 2u);  // the first load's report and the note of the file kept aside
+  h = Open(HKEY_CURRENT_USER, u"Software\\B");
+  RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, OpeningNeverCreatesAndAnswersTheDocumentedCodes) {
+  HKEY h = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Nope\\Deeper", 0, KEY_READ, &h), (LONG)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(h, nullptr);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Nope", 0, KEY_READ, &h), (LONG)ERROR_FILE_NOT_FOUND);
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  EXPECT_FALSE(reg->OpenKeyReadOnly(u"\\Software\\Nope"));
+  EXPECT_FALSE(reg->OpenKey(u"\\Software\\Nope", false));
+  EXPECT_FALSE(reg->KeyExists(u"\\Software\\Nope"));
+
+  DWORD disposition = 0;
+  HKEY w = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Codes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &w,
+                           &disposition),
+            (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  HKEY again = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"software\\CODES", 0, nullptr, 0, KEY_READ, nullptr, &again,
+                           &disposition),
+            (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"\\Software", 0, nullptr, 0, KEY_READ, nullptr, &h, nullptr),
+            (LONG)ERROR_BAD_PATHNAME);
+  // Names the export format cannot hold would make the saved file unreadable.
+  EXPECT_EQ(RegCreateKeyEx(w, u"line\nbreak", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            (LONG)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegSetValueEx(w, u"a\r\nb", 0, REG_BINARY, nullptr, 0), (LONG)ERROR_INVALID_PARAMETER);
+
+  SetString(w, u"Name", u"value");
+  BYTE small[4];
+  DWORD size = sizeof small, type = 0;
+  EXPECT_EQ(RegQueryValueEx(w, u"Name", nullptr, &type, small, &size), (LONG)ERROR_MORE_DATA);
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(RegQueryValueEx(w, u"Other", nullptr, &type, nullptr, &size), (LONG)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteValue(w, u"Other"), (LONG)ERROR_FILE_NOT_FOUND);
+
+  // A read-only handle can neither set, delete nor create.
+  EXPECT_EQ(RegSetValueEx(again, u"Name", 0, REG_SZ, nullptr, 0), (LONG)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteValue(again, u"Name"), (LONG)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyEx(again, u"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            (LONG)ERROR_ACCESS_DENIED);
+
+  HKEY sub = Create(w, u"Sub");
+  EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, u"Software\\Codes"), (LONG)ERROR_ACCESS_DENIED);  // has a subkey
+  EXPECT_EQ(RegDeleteKey(w, u"Sub"), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueEx(sub, u"x", 0, REG_BINARY, nullptr, 0), (LONG)ERROR_KEY_DELETED);
+  EXPECT_EQ(RegDeleteKey(w, u"Sub"), (LONG)ERROR_FILE_NOT_FOUND);
+
+  EXPECT_EQ(RegCloseKey(sub), (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(sub), (LONG)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegQueryValueEx(sub, u"x", nullptr, nullptr, nullptr, nullptr), (LONG)ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_PERFORMANCE_DATA, u"x", 0, KEY_READ, &h), (LONG)ERROR_INVALID_HANDLE);
+  RegCloseKey(again);
+  RegCloseKey(w);
+}
+
+TEST_F(RegistryTest, EnumerationListsSubkeysByNameAndValuesInTheirOrder) {
+  HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Enum");
+  for (const char16_t* k : {u"beta", u"Alpha", u"gamma"}) RegCloseKey(Create(h, k));
+  for (const char16_t* v : {u"z", u"a", u"m"}) SetString(h, v, u"1");
+  std::vector<String> keys, values;
+  Char name[16];
+  for (DWORD i = 0;; ++i) {
+    DWORD cch = 16;
+    LONG rc = RegEnumKeyEx(h, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(rc, (LONG)ERROR_SUCCESS);
+    EXPECT_EQ(cch, std::char_traits<Char>::length(name));
+    keys.emplace_back(name);
+  }
+  for (DWORD i = 0;; ++i) {
+    DWORD cch = 16;
+    LONG rc = RegEnumValue(h, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(rc, (LONG)ERROR_SUCCESS);
+    values.emplace_back(name);
+  }
+  EXPECT_EQ(keys, (std::vector<String>{u"Alpha", u"beta", u"gamma"}));
+  EXPECT_EQ(values, (std::vector<String>{u"z", u"a", u"m"}));
+  DWORD cch = 3;  // "gamma" needs six with its zero
+  EXPECT_EQ(RegEnumKeyEx(h, 2, name, &cch, nullptr, nullptr, nullptr, nullptr), (LONG)ERROR_MORE_DATA);
+  RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, ClassesRootIsAViewOfTheMachineClassesAndUsersCannotBeWritten) {
+  HKEY h = Create(HKEY_CLASSES_ROOT, u".pas");
+  SetString(h, nullptr, u"Quillmap.Unit");
+  RegCloseKey(h);
+  h = Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\.pas");
+  EXPECT_EQ(Query(h, u""), Utf16Bytes(String(u"Quillmap.Unit\0", 14)));
+  RegCloseKey(h);
+
+  h = Open(HKEY_USERS, u"");
+  EXPECT_EQ(RegEnumKeyEx(h, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), (LONG)ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegSetValueEx(h, u"x", 0, REG_BINARY, nullptr, 0), (LONG)ERROR_ACCESS_DENIED);
+  RegCloseKey(h);
+  HKEY c = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_USERS, u"x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &c, nullptr),
+            (LONG)ERROR_ACCESS_DENIED);
+}
+
+TEST_F(RegistryTest, TRegistryWritesReadsAndDeletesWholeTrees) {
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  ASSERT_TRUE(reg->OpenKey(u"\\Software\\Quillmap\\Tree", true));
+  reg->WriteString(u"S", u"text");
+  reg->WriteExpandString(u"E", u"%HOME%");
+  reg->WriteInteger(u"I", -7);
+  reg->WriteBool(u"B", true);
+  uint8_t bin[] = {9, 8, 7};
+  reg->WriteBinaryData(u"Bin", bin, 3);
+  EXPECT_TRUE(reg->ValueExists(u"s"));
+  EXPECT_EQ(reg->GetDataSize(u"S"), 10);
+  EXPECT_EQ(reg->GetDataSize(u"none"), -1);
+  EXPECT_EQ(reg->GetDataType(u"I"), rdInteger);
+  EXPECT_EQ(reg->GetDataType(u"Bin"), rdBinary);
+  EXPECT_EQ(reg->ReadInteger(u"I"), -7);
+  EXPECT_TRUE(reg->ReadBool(u"B"));
+  EXPECT_EQ(reg->ReadString(u"E"), u"%HOME%");
+  ASSERT_TRUE(reg->OpenKey(u"Child\\Grandchild", true));
+  EXPECT_EQ(reg->CurrentPath(), u"Software\\Quillmap\\Tree\\Child\\Grandchild");
+  reg->WriteString(u"deep", u"1");
+
+  ASSERT_TRUE(reg->OpenKey(u"\\Software\\Quillmap\\Tree", false));
+  auto names = MakeOwned<TStringList>();
+  reg->GetValueNames(names.get());
+  EXPECT_EQ(names->Count(), 5);
+  EXPECT_EQ(names->Strings(0), u"S");
+  EXPECT_TRUE(reg->HasSubKeys());
+  EXPECT_TRUE(reg->DeleteValue(u"S"));
+  EXPECT_FALSE(reg->DeleteValue(u"S"));
+
+  reg->CloseKey();
+  EXPECT_TRUE(reg->DeleteKey(u"\\Software\\Quillmap\\Tree"));
+  EXPECT_FALSE(reg->KeyExists(u"\\Software\\Quillmap\\Tree"));
+  EXPECT_TRUE(reg->KeyExists(u"\\Software\\Quillmap"));
+
+  // Without an open key a write cannot land anywhere.
+  EXPECT_THROW(reg->WriteString(u"x", u"y"), ERegistryException);
+  reg->SetRootKey(HKEY_LOCAL_MACHINE);
+  EXPECT_TRUE(reg->OpenKeyReadOnly(u"SOFTWARE"));
+  EXPECT_THROW(reg->WriteString(u"x", u"y"), ERegistryException);  // opened for reading
+}
+
+TEST_F(RegistryTest, WithoutLazyWritingClosingAKeySavesTheStore) {
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  reg->SetLazyWrite(false);
+  ASSERT_TRUE(reg->OpenKey(u"\\Software\\Now", true));
+  reg->WriteInteger(u"n", 1);
+  EXPECT_FALSE(Dir.Exists("HKEY_CURRENT_USER.reg"));
+  reg->CloseKey();
+  EXPECT_TRUE(Dir.Exists("HKEY_CURRENT_USER.reg"));
+}
+
+TEST_F(RegistryTest, TheEndOfTheProgramSavesWhatChanged) {
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  ASSERT_TRUE(reg->OpenKey(u"\\Software\\AtExit", true));
+  reg->WriteString(u"v", u"kept");
+  reg->CloseKey();
+  EXPECT_FALSE(Dir.Exists("HKEY_CURRENT_USER.reg"));
+  FinalizeRegistryStore();  // what the unit finalisation runs
+  RegistryReload();
+  ASSERT_TRUE(reg->OpenKeyReadOnly(u"\\Software\\AtExit"));
+  EXPECT_EQ(reg->ReadString(u"v"), u"kept");
+}
+
+TEST(RegistryFolder, TheVariableElseTheXdgConfigurationFolder) {
+  TEnvScope env;
+  env.Set("QUILLMAP_REGISTRY_DIR", "/srv/reg/");
+  env.Set("XDG_CONFIG_HOME", "/cfg");
+  env.Set("HOME", "/home/someone");
+  EXPECT_EQ(RegistryFolder(), u"/srv/reg");
+  env.Set("QUILLMAP_REGISTRY_DIR", nullptr);
+  EXPECT_EQ(RegistryFolder(), u"/cfg/quillmap");
+  env.Set("XDG_CONFIG_HOME", "relative");  // not absolute: ignored, as XDG says
+  EXPECT_EQ(RegistryFolder(), u"/home/someone/.config/quillmap");
+  env.Set("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(RegistryFolder(), u"/home/someone/.config/quillmap");
+}
+
+TEST_F(RegistryTest, AFailedSaveKeepsTheChangesForTheNextFlush) {
+  Dir.Write("blocker", "a file where the folder would be");
+  ::setenv("QUILLMAP_REGISTRY_DIR", Dir.File("blocker/registry").c_str(), 1);
+  HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Pending");
+  SetString(h, u"v", u"1");
+  EXPECT_EQ(RegFlushKey(h), (LONG)ERROR_CANTWRITE);
+  ASSERT_EQ(Log.size(), 1u);
+  EXPECT_NE(Log[0].find(u"cannot be saved"), String::npos) << UTF8Encode(Log[0]);
+  ::setenv("QUILLMAP_REGISTRY_DIR", Dir.Path().c_str(), 1);
+  EXPECT_EQ(RegFlushKey(h), (LONG)ERROR_SUCCESS);
+  RegCloseKey(h);
+  RegistryReload();
+  h = Open(HKEY_CURRENT_USER, u"Software\\Pending");
+  EXPECT_EQ(Query(h, u"v"), Utf16Bytes(String(u"1\0", 2)));
+  RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, VolatileKeysAreNeverSaved) {
+  HKEY v = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Session", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, &v, nullptr),
+            (LONG)ERROR_SUCCESS);
+  HKEY child = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(v, u"Child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+            (LONG)ERROR_CHILD_MUST_BE_VOLATILE);
+  ASSERT_EQ(RegCreateKeyEx(v, u"Child", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+            (LONG)ERROR_SUCCESS);
+  SetString(child, u"x", u"1");
+  RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Kept"));
+  RegCloseKey(child);
+  RegCloseKey(v);
+  ASSERT_TRUE(RegistryFlush());
+  RegistryReload();
+  HKEY h = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Session", 0, KEY_READ, &h), (LONG)ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Kept", 0, KEY_READ, &h), (LONG)ERROR_SUCCESS);
+  RegCloseKey(h);
+}
+
+}  // namespace
