@@ -1,5 +1,6 @@
 // The units of the window-system layer, in their start-up order.
 #include "platform/rtl/Startup.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Modules.h"
 #include "platform/win/RegistryApi.h"
 #include "platform/win/SystemInfo.h"
@@ -21,4 +22,6 @@ void FinalizeRegistry() { FinalizeRegistryStore(); }
 void RegisterUnits_win() {
   RegisterUnit("win.Modules", InitializeModules, nullptr);
   RegisterUnit("win.Registry", nullptr, FinalizeRegistry);
+  // The alpha-blending and gradient entry points that controls look up by name.
+  RegisterUnit("win.Gdi", InitializeGdiUnit, nullptr);
 }

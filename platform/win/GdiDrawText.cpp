@@ -1,0 +1,304 @@
+// DrawText and DrawTextEx: prefixes, tabs, line breaks, word wrapping,
+// ellipses, alignment and the measuring of it all.
+#include <algorithm>
+
+#include "platform/win/FontEngine.h"
+#include "platform/win/GdiTextLayout.h"
+
+using namespace gdi;
+
+namespace {
+
+struct Line {
+  String text;
+  std::vector<int> underlined;  // indices into text
+  bool ellipsized = false;
+};
+
+bool IsFullWidth(Char c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+class Layout {
+ public:
+  Layout(DCObj* d, FontInstance* fi, UINT fmt, int tabWidth) : d(d), fi(fi), fmt(fmt), tabWidth(tabWidth) {}
+
+  // Advances of each unit of a line, tabs expanded from the line's start.
+  std::vector<int> Advances(const String& t) const {
+    std::vector<int> adv(t.size(), 0);
+    std::vector<size_t> unitOf;
+    std::u32string cps = CodePoints(t.data(), t.size(), &unitOf);
+    int x = 0;
+    for (size_t i = 0; i < cps.size(); ++i) {
+      int a;
+      char32_t c = cps[i];
+      if (c == u'\t') {
+        a = (fmt & DT_EXPANDTABS) && tabWidth > 0 ? tabWidth - (x % tabWidth) : 0;
+      } else if (c == u'\r' || c == u'\n') {
+        a = 0;
+      } else {
+        a = fi->Advance(c) + d->s.charExtra;
+      }
+      adv[unitOf[i]] = a;
+      x += a;
+    }
+    return adv;
+  }
+  int Width(const String& t) const {
+    int w = 0;
+    for (int a : Advances(t)) w += a;
+    return w;
+  }
+
+  // The largest n in [0, max] for which fits(n) holds (0 when none does);
+  // widths grow with n, so a binary search finds it.
+  template <class F>
+  static size_t Longest(size_t max, F&& fits) {
+    size_t lo = 0, hi = max;
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo + 1) / 2;
+      if (fits(mid)) lo = mid;
+      else hi = mid - 1;
+    }
+    return lo;
+  }
+
+  // Shortens a line that is wider than `avail` as the ellipsis flags ask.
+  void Ellipsize(Line& l, int avail) const {
+    if (Width(l.text) <= avail) return;
+    static const String kDots = u"...";
+    String t = l.text;
+    if (fmt & DT_PATH_ELLIPSIS) {
+      size_t sep = t.find_last_of(u"\\/");
+      if (sep != String::npos && sep > 0) {
+        String head = t.substr(0, sep), tail = t.substr(sep);
+        // As much of the start of the path as fits before the last part.
+        size_t k = Longest(head.size(), [&](size_t n) { return Width(head.substr(0, n) + kDots + tail) <= avail; });
+        t = head.substr(0, k) + kDots + tail;
+        l.ellipsized = true;
+      }
+    }
+    if ((fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && Width(t) > avail) {
+      // Keep the whole of a path ellipsis' dots if they are there, cut the end.
+      size_t k = Longest(t.size(), [&](size_t n) { return Width(t.substr(0, n) + kDots) <= avail; });
+      // Do not split a surrogate pair.
+      if (k > 0 && k < t.size() && t[k] >= 0xDC00 && t[k] < 0xE000) --k;
+      t = t.substr(0, k) + kDots;
+      l.ellipsized = true;
+    }
+    if (!l.ellipsized) return;
+    l.text = t;
+    l.underlined.erase(std::remove_if(l.underlined.begin(), l.underlined.end(),
+                                      [&](int i) { return i >= static_cast<int>(t.size()) - 3; }),
+                       l.underlined.end());
+  }
+
+  DCObj* d;
+  FontInstance* fi;
+  UINT fmt;
+  int tabWidth;
+};
+
+// "&x" underlines x, "&&" is an ampersand.
+void StripPrefixes(const String& in, UINT fmt, String& out, std::vector<int>& under) {
+  if (fmt & DT_NOPREFIX) {
+    out = in;
+    return;
+  }
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == u'&' && i + 1 < in.size()) {
+      ++i;
+      if (in[i] != u'&') under.push_back(static_cast<int>(out.size()));
+      out += in[i];
+    } else if (in[i] != u'&') {
+      out += in[i];
+    }
+  }
+}
+
+std::vector<Line> BreakLines(const Layout& lay, const String& text, UINT fmt, int avail) {
+  std::vector<Line> lines;
+  // An empty text has no line at all: its height is 0, as callers that add
+  // a space to measure an empty caption expect.
+  if (text.empty()) return lines;
+  std::vector<std::pair<String, std::vector<int>>> paras;
+  String vis;
+  std::vector<int> under;
+  StripPrefixes(text, fmt, vis, under);
+  if (fmt & DT_SINGLELINE) {
+    paras.emplace_back(vis, under);
+  } else {
+    size_t start = 0;
+    std::vector<int> cur;
+    size_t ui = 0;
+    for (size_t i = 0; i <= vis.size(); ++i) {
+      bool end = i == vis.size();
+      if (!end && vis[i] != u'\r' && vis[i] != u'\n') continue;
+      String p = vis.substr(start, i - start);
+      cur.clear();
+      while (ui < under.size() && under[ui] < static_cast<int>(i)) {
+        if (under[ui] >= static_cast<int>(start)) cur.push_back(under[ui] - static_cast<int>(start));
+        ++ui;
+      }
+      paras.emplace_back(p, cur);
+      if (end) break;
+      if (vis[i] == u'\r' && i + 1 < vis.size() && vis[i + 1] == u'\n') ++i;
+      start = i + 1;
+    }
+  }
+  bool wrap = (fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE);
+  for (auto& [p, u] : paras) {
+    if (!wrap) {
+      lines.push_back(Line{p, u});
+      continue;
+    }
+    std::vector<int> adv = lay.Advances(p);
+    size_t ls = 0;
+    while (true) {
+      // The longest run from ls that fits, broken after spaces (or between
+      // full-width characters).
+      int w = 0;
+      size_t i = ls, lastBreak = String::npos;
+      bool overflow = false;
+      for (; i < p.size(); ++i) {
+        if (p[i] == u' ') {
+          lastBreak = i;
+        } else if (i > ls && !(fmt & DT_NOFULLWIDTHCHARBREAK) && (IsFullWidth(p[i]) || IsFullWidth(p[i - 1]))) {
+          lastBreak = i;
+        }
+        if (p[i] != u' ' && w + adv[i] > avail && i > ls) {
+          overflow = true;
+          break;
+        }
+        w += adv[i];
+      }
+      if (!overflow) {
+        String t = p.substr(ls);
+        while (!t.empty() && t.back() == u' ') t.pop_back();
+        Line l{t, {}};
+        for (int k : u)
+          if (k >= static_cast<int>(ls)) l.underlined.push_back(k - static_cast<int>(ls));
+        lines.push_back(l);
+        break;
+      }
+      size_t cut;
+      if (lastBreak != String::npos && lastBreak > ls) {
+        cut = lastBreak;
+      } else if (fmt & DT_EDITCONTROL) {
+        cut = i;  // a word wider than the line breaks where it must
+      } else {
+        // A word wider than the line stays whole and runs past the edge.
+        size_t j = i;
+        while (j < p.size() && p[j] != u' ') ++j;
+        cut = j;
+      }
+      String t = p.substr(ls, cut - ls);
+      while (!t.empty() && t.back() == u' ') t.pop_back();
+      Line l{t, {}};
+      for (int k : u)
+        if (k >= static_cast<int>(ls) && k < static_cast<int>(cut)) l.underlined.push_back(k - static_cast<int>(ls));
+      lines.push_back(l);
+      ls = cut;
+      while (ls < p.size() && p[ls] == u' ') ++ls;
+      if (ls >= p.size()) break;
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS* dtp) {
+  DCObj* d = LookupDC(dc);
+  if (!d || !rc || (count != 0 && !s) || count < -1) return 0;
+  if (dtp && dtp->cbSize != sizeof(DRAWTEXTPARAMS)) return 0;
+  const LOGFONTW* lf = nullptr;
+  FontInstance* fi = DCFont(d, &lf);
+  if (!fi) return 0;
+  const FontMetrics& m = fi->Metrics();
+  size_t len = count == -1 ? std::char_traits<Char>::length(s) : static_cast<size_t>(count);
+  int tabChars = 8;
+  if (fmt & DT_TABSTOP) {
+    tabChars = static_cast<int>((fmt >> 8) & 0xFF);
+    fmt &= ~0xFF00u;
+  }
+  if (dtp && dtp->iTabLength > 0) tabChars = dtp->iTabLength;
+  int lm = dtp ? dtp->iLeftMargin : 0, rm = dtp ? dtp->iRightMargin : 0;
+  Layout lay(d, fi, fmt, tabChars * m.aveCharWidth);
+  int avail = rc->right - rc->left - lm - rm;
+  int lineH = m.height + ((fmt & DT_EXTERNALLEADING) ? m.externalLeading : 0);
+  String text(s ? s : u"", len);
+  std::vector<Line> lines = BreakLines(lay, text, fmt, avail);
+  if (fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
+    for (Line& l : lines) lay.Ellipsize(l, avail);
+  if ((fmt & DT_MODIFYSTRING) && (fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && s &&
+      lines.size() == 1 && lines[0].ellipsized) {
+    // The caller's buffer holds the string and room for four more characters.
+    const String& t = lines[0].text;
+    size_t n = std::min(t.size(), len + 3);
+    std::copy_n(t.begin(), n, s);
+    s[n] = 0;
+  }
+  if (dtp) dtp->uiLengthDrawn = static_cast<UINT>(len);
+  int total = lineH * static_cast<int>(lines.size());
+  int y0 = rc->top;
+  if (fmt & DT_SINGLELINE) {
+    if (fmt & DT_VCENTER) y0 = rc->top + (rc->bottom - rc->top - lineH) / 2;
+    else if (fmt & DT_BOTTOM) y0 = rc->bottom - lineH;
+  }
+  int answer = (fmt & DT_SINGLELINE) && (fmt & (DT_VCENTER | DT_BOTTOM)) ? y0 - rc->top + total : total;
+  if (fmt & DT_CALCRECT) {
+    int maxW = 0;
+    for (const Line& l : lines) maxW = std::max(maxW, lay.Width(l.text));
+    rc->right = rc->left + maxW + lm + rm;
+    rc->bottom = rc->top + total;
+    // Measuring positions nothing: the answer is the height.
+    return total;
+  }
+  int saved = 0;
+  if (!(fmt & DT_NOCLIP)) {
+    saved = SaveDC(dc);
+    IntersectClipRect(dc, rc->left, rc->top, rc->right, rc->bottom);
+  }
+  UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+  HBRUSH under = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    int y = y0 + static_cast<int>(i) * lineH;
+    // An edit control does not show a last line that is only partly visible.
+    if ((fmt & DT_EDITCONTROL) && i > 0 && y + lineH > rc->bottom) break;
+    std::vector<int> adv = lay.Advances(l.text);
+    int w = 0;
+    for (int a : adv) w += a;
+    int x = rc->left + lm;
+    if (fmt & DT_CENTER) x += (avail - w) / 2;
+    else if (fmt & DT_RIGHT) x += avail - w;
+    if (!(fmt & DT_PREFIXONLY)) {
+      String shown = l.text;
+      for (Char& c : shown)
+        if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+      ExtTextOutW(dc, x, y, 0, nullptr, shown.data(), static_cast<UINT>(shown.size()), adv.data());
+    }
+    if (!(fmt & DT_HIDEPREFIX) && !l.underlined.empty()) {
+      if (!under) under = CreateSolidBrush(d->s.textColor);
+      for (int k : l.underlined) {
+        int ux = x;
+        for (int j = 0; j < k; ++j) ux += adv[j];
+        RECT ur{ux, y + m.ascent + m.underlinePos, ux + adv[k], y + m.ascent + m.underlinePos + m.underlineThickness};
+        FillRect(dc, &ur, under);
+      }
+    }
+  }
+  if (under) DeleteObject(under);
+  SetTextAlign(dc, oldAlign);
+  if (saved) RestoreDC(dc, saved);
+  return answer;
+}
+
+int DrawTextW(HDC dc, LPCWSTR s, int count, LPRECT rc, UINT fmt) {
+  // DT_MODIFYSTRING writes into the caller's buffer, which the caller then
+  // promises is writable, as documented.
+  return DrawTextExW(dc, const_cast<LPWSTR>(s), count, rc, fmt, nullptr);
+}

@@ -1,0 +1,652 @@
+// Raster operations: brushes as painted, spans through the clip, the block
+// transfers with every ternary code, alpha blending, gradients, pixels and
+// flood fills.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/win/GdiObjects.h"
+#include "platform/win/LastError.h"
+
+namespace gdi {
+
+uint32_t Rop2(int rop2, uint32_t p, uint32_t d) {
+  switch (rop2) {
+    case R2_COPYPEN: return p;
+    case R2_XORPEN: return p ^ d;
+    case R2_NOT: return ~d;
+    case R2_NOP: return d;
+    case R2_BLACK: return 0;
+    case R2_WHITE: return 0xFFFFFFFF;
+    default: {
+      // The code less one is the truth table over (pen, destination), pen high.
+      unsigned t = static_cast<unsigned>(rop2 - 1) & 0xF;
+      uint32_t r = 0;
+      if (t & 1) r |= ~p & ~d;
+      if (t & 2) r |= ~p & d;
+      if (t & 4) r |= p & ~d;
+      if (t & 8) r |= p & d;
+      return r;
+    }
+  }
+}
+
+uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+  switch (code) {
+    case 0xCC: return s;
+    case 0xF0: return p;
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFFFF;
+    case 0x66: return s ^ d;
+    case 0x88: return s & d;
+    case 0xEE: return s | d;
+    case 0x33: return ~s;
+    case 0x55: return ~d;
+    case 0x5A: return p ^ d;
+    case 0xC0: return p & s;
+    case 0xAA: return d;
+    default: {
+      // Bit (p<<2 | s<<1 | d) of the code is the answer for those inputs.
+      uint32_t r = 0;
+      for (int i = 0; i < 8; ++i) {
+        if (!(code >> i & 1)) continue;
+        uint32_t m = (i & 4 ? p : ~p) & (i & 2 ? s : ~s) & (i & 1 ? d : ~d);
+        r |= m;
+      }
+      return r;
+    }
+  }
+}
+
+bool BrushPaint::At(int x, int y, uint32_t& px) const {
+  if (none) return false;
+  if (solid) {
+    px = color;
+    return true;
+  }
+  int ix = (x - orgX) % pw, iy = (y - orgY) % ph;
+  if (ix < 0) ix += pw;
+  if (iy < 0) iy += ph;
+  size_t i = static_cast<size_t>(iy) * pw + ix;
+  if (brush->isMono) {
+    bool one = brush->mono[i] != 0;
+    if (one && transparentBack) return false;
+    px = one ? back : fore;
+    return true;
+  }
+  px = brush->pattern[i];
+  return true;
+}
+
+uint32_t PenColor(DCObj* dc, const PenObj* pen) {
+  COLORREF c = pen->dcPen ? dc->s.dcPen : pen->color;
+  return DevicePixel(dc->Target(), ToPixel(Resolve(c)));
+}
+
+BrushPaint MakeBrushPaint(DCObj* dc, HBRUSH h) {
+  BrushPaint bp;
+  const BrushObj* b = GetBrush(h);
+  if (!b || b->style == BS_NULL) return bp;
+  Surface* t = dc->Target();
+  bp.none = false;
+  bp.orgX = dc->s.brushOrg.x + dc->origin.x;
+  bp.orgY = dc->s.brushOrg.y + dc->origin.y;
+  if (b->style == BS_SOLID) {
+    bp.color = DevicePixel(t, ToPixel(Resolve(b->dcBrush ? dc->s.dcBrush : b->color)));
+    return bp;
+  }
+  bp.solid = false;
+  bp.brush = b;
+  bp.pw = b->pw;
+  bp.ph = b->ph;
+  if (b->style == BS_HATCHED) {
+    // Hatch lines in the brush colour; the gaps in the background colour when opaque.
+    bp.fore = DevicePixel(t, ToPixel(Resolve(b->color)));
+    bp.back = DevicePixel(t, ToPixel(Resolve(dc->s.bkColor)));
+    bp.transparentBack = dc->s.bkMode == TRANSPARENT;
+  } else {
+    bp.fore = DevicePixel(t, ToPixel(Resolve(dc->s.textColor)));
+    bp.back = DevicePixel(t, ToPixel(Resolve(dc->s.bkColor)));
+  }
+  return bp;
+}
+
+namespace {
+
+inline void PutPixel(Surface* t, int x, int y, uint32_t v) {
+  if (t->Is32()) t->Row32(y)[x] = v;
+  else t->Put(x, y, v & 0xFFFFFF);
+}
+
+inline uint32_t GetPixelRaw(const Surface* t, int x, int y) { return t->Is32() ? t->Row32(y)[x] : t->Get(x, y); }
+
+}  // namespace
+
+void FillSpan(DCObj* dc, int y, int x0, int x1, const BrushPaint& bp, int rop2) {
+  if (bp.none || rop2 == R2_NOP) return;
+  Surface* t = dc->Target();
+  if (!t || y < 0 || y >= t->Height) return;
+  ForClipSpans(dc, y, x0, x1, [&](int a, int e) {
+    if (t->Is32() && bp.solid && rop2 == R2_COPYPEN) {
+      std::fill(t->Row32(y) + a, t->Row32(y) + e, bp.color);
+      return;
+    }
+    if (t->Is32() && bp.solid && rop2 == R2_XORPEN) {
+      uint32_t* r = t->Row32(y);
+      for (int x = a; x < e; ++x) r[x] ^= bp.color;
+      return;
+    }
+    for (int x = a; x < e; ++x) {
+      uint32_t p;
+      if (!bp.At(x, y, p)) continue;
+      if (rop2 == R2_COPYPEN) PutPixel(t, x, y, p);
+      else PutPixel(t, x, y, Rop2(rop2, p, GetPixelRaw(t, x, y)));
+    }
+  });
+}
+
+void FillRegionSurface(DCObj* dc, const Region& rgn, const BrushPaint& bp, int rop2) {
+  Surface* t = dc->Target();
+  if (!t) return;
+  for (const Band& b : rgn.Bands) {
+    int y0 = std::max(b.y0, 0), y1 = std::min(b.y1, t->Height);
+    for (int y = y0; y < y1; ++y)
+      for (size_t i = 0; i < b.xs.size(); i += 2) FillSpan(dc, y, b.xs[i], b.xs[i + 1], bp, rop2);
+  }
+}
+
+void PlotPixel(DCObj* dc, int x, int y, uint32_t color, int rop2) {
+  Surface* t = dc->Target();
+  if (!t || x < 0 || y < 0 || x >= t->Width || y >= t->Height) return;
+  if (!dc->Clip().Contains(x, y)) return;
+  if (rop2 == R2_COPYPEN) PutPixel(t, x, y, color);
+  else PutPixel(t, x, y, Rop2(rop2, color, GetPixelRaw(t, x, y)));
+}
+
+uint32_t SysPixel(int index) { return ToPixel(GetSysColor(index)); }
+
+void BlendPremultiplied(DCObj* dc, int dx, int dy, const Surface& src, int sx, int sy, int w, int h,
+                        int constAlpha) {
+  Surface* t = dc->Target();
+  if (!t) return;
+  for (int j = 0; j < h; ++j) {
+    int y = dy + j, syy = sy + j;
+    if (y < 0 || y >= t->Height || syy < 0 || syy >= src.Height) continue;
+    ForClipSpans(dc, y, dx, dx + w, [&](int a, int e) {
+      for (int x = a; x < e; ++x) {
+        int sxx = sx + (x - dx);
+        if (sxx < 0 || sxx >= src.Width) continue;
+        uint32_t s = src.Get(sxx, syy);
+        if (src.BitCount != 32) s |= 0xFF000000;
+        unsigned sa = s >> 24;
+        unsigned sb = s & 0xFF, sg = (s >> 8) & 0xFF, sr = (s >> 16) & 0xFF;
+        if (constAlpha != 255) {
+          sa = (sa * constAlpha + 127) / 255;
+          sb = (sb * constAlpha + 127) / 255;
+          sg = (sg * constAlpha + 127) / 255;
+          sr = (sr * constAlpha + 127) / 255;
+        }
+        if (sa == 0 && sb == 0 && sg == 0 && sr == 0) continue;
+        uint32_t d = GetPixelRaw(t, x, y);
+        unsigned inv = 255 - sa;
+        unsigned db = d & 0xFF, dg = (d >> 8) & 0xFF, dr = (d >> 16) & 0xFF, da = d >> 24;
+        auto mix = [inv](unsigned sv, unsigned dv) { return std::min(255u, sv + (dv * inv + 127) / 255); };
+        uint32_t out = mix(sb, db) | (mix(sg, dg) << 8) | (mix(sr, dr) << 16) | (mix(sa, da) << 24);
+        PutPixel(t, x, y, out);
+      }
+    });
+  }
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+// ---------------------------------------------------------------------------
+// Block transfers
+
+namespace {
+
+// The end of a span of w pixels from x, kept inside the int range.
+inline int SpanEnd(int x, int w) { return static_cast<int>(std::min<long long>(static_cast<long long>(x) + w, INT32_MAX)); }
+
+bool UsesSource(uint8_t c) { return (((c >> 2) ^ c) & 0x33) != 0; }
+bool UsesPattern(uint8_t c) { return (((c >> 4) ^ c) & 0x0F) != 0; }
+
+// Reads source pixels as the destination sees them: monochrome to colour
+// through the destination's text and background colours, colour to
+// monochrome through the source's background colour.
+struct SourceReader {
+  const Surface* s = nullptr;
+  uint32_t monoZero = 0, monoOne = 0xFFFFFF;
+  bool toMono = false;
+  bool fromMono = false;
+  uint32_t srcBk = 0;
+  uint32_t Read(int x, int y) const {
+    if (fromMono) return s->RawIndex(x, y) ? monoOne : monoZero;
+    uint32_t v = s->Is32() ? s->Row32(y)[x] : s->Get(x, y);
+    if (toMono) return (v & 0xFFFFFF) == srcBk ? 0xFFFFFF : 0;
+    return v;
+  }
+};
+
+SourceReader MakeReader(DCObj* dst, DCObj* src, const Surface* ss) {
+  SourceReader r;
+  r.s = ss;
+  const Surface* ds = dst->Target();
+  bool dMono = ds && ds->BitCount == 1 && ds->IsMono();
+  bool sMono = ss->BitCount == 1 && ss->IsMono();
+  if (sMono && !dMono) {
+    r.fromMono = true;
+    r.monoZero = ToPixel(Resolve(dst->s.textColor));
+    r.monoOne = ToPixel(Resolve(dst->s.bkColor));
+  } else if (sMono && dMono) {
+    r.fromMono = true;
+  } else if (!sMono && dMono) {
+    r.toMono = true;
+    r.srcBk = ToPixel(Resolve(src->s.bkColor));
+  }
+  return r;
+}
+
+// Maps destination offset i in [0, n) to a source offset in [0, m) for a
+// stretch of m source pixels over n destination pixels (nearest sample).
+inline int MapStretch(long long i, long long n, long long m) { return static_cast<int>((2 * i + 1) * m / (2 * n)); }
+
+bool Transfer(DCObj* d, int x, int y, int w, int h, DCObj* s, int sx, int sy, int sw, int sh, uint8_t fore,
+              uint8_t back, const BitmapObj* mask, int mx, int my, bool stretch) {
+  Surface* t = d->Target();
+  if (!t) return FALSE;
+  bool needSrc = UsesSource(fore) || UsesSource(back);
+  bool needPat = UsesPattern(fore) || UsesPattern(back);
+  const Surface* ss = nullptr;
+  if (needSrc) {
+    if (!s) return false;
+    ss = s->Target();
+    if (!ss) return false;
+  }
+  if (w == 0 || h == 0) return true;
+  // Destination extent in surface coordinates; a negative extent mirrors.
+  bool flipX = false, flipY = false;
+  if (w < 0) x += w + 1, w = -w, flipX = !flipX;
+  if (h < 0) y += h + 1, h = -h, flipY = !flipY;
+  if (!stretch) sw = w, sh = h;
+  if (sw < 0) sx += sw + 1, sw = -sw, flipX = !flipX;
+  if (sh < 0) sy += sh + 1, sh = -sh, flipY = !flipY;
+  if (needSrc && (sw == 0 || sh == 0)) return true;
+  POINT o = d->ToSurface(x, y);
+  if (d->s.layout & LAYOUT_RTL) {
+    o.x = static_cast<LONG>(std::max<long long>(static_cast<long long>(o.x) - (w - 1), INT32_MIN / 2));
+    if (!(d->s.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) flipX = !flipX;
+  }
+  POINT so{0, 0};
+  if (needSrc) {
+    so = s->ToSurface(sx, sy);
+    if (s->s.layout & LAYOUT_RTL) so.x -= sw - 1;
+  }
+  BrushPaint bp;
+  if (needPat) bp = MakeBrushPaint(d, d->s.brush);
+  // A transfer within one surface reads a copy, so that overlapping
+  // rectangles move as a whole.
+  Surface copy;
+  std::vector<uint8_t> copyBits;
+  if (needSrc && ss == t) {
+    size_t stride = static_cast<size_t>(std::abs(t->Pitch));
+    copyBits.resize(stride * t->Height);
+    for (int r = 0; r < t->Height; ++r) std::memcpy(copyBits.data() + r * stride, t->Row(r), stride);
+    copy = *t;
+    copy.Base = copyBits.data();
+    copy.Pitch = static_cast<ptrdiff_t>(stride);
+    ss = &copy;
+  }
+  SourceReader rd;
+  if (needSrc) rd = MakeReader(d, s, ss);
+  int mode = d->s.stretchMode;
+  bool shrink = stretch && needSrc && (sw > w || sh > h);
+  bool fastCopy = needSrc && !needPat && fore == 0xCC && back == 0xCC && !stretch && !flipX && !flipY &&
+                  !rd.fromMono && !rd.toMono && t->Is32() && ss->Is32();
+  // Only the rows that land on the surface.
+  int jFirst = std::max(0, -o.y), jEnd = std::min(h, t->Height - o.y);
+  for (int j = jFirst; j < jEnd; ++j) {
+    int dy = o.y + j;
+    int jj = flipY ? h - 1 - j : j;
+    int syy = needSrc ? so.y + MapStretch(jj, h, sh) : 0;
+    if (needSrc && !shrink && (syy < 0 || syy >= ss->Height)) continue;
+    ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
+      if (fastCopy) {
+        int sxa = so.x + (a - o.x), sxe = sxa + (e - a);
+        int ca = std::max(sxa, 0), ce = std::min(sxe, ss->Width);
+        if (ca < ce) std::memcpy(t->Row32(dy) + a + (ca - sxa), ss->Row32(syy) + ca, sizeof(uint32_t) * (ce - ca));
+        return;
+      }
+      for (int dx = a; dx < e; ++dx) {
+        int i = dx - o.x;
+        int ii = flipX ? w - 1 - i : i;
+        uint32_t sv = 0;
+        if (needSrc) {
+          if (shrink && (mode == HALFTONE || mode == BLACKONWHITE || mode == WHITEONBLACK)) {
+            // Every source pixel that falls on this destination pixel.
+            int x0 = so.x + static_cast<int>(static_cast<long long>(ii) * sw / w);
+            int x1 = so.x + static_cast<int>(static_cast<long long>(ii + 1) * sw / w);
+            int y0 = so.y + static_cast<int>(static_cast<long long>(jj) * sh / h);
+            int y1 = so.y + static_cast<int>(static_cast<long long>(jj + 1) * sh / h);
+            x1 = std::max(x1, x0 + 1);
+            y1 = std::max(y1, y0 + 1);
+            x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+            x1 = std::min(x1, ss->Width), y1 = std::min(y1, ss->Height);
+            if (x0 >= x1 || y0 >= y1) continue;
+            if (mode == HALFTONE) {
+              unsigned long long acc[4] = {0, 0, 0, 0};
+              unsigned long long n = 0;
+              for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx, ++n) {
+                  uint32_t v = rd.Read(xx, yy);
+                  for (int c = 0; c < 4; ++c) acc[c] += (v >> (8 * c)) & 0xFF;
+                }
+              sv = 0;
+              for (int c = 0; c < 4; ++c) sv |= static_cast<uint32_t>((acc[c] + n / 2) / n) << (8 * c);
+            } else {
+              sv = mode == BLACKONWHITE ? 0xFFFFFFFF : 0;
+              for (int yy = y0; yy < y1; ++yy)
+                for (int xx = x0; xx < x1; ++xx) {
+                  if (mode == BLACKONWHITE) sv &= rd.Read(xx, yy);
+                  else sv |= rd.Read(xx, yy);
+                }
+            }
+          } else {
+            int sxx = so.x + (stretch ? MapStretch(ii, w, sw) : ii);
+            int syv = shrink ? so.y + MapStretch(jj, h, sh) : syy;
+            if (sxx < 0 || sxx >= ss->Width || syv < 0 || syv >= ss->Height) continue;
+            sv = rd.Read(sxx, syv);
+          }
+        }
+        uint8_t code = fore;
+        if (mask) {
+          int mxx = mx + i, myy = my + j;
+          bool bit = mxx >= 0 && myy >= 0 && mxx < mask->surface.Width && myy < mask->surface.Height &&
+                     mask->surface.RawIndex(mxx, myy);
+          code = bit ? fore : back;
+        }
+        uint32_t pv = 0;
+        if (UsesPattern(code) && !bp.At(dx, dy, pv)) {
+          // A pattern that leaves this pixel (a transparent hatch gap).
+          if (code == 0xF0) continue;
+        }
+        uint32_t dv = GetPixelRaw(t, dx, dy);
+        uint32_t r = Rop3(code, pv, sv, dv);
+        if (!t->Is32()) r &= 0xFFFFFF;
+        PutPixel(t, dx, dy, r);
+      }
+    });
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop) {
+  DCObj* d = LookupDC(dest);
+  if (!d) return FALSE;
+  uint8_t code = static_cast<uint8_t>(rop >> 16);
+  DCObj* s = src ? LookupDC(src) : nullptr;
+  if (src && !s) return FALSE;
+  if (UsesSource(code) && !s) return FALSE;
+  return Transfer(d, x, y, w, h, s, xSrc, ySrc, w, h, code, code, nullptr, 0, 0, false) ? TRUE : FALSE;
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
+  DCObj* d = LookupDC(dest);
+  if (!d) return FALSE;
+  uint8_t code = static_cast<uint8_t>(rop >> 16);
+  DCObj* s = src ? LookupDC(src) : nullptr;
+  if (src && !s) return FALSE;
+  if (UsesSource(code) && !s) return FALSE;
+  return Transfer(d, x, y, w, h, s, xSrc, ySrc, wSrc, hSrc, code, code, nullptr, 0, 0, true) ? TRUE : FALSE;
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
+  DCObj* d = LookupDC(dc);
+  if (!d) return FALSE;
+  uint8_t code = static_cast<uint8_t>(rop >> 16);
+  if (UsesSource(code)) return FALSE;
+  return Transfer(d, x, y, w, h, nullptr, 0, 0, 0, 0, code, code, nullptr, 0, 0, false) ? TRUE : FALSE;
+}
+
+BOOL MaskBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask, int yMask,
+             DWORD rop4) {
+  DCObj* d = LookupDC(dest);
+  if (!d) return FALSE;
+  uint8_t fore = static_cast<uint8_t>(rop4 >> 16);
+  uint8_t back = static_cast<uint8_t>(rop4 >> 24);
+  const BitmapObj* m = nullptr;
+  if (mask) {
+    m = GetBitmap(mask);
+    if (!m || m->surface.BitCount != 1) return FALSE;
+  } else {
+    back = fore;
+  }
+  DCObj* s = src ? LookupDC(src) : nullptr;
+  if (src && !s) return FALSE;
+  if ((UsesSource(fore) || UsesSource(back)) && !s) return FALSE;
+  return Transfer(d, x, y, w, h, s, xSrc, ySrc, w, h, fore, back, m, xMask, yMask, false) ? TRUE : FALSE;
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
+                    UINT transparent) {
+  DCObj* d = LookupDC(dest);
+  DCObj* s = LookupDC(src);
+  if (!d || !s || w < 0 || h < 0 || wSrc < 0 || hSrc < 0) return FALSE;
+  Surface* t = d->Target();
+  const Surface* ss = s->Target();
+  if (!t || !ss) return FALSE;
+  if (w == 0 || h == 0 || wSrc == 0 || hSrc == 0) return TRUE;
+  uint32_t key = ToPixel(Resolve(transparent)) & 0xFFFFFF;
+  POINT o = d->ToSurface(x, y);
+  POINT so = s->ToSurface(xSrc, ySrc);
+  SourceReader rd = MakeReader(d, s, ss);
+  for (int j = std::max(0, -o.y); j < std::min(h, t->Height - o.y); ++j) {
+    int dy = o.y + j;
+    int syy = so.y + MapStretch(j, h, hSrc);
+    if (syy < 0 || syy >= ss->Height) continue;
+    ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
+      for (int dx = a; dx < e; ++dx) {
+        int sxx = so.x + MapStretch(dx - o.x, w, wSrc);
+        if (sxx < 0 || sxx >= ss->Width) continue;
+        // The key compares the stored colour, before any monochrome conversion.
+        uint32_t raw = ss->Get(sxx, syy) & 0xFFFFFF;
+        if (raw == key) continue;
+        PutPixel(t, dx, dy, rd.Read(sxx, syy));
+      }
+    });
+  }
+  return TRUE;
+}
+
+BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
+                BLENDFUNCTION bf) {
+  DCObj* d = LookupDC(dest);
+  DCObj* s = LookupDC(src);
+  if (!d || !s || bf.BlendOp != AC_SRC_OVER || w < 0 || h < 0 || wSrc < 0 || hSrc < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Surface* t = d->Target();
+  const Surface* ss = s->Target();
+  if (!t || !ss) return FALSE;
+  POINT so = s->ToSurface(xSrc, ySrc);
+  // The source rectangle must lie inside the source surface.
+  if (so.x < 0 || so.y < 0 || static_cast<long long>(so.x) + wSrc > ss->Width ||
+      static_cast<long long>(so.y) + hSrc > ss->Height) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (w == 0 || h == 0 || wSrc == 0 || hSrc == 0) return TRUE;
+  bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) && ss->BitCount == 32;
+  unsigned ca = bf.SourceConstantAlpha;
+  POINT o = d->ToSurface(x, y);
+  for (int j = std::max(0, -o.y); j < std::min(h, t->Height - o.y); ++j) {
+    int dy = o.y + j;
+    int syy = so.y + MapStretch(j, h, hSrc);
+    ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
+      for (int dx = a; dx < e; ++dx) {
+        int sxx = so.x + MapStretch(dx - o.x, w, wSrc);
+        uint32_t sv = ss->Get(sxx, syy);
+        uint32_t dv = GetPixelRaw(t, dx, dy);
+        unsigned sc[4], dc4[4];
+        for (int c = 0; c < 4; ++c) sc[c] = (sv >> (8 * c)) & 0xFF, dc4[c] = (dv >> (8 * c)) & 0xFF;
+        uint32_t out = 0;
+        if (perPixel) {
+          // Premultiplied source over destination, the source scaled by the constant alpha.
+          for (int c = 0; c < 4; ++c) sc[c] = (sc[c] * ca + 127) / 255;
+          unsigned inv = 255 - sc[3];
+          for (int c = 0; c < 4; ++c)
+            out |= std::min(255u, sc[c] + (dc4[c] * inv + 127) / 255) << (8 * c);
+        } else {
+          for (int c = 0; c < 4; ++c) {
+            unsigned sv2 = c == 3 && ss->BitCount != 32 ? 0 : sc[c];
+            out |= ((sv2 * ca + dc4[c] * (255 - ca) + 127) / 255) << (8 * c);
+          }
+        }
+        PutPixel(t, dx, dy, out);
+      }
+    });
+  }
+  return TRUE;
+}
+
+BOOL GradientFill(HDC dc, TRIVERTEX* v, ULONG nv, void* mesh, ULONG nMesh, ULONG mode) {
+  DCObj* d = LookupDC(dc);
+  if (!d || !v || !mesh || nv == 0) return FALSE;
+  Surface* t = d->Target();
+  if (!t) return FALSE;
+  auto pix = [](double r, double g, double b, double a) {
+    auto c = [](double x) { return static_cast<uint32_t>(std::clamp(x / 256.0, 0.0, 255.0)); };
+    return c(b) | (c(g) << 8) | (c(r) << 16) | (c(a) << 24);
+  };
+  if (mode == GRADIENT_FILL_RECT_H || mode == GRADIENT_FILL_RECT_V) {
+    const GRADIENT_RECT* rs = static_cast<const GRADIENT_RECT*>(mesh);
+    for (ULONG k = 0; k < nMesh; ++k) {
+      if (rs[k].UpperLeft >= nv || rs[k].LowerRight >= nv) return FALSE;
+      const TRIVERTEX& a = v[rs[k].UpperLeft];
+      const TRIVERTEX& b = v[rs[k].LowerRight];
+      RECT r = d->ToSurface(RECT{a.x, a.y, b.x, b.y});
+      const TRIVERTEX& first = (a.x <= b.x && mode == GRADIENT_FILL_RECT_H) || (a.y <= b.y && mode == GRADIENT_FILL_RECT_V) ? a : b;
+      const TRIVERTEX& last = &first == &a ? b : a;
+      int len = mode == GRADIENT_FILL_RECT_H ? r.right - r.left : r.bottom - r.top;
+      for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, t->Height); ++y) {
+        ForClipSpans(d, y, r.left, r.right, [&](int x0, int x1) {
+          for (int x = x0; x < x1; ++x) {
+            int pos = mode == GRADIENT_FILL_RECT_H ? x - r.left : y - r.top;
+            double f = len > 1 ? static_cast<double>(pos) / (len - 1) : 0.0;
+            if (d->s.layout & LAYOUT_RTL && mode == GRADIENT_FILL_RECT_H) f = 1.0 - f;
+            uint32_t px = pix(first.Red + (last.Red - first.Red) * f, first.Green + (last.Green - first.Green) * f,
+                              first.Blue + (last.Blue - first.Blue) * f, first.Alpha + (last.Alpha - first.Alpha) * f);
+            PutPixel(t, x, y, t->Is32() ? px : px & 0xFFFFFF);
+          }
+        });
+      }
+    }
+    return TRUE;
+  }
+  if (mode != GRADIENT_FILL_TRIANGLE) return FALSE;
+  const GRADIENT_TRIANGLE* ts = static_cast<const GRADIENT_TRIANGLE*>(mesh);
+  for (ULONG k = 0; k < nMesh; ++k) {
+    if (ts[k].Vertex1 >= nv || ts[k].Vertex2 >= nv || ts[k].Vertex3 >= nv) return FALSE;
+    const TRIVERTEX* tv[3] = {&v[ts[k].Vertex1], &v[ts[k].Vertex2], &v[ts[k].Vertex3]};
+    POINT p[3];
+    for (int i = 0; i < 3; ++i) p[i] = d->ToSurface(tv[i]->x, tv[i]->y);
+    double den = static_cast<double>(p[1].y - p[2].y) * (p[0].x - p[2].x) +
+                 static_cast<double>(p[2].x - p[1].x) * (p[0].y - p[2].y);
+    if (den == 0) continue;
+    auto rows = RowWindow(d, 0);
+    Region tri = Region::FromPolygons({{p[0], p[1], p[2]}}, ALTERNATE, rows.first, rows.second);
+    for (const Band& b : tri.Bands)
+      for (int y = std::max(b.y0, 0); y < std::min(b.y1, t->Height); ++y)
+        for (size_t i = 0; i < b.xs.size(); i += 2)
+          ForClipSpans(d, y, b.xs[i], b.xs[i + 1], [&](int x0, int x1) {
+            for (int x = x0; x < x1; ++x) {
+              double px = x + 0.5, py = y + 0.5;
+              double l0 = ((p[1].y - p[2].y) * (px - p[2].x) + (p[2].x - p[1].x) * (py - p[2].y)) / den;
+              double l1 = ((p[2].y - p[0].y) * (px - p[2].x) + (p[0].x - p[2].x) * (py - p[2].y)) / den;
+              double l2 = 1.0 - l0 - l1;
+              auto mix = [&](COLOR16 TRIVERTEX::*c) {
+                return tv[0]->*c * l0 + tv[1]->*c * l1 + tv[2]->*c * l2;
+              };
+              uint32_t out = pix(mix(&TRIVERTEX::Red), mix(&TRIVERTEX::Green), mix(&TRIVERTEX::Blue),
+                                 mix(&TRIVERTEX::Alpha));
+              PutPixel(t, x, y, t->Is32() ? out : out & 0xFFFFFF);
+            }
+          });
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Pixels and flood fills
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  DCObj* d = LookupDC(dc);
+  if (!d) return CLR_INVALID;
+  Surface* t = d->Target();
+  POINT p = d->ToSurface(x, y);
+  if (!t || p.x < 0 || p.y < 0 || p.x >= t->Width || p.y >= t->Height || !d->Clip().Contains(p.x, p.y))
+    return CLR_INVALID;
+  uint32_t px = DevicePixel(t, ToPixel(Resolve(color)));
+  PutPixel(t, p.x, p.y, px);
+  return ToColor(t->Get(p.x, p.y));
+}
+
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color) != CLR_INVALID; }
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  DCObj* d = LookupDC(dc);
+  if (!d) return CLR_INVALID;
+  Surface* t = d->Target();
+  POINT p = d->ToSurface(x, y);
+  if (!t || p.x < 0 || p.y < 0 || p.x >= t->Width || p.y >= t->Height || !d->Clip().Contains(p.x, p.y))
+    return CLR_INVALID;
+  return ToColor(t->Get(p.x, p.y));
+}
+
+BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type) {
+  DCObj* d = LookupDC(dc);
+  if (!d || (type != FLOODFILLBORDER && type != FLOODFILLSURFACE)) return FALSE;
+  Surface* t = d->Target();
+  if (!t) return FALSE;
+  POINT p = d->ToSurface(x, y);
+  const Region& clip = d->Clip();
+  if (p.x < 0 || p.y < 0 || p.x >= t->Width || p.y >= t->Height || !clip.Contains(p.x, p.y)) return FALSE;
+  uint32_t key = DevicePixel(t, ToPixel(Resolve(color))) & 0xFFFFFF;
+  auto inside = [&](int px, int py) {
+    uint32_t c = t->Get(px, py) & 0xFFFFFF;
+    return type == FLOODFILLBORDER ? c != key : c == key;
+  };
+  if (!inside(p.x, p.y)) return FALSE;
+  // Find the area first, then paint it, so that a brush that happens to
+  // paint the key colour cannot make the fill run away.
+  std::vector<uint8_t> seen(static_cast<size_t>(t->Width) * t->Height, 0);
+  std::vector<POINT> stack{p};
+  std::vector<RECT> spans;
+  while (!stack.empty()) {
+    POINT q = stack.back();
+    stack.pop_back();
+    size_t row = static_cast<size_t>(q.y) * t->Width;
+    if (seen[row + q.x]) continue;
+    int l = q.x, r = q.x;
+    while (l > 0 && !seen[row + l - 1] && inside(l - 1, q.y) && clip.Contains(l - 1, q.y)) --l;
+    while (r + 1 < t->Width && !seen[row + r + 1] && inside(r + 1, q.y) && clip.Contains(r + 1, q.y)) ++r;
+    for (int i = l; i <= r; ++i) seen[row + i] = 1;
+    spans.push_back(RECT{l, q.y, r + 1, q.y + 1});
+    for (int ny : {q.y - 1, q.y + 1}) {
+      if (ny < 0 || ny >= t->Height) continue;
+      size_t nrow = static_cast<size_t>(ny) * t->Width;
+      for (int i = l; i <= r; ++i)
+        if (!seen[nrow + i] && inside(i, ny) && clip.Contains(i, ny)) stack.push_back(POINT{i, ny});
+    }
+  }
+  BrushPaint bp = MakeBrushPaint(d, d->s.brush);
+  for (const RECT& s : spans) FillSpan(d, s.top, s.left, s.right, bp, R2_COPYPEN);
+  return TRUE;
+}
+
+BOOL FloodFill(HDC dc, int x, int y, COLORREF color) { return ExtFloodFill(dc, x, y, color, FLOODFILLBORDER); }

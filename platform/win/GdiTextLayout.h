@@ -1,0 +1,25 @@
+#pragma once
+// What DrawText shares with the text functions: the DC's font instance,
+// widths, code points and the glyph painter. Internal to the graphics layer.
+
+#include <string>
+#include <vector>
+
+#include "platform/win/GdiObjects.h"
+#include "platform/win/GdiText.h"
+
+namespace gdi {
+
+class FontInstance;
+
+// The font instance of the DC's selected font (the system font when none).
+FontInstance* DCFont(DCObj* d, const LOGFONTW** lf);
+// UTF-16 to code points; unitOf gets the first unit of each code point.
+std::u32string CodePoints(const Char* s, size_t n, std::vector<size_t>* unitOf);
+// The advance of a string with the DC's character extra.
+int TextWidth(DCObj* d, FontInstance* fi, const Char* s, size_t n);
+// Paints glyphs from a baseline origin (surface coordinates) in the font's direction.
+void DrawGlyphRun(DCObj* d, FontInstance* fi, const LOGFONTW& lf, POINT origin, const std::u32string& cps,
+                  const std::vector<int>& advances, uint32_t color, const RECT* extraClip);
+
+}  // namespace gdi

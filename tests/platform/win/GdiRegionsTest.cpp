@@ -1,0 +1,179 @@
+// Regions and clipping.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GdiTestSurface.h"
+#include "platform/win/Gdi.h"
+
+namespace {
+
+TEST(GdiRegions, CombinedFourWaysAnswersKindsAndBoxes) {
+  HRGN a = CreateRectRgn(0, 0, 10, 10);
+  HRGN b = CreateRectRgn(5, 5, 15, 15);
+  HRGN d = CreateRectRgn(0, 0, 0, 0);
+  struct Case {
+    int mode, kind;
+    RECT box;
+    DWORD rects;
+  } cases[] = {
+      {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}, 1},
+      {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}, 3},
+      {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}, 4},
+      {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}, 2},
+      {RGN_COPY, SIMPLEREGION, {0, 0, 10, 10}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CombineRgn(d, a, b, c.mode), c.kind) << c.mode;
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(d, &box), c.kind);
+    EXPECT_EQ(box, c.box) << c.mode;
+    DWORD size = GetRegionData(d, 0, nullptr);
+    std::vector<char> buf(size);
+    ASSERT_EQ(GetRegionData(d, size, reinterpret_cast<RGNDATA*>(buf.data())), size);
+    EXPECT_EQ(reinterpret_cast<RGNDATA*>(buf.data())->rdh.nCount, c.rects) << c.mode;
+    // The data makes the same region again.
+    HRGN again = ExtCreateRegion(nullptr, size, reinterpret_cast<RGNDATA*>(buf.data()));
+    EXPECT_TRUE(EqualRgn(again, d)) << c.mode;
+    DeleteObject(again);
+  }
+  HRGN far = CreateRectRgn(50, 50, 60, 60);
+  EXPECT_EQ(CombineRgn(d, a, far, RGN_AND), NULLREGION);
+  EXPECT_EQ(CombineRgn(d, a, far, 99), ERROR);
+  for (HRGN r : {a, b, d, far}) DeleteObject(r);
+}
+
+TEST(GdiRegions, PointsRectanglesAndOffsets) {
+  HRGN r = CreateEllipticRgn(0, 0, 20, 10);
+  EXPECT_TRUE(PtInRegion(r, 10, 5));
+  EXPECT_FALSE(PtInRegion(r, 0, 0));
+  RECT corner{0, 0, 2, 2}, middle{8, 3, 12, 7};
+  EXPECT_FALSE(RectInRegion(r, &corner));
+  EXPECT_TRUE(RectInRegion(r, &middle));
+  EXPECT_EQ(OffsetRgn(r, 100, 50), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(r, 110, 55));
+  RECT box{};
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box, (RECT{100, 50, 120, 60}));
+  DeleteObject(r);
+  // Polygons in both fill modes: a square inside a square drawn the same way.
+  const POINT pts[8] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {7, 3}, {7, 7}, {3, 7}};
+  const INT counts[2] = {4, 4};
+  HRGN alt = CreatePolyPolygonRgn(pts, counts, 2, ALTERNATE);
+  HRGN wind = CreatePolyPolygonRgn(pts, counts, 2, WINDING);
+  EXPECT_FALSE(PtInRegion(alt, 5, 5));
+  EXPECT_TRUE(PtInRegion(wind, 5, 5));
+  EXPECT_TRUE(PtInRegion(alt, 1, 1));
+  DeleteObject(alt);
+  DeleteObject(wind);
+}
+
+TEST(GdiRegions, ClippingToAComplexRegion) {
+  TestSurface s(16, 16);
+  HRGN a = CreateRectRgn(0, 0, 10, 10);
+  HRGN b = CreateRectRgn(5, 5, 15, 15);
+  CombineRgn(a, a, b, RGN_OR);
+  EXPECT_EQ(SelectClipRgn(s.dc, a), COMPLEXREGION);
+  RECT all{0, 0, 16, 16};
+  FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      bool in = (x < 10 && y < 10) || (x >= 5 && x < 15 && y >= 5 && y < 15);
+      EXPECT_EQ(s.At(x, y), in ? RGB(0, 0, 0) : RGB(255, 255, 255)) << x << "," << y;
+    }
+  RECT box{};
+  EXPECT_EQ(GetClipBox(s.dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box, (RECT{0, 0, 15, 15}));
+  EXPECT_FALSE(PtVisible(s.dc, 12, 2));
+  RECT inside{6, 6, 7, 7}, outside{11, 0, 14, 4};
+  EXPECT_TRUE(RectVisible(s.dc, &inside));
+  EXPECT_FALSE(RectVisible(s.dc, &outside));
+  // The DC keeps its own copy: changing the region later changes nothing.
+  SetRectRgn(a, 0, 0, 1, 1);
+  HRGN got = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(s.dc, got), 1);
+  EXPECT_TRUE(PtInRegion(got, 12, 12));
+  EXPECT_EQ(SelectClipRgn(s.dc, nullptr), SIMPLEREGION);
+  EXPECT_EQ(GetClipRgn(s.dc, got), 0);
+  DeleteObject(a);
+  DeleteObject(b);
+  DeleteObject(got);
+}
+
+TEST(GdiRegions, ClipRectanglesOffsetsAndSavedStates) {
+  TestSurface s(10, 10);
+  EXPECT_EQ(IntersectClipRect(s.dc, 2, 2, 8, 8), SIMPLEREGION);
+  EXPECT_EQ(ExcludeClipRect(s.dc, 4, 4, 6, 6), COMPLEXREGION);
+  int saved = SaveDC(s.dc);
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(OffsetClipRgn(s.dc, 1, 0), COMPLEXREGION);
+  EXPECT_TRUE(PtVisible(s.dc, 8, 2));
+  EXPECT_TRUE(RestoreDC(s.dc, -1));
+  EXPECT_FALSE(PtVisible(s.dc, 8, 2));
+  EXPECT_TRUE(PtVisible(s.dc, 2, 2));
+  EXPECT_FALSE(PtVisible(s.dc, 4, 4));
+  EXPECT_FALSE(RestoreDC(s.dc, -1));  // nothing left to restore
+  // The window origin moves logical coordinates, the clip stays on the device.
+  SetWindowOrgEx(s.dc, 2, 2, nullptr);
+  EXPECT_TRUE(PtVisible(s.dc, 4, 4));   // device (2, 2)
+  EXPECT_FALSE(PtVisible(s.dc, 2, 2));  // device (0, 0)
+  POINT p{0, 0};
+  LPtoDP(s.dc, &p, 1);
+  EXPECT_EQ(p, (POINT{-2, -2}));
+}
+
+TEST(GdiRegions, ExtCreateRegionOfAMillionRectangles) {
+  // A 1000 by 1000 grid of one-pixel squares with gaps between them.
+  std::vector<char> buf(sizeof(RGNDATAHEADER) + sizeof(RECT) * 1000000);
+  RGNDATA* data = reinterpret_cast<RGNDATA*>(buf.data());
+  data->rdh.dwSize = sizeof(RGNDATAHEADER);
+  data->rdh.iType = RDH_RECTANGLES;
+  data->rdh.nCount = 1000000;
+  RECT* rects = reinterpret_cast<RECT*>(buf.data() + sizeof(RGNDATAHEADER));
+  for (int y = 0; y < 1000; ++y)
+    for (int x = 0; x < 1000; ++x) rects[y * 1000 + x] = RECT{2 * x, 2 * y, 2 * x + 1, 2 * y + 1};
+  HRGN r = ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()), data);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(GetRegionData(r, 0, nullptr), sizeof(RGNDATAHEADER) + sizeof(RECT) * 1000000);
+  EXPECT_TRUE(PtInRegion(r, 1998, 1998));
+  EXPECT_FALSE(PtInRegion(r, 1997, 1998));
+  TestSurface s(8, 8);
+  EXPECT_EQ(SelectClipRgn(s.dc, r), COMPLEXREGION);
+  RECT all{0, 0, 8, 8};
+  FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(s.Count(RGB(0, 0, 0)), 16);
+  DeleteObject(r);
+  // A count that runs past the buffer is refused.
+  EXPECT_EQ(ExtCreateRegion(nullptr, sizeof(RGNDATAHEADER) + sizeof(RECT), data), nullptr);
+}
+
+TEST(GdiRegions, FillFramePaintAndInvertRegions) {
+  TestSurface s(10, 10);
+  HRGN r = CreateRectRgn(2, 2, 8, 8);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  ASSERT_TRUE(FillRgn(s.dc, r, red));
+  EXPECT_EQ(s.Count(RGB(255, 0, 0)), 36);
+  ASSERT_TRUE(FrameRgn(s.dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 1, 1));
+  EXPECT_EQ(s.Count(RGB(0, 0, 0)), 20);  // the ring just inside the region
+  EXPECT_EQ(s.At(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(3, 3), RGB(255, 0, 0));
+  ASSERT_TRUE(InvertRgn(s.dc, r));
+  EXPECT_EQ(s.At(3, 3), RGB(0, 255, 255));
+  EXPECT_EQ(s.At(0, 0), RGB(255, 255, 255));
+  HGDIOBJ old = SelectObject(s.dc, red);
+  SetROP2(s.dc, R2_XORPEN);
+  ASSERT_TRUE(PaintRgn(s.dc, r));  // the selected brush, through the binary raster mode
+  EXPECT_EQ(s.At(3, 3), RGB(255, 255, 255));
+  SelectObject(s.dc, old);
+  // Regions are in logical units: the window origin moves them.
+  s.Fill(RGB(255, 255, 255));
+  SetROP2(s.dc, R2_COPYPEN);
+  SetViewportOrgEx(s.dc, 2, 0, nullptr);
+  FillRgn(s.dc, r, red);
+  EXPECT_EQ(s.At(9, 7), RGB(255, 0, 0));
+  EXPECT_EQ(s.At(3, 7), RGB(255, 255, 255));
+  DeleteObject(red);
+  DeleteObject(r);
+}
+
+}  // namespace

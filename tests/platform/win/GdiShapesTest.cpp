@@ -1,0 +1,394 @@
+// Lines, shapes, edges and focus rectangles, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GdiTestSurface.h"
+#include "platform/win/Gdi.h"
+
+namespace {
+
+TEST(GdiShapes, OnePixelLineLightsWindowsPixelsWithoutItsEndPoint) {
+  TestSurface s(7, 5);
+  MoveToEx(s.dc, 0, 0, nullptr);
+  ASSERT_TRUE(LineTo(s.dc, 5, 3));
+  EXPECT_EQ(s.Map(),
+            "#......\n"
+            ".##....\n"
+            "...##..\n"
+            ".......\n"
+            ".......\n");
+  POINT cur{};
+  GetCurrentPositionEx(s.dc, &cur);
+  EXPECT_EQ(cur, (POINT{5, 3}));
+}
+
+TEST(GdiShapes, LinesInEveryDirectionCoverTheSameCells) {
+  // A line drawn back from its end lights its own end-excluded pixels; both
+  // directions of a horizontal, vertical and diagonal line stay on the line.
+  struct Case {
+    POINT a, b;
+  } cases[] = {{{0, 2}, {6, 2}}, {{3, 0}, {3, 5}}, {{0, 0}, {4, 4}}, {{6, 0}, {2, 4}}};
+  for (const Case& c : cases) {
+    TestSurface s(7, 6);
+    MoveToEx(s.dc, c.a.x, c.a.y, nullptr);
+    LineTo(s.dc, c.b.x, c.b.y);
+    int n = 0;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 7; ++x) n += s.At(x, y) != RGB(255, 255, 255);
+    int len = std::max(std::abs(c.b.x - c.a.x), std::abs(c.b.y - c.a.y));
+    EXPECT_EQ(n, len);
+    EXPECT_EQ(s.At(c.a.x, c.a.y), RGB(0, 0, 0));
+    EXPECT_EQ(s.At(c.b.x, c.b.y), RGB(255, 255, 255));
+  }
+}
+
+TEST(GdiShapes, DottedAndDashedPensRepeatTheirRuns) {
+  TestSurface s(40, 1);
+  HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(s.dc, dot);
+  SetBkMode(s.dc, TRANSPARENT);
+  MoveToEx(s.dc, 0, 0, nullptr);
+  LineTo(s.dc, 12, 0);
+  EXPECT_EQ(s.Map().substr(0, 13), "###...###....");
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  HPEN alt = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr);
+  ASSERT_NE(alt, nullptr);
+  SelectObject(s.dc, alt);
+  s.Fill(RGB(255, 255, 255));
+  MoveToEx(s.dc, 0, 0, nullptr);
+  LineTo(s.dc, 6, 0);
+  EXPECT_EQ(s.Map().substr(0, 7), "#.#.#..");
+  SelectObject(s.dc, old);
+  DeleteObject(dot);
+  DeleteObject(alt);
+  EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_SOLID, 3, &lb, 0, nullptr), nullptr);
+}
+
+// Checks the shape drawn into [0,20) x [0,10) stays inside, leaves the
+// corners, and is symmetric about both axes.
+void ExpectSymmetricInside(const TestSurface& s) {
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x) {
+      bool in = x >= 2 && x < 22 && y >= 2 && y < 12;
+      if (!in) {
+        EXPECT_EQ(s.At(x, y), RGB(255, 255, 255)) << x << "," << y;
+      } else {
+        EXPECT_EQ(s.At(x, y), s.At(23 - x, y)) << "mirror x " << x << "," << y;
+        EXPECT_EQ(s.At(x, y), s.At(x, 13 - y)) << "mirror y " << x << "," << y;
+      }
+    }
+  EXPECT_EQ(s.At(2, 2), RGB(255, 255, 255));
+  EXPECT_EQ(s.At(21, 11), RGB(255, 255, 255));
+}
+
+TEST(GdiShapes, EllipseInsideA20By10Rectangle) {
+  TestSurface s(24, 14);
+  HBRUSH gray = CreateSolidBrush(RGB(128, 128, 128));
+  HGDIOBJ old = SelectObject(s.dc, gray);
+  ASSERT_TRUE(Ellipse(s.dc, 2, 2, 22, 12));
+  SelectObject(s.dc, old);
+  DeleteObject(gray);
+  ExpectSymmetricInside(s);
+  // It touches all four sides of its box; outline black, inside the brush.
+  EXPECT_EQ(s.At(2, 6), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(21, 7), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(11, 2), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(12, 11), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(11, 6), RGB(128, 128, 128));
+  EXPECT_EQ(s.At(4, 3), RGB(255, 255, 255));
+}
+
+TEST(GdiShapes, RoundRectInsideA20By10Rectangle) {
+  TestSurface s(24, 14);
+  ASSERT_TRUE(RoundRect(s.dc, 2, 2, 22, 12, 6, 6));
+  ExpectSymmetricInside(s);
+  // Straight sides between the corners, white inside (the stock white brush).
+  for (int x = 6; x < 18; ++x) EXPECT_EQ(s.At(x, 2), RGB(0, 0, 0)) << x;
+  for (int y = 6; y < 8; ++y) EXPECT_EQ(s.At(2, y), RGB(0, 0, 0)) << y;
+  EXPECT_EQ(s.At(12, 7), RGB(255, 255, 255));
+}
+
+TEST(GdiShapes, RectangleOutlineAndNullPenFill) {
+  TestSurface s(8, 6);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(s.dc, red);
+  ASSERT_TRUE(Rectangle(s.dc, 1, 1, 7, 5));
+  EXPECT_EQ(s.At(1, 1), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(6, 4), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(s.At(7, 5), RGB(255, 255, 255));
+  // Without a pen the filled area is one pixel smaller to the right and below.
+  s.Fill(RGB(255, 255, 255));
+  HGDIOBJ oldPen = SelectObject(s.dc, GetStockObject(NULL_PEN));
+  Rectangle(s.dc, 1, 1, 7, 5);
+  EXPECT_EQ(s.At(1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(s.At(5, 3), RGB(255, 0, 0));
+  EXPECT_EQ(s.At(6, 3), RGB(255, 255, 255));
+  EXPECT_EQ(s.At(5, 4), RGB(255, 255, 255));
+  SelectObject(s.dc, oldPen);
+  SelectObject(s.dc, oldBrush);
+  DeleteObject(red);
+}
+
+TEST(GdiShapes, PolygonFillModesDifferOnAStar) {
+  // A self-crossing pentagram: alternate leaves the centre empty, winding fills it.
+  const POINT star[5] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+  for (int mode : {ALTERNATE, WINDING}) {
+    TestSurface s(21, 21);
+    SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(s.dc, GetStockObject(NULL_PEN));
+    SetPolyFillMode(s.dc, mode);
+    ASSERT_TRUE(Polygon(s.dc, star, 5));
+    bool centreFilled = s.At(10, 10) == RGB(0, 0, 0);
+    EXPECT_EQ(centreFilled, mode == WINDING);
+    EXPECT_EQ(s.At(10, 3), RGB(0, 0, 0));
+  }
+}
+
+TEST(GdiShapes, FocusRectTwiceRestoresThePixels) {
+  TestSurface s(9, 7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) SetPixelV(s.dc, x, y, RGB(x * 20, y * 30, 77));
+  std::vector<uint32_t> before(s.bits, s.bits + 63);
+  RECT r{1, 1, 8, 6};
+  ASSERT_TRUE(DrawFocusRect(s.dc, &r));
+  // Every other frame pixel changed, the inside did not.
+  EXPECT_NE(s.Raw(1, 1), before[1 * 9 + 1]);
+  EXPECT_EQ(s.Raw(2, 1), before[1 * 9 + 2]);
+  EXPECT_NE(s.Raw(3, 1), before[1 * 9 + 3]);
+  EXPECT_EQ(s.Raw(4, 3), before[3 * 9 + 4]);
+  ASSERT_TRUE(DrawFocusRect(s.dc, &r));
+  EXPECT_EQ(std::vector<uint32_t>(s.bits, s.bits + 63), before);
+}
+
+TEST(GdiShapes, RaisedEdgeInButtonColours) {
+  TestSurface s(10, 8);
+  RECT r{0, 0, 10, 8};
+  ASSERT_TRUE(DrawEdge(s.dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST));
+  EXPECT_EQ(s.At(0, 0), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(s.At(0, 6), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(s.At(1, 1), GetSysColor(COLOR_3DHILIGHT));
+  EXPECT_EQ(s.At(9, 7), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(s.At(9, 0), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(s.At(0, 7), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(s.At(8, 6), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(s.At(4, 4), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(r, (RECT{2, 2, 8, 6}));
+  // Sunken and soft swap the colours; only the flagged sides are drawn.
+  s.Fill(RGB(1, 1, 1));
+  RECT t{0, 0, 10, 8};
+  DrawEdge(s.dc, &t, EDGE_SUNKEN, BF_TOP | BF_LEFT);
+  EXPECT_EQ(s.At(0, 0), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(s.At(1, 1), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(s.At(9, 7), RGB(1, 1, 1));
+  RECT u{0, 0, 10, 8};
+  DrawEdge(s.dc, &u, EDGE_RAISED, BF_RECT | BF_SOFT);
+  EXPECT_EQ(s.At(0, 0), GetSysColor(COLOR_3DHILIGHT));
+  EXPECT_EQ(s.At(1, 1), GetSysColor(COLOR_3DLIGHT));
+}
+
+TEST(GdiShapes, SystemColourTableIsTheWindows7One) {
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(51, 153, 255));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(160, 160, 160));
+  EXPECT_EQ(GetSysColor(COLOR_GRAYTEXT), RGB(109, 109, 109));
+  HBRUSH b = GetSysColorBrush(COLOR_HIGHLIGHT);
+  LOGBRUSH lb{};
+  ASSERT_EQ(GetObject(b, sizeof(lb), &lb), static_cast<int>(sizeof(LOGBRUSH)));
+  EXPECT_EQ(lb.lbColor, RGB(51, 153, 255));
+  // The system colour brushes survive DeleteObject.
+  DeleteObject(b);
+  EXPECT_EQ(GetObjectType(b), OBJ_BRUSH);
+  // FillRect takes a colour index plus one in place of a brush.
+  TestSurface s(2, 2);
+  RECT r{0, 0, 2, 2};
+  FillRect(s.dc, &r, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_HIGHLIGHT + 1)));
+  EXPECT_EQ(s.At(1, 1), RGB(51, 153, 255));
+}
+
+TEST(GdiShapes, WidePenAndPieStayInsideTheirBoxes) {
+  TestSurface s(30, 30);
+  HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+  HGDIOBJ old = SelectObject(s.dc, wide);
+  MoveToEx(s.dc, 5, 15, nullptr);
+  LineTo(s.dc, 25, 15);
+  SelectObject(s.dc, old);
+  DeleteObject(wide);
+  EXPECT_EQ(s.At(15, 13), RGB(0, 0, 255));
+  EXPECT_EQ(s.At(15, 17), RGB(0, 0, 255));
+  EXPECT_EQ(s.At(15, 18), RGB(255, 255, 255));
+  s.Fill(RGB(255, 255, 255));
+  SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+  // A quarter pie: the upper right quadrant, counter-clockwise from 3 to 12 o'clock.
+  ASSERT_TRUE(Pie(s.dc, 0, 0, 30, 30, 30, 15, 15, 0));
+  EXPECT_EQ(s.At(22, 8), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(8, 8), RGB(255, 255, 255));
+  EXPECT_EQ(s.At(22, 22), RGB(255, 255, 255));
+}
+
+TEST(GdiShapes, PathsFillStrokeAndBecomeRegions) {
+  TestSurface s(12, 12);
+  BeginPath(s.dc);
+  MoveToEx(s.dc, 2, 2, nullptr);
+  LineTo(s.dc, 10, 2);
+  LineTo(s.dc, 10, 10);
+  LineTo(s.dc, 2, 10);
+  CloseFigure(s.dc);
+  EndPath(s.dc);
+  // Nothing is drawn while recording.
+  EXPECT_EQ(s.Count(RGB(0, 0, 0)), 0);
+  HRGN r = PathToRegion(s.dc);
+  ASSERT_NE(r, nullptr);
+  RECT box{};
+  EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{2, 2, 10, 10}));
+  DeleteObject(r);
+  EXPECT_FALSE(FillPath(s.dc));  // the path was used up
+  BeginPath(s.dc);
+  Rectangle(s.dc, 2, 2, 10, 10);
+  EndPath(s.dc);
+  SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+  ASSERT_TRUE(FillPath(s.dc));
+  EXPECT_EQ(s.At(5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(11, 11), RGB(255, 255, 255));
+}
+
+TEST(GdiShapes, InsideFramePensAndBrushKinds) {
+  TestSurface s(12, 12);
+  HPEN frame = CreatePen(PS_INSIDEFRAME, 3, RGB(0, 0, 255));
+  HGDIOBJ old = SelectObject(s.dc, frame);
+  Rectangle(s.dc, 1, 1, 11, 11);
+  // The pen stays inside the box: three pixels in from each side.
+  EXPECT_EQ(s.At(1, 5), RGB(0, 0, 255));
+  EXPECT_EQ(s.At(3, 5), RGB(0, 0, 255));
+  EXPECT_EQ(s.At(4, 5), RGB(255, 255, 255));
+  EXPECT_EQ(s.At(0, 5), RGB(255, 255, 255));
+  EXPECT_EQ(s.At(10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(s.At(11, 11), RGB(255, 255, 255));
+  SelectObject(s.dc, old);
+  DeleteObject(frame);
+  // Indirect brushes: solid, null and hatched.
+  LOGBRUSH solid{BS_SOLID, RGB(9, 8, 7), 0}, none{BS_NULL, 0, 0}, hatch{BS_HATCHED, RGB(0, 0, 0), HS_CROSS};
+  HBRUSH a = CreateBrushIndirect(&solid), b = CreateBrushIndirect(&none), c = CreateBrushIndirect(&hatch);
+  RECT r{0, 0, 12, 12};
+  FillRect(s.dc, &r, a);
+  EXPECT_EQ(s.At(6, 6), RGB(9, 8, 7));
+  FillRect(s.dc, &r, b);
+  EXPECT_EQ(s.At(6, 6), RGB(9, 8, 7));
+  SetBkMode(s.dc, TRANSPARENT);
+  FillRect(s.dc, &r, c);
+  EXPECT_GT(s.Count(RGB(0, 0, 0)), 12);
+  EXPECT_GT(s.Count(RGB(9, 8, 7)), 40);  // the gaps of a transparent hatch stay
+  LOGBRUSH lb{};
+  GetObject(c, sizeof(lb), &lb);
+  EXPECT_EQ(lb.lbStyle, BS_HATCHED);
+  EXPECT_EQ(lb.lbHatch, static_cast<ULONG_PTR>(HS_CROSS));
+  for (HBRUSH h : {a, b, c}) DeleteObject(h);
+  // The DC brush and pen take their colours from the DC.
+  SelectObject(s.dc, GetStockObject(DC_BRUSH));
+  SelectObject(s.dc, GetStockObject(DC_PEN));
+  SetDCBrushColor(s.dc, RGB(0, 200, 0));
+  SetDCPenColor(s.dc, RGB(200, 0, 0));
+  Rectangle(s.dc, 0, 0, 12, 12);
+  EXPECT_EQ(s.At(0, 0), RGB(200, 0, 0));
+  EXPECT_EQ(s.At(5, 5), RGB(0, 200, 0));
+}
+
+TEST(GdiShapes, PolylinesBeziersAndStrokedPaths) {
+  TestSurface s(20, 20);
+  const POINT zig[3] = {{0, 0}, {10, 0}, {10, 10}};
+  ASSERT_TRUE(Polyline(s.dc, zig, 3));
+  EXPECT_EQ(s.At(5, 0), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(10, 5), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(10, 10), RGB(255, 255, 255));  // the last point is left out
+  EXPECT_FALSE(Polyline(s.dc, zig, 1));
+  MoveToEx(s.dc, 0, 15, nullptr);
+  const POINT to[2] = {{5, 15}, {5, 19}};
+  ASSERT_TRUE(PolylineTo(s.dc, to, 2));
+  POINT cur{};
+  GetCurrentPositionEx(s.dc, &cur);
+  EXPECT_EQ(cur, (POINT{5, 19}));
+  EXPECT_EQ(s.At(2, 15), RGB(0, 0, 0));
+  const POINT bez[3] = {{10, 19}, {15, 19}, {19, 15}};
+  ASSERT_TRUE(PolyBezierTo(s.dc, bez, 3));
+  GetCurrentPositionEx(s.dc, &cur);
+  EXPECT_EQ(cur, (POINT{19, 15}));
+  EXPECT_FALSE(PolyBezier(s.dc, bez, 3));  // one more than a multiple of three
+  // A widened path fills where the pen would have drawn.
+  s.Fill(RGB(255, 255, 255));
+  HPEN wide = CreatePen(PS_SOLID, 5, 0);
+  HGDIOBJ old = SelectObject(s.dc, wide);
+  BeginPath(s.dc);
+  MoveToEx(s.dc, 2, 10, nullptr);
+  LineTo(s.dc, 18, 10);
+  EndPath(s.dc);
+  ASSERT_TRUE(WidenPath(s.dc));
+  SelectObject(s.dc, old);
+  DeleteObject(wide);
+  SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+  SelectObject(s.dc, GetStockObject(NULL_PEN));
+  ASSERT_TRUE(FillPath(s.dc));
+  EXPECT_EQ(s.At(10, 8), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(10, 12), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(10, 14), RGB(255, 255, 255));
+  EXPECT_FALSE(StrokeAndFillPath(s.dc));  // no path any more
+}
+
+TEST(GdiShapes, FlatAndMonoEdgesAndMenuGlyphs) {
+  struct Case {
+    UINT flags;
+    int outer, inner;
+  } cases[] = {{BF_FLAT, COLOR_3DSHADOW, COLOR_3DFACE}, {BF_MONO, COLOR_WINDOWFRAME, COLOR_WINDOW}};
+  for (const Case& c : cases) {
+    TestSurface s(8, 8, RGB(1, 1, 1));
+    RECT r{0, 0, 8, 8};
+    DrawEdge(s.dc, &r, EDGE_SUNKEN, BF_RECT | c.flags);
+    EXPECT_EQ(s.At(0, 0), GetSysColor(c.outer)) << c.flags;
+    EXPECT_EQ(s.At(7, 7), GetSysColor(c.outer)) << c.flags;
+    EXPECT_EQ(s.At(1, 1), GetSysColor(c.inner)) << c.flags;
+    EXPECT_EQ(s.At(6, 6), GetSysColor(c.inner)) << c.flags;
+    EXPECT_EQ(s.At(3, 3), RGB(1, 1, 1)) << c.flags;  // no BF_MIDDLE
+  }
+  // Menu glyphs are black on white, for use as masks.
+  for (UINT kind : {DFCS_MENUARROW, DFCS_MENUCHECK, DFCS_MENUBULLET}) {
+    TestSurface s(16, 16, RGB(1, 1, 1));
+    RECT r{0, 0, 16, 16};
+    ASSERT_TRUE(DrawFrameControl(s.dc, &r, DFC_MENU, kind));
+    EXPECT_EQ(s.Count(RGB(0, 0, 0)) + s.Count(RGB(255, 255, 255)), 256) << kind;
+    EXPECT_GT(s.Count(RGB(0, 0, 0)), 3) << kind;
+    EXPECT_EQ(s.At(0, 0), RGB(255, 255, 255)) << kind;
+  }
+}
+
+TEST(GdiShapes, ArcToMovesTheCurrentPositionAndStrokePathDraws) {
+  TestSurface s(30, 30);
+  MoveToEx(s.dc, 0, 15, nullptr);
+  ASSERT_TRUE(ArcTo(s.dc, 5, 5, 25, 25, 25, 15, 5, 15));
+  POINT cur{};
+  GetCurrentPositionEx(s.dc, &cur);
+  EXPECT_NEAR(cur.x, 5, 1);
+  EXPECT_NEAR(cur.y, 15, 1);
+  EXPECT_EQ(s.At(2, 15), RGB(0, 0, 0));    // the line to the arc's start
+  EXPECT_EQ(s.At(15, 5), RGB(0, 0, 0));    // the top of the arc
+  EXPECT_EQ(s.At(15, 24), RGB(255, 255, 255));  // counter-clockwise: not the bottom half
+  // AngleArc: a quarter circle from 3 o'clock up to 12 o'clock.
+  s.Fill(RGB(255, 255, 255));
+  MoveToEx(s.dc, 25, 15, nullptr);
+  ASSERT_TRUE(AngleArc(s.dc, 15, 15, 10, 0.0f, 90.0f));
+  GetCurrentPositionEx(s.dc, &cur);
+  EXPECT_EQ(cur, (POINT{15, 5}));
+  EXPECT_EQ(s.At(22, 8), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(8, 22), RGB(255, 255, 255));
+  s.Fill(RGB(255, 255, 255));
+  BeginPath(s.dc);
+  MoveToEx(s.dc, 2, 2, nullptr);
+  LineTo(s.dc, 20, 2);
+  EndPath(s.dc);
+  ASSERT_TRUE(StrokePath(s.dc));
+  EXPECT_EQ(s.At(10, 2), RGB(0, 0, 0));
+  EXPECT_FALSE(StrokePath(s.dc));
+}
+
+}  // namespace

@@ -1,0 +1,432 @@
+// Fonts, metrics, text output and DrawText layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "GdiTestSurface.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiText.h"
+
+namespace {
+
+HFONT MakeFont(int height, const char16_t* face, int weight = FW_NORMAL, int escapement = 0,
+               BYTE quality = DEFAULT_QUALITY) {
+  return CreateFont(height, 0, escapement, escapement, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, quality, 0, face);
+}
+
+// A surface with a font selected; text black on white.
+struct TextSurface : TestSurface {
+  HFONT font;
+  HGDIOBJ oldFont;
+  TextSurface(int w, int h, HFONT f) : TestSurface(w, h), font(f) {
+    oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+  }
+  ~TextSurface() {
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+  }
+  int Width(const std::u16string& s) {
+    SIZE sz{};
+    GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz);
+    return sz.cx;
+  }
+  // The box of the pixels that differ from white.
+  RECT Ink() const {
+    RECT r{w, h, -1, -1};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (At(x, y) != RGB(255, 255, 255)) {
+          r.left = std::min<LONG>(r.left, x);
+          r.top = std::min<LONG>(r.top, y);
+          r.right = std::max<LONG>(r.right, x + 1);
+          r.bottom = std::max<LONG>(r.bottom, y + 1);
+        }
+    return r;
+  }
+};
+
+TEST(Text, FaceNamesMapToTheDejaVuFamilies) {
+  struct Case {
+    const char16_t* face;
+    const char16_t* family;
+  } cases[] = {{u"Tahoma", u"DejaVu Sans"},           {u"Segoe UI", u"DejaVu Sans"},
+               {u"MS Sans Serif", u"DejaVu Sans"},    {u"Arial", u"DejaVu Sans"},
+               {u"Courier New", u"DejaVu Sans Mono"}, {u"Consolas", u"DejaVu Sans Mono"},
+               {u"No Such Face 42", u"DejaVu Sans"},  {u"", u"DejaVu Sans"}};
+  for (const Case& c : cases) {
+    TextSurface s(4, 4, MakeFont(-11, c.face));
+    WCHAR face[LF_FACESIZE] = {};
+    ASSERT_GT(GetTextFace(s.dc, LF_FACESIZE, face), 0) << std::string(c.face, c.face + 3).size();
+    EXPECT_EQ(std::u16string(face), std::u16string(c.family));
+  }
+}
+
+TEST(Text, MetricsFollowTheRequestedHeight) {
+  TextSurface s(4, 4, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11);  // a negative height is the character height
+  // The numbers of DejaVu Sans at 11 pixels, the same wherever the font is.
+  EXPECT_EQ(tm.tmAscent, 10);
+  EXPECT_EQ(tm.tmDescent, 3);
+  EXPECT_GT(tm.tmAveCharWidth, 4);
+  EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH);  // set for variable pitch, as documented
+  // A positive height is the cell height.
+  TextSurface cell(4, 4, MakeFont(20, u"Arial"));
+  GetTextMetrics(cell.dc, &tm);
+  EXPECT_NEAR(tm.tmHeight, 20, 1);
+  // A fixed-pitch face has one advance for all.
+  TextSurface mono(4, 4, MakeFont(-12, u"Courier New"));
+  EXPECT_EQ(mono.Width(u"iiii"), mono.Width(u"WWWW"));
+  GetTextMetrics(mono.dc, &tm);
+  EXPECT_FALSE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH);
+  // Bold is wider.
+  TextSurface bold(4, 4, MakeFont(-11, u"Tahoma", FW_BOLD));
+  EXPECT_GT(bold.Width(u"Dependencies"), s.Width(u"Dependencies"));
+}
+
+TEST(Text, ExtentsWidthsAndFits) {
+  TextSurface s(4, 4, MakeFont(-11, u"Tahoma"));
+  const std::u16string text = u"unit.pas";
+  SIZE sz{};
+  ASSERT_TRUE(GetTextExtentPoint32(s.dc, text.c_str(), 8, &sz));
+  INT dx[8] = {};
+  INT fit = 0;
+  SIZE sz2{};
+  ASSERT_TRUE(GetTextExtentExPoint(s.dc, text.c_str(), 8, dx[3], &fit, dx, &sz2));
+  EXPECT_EQ(sz2.cx, sz.cx);
+  EXPECT_EQ(dx[7], sz.cx);
+  INT dx2[8] = {};
+  GetTextExtentExPoint(s.dc, text.c_str(), 8, dx[3], &fit, dx2, nullptr);
+  EXPECT_EQ(fit, 4);
+  INT w = 0;
+  ASSERT_TRUE(GetCharWidth32(s.dc, 'u', 'u', &w));
+  EXPECT_EQ(w, dx[0]);
+  ABC abc[1];
+  ASSERT_TRUE(GetCharABCWidths(s.dc, 'W', 'W', abc));
+  INT ww = 0;
+  GetCharWidth32(s.dc, 'W', 'W', &ww);
+  EXPECT_EQ(abc[0].abcA + static_cast<int>(abc[0].abcB) + abc[0].abcC, ww);
+  // Character extra widens every character.
+  SetTextCharacterExtra(s.dc, 2);
+  SIZE wider{};
+  GetTextExtentPoint32(s.dc, text.c_str(), 8, &wider);
+  EXPECT_EQ(wider.cx, sz.cx + 16);
+}
+
+TEST(Text, TextOutDrawsInsideItsCellAndHonoursAlignment) {
+  TextSurface s(80, 20, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  int w = s.Width(u"Hello");
+  ASSERT_TRUE(TextOut(s.dc, 5, 2, u"Hello", 5));
+  RECT ink = s.Ink();
+  EXPECT_GE(ink.left, 5);
+  EXPECT_LE(ink.right, 5 + w + 1);
+  EXPECT_GE(ink.top, 2);
+  EXPECT_LE(ink.bottom, 2 + tm.tmHeight);
+  // Right-aligned text ends at the reference point.
+  s.Fill(RGB(255, 255, 255));
+  SetTextAlign(s.dc, TA_RIGHT | TA_BASELINE);
+  TextOut(s.dc, 70, 15, u"Hello", 5);
+  ink = s.Ink();
+  EXPECT_LE(ink.right, 71);
+  EXPECT_GE(ink.left, 70 - w - 1);
+  EXPECT_LE(ink.bottom, 15 + tm.tmDescent);
+  // An opaque background fills the whole cell.
+  s.Fill(RGB(255, 255, 255));
+  SetTextAlign(s.dc, TA_LEFT | TA_TOP);
+  SetBkMode(s.dc, OPAQUE);
+  SetBkColor(s.dc, RGB(0, 0, 255));
+  TextOut(s.dc, 0, 0, u"Hi", 2);
+  EXPECT_EQ(s.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(s.At(s.Width(u"Hi") - 1, tm.tmHeight - 1), RGB(0, 0, 255));
+  EXPECT_EQ(s.At(s.Width(u"Hi"), 0), RGB(255, 255, 255));
+}
+
+TEST(Text, NonAntialiasedQualityGivesOneBitGlyphs) {
+  for (BYTE q : {NONANTIALIASED_QUALITY, ANTIALIASED_QUALITY}) {
+    TextSurface s(60, 20, MakeFont(-13, u"Tahoma", FW_NORMAL, 0, q));
+    TextOut(s.dc, 2, 2, u"Quality", 7);
+    int grey = 0, black = 0;
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        COLORREF c = s.At(x, y);
+        if (c == RGB(0, 0, 0)) ++black;
+        else if (c != RGB(255, 255, 255)) ++grey;
+      }
+    EXPECT_GT(black, 10);
+    if (q == NONANTIALIASED_QUALITY) {
+      EXPECT_EQ(grey, 0);
+    } else {
+      EXPECT_GT(grey, 0);
+    }
+  }
+}
+
+TEST(Text, ExtTextOutOpaqueClippedAndAdvances) {
+  TextSurface s(60, 20, MakeFont(-11, u"Tahoma"));
+  SetBkColor(s.dc, RGB(255, 255, 0));
+  RECT r{10, 2, 30, 16};
+  ASSERT_TRUE(ExtTextOut(s.dc, 5, 2, ETO_OPAQUE | ETO_CLIPPED, &r, u"WWWWWWWW", 8, nullptr));
+  EXPECT_EQ(s.At(10, 2), RGB(255, 255, 0));
+  EXPECT_EQ(s.At(29, 15), RGB(255, 255, 0));
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x)
+      if (x < 10 || x >= 30 || y < 2 || y >= 16) {
+        EXPECT_EQ(s.At(x, y), RGB(255, 255, 255)) << x << "," << y;
+      }
+  // Given advances place each character.
+  s.Fill(RGB(255, 255, 255));
+  INT dx[2] = {30, 0};
+  ExtTextOut(s.dc, 0, 0, 0, nullptr, u"ll", 2, dx);
+  RECT ink = s.Ink();
+  EXPECT_LT(ink.left, 5);
+  EXPECT_GE(ink.right, 30);
+}
+
+TEST(Text, RotatedTextRunsUpAndDown) {
+  for (int esc : {900, 2700}) {
+    TextSurface s(40, 120, MakeFont(-12, u"Tahoma", FW_NORMAL, esc));
+    SetTextAlign(s.dc, TA_LEFT | TA_BASELINE);
+    ASSERT_TRUE(TextOut(s.dc, 20, 60, u"UNIT HEADER", 11));
+    RECT ink = s.Ink();
+    ASSERT_GT(ink.right, ink.left);
+    EXPECT_GT(ink.bottom - ink.top, 3 * (ink.right - ink.left)) << esc;
+    if (esc == 900) {
+      // Upwards from the reference point, the letters to the left of the baseline.
+      EXPECT_LE(ink.bottom, 61);
+      EXPECT_LE(ink.right, 21);
+    } else {
+      EXPECT_GE(ink.top, 59);
+      EXPECT_GE(ink.left, 19);
+    }
+  }
+}
+
+TEST(Text, DrawTextWrapsAtTheWordAndReportsTheHeight) {
+  TextSurface s(200, 60, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  int two = s.Width(u"alpha beta");
+  RECT r{0, 0, two + 2, 0};
+  int h = DrawText(s.dc, u"alpha beta gamma", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(h, 2 * tm.tmHeight);
+  EXPECT_EQ(r.bottom, 2 * tm.tmHeight);
+  EXPECT_EQ(r.right, two);
+  // Drawn, the second line starts at the left again.
+  RECT d{0, 0, two + 2, 60};
+  DrawText(s.dc, u"alpha beta gamma", -1, &d, DT_WORDBREAK);
+  RECT ink = s.Ink();
+  EXPECT_LE(ink.right, two + 2);
+  EXPECT_GT(ink.bottom, tm.tmHeight);
+  EXPECT_LE(ink.bottom, 2 * tm.tmHeight);
+  // Line breaks in the text break lines; DT_SINGLELINE ignores them.
+  RECT m{0, 0, 200, 0};
+  EXPECT_EQ(DrawText(s.dc, u"one\r\ntwo\nthree", -1, &m, DT_CALCRECT), 3 * tm.tmHeight);
+  RECT one{0, 0, 200, 0};
+  EXPECT_EQ(DrawText(s.dc, u"one\r\ntwo", -1, &one, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
+  RECT none{5, 5, 200, 5};
+  EXPECT_EQ(DrawText(s.dc, u"", -1, &none, DT_CALCRECT), 0);
+  EXPECT_EQ(none, (RECT{5, 5, 5, 5}));
+  // A word wider than the line stays whole unless it is an edit control's.
+  int word = s.Width(u"Dependencies");
+  RECT narrow{0, 0, word / 2, 0};
+  EXPECT_EQ(DrawText(s.dc, u"Dependencies", -1, &narrow, DT_CALCRECT | DT_WORDBREAK), tm.tmHeight);
+  RECT edit{0, 0, word / 2, 0};
+  EXPECT_GE(DrawText(s.dc, u"Dependencies", -1, &edit, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), 2 * tm.tmHeight);
+}
+
+std::u16string Shortened(TextSurface& s, const std::u16string& text, int width, UINT flags) {
+  std::u16string buf = text + u"\0\0\0\0\0";
+  RECT r{0, 0, width, 20};
+  DrawText(s.dc, buf.data(), static_cast<int>(text.size()), &r, flags | DT_MODIFYSTRING | DT_SINGLELINE);
+  return std::u16string(buf.c_str());
+}
+
+TEST(Text, EndAndPathEllipsesShortenToFit) {
+  TextSurface s(200, 20, MakeFont(-11, u"Tahoma"));
+  const std::u16string path = u"/usr/src/project/unit.pas";
+  int avail = s.Width(path) * 2 / 3;
+  std::u16string end = Shortened(s, path, avail, DT_END_ELLIPSIS);
+  ASSERT_GE(end.size(), 4u);
+  EXPECT_EQ(end.substr(end.size() - 3), u"...");
+  std::u16string kept = end.substr(0, end.size() - 3);
+  EXPECT_EQ(path.compare(0, kept.size(), kept), 0);
+  EXPECT_LE(s.Width(end), avail);
+  EXPECT_GT(s.Width(path.substr(0, kept.size() + 1) + u"..."), avail);
+
+  std::u16string mid = Shortened(s, path, avail, DT_PATH_ELLIPSIS);
+  EXPECT_NE(mid.find(u"..."), std::u16string::npos) << std::string(mid.begin(), mid.end());
+  EXPECT_EQ(mid.substr(mid.size() - 9), u"/unit.pas");
+  EXPECT_EQ(mid.substr(0, 4), u"/usr");
+  EXPECT_LE(s.Width(mid), avail);
+  // Text that fits is left alone.
+  EXPECT_EQ(Shortened(s, path, 1000, DT_PATH_ELLIPSIS), path);
+}
+
+TEST(Text, PrefixesUnderlineAndAmpersandsDouble) {
+  TextSurface s(100, 20, MakeFont(-11, u"Tahoma"));
+  RECT r{0, 0, 100, 0};
+  DrawText(s.dc, u"&File", -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(r.right, s.Width(u"File"));
+  RECT n{0, 0, 100, 0};
+  DrawText(s.dc, u"&File", -1, &n, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(n.right, s.Width(u"&File"));
+  RECT a{0, 0, 100, 0};
+  DrawText(s.dc, u"a&&b", -1, &a, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(a.right, s.Width(u"a&b"));
+  // The underline sits below the baseline under the first letter only.
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  RECT d{0, 0, 100, 20};
+  DrawText(s.dc, u"&File", -1, &d, DT_SINGLELINE);
+  int fw = s.Width(u"F");
+  int row = -1;
+  for (int y = tm.tmAscent + 1; y < tm.tmHeight && row < 0; ++y)
+    if (s.At(fw / 2, y) == RGB(0, 0, 0)) row = y;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(s.At(fw + 3, row), RGB(255, 255, 255));
+  // Hidden prefixes draw no underline.
+  s.Fill(RGB(255, 255, 255));
+  DrawText(s.dc, u"&File", -1, &d, DT_SINGLELINE | DT_HIDEPREFIX);
+  EXPECT_EQ(s.At(fw / 2, row), RGB(255, 255, 255));
+}
+
+TEST(Text, AlignmentTabsAndTheReturnedOffset) {
+  TextSurface s(200, 40, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  RECT r{0, 0, 200, 40};
+  EXPECT_EQ(DrawText(s.dc, u"x", 1, &r, DT_SINGLELINE | DT_VCENTER), (40 - tm.tmHeight) / 2 + tm.tmHeight);
+  EXPECT_EQ(DrawText(s.dc, u"x", 1, &r, DT_SINGLELINE | DT_BOTTOM), 40);
+  s.Fill(RGB(255, 255, 255));
+  DrawText(s.dc, u"right", -1, &r, DT_SINGLELINE | DT_RIGHT);
+  EXPECT_GE(s.Ink().left, 200 - s.Width(u"right") - 1);
+  s.Fill(RGB(255, 255, 255));
+  DrawText(s.dc, u"mid", -1, &r, DT_SINGLELINE | DT_CENTER);
+  RECT ink = s.Ink();
+  EXPECT_NEAR((ink.left + ink.right) / 2, 100, 3);
+  RECT t{0, 0, 200, 0};
+  DrawText(s.dc, u"a\tb", -1, &t, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_EQ(t.right, 8 * tm.tmAveCharWidth + s.Width(u"b"));
+  RECT t4{0, 0, 200, 0};
+  DRAWTEXTPARAMS dtp;
+  dtp.iTabLength = 4;
+  std::u16string tab = u"a\tb";
+  DrawTextEx(s.dc, tab.data(), -1, &t4, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS, &dtp);
+  EXPECT_EQ(t4.right, 4 * tm.tmAveCharWidth + s.Width(u"b"));
+  // DT_TABSTOP takes the tab size from the high byte of the format's low word.
+  s.Fill(RGB(255, 255, 255));
+  RECT t2{0, 0, 200, 20};
+  DrawText(s.dc, u"\tb", -1, &t2, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (2 << 8));
+  EXPECT_GE(s.Ink().left, 2 * tm.tmAveCharWidth);
+  EXPECT_LT(s.Ink().left, 3 * tm.tmAveCharWidth);
+  // Without DT_NOCLIP nothing is drawn outside the rectangle.
+  s.Fill(RGB(255, 255, 255));
+  RECT small{0, 0, 10, 8};
+  DrawText(s.dc, u"Clipped text", -1, &small, DT_SINGLELINE);
+  ink = s.Ink();
+  EXPECT_LE(ink.right, 10);
+  EXPECT_LE(ink.bottom, 8);
+}
+
+TEST(Text, FontObjectsEnumerationAndBadInput) {
+  LOGFONTW lf;
+  lf.lfHeight = -13;
+  lf.lfWeight = FW_BOLD;
+  lf.lfItalic = 1;
+  std::u16string face = u"Segoe UI";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  HFONT f = CreateFontIndirect(&lf);
+  LOGFONTW back;
+  ASSERT_EQ(GetObject(f, sizeof(back), &back), static_cast<int>(sizeof(LOGFONTW)));
+  EXPECT_EQ(back.lfHeight, -13);
+  EXPECT_EQ(std::u16string(back.lfFaceName), face);
+  EXPECT_EQ(GetObjectType(f), OBJ_FONT);
+  DeleteObject(f);
+  EXPECT_EQ(CreateFontIndirect(nullptr), nullptr);
+
+  TestSurface s(4, 4);
+  struct Found {
+    bool sans = false, mono = false;
+  } found;
+  LOGFONTW any;
+  any.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesEx(s.dc, &any,
+                     [](const LOGFONTW* l, const TEXTMETRICW*, DWORD, LPARAM p) {
+                       auto* fd = reinterpret_cast<Found*>(p);
+                       std::u16string n(l->lfFaceName);
+                       fd->sans |= n == u"DejaVu Sans";
+                       fd->mono |= n == u"DejaVu Sans Mono";
+                       return 1;
+                     },
+                     reinterpret_cast<LPARAM>(&found), 0);
+  EXPECT_TRUE(found.sans);
+  EXPECT_TRUE(found.mono);
+
+  HDC dead = CreateCompatibleDC(nullptr);
+  DeleteDC(dead);
+  RECT r{0, 0, 10, 10};
+  TEXTMETRIC tm;
+  SIZE sz;
+  EXPECT_EQ(DrawText(dead, u"x", 1, &r, 0), 0);
+  EXPECT_EQ(DrawText(s.dc, u"x", 1, nullptr, 0), 0);
+  EXPECT_EQ(DrawText(s.dc, nullptr, 3, &r, 0), 0);
+  EXPECT_FALSE(GetTextMetrics(dead, &tm));
+  EXPECT_FALSE(GetTextExtentPoint32(s.dc, u"x", -1, &sz));
+  EXPECT_FALSE(TextOut(dead, 0, 0, u"x", 1));
+  EXPECT_FALSE(TextOut(s.dc, 0, 0, u"x", -2));
+  // A huge height is bounded, not fatal.
+  HFONT huge = MakeFont(-1000000, u"Tahoma");
+  HGDIOBJ old = SelectObject(s.dc, huge);
+  EXPECT_TRUE(TextOut(s.dc, 0, 0, u"A", 1));
+  SelectObject(s.dc, old);
+  DeleteObject(huge);
+}
+
+TEST(Text, WordEllipsisNoClipAndFullWidthBreaks) {
+  TextSurface s(200, 40, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  std::u16string buf = u"Quillmap\0\0\0\0\0";
+  RECT r{0, 0, s.Width(u"Quill"), 20};
+  DrawText(s.dc, buf.data(), 8, &r, DT_SINGLELINE | DT_WORD_ELLIPSIS | DT_MODIFYSTRING);
+  std::u16string got(buf.c_str());
+  EXPECT_EQ(got.substr(got.size() - 3), u"...");
+  EXPECT_LE(s.Width(got), s.Width(u"Quill"));
+  // DT_NOCLIP lets text run past the rectangle.
+  RECT small{0, 0, 6, 6};
+  DrawText(s.dc, u"Unclipped", -1, &small, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(s.Ink().right, 6);
+  // Full-width characters break anywhere unless told otherwise.
+  const std::u16string cjk = u"\u6F22\u5B57\u6F22\u5B57\u6F22\u5B57";
+  int w = s.Width(cjk);
+  ASSERT_GT(w, 0);
+  RECT a{0, 0, w / 2, 0}, b{0, 0, w / 2, 0};
+  EXPECT_GT(DrawText(s.dc, cjk.c_str(), -1, &a, DT_CALCRECT | DT_WORDBREAK), tm.tmHeight);
+  EXPECT_EQ(DrawText(s.dc, cjk.c_str(), -1, &b, DT_CALCRECT | DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK), tm.tmHeight);
+  // External leading adds to each line when asked for.
+  RECT one{0, 0, 100, 0}, lead{0, 0, 100, 0};
+  EXPECT_EQ(DrawText(s.dc, u"a\nb", -1, &one, DT_CALCRECT), 2 * tm.tmHeight);
+  EXPECT_EQ(DrawText(s.dc, u"a\nb", -1, &lead, DT_CALCRECT | DT_EXTERNALLEADING),
+            2 * (tm.tmHeight + tm.tmExternalLeading));
+}
+
+TEST(Text, WidthScalesTheCharactersAcross) {
+  TextSurface normal(4, 4, MakeFont(-12, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(normal.dc, &tm);
+  TextSurface wide(4, 4, CreateFont(-12, 2 * tm.tmAveCharWidth, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                    u"Tahoma"));
+  TEXTMETRIC wt{};
+  GetTextMetrics(wide.dc, &wt);
+  EXPECT_NEAR(wt.tmAveCharWidth, 2 * tm.tmAveCharWidth, 1);
+  EXPECT_EQ(wt.tmHeight, tm.tmHeight);
+  EXPECT_GT(wide.Width(u"Dependencies"), normal.Width(u"Dependencies") * 3 / 2);
+}
+
+}  // namespace
