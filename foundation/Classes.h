@@ -1,0 +1,26 @@
+#pragma once
+// TFileInfo: one entry of a file search.
+
+#include "platform/rtl/Objects.h"
+
+namespace foundation {
+
+class TFileInfo : public TObject {
+  QM_CLASS(TFileInfo, TObject)
+ public:
+  // The entry's name alone, or its folder and name when full paths were asked for.
+  String FFilename;
+  // The low 32 bits of the size the listing reports; the upper half stays 0.
+  Int64 FFilesize = 0;
+  TDateTime FModifiedDate = 0;  // last-write time, local
+  TDateTime FCreatedDate = 0;   // creation time, local
+  bool FIsDir = false;          // a folder other than "." and ".."
+
+  const String& Filename() const { return FFilename; }
+  Int64 Filesize() const { return FFilesize; }
+  TDateTime ModifiedDate() const { return FModifiedDate; }
+  TDateTime CreatedDate() const { return FCreatedDate; }
+  bool IsDir() const { return FIsDir; }
+};
+
+}  // namespace foundation

@@ -1,0 +1,103 @@
+#pragma once
+// A coarse, separator-driven tokeniser of Object Pascal text. It knows the
+// four whitespace characters, the separators its caller names for each
+// token and the three comment forms ("//", "{ }", "(* *)"), and nothing
+// else: no strings, numbers or keywords. A token is the run of characters up
+// to the next separator with every comment cut out of it. Comparisons fold
+// the ASCII letters only; positions count UTF-16 code units and are 1-based.
+
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/rtl/Interfaces.h"
+#include "platform/rtl/Types.h"
+
+namespace foundation {
+
+struct TTokenStarters;  // the tokeniser's own look-up table
+
+struct TPascalToken {
+  String Text;            // the token's characters, comments removed
+  Integer Position = -1;  // 1-based index in the code of its first character; -1 while empty
+};
+
+// Its owners create it, hold it as an object and free it themselves; it is
+// never handled through an interface.
+class TPascalTokeniser : public TInterfacedObject {
+  QM_CLASS(TPascalTokeniser, TInterfacedObject)
+ public:
+  TPascalTokeniser();
+  ~TPascalTokeniser() override;
+
+  const String& Code() const { return FCode; }
+  // Stores the text and positions the tokeniser on its first token. The
+  // text is copied into storage the tokeniser keeps from one code to the
+  // next, so that setting the code of file after file reuses its memory.
+  void SetCode(StringView value);
+
+  void First();
+  bool Eof() const { return FPosition > static_cast<Integer>(FCode.size()); }
+
+  // Reads the next token with the default separators (blank, CR LF, ";").
+  void Next();
+  void Next(std::span<const StringView> separators);
+  void Next(std::initializer_list<StringView> separators) {
+    Next(std::span<const StringView>(separators.begin(), separators.size()));
+  }
+  // Also hands back the separator that ended the token; empty at the end of the code.
+  void Next(std::span<const StringView> separators, String& separator);
+  void Next(std::initializer_list<StringView> separators, String& separator) {
+    Next(std::span<const StringView>(separators.begin(), separators.size()), separator);
+  }
+
+  // Walks on from the current token, which is tested first, to the first
+  // token equal to the word (or to any of the words). The last token of the
+  // code, after which only whitespace follows, is never reported as found.
+  bool FindNextToken(StringView token);
+  bool FindNextToken(std::span<const StringView> tokens);
+  bool FindNextToken(std::initializer_list<StringView> tokens) {
+    return FindNextToken(std::span<const StringView>(tokens.begin(), tokens.size()));
+  }
+
+  Integer Position() const { return FToken.Position; }
+  TPascalToken Token() const { return {TokenText(), FToken.Position}; }
+  // The current token's text without copying it.
+  const String& TokenText() const;
+
+  // The 0-based index in the code of the character at the 0-based `index`
+  // of the current token's text. A token is its code with comments cut out,
+  // so its characters are not always contiguous in the code; the unit
+  // parser needs the true place of a character inside a uses entry.
+  // -1 for an index outside the token.
+  Integer CodeIndexOfTokenChar(Integer index) const;
+
+ private:
+  // One stretch of the token's text that stands contiguously in the code.
+  struct TRun {
+    Integer CodeIndex;  // 0-based in the code
+    Integer Length;
+  };
+
+  // Whether the current token's text equals `word`, without making the text.
+  bool TokenIs(StringView word) const;
+  bool WhitespaceAtPosition() const;
+  void SkipWhitespace();
+  void MoveNext() { ++FPosition; }
+  void ReadToken(std::span<const StringView> separators, String* separator);
+
+  Integer FPosition = 1;
+  // The token's text is made from its runs only when someone asks for it:
+  // FindNextToken walks most of a file and compares tokens in place.
+  mutable TPascalToken FToken;
+  mutable bool FTextValid = true;
+  String FCode;
+  std::vector<TRun> FRuns;
+  Integer FTokenLength = 0;
+  // The look-up table of the last separators other than the default ones.
+  std::unique_ptr<TTokenStarters> FCustomStarters;
+  std::vector<String> FStartersFor;
+};
+
+}  // namespace foundation

@@ -1,0 +1,144 @@
+#pragma once
+// What the dependency scan needs of one Pascal source file: its kind, the
+// name it declares and where, its line count, and every entry of its uses
+// clauses (or of a package's contains clause) with the character positions
+// that the rewriting later replaces names at. Not a Pascal parser: a handful
+// of keywords are found with the tokeniser and clauses split at "," and ";".
+//
+// Positions are 0-based indexes into the file's code as the string list
+// reads it: its lines joined and ended by CR LF (a line break counts two
+// characters whatever the file used), in UTF-16 code units; 0 means absent.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/rtl/Collections.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Interfaces.h"
+
+class TStrings;
+
+namespace foundation {
+
+class TPascalTokeniser;
+
+enum TDelphiFileType : uint8_t { ftUnknown, ftPAS, ftDPR, ftDPK, ftLIB };
+enum TUsedUnitType : uint8_t { utInterface, utImplementation, utContains };
+
+inline constexpr std::array<const Char*, 5> DelphiFileTypeNames{u"Unknown", u"Pascal", u"Program", u"Package",
+                                                                 u"Library"};
+inline constexpr std::array<const Char*, 3> UsedUnitTypeNames{u"Interface", u"Implementation", u"Contains"};
+
+// One entry of a uses or contains clause.
+struct IUsedUnitInfo : virtual IInterface {
+  QM_IID(IUsedUnitInfo, "{C44B91EB-DA95-49DC-91F0-E0E3B2828610}")
+  virtual Integer Position() = 0;
+  virtual Integer InFilePosition() = 0;
+  virtual String DelphiUnitName() = 0;
+  virtual TUsedUnitType UsesType() = 0;
+  virtual Integer Order() = 0;
+  virtual void SetPosition(Integer value) = 0;
+  virtual void SetInFilePosition(Integer value) = 0;
+  virtual void SetDelphiUnitName(const String& value) = 0;
+  virtual void SetUsesType(TUsedUnitType value) = 0;
+  virtual void SetOrder(Integer value) = 0;
+};
+
+using TUsedUnitList = TList<Ref<IUsedUnitInfo>>;
+
+// One parsed source file.
+struct IUnitInfo : virtual IInterface {
+  QM_IID(IUnitInfo, "{F8DDA5FC-AF2B-4B35-A662-F15120502477}")
+  virtual String DelphiUnitName() = 0;
+  virtual TDelphiFileType DelphiFileType() = 0;
+  virtual String Filename() = 0;
+  virtual Integer LineCount() = 0;
+  virtual Integer DelphiUnitNamePosition() = 0;
+  virtual TUsedUnitList* UsedUnits() = 0;
+  virtual String PreviousUnitName() = 0;
+  virtual void SetDelphiUnitName(const String& value) = 0;
+  virtual void SetDelphiFileType(TDelphiFileType value) = 0;
+  virtual void SetFilename(const String& value) = 0;
+  virtual void SetLineCount(Integer value) = 0;
+  virtual void SetDelphiUnitNamePosition(Integer value) = 0;
+  virtual void SetPreviousUnitName(const String& value) = 0;
+};
+
+class TUnitInfo : public TInterfacedObject, public IUnitInfo {
+  QM_CLASS(TUnitInfo, TInterfacedObject)
+  QM_INTERFACES(IUnitInfo)
+ public:
+  TUnitInfo();
+  ~TUnitInfo() override;
+
+  String DelphiUnitName() override { return FDelphiUnitName; }
+  TDelphiFileType DelphiFileType() override { return FDelphiFileType; }
+  String Filename() override { return FFilename; }
+  Integer LineCount() override { return FLineCount; }
+  Integer DelphiUnitNamePosition() override { return FDelphiUnitNamePosition; }
+  TUsedUnitList* UsedUnits() override { return FUsedUnits; }
+  String PreviousUnitName() override { return FPreviousUnitName; }
+  void SetDelphiUnitName(const String& value) override { FDelphiUnitName = value; }
+  void SetDelphiFileType(TDelphiFileType value) override { FDelphiFileType = value; }
+  void SetFilename(const String& value) override { FFilename = value; }
+  void SetLineCount(Integer value) override { FLineCount = value; }
+  void SetDelphiUnitNamePosition(Integer value) override { FDelphiUnitNamePosition = value; }
+  void SetPreviousUnitName(const String& value) override { FPreviousUnitName = value; }
+
+ private:
+  String FDelphiUnitName;
+  String FFilename;
+  Integer FLineCount = 0;
+  Integer FDelphiUnitNamePosition = 0;
+  TDelphiFileType FDelphiFileType = ftUnknown;
+  TUsedUnitList* FUsedUnits;
+  String FPreviousUnitName;
+};
+
+class TUsedUnitInfo : public TInterfacedObject, public IUsedUnitInfo {
+  QM_CLASS(TUsedUnitInfo, TInterfacedObject)
+  QM_INTERFACES(IUsedUnitInfo)
+ public:
+  Integer Position() override { return FPosition; }
+  Integer InFilePosition() override { return FInFilePosition; }
+  String DelphiUnitName() override { return FDelphiUnitName; }
+  TUsedUnitType UsesType() override { return FUsesType; }
+  Integer Order() override { return FOrder; }
+  void SetPosition(Integer value) override { FPosition = value; }
+  void SetInFilePosition(Integer value) override { FInFilePosition = value; }
+  void SetDelphiUnitName(const String& value) override { FDelphiUnitName = value; }
+  void SetUsesType(TUsedUnitType value) override { FUsesType = value; }
+  void SetOrder(Integer value) override { FOrder = value; }
+
+ private:
+  String FDelphiUnitName;
+  Integer FPosition = 0;
+  Integer FInFilePosition = 0;
+  TUsedUnitType FUsesType = utInterface;
+  Integer FOrder = 0;
+};
+
+// Reads source files into unit information. One extractor serves every file
+// of a scan, from one thread at a time.
+class TPascalUnitExtractor : public TComponent {
+  QM_CLASS(TPascalUnitExtractor, TComponent)
+ public:
+  explicit TPascalUnitExtractor(TComponent* AOwner);
+  ~TPascalUnitExtractor() override;
+
+  // Parses the file into a new TUnitInfo handed back in `UnitInfo`. True for
+  // a unit, program, package or library; False when the first token is none
+  // of the four keywords. Errors in reading the file propagate; `UnitInfo`
+  // then holds the new object with only its file name set.
+  bool GetUsedUnits(const String& UnitFileName, Ref<IUnitInfo>& UnitInfo);
+
+ private:
+  bool ParseCode(TUnitInfo& info);
+  void ReadClause(TUnitInfo& info, TUsedUnitType usesType);
+
+  TPascalTokeniser* FTokeniser;   // walks the whole file
+  TPascalTokeniser* FTokeniser2;  // one clause entry at a time
+  TOwned<TStrings> FLines;        // reads each file's text, kept for its memory
+};
+
+}  // namespace foundation

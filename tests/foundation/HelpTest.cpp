@@ -1,0 +1,182 @@
+#include "foundation/Help.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "foundation/FileUtils.h"
+#include "foundation/TempDir.h"
+#include "foundation/config/ConfigurationXML.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/StringLists.h"
+#include "platform/win/Shell.h"
+#include "platform/win/Version.h"
+
+namespace foundation {
+namespace {
+
+using foundation_test::TTempDir;
+
+class FileVersionTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetExecutableVersion(FSaved); }
+  TExecutableVersion FSaved = ExecutableVersion();
+};
+
+TEST_F(FileVersionTest, VersionTextForms) {
+  struct Case {
+    TExecutableVersion version;
+    const char16_t* full;
+    const char16_t* noBuild;
+  } cases[] = {
+      {{6, 2, 1, 345}, u"6.2.1 (Build 345)", u"6.2.1"},
+      {{6, 0, 0, 0}, u"6.0.0 (Build 0)", u"6.0.0"},
+      {{65535, 1, 65535, 65535}, u"65535.1.65535 (Build 65535)", u"65535.1.65535"},
+  };
+  for (const Case& c : cases) {
+    SetExecutableVersion(c.version);
+    EXPECT_EQ(GetFileVersionText(GetAppExeName(), false), c.full);
+    EXPECT_EQ(GetFileVersionText(GetAppExeName(), true), c.noBuild);
+  }
+  TTempDir dir;
+  String plain = dir.Write("plain.txt", "no version in here");
+  for (const String& name : {plain, dir.Dir() + u"/missing.exe", String()}) {
+    EXPECT_EQ(GetFileVersionText(name, false), u"Unknown");
+    EXPECT_EQ(GetFileVersionText(name, true), u"Unknown");
+  }
+}
+
+TEST(TarvixHelpTest, DefaultsAndUserMessages) {
+  TOwned<TTarvixHelp> help = MakeOwned<TTarvixHelp>(nullptr);
+  EXPECT_EQ(help->ResellerName(), u"Tarvix");
+  EXPECT_EQ(help->ResellerAddress(), u"");
+  EXPECT_EQ(help->ResellerPhone(), u"");
+  EXPECT_EQ(help->ResellerSalesEmail(), TarvixSalesEmail);
+  EXPECT_EQ(help->ResellerSupportEmail(), TarvixSupportEmail);
+  EXPECT_EQ(help->ResellerWeb(), TarvixWebSite);
+  EXPECT_EQ(help->ResellerBugWeb(), TarvixBugWeb);
+  EXPECT_EQ(help->HelpFile(), GetAppDir() + u"Help\\Tarvixv6.chm");
+
+  struct Case {
+    const char16_t* text;
+    const char16_t* formatted;
+  } cases[] = {
+      {u"Please contact Sales or Support.",
+       u"Please contact <link=contact_sales>Sales</link> or <link=contact_support>Support</link>."},
+      {u"Sales first, then Support", u"Sales first, then <link=contact_support>Support</link>"},
+      {u"ask sales or support", u"ask sales or support"},
+      {u"Two Sales Sales", u"Two <link=contact_sales>Sales</link> <link=contact_sales>Sales</link>"},
+      {u"", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(help->FormatUserMessage(c.text), c.formatted) << UTF8Encode(c.text);
+}
+
+TEST(TarvixHelpTest, ResellerValuesThroughAConfiguration) {
+  TOwned<TTarvixHelp> help = MakeOwned<TTarvixHelp>(nullptr);
+  TOwned<TBaseTarvixXMLConfiguration> config = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
+  help->SetResellerPhone(u"555");
+  help->SetResellerAddress(u"Main Street");
+
+  // An empty configuration keeps all seven.
+  help->LoadFromConfig(config.get(), u"Help");
+  EXPECT_EQ(help->ResellerName(), u"Tarvix");
+  EXPECT_EQ(help->ResellerPhone(), u"555");
+  EXPECT_EQ(help->ResellerAddress(), u"Main Street");
+  EXPECT_EQ(help->ResellerWeb(), TarvixWebSite);
+
+  help->SetResellerWeb(u"https://reseller.example");
+  help->SaveToConfig(config.get(), u"Help\\Reseller");
+  TOwned<TStringList> names = MakeOwned<TStringList>();
+  config->GetValueNames(u"Help\\Reseller", names.get());
+  EXPECT_EQ(names->Text(), u"ResellerSalesEmail\r\nResellerSupportEmail\r\nResellerWeb\r\nResellerBugWeb\r\n");
+
+  // The stored phone key keeps its old spelling.
+  config->WriteString(u"Help\\Reseller", u"ResllerPhone", u"+1 234");
+  config->WriteString(u"Help\\Reseller", u"ResellerName", u"Reseller Ltd");
+  TOwned<TTarvixHelp> other = MakeOwned<TTarvixHelp>(nullptr);
+  other->LoadFromConfig(config.get(), u"Help\\Reseller");
+  EXPECT_EQ(other->ResellerPhone(), u"+1 234");
+  EXPECT_EQ(other->ResellerName(), u"Reseller Ltd");
+  EXPECT_EQ(other->ResellerWeb(), u"https://reseller.example");
+  EXPECT_EQ(other->ResellerAddress(), u"");
+
+  // It answers the provider interface.
+  Ref<IConfigurationProvider> provider;
+  EXPECT_TRUE(Supports(static_cast<TObject*>(help.get()), provider));
+}
+
+// A launcher that records its one argument to "args" beside itself.
+class TarvixHelpLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string recorder = UTF8Encode(Dir.Write("recorder",
+                                                "#!/bin/sh\n"
+                                                "dir=$(dirname \"$0\")\n"
+                                                "printf '%s\\n' \"$@\" > \"$dir/args.tmp\"\n"
+                                                "mv \"$dir/args.tmp\" \"$dir/args\"\n"));
+    ::chmod(recorder.c_str(), 0755);
+    FOld = SetShellLauncher(UTF8ToString(recorder));
+  }
+  void TearDown() override { SetShellLauncher(FOld); }
+
+  // What the launcher got, waiting for it to run; empty when nothing came.
+  std::string Launched() {
+    std::filesystem::path args = Dir.Path() / "args";
+    for (int i = 0; i < 600 && !std::filesystem::exists(args); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(args);
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::filesystem::remove(args);
+    return s.str();
+  }
+
+  TTempDir Dir;
+  String FOld;
+};
+
+TEST_F(TarvixHelpLaunchTest, ContactsAndPagesGoToTheLauncher) {
+  TExecutableVersion saved = ExecutableVersion();
+  SetExecutableVersion({6, 2, 1, 345});
+  TOwned<TTarvixHelp> help = MakeOwned<TTarvixHelp>(nullptr);
+  help->SetResellerSalesEmail(u"sales@reseller.example");
+  struct Case {
+    void (TTarvixHelp::*call)();
+    std::string expected;
+  } cases[] = {
+      {&TTarvixHelp::ContactTarvixSales, "mailto:sales@reseller.example\n"},
+      {&TTarvixHelp::ContactTarvixSupport, "mailto:" + UTF8Encode(TarvixSupportEmail) + "\n"},
+      {&TTarvixHelp::ShowTarvixWebSite, UTF8Encode(TarvixWebSite) + "\n"},
+      {&TTarvixHelp::ShowSupportWebSite, UTF8Encode(TarvixWebSite) + "\n"},
+      {&TTarvixHelp::ShowReportABugWebsite, UTF8Encode(TarvixBugWeb) + "\n"},
+      {&TTarvixHelp::CheckForUpdates, UTF8Encode(TarvixWebSite) + "/version-check.html?version=6.2.1\n"},
+  };
+  for (const Case& c : cases) {
+    (help.get()->*c.call)();
+    EXPECT_EQ(Launched(), c.expected);
+  }
+  SetExecutableVersion(saved);
+
+  // The help file goes as its full path once it exists.
+  String helpFile = Dir.Write("Help/Tarvixv6.chm", "help");
+  help->SetHelpFile(helpFile);
+  EXPECT_TRUE(help->HelpContext(TTarvixHelp::GettingStartedContext));
+  EXPECT_EQ(Launched(), UTF8Encode(helpFile) + "\n");
+  help->ShowWhatsNewHelp();
+  EXPECT_EQ(Launched(), UTF8Encode(helpFile) + "\n");
+  EXPECT_TRUE(help->HelpKeyword(u"uses clause"));
+  EXPECT_EQ(Launched(), UTF8Encode(helpFile) + "\n");
+  // A missing help file is not reported, and nothing is started.
+  help->SetHelpFile(Dir.Dir() + u"/none.chm");
+  EXPECT_FALSE(help->HelpContext(TTarvixHelp::WhatsNewContext));
+  help->ShowHelp();
+}
+
+}  // namespace
+}  // namespace foundation

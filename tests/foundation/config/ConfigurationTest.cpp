@@ -1,0 +1,137 @@
+#include "foundation/config/Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include "ConfigTestTypes.h"
+#include "foundation/config/ConfigurationXML.h"
+#include "platform/rtl/CodePages.h"
+
+namespace foundation {
+namespace {
+
+using namespace config_test;
+
+TEST(BaseConfigurationTest, FullSectionPathsAndAppendSection) {
+  TOwned<TBaseTarvixXMLConfiguration> config = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
+  EXPECT_EQ(config->GetSectionDelimiter(), u'\\');
+  EXPECT_TRUE(config->GetCreateSectionPaths());
+  EXPECT_FALSE(config->GetReadOnly());
+  EXPECT_FALSE(config->GetRaiseExceptions());
+
+  struct Case {
+    const char16_t* base;
+    const char16_t* path;
+    const char16_t* full;
+  } full[] = {
+      {u"", u"A", u"A"},           {u"", u"A\\B\\", u"A\\B"},     {u"Root", u"A\\B\\", u"Root\\A\\B"},
+      {u"Root\\", u"A", u"Root\\A"}, {u"Root", u"", u"Root"},      {u"", u"", u""},
+      {u"", u"A\\\\", u"A"},
+  };
+  for (const Case& c : full) {
+    config->SetBaseSectionPath(c.base);
+    EXPECT_EQ(config->GetFullSectionPath(c.path), c.full) << UTF8Encode(c.base) << " + " << UTF8Encode(c.path);
+  }
+
+  struct Join {
+    const char16_t* root;
+    const char16_t* add;
+    const char16_t* result;
+  } joins[] = {{u"", u"Header", u"Header"}, {u"Tree1", u"Header", u"Tree1\\Header"},
+               {u"Tree1\\", u"Header", u"Tree1\\Header"}};
+  for (const Join& j : joins) EXPECT_EQ(config->AppendSection(j.root, j.add), j.result);
+
+  // Another delimiter rules both.
+  config->SetBaseSectionPath(u"Root");
+  config->SetSectionDelimiter(u'/');
+  EXPECT_EQ(config->GetFullSectionPath(u"A/B//"), u"Root/A/B");
+  EXPECT_EQ(config->AppendSection(u"Tree1/", u"Header"), u"Tree1/Header");
+}
+
+TEST(BaseConfigurationTest, SwitchesAreKeptButChangeNothing) {
+  TOwned<TBaseTarvixXMLConfiguration> config = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
+  config->SetReadOnly(true);
+  config->SetCreateSectionPaths(false);
+  config->SetRaiseExceptions(true);
+  EXPECT_TRUE(config->GetReadOnly());
+  EXPECT_FALSE(config->GetCreateSectionPaths());
+  EXPECT_TRUE(config->GetRaiseExceptions());
+  config->WriteString(u"A\\B", u"V", u"x");
+  EXPECT_EQ(config->ReadString(u"A\\B", u"V", u""), u"x");
+  EXPECT_EQ(config->ReadString(u"Missing\\Section", u"V", u"def"), u"def");
+}
+
+TEST(EnumTextTest, EnumerationValuesAsText) {
+  TSortDirection d = sdDescending;
+  EXPECT_EQ(EnumValueToText(TypeInfo<TSortDirection>(), &d), u"sdDescending");
+  EXPECT_EQ(TextToEnumValue(TypeInfo<TSortDirection>(), u"SDDESCENDING"), 1);
+  EXPECT_EQ(TextToEnumValue(TypeInfo<TSortDirection>(), u"sdAscending"), 0);
+  EXPECT_EQ(TextToEnumValue(TypeInfo<TSortDirection>(), u"sdSideways"), -1);
+  EXPECT_EQ(TextToEnumValue(TypeInfo<TSortDirection>(), u""), -1);
+  TWideKind w = wk11;
+  EXPECT_EQ(EnumValueToText(TypeInfo<TWideKind>(), &w), u"wk11");
+}
+
+TEST(EnumTextTest, OrdinalValuesByTheirStoredWidth) {
+  // Bytes beyond the width are neither read nor written.
+  uint8_t bytes[8] = {0x01, 0x02, 0x03, 0x04, 0xEE, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(GetOrdValueBySize(TypeInfo<TSortDirection>(), bytes), 0x01u);
+  EXPECT_EQ(GetOrdValueBySize(TypeInfo<TWideKinds>(), bytes), 0x0201u);
+  EXPECT_EQ(GetOrdValueBySize(TypeInfo<TBigKinds>(), bytes), 0x04030201u);
+  SetOrdValueBySize(TypeInfo<TWideKind>(), bytes, 0xAABBCCDDu);
+  EXPECT_EQ(bytes[0], 0xDD);
+  EXPECT_EQ(bytes[1], 0xCC);
+  EXPECT_EQ(bytes[2], 0x03);
+  SetOrdValueBySize(TypeInfo<TBigKinds>(), bytes, 0x11223344u);
+  EXPECT_EQ(bytes[3], 0x11);
+  EXPECT_EQ(bytes[4], 0xEE);
+}
+
+TEST(SetTextTest, SetsAsText) {
+  struct Case {
+    THeaderOptions set;
+    const char16_t* bare;
+    const char16_t* bracketed;
+  } cases[] = {
+      {{}, u"", u"[]"},
+      {{hoDrag}, u"hoDrag", u"[hoDrag]"},
+      {{hoVisible, hoAutoResize, hoDrag}, u"hoAutoResize,hoDrag,hoVisible", u"[hoAutoResize,hoDrag,hoVisible]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetToText(TypeInfo<THeaderOptions>(), &c.set, false), c.bare);
+    EXPECT_EQ(SetToText(TypeInfo<THeaderOptions>(), &c.set, true), c.bracketed);
+  }
+  TBigKinds big{bk0, bk19};
+  EXPECT_EQ(SetToText(TypeInfo<TBigKinds>(), &big, true), u"[bk0,bk19]");
+  TWideKinds wide{wk3, wk10};
+  EXPECT_EQ(SetToText(TypeInfo<TWideKinds>(), &wide, false), u"wk3,wk10");
+}
+
+TEST(SetTextTest, TextToSetReadsEveryFormAndRefusesForeignNames) {
+  const THeaderOptions two{hoColumnResize, hoVisible};
+  struct Case {
+    const char16_t* text;
+    THeaderOptions expected;
+  } cases[] = {
+      {u"[hoColumnResize,hoVisible]", two},
+      {u"[hoColumnResize, hoVisible]", two},
+      {u"hoColumnResize,hoVisible", two},
+      {u"  [ hovisible ,, HOCOLUMNRESIZE ]", two},
+      {u"[]", {}},
+      {u"", {}},
+      {u"[hoNothing]", {}},
+      {u"[hoDrag,hoNothing]", {}},
+      {u"[hoDrag] ", {hoDrag}},
+      {u"[hoDrag]junk", {}},
+  };
+  for (const Case& c : cases) {
+    THeaderOptions set{hoAutoResize, hoDrag};  // cleared by every read
+    TextToSet(TypeInfo<THeaderOptions>(), &set, c.text);
+    EXPECT_EQ(set, c.expected) << UTF8Encode(c.text);
+  }
+  TBigKinds big{bk5};
+  TextToSet(TypeInfo<TBigKinds>(), &big, u"[bk19,bk1]");
+  EXPECT_EQ(big, (TBigKinds{bk1, bk19}));
+}
+
+}  // namespace
+}  // namespace foundation

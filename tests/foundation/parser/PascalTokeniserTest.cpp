@@ -1,0 +1,249 @@
+// The tokeniser's rules, shown on the token texts, positions and
+// separators it produces.
+#include "foundation/parser/PascalTokeniser.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/rtl/CodePages.h"
+
+using foundation::TPascalTokeniser;
+
+namespace {
+
+struct TTok {
+  String Text;
+  Integer Position;
+};
+
+// Every token of `code` with the default separators, as reported until Eof.
+std::vector<TTok> AllTokens(const String& code) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(code);
+  std::vector<TTok> result{{t.Token().Text, t.Position()}};
+  while (!t.Eof()) {
+    t.Next();
+    result.push_back({t.Token().Text, t.Position()});
+  }
+  return result;
+}
+
+struct TTokenCase {
+  const char* Name;
+  String Code;
+  std::vector<TTok> Tokens;
+};
+
+class TokeniserTokens : public ::testing::TestWithParam<TTokenCase> {};
+
+TEST_P(TokeniserTokens, GivesTheTokensWithTheirPositions) {
+  const TTokenCase& c = GetParam();
+  std::vector<TTok> got = AllTokens(c.Code);
+  ASSERT_EQ(got.size(), c.Tokens.size()) << c.Name;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(UTF8Encode(got[i].Text), UTF8Encode(c.Tokens[i].Text)) << c.Name << " token " << i;
+    EXPECT_EQ(got[i].Position, c.Tokens[i].Position) << c.Name << " token " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TokeniserTokens,
+    ::testing::Values(
+        TTokenCase{"Empty", u"", {{u"", -1}}},
+        TTokenCase{"OnlyWhitespace", u" \t\r\n ", {{u"", -1}}},
+        TTokenCase{"UnitHeader", u"unit Foo;\r\n", {{u"unit", 1}, {u"Foo", 6}}},
+        TTokenCase{"CommaStaysInToken",
+                   u"uses SysUtils, Classes;",
+                   {{u"uses", 1}, {u"SysUtils,", 6}, {u"Classes", 16}}},
+        TTokenCase{"LeadingBraceComment", u"{x} unit", {{u"unit", 5}}},
+        TTokenCase{"ParenStarHoldsBrace", u"(* { *) x", {{u"x", 9}}},
+        TTokenCase{"BraceCommentInsideToken", u"Sys{ c }Utils;", {{u"SysUtils", 1}}},
+        TTokenCase{"CommentEatsFollowingBlanks", u"Sys{c}  Utils x", {{u"SysUtils", 1}, {u"x", 15}}},
+        TTokenCase{"LineCommentJoinsLines", u"Foo// c\r\nBar x", {{u"FooBar", 1}, {u"x", 14}}},
+        TTokenCase{"LineCommentClosedByFinalLineBreak", u"a // last\r\n", {{u"a", 1}, {u"", -1}}},
+        TTokenCase{"TabAndLoneBreaksStayInToken",
+                   u"a\tb c\rd e\nf",
+                   {{u"a\tb", 1}, {u"c\rd", 5}, {u"e\nf", 9}}},
+        TTokenCase{"SeparatorAtStartGivesEmptyToken", u"a ; b", {{u"a", 1}, {u"", -1}, {u"b", 5}}},
+        TTokenCase{"QuotesAreOrdinary", u"'a{b}c' d", {{u"'ac'", 1}, {u"d", 9}}},
+        TTokenCase{"UnterminatedComment", u"ab{cd ef", {{u"ab", 1}}},
+        TTokenCase{"UnterminatedParenStar", u"x (* never", {{u"x", 1}, {u"", -1}}},
+        TTokenCase{"LoneParenAndSlashAreText", u"f(a) b/c", {{u"f(a)", 1}, {u"b/c", 6}}},
+        TTokenCase{"CommentsDoNotNest", u"{ (* } x *)", {{u"x", 8}, {u"*)", 10}}},
+        TTokenCase{"OnlyAComment", u"{x}", {{u"", -1}}},
+        TTokenCase{"PositionsCountCodeUnits",
+                   u"\U0001F600a b",  // a surrogate pair is two code units
+                   {{u"\U0001F600a", 1}, {u"b", 5}}}),
+    [](const ::testing::TestParamInfo<TTokenCase>& info) { return std::string(info.param.Name); });
+
+TEST(Tokeniser, NewTokeniserHoldsNoCode) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  EXPECT_TRUE(t.Eof());
+  EXPECT_EQ(t.Position(), -1);
+  EXPECT_TRUE(t.Token().Text.empty());
+}
+
+TEST(Tokeniser, EofOnlyAfterTheLastCharacter) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"unit Foo;\r\n");
+  EXPECT_FALSE(t.Eof());
+  t.Next();
+  EXPECT_EQ(t.Token().Text, u"Foo");
+  EXPECT_TRUE(t.Eof());
+}
+
+TEST(Tokeniser, NextWithSeparatorsReportsWhichOneEndedTheToken) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"uses A in 'A.pas' , B;x");
+  String sep = u"unset";
+  t.Next({u",", u";"}, sep);
+  EXPECT_EQ(t.Token().Text, u"A in 'A.pas' ");
+  EXPECT_EQ(t.Position(), 6);
+  EXPECT_EQ(sep, u",");
+  t.Next({u",", u";"}, sep);
+  EXPECT_EQ(t.Token().Text, u"B");
+  EXPECT_EQ(sep, u";");
+  t.Next({u",", u";"}, sep);
+  EXPECT_EQ(t.Token().Text, u"x");
+  EXPECT_EQ(sep, u"");  // ended by the end of the code
+  EXPECT_TRUE(t.Eof());
+}
+
+TEST(Tokeniser, SeparatorsInsideCommentsDoNotCount) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"x A {, ;} B (* ; *), C");
+  String sep;
+  t.Next({u",", u";"}, sep);
+  EXPECT_EQ(t.Token().Text, u"A B ");
+  EXPECT_EQ(sep, u",");
+}
+
+TEST(Tokeniser, FirstMatchingSeparatorInTheCallersOrderWins) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"x a::b");
+  String sep;
+  t.Next({u":", u"::"}, sep);
+  EXPECT_EQ(sep, u":");
+  t.SetCode(u"x a::b");
+  t.Next({u"::", u":"}, sep);
+  EXPECT_EQ(sep, u"::");
+  EXPECT_EQ(t.Token().Text, u"a");
+}
+
+TEST(Tokeniser, SeparatorsIgnoreCaseOfAsciiLettersOnly) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  String sep;
+  t.SetCode(u"x aENDb");
+  t.Next({u"end"}, sep);
+  EXPECT_EQ(t.Token().Text, u"a");
+  EXPECT_EQ(sep, u"end");
+  // U+00E4 and U+00C4 are not folded.
+  t.SetCode(u"x a\u00C4b");
+  t.Next({u"\u00E4"}, sep);
+  EXPECT_EQ(t.Token().Text, u"a\u00C4b");
+  EXPECT_EQ(sep, u"");
+}
+
+TEST(Tokeniser, SeparatorCutShortByTheEndDoesNotMatch) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"a\r");
+  EXPECT_EQ(t.Token().Text, u"a\r");
+  EXPECT_TRUE(t.Eof());
+}
+
+TEST(Tokeniser, FindNextTokenWalksToTheWord) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"unit Foo;\r\ninterface\r\nuses A;\r\nimplementation\r\nend.\r\n");
+  EXPECT_TRUE(t.FindNextToken(u"INTERFACE"));
+  EXPECT_EQ(t.Position(), 12);
+  // The current token is tested first: a second call does not move.
+  EXPECT_TRUE(t.FindNextToken(u"interface"));
+  EXPECT_EQ(t.Position(), 12);
+  EXPECT_TRUE(t.FindNextToken({u"uses", u"implementation"}));
+  EXPECT_EQ(t.Token().Text, u"uses");
+  EXPECT_FALSE(t.FindNextToken(u"missing"));
+  EXPECT_TRUE(t.Eof());
+}
+
+TEST(Tokeniser, FindNextTokenNeverFindsTheLastToken) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"unit Foo;\r\ninterface\r\nimplementation\r\n");
+  EXPECT_FALSE(t.FindNextToken(u"implementation"));
+  t.SetCode(u"implementation");
+  EXPECT_FALSE(t.FindNextToken(u"implementation"));
+}
+
+TEST(Tokeniser, FindNextTokenOfSeveralStopsAtTheFirstOfAny) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"unit Foo;\r\ninterface\r\ntype X = Integer;\r\nimplementation\r\nuses A;\r\nend.\r\n");
+  ASSERT_TRUE(t.FindNextToken(u"interface"));
+  ASSERT_TRUE(t.FindNextToken({u"uses", u"implementation"}));
+  EXPECT_EQ(t.Token().Text, u"implementation");
+}
+
+TEST(Tokeniser, CodeIndexOfTokenCharFollowsTheTokenThroughComments) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"x Ab{ c }Cd(*e*)E, y");
+  String sep;
+  t.Next({u","}, sep);
+  ASSERT_EQ(t.Token().Text, u"AbCdE");
+  const Integer expected[] = {2, 3, 9, 10, 16};
+  for (Integer i = 0; i < 5; ++i) EXPECT_EQ(t.CodeIndexOfTokenChar(i), expected[i]) << i;
+  EXPECT_EQ(t.CodeIndexOfTokenChar(5), -1);
+  EXPECT_EQ(t.CodeIndexOfTokenChar(-1), -1);
+}
+
+TEST(Tokeniser, SettingCodeAgainStartsOver) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"a b c");
+  t.Next();
+  t.Next();
+  t.SetCode(u"  d e");
+  EXPECT_EQ(t.Token().Text, u"d");
+  EXPECT_EQ(t.Position(), 3);
+}
+
+TEST(Tokeniser, ManyOpenParensAreText) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(String(100000, u'('));
+  EXPECT_EQ(t.Token().Text.size(), 100000u);
+  EXPECT_TRUE(t.Eof());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tokeniser, SeparatorsMayChangeFromCallToCall) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"x a,b;c|d");
+  String sep;
+  const String seps[][2] = {{u",", u";"}, {u"|", u"#"}, {u";", u"!"}};
+  const String texts[] = {u"a", u"b;c", u"d"};
+  const String ended[] = {u",", u"|", u""};
+  for (int i = 0; i < 3; ++i) {
+    // Each list is made afresh at the same place on the stack.
+    StringView list[2] = {seps[i][0], seps[i][1]};
+    t.Next(std::span<const StringView>(list, 2), sep);
+    EXPECT_EQ(t.Token().Text, texts[i]) << i;
+    EXPECT_EQ(sep, ended[i]) << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+unit X; interface uses (* never closed { ; 

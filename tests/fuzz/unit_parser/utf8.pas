@@ -1,0 +1,3 @@
+﻿unit Fuzz;
+interface
+uses Äx, 😀y;
