@@ -13,5 +13,14 @@ class TUnitInfo;
 class TUsedUnitInfo;
 struct IUnitInfo;
 struct IUsedUnitInfo;
+struct ITarvixConfiguration;
+struct ITarvixXMLConfiguration;
+struct ITarvixFlatXMLConfiguration;
+struct IConfigurationProvider;
+class TBaseTarvixConfiguration;
+class TBaseTarvixXMLConfiguration;
+class TTarvixThreadSafeXMLConfiguration;
+class ECipherException;
+class TTarvixHelp;
 
 }  // namespace foundation
