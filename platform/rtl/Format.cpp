@@ -436,7 +436,7 @@ class TFormatter {
     FOut += text;
   }
 
-  static bool IsInteger(const TVarRec& a) { return a.VType == vtInteger || a.VType == vtInt64; }
+  static bool IsInteger(const TVarRec& a) { return a.VType == vkInteger || a.VType == vkInt64; }
 
   static String ZeroPad(String digits, int prec) {
     bool neg = !digits.empty() && digits[0] == u'-';
@@ -456,13 +456,13 @@ class TFormatter {
       case u'U': {
         const TVarRec& a = Next();
         if (!IsInteger(a)) RaiseFormat(FFmt);
-        UInt64 v = a.VType == vtInteger ? static_cast<uint32_t>(a.VInt64) : static_cast<UInt64>(a.VInt64);
+        UInt64 v = a.VType == vkInteger ? static_cast<uint32_t>(a.VInt64) : static_cast<UInt64>(a.VInt64);
         return ZeroPad(UIntToStr(v), prec);
       }
       case u'X': {
         const TVarRec& a = Next();
         if (!IsInteger(a)) RaiseFormat(FFmt);
-        UInt64 v = a.VType == vtInteger ? static_cast<uint32_t>(a.VInt64) : static_cast<UInt64>(a.VInt64);
+        UInt64 v = a.VType == vkInteger ? static_cast<uint32_t>(a.VInt64) : static_cast<UInt64>(a.VInt64);
         return HexDigits(v, prec);
       }
       case u'E':
@@ -472,10 +472,10 @@ class TFormatter {
       case u'M': {
         const TVarRec& a = Next();
         TDecimal d;
-        if (a.VType == vtExtended) {
+        if (a.VType == vkExtended) {
           if (!std::isfinite(a.VExtended)) return SpecialText(a.VExtended);
           d = ExtendedToDecimal(a.VExtended);
-        } else if (a.VType == vtCurrency) {
+        } else if (a.VType == vkCurrency) {
           d = CurrencyToDecimal(a.VCurrency);
         } else {
           RaiseFormat(FFmt);
@@ -491,8 +491,8 @@ class TFormatter {
       case u'P': {
         const TVarRec& a = Next();
         const void* p;
-        if (a.VType == vtPointer) p = a.VPointer;
-        else if (a.VType == vtPWideChar) p = a.VString.Data;
+        if (a.VType == vkPointer) p = a.VPointer;
+        else if (a.VType == vkPWideChar) p = a.VString.Data;
         else RaiseFormat(FFmt);
         return HexDigits(reinterpret_cast<uintptr_t>(p), static_cast<int>(sizeof(void*) * 2));
       }
@@ -500,11 +500,11 @@ class TFormatter {
         const TVarRec& a = Next();
         String s;
         switch (a.VType) {
-          case vtUnicodeString:
-          case vtPWideChar: s.assign(a.VString.Data, a.VString.Length); break;
-          case vtAnsiString: s = AnsiToString(std::string_view(a.VAnsi.Data, a.VAnsi.Length)); break;
-          case vtWideChar: s.assign(1, a.VWideChar); break;
-          case vtChar: s.assign(1, AnsiCharToWide(static_cast<uint8_t>(a.VChar))); break;
+          case vkUnicodeString:
+          case vkPWideChar: s.assign(a.VString.Data, a.VString.Length); break;
+          case vkAnsiString: s = AnsiToString(std::string_view(a.VAnsi.Data, a.VAnsi.Length)); break;
+          case vkWideChar: s.assign(1, a.VWideChar); break;
+          case vkChar: s.assign(1, AnsiCharToWide(static_cast<uint8_t>(a.VChar))); break;
           default: RaiseFormat(FFmt);
         }
         if (prec >= 0 && static_cast<size_t>(prec) < s.size()) s.resize(static_cast<size_t>(prec));
@@ -669,7 +669,7 @@ bool RoundsToZero(const TSection& sec, Extended value) {
 
 }  // namespace
 
-TVarRec::TVarRec(const Char* s) : VType(vtPWideChar), VString{s, s ? std::char_traits<Char>::length(s) : 0} {}
+TVarRec::TVarRec(const Char* s) : VType(vkPWideChar), VString{s, s ? std::char_traits<Char>::length(s) : 0} {}
 
 String Format(StringView fmt, std::initializer_list<TVarRec> args) {
   return Format(fmt, args.begin(), args.size());

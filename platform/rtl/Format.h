@@ -21,17 +21,17 @@
 // it is made for.
 
 enum TVarRecType : uint8_t {
-  vtInteger = 0,
-  vtBoolean = 1,
-  vtChar = 2,
-  vtExtended = 3,
-  vtPointer = 5,
-  vtWideChar = 9,
-  vtPWideChar = 10,
-  vtAnsiString = 11,
-  vtCurrency = 12,
-  vtInt64 = 16,
-  vtUnicodeString = 17,
+  vkInteger = 0,
+  vkBoolean = 1,
+  vkChar = 2,
+  vkExtended = 3,
+  vkPointer = 5,
+  vkWideChar = 9,
+  vkPWideChar = 10,
+  vkAnsiString = 11,
+  vkCurrency = 12,
+  vkInt64 = 16,
+  vkUnicodeString = 17,
 };
 
 // Bytes in the ANSI code page, passed explicitly: `AnsiArg(bytes)`. A bare
@@ -43,50 +43,50 @@ struct TAnsiArg {
 inline TAnsiArg AnsiArg(std::string_view ansi) { return TAnsiArg{ansi}; }
 
 struct TVarRec {
-  TVarRecType VType = vtPointer;
-  bool VUnsigned = false;  // for vtInteger / vtInt64: the value is unsigned
+  TVarRecType VType = vkPointer;
+  bool VUnsigned = false;  // for vkInteger / vkInt64: the value is unsigned
   union {
-    Int64 VInt64;              // vtInteger (sign- or zero-extended), vtInt64
-    Extended VExtended;        // vtExtended
-    Int64 VCurrency;           // vtCurrency, scaled by 10,000
-    bool VBoolean;             // vtBoolean
-    char VChar;                // vtChar (an ANSI byte)
-    Char VWideChar;            // vtWideChar
-    const void* VPointer;      // vtPointer
+    Int64 VInt64;              // vkInteger (sign- or zero-extended), vkInt64
+    Extended VExtended;        // vkExtended
+    Int64 VCurrency;           // vkCurrency, scaled by 10,000
+    bool VBoolean;             // vkBoolean
+    char VChar;                // vkChar (an ANSI byte)
+    Char VWideChar;            // vkWideChar
+    const void* VPointer;      // vkPointer
     struct {
       const Char* Data;
       size_t Length;
-    } VString;                 // vtUnicodeString, vtPWideChar
+    } VString;                 // vkUnicodeString, vkPWideChar
     struct {
       const char* Data;
       size_t Length;
-    } VAnsi;                   // vtAnsiString
+    } VAnsi;                   // vkAnsiString
   };
 
   TVarRec() : VPointer(nullptr) {}
-  TVarRec(int v) : VType(vtInteger), VInt64(v) {}
-  TVarRec(short v) : VType(vtInteger), VInt64(v) {}
-  TVarRec(signed char v) : VType(vtInteger), VInt64(v) {}
-  TVarRec(unsigned char v) : VType(vtInteger), VInt64(v) {}
-  TVarRec(unsigned short v) : VType(vtInteger), VInt64(v) {}
-  TVarRec(unsigned v) : VType(vtInt64), VUnsigned(true), VInt64(v) {}
-  TVarRec(long v) : VType(vtInt64), VInt64(v) {}
-  TVarRec(long long v) : VType(vtInt64), VInt64(v) {}
-  TVarRec(unsigned long v) : VType(vtInt64), VUnsigned(true), VInt64(static_cast<Int64>(v)) {}
-  TVarRec(unsigned long long v) : VType(vtInt64), VUnsigned(true), VInt64(static_cast<Int64>(v)) {}
-  TVarRec(bool v) : VType(vtBoolean), VBoolean(v) {}
-  TVarRec(char v) : VType(vtChar), VChar(v) {}
-  TVarRec(Char v) : VType(vtWideChar), VWideChar(v) {}
-  TVarRec(float v) : VType(vtExtended), VExtended(v) {}
-  TVarRec(double v) : VType(vtExtended), VExtended(v) {}
-  TVarRec(long double v) : VType(vtExtended), VExtended(v) {}
-  TVarRec(Currency v) : VType(vtCurrency), VCurrency(v.Value) {}
-  TVarRec(const String& s) : VType(vtUnicodeString), VString{s.data(), s.size()} {}
-  TVarRec(StringView s) : VType(vtUnicodeString), VString{s.data(), s.size()} {}
+  TVarRec(int v) : VType(vkInteger), VInt64(v) {}
+  TVarRec(short v) : VType(vkInteger), VInt64(v) {}
+  TVarRec(signed char v) : VType(vkInteger), VInt64(v) {}
+  TVarRec(unsigned char v) : VType(vkInteger), VInt64(v) {}
+  TVarRec(unsigned short v) : VType(vkInteger), VInt64(v) {}
+  TVarRec(unsigned v) : VType(vkInt64), VUnsigned(true), VInt64(v) {}
+  TVarRec(long v) : VType(vkInt64), VInt64(v) {}
+  TVarRec(long long v) : VType(vkInt64), VInt64(v) {}
+  TVarRec(unsigned long v) : VType(vkInt64), VUnsigned(true), VInt64(static_cast<Int64>(v)) {}
+  TVarRec(unsigned long long v) : VType(vkInt64), VUnsigned(true), VInt64(static_cast<Int64>(v)) {}
+  TVarRec(bool v) : VType(vkBoolean), VBoolean(v) {}
+  TVarRec(char v) : VType(vkChar), VChar(v) {}
+  TVarRec(Char v) : VType(vkWideChar), VWideChar(v) {}
+  TVarRec(float v) : VType(vkExtended), VExtended(v) {}
+  TVarRec(double v) : VType(vkExtended), VExtended(v) {}
+  TVarRec(long double v) : VType(vkExtended), VExtended(v) {}
+  TVarRec(Currency v) : VType(vkCurrency), VCurrency(v.Value) {}
+  TVarRec(const String& s) : VType(vkUnicodeString), VString{s.data(), s.size()} {}
+  TVarRec(StringView s) : VType(vkUnicodeString), VString{s.data(), s.size()} {}
   TVarRec(const Char* s);
-  TVarRec(TAnsiArg s) : VType(vtAnsiString), VAnsi{s.Text.data(), s.Text.size()} {}
-  TVarRec(const void* p) : VType(vtPointer), VPointer(p) {}
-  TVarRec(std::nullptr_t) : VType(vtPointer), VPointer(nullptr) {}
+  TVarRec(TAnsiArg s) : VType(vkAnsiString), VAnsi{s.Text.data(), s.Text.size()} {}
+  TVarRec(const void* p) : VType(vkPointer), VPointer(p) {}
+  TVarRec(std::nullptr_t) : VType(vkPointer), VPointer(nullptr) {}
   TVarRec(const char*) = delete;
 };
 

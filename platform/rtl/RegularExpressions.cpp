@@ -124,11 +124,11 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
     throw ERegularExpressionError(u"Error in regular expression at offset " + IntText(static_cast<long long>(nul)) +
                                   u": a pattern cannot hold a NUL character (write \\x00)");
   int flags = PCRE_UTF8 | PCRE_NO_UTF8_CHECK;
-  if (options.Contains(roIgnoreCase)) flags |= PCRE_CASELESS;
-  if (options.Contains(roMultiLine)) flags |= PCRE_MULTILINE;
-  if (options.Contains(roExplicitCapture)) flags |= PCRE_NO_AUTO_CAPTURE;
-  if (options.Contains(roSingleLine)) flags |= PCRE_DOTALL;
-  if (options.Contains(roIgnorePatternSpace)) flags |= PCRE_EXTENDED;
+  if (options.Contains(rxIgnoreCase)) flags |= PCRE_CASELESS;
+  if (options.Contains(rxMultiLine)) flags |= PCRE_MULTILINE;
+  if (options.Contains(rxExplicitCapture)) flags |= PCRE_NO_AUTO_CAPTURE;
+  if (options.Contains(rxSingleLine)) flags |= PCRE_DOTALL;
+  if (options.Contains(rxIgnorePatternSpace)) flags |= PCRE_EXTENDED;
 
   TRegExSubject text(pattern);
   auto code = std::make_shared<TRegExCode>();
@@ -140,7 +140,7 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
     throw ERegularExpressionError(u"Error in regular expression at offset " + IntText(at) + u": " +
                                   UTF8ToString(error ? error : "unknown error"));
   }
-  if (options.Contains(roCompiled)) {
+  if (options.Contains(rxCompiled)) {
     code->Study = pcre_study(code->Code, 0, &error);
     if (!code->Study && error)
       throw ERegularExpressionError(u"Error studying the regex: " + UTF8ToString(error));

@@ -27,13 +27,13 @@
 #include "platform/rtl/Types.h"
 
 enum TRegExOption : uint8_t {
-  roNone,
-  roIgnoreCase,
-  roMultiLine,          // ^ and $ also at line breaks
-  roExplicitCapture,    // only named groups capture
-  roCompiled,           // studied once, for patterns used often
-  roSingleLine,         // . matches line breaks too
-  roIgnorePatternSpace  // white space and # comments in the pattern are ignored
+  rxNone,
+  rxIgnoreCase,
+  rxMultiLine,          // ^ and $ also at line breaks
+  rxExplicitCapture,    // only named groups capture
+  rxCompiled,           // studied once, for patterns used often
+  rxSingleLine,         // . matches line breaks too
+  rxIgnorePatternSpace  // white space and # comments in the pattern are ignored
 };
 template <>
 struct TSetTraits<TRegExOption> {

@@ -44,17 +44,17 @@ TEST(RegularExpressions, OptionsChangeWhatMatches) {
   };
   const TCase cases[] = {
       {u"abc", {}, u"xABCx", false, u""},
-      {u"abc", {roIgnoreCase}, u"xABCx", true, u"ABC"},
-      {u"straße", {roIgnoreCase}, u"STRAßE", true, u"STRAßE"},
-      {u"äöü", {roIgnoreCase}, u"ÄÖÜ", true, u"ÄÖÜ"},
+      {u"abc", {rxIgnoreCase}, u"xABCx", true, u"ABC"},
+      {u"straße", {rxIgnoreCase}, u"STRAßE", true, u"STRAßE"},
+      {u"äöü", {rxIgnoreCase}, u"ÄÖÜ", true, u"ÄÖÜ"},
       {u"^b$", {}, u"a\nb\nc", false, u""},
-      {u"^b$", {roMultiLine}, u"a\nb\nc", true, u"b"},
+      {u"^b$", {rxMultiLine}, u"a\nb\nc", true, u"b"},
       {u"a.b", {}, u"a\nb", false, u""},
-      {u"a.b", {roSingleLine}, u"a\nb", true, u"a\nb"},
+      {u"a.b", {rxSingleLine}, u"a\nb", true, u"a\nb"},
       {u"a b  # the rest is a comment", {}, u"ab", false, u""},
-      {u"a b  # the rest is a comment", {roIgnorePatternSpace}, u"ab", true, u"ab"},
-      {u"\\d+", {roCompiled}, u"unit 42 of 7", true, u"42"},
-      {u"[[:alpha:]]+", {roNone}, u"12ab34", true, u"ab"},
+      {u"a b  # the rest is a comment", {rxIgnorePatternSpace}, u"ab", true, u"ab"},
+      {u"\\d+", {rxCompiled}, u"unit 42 of 7", true, u"42"},
+      {u"[[:alpha:]]+", {rxNone}, u"12ab34", true, u"ab"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(UTF8Encode(c.Pattern) + " on " + UTF8Encode(c.Input));
@@ -70,7 +70,7 @@ TEST(RegularExpressions, OptionsChangeWhatMatches) {
 TEST(RegularExpressions, ExplicitCaptureKeepsOnlyNamedGroups) {
   TMatch plain = TRegEx(u"(a)(?<second>b)").Match(u"ab");
   EXPECT_EQ(plain.Groups().Count(), 3);
-  TMatch only = TRegEx(u"(a)(?<second>b)", {roExplicitCapture}).Match(u"ab");
+  TMatch only = TRegEx(u"(a)(?<second>b)", {rxExplicitCapture}).Match(u"ab");
   ASSERT_EQ(only.Groups().Count(), 2);
   EXPECT_EQ(only.Groups()[u"second"].Value(), u"b");
   EXPECT_EQ(only.Groups()[1].Index(), 2);
