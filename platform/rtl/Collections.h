@@ -216,7 +216,8 @@ class TList : public TObject {
     Notify(old, TCollectionNotification::cnRemoved);
   }
   void DeleteRange(int index, int count) {
-    if (index < 0 || count < 0 || index > Count() - count) qm_detail::ListIndexError(index < 0 ? index : index + count);
+    if (index < 0 || count < 0 || index > Count() - count)
+      qm_detail::ListIndexError(index < 0 ? index : static_cast<intptr_t>(index) + count);  // no Integer overflow
     if (count == 0) return;
     std::vector<T> old(std::make_move_iterator(FItems.begin() + index),
                        std::make_move_iterator(FItems.begin() + index + count));

@@ -488,14 +488,27 @@ String DateToStr(TDateTime date) { return FormatDateTime(u"ddddd", date); }
 String TimeToStr(TDateTime time) { return FormatDateTime(u"tt", time); }
 String DateTimeToStr(TDateTime value) { return FormatDateTime(u"c", value); }
 
-TDateTime IncMilliSecond(TDateTime value, Int64 count) { return FromLinear(ToLinear(value) + count); }
-TDateTime IncSecond(TDateTime value, Int64 count) { return FromLinear(ToLinear(value) + count * 1000); }
-TDateTime IncMinute(TDateTime value, Int64 count) { return FromLinear(ToLinear(value) + count * 60000); }
-TDateTime IncHour(TDateTime value, Int64 count) { return FromLinear(ToLinear(value) + count * 3600000); }
-TDateTime IncDay(TDateTime value, Integer count) { return FromLinear(ToLinear(value) + count * MSecsPerDay); }
+namespace {
+
+// base + count * unit on the millisecond line; a result the line cannot
+// hold is as invalid as a value that is no date at all.
+Int64 Advance(Int64 base, Int64 count, Int64 unit) {
+  Int64 step, result;
+  if (__builtin_mul_overflow(count, unit, &step) || __builtin_add_overflow(base, step, &result))
+    throw EInvalidOp(u"Invalid floating point operation");
+  return result;
+}
+
+}  // namespace
+
+TDateTime IncMilliSecond(TDateTime value, Int64 count) { return FromLinear(Advance(ToLinear(value), count, 1)); }
+TDateTime IncSecond(TDateTime value, Int64 count) { return FromLinear(Advance(ToLinear(value), count, 1000)); }
+TDateTime IncMinute(TDateTime value, Int64 count) { return FromLinear(Advance(ToLinear(value), count, 60000)); }
+TDateTime IncHour(TDateTime value, Int64 count) { return FromLinear(Advance(ToLinear(value), count, 3600000)); }
+TDateTime IncDay(TDateTime value, Integer count) { return FromLinear(Advance(ToLinear(value), count, MSecsPerDay)); }
 
 Int64 MilliSecondsBetween(TDateTime a, TDateTime b) {
-  Int64 d = ToLinear(a) - ToLinear(b);
+  Int64 d = Advance(ToLinear(a), ToLinear(b), -1);
   return d < 0 ? -d : d;
 }
 
@@ -514,7 +527,9 @@ Int64 DateTimeToUnix(TDateTime value) {
   return r >= 500 ? s + 1 : s;
 }
 
-TDateTime UnixToDateTime(Int64 seconds) { return FromLinear((seconds + UnixDays * SecsPerDay) * 1000); }
+TDateTime UnixToDateTime(Int64 seconds) {
+  return FromLinear(Advance(UnixDays * MSecsPerDay, seconds, 1000));
+}
 
 TDateTime UnixTimeToLocalDateTime(time_t seconds, long nanoseconds) {
   tm t{};
@@ -529,6 +544,10 @@ TDateTime UnixTimeToLocalDateTime(time_t seconds, long nanoseconds) {
 }
 
 void LocalDateTimeToUnixTime(TDateTime value, time_t& seconds, long& nanoseconds) {
+  // The same range as every other conversion here: NaN, the infinities and
+  // days past the millisecond line have no calendar date.
+  if (!(std::fabs(static_cast<long double>(value)) * MSecsPerDay < 9.2e18L))
+    throw EInvalidOp(u"Invalid floating point operation");
   // The time of day to the microsecond, which is what a double holds for
   // dates of our time.
   TDateTime whole = std::trunc(value);

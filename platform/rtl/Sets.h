@@ -89,10 +89,11 @@ class TSet {
     return v;
   }
   static TSet FromBits(uint32_t v) {
+    // Bits beyond the last element are not members, also those of a byte
+    // past the last element's (a set of 17 to 24 elements takes 4 bytes).
+    if constexpr (Count < 32) v &= (1u << Count) - 1;
     TSet s;
     for (int i = 0; i < ByteSize && i < 4; ++i) s.FBytes[i] = static_cast<uint8_t>(v >> (8 * i));
-    // Bits beyond the last element are not members.
-    if (Count % 8 && Count <= 32) s.FBytes[(Count - 1) / 8] &= static_cast<uint8_t>((1u << (Count % 8)) - 1);
     return s;
   }
 

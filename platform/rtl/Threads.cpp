@@ -167,15 +167,19 @@ void TThread::BeforeDestruction() {
 void TThread::Start() {
   if (FStarted) throw EThread(u"Cannot call Start on a running or suspended thread");
   FStarted = true;
+  // The new thread may end, and free itself, as soon as it runs; so it
+  // waits on FLock until FThread is assigned and this thread has stopped
+  // touching the object. ThreadID is known once Start returns, as on Windows.
+  std::unique_lock<std::mutex> l(FLock);
   try {
     FThread = std::thread([this] { Run(); });
   } catch (const std::system_error& e) {
     FStarted = false;
     throw EThread(u"Thread creation error: " + UTF8ToString(e.what()));
   }
-  // ThreadID is known once Start returns, as on Windows.
-  std::unique_lock<std::mutex> l(FLock);
   FDoneSignal.wait(l, [this] { return FIdKnown; });
+  FStartReturned = true;
+  FDoneSignal.notify_all();  // under the lock: the object may go once it is released
 }
 
 void TThread::Resume() {
@@ -190,11 +194,12 @@ void TThread::Terminate() {
 void TThread::Run() {
   tCurrentThread = this;
   {
-    std::lock_guard<std::mutex> l(FLock);
+    std::unique_lock<std::mutex> l(FLock);
     FThreadID = GetCurrentThreadId();
     FIdKnown = true;
+    FDoneSignal.notify_all();
+    FDoneSignal.wait(l, [this] { return FStartReturned; });
   }
-  FDoneSignal.notify_all();
 
   auto keep = [this](const String& msg) {
     std::lock_guard<std::mutex> l(FLock);
@@ -323,10 +328,10 @@ TWaitResult TSynchroObject::WaitFor(Cardinal) { return wrError; }
 TEvent::TEvent(bool ManualReset, bool InitialState) : FManualReset(ManualReset), FState(InitialState) {}
 
 void TEvent::SetEvent() {
-  {
-    std::lock_guard<std::mutex> l(FMutex);
-    FState = true;
-  }
+  // Notified under the lock: a waiter that wakes may free the event at once
+  // (a thread's last act is often to signal the one that frees it).
+  std::lock_guard<std::mutex> l(FMutex);
+  FState = true;
   if (FManualReset)
     FSignal.notify_all();
   else

@@ -132,8 +132,9 @@ class TThread : public TObject {
   bool FFreeOnTerminate = false;
   mutable std::mutex FLock;
   std::condition_variable FDoneSignal;
-  bool FDone = false;     // Execute and OnTerminate are over
-  bool FIdKnown = false;  // the new thread has published its id
+  bool FDone = false;           // Execute and OnTerminate are over
+  bool FIdKnown = false;        // the new thread has published its id
+  bool FStartReturned = false;  // Start touches the object no more
   std::exception_ptr FFatalException;
   String FFatalMessage;
 };

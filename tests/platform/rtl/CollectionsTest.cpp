@@ -90,6 +90,8 @@ TEST(GenericList, BadIndexesRaiseListError) {
       {"Exchange", [&] { list->Exchange(0, 5); }, u"List index out of bounds (5)"},
       {"SetItems", [&] { list->SetItems(-2, 1); }, u"List index out of bounds (-2)"},
       {"DeleteRange", [&] { list->DeleteRange(2, 2); }, u"List index out of bounds (4)"},
+      // The end of the range is past what an Integer holds; the message still tells it.
+      {"DeleteRange at the top", [&] { list->DeleteRange(MaxInt, 1); }, u"List index out of bounds (2147483648)"},
       {"SetCapacity", [&] { list->SetCapacity(2); }, u"List capacity out of bounds (2)"},
       {"SetCount", [&] { list->SetCount(-1); }, u"List count out of bounds (-1)"},
   };

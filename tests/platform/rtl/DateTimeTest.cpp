@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -196,6 +198,35 @@ TEST(DateTime, IncrementsWorkOnAStraightTimeLine) {
   EXPECT_EQ(IncHour(-1.25, 24), 0.25);
   EXPECT_EQ(MilliSecondsBetween(EncodeDateTime(1899, 12, 29, 23, 0, 0, 0), EncodeDateTime(1899, 12, 30, 1, 0, 0, 0)),
             7200000);
+}
+
+// Values that are no date, and steps that leave the time line, raise
+// instead of wrapping round (file times from a damaged disk arrive here).
+TEST(DateTime, ValuesAndStepsOffTheTimeLineRaiseInvalidOp) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const TDateTime far = 1e11;  // about 270 million years: still on the line
+  time_t s;
+  long ns;
+  struct {
+    const char* What;
+    std::function<void()> Call;
+  } cases[] = {
+      {"DecodeDate(NaN)", [&] { Word y, m, d; DecodeDate(nan, y, m, d); }},
+      {"FormatDateTime(inf)", [&] { FormatDateTime(u"yyyy", inf); }},
+      {"LocalDateTimeToUnixTime(NaN)", [&] { LocalDateTimeToUnixTime(nan, s, ns); }},
+      {"LocalDateTimeToUnixTime(-inf)", [&] { LocalDateTimeToUnixTime(-inf, s, ns); }},
+      {"LocalDateTimeToUnixTime(1e300)", [&] { LocalDateTimeToUnixTime(1e300, s, ns); }},
+      {"IncMilliSecond by the most", [&] { IncMilliSecond(1.0, INT64_MAX); }},
+      {"IncSecond by the most", [&] { IncSecond(1.0, INT64_MAX); }},
+      {"IncMinute by the least", [&] { IncMinute(1.0, INT64_MIN); }},
+      {"IncHour by a half of the most", [&] { IncHour(1.0, INT64_MAX / 2); }},
+      {"MilliSecondsBetween far apart", [&] { MilliSecondsBetween(far, -far); }},
+      {"UnixToDateTime(the most)", [&] { UnixToDateTime(INT64_MAX); }},
+      {"UnixTimeToLocalDateTime(the most)", [&] { UnixTimeToLocalDateTime(INT64_MAX); }},
+  };
+  for (const auto& c : cases) EXPECT_THROW(c.Call(), EInvalidOp) << c.What;
+  EXPECT_EQ(SecondsBetween(far, 0.0), static_cast<Int64>(far) * SecsPerDay);
 }
 
 TEST(DateTime, BetweenCountsWholeUnitsEitherWay) {

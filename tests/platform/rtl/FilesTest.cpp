@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "platform/rtl/CodePages.h"
@@ -13,26 +12,14 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
+#include "TempFolder.h"
+
 namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qm-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-  }
-  void TearDown() override {
-    std::filesystem::permissions(FDir, std::filesystem::perms::all);
-    std::filesystem::remove_all(FDir);
-  }
-  String P(const std::string& rel) const { return UTF8ToString(FDir + "/" + rel); }
-  void Touch(const std::string& rel, const std::string& text = "x") const {
-    std::ofstream(FDir + "/" + rel, std::ios::binary) << text;
-  }
-  void MkDir(const std::string& rel) const { std::filesystem::create_directories(FDir + "/" + rel); }
-  bool OnDisk(const std::string& rel) const { return std::filesystem::exists(FDir + "/" + rel); }
-  std::string FDir;
+  void MkDir(const std::string& rel) const { std::filesystem::create_directories(Tmp.File(rel)); }
+  TTempFolder Tmp;
 };
 
 std::set<String> Listing(const String& path, Integer attr) {
@@ -129,45 +116,45 @@ TEST(FilePaths, ExtractRelativePathWalksUpAndDown) {
 
 TEST_F(FilesTest, CaseInsensitiveLookupFindsTheFileAsItIsOnDisk) {
   MkDir("Src");
-  Touch("Src/Unit1.PAS");
-  String expected = P("Src/Unit1.PAS");
-  EXPECT_EQ(ResolvePathCase(P("src\\unit1.pas")), expected);
-  EXPECT_EQ(ResolvePathCase(P("SRC/UNIT1.pas")), expected);
+  Tmp.Write("Src/Unit1.PAS", "x");
+  String expected = Tmp.Name("Src/Unit1.PAS");
+  EXPECT_EQ(ResolvePathCase(Tmp.Name("src\\unit1.pas")), expected);
+  EXPECT_EQ(ResolvePathCase(Tmp.Name("SRC/UNIT1.pas")), expected);
   EXPECT_EQ(ResolvePathCase(expected), expected);
-  EXPECT_TRUE(FileExists(P("src\\unit1.pas")));
-  EXPECT_TRUE(DirectoryExists(P("sRC")));
+  EXPECT_TRUE(FileExists(Tmp.Name("src\\unit1.pas")));
+  EXPECT_TRUE(DirectoryExists(Tmp.Name("sRC")));
   // What cannot be found stays as written, so the result can name a new file.
-  EXPECT_EQ(ResolvePathCase(P("src/New.pas")), P("Src/New.pas"));
-  EXPECT_EQ(ResolvePathCase(P("nothing/here.pas")), P("nothing/here.pas"));
-  EXPECT_FALSE(FileExists(P("src/unit2.pas")));
+  EXPECT_EQ(ResolvePathCase(Tmp.Name("src/New.pas")), Tmp.Name("Src/New.pas"));
+  EXPECT_EQ(ResolvePathCase(Tmp.Name("nothing/here.pas")), Tmp.Name("nothing/here.pas"));
+  EXPECT_FALSE(FileExists(Tmp.Name("src/unit2.pas")));
 }
 
 TEST_F(FilesTest, CaseInsensitiveLookupPrefersTheExactName) {
   MkDir("d");
-  Touch("d/Unit.pas");
-  Touch("d/unit.pas");
-  EXPECT_EQ(ResolvePathCase(P("d/unit.pas")), P("d/unit.pas"));
-  EXPECT_EQ(ResolvePathCase(P("d/Unit.pas")), P("d/Unit.pas"));
-  EXPECT_EQ(ResolvePathCase(P("d/UNIT.PAS")), P("d/Unit.pas"));  // first in name order
+  Tmp.Write("d/Unit.pas", "x");
+  Tmp.Write("d/unit.pas", "x");
+  EXPECT_EQ(ResolvePathCase(Tmp.Name("d/unit.pas")), Tmp.Name("d/unit.pas"));
+  EXPECT_EQ(ResolvePathCase(Tmp.Name("d/Unit.pas")), Tmp.Name("d/Unit.pas"));
+  EXPECT_EQ(ResolvePathCase(Tmp.Name("d/UNIT.PAS")), Tmp.Name("d/Unit.pas"));  // first in name order
 }
 
 TEST_F(FilesTest, RelativePathsResolveAgainstTheCurrentFolder) {
   MkDir("Work/Lib");
-  Touch("Work/Lib/A.inc");
+  Tmp.Write("Work/Lib/A.inc", "x");
   String old = GetCurrentDir();
-  ASSERT_TRUE(SetCurrentDir(P("work")));  // resolved without regard to case too
+  ASSERT_TRUE(SetCurrentDir(Tmp.Name("work")));  // resolved without regard to case too
   EXPECT_EQ(ResolvePathCase(u"lib\\a.INC"), u"Lib/A.inc");
   EXPECT_TRUE(FileExists(u"LIB/a.inc"));
-  EXPECT_EQ(GetCurrentDir(), P("Work"));
+  EXPECT_EQ(GetCurrentDir(), Tmp.Name("Work"));
   ASSERT_TRUE(SetCurrentDir(old));
-  EXPECT_FALSE(SetCurrentDir(P("none")));
+  EXPECT_FALSE(SetCurrentDir(Tmp.Name("none")));
 }
 
 TEST_F(FilesTest, FilesAndFoldersAreTellApart) {
   MkDir("dir");
-  Touch("file.txt");
-  std::filesystem::create_symlink(FDir + "/dir", FDir + "/dirlink");
-  std::filesystem::create_symlink(FDir + "/gone", FDir + "/dangling");
+  Tmp.Write("file.txt", "x");
+  std::filesystem::create_symlink(Tmp.Path() + "/dir", Tmp.Path() + "/dirlink");
+  std::filesystem::create_symlink(Tmp.Path() + "/gone", Tmp.Path() + "/dangling");
   struct TCase {
     const char* Name;
     bool File, FileNoFollow, Dir, DirNoFollow;
@@ -180,10 +167,10 @@ TEST_F(FilesTest, FilesAndFoldersAreTellApart) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(FileExists(P(c.Name)), c.File);
-    EXPECT_EQ(FileExists(P(c.Name), false), c.FileNoFollow);
-    EXPECT_EQ(DirectoryExists(P(c.Name)), c.Dir);
-    EXPECT_EQ(DirectoryExists(P(c.Name), false), c.DirNoFollow);
+    EXPECT_EQ(FileExists(Tmp.Name(c.Name)), c.File);
+    EXPECT_EQ(FileExists(Tmp.Name(c.Name), false), c.FileNoFollow);
+    EXPECT_EQ(DirectoryExists(Tmp.Name(c.Name)), c.Dir);
+    EXPECT_EQ(DirectoryExists(Tmp.Name(c.Name), false), c.DirNoFollow);
   }
   EXPECT_FALSE(FileExists(u""));
   EXPECT_FALSE(DirectoryExists(u""));
@@ -191,60 +178,60 @@ TEST_F(FilesTest, FilesAndFoldersAreTellApart) {
 
 TEST_F(FilesTest, CreatingAndRemovingFolders) {
   MkDir("Top");
-  EXPECT_TRUE(ForceDirectories(P("top\\a\\b/")));
-  EXPECT_TRUE(OnDisk("Top/a/b"));  // the existing folder is reused, not doubled in another case
-  EXPECT_FALSE(OnDisk("top"));
-  EXPECT_TRUE(ForceDirectories(P("Top/a/b")));  // already there
+  EXPECT_TRUE(ForceDirectories(Tmp.Name("top\\a\\b/")));
+  EXPECT_TRUE(Tmp.Exists("Top/a/b"));  // the existing folder is reused, not doubled in another case
+  EXPECT_FALSE(Tmp.Exists("top"));
+  EXPECT_TRUE(ForceDirectories(Tmp.Name("Top/a/b")));  // already there
   try {
     ForceDirectories(u"");
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Message(), u"Unable to create directory");
   }
-  Touch("plain");
-  EXPECT_FALSE(ForceDirectories(P("plain/sub")));
+  Tmp.Write("plain", "x");
+  EXPECT_FALSE(ForceDirectories(Tmp.Name("plain/sub")));
 
-  EXPECT_TRUE(CreateDir(P("new")));
-  EXPECT_FALSE(CreateDir(P("new")));
-  EXPECT_FALSE(CreateDir(P("no/parent")));
-  EXPECT_FALSE(RemoveDir(P("top")));  // not empty
-  EXPECT_TRUE(RemoveDir(P("NEW")));
-  EXPECT_FALSE(OnDisk("new"));
+  EXPECT_TRUE(CreateDir(Tmp.Name("new")));
+  EXPECT_FALSE(CreateDir(Tmp.Name("new")));
+  EXPECT_FALSE(CreateDir(Tmp.Name("no/parent")));
+  EXPECT_FALSE(RemoveDir(Tmp.Name("top")));  // not empty
+  EXPECT_TRUE(RemoveDir(Tmp.Name("NEW")));
+  EXPECT_FALSE(Tmp.Exists("new"));
 }
 
 TEST_F(FilesTest, DeletingAndRenamingFiles) {
   MkDir("dir");
-  Touch("a.txt", "a");
-  Touch("b.txt", "b");
-  EXPECT_FALSE(DeleteFile(P("dir")));  // never a folder
-  EXPECT_TRUE(OnDisk("dir"));
-  EXPECT_FALSE(RenameFile(P("a.txt"), P("B.TXT")));  // the target exists (in another case)
-  EXPECT_TRUE(OnDisk("a.txt"));
-  EXPECT_TRUE(RenameFile(P("A.txt"), P("c.txt")));
-  EXPECT_FALSE(OnDisk("a.txt"));
-  EXPECT_TRUE(OnDisk("c.txt"));
-  EXPECT_TRUE(RenameFile(P("c.txt"), P("C.txt")));  // a change of case only
-  EXPECT_TRUE(OnDisk("C.txt"));
-  EXPECT_FALSE(OnDisk("c.txt"));
-  EXPECT_FALSE(RenameFile(P("missing"), P("x")));
-  EXPECT_TRUE(DeleteFile(P("c.TXT")));
-  EXPECT_FALSE(OnDisk("C.txt"));
-  EXPECT_FALSE(DeleteFile(P("C.txt")));
+  Tmp.Write("a.txt", "a");
+  Tmp.Write("b.txt", "b");
+  EXPECT_FALSE(DeleteFile(Tmp.Name("dir")));  // never a folder
+  EXPECT_TRUE(Tmp.Exists("dir"));
+  EXPECT_FALSE(RenameFile(Tmp.Name("a.txt"), Tmp.Name("B.TXT")));  // the target exists (in another case)
+  EXPECT_TRUE(Tmp.Exists("a.txt"));
+  EXPECT_TRUE(RenameFile(Tmp.Name("A.txt"), Tmp.Name("c.txt")));
+  EXPECT_FALSE(Tmp.Exists("a.txt"));
+  EXPECT_TRUE(Tmp.Exists("c.txt"));
+  EXPECT_TRUE(RenameFile(Tmp.Name("c.txt"), Tmp.Name("C.txt")));  // a change of case only
+  EXPECT_TRUE(Tmp.Exists("C.txt"));
+  EXPECT_FALSE(Tmp.Exists("c.txt"));
+  EXPECT_FALSE(RenameFile(Tmp.Name("missing"), Tmp.Name("x")));
+  EXPECT_TRUE(DeleteFile(Tmp.Name("c.TXT")));
+  EXPECT_FALSE(Tmp.Exists("C.txt"));
+  EXPECT_FALSE(DeleteFile(Tmp.Name("C.txt")));
 }
 
 TEST_F(FilesTest, FileDatesRoundTrip) {
-  Touch("f.txt");
+  Tmp.Write("f.txt", "x");
   Integer age = DateTimeToFileDate(EncodeDateTime(2020, 5, 17, 10, 20, 30, 0));
   ASSERT_NE(age, 0);
-  EXPECT_EQ(FileSetDate(P("F.TXT"), age), 0);
-  EXPECT_EQ(FileAge(P("f.txt")), age);
+  EXPECT_EQ(FileSetDate(Tmp.Name("F.TXT"), age), 0);
+  EXPECT_EQ(FileAge(Tmp.Name("f.txt")), age);
   TDateTime when = 0;
-  ASSERT_TRUE(FileAge(P("f.txt"), when));
+  ASSERT_TRUE(FileAge(Tmp.Name("f.txt"), when));
   EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", when), u"2020-05-17 10:20:30");
   EXPECT_EQ(FileDateToDateTime(age), EncodeDateTime(2020, 5, 17, 10, 20, 30, 0));
-  EXPECT_EQ(FileAge(P("missing")), -1);
-  EXPECT_FALSE(FileAge(P("missing"), when));
-  EXPECT_NE(FileSetDate(P("missing"), age), 0);
+  EXPECT_EQ(FileAge(Tmp.Name("missing")), -1);
+  EXPECT_FALSE(FileAge(Tmp.Name("missing"), when));
+  EXPECT_NE(FileSetDate(Tmp.Name("missing"), age), 0);
   EXPECT_EQ(DateTimeToFileDate(EncodeDate(1970, 1, 1)), 0);  // before DOS dates begin
   // Odd seconds fall to the even second below, as DOS dates keep them.
   EXPECT_EQ(FileDateToDateTime(DateTimeToFileDate(EncodeDateTime(2001, 2, 3, 4, 5, 7, 0))),
@@ -253,11 +240,11 @@ TEST_F(FilesTest, FileDatesRoundTrip) {
 
 TEST_F(FilesTest, FindFirstMatchesMasksWithoutRegardToCase) {
   MkDir("sub");
-  Touch("a.pas");
-  Touch("B.PAS");
-  Touch("c.txt");
-  Touch("Makefile");
-  Touch(".hidden");
+  Tmp.Write("a.pas", "x");
+  Tmp.Write("B.PAS", "x");
+  Tmp.Write("c.txt", "x");
+  Tmp.Write("Makefile", "x");
+  Tmp.Write(".hidden", "x");
   struct TCase {
     const char* Mask;
     Integer Attr;
@@ -276,21 +263,21 @@ TEST_F(FilesTest, FindFirstMatchesMasksWithoutRegardToCase) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Mask);
-    EXPECT_EQ(Listing(P(c.Mask), c.Attr), c.Names);
+    EXPECT_EQ(Listing(Tmp.Name(c.Mask), c.Attr), c.Names);
   }
   // The folder part resolves without regard to case and takes "\".
-  EXPECT_EQ(Listing(UTF8ToString(FDir) + u"\\SUB\\*.*", faAnyFile), (std::set<String>{u".", u".."}));
+  EXPECT_EQ(Listing(UTF8ToString(Tmp.Path()) + u"\\SUB\\*.*", faAnyFile), (std::set<String>{u".", u".."}));
 }
 
 TEST_F(FilesTest, FindFirstReportsAttributesSizesAndTimes) {
   MkDir("sub");
-  Touch("data.bin", "12345");
-  Touch("ro.txt");
-  ::chmod((FDir + "/ro.txt").c_str(), 0444);
-  Touch(".dot");
-  std::filesystem::create_symlink(FDir + "/sub", FDir + "/sublink");
+  Tmp.Write("data.bin", "12345");
+  Tmp.Write("ro.txt", "x");
+  ::chmod((Tmp.Path() + "/ro.txt").c_str(), 0444);
+  Tmp.Write(".dot", "x");
+  std::filesystem::create_symlink(Tmp.Path() + "/sub", Tmp.Path() + "/sublink");
   Integer age = DateTimeToFileDate(EncodeDateTime(2019, 1, 2, 3, 4, 6, 0));
-  ASSERT_EQ(FileSetDate(P("data.bin"), age), 0);
+  ASSERT_EQ(FileSetDate(Tmp.Name("data.bin"), age), 0);
 
   struct TCase {
     const char* Name;
@@ -305,7 +292,7 @@ TEST_F(FilesTest, FindFirstReportsAttributesSizesAndTimes) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TSearchRec sr;
-    ASSERT_EQ(FindFirst(P(c.Name), faAnyFile, sr), 0);
+    ASSERT_EQ(FindFirst(Tmp.Name(c.Name), faAnyFile, sr), 0);
     EXPECT_EQ(sr.Name, UTF8ToString(c.Name));
     EXPECT_EQ(sr.Attr, c.Attr);
     EXPECT_EQ(sr.FindData.cFileName, sr.Name);
@@ -313,7 +300,7 @@ TEST_F(FilesTest, FindFirstReportsAttributesSizesAndTimes) {
     FindClose(sr);
   }
   TSearchRec sr;
-  ASSERT_EQ(FindFirst(P("DATA.BIN"), faAnyFile, sr), 0);
+  ASSERT_EQ(FindFirst(Tmp.Name("DATA.BIN"), faAnyFile, sr), 0);
   EXPECT_EQ(sr.Size, 5);
   EXPECT_EQ(sr.FindData.nFileSizeLow, 5u);
   EXPECT_EQ(sr.Time, age);
@@ -327,10 +314,10 @@ TEST_F(FilesTest, FindFirstReportsAttributesSizesAndTimes) {
 }
 
 TEST_F(FilesTest, FindFirstReportsMissingFoldersAndEmptyResults) {
-  Touch("a.txt");
+  Tmp.Write("a.txt", "x");
   TSearchRec sr;
-  EXPECT_EQ(FindFirst(P("nowhere/*.*"), faAnyFile, sr), 3);
-  EXPECT_EQ(FindFirst(P("*.pas"), faAnyFile, sr), 2);
-  EXPECT_EQ(FindFirst(P(""), faAnyFile, sr), 2);
+  EXPECT_EQ(FindFirst(Tmp.Name("nowhere/*.*"), faAnyFile, sr), 3);
+  EXPECT_EQ(FindFirst(Tmp.Name("*.pas"), faAnyFile, sr), 2);
+  EXPECT_EQ(FindFirst(Tmp.Name(""), faAnyFile, sr), 2);
   EXPECT_EQ(FindNext(sr), 18);  // after a failed FindFirst nothing comes
 }

@@ -1,11 +1,8 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -14,35 +11,10 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
+#include "TempFolder.h"
+
 namespace {
 
-class TIniTempFolder {
- public:
-  TIniTempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qm-ini-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    FPath = made;
-  }
-  ~TIniTempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  std::string Path(const std::string& name) const { return FPath + "/" + name; }
-  String Name(const std::string& name) const { return UTF8ToString(Path(name)); }
-  void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
- private:
-  std::string FPath;
-};
 
 String Joined(TStrings* list) {
   String s;
@@ -55,7 +27,7 @@ TOwned<TStringList> NewList() { return MakeOwned<TStringList>(); }
 }  // namespace
 
 TEST(IniFiles, MemIniFileWritesTheTextFormAndReadsItBack) {
-  TIniTempFolder tmp;
+  TTempFolder tmp;
   {
     TOwned<TMemIniFile> ini = MakeOwned<TMemIniFile>(tmp.Name("a.ini"));
     ini->WriteString(u"Form1.qmBarManager1.Main", u"Caption", u"Main menu");
@@ -66,7 +38,7 @@ TEST(IniFiles, MemIniFileWritesTheTextFormAndReadsItBack) {
     ini->WriteString(u"Numbers", u"Empty", u"");
     ini->WriteString(u"form1.QMBARMANAGER1.main", u"caption", u"Replaced in place");
     // Nothing reaches the file before UpdateFile.
-    EXPECT_FALSE(std::filesystem::exists(tmp.Path("a.ini")));
+    EXPECT_FALSE(std::filesystem::exists(tmp.File("a.ini")));
     ini->UpdateFile();
   }
   EXPECT_EQ(tmp.Read("a.ini"),
@@ -216,7 +188,7 @@ TEST(IniFiles, WhatALineCannotHoldIsRefused) {
 }
 
 TEST(IniFiles, FilesKeepTheirEncodingAndNeverLoseCharacters) {
-  TIniTempFolder tmp;
+  TTempFolder tmp;
   struct Case {
     const char* what;
     std::string before;    // the file as it was ("" for none)
@@ -232,7 +204,7 @@ TEST(IniFiles, FilesKeepTheirEncodingAndNeverLoseCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(tmp.Path("e.ini"));
+    std::filesystem::remove(tmp.File("e.ini"));
     if (!c.before.empty()) tmp.Write("e.ini", c.before);
     TOwned<TMemIniFile> ini = MakeOwned<TMemIniFile>(tmp.Name("e.ini"));
     ini->WriteString(u"S", u"New", c.value);
@@ -262,7 +234,7 @@ TEST(IniFiles, FilesKeepTheirEncodingAndNeverLoseCharacters) {
 }
 
 TEST(IniFiles, MemIniFileRenameAndReload) {
-  TIniTempFolder tmp;
+  TTempFolder tmp;
   tmp.Write("one.ini", "[S]\r\nK=1\r\n");
   tmp.Write("two.ini", "[S]\r\nK=2\r\n");
   TOwned<TMemIniFile> ini = MakeOwned<TMemIniFile>(tmp.Name("one.ini"));
@@ -276,7 +248,7 @@ TEST(IniFiles, MemIniFileRenameAndReload) {
 }
 
 TEST(IniFiles, IniFileWritesAtOnceAndKeepsTheFilesLayout) {
-  TIniTempFolder tmp;
+  TTempFolder tmp;
   tmp.Write("p.ini",
             "; settings of the tool\r\n"
             "[Main]\r\n"
@@ -338,7 +310,7 @@ TEST(IniFiles, IniFileWritesAtOnceAndKeepsTheFilesLayout) {
 }
 
 TEST(IniFiles, IniFileWithoutItsFile) {
-  TIniTempFolder tmp;
+  TTempFolder tmp;
   TOwned<TIniFile> ini = MakeOwned<TIniFile>(tmp.Name("none.ini"));
   EXPECT_EQ(ini->ReadString(u"S", u"K", u"def"), u"def");
   TOwned<TStringList> list = NewList();
@@ -356,7 +328,7 @@ TEST(IniFiles, IniFileWithoutItsFile) {
 }
 
 TEST(IniFiles, BaseInterfaceReachesEveryStore) {
-  TIniTempFolder tmp;
+  TTempFolder tmp;
   TOwned<TMemIniFile> mem = MakeOwned<TMemIniFile>(String());
   TOwned<TIniFile> file = MakeOwned<TIniFile>(tmp.Name("b.ini"));
   for (TCustomIniFile* ini : {static_cast<TCustomIniFile*>(mem.get()), static_cast<TCustomIniFile*>(file.get())}) {

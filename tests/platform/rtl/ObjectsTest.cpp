@@ -103,6 +103,25 @@ TEST(CodePages, Utf8RoundTripsAndRepairsBadBytes) {
 namespace {
 enum TFewFlag : uint8_t { ffA, ffB, ffC, EnumCount };
 enum class TManyFlag : uint8_t { m0, m1, m8 = 8, m16 = 16, m40 = 40, EnumCount };
+// Enumerations of 12, 20 and 24 elements: sets of 2, 4 and 4 bytes whose
+// last byte is partly used or, for 17 to 24 elements, not used at all.
+enum class TTwelve : uint8_t { EnumCount = 12 };
+enum class TTwenty : uint8_t { EnumCount = 20 };
+enum class TTwentyFour : uint8_t { EnumCount = 24 };
+
+// What FromBits makes of every bit and of the bits past the last element.
+template <class E>
+void ExpectFromBitsKeepsOnlyMembers() {
+  constexpr int n = TSet<E>::Count;
+  const uint32_t members = (1u << n) - 1;
+  SCOPED_TRACE(n);
+  TSet<E> all = TSet<E>::FromBits(0xFFFFFFFFu);
+  EXPECT_EQ(all.ToBits(), members);
+  EXPECT_EQ(all.Size(), n);
+  TSet<E> none = TSet<E>::FromBits(~members);
+  EXPECT_TRUE(none.Empty());
+  EXPECT_TRUE(none == TSet<E>());
+}
 }  // namespace
 
 TEST(Sets, KeepPascalBitLayoutAndSizes) {
@@ -122,4 +141,14 @@ TEST(Sets, KeepPascalBitLayoutAndSizes) {
   EXPECT_EQ(m.Data()[1], 1);
   EXPECT_EQ(m.Data()[5], 1);
   EXPECT_EQ(m.Size(), 2);
+}
+
+TEST(Sets, FromBitsDropsBitsPastTheLastElement) {
+  EXPECT_EQ(TSet<TTwelve>::ByteSize, 2);
+  EXPECT_EQ(TSet<TTwenty>::ByteSize, 4);
+  EXPECT_EQ(TSet<TTwentyFour>::ByteSize, 4);
+  ExpectFromBitsKeepsOnlyMembers<TFewFlag>();
+  ExpectFromBitsKeepsOnlyMembers<TTwelve>();
+  ExpectFromBitsKeepsOnlyMembers<TTwenty>();
+  ExpectFromBitsKeepsOnlyMembers<TTwentyFour>();
 }

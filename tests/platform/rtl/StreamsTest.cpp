@@ -16,22 +16,13 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 
+#include "TempFolder.h"
+
 namespace {
 
 class StreamFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qm-streams-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
-  String Path(const std::string& name) const { return UTF8ToString(FDir + "/" + name); }
-  std::string Slurp(const std::string& name) const {
-    std::ifstream in(FDir + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string FDir;
+  TTempFolder Tmp;
 };
 
 std::string Contents(TCustomMemoryStream* s) {
@@ -210,15 +201,15 @@ TEST(Streams, CopyFromCopiesAllOrPart) {
 
 TEST_F(StreamFiles, FileStreamCreatesReopensAndResizes) {
   {
-    TOwned<TFileStream> f = MakeOwned<TFileStream>(Path("a.bin"), fmCreate);
+    TOwned<TFileStream> f = MakeOwned<TFileStream>(Tmp.Name("a.bin"), fmCreate);
     f->WriteBuffer("hello world", 11);
     EXPECT_EQ(f->Size(), 11);
     f->SetSize(5);
     EXPECT_EQ(f->Position(), 5);
   }
-  EXPECT_EQ(Slurp("a.bin"), "hello");
+  EXPECT_EQ(Tmp.Read("a.bin"), "hello");
   {
-    TOwned<TFileStream> f = MakeOwned<TFileStream>(Path("a.bin"), fmOpenReadWrite | fmShareDenyNone);
+    TOwned<TFileStream> f = MakeOwned<TFileStream>(Tmp.Name("a.bin"), fmOpenReadWrite | fmShareDenyNone);
     f->Seek(Int64(0), soEnd);
     f->WriteBuffer("!", 1);
     f->SetPosition(0);
@@ -228,31 +219,31 @@ TEST_F(StreamFiles, FileStreamCreatesReopensAndResizes) {
     EXPECT_THROW(f->ReadBuffer(buf, 1), EReadError);
   }
   {
-    TOwned<TFileStream> f = MakeOwned<TFileStream>(Path("a.bin"), fmOpenRead);
+    TOwned<TFileStream> f = MakeOwned<TFileStream>(Tmp.Name("a.bin"), fmOpenRead);
     EXPECT_EQ(f->Write("x", 1), 0);  // opened for reading only
     EXPECT_THROW(f->WriteBuffer("x", 1), EWriteError);
   }
   // fmCreate empties an existing file.
-  MakeOwned<TFileStream>(Path("a.bin"), fmCreate | fmShareExclusive);
-  EXPECT_EQ(Slurp("a.bin"), "");
+  MakeOwned<TFileStream>(Tmp.Name("a.bin"), fmCreate | fmShareExclusive);
+  EXPECT_EQ(Tmp.Read("a.bin"), "");
 }
 
 TEST_F(StreamFiles, FileStreamFindsANameWrittenInAnotherCase) {
-  std::filesystem::create_directory(FDir + "/Src");
-  std::ofstream(FDir + "/Src/Unit1.PAS") << "unit Unit1;";
-  TOwned<TFileStream> f = MakeOwned<TFileStream>(Path("src\\unit1.pas"), fmOpenRead);
+  std::filesystem::create_directory(Tmp.Path() + "/Src");
+  std::ofstream(Tmp.Path() + "/Src/Unit1.PAS") << "unit Unit1;";
+  TOwned<TFileStream> f = MakeOwned<TFileStream>(Tmp.Name("src\\unit1.pas"), fmOpenRead);
   EXPECT_EQ(f->Size(), 11);
 }
 
 TEST_F(StreamFiles, FileStreamFailuresNameTheFileAndTheReason) {
-  String missing = Path("missing.txt");
+  String missing = Tmp.Name("missing.txt");
   EXPECT_EQ(MessageOf<EFOpenError>([&] { MakeOwned<TFileStream>(missing, fmOpenRead); }),
             u"Cannot open file \"" + missing + u"\". No such file or directory");
-  String nowhere = Path("no/such/folder/x.txt");
+  String nowhere = Tmp.Name("no/such/folder/x.txt");
   EXPECT_EQ(MessageOf<EFCreateError>([&] { MakeOwned<TFileStream>(nowhere, fmCreate); }),
             u"Cannot create file \"" + nowhere + u"\". No such file or directory");
   // A folder is not a file, as on Windows.
-  EXPECT_THROW(MakeOwned<TFileStream>(UTF8ToString(FDir), fmOpenRead), EFOpenError);
+  EXPECT_THROW(MakeOwned<TFileStream>(UTF8ToString(Tmp.Path()), fmOpenRead), EFOpenError);
   // Both are stream errors for callers that catch broadly.
   EXPECT_THROW(MakeOwned<TFileStream>(missing, fmOpenRead), EStreamError);
 }
@@ -260,11 +251,11 @@ TEST_F(StreamFiles, FileStreamFailuresNameTheFileAndTheReason) {
 TEST_F(StreamFiles, MemoryStreamLoadsAndSavesFiles) {
   TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
   s->WriteBuffer("a\0b", 3);
-  s->SaveToFile(Path("m.bin"));
+  s->SaveToFile(Tmp.Name("m.bin"));
   TOwned<TMemoryStream> t = MakeOwned<TMemoryStream>();
-  t->LoadFromFile(Path("m.bin"));
+  t->LoadFromFile(Tmp.Name("m.bin"));
   EXPECT_EQ(Contents(t.get()), std::string("a\0b", 3));
-  EXPECT_THROW(t->LoadFromFile(Path("none.bin")), EFOpenError);
+  EXPECT_THROW(t->LoadFromFile(Tmp.Name("none.bin")), EFOpenError);
 }
 
 TEST(Streams, BinaryWriterAndReaderRoundTrip) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "platform/rtl/CodePages.h"
@@ -13,28 +12,16 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringLists.h"
 
+#include "TempFolder.h"
+
 namespace {
 
 class StringListFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qm-strings-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    FDir = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
-  String P(const std::string& name) const { return UTF8ToString(FDir + "/" + name); }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(FDir + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(FDir + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   size_t Entries() const {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(FDir), {}));
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(Tmp.Path()), {}));
   }
-  std::string FDir;
+  TTempFolder Tmp;
 };
 
 std::vector<String> Lines(TStrings* list) {
@@ -139,13 +126,13 @@ TEST_F(StringListFiles, EveryByteOfAFileWithoutMarkSurvivesLoadAndSave) {
     bytes += "\r\n";
     expected.push_back(String(1, AnsiCharToWide(static_cast<uint8_t>(b))));
   }
-  Put("ansi.txt", bytes);
+  Tmp.Write("ansi.txt", bytes);
   TOwned<TStringList> list = MakeOwned<TStringList>();
-  list->LoadFromFile(P("ansi.txt"));
+  list->LoadFromFile(Tmp.Name("ansi.txt"));
   EXPECT_EQ(Lines(list.get()), expected);
   EXPECT_EQ(list->Encoding(), TEncoding::ANSI());
-  list->SaveToFile(P("ansi.txt"));
-  EXPECT_EQ(Get("ansi.txt"), bytes);
+  list->SaveToFile(Tmp.Name("ansi.txt"));
+  EXPECT_EQ(Tmp.Read("ansi.txt"), bytes);
 }
 
 TEST_F(StringListFiles, FilesWithAMarkLoadAndSaveBackByteForByte) {
@@ -160,16 +147,16 @@ TEST_F(StringListFiles, FilesWithAMarkLoadAndSaveBackByteForByte) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Put(c.Name, c.Bytes);
+    Tmp.Write(c.Name, c.Bytes);
     TOwned<TStringList> list = MakeOwned<TStringList>();
-    list->LoadFromFile(P(c.Name));
+    list->LoadFromFile(Tmp.Name(c.Name));
     EXPECT_EQ(list->Count(), 2);
     EXPECT_EQ(list->Encoding(), c.Encoding);
-    list->SaveToFile(P(c.Name));
-    EXPECT_EQ(Get(c.Name), c.Bytes);
+    list->SaveToFile(Tmp.Name(c.Name));
+    EXPECT_EQ(Tmp.Read(c.Name), c.Bytes);
   }
   TOwned<TStringList> be = MakeOwned<TStringList>();
-  be->LoadFromFile(P("utf16be"));
+  be->LoadFromFile(Tmp.Name("utf16be"));
   EXPECT_EQ(Lines(be.get()), (std::vector<String>{u"a", u"b\u20ac"}));
 }
 
@@ -191,43 +178,43 @@ TEST_F(StringListFiles, LinesEndAtCrLfCrOrLfAndAtTheFirstNul) {
   int n = 0;
   for (const TCase& c : cases) {
     std::string name = "lines" + std::to_string(n++);
-    Put(name, c.Bytes);
+    Tmp.Write(name, c.Bytes);
     TOwned<TStringList> list = MakeOwned<TStringList>();
-    list->LoadFromFile(P(name));
+    list->LoadFromFile(Tmp.Name(name));
     EXPECT_EQ(Lines(list.get()), c.Lines) << name;
   }
 }
 
 TEST_F(StringListFiles, SavingWritesCrLfAfterEveryLine) {
-  Put("unix.txt", "one\ntwo");
+  Tmp.Write("unix.txt", "one\ntwo");
   TOwned<TStringList> list = MakeOwned<TStringList>();
-  list->LoadFromFile(P("unix.txt"));
-  list->SaveToFile(P("unix.txt"));
-  EXPECT_EQ(Get("unix.txt"), "one\r\ntwo\r\n");
+  list->LoadFromFile(Tmp.Name("unix.txt"));
+  list->SaveToFile(Tmp.Name("unix.txt"));
+  EXPECT_EQ(Tmp.Read("unix.txt"), "one\r\ntwo\r\n");
   EXPECT_EQ(list->Text(), u"one\r\ntwo\r\n");
 }
 
 TEST_F(StringListFiles, EncodingsCanBeGivenExplicitly) {
-  Put("plain.txt", "caf\xC3\xA9\r\n");
+  Tmp.Write("plain.txt", "caf\xC3\xA9\r\n");
   TOwned<TStringList> list = MakeOwned<TStringList>();
-  list->LoadFromFile(P("plain.txt"), TEncoding::UTF8());
+  list->LoadFromFile(Tmp.Name("plain.txt"), TEncoding::UTF8());
   EXPECT_EQ(Lines(list.get()), std::vector<String>{u"caf\u00e9"});
-  list->SaveToFile(P("out.txt"), TEncoding::Unicode());
-  EXPECT_EQ(Get("out.txt"), std::string("\xFF\xFE" "c\0a\0f\0\xE9\0\r\0\n\0", 14));
+  list->SaveToFile(Tmp.Name("out.txt"), TEncoding::Unicode());
+  EXPECT_EQ(Tmp.Read("out.txt"), std::string("\xFF\xFE" "c\0a\0f\0\xE9\0\r\0\n\0", 14));
   list->SetWriteBOM(false);
-  list->SaveToFile(P("out.txt"), TEncoding::UTF8());
-  EXPECT_EQ(Get("out.txt"), "caf\xC3\xA9\r\n");
+  list->SaveToFile(Tmp.Name("out.txt"), TEncoding::UTF8());
+  EXPECT_EQ(Tmp.Read("out.txt"), "caf\xC3\xA9\r\n");
   // The given encoding's own mark is skipped; another encoding's is text.
-  Put("marked.txt", "\xEF\xBB\xBFx");
-  list->LoadFromFile(P("marked.txt"), TEncoding::UTF8());
+  Tmp.Write("marked.txt", "\xEF\xBB\xBFx");
+  list->LoadFromFile(Tmp.Name("marked.txt"), TEncoding::UTF8());
   EXPECT_EQ(Lines(list.get()), std::vector<String>{u"x"});
-  list->LoadFromFile(P("marked.txt"), TEncoding::ANSI());
+  list->LoadFromFile(Tmp.Name("marked.txt"), TEncoding::ANSI());
   EXPECT_EQ(Lines(list.get()), std::vector<String>{u"\u00ef\u00bb\u00bfx"});
   // Without an encoding read or given, the default one is used.
   TOwned<TStringList> fresh = ListOf({u"\u00e9"});
   fresh->SetDefaultEncoding(TEncoding::UTF8());
-  fresh->SaveToFile(P("default.txt"));
-  EXPECT_EQ(Get("default.txt"), "\xEF\xBB\xBF\xC3\xA9\r\n");
+  fresh->SaveToFile(Tmp.Name("default.txt"));
+  EXPECT_EQ(Tmp.Read("default.txt"), "\xEF\xBB\xBF\xC3\xA9\r\n");
 }
 
 TEST_F(StringListFiles, MalformedFilesRaiseAndLeaveTheListAsItWas) {
@@ -241,65 +228,65 @@ TEST_F(StringListFiles, MalformedFilesRaiseAndLeaveTheListAsItWas) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Put(c.Name, c.Bytes);
+    Tmp.Write(c.Name, c.Bytes);
     TOwned<TStringList> list = ListOf({u"kept"});
-    EXPECT_THROW(list->LoadFromFile(P(c.Name)), EEncodingError);
+    EXPECT_THROW(list->LoadFromFile(Tmp.Name(c.Name)), EEncodingError);
     EXPECT_EQ(Lines(list.get()), std::vector<String>{u"kept"});
     EXPECT_EQ(list->Encoding(), nullptr);
   }
   TOwned<TStringList> list = MakeOwned<TStringList>();
-  EXPECT_EQ(MessageOf<EEncodingError>([&] { list->LoadFromFile(P("cut-utf8")); }),
-            u"Truncated UTF-8 byte sequence at offset 5 in file \"" + P("cut-utf8") + u"\"");
+  EXPECT_EQ(MessageOf<EEncodingError>([&] { list->LoadFromFile(Tmp.Name("cut-utf8")); }),
+            u"Truncated UTF-8 byte sequence at offset 5 in file \"" + Tmp.Name("cut-utf8") + u"\"");
 }
 
 TEST_F(StringListFiles, LoadingAMissingFileNamesIt) {
   TOwned<TStringList> list = MakeOwned<TStringList>();
-  String name = P("missing.pas");
+  String name = Tmp.Name("missing.pas");
   EXPECT_EQ(MessageOf<EFOpenError>([&] { list->LoadFromFile(name); }),
             u"Cannot open file \"" + name + u"\". No such file or directory");
 }
 
 TEST_F(StringListFiles, LoadingFindsTheFileWithoutRegardToCase) {
-  std::filesystem::create_directory(FDir + "/Src");
-  Put("Src/Unit1.PAS", "unit Unit1;\r\n");
+  std::filesystem::create_directory(Tmp.Path() + "/Src");
+  Tmp.Write("Src/Unit1.PAS", "unit Unit1;\r\n");
   TOwned<TStringList> list = MakeOwned<TStringList>();
-  list->LoadFromFile(P("src\\unit1.pas"));
+  list->LoadFromFile(Tmp.Name("src\\unit1.pas"));
   EXPECT_EQ(Lines(list.get()), std::vector<String>{u"unit Unit1;"});
   list->Add(u"end.");
-  list->SaveToFile(P("SRC/UNIT1.pas"));  // replaces the existing file, adds no second one
-  EXPECT_EQ(Get("Src/Unit1.PAS"), "unit Unit1;\r\nend.\r\n");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FDir + "/Src"), {}), 1);
+  list->SaveToFile(Tmp.Name("SRC/UNIT1.pas"));  // replaces the existing file, adds no second one
+  EXPECT_EQ(Tmp.Read("Src/Unit1.PAS"), "unit Unit1;\r\nend.\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Tmp.Path() + "/Src"), {}), 1);
 }
 
 TEST_F(StringListFiles, AFailedSaveLeavesNothingHalfWritten) {
-  Put("keep.txt", "old contents\r\n");
+  Tmp.Write("keep.txt", "old contents\r\n");
   size_t before = Entries();
 
   TOwned<TStringList> list = ListOf({u"new"});
   TOwned<TFailingEncoding> failing = MakeOwned<TFailingEncoding>();
-  EXPECT_THROW(list->SaveToFile(P("keep.txt"), failing.get()), EEncodingError);
-  EXPECT_EQ(Get("keep.txt"), "old contents\r\n");
+  EXPECT_THROW(list->SaveToFile(Tmp.Name("keep.txt"), failing.get()), EEncodingError);
+  EXPECT_EQ(Tmp.Read("keep.txt"), "old contents\r\n");
   EXPECT_EQ(Entries(), before);  // no temporary file left behind
 
   TOwned<THalfWriter> half = MakeOwned<THalfWriter>();
   half->Add(u"new");
-  EXPECT_THROW(half->SaveToFile(P("keep.txt")), EWriteError);
-  EXPECT_EQ(Get("keep.txt"), "old contents\r\n");
+  EXPECT_THROW(half->SaveToFile(Tmp.Name("keep.txt")), EWriteError);
+  EXPECT_EQ(Tmp.Read("keep.txt"), "old contents\r\n");
   EXPECT_EQ(Entries(), before);
 
-  EXPECT_THROW(list->SaveToFile(P("no/such/dir/x.txt")), EFCreateError);
+  EXPECT_THROW(list->SaveToFile(Tmp.Name("no/such/dir/x.txt")), EFCreateError);
 }
 
 TEST_F(StringListFiles, SavingKeepsPermissionsAndLinks) {
-  Put("target.txt", "old\r\n");
-  ::chmod((FDir + "/target.txt").c_str(), 0640);
-  std::filesystem::create_symlink(FDir + "/target.txt", FDir + "/link.txt");
+  Tmp.Write("target.txt", "old\r\n");
+  ::chmod((Tmp.Path() + "/target.txt").c_str(), 0640);
+  std::filesystem::create_symlink(Tmp.Path() + "/target.txt", Tmp.Path() + "/link.txt");
   TOwned<TStringList> list = ListOf({u"new"});
-  list->SaveToFile(P("link.txt"));
-  EXPECT_TRUE(std::filesystem::is_symlink(FDir + "/link.txt"));
-  EXPECT_EQ(Get("target.txt"), "new\r\n");
+  list->SaveToFile(Tmp.Name("link.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Tmp.Path() + "/link.txt"));
+  EXPECT_EQ(Tmp.Read("target.txt"), "new\r\n");
   struct stat st;
-  ASSERT_EQ(::stat((FDir + "/target.txt").c_str(), &st), 0);
+  ASSERT_EQ(::stat((Tmp.Path() + "/target.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
@@ -316,9 +303,9 @@ TEST(StringLists, StreamsLoadFromTheirPositionAndSaveWithTheMark) {
 }
 
 TEST_F(StringListFiles, DescendantsSeeTheHooksOfLoading) {
-  Put("three.txt", "a\r\nb\nc");
+  Tmp.Write("three.txt", "a\r\nb\nc");
   TOwned<TTraceStrings> list = MakeOwned<TTraceStrings>();
-  list->LoadFromFile(P("three.txt"));
+  list->LoadFromFile(Tmp.Name("three.txt"));
   EXPECT_EQ(list->Items, (std::vector<String>{u"a", u"b", u"c"}));
   EXPECT_EQ(list->Trace, (std::vector<std::string>{"load", "begin", "text", "end"}));
   // The base's own Put, Exchange and Move work through Insert and Delete.
@@ -330,7 +317,7 @@ TEST_F(StringListFiles, DescendantsSeeTheHooksOfLoading) {
   EXPECT_EQ(list->IndexOf(u"a"), 2);  // the base compares without regard to case
 
   TOwned<TCountingList> counting = MakeOwned<TCountingList>();
-  counting->LoadFromFile(P("three.txt"));
+  counting->LoadFromFile(Tmp.Name("three.txt"));
   EXPECT_EQ(counting->Adds, 3);
 }
 

@@ -150,6 +150,25 @@ TEST(Threads, FreeOnTerminateFreesTheThreadOnItsOwnThread) {
   EXPECT_EQ(TTestThread::DestroyedOn.load(), ranOn.load());
 }
 
+// The usual way to fire and forget: FreeOnTerminate set by the constructor
+// and the thread created running, so that it may end and free itself
+// before Start has returned on the creating thread.
+class TSelfFreeingThread : public TTestThread {
+  QM_CLASS(TSelfFreeingThread, TTestThread)
+ public:
+  explicit TSelfFreeingThread(TEvent* destroyed) : TTestThread(false, [](TTestThread&) {}, destroyed) {
+    SetFreeOnTerminate(true);
+  }
+};
+
+TEST(Threads, AThreadThatFreesItselfAtOnceLeavesItsCreatorUnharmed) {
+  TEvent destroyed(false, false);
+  for (int i = 0; i < 300; ++i) {
+    NewObject<TSelfFreeingThread>(&destroyed);
+    ASSERT_EQ(destroyed.WaitFor(kLong), wrSignaled) << i;
+  }
+}
+
 TEST(Threads, OnTerminateRunsOnTheMainThreadAfterExecute) {
   std::vector<String> trace;  // touched by the main thread only, or before the sync
   std::atomic<TThreadID> terminateOn{0};
