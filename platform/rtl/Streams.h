@@ -7,6 +7,7 @@
 // "Stream read error" / EWriteError "Stream write error".
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/rtl/Objects.h"
 
@@ -272,3 +273,11 @@ class TBinaryWriter : public TObject {
   TEncoding* FEncoding;
   bool FOwnsStream;
 };
+
+// Writes a file whole: `write` fills a stream over a new file beside the
+// target, which is flushed and renamed over the target only when all of it
+// was written, so that a crash, a full disk or an exception never leaves a
+// half-written file and the old one stays as it was. The new file keeps the
+// old one's owner and permissions; a file the user may not write is refused
+// as on Windows. EFCreateError "Cannot create file "%s". %s" on failure.
+void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write);

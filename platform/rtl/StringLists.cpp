@@ -1,14 +1,8 @@
 #include "platform/rtl/StringLists.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -436,58 +430,7 @@ void TStrings::SaveToStream(TStream* stream, TEncoding* encoding) {
 void TStrings::SaveToFile(const String& fileName) { SaveToFile(fileName, nullptr); }
 
 void TStrings::SaveToFile(const String& fileName, TEncoding* encoding) {
-  // Write beside the target and rename over it only when all is written,
-  // so that a failure anywhere leaves the old file untouched. A link is
-  // replaced at its target, so the link itself stays.
-  std::string target = UTF8Encode(ResolvePathCase(fileName));
-  if (char* real = ::realpath(target.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  auto fail = [&](int err) {
-    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + SysErrorMessage(err));
-  };
-  struct stat old;
-  bool replacing = ::stat(target.c_str(), &old) == 0;
-  // A file we may not write stays as it is, as it would on Windows, even
-  // though its folder would let us rename over it.
-  if (replacing && ::access(target.c_str(), W_OK) != 0) fail(errno);
-  // Made with O_EXCL under a fresh name, so that the system's umask applies
-  // to a new file as it would to one written in place.
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) fail(errno);
-  try {
-    if (replacing) {
-      // The new file takes the old one's place with its owner and permissions;
-      // where the owner cannot be given (not root), the file stays ours.
-      int owned = ::fchown(fd, old.st_uid, old.st_gid);
-      (void)owned;
-      ::fchmod(fd, old.st_mode & 07777);
-    }
-    {
-      TOwned<THandleStream> stream = MakeOwned<THandleStream>(static_cast<THandle>(fd));
-      SaveToStream(stream.get(), encoding);
-    }
-    if (::fsync(fd) != 0) throw EWriteError(u"Stream write error");
-    int rc = ::close(fd);
-    fd = -1;
-    if (rc != 0) throw EWriteError(u"Stream write error");
-    if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
+  WriteFileWhole(fileName, [&](TStream* stream) { SaveToStream(stream, encoding); });
 }
 
 // --- TStringList ---

@@ -258,6 +258,27 @@ TEST_F(StreamFiles, MemoryStreamLoadsAndSavesFiles) {
   EXPECT_THROW(t->LoadFromFile(Tmp.Name("none.bin")), EFOpenError);
 }
 
+TEST_F(StreamFiles, WriteFileWholeReplacesOnlyWhenAllWasWritten) {
+  Tmp.Write("keep.txt", "old content");
+  // A writer that fails half-way leaves the old file and no stray file behind.
+  EXPECT_THROW(WriteFileWhole(Tmp.Name("keep.txt"),
+                              [](TStream* s) {
+                                s->WriteBuffer("new", 3);
+                                throw EWriteError(u"Stream write error");
+                              }),
+               EWriteError);
+  EXPECT_EQ(Tmp.Read("keep.txt"), "old content");
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(Tmp.Path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  // A memory stream saves through the same road.
+  TOwned<TMemoryStream> m = MakeOwned<TMemoryStream>();
+  m->WriteBuffer("fresh", 5);
+  m->SaveToFile(Tmp.Name("keep.txt"));
+  EXPECT_EQ(Tmp.Read("keep.txt"), "fresh");
+  EXPECT_THROW(m->SaveToFile(Tmp.Name("no/such/folder/x.bin")), EFCreateError);
+}
+
 TEST(Streams, BinaryWriterAndReaderRoundTrip) {
   TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
   {
