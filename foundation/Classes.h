@@ -10,7 +10,7 @@ class TFileInfo : public TObject {
  public:
   // The entry's name alone, or its folder and name when full paths were asked for.
   String FFilename;
-  // The low 32 bits of the size the listing reports; the upper half stays 0.
+  // The size the listing reports, both of its 32-bit words.
   Int64 FFilesize = 0;
   TDateTime FModifiedDate = 0;  // last-write time, local
   TDateTime FCreatedDate = 0;   // creation time, local

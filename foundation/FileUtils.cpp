@@ -39,7 +39,9 @@ void SearchFolder(TFileInfoList* result, const String& folder, const String& mas
       result->Add(info);
       info->FIsDir = isDir;
       info->FFilename = fullPaths ? dir + sr.Name : sr.Name;
-      info->FFilesize = sr.FindData.nFileSizeLow;
+      // Both size words: the low word alone would make a 5 GB file 1 GB.
+      info->FFilesize = static_cast<Int64>(static_cast<UInt64>(sr.FindData.nFileSizeHigh) << 32 |
+                                           sr.FindData.nFileSizeLow);
       info->FCreatedDate = FileTimeToDateTime(sr.FindData.ftCreationTime);
       info->FModifiedDate = FileTimeToDateTime(sr.FindData.ftLastWriteTime);
     }

@@ -200,47 +200,38 @@ void TripleDesBlock(uint8_t* block, const TTripleDesContext& ctx) {
   }
 }
 
-TByteText TripleDesEncrypt(const TByteText& in, const uint8_t* key) {
+// Each 8-byte block on its own. Encrypting appends a final block that holds
+// the 0 to 7 bytes left over and their count in its last byte; decrypting
+// keeps all of every whole block but the last, and of the last only as many
+// bytes as its count says.
+TByteText TripleDesProcess(const TByteText& in, const uint8_t* key, bool encrypt) {
+  if (!encrypt && in.size() < 8) throw ECipherException(SInvalidFileFormat);
   TTripleDesContext ctx;
-  TripleDesSetup(key, true, ctx);
-  size_t full = in.size() / 8;
+  TripleDesSetup(key, encrypt, ctx);
+  const size_t full = in.size() / 8;
+  const size_t whole = encrypt ? full : full - 1;
   TByteText out;
-  out.reserve((full + 1) * 8);
+  out.reserve((whole + 1) * 8);
   uint8_t block[8];
-  for (size_t b = 0; b < full; ++b) {
+  for (size_t b = 0; b < whole; ++b) {
     std::memcpy(block, in.data() + b * 8, 8);
     TripleDesBlock(block, ctx);
     out.append(reinterpret_cast<char*>(block), 8);
   }
-  // The final block always follows, so that the reader learns from its
-  // count byte how many of its bytes are text.
-  std::memset(block, 0, 8);
-  size_t rest = in.size() % 8;
-  std::memcpy(block, in.data() + full * 8, rest);
-  block[7] = static_cast<uint8_t>(rest);
-  TripleDesBlock(block, ctx);
-  out.append(reinterpret_cast<char*>(block), 8);
-  return out;
-}
-
-TByteText TripleDesDecrypt(const TByteText& in, const uint8_t* key) {
-  if (in.size() < 8) throw ECipherException(SInvalidFileFormat);
-  TTripleDesContext ctx;
-  TripleDesSetup(key, false, ctx);
-  size_t full = in.size() / 8;
-  TByteText out;
-  out.reserve(full * 8);
-  uint8_t block[8];
-  for (size_t b = 0; b + 1 < full; ++b) {
-    std::memcpy(block, in.data() + b * 8, 8);
+  if (encrypt) {
+    const size_t rest = in.size() % 8;
+    std::memset(block, 0, 8);
+    std::memcpy(block, in.data() + full * 8, rest);
+    block[7] = static_cast<uint8_t>(rest);
     TripleDesBlock(block, ctx);
     out.append(reinterpret_cast<char*>(block), 8);
+  } else {
+    std::memcpy(block, in.data() + whole * 8, 8);
+    TripleDesBlock(block, ctx);
+    // A count above 7 was never written by us; taking it would read past the block.
+    if (block[7] > 7) throw ECipherException(SInvalidFileFormat);
+    out.append(reinterpret_cast<char*>(block), block[7]);
   }
-  std::memcpy(block, in.data() + (full - 1) * 8, 8);
-  TripleDesBlock(block, ctx);
-  // A count above 7 was never written by us; taking it would read past the block.
-  if (block[7] > 7) throw ECipherException(SInvalidFileFormat);
-  out.append(reinterpret_cast<char*>(block), block[7]);
   return out;
 }
 
@@ -248,27 +239,23 @@ TByteText TripleDesDecrypt(const TByteText& in, const uint8_t* key) {
 
 const char Base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// Four characters for a group of one to three bytes, "=" for each byte
+// the group lacks.
+void EncodeGroup(const uint8_t* bytes, size_t count, String& out) {
+  uint32_t v = static_cast<uint32_t>(bytes[0]) << 16;
+  if (count > 1) v |= static_cast<uint32_t>(bytes[1]) << 8;
+  if (count > 2) v |= bytes[2];
+  out += static_cast<Char>(Base64Alphabet[v >> 18]);
+  out += static_cast<Char>(Base64Alphabet[(v >> 12) & 63]);
+  out += count > 1 ? static_cast<Char>(Base64Alphabet[(v >> 6) & 63]) : u'=';
+  out += count > 2 ? static_cast<Char>(Base64Alphabet[v & 63]) : u'=';
+}
+
 String Base64Encode(const TByteText& in) {
   String out;
   out.reserve((in.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= in.size(); i += 3) {
-    uint32_t v = static_cast<uint32_t>(static_cast<uint8_t>(in[i])) << 16 |
-                 static_cast<uint32_t>(static_cast<uint8_t>(in[i + 1])) << 8 | static_cast<uint8_t>(in[i + 2]);
-    out += static_cast<Char>(Base64Alphabet[v >> 18]);
-    out += static_cast<Char>(Base64Alphabet[(v >> 12) & 63]);
-    out += static_cast<Char>(Base64Alphabet[(v >> 6) & 63]);
-    out += static_cast<Char>(Base64Alphabet[v & 63]);
-  }
-  size_t rest = in.size() - i;
-  if (rest > 0) {
-    uint32_t v = static_cast<uint32_t>(static_cast<uint8_t>(in[i])) << 16;
-    if (rest == 2) v |= static_cast<uint32_t>(static_cast<uint8_t>(in[i + 1])) << 8;
-    out += static_cast<Char>(Base64Alphabet[v >> 18]);
-    out += static_cast<Char>(Base64Alphabet[(v >> 12) & 63]);
-    out += rest == 2 ? static_cast<Char>(Base64Alphabet[(v >> 6) & 63]) : u'=';
-    out += u'=';
-  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(in.data());
+  for (size_t i = 0; i < in.size(); i += 3) EncodeGroup(bytes + i, std::min<size_t>(3, in.size() - i), out);
   return out;
 }
 
@@ -290,21 +277,17 @@ TByteText Base64Decode(const String& in) {
   for (size_t i = 0; i + 4 <= in.size(); i += 4) {
     const Char* g = in.data() + i;
     uint32_t v = Base64Value(g[0]) << 18 | Base64Value(g[1]) << 12;
+    // A third "=" leaves one byte, a fourth alone two.
+    size_t count = 3;
     if (g[2] == u'=') {
       if (g[3] != u'=') throw Exception(SInvalidBase64Char);
-      out += static_cast<char>(v >> 16);
-      continue;
+      count = 1;
+    } else {
+      v |= Base64Value(g[2]) << 6;
+      if (g[3] == u'=') count = 2;
+      else v |= Base64Value(g[3]);
     }
-    v |= Base64Value(g[2]) << 6;
-    if (g[3] == u'=') {
-      out += static_cast<char>(v >> 16);
-      out += static_cast<char>(v >> 8);
-      continue;
-    }
-    v |= Base64Value(g[3]);
-    out += static_cast<char>(v >> 16);
-    out += static_cast<char>(v >> 8);
-    out += static_cast<char>(v);
+    for (size_t k = 0; k < count; ++k) out += static_cast<char>(v >> (16 - 8 * k));
   }
   return out;
 }
@@ -446,14 +429,25 @@ void DeriveKeyFromPassPhrase(void* key, Integer keySize, const String& passPhras
   std::memcpy(key, d, static_cast<size_t>(std::clamp(keySize, 0, 256)));
 }
 
+namespace {
+
+// Empty text or an empty pass phrase gives empty text without any cipher work.
+String ProcessWithPassPhrase(const String& text, const String& passPhrase, bool encrypt) {
+  if (text.empty() || passPhrase.empty()) return String();
+  uint8_t key[16];
+  DeriveKeyFromPassPhrase(key, sizeof key, passPhrase);
+  return TripleDesProcessString(text, key, encrypt);
+}
+
+}  // namespace
+
 String TripleDesProcessString(const String& text, const uint8_t* key, bool encrypt) {
-  if (encrypt) return Base64Encode(TripleDesEncrypt(Utf16LeBytes(text), key));
-  return FromUtf16LeBytes(TripleDesDecrypt(Base64Decode(text), key));
+  if (encrypt) return Base64Encode(TripleDesProcess(Utf16LeBytes(text), key, true));
+  return FromUtf16LeBytes(TripleDesProcess(Base64Decode(text), key, false));
 }
 
 void TripleDesProcessStream(TStream* input, TStream* output, const uint8_t* key, bool encrypt) {
-  TByteText in = ReadRest(input);
-  WriteAll(output, encrypt ? TripleDesEncrypt(in, key) : TripleDesDecrypt(in, key));
+  WriteAll(output, TripleDesProcess(ReadRest(input), key, encrypt));
 }
 
 void Base64EncodeStream(TStream* input, TStream* output) {
@@ -465,17 +459,11 @@ void Base64DecodeStream(TStream* input, TStream* output) {
 }
 
 String EncryptStringWithPassPhrase(const String& text, const String& passPhrase) {
-  if (text.empty() || passPhrase.empty()) return String();
-  uint8_t key[16];
-  DeriveKeyFromPassPhrase(key, sizeof key, passPhrase);
-  return TripleDesProcessString(text, key, true);
+  return ProcessWithPassPhrase(text, passPhrase, true);
 }
 
 String DecryptStringWithPassPhrase(const String& text, const String& passPhrase) {
-  if (text.empty() || passPhrase.empty()) return String();
-  uint8_t key[16];
-  DeriveKeyFromPassPhrase(key, sizeof key, passPhrase);
-  return TripleDesProcessString(text, key, false);
+  return ProcessWithPassPhrase(text, passPhrase, false);
 }
 
 }  // namespace foundation

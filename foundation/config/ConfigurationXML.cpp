@@ -51,6 +51,16 @@ String WithTrailing(const String& text, Char delimiter) {
   return text + delimiter;
 }
 
+// The section of a string list: the section path, the value name, "Strings".
+String StringListPath(const String& sectionPath, const String& valueName, Char delimiter) {
+  return WithTrailing(sectionPath, delimiter) + WithTrailing(valueName, delimiter) + SStringsElement;
+}
+
+// The document refuses text XML cannot hold only when the attribute is set,
+// and a write clears the old attributes before that. Asking the document
+// first keeps a refused write from wiping the value it would have replaced.
+void CheckStorable(TXmlDocument* doc, const String& text) { doc->FreeNode(doc->CreateTextNode(text)); }
+
 // A string list keeps its lines' objects as 32-bit integers.
 Integer ObjectToInteger(TObject* obj) { return static_cast<Integer>(reinterpret_cast<intptr_t>(obj)); }
 TObject* IntegerToObject(Integer value) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(value)); }
@@ -147,6 +157,7 @@ TXmlNode* TBaseTarvixXMLConfiguration::FindValueNode(const String& sectionPath, 
 
 void TBaseTarvixXMLConfiguration::WriteValue(const String& sectionPath, const String& valueName, const String& value,
                                              const String& attributeName) {
+  CheckStorable(FXMLDoc.get(), value);
   FindValueNode(sectionPath, valueName, true, true)->SetAttribute(attributeName, value);
 }
 
@@ -195,9 +206,10 @@ void TBaseTarvixXMLConfiguration::WriteBoolean(const String& sectionPath, const 
 
 void TBaseTarvixXMLConfiguration::WriteStringList(const String& sectionPath, const String& valueName,
                                                   TStrings* values) {
-  String path = WithTrailing(sectionPath, FSectionDelimiter) + WithTrailing(valueName, FSectionDelimiter) +
-                SStringsElement;
+  String path = StringListPath(sectionPath, valueName, FSectionDelimiter);
   Integer count = values->Count();
+  // Every line before the first change: a refused list keeps the old one whole.
+  for (Integer i = 0; i < count; ++i) CheckStorable(FXMLDoc.get(), values->Strings(i));
   SelectSection(path, true)->SetAttribute(SCountAttribute, IntToStr(count));
   for (Integer i = 0; i < count; ++i) {
     TXmlNode* line = FindValueNode(path, LineName(i), true, true);
@@ -234,25 +246,22 @@ String TBaseTarvixXMLConfiguration::ReadEncodedString(const String& sectionPath,
                                      passPhrase);
 }
 
+// The default goes in as text and comes back unchanged; only stored text can
+// fail to convert.
 Integer TBaseTarvixXMLConfiguration::ReadInteger(const String& sectionPath, const String& valueName,
                                                  Integer defaultValue) {
-  TXmlNode* node = FindValueNode(sectionPath, valueName, false, false);
-  if (!node || !node->HasAttribute(SIntAttribute)) return defaultValue;
-  return StrToInt(node->GetAttribute(SIntAttribute));
+  return StrToInt(ReadValue(sectionPath, valueName, IntToStr(defaultValue), SIntAttribute));
 }
 
 bool TBaseTarvixXMLConfiguration::ReadBoolean(const String& sectionPath, const String& valueName,
                                               bool defaultValue) {
-  TXmlNode* node = FindValueNode(sectionPath, valueName, false, false);
-  if (!node || !node->HasAttribute(SBoolAttribute)) return defaultValue;
-  return StrToBool(node->GetAttribute(SBoolAttribute));
+  return StrToBool(ReadValue(sectionPath, valueName, defaultValue ? u"true" : u"false", SBoolAttribute));
 }
 
 void TBaseTarvixXMLConfiguration::ReadStringList(const String& sectionPath, const String& valueName,
                                                  TStrings* values) {
   values->Clear();
-  String path = WithTrailing(sectionPath, FSectionDelimiter) + WithTrailing(valueName, FSectionDelimiter) +
-                SStringsElement;
+  String path = StringListPath(sectionPath, valueName, FSectionDelimiter);
   TXmlNode* strings = SelectSection(path, false);
   if (!strings || !strings->HasAttribute(SCountAttribute)) return;
   Integer count = StrToInt(strings->GetAttribute(SCountAttribute));

@@ -34,7 +34,8 @@ class TBaseTarvixXMLConfiguration : public TBaseTarvixConfiguration, public virt
   virtual void Reset();
 
   // Writes make the sections they need; a value that changes kind keeps
-  // only its new attribute.
+  // only its new attribute. Text that XML cannot hold (control characters,
+  // lone surrogates) raises EXmlError before anything is changed.
   void WriteString(const String& sectionPath, const String& valueName, const String& value) override;
   // Under encryptionKey, or the default pass phrase (GetDefaultPassPhrase)
   // when it is empty.

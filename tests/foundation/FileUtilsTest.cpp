@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "foundation/TempDir.h"
+#include "TempFolder.h"
 #include "foundation/Classes.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -20,7 +21,6 @@
 #include "platform/win/Shell.h"
 
 using namespace foundation;
-using foundation_test::TTempDir;
 
 namespace {
 
@@ -45,7 +45,7 @@ class FindFilesTest : public ::testing::Test {
     Dir.Write("sub/deep/c.pas", "unit c;");
     Dir.Write("notes.txt", "1234567");
   }
-  TTempDir Dir;
+  TTempFolder Dir;
 };
 
 TEST_F(FindFilesTest, EachMaskSearchesItsWholeTreeBeforeTheNext) {
@@ -88,6 +88,21 @@ TEST_F(FindFilesTest, EntriesCarrySizeAndDates) {
   EXPECT_LT(std::abs(info->CreatedDate() - Now()), 1.0);
 }
 
+// Sizes beyond 32 bits keep their high word. The files are sparse: they
+// take no room on disk.
+TEST_F(FindFilesTest, SizesKeepBothWords) {
+  const Int64 sizes[] = {0, 4294967295LL, 4294967296LL + 7, 5LL << 30};
+  for (Int64 size : sizes) {
+    std::string name = "big" + std::to_string(size) + ".bin";
+    Dir.Write(name, "");
+    std::filesystem::resize_file(Dir.File(name), static_cast<uintmax_t>(size));
+    TOwned<TFileInfoList> found(FindFiles(Dir.Dir(), UTF8ToString(name), false, false, false));
+    ASSERT_EQ(found->Count(), 1) << name;
+    EXPECT_EQ(found->Items(0)->Filesize(), size) << name;
+    std::filesystem::remove(Dir.File(name));
+  }
+}
+
 TEST_F(FindFilesTest, TrailingSeparatorAndMissingFolder) {
   TOwned<TFileInfoList> once(FindFiles(Dir.Dir(), u"*.*;", true, false, true));
   EXPECT_EQ(once->Count(), 6);
@@ -97,7 +112,7 @@ TEST_F(FindFilesTest, TrailingSeparatorAndMissingFolder) {
 
 TEST_F(FindFilesTest, NeverDescendsIntoLinksToFolders) {
   // A link back to the top would make a walk that follows links go round for ever.
-  std::filesystem::create_directory_symlink(Dir.Path(), Dir.Path() / "sub" / "loop");
+  std::filesystem::create_directory_symlink(Dir.Path(), Dir.File("sub/loop"));
   TOwned<TFileInfoList> found(FindFiles(Dir.Dir(), u"*.*", true, true, true));
   std::vector<String> names = Relative(found.get(), Dir.Dir());
   std::sort(names.begin(), names.end());
@@ -182,8 +197,8 @@ class TEnvScope {
 };
 
 TEST(PathMacros, EveryMacroBecomesItsFolder) {
-  TTempDir tmp;
-  TEnvScope tmpdir("TMPDIR", tmp.Path().string());
+  TTempFolder tmp;
+  TEnvScope tmpdir("TMPDIR", tmp.Path());
   const String app = ExcludeTrailingPathDelimiter(GetAppDir());
   const struct {
     String In, Out;
@@ -207,8 +222,8 @@ TEST(AppPaths, FoldersOfTheExecutableAndTheShell) {
     ASSERT_FALSE(dir.empty());
     EXPECT_NE(dir.back(), u'/') << dir;
   }
-  TTempDir tmp;
-  TEnvScope tmpdir("TMPDIR", tmp.Path().string());
+  TTempFolder tmp;
+  TEnvScope tmpdir("TMPDIR", tmp.Path());
   EXPECT_EQ(GetTempDir(), tmp.Dir() + u"/");
 }
 
@@ -227,8 +242,8 @@ TEST(ExpandRelativePath, JoinsRelativePathsAndCanonicalises) {
 }
 
 TEST(UserAccountControl, OnOnlyWhenEnableLuaIsANonZeroNumber) {
-  TTempDir dir;
-  TEnvScope registry("QUILLMAP_REGISTRY_DIR", dir.Path().string());
+  TTempFolder dir;
+  TEnvScope registry("QUILLMAP_REGISTRY_DIR", dir.Path());
   RegistryReload();
   EXPECT_FALSE(IsUserAccountControlOn());  // no key at all
   HKEY key = nullptr;
@@ -246,11 +261,11 @@ TEST(UserAccountControl, OnOnlyWhenEnableLuaIsANonZeroNumber) {
 }
 
 TEST(ShellOpen, StartsTheLauncherAndWaitsWhenAsked) {
-  TTempDir dir;
+  TTempFolder dir;
   String doc = dir.Write("doc.txt", "hello");
   String out = dir.Dir() + u"/args.txt";
   String script = dir.Write("launcher.sh", "#!/bin/sh\necho \"$1\" > \"" + UTF8Encode(out) + "\"\nexit 3\n");
-  std::filesystem::permissions(dir.Path() / "launcher.sh", std::filesystem::perms::owner_all);
+  std::filesystem::permissions(dir.File("launcher.sh"), std::filesystem::perms::owner_all);
   String old = SetShellLauncher(script);
   EXPECT_EQ(ShellOpen(nullptr, doc, u"", soWait), 3);
   std::ifstream in(UTF8Encode(out));

@@ -4,14 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <sys/stat.h>
 
+#include "TempFolder.h"
 #include "foundation/FileUtils.h"
-#include "foundation/TempDir.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringLists.h"
@@ -20,8 +18,6 @@
 
 namespace foundation {
 namespace {
-
-using foundation_test::TTempDir;
 
 class FileVersionTest : public ::testing::Test {
  protected:
@@ -44,7 +40,7 @@ TEST_F(FileVersionTest, VersionTextForms) {
     EXPECT_EQ(GetFileVersionText(GetAppExeName(), false), c.full);
     EXPECT_EQ(GetFileVersionText(GetAppExeName(), true), c.noBuild);
   }
-  TTempDir dir;
+  TTempFolder dir;
   String plain = dir.Write("plain.txt", "no version in here");
   for (const String& name : {plain, dir.Dir() + u"/missing.exe", String()}) {
     EXPECT_EQ(GetFileVersionText(name, false), u"Unknown");
@@ -127,17 +123,13 @@ class TarvixHelpLaunchTest : public ::testing::Test {
 
   // What the launcher got, waiting for it to run; empty when nothing came.
   std::string Launched() {
-    std::filesystem::path args = Dir.Path() / "args";
-    for (int i = 0; i < 600 && !std::filesystem::exists(args); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(args);
-    std::ostringstream s;
-    s << in.rdbuf();
-    std::filesystem::remove(args);
-    return s.str();
+    for (int i = 0; i < 600 && !Dir.Exists("args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string args = Dir.Read("args");
+    std::filesystem::remove(Dir.File("args"));
+    return args;
   }
 
-  TTempDir Dir;
+  TTempFolder Dir;
   String FOld;
 };
 

@@ -47,25 +47,30 @@ std::string Process(const std::string& input, const std::string& key, bool encry
 }
 
 // With both halves of the key equal, E(K) D(K) E(K) is single DES: the
-// standard's known answers show the cipher itself.
-TEST(TripleDesTest, EqualKeyHalvesGiveTheDesKnownAnswers) {
+// standard's known answers show the cipher itself. Two different halves
+// show the order E(K1), D(K2), E(K1) with K1 the first eight key bytes:
+// swapping the halves or the directions gives other blocks.
+TEST(TripleDesTest, KnownAnswers) {
   struct Case {
     const char* key;
     const char* plain;
     const char* cipher;
   } cases[] = {
       // FIPS 81, electronic codebook example: "Now is the time for all ".
-      {"0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"},
-      {"0123456789ABCDEF", "4E6F77206973207468652074696D6520666F7220616C6C20",
+      {"0123456789ABCDEF0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"},
+      {"0123456789ABCDEF0123456789ABCDEF", "4E6F77206973207468652074696D6520666F7220616C6C20",
        "3FA40E8A984D48156A271787AB8883F9893D51EC4B563B53"},
       // The textbook example of the algorithm's own description.
-      {"133457799BBCDFF1", "0123456789ABCDEF", "85E813540F0AB405"},
+      {"133457799BBCDFF1133457799BBCDFF1", "0123456789ABCDEF", "85E813540F0AB405"},
+      // Two keys.
+      {"0123456789ABCDEFFEDCBA9876543210", "0123456789ABCDEF", "1A4D672DCA6CB335"},
+      {"FEDCBA98765432100123456789ABCDEF", "0123456789ABCDEF", "E02E4FD4DC850651"},
+      {"0123456789ABCDEF23456789ABCDEF01", "4E6F772069732074", "B7835779EE26ACB7"},
   };
   for (const Case& c : cases) {
-    std::string key = FromHex(c.key) + FromHex(c.key);
-    std::string out = Process(FromHex(c.plain), key, true);
-    ASSERT_EQ(out.size(), FromHex(c.plain).size() + 8) << c.plain;
-    EXPECT_EQ(ToHex(out.substr(0, out.size() - 8)), c.cipher) << c.plain;
+    std::string out = Process(FromHex(c.plain), FromHex(c.key), true);
+    ASSERT_EQ(out.size(), FromHex(c.plain).size() + 8) << c.key << " " << c.plain;
+    EXPECT_EQ(ToHex(out.substr(0, out.size() - 8)), c.cipher) << c.key << " " << c.plain;
   }
 }
 
@@ -211,6 +216,27 @@ TEST(EncodedStringTest, RoundTripsAreDeterministicAndBoundToThePassPhrase) {
   EXPECT_EQ(EncryptStringWithPassPhrase(u"text", u""), u"");
   EXPECT_EQ(DecryptStringWithPassPhrase(u"", u"k"), u"");
   EXPECT_EQ(DecryptStringWithPassPhrase(u"Zm9v", u""), u"");
+}
+
+// The digest of the pass phrase's UTF-16LE bytes, for phrases that leave
+// 0, 2 or 6 bytes of a key block before the final padding.
+TEST(EncodedStringTest, KeyDigestKnownAnswers) {
+  struct Case {
+    const char16_t* phrase;
+    const char* key;
+  } cases[] = {
+      {u"", "0BD132AA831C56AC1F92E61084A342D2"},
+      {u"a", "C00E24AD2D3FE2D4D084B8A17B77606B"},
+      {u"abc", "32C47F689ED674419BB4D120376097D6"},
+      {u"abcd", "696CD105457C097EFBA1924A6BDF106E"},
+      {u"abcdefgh", "79E424D49CC5A9A8FA6DA7E9876F9244"},
+      {u"Quillmap pass phrase!", "0AC027653119CE0C0302EFF6FE0FD19C"},
+  };
+  for (const Case& c : cases) {
+    uint8_t key[16];
+    DeriveKeyFromPassPhrase(key, 16, c.phrase);
+    EXPECT_EQ(ToHex(std::string(reinterpret_cast<const char*>(key), 16)), c.key) << UTF8Encode(c.phrase);
+  }
 }
 
 TEST(EncodedStringTest, KeyDigestDependsOnEveryByteOfThePhrase) {

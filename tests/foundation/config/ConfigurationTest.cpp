@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ConfigTestTypes.h"
+#include "TempFolder.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streams.h"
 
 namespace foundation {
 namespace {
@@ -58,6 +60,37 @@ TEST(BaseConfigurationTest, SwitchesAreKeptButChangeNothing) {
   config->WriteString(u"A\\B", u"V", u"x");
   EXPECT_EQ(config->ReadString(u"A\\B", u"V", u""), u"x");
   EXPECT_EQ(config->ReadString(u"Missing\\Section", u"V", u"def"), u"def");
+}
+
+// The base's own stream operations, reached past the store's overrides.
+class TBaseRoutines : public TBaseTarvixXMLConfiguration {
+  QM_CLASS(TBaseRoutines, TBaseTarvixXMLConfiguration)
+ public:
+  using TBaseTarvixXMLConfiguration::TBaseTarvixXMLConfiguration;
+  void BaseSaveToStream(TStream* stream) { TBaseTarvixConfiguration::SaveToStream(stream); }
+  void BaseLoadFromStream(TStream* stream) { TBaseTarvixConfiguration::LoadFromStream(stream); }
+  void BaseSaveToFile(const String& name) { TBaseTarvixConfiguration::SaveToFile(name); }
+  void BaseLoadFromFile(const String& name) { TBaseTarvixConfiguration::LoadFromFile(name); }
+};
+
+TEST(BaseConfigurationTest, StreamsAreAbstractAndFilesGoThroughThem) {
+  TOwned<TBaseRoutines> config = MakeOwned<TBaseRoutines>(nullptr);
+  TOwned<TMemoryStream> stream = MakeOwned<TMemoryStream>();
+  EXPECT_THROW(config->BaseSaveToStream(stream.get()), EAbstractError);
+  EXPECT_THROW(config->BaseLoadFromStream(stream.get()), EAbstractError);
+
+  // The file holds exactly what the subclass's SaveToStream writes.
+  TTempFolder dir;
+  config->WriteString(u"S", u"V", u"through the stream");
+  config->SaveToStream(stream.get());
+  config->BaseSaveToFile(dir.Name("base.xml"));
+  EXPECT_EQ(dir.Read("base.xml"), std::string(static_cast<const char*>(stream->Memory()),
+                                               static_cast<size_t>(stream->Size())));
+  TOwned<TBaseRoutines> other = MakeOwned<TBaseRoutines>(nullptr);
+  other->BaseLoadFromFile(dir.Name("base.xml"));
+  EXPECT_EQ(other->ReadString(u"S", u"V", u""), u"through the stream");
+  // Unlike the store's, the base's load wants the file to be there.
+  EXPECT_THROW(other->BaseLoadFromFile(dir.Name("missing.xml")), EStreamError);
 }
 
 TEST(EnumTextTest, EnumerationValuesAsText) {

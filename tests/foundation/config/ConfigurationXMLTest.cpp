@@ -4,17 +4,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ConfigTestTypes.h"
-#include "foundation/TempDir.h"
+#include "TempFolder.h"
 #include "foundation/config/CipherProcs.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/xml/XmlDom.h"
@@ -23,22 +22,13 @@ namespace foundation {
 namespace {
 
 using namespace config_test;
-using foundation_test::TTempDir;
-
-std::string ReadFile(const String& name) {
-  std::ifstream in(UTF8Encode(name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class XmlConfigurationTest : public ::testing::Test {
  protected:
   TOwned<TBaseTarvixXMLConfiguration> Config = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
-  TTempDir Dir;
+  TTempFolder Dir;
 
   String Text() { return Config->ToString(); }
-  String File(const std::string& name) { return Dir.Dir() + u"/" + UTF8ToString(name); }
+  String File(const std::string& name) { return Dir.Name(name); }
 };
 
 const char16_t* const EmptyStore = u"<?xml version=\"1.0\"?>\r\n<Tarvix/>\r\n";
@@ -58,7 +48,7 @@ TEST_F(XmlConfigurationTest, SavedFileHasTheExactLayout) {
 
   String name = File("sub/dir/settings.xml");
   Config->SaveToFile(name);
-  EXPECT_EQ(ReadFile(name),
+  EXPECT_EQ(Dir.Read("sub/dir/settings.xml"),
             "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n"
             "<Tarvix>\r\n"
             "  <Paths Type=\"section\">\r\n"
@@ -75,7 +65,7 @@ TEST_F(XmlConfigurationTest, SavedFileHasTheExactLayout) {
             "  </Tree>\r\n"
             "</Tarvix>\r\n");
   // ToString is the same text without the mark.
-  EXPECT_EQ(UTF8Encode(Text()), ReadFile(name).substr(3));
+  EXPECT_EQ(UTF8Encode(Text()), Dir.Read("sub/dir/settings.xml").substr(3));
 
   // Everything comes back from the file.
   TOwned<TBaseTarvixXMLConfiguration> other = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
@@ -331,6 +321,58 @@ TEST_F(XmlConfigurationTest, DeletingForgetsTheCachedSection) {
   EXPECT_EQ(Text(), EmptyStore);
 }
 
+// Line breaks, tabs and blanks at either end are kept by the attribute
+// escapes, in plain values and in list lines alike.
+TEST_F(XmlConfigurationTest, TextSurvivesASaveAndALoadAsItWas) {
+  const String texts[] = {u"tab\there",         u"line\r\nbreak",        u"lf\nonly\n",
+                          u"  blanks around  ", u"&amp; <a> \"q\" 'a'", u"\u00e4 \U0001F600 \uFFFD",
+                          u""};
+  TOwned<TStringList> lines = MakeOwned<TStringList>();
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    Config->WriteString(u"S", u"V" + IntToStr(static_cast<Integer>(i)), texts[i]);
+    lines->Add(texts[i]);
+  }
+  Config->WriteStringList(u"S", u"L", lines.get());
+  String name = File("texts.xml");
+  Config->SaveToFile(name);
+  TOwned<TBaseTarvixXMLConfiguration> other = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
+  other->LoadFromFile(name);
+  for (size_t i = 0; i < std::size(texts); ++i)
+    EXPECT_EQ(other->ReadString(u"S", u"V" + IntToStr(static_cast<Integer>(i)), u"?"), texts[i])
+        << UTF8Encode(texts[i]);
+  TOwned<TStringList> read = MakeOwned<TStringList>();
+  other->ReadStringList(u"S", u"L", read.get());
+  ASSERT_EQ(read->Count(), lines->Count());
+  for (Integer i = 0; i < read->Count(); ++i) EXPECT_EQ(read->Strings(i), lines->Strings(i));
+}
+
+// The document refuses text XML cannot hold (control characters, a lone
+// surrogate). Such a write must fail before it touches anything: the value
+// it would have replaced stays, and a refused list keeps every old line.
+TEST_F(XmlConfigurationTest, ARefusedWriteKeepsWhatWasThere) {
+  Config->WriteString(u"S", u"V", u"old");
+  TOwned<TStringList> old = MakeOwned<TStringList>();
+  old->Add(u"a");
+  old->AddObject(u"b", reinterpret_cast<TObject*>(static_cast<intptr_t>(7)));
+  old->Add(u"c");
+  Config->WriteStringList(u"S", u"L", old.get());
+  const String before = Text();
+  const String refused[] = {u"a\x01" u"b", String(1, u'\xD800'), u"vertical\x0Btab", String(u"nul\0inside", 11)};
+  for (const String& text : refused) {
+    EXPECT_THROW(Config->WriteString(u"S", u"V", text), EXmlError);
+    EXPECT_THROW(Config->WriteString(u"S\\New", u"V", text), EXmlError);
+    TOwned<TStringList> lines = MakeOwned<TStringList>();
+    lines->Add(u"x");
+    lines->Add(text);
+    EXPECT_THROW(Config->WriteStringList(u"S", u"L", lines.get()), EXmlError);
+    EXPECT_EQ(Text(), before) << UTF8Encode(text);
+  }
+  EXPECT_EQ(Config->ReadString(u"S", u"V", u""), u"old");
+  TOwned<TStringList> read = MakeOwned<TStringList>();
+  Config->ReadStringList(u"S", u"L", read.get());
+  EXPECT_EQ(read->Text(), old->Text());
+}
+
 TEST_F(XmlConfigurationTest, BadNumbersRaiseConversionErrors) {
   Config->FromString(u"<Tarvix><S><I Int=\"12x\"/><B Bool=\"maybe\"/><T Bool=\"TRUE\"/>"
                      u"<L><Strings Count=\"two\"/></L><H Stream=\"0G\"/></S></Tarvix>");
@@ -353,7 +395,7 @@ TEST_F(XmlConfigurationTest, LoadingADamagedOrMissingFileKeepsTheValues) {
   TOwned<TBaseTarvixXMLConfiguration> other = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
   other->WriteString(u"S", u"V", u"from file");
   other->SaveToFile(good);
-  std::string bytes = ReadFile(good);
+  std::string bytes = Dir.Read("good.xml");
   struct Case {
     const char* name;
     std::string content;
@@ -399,7 +441,7 @@ TEST_F(XmlConfigurationTest, SavingMakesFoldersAndReplacesTheFileWhole) {
   EXPECT_EQ(other->ReadString(u"S", u"V", u""), u"two");
   // Nothing is left beside the file.
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(Dir.Path() / "a/b/c")) {
+  for (const auto& e : std::filesystem::directory_iterator(Dir.File("a/b/c"))) {
     (void)e;
     ++entries;
   }
@@ -430,11 +472,11 @@ TEST_F(XmlConfigurationTest, SavingMakesFoldersAndReplacesTheFileWhole) {
 
 TEST_F(XmlConfigurationTest, PathMacrosAreExpandedForSavingAndLoading) {
   // {Tmp} is the temporary folder the test folder lives in.
-  std::string leaf = Dir.Path().filename().string();
+  std::string leaf = std::filesystem::path(Dir.Path()).filename().string();
   String name = u"{Tmp}" + UTF8ToString(leaf) + u"/macro/settings.xml";
   Config->WriteInteger(u"S", u"V", 9);
   Config->SaveToFile(name);
-  EXPECT_TRUE(std::filesystem::exists(Dir.Path() / "macro/settings.xml"));
+  EXPECT_TRUE(Dir.Exists("macro/settings.xml"));
   TOwned<TBaseTarvixXMLConfiguration> other = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
   other->LoadFromFile(name);
   EXPECT_EQ(other->ReadInteger(u"S", u"V", 0), 9);

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "ConfigTestTypes.h"
-#include "foundation/TempDir.h"
+#include "TempFolder.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -20,19 +18,10 @@ namespace foundation {
 namespace {
 
 using namespace config_test;
-using foundation_test::TTempDir;
-
-std::string ReadFile(const String& name) {
-  std::ifstream in(UTF8Encode(name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Ref<ITarvixFlatXMLConfiguration> NewFlat() { return NewObject<TTarvixThreadSafeXMLConfiguration>(); }
 
 TEST(ThreadSafeConfigurationTest, AProjectFileHasTheExactBytes) {
-  TTempDir dir;
+  TTempFolder dir;
   Ref<ITarvixFlatXMLConfiguration> project = NewFlat();
   TOwned<TStringList> roots = MakeOwned<TStringList>();
   roots->Add(u"C:\\Code\\App.dpr");
@@ -41,7 +30,7 @@ TEST(ThreadSafeConfigurationTest, AProjectFileHasTheExactBytes) {
   project->WriteBoolean(u"LinkUnits", true);
   String name = dir.Dir() + u"/Projects/main.qmprj";
   project->SaveToFile(name);
-  EXPECT_EQ(ReadFile(name),
+  EXPECT_EQ(dir.Read("Projects/main.qmprj"),
             "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n"
             "<Tarvix>\r\n"
             "  <Config Type=\"section\">\r\n"
@@ -127,12 +116,14 @@ bool FinishesOnAnotherThread(const std::function<void()>& call) {
 }
 
 TEST(ThreadSafeConfigurationTest, AFailedCallLeavesTheLockFree) {
-  TTempDir dir;
+  TTempFolder dir;
   String bad = dir.Write("bad.qmprj", "<Tarvix><Config>");
   Ref<ITarvixFlatXMLConfiguration> flat = NewFlat();
   flat->WriteString(u"V", u"kept");
   EXPECT_THROW(flat->LoadFromFile(bad), EXmlParseError);
   EXPECT_THROW(flat->FromString(u"<<"), EXmlParseError);
+  EXPECT_THROW(flat->WriteString(u"V", u"\x01"), EXmlError);
+  EXPECT_EQ(flat->ReadString(u"V", u""), u"kept");  // none of them touched the document
   flat->FromString(u"<Tarvix><Config><N Int=\"x\"/></Config></Tarvix>");
   EXPECT_THROW(flat->ReadInteger(u"N", 0), EConvertError);
   EXPECT_THROW(flat->SaveToFile(u"no-folder.qmprj"), EInOutError);
@@ -141,7 +132,7 @@ TEST(ThreadSafeConfigurationTest, AFailedCallLeavesTheLockFree) {
 }
 
 TEST(ThreadSafeConfigurationTest, ConcurrentCallsFromSeveralThreads) {
-  TTempDir dir;
+  TTempFolder dir;
   Ref<ITarvixFlatXMLConfiguration> flat = NewFlat();
   const String file = dir.Dir() + u"/shared.xml";
   constexpr int Threads = 8;
@@ -177,6 +168,68 @@ TEST(ThreadSafeConfigurationTest, ConcurrentCallsFromSeveralThreads) {
   saved->LoadFromFile(file);
   saved->GetValueNames(names.get());
   EXPECT_GE(names->Count(), 1);
+}
+
+// Each call sees the document before or after another call, never in
+// between: however the calls interleave, a reader never finds a list that
+// is half rewritten.
+TEST(ThreadSafeConfigurationTest, AReaderNeverSeesAHalfWrittenList) {
+  constexpr Integer Lines = 40;
+  constexpr int Writes = 150;
+  auto listOf = [](int round) {
+    TOwned<TStringList> list = MakeOwned<TStringList>();
+    for (Integer i = 0; i < Lines; ++i) list->Add(IntToStr(round));
+    return list;
+  };
+  Ref<ITarvixFlatXMLConfiguration> flat = NewFlat();
+  flat->WriteStringList(u"L", listOf(0).get());
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0}, reads{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      TOwned<TStringList> read = MakeOwned<TStringList>();
+      do {
+        flat->ReadStringList(u"L", read.get());
+        ++reads;
+        bool whole = read->Count() == Lines;
+        for (Integer i = 1; whole && i < read->Count(); ++i) whole = read->Strings(i) == read->Strings(0);
+        if (!whole) ++torn;
+      } while (!done);
+    });
+  }
+  for (int round = 1; round <= Writes; ++round) flat->WriteStringList(u"L", listOf(round).get());
+  done = true;
+  for (std::thread& r : readers) r.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_GE(reads.load(), 3);
+}
+
+// A stream that calls back into the configuration while the configuration
+// writes into it: the call comes back on the thread that holds the lock.
+class TCallbackStream : public TMemoryStream {
+  QM_CLASS(TCallbackStream, TMemoryStream)
+ public:
+  std::function<void()> OnWrite;
+  Integer Write(const void* buffer, Integer count) override {
+    if (OnWrite) OnWrite();
+    return inherited::Write(buffer, count);
+  }
+};
+
+TEST(ThreadSafeConfigurationTest, TheLockLetsTheThreadThatHoldsItIn) {
+  Ref<ITarvixFlatXMLConfiguration> flat = NewFlat();
+  flat->WriteInteger(u"N", 5);
+  TOwned<TMemoryStream> bytes = MakeOwned<TMemoryStream>();
+  bytes->WriteBuffer("ab", 2);
+  flat->WriteStream(u"B", bytes.get());
+  std::vector<Integer> seen;
+  ASSERT_TRUE(FinishesOnAnotherThread([&] {
+    TOwned<TCallbackStream> target = MakeOwned<TCallbackStream>();
+    target->OnWrite = [&] { seen.push_back(flat->ReadInteger(u"N", 0)); };
+    flat->ReadStream(u"B", target.get());
+  }));
+  EXPECT_EQ(seen, (std::vector<Integer>{5, 5}));
 }
 
 TEST(ThreadSafeConfigurationTest, LivesAsLongAsItsReferences) {
