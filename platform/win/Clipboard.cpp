@@ -256,7 +256,15 @@ HANDLE GetClipboardData(UINT uFormat) {
     ++s.Rendering;
   }
   // The render procedure sets the data itself, so the lock is not held.
-  render(owner, uFormat);
+  // A procedure that fails must still end the rendering: otherwise any
+  // thread could set data without opening the clipboard from then on.
+  try {
+    render(owner, uFormat);
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(s.Lock);
+    --s.Rendering;
+    throw;
+  }
   std::lock_guard<std::mutex> lock(s.Lock);
   --s.Rendering;
   TEntry* e = FindEntry(s.Entries, uFormat);

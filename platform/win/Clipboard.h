@@ -72,6 +72,7 @@ HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
 DWORD GetClipboardSequenceNumber();
 
-// Renders a delayed format of `owner`'s by calling SetClipboardData for it.
+// Renders a delayed format of `owner`'s by calling SetClipboardData for it;
+// an exception it raises passes out of GetClipboardData.
 using TClipboardRenderProc = std::function<void(HWND owner, UINT format)>;
 void SetClipboardRenderProc(TClipboardRenderProc proc);

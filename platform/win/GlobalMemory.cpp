@@ -40,6 +40,21 @@ TBlock* Find(TGlobalHeap& heap, HGLOBAL h) {
   return it == heap.Blocks.end() ? nullptr : &it->second;
 }
 
+// Runs `work(heap, block)` under the heap's lock; a handle that is no block
+// answers `fail` with ERROR_INVALID_HANDLE, as every global-memory function
+// documents.
+template <class R, class F>
+R WithBlock(HGLOBAL h, R fail, F work) {
+  TGlobalHeap& heap = Heap();
+  std::lock_guard<std::mutex> lock(heap.Lock);
+  TBlock* b = Find(heap, h);
+  if (!b) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return fail;
+  }
+  return work(heap, *b);
+}
+
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
@@ -66,113 +81,95 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
-  TGlobalHeap& heap = Heap();
-  std::lock_guard<std::mutex> lock(heap.Lock);
-  TBlock* b = Find(heap, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (uFlags & GMEM_MODIFY) {
-    b->Flags = (b->Flags & GMEM_MOVEABLE) | (uFlags & (GMEM_SHARE | GMEM_DISCARDABLE));
-    return hMem;
-  }
-  bool movable = b->Flags & GMEM_MOVEABLE;
-  // A fixed block, or a locked one, keeps its address unless the caller
-  // allows it to move.
-  if ((!movable || b->Locks > 0) && !(uFlags & GMEM_MOVEABLE) && dwBytes > b->Size) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  void* data = nullptr;
-  if (!movable || dwBytes > 0) {
-    data = b->Data ? std::realloc(b->Data, dwBytes ? dwBytes : 1) : Allocate(dwBytes, false);
-    if (!data) {
+  return WithBlock(hMem, HGLOBAL(nullptr), [&](TGlobalHeap& heap, TBlock& b) -> HGLOBAL {
+    if (uFlags & GMEM_MODIFY) {
+      b.Flags = (b.Flags & GMEM_MOVEABLE) | (uFlags & (GMEM_SHARE | GMEM_DISCARDABLE));
+      return hMem;
+    }
+    bool movable = b.Flags & GMEM_MOVEABLE;
+    // A fixed block, or a locked one, keeps its address unless the caller
+    // allows it to move.
+    bool inPlace = (!movable || b.Locks > 0) && !(uFlags & GMEM_MOVEABLE);
+    if (inPlace && dwBytes > b.Size) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    if ((uFlags & GMEM_ZEROINIT) && dwBytes > b->Size) std::memset(static_cast<char*>(data) + b->Size, 0, dwBytes - b->Size);
-  } else {
-    std::free(b->Data);  // a movable block shrunk to nothing is discarded
-  }
-  b->Data = data;
-  b->Size = dwBytes;
-  if (movable) return hMem;
-  TBlock moved = *b;
-  heap.Blocks.erase(reinterpret_cast<uintptr_t>(hMem));
-  heap.Blocks[reinterpret_cast<uintptr_t>(data)] = moved;
-  return data;
+    // Discarding frees the memory, and a locked block's address is still in
+    // use: the system refuses that.
+    if (movable && dwBytes == 0 && b.Locks > 0) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    if (inPlace && b.Data) {
+      // realloc may move even a shrinking block; keeping the larger memory
+      // is what holds the address.
+      b.Size = dwBytes;
+      return hMem;
+    }
+    void* data = nullptr;
+    if (!movable || dwBytes > 0) {
+      data = b.Data ? std::realloc(b.Data, dwBytes ? dwBytes : 1) : Allocate(dwBytes, false);
+      if (!data) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+      }
+      if ((uFlags & GMEM_ZEROINIT) && dwBytes > b.Size)
+        std::memset(static_cast<char*>(data) + b.Size, 0, dwBytes - b.Size);
+    } else {
+      std::free(b.Data);  // a movable block shrunk to nothing is discarded
+    }
+    b.Data = data;
+    b.Size = dwBytes;
+    if (movable) return hMem;
+    TBlock moved = b;
+    heap.Blocks.erase(reinterpret_cast<uintptr_t>(hMem));
+    heap.Blocks[reinterpret_cast<uintptr_t>(data)] = moved;
+    return data;
+  });
 }
 
 HGLOBAL GlobalFree(HGLOBAL hMem) {
-  TGlobalHeap& heap = Heap();
-  std::lock_guard<std::mutex> lock(heap.Lock);
-  auto it = heap.Blocks.find(reinterpret_cast<uintptr_t>(hMem));
-  if (it == heap.Blocks.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return hMem;
-  }
-  std::free(it->second.Data);
-  heap.Blocks.erase(it);
-  return nullptr;
+  return WithBlock(hMem, hMem, [&](TGlobalHeap& heap, TBlock& b) -> HGLOBAL {
+    std::free(b.Data);
+    heap.Blocks.erase(reinterpret_cast<uintptr_t>(hMem));
+    return nullptr;
+  });
 }
 
 LPVOID GlobalLock(HGLOBAL hMem) {
-  TGlobalHeap& heap = Heap();
-  std::lock_guard<std::mutex> lock(heap.Lock);
-  TBlock* b = Find(heap, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (!(b->Flags & GMEM_MOVEABLE)) return b->Data;
-  if (!b->Data) {
-    SetLastError(ERROR_DISCARDED);
-    return nullptr;
-  }
-  if (b->Locks < GMEM_LOCKCOUNT) ++b->Locks;
-  return b->Data;
+  return WithBlock(hMem, LPVOID(nullptr), [](TGlobalHeap&, TBlock& b) -> LPVOID {
+    if (!(b.Flags & GMEM_MOVEABLE)) return b.Data;
+    if (!b.Data) {
+      SetLastError(ERROR_DISCARDED);
+      return nullptr;
+    }
+    if (b.Locks < GMEM_LOCKCOUNT) ++b.Locks;
+    return b.Data;
+  });
 }
 
 BOOL GlobalUnlock(HGLOBAL hMem) {
-  TGlobalHeap& heap = Heap();
-  std::lock_guard<std::mutex> lock(heap.Lock);
-  TBlock* b = Find(heap, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  return WithBlock(hMem, BOOL(FALSE), [](TGlobalHeap&, TBlock& b) -> BOOL {
+    if (b.Locks == 0) {
+      SetLastError(ERROR_NOT_LOCKED);
+      return FALSE;
+    }
+    if (--b.Locks > 0) return TRUE;
+    SetLastError(ERROR_SUCCESS);
     return FALSE;
-  }
-  if (b->Locks == 0) {
-    SetLastError(ERROR_NOT_LOCKED);
-    return FALSE;
-  }
-  if (--b->Locks > 0) return TRUE;
-  SetLastError(ERROR_SUCCESS);
-  return FALSE;
+  });
 }
 
 SIZE_T GlobalSize(HGLOBAL hMem) {
-  TGlobalHeap& heap = Heap();
-  std::lock_guard<std::mutex> lock(heap.Lock);
-  TBlock* b = Find(heap, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  return b->Data ? b->Size : 0;
+  return WithBlock(hMem, SIZE_T(0), [](TGlobalHeap&, TBlock& b) { return b.Data ? b.Size : SIZE_T(0); });
 }
 
 UINT GlobalFlags(HGLOBAL hMem) {
-  TGlobalHeap& heap = Heap();
-  std::lock_guard<std::mutex> lock(heap.Lock);
-  TBlock* b = Find(heap, hMem);
-  if (!b) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return GMEM_INVALID_HANDLE;
-  }
-  UINT flags = b->Locks & GMEM_LOCKCOUNT;
-  if ((b->Flags & GMEM_MOVEABLE) && !b->Data) flags |= GMEM_DISCARDED;
-  return flags | (b->Flags & (GMEM_DISCARDABLE | GMEM_SHARE));
+  return WithBlock(hMem, GMEM_INVALID_HANDLE, [](TGlobalHeap&, TBlock& b) {
+    UINT flags = b.Locks & GMEM_LOCKCOUNT;
+    if ((b.Flags & GMEM_MOVEABLE) && !b.Data) flags |= GMEM_DISCARDED;
+    return flags | (b.Flags & (GMEM_DISCARDABLE | GMEM_SHARE));
+  });
 }
 
 HGLOBAL GlobalHandle(LPCVOID pMem) {

@@ -34,7 +34,9 @@ constexpr DWORD ERROR_NOT_LOCKED = 158;
 // GlobalLock answers nil for it.
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
 // A movable block may grow while locked only with GMEM_MOVEABLE in uFlags;
-// GMEM_MODIFY changes the flags alone.
+// a fixed block, or a locked one without that flag, shrinks in place; a
+// locked block is never discarded (size 0 fails). GMEM_MODIFY changes the
+// flags alone.
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags);
 // Nil on success, the handle when it is no block (ERROR_INVALID_HANDLE).
 HGLOBAL GlobalFree(HGLOBAL hMem);

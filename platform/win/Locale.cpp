@@ -196,6 +196,21 @@ bool Lengths(const void* s, int& cch, size_t (*len)(const void*)) {
 }
 
 size_t WideLen(const void* s) { return std::char_traits<Char>::length(static_cast<LPCWSTR>(s)); }
+
+// The documented buffer convention of the conversions: a size of 0 asks for
+// the size needed; a buffer too small gets nothing and 0 with
+// ERROR_INSUFFICIENT_BUFFER; else the units copied.
+template <class T>
+int PutUnits(const T* units, size_t count, T* buffer, int size) {
+  int need = static_cast<int>(count);
+  if (size == 0) return need;
+  if (size < need) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(buffer, units, count * sizeof(T));
+  return need;
+}
 size_t NarrowLen(const void* s) { return std::strlen(static_cast<const char*>(s)); }
 
 bool IsAnsiPage(UINT cp) { return cp == CP_ACP || cp == CP_THREAD_ACP || cp == CP_WINANSI; }
@@ -235,14 +250,7 @@ int GetLocaleInfo(LCID, LCTYPE LCType, LPWSTR lpLCData, int cchData) {
     std::memcpy(lpLCData, &v, sizeof v);
     return 2;
   }
-  int need = static_cast<int>(text.size()) + 1;
-  if (cchData == 0) return need;
-  if (cchData < need) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(lpLCData, text.c_str(), need * sizeof(Char));
-  return need;
+  return PutUnits(text.c_str(), text.size() + 1, lpLCData, cchData);
 }
 
 int CompareString(LCID, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCount1, LPCWSTR lpString2, int cchCount2) {
@@ -329,14 +337,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, const char* lpMultiByteStr
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  int need = static_cast<int>(out.size());
-  if (cchWideChar == 0) return need;
-  if (cchWideChar < need) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(lpWideCharStr, out.data(), out.size() * sizeof(Char));
-  return need;
+  return PutUnits(out.data(), out.size(), lpWideCharStr, cchWideChar);
 }
 
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, char* lpMultiByteStr,
@@ -389,14 +390,7 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  int need = static_cast<int>(out.size());
-  if (cbMultiByte == 0) return need;
-  if (cbMultiByte < need) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(lpMultiByteStr, out.data(), out.size());
-  return need;
+  return PutUnits(out.data(), out.size(), lpMultiByteStr, cbMultiByte);
 }
 
 DWORD CharUpperBuff(LPWSTR lpsz, DWORD cchLength) {

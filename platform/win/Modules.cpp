@@ -56,6 +56,25 @@ TModule* Find(TModules& m, HMODULE h) {
 
 HMODULE Handle(TModule* m) { return reinterpret_cast<HMODULE>(m); }
 
+// The module of a handle, nil standing for the executable when `nilIsExe`;
+// `error` is set for a handle that is no module.
+TModule* ByHandle(TModules& m, HMODULE h, bool nilIsExe, DWORD error) {
+  TModule* mod = !h && nilIsExe ? &m.Exe : Find(m, h);
+  if (!mod) SetLastError(error);
+  return mod;
+}
+
+// A library by name that is registered now, else nil with
+// ERROR_MOD_NOT_FOUND.
+TModule* ByName(TModules& m, LPCWSTR name) {
+  auto it = name ? m.ByName.find(Key(name)) : m.ByName.end();
+  if (it == m.ByName.end() || !it->second->Registered) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return it->second.get();
+}
+
 }  // namespace
 
 void RegisterModuleEntries(StringView libraryName, std::initializer_list<TModuleEntry> entries) {
@@ -82,23 +101,17 @@ void UnregisterModule(StringView libraryName) {
 HMODULE LoadLibrary(LPCWSTR lpLibFileName) {
   TModules& m = Modules();
   std::lock_guard<std::mutex> lock(m.Lock);
-  auto it = lpLibFileName ? m.ByName.find(Key(lpLibFileName)) : m.ByName.end();
-  if (it == m.ByName.end() || !it->second->Registered) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-  }
-  ++it->second->Loads;
-  return Handle(it->second.get());
+  TModule* mod = ByName(m, lpLibFileName);
+  if (!mod) return nullptr;
+  ++mod->Loads;
+  return Handle(mod);
 }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
   TModules& m = Modules();
   std::lock_guard<std::mutex> lock(m.Lock);
-  TModule* mod = Find(m, hLibModule);
-  if (!mod) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
+  TModule* mod = ByHandle(m, hLibModule, false, ERROR_INVALID_HANDLE);
+  if (!mod) return FALSE;
   if (mod->Loads > 0) --mod->Loads;
   return TRUE;
 }
@@ -107,22 +120,15 @@ HMODULE GetModuleHandle(LPCWSTR lpModuleName) {
   TModules& m = Modules();
   std::lock_guard<std::mutex> lock(m.Lock);
   if (!lpModuleName) return Handle(&m.Exe);
-  auto it = m.ByName.find(Key(lpModuleName));
-  if (it == m.ByName.end() || !it->second->Registered) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-  }
-  return Handle(it->second.get());
+  TModule* mod = ByName(m, lpModuleName);
+  return mod ? Handle(mod) : nullptr;
 }
 
 FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName) {
   TModules& m = Modules();
   std::lock_guard<std::mutex> lock(m.Lock);
-  TModule* mod = hModule ? Find(m, hModule) : &m.Exe;
-  if (!mod) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
+  TModule* mod = ByHandle(m, hModule, true, ERROR_INVALID_HANDLE);
+  if (!mod) return nullptr;
   // A value below 0x10000 in place of the name is an ordinal.
   if (reinterpret_cast<uintptr_t>(lpProcName) < 0x10000) {
     SetLastError(ERROR_PROC_NOT_FOUND);
@@ -149,11 +155,8 @@ DWORD GetModuleFileName(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
   {
     TModules& m = Modules();
     std::lock_guard<std::mutex> lock(m.Lock);
-    TModule* mod = hModule ? Find(m, hModule) : &m.Exe;
-    if (!mod) {
-      SetLastError(ERROR_MOD_NOT_FOUND);
-      return 0;
-    }
+    TModule* mod = ByHandle(m, hModule, true, ERROR_MOD_NOT_FOUND);
+    if (!mod) return 0;
     if (!mod->Executable) name = mod->Name;
   }
   if (name.empty()) name = ExecutableFileName();

@@ -38,6 +38,18 @@ TBytes StringData(const String& value) {
   return b;
 }
 
+// Adds the names that `enumerate` (RegEnumKeyEx or RegEnumValue) gives
+// for the indexes below `count`, read through a buffer of `maxLen`
+// characters and the zero.
+template <class F>
+void AddNames(Integer count, Integer maxLen, TStrings* strings, F enumerate) {
+  String name(static_cast<size_t>(maxLen) + 1, u'\0');
+  for (Integer i = 0; i < count; ++i) {
+    DWORD len = static_cast<DWORD>(maxLen) + 1;
+    if (enumerate(static_cast<DWORD>(i), name.data(), &len) == ERROR_SUCCESS) strings->Add(name.substr(0, len));
+  }
+}
+
 }  // namespace
 
 TRegistry::TRegistry() : TRegistry(KEY_ALL_ACCESS) {}
@@ -172,26 +184,18 @@ void TRegistry::GetKeyNames(TStrings* strings) {
   strings->Clear();
   TRegKeyInfo info;
   if (!GetKeyInfo(info)) return;
-  String name(static_cast<size_t>(info.MaxSubKeyLen) + 1, u'\0');
-  for (Integer i = 0; i < info.NumSubKeys; ++i) {
-    DWORD len = static_cast<DWORD>(info.MaxSubKeyLen) + 1;
-    if (RegEnumKeyEx(FCurrentKey, static_cast<DWORD>(i), name.data(), &len, nullptr, nullptr, nullptr, nullptr) ==
-        ERROR_SUCCESS)
-      strings->Add(name.substr(0, len));
-  }
+  AddNames(info.NumSubKeys, info.MaxSubKeyLen, strings, [this](DWORD i, LPWSTR name, DWORD* len) {
+    return RegEnumKeyEx(FCurrentKey, i, name, len, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 void TRegistry::GetValueNames(TStrings* strings) {
   strings->Clear();
   TRegKeyInfo info;
   if (!GetKeyInfo(info)) return;
-  String name(static_cast<size_t>(info.MaxValueLen) + 1, u'\0');
-  for (Integer i = 0; i < info.NumValues; ++i) {
-    DWORD len = static_cast<DWORD>(info.MaxValueLen) + 1;
-    if (RegEnumValue(FCurrentKey, static_cast<DWORD>(i), name.data(), &len, nullptr, nullptr, nullptr, nullptr) ==
-        ERROR_SUCCESS)
-      strings->Add(name.substr(0, len));
-  }
+  AddNames(info.NumValues, info.MaxValueLen, strings, [this](DWORD i, LPWSTR name, DWORD* len) {
+    return RegEnumValue(FCurrentKey, i, name, len, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 bool TRegistry::ValueExists(const String& name) {

@@ -10,11 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/win/LastError.h"
@@ -85,17 +83,26 @@ void Report(const String& file, const TRegFileError& e) {
   Store().Pending.push_back(where + u": " + e.Reason + u"; the file is ignored");
 }
 
-bool ReadBytes(const String& file, std::string& bytes, bool& missing) {
-  std::error_code ec;
-  missing = !std::filesystem::exists(Utf8(file), ec);
-  if (missing) return false;
-  std::ifstream in(Utf8(file), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  bytes = ss.str();
-  return true;
+// The whole file; false with the reason when it is missing or cannot be
+// read (a folder in its place, no permission, an I/O error), so that such a
+// file is reported as what it is rather than as an empty one.
+bool ReadBytes(const String& file, std::string& bytes, bool& missing, String& reason) {
+  bytes.clear();
+  int fd = ::open(Utf8(file).c_str(), O_RDONLY | O_CLOEXEC);
+  missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+  int err = fd < 0 ? errno : 0;
+  char buffer[65536];
+  while (!err) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  if (fd >= 0) ::close(fd);
+  if (missing) reason = u"the file does not exist";
+  else if (err) reason = u"the file cannot be read: " + ToString(std::strerror(err));
+  return !err;
 }
 
 void EnsureClassesKey(TStore& s) { s.Roots[rrLocalMachine].AddSubKey(u"SOFTWARE").AddSubKey(u"Classes"); }
@@ -108,17 +115,26 @@ void Load(TStore& s) {
     String file = FilePath(root);
     std::string bytes;
     bool missing = false;
-    if (!ReadBytes(file, bytes, missing)) {
+    String reason;
+    if (!ReadBytes(file, bytes, missing, reason)) {
       if (!missing) {
-        Report(file, {0, u"the file cannot be read"});
+        Report(file, {0, reason});
         s.Rejected[root] = true;
       }
       continue;
     }
     TRegFileError error;
-    if (!ApplyRegFile(bytes, s.Roots, error)) {
+    bool touched[RegRootCount] = {};
+    if (!ApplyRegFile(bytes, s.Roots, error, &touched)) {
       Report(file, error);
       s.Rejected[root] = true;
+      continue;
+    }
+    // Keys of the other root live in this file only until both files are
+    // written again: each root's file is written from its own tree, so
+    // saving only one of them would lose those keys.
+    for (TRegRoot other : kPersisted) {
+      if (other != root && touched[other]) s.Dirty[other] = s.Dirty[root] = true;
     }
   }
   EnsureClassesKey(s);
@@ -271,28 +287,53 @@ LONG PutData(const TRegValueData& v, DWORD* type, BYTE* data, DWORD* cb) {
   return ERROR_SUCCESS;
 }
 
+// Runs `work(store, key, node)` under the store's lock on the key of a
+// handle that is open, still exists and has `need`; else answers why not.
+template <class F>
+LONG WithKey(HKEY h, REGSAM need, F work) {
+  TLocked lock;
+  TStore& s = Loaded();
+  TOpenKey key;
+  TRegKeyNode* node = nullptr;
+  if (LONG rc = Node(s, h, need, key, node)) return rc;
+  return work(s, key, node);
+}
+
+// A new handle for `key` with the rights asked for; HKEY_USERS stands for
+// other accounts' settings, which this user may read but never change.
+HKEY HandOut(TStore& s, TOpenKey key, REGSAM samDesired) {
+  REGSAM access = MapAccess(samDesired);
+  if (key.Root == rrUsers) access &= KEY_READ;
+  key.Access = access;
+  return NewHandle(s, std::move(key));
+}
+
+// Keys have no class here: an empty one.
+void NoClass(LPWSTR cls, DWORD* cch) {
+  if (cls && cch && *cch > 0) cls[0] = 0;
+  if (cch) *cch = 0;
+}
+
+// ERROR_SUCCESS for a handle that is open (or predefined).
+LONG Known(TStore& s, HKEY h) {
+  TOpenKey key;
+  return Resolve(s, h, key);
+}
+
 }  // namespace
 
 LONG RegOpenKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, 0, key, node)) return rc;
-  for (const String& part : SplitPath(lpSubKey)) {
-    node = node->FindSubKey(part);
-    if (!node) return ERROR_FILE_NOT_FOUND;
-    key.Path.push_back(node->Name);
-  }
-  REGSAM access = MapAccess(samDesired);
-  // HKEY_USERS stands for other accounts' settings, which this user may read
-  // but never change.
-  if (key.Root == rrUsers) access &= KEY_READ;
-  key.Access = access;
-  *phkResult = NewHandle(s, std::move(key));
-  return ERROR_SUCCESS;
+  return WithKey(hKey, 0, [&](TStore& s, TOpenKey& key, TRegKeyNode* node) -> LONG {
+    for (const String& part : SplitPath(lpSubKey)) {
+      node = node->FindSubKey(part);
+      if (!node) return ERROR_FILE_NOT_FOUND;
+      key.Path.push_back(node->Name);
+    }
+    *phkResult = HandOut(s, std::move(key), samDesired);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegCreateKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions, REGSAM samDesired,
@@ -300,169 +341,142 @@ LONG RegCreateKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions,
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   if (lpSubKey && lpSubKey[0] == u'\\') return ERROR_BAD_PATHNAME;
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, 0, key, node)) return rc;
-  std::vector<String> parts = SplitPath(lpSubKey);
-  if (key.Path.size() + parts.size() > RegMaxDepth) return ERROR_INVALID_PARAMETER;
-  // Check the whole path before making any key of it.
-  size_t existing = 0;
-  TRegKeyNode* walk = node;
-  TRegKeyNode* lastExisting = node;
-  for (const String& part : parts) {
-    if (part.size() > RegMaxKeyNameLength || !Writable(part)) return ERROR_INVALID_PARAMETER;
-    if (walk && (walk = walk->FindSubKey(part))) {
-      ++existing;
-      lastExisting = walk;
+  return WithKey(hKey, 0, [&](TStore& s, TOpenKey& key, TRegKeyNode* node) -> LONG {
+    std::vector<String> parts = SplitPath(lpSubKey);
+    if (key.Path.size() + parts.size() > RegMaxDepth) return ERROR_INVALID_PARAMETER;
+    // Check the whole path before making any key of it.
+    size_t existing = 0;
+    TRegKeyNode* walk = node;
+    TRegKeyNode* lastExisting = node;
+    for (const String& part : parts) {
+      if (part.size() > RegMaxKeyNameLength || !Writable(part)) return ERROR_INVALID_PARAMETER;
+      if (walk && (walk = walk->FindSubKey(part))) {
+        ++existing;
+        lastExisting = walk;
+      }
     }
-  }
-  bool creates = existing < parts.size();
-  bool isVolatile = dwOptions & REG_OPTION_VOLATILE;
-  if (creates && (key.Root == rrUsers || !(key.Access & KEY_CREATE_SUB_KEY))) return ERROR_ACCESS_DENIED;
-  if (creates && lastExisting->Volatile && !isVolatile) return ERROR_CHILD_MUST_BE_VOLATILE;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    TRegKeyNode* next = node->FindSubKey(parts[i]);
-    if (!next) {
-      next = &node->AddSubKey(parts[i]);
-      // Only the key asked for is volatile; keys made on the way to it are
-      // kept, as they would be by separate calls.
-      next->Volatile = node->Volatile || (isVolatile && i + 1 == parts.size());
+    bool creates = existing < parts.size();
+    bool isVolatile = dwOptions & REG_OPTION_VOLATILE;
+    if (creates && (key.Root == rrUsers || !(key.Access & KEY_CREATE_SUB_KEY))) return ERROR_ACCESS_DENIED;
+    if (creates && lastExisting->Volatile && !isVolatile) return ERROR_CHILD_MUST_BE_VOLATILE;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      TRegKeyNode* next = node->FindSubKey(parts[i]);
+      if (!next) {
+        next = &node->AddSubKey(parts[i]);
+        // Only the key asked for is volatile; keys made on the way to it are
+        // kept, as they would be by separate calls.
+        next->Volatile = node->Volatile || (isVolatile && i + 1 == parts.size());
+      }
+      node = next;
+      key.Path.push_back(node->Name);
     }
-    node = next;
-    key.Path.push_back(node->Name);
-  }
-  if (creates) MarkDirty(s, key.Root);
-  if (lpdwDisposition) *lpdwDisposition = creates ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  REGSAM access = MapAccess(samDesired);
-  if (key.Root == rrUsers) access &= KEY_READ;
-  key.Access = access;
-  *phkResult = NewHandle(s, std::move(key));
-  return ERROR_SUCCESS;
+    if (creates) MarkDirty(s, key.Root);
+    if (lpdwDisposition) *lpdwDisposition = creates ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *phkResult = HandOut(s, std::move(key), samDesired);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCWSTR lpValueName, DWORD*, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, KEY_QUERY_VALUE, key, node)) return rc;
-  TRegValueData* v = node->FindValue(NameOf(lpValueName));
-  if (!v) return ERROR_FILE_NOT_FOUND;
-  return PutData(*v, lpType, lpData, lpcbData);
+  return WithKey(hKey, KEY_QUERY_VALUE, [&](TStore&, TOpenKey&, TRegKeyNode* node) -> LONG {
+    TRegValueData* v = node->FindValue(NameOf(lpValueName));
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    return PutData(*v, lpType, lpData, lpcbData);
+  });
 }
 
 LONG RegSetValueEx(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
   if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
   String name = NameOf(lpValueName);
   if (name.size() > RegMaxValueNameLength || !Writable(name)) return ERROR_INVALID_PARAMETER;
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, KEY_SET_VALUE, key, node)) return rc;
-  if (key.Root == rrUsers) return ERROR_ACCESS_DENIED;
-  node->SetValue(name, dwType, TBytes(lpData, lpData + cbData));
-  MarkDirty(s, key.Root);
-  return ERROR_SUCCESS;
+  return WithKey(hKey, KEY_SET_VALUE, [&](TStore& s, TOpenKey& key, TRegKeyNode* node) -> LONG {
+    if (key.Root == rrUsers) return ERROR_ACCESS_DENIED;
+    node->SetValue(name, dwType, TBytes(lpData, lpData + cbData));
+    MarkDirty(s, key.Root);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPWSTR lpName, DWORD* lpcchName, DWORD*, LPWSTR lpClass,
                   DWORD* lpcchClass, FILETIME*) {
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, KEY_ENUMERATE_SUB_KEYS, key, node)) return rc;
-  if (dwIndex >= node->SubKeys().size()) return ERROR_NO_MORE_ITEMS;
-  auto it = node->SubKeys().begin();
-  std::advance(it, dwIndex);
-  if (LONG rc = PutName(it->second->Name, lpName, lpcchName)) return rc;
-  if (lpClass && lpcchClass && *lpcchClass > 0) lpClass[0] = 0;
-  if (lpcchClass) *lpcchClass = 0;
-  return ERROR_SUCCESS;
+  return WithKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](TStore&, TOpenKey&, TRegKeyNode* node) -> LONG {
+    if (dwIndex >= node->SubKeys().size()) return ERROR_NO_MORE_ITEMS;
+    auto it = node->SubKeys().begin();
+    std::advance(it, dwIndex);
+    if (LONG rc = PutName(it->second->Name, lpName, lpcchName)) return rc;
+    NoClass(lpClass, lpcchClass);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, DWORD* lpcchValueName, DWORD*, DWORD* lpType,
                   BYTE* lpData, DWORD* lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, KEY_QUERY_VALUE, key, node)) return rc;
-  if (dwIndex >= node->Values.size()) return ERROR_NO_MORE_ITEMS;
-  const TRegValueData& v = node->Values[dwIndex];
-  if (LONG rc = PutName(v.Name, lpValueName, lpcchValueName)) return rc;
-  return PutData(v, lpType, lpData, lpcbData);
+  return WithKey(hKey, KEY_QUERY_VALUE, [&](TStore&, TOpenKey&, TRegKeyNode* node) -> LONG {
+    if (dwIndex >= node->Values.size()) return ERROR_NO_MORE_ITEMS;
+    const TRegValueData& v = node->Values[dwIndex];
+    if (LONG rc = PutName(v.Name, lpValueName, lpcchValueName)) return rc;
+    return PutData(v, lpType, lpData, lpcbData);
+  });
 }
 
 LONG RegQueryInfoKey(HKEY hKey, LPWSTR lpClass, DWORD* lpcchClass, DWORD*, DWORD* lpcSubKeys,
                      DWORD* lpcbMaxSubKeyLen, DWORD* lpcbMaxClassLen, DWORD* lpcValues, DWORD* lpcbMaxValueNameLen,
                      DWORD* lpcbMaxValueLen, DWORD* lpcbSecurityDescriptor, FILETIME*) {
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, KEY_QUERY_VALUE, key, node)) return rc;
-  if (lpClass && lpcchClass && *lpcchClass > 0) lpClass[0] = 0;
-  if (lpcchClass) *lpcchClass = 0;
-  size_t maxKey = 0, maxName = 0, maxData = 0;
-  for (const auto& [folded, sub] : node->SubKeys()) maxKey = std::max(maxKey, sub->Name.size());
-  for (const auto& v : node->Values) {
-    maxName = std::max(maxName, v.Name.size());
-    maxData = std::max(maxData, v.Data.size());
-  }
-  if (lpcSubKeys) *lpcSubKeys = static_cast<DWORD>(node->SubKeys().size());
-  if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = static_cast<DWORD>(maxKey);
-  if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
-  if (lpcValues) *lpcValues = static_cast<DWORD>(node->Values.size());
-  if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = static_cast<DWORD>(maxName);
-  if (lpcbMaxValueLen) *lpcbMaxValueLen = static_cast<DWORD>(maxData);
-  if (lpcbSecurityDescriptor) *lpcbSecurityDescriptor = 0;
-  return ERROR_SUCCESS;
+  return WithKey(hKey, KEY_QUERY_VALUE, [&](TStore&, TOpenKey&, TRegKeyNode* node) -> LONG {
+    NoClass(lpClass, lpcchClass);
+    size_t maxKey = 0, maxName = 0, maxData = 0;
+    for (const auto& [folded, sub] : node->SubKeys()) maxKey = std::max(maxKey, sub->Name.size());
+    for (const auto& v : node->Values) {
+      maxName = std::max(maxName, v.Name.size());
+      maxData = std::max(maxData, v.Data.size());
+    }
+    if (lpcSubKeys) *lpcSubKeys = static_cast<DWORD>(node->SubKeys().size());
+    if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = static_cast<DWORD>(maxKey);
+    if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
+    if (lpcValues) *lpcValues = static_cast<DWORD>(node->Values.size());
+    if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = static_cast<DWORD>(maxName);
+    if (lpcbMaxValueLen) *lpcbMaxValueLen = static_cast<DWORD>(maxData);
+    if (lpcbSecurityDescriptor) *lpcbSecurityDescriptor = 0;
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegDeleteKey(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, 0, key, node)) return rc;
-  std::vector<String> path = key.Path;
-  for (const String& part : SplitPath(lpSubKey)) {
-    node = node->FindSubKey(part);
-    if (!node) return ERROR_FILE_NOT_FOUND;
-    path.push_back(node->Name);
-  }
-  if (path.empty() || key.Root == rrUsers || !node->SubKeys().empty()) return ERROR_ACCESS_DENIED;
-  String last = path.back();
-  path.pop_back();
-  Walk(s, key.Root, path)->RemoveSubKey(last);
-  MarkDirty(s, key.Root);
-  return ERROR_SUCCESS;
+  return WithKey(hKey, 0, [&](TStore& s, TOpenKey& key, TRegKeyNode* node) -> LONG {
+    std::vector<String> path = key.Path;
+    for (const String& part : SplitPath(lpSubKey)) {
+      node = node->FindSubKey(part);
+      if (!node) return ERROR_FILE_NOT_FOUND;
+      path.push_back(node->Name);
+    }
+    // A root cannot be deleted, nor the key HKEY_CLASSES_ROOT stands for:
+    // the predefined handle would answer ERROR_KEY_DELETED from then on.
+    bool classes = node == Walk(s, rrLocalMachine, {u"SOFTWARE", u"Classes"});
+    if (path.empty() || classes || key.Root == rrUsers || !node->SubKeys().empty()) return ERROR_ACCESS_DENIED;
+    String last = path.back();
+    path.pop_back();
+    Walk(s, key.Root, path)->RemoveSubKey(last);
+    MarkDirty(s, key.Root);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegDeleteValue(HKEY hKey, LPCWSTR lpValueName) {
-  TLocked lock;
-  TStore& s = Loaded();
-  TOpenKey key;
-  TRegKeyNode* node = nullptr;
-  if (LONG rc = Node(s, hKey, KEY_SET_VALUE, key, node)) return rc;
-  if (key.Root == rrUsers) return ERROR_ACCESS_DENIED;
-  if (!node->RemoveValue(NameOf(lpValueName))) return ERROR_FILE_NOT_FOUND;
-  MarkDirty(s, key.Root);
-  return ERROR_SUCCESS;
+  return WithKey(hKey, KEY_SET_VALUE, [&](TStore& s, TOpenKey& key, TRegKeyNode* node) -> LONG {
+    if (key.Root == rrUsers) return ERROR_ACCESS_DENIED;
+    if (!node->RemoveValue(NameOf(lpValueName))) return ERROR_FILE_NOT_FOUND;
+    MarkDirty(s, key.Root);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegCloseKey(HKEY hKey) {
   TLocked lock;
   TStore& s = Store();
-  TOpenKey key;
-  if (LONG rc = Resolve(s, hKey, key)) return rc;
+  if (LONG rc = Known(s, hKey)) return rc;
   s.Open.erase(reinterpret_cast<uintptr_t>(hKey));
   return ERROR_SUCCESS;
 }
@@ -470,8 +484,7 @@ LONG RegCloseKey(HKEY hKey) {
 LONG RegFlushKey(HKEY hKey) {
   TLocked lock;
   TStore& s = Loaded();
-  TOpenKey key;
-  if (LONG rc = Resolve(s, hKey, key)) return rc;
+  if (LONG rc = Known(s, hKey)) return rc;
   return Flush(s) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
@@ -513,9 +526,8 @@ bool RegistryImportFile(const String& fileName, String* error) {
   std::string bytes;
   bool missing = false;
   TRegFileError e;
-  bool ok = ReadBytes(fileName, bytes, missing);
-  if (!ok) e = {0, missing ? u"the file does not exist" : u"the file cannot be read"};
-  else ok = ApplyRegFile(bytes, s.Roots, e);
+  bool ok = ReadBytes(fileName, bytes, missing, e.Reason);
+  if (ok) ok = ApplyRegFile(bytes, s.Roots, e);
   if (!ok) {
     Report(fileName, e);
     if (error) *error = s.Pending.back();

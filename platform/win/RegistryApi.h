@@ -105,7 +105,8 @@ LONG RegQueryInfoKey(HKEY hKey, LPWSTR lpClass, DWORD* lpcchClass, DWORD* lpRese
                      DWORD* lpcbMaxSubKeyLen, DWORD* lpcbMaxClassLen, DWORD* lpcValues,
                      DWORD* lpcbMaxValueNameLen, DWORD* lpcbMaxValueLen, DWORD* lpcbSecurityDescriptor,
                      FILETIME* lpftLastWriteTime);
-// Deletes a key without subkeys (ERROR_ACCESS_DENIED while it has some).
+// Deletes a key without subkeys (ERROR_ACCESS_DENIED while it has some, and
+// for a root or the key HKEY_CLASSES_ROOT stands for).
 LONG RegDeleteKey(HKEY hKey, LPCWSTR lpSubKey);
 LONG RegDeleteValue(HKEY hKey, LPCWSTR lpValueName);
 LONG RegCloseKey(HKEY hKey);

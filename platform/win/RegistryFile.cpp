@@ -486,13 +486,15 @@ void TRegKeyNode::Clear() {
   FSubKeys.clear();
 }
 
-bool ApplyRegFile(std::string_view bytes, TRegKeyNode (&roots)[RegRootCount], TRegFileError& error) {
+bool ApplyRegFile(std::string_view bytes, TRegKeyNode (&roots)[RegRootCount], TRegFileError& error,
+                  bool (*touched)[RegRootCount]) {
   error = {};
   String text;
   if (!DecodeText(bytes, text, error)) return false;
   std::vector<TOp> ops;
   if (!ParseFile(SplitLines(text), ops, error)) return false;
   for (TOp& op : ops) {
+    if (touched) (*touched)[op.Root] = true;
     TRegKeyNode& root = roots[op.Root];
     switch (op.Kind) {
       case TOp::CreateKey:

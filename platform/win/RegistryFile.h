@@ -64,8 +64,10 @@ struct TRegFileError {
 // without one) to the roots: "[key]" sections create keys, "[-key]" deletes
 // a tree, "name"=- deletes a value. The whole file is checked before
 // anything changes, so a malformed file leaves the roots exactly as they
-// were and answers false with the line of the first fault.
-bool ApplyRegFile(std::string_view bytes, TRegKeyNode (&roots)[RegRootCount], TRegFileError& error);
+// were and answers false with the line of the first fault. When `touched`
+// is given, the roots the file names are marked in it.
+bool ApplyRegFile(std::string_view bytes, TRegKeyNode (&roots)[RegRootCount], TRegFileError& error,
+                  bool (*touched)[RegRootCount] = nullptr);
 
 // The tree of one root as the registry editor exports it: UTF-16 LE with a
 // mark, CR LF, one section per key in list order, long binary data wrapped

@@ -93,13 +93,18 @@ BOOL FillVersion(T* info) {
   return TRUE;
 }
 
+// Copies the text and its zero; the caller has made sure both fit.
+void PutText(const String& text, LPWSTR buffer) {
+  std::memcpy(buffer, text.data(), text.size() * sizeof(Char));
+  buffer[text.size()] = 0;
+}
+
 }  // namespace
 
 DWORD GetTempPath(DWORD nBufferLength, LPWSTR lpBuffer) {
   String dir = TempFolder();
   if (!lpBuffer || dir.size() + 1 > nBufferLength) return static_cast<DWORD>(dir.size() + 1);
-  std::memcpy(lpBuffer, dir.data(), dir.size() * sizeof(Char));
-  lpBuffer[dir.size()] = 0;
+  PutText(dir, lpBuffer);
   return static_cast<DWORD>(dir.size());
 }
 
@@ -151,8 +156,7 @@ BOOL GetComputerName(LPWSTR lpBuffer, DWORD* nSize) {
     SetLastError(ERROR_BUFFER_OVERFLOW);
     return FALSE;
   }
-  std::memcpy(lpBuffer, name.data(), name.size() * sizeof(Char));
-  lpBuffer[name.size()] = 0;
+  PutText(name, lpBuffer);
   *nSize = static_cast<DWORD>(name.size());
   return TRUE;
 }
@@ -169,8 +173,7 @@ BOOL GetUserName(LPWSTR lpBuffer, DWORD* pcbBuffer) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  std::memcpy(lpBuffer, name.data(), name.size() * sizeof(Char));
-  lpBuffer[name.size()] = 0;
+  PutText(name, lpBuffer);
   *pcbBuffer = need;
   return TRUE;
 }
@@ -206,8 +209,7 @@ DWORD ExpandEnvironmentStrings(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize) {
   String result = ExpandEnvironmentText(lpSrc);
   DWORD need = static_cast<DWORD>(result.size() + 1);
   if (lpDst && need <= nSize) {
-    std::memcpy(lpDst, result.data(), result.size() * sizeof(Char));
-    lpDst[result.size()] = 0;
+    PutText(result, lpDst);
   }
   return need;
 }

@@ -306,6 +306,17 @@ class TBuilder {
     return ent;
   }
 
+  // The replacement text of an entity that the parser kept as text only;
+  // false for one whose content is a tree of its own, to be expanded.
+  bool EntityText(xmlNodePtr ref, xmlEntityPtr ent, int entityDepth, String& text) {
+    if (ent->etype != XML_INTERNAL_PREDEFINED_ENTITY && ent->children) return false;
+    text = FromXml(ent->content);
+    if (ent->etype != XML_INTERNAL_PREDEFINED_ENTITY && text.find_first_of(u"<&") != String::npos)
+      Refuse(ref, Format(u"The entity \"%s\" cannot be expanded", {FromXml(ref->name)}));
+    Spend(text.size(), entityDepth + 1, ref);
+    return true;
+  }
+
   void Content(xmlNodePtr first, TXmlNode* parent, String& pending, bool preserve, int entityDepth) {
     for (xmlNodePtr n = first; n; n = n->next) {
       switch (n->type) {
@@ -336,12 +347,7 @@ class TBuilder {
           break;
         case XML_ENTITY_REF_NODE: {
           xmlEntityPtr ent = InternalEntity(n, entityDepth);
-          if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY || !ent->children) {
-            // Replacement text that the parser kept as text only.
-            String text = FromXml(ent->content);
-            if (ent->etype != XML_INTERNAL_PREDEFINED_ENTITY && text.find_first_of(u"<&") != String::npos)
-              Refuse(n, Format(u"The entity \"%s\" cannot be expanded", {FromXml(n->name)}));
-            Spend(text.size(), entityDepth + 1, n);
+          if (String text; EntityText(n, ent, entityDepth, text)) {
             pending += text;
           } else {
             if (entityDepth == 0) FReference = n;
@@ -364,11 +370,7 @@ class TBuilder {
         value += text;
       } else if (n->type == XML_ENTITY_REF_NODE) {
         xmlEntityPtr ent = InternalEntity(n, entityDepth);
-        if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY || !ent->children) {
-          String text = FromXml(ent->content);
-          if (ent->etype != XML_INTERNAL_PREDEFINED_ENTITY && text.find_first_of(u"<&") != String::npos)
-            Refuse(n, Format(u"The entity \"%s\" cannot be expanded", {FromXml(n->name)}));
-          Spend(text.size(), entityDepth + 1, n);
+        if (String text; EntityText(n, ent, entityDepth, text)) {
           value += text;
         } else {
           if (entityDepth == 0) FReference = n;

@@ -59,6 +59,7 @@ TEST_F(ClipbrdTest, TextWithoutItsZeroIsReadOnlyToTheEndOfTheBlock) {
 }
 
 TEST_F(ClipbrdTest, OpenRaisesWhileAnotherOwnerHoldsTheClipboard) {
+  Clipboard()->SetAsText(u"before");
   std::mutex m;
   std::condition_variable cv;
   bool held = false, release = false;
@@ -85,6 +86,7 @@ TEST_F(ClipbrdTest, OpenRaisesWhileAnotherOwnerHoldsTheClipboard) {
   }
   cv.notify_all();
   other.join();
+  EXPECT_EQ(Clipboard()->AsText(), u"before");  // the refused write changed nothing
   Clipboard()->SetAsText(u"x");  // nothing was left open by the failure
   EXPECT_EQ(Clipboard()->AsText(), u"x");
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/win/Clipboard.h"
@@ -183,6 +184,24 @@ TEST_F(ClipboardTest, ADelayedFormatIsRenderedByItsOwnerOnDemand) {
   EXPECT_EQ(csvData, std::string("1,2\0", 4));
   EXPECT_EQ(ansi, std::string("late\0", 5));
   EXPECT_EQ(asked, (std::vector<std::pair<HWND, UINT>>{{owner, csv}, {owner, CF_UNICODETEXT}}));
+}
+
+TEST_F(ClipboardTest, ARenderProcedureThatFailsLeavesTheClipboardClosedToOthers) {
+  UINT csv = RegisterClipboardFormat(u"CSV");
+  SetClipboardRenderProc([](HWND, UINT) { throw std::runtime_error("cannot render"); });
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(csv, nullptr);
+  EXPECT_THROW(GetClipboardData(csv), std::runtime_error);
+  EXPECT_TRUE(CloseClipboard());
+
+  // Not open by anyone: setting data must be refused as before.
+  HGLOBAL stray = TextBlock(u"stray");
+  SetLastError(0);
+  EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, stray), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
+  GlobalFree(stray);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
 }
 
 }  // namespace

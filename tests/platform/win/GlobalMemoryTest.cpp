@@ -72,6 +72,44 @@ TEST(GlobalMemory, AnEmptyMovableBlockIsDiscarded) {
   EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
+TEST(GlobalMemory, ABlockThatMayNotMoveKeepsItsAddressAndData) {
+  // A locked movable block, or a fixed one, without GMEM_MOVEABLE in the
+  // call: the caller still holds the address, so a shrink happens in place
+  // and a discard of the locked block is refused.
+  struct Case {
+    const char* what;
+    UINT allocFlags;
+    SIZE_T newSize;
+    UINT reFlags;
+    bool succeeds;
+  } cases[] = {
+      {"locked movable, shrunk", GMEM_MOVEABLE, 16, 0, true},
+      {"locked movable, discarded", GMEM_MOVEABLE, 0, 0, false},
+      {"locked movable, discarded though allowed to move", GMEM_MOVEABLE, 0, GMEM_MOVEABLE, false},
+      {"fixed, shrunk", GMEM_FIXED, 16, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HGLOBAL h = GlobalAlloc(c.allocFlags, 4096);
+    ASSERT_NE(h, nullptr);
+    auto* p = static_cast<uint8_t*>(GlobalLock(h));
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x5A, 4096);
+    HGLOBAL after = GlobalReAlloc(h, c.newSize, c.reFlags);
+    EXPECT_EQ(after != nullptr, c.succeeds);
+    if (after) {
+      EXPECT_EQ(after, h);
+    }
+    EXPECT_EQ(GlobalSize(h), c.succeeds ? c.newSize : 4096u);
+    EXPECT_EQ(GlobalLock(h), p);  // the same address, still readable
+    EXPECT_EQ(p[0], 0x5A);
+    EXPECT_EQ(p[15], 0x5A);
+    while (GlobalUnlock(h)) {
+    }
+    EXPECT_EQ(GlobalFree(h), nullptr);
+  }
+}
+
 TEST(GlobalMemory, TaskMemory) {
   void* p = CoTaskMemAlloc(0);
   EXPECT_NE(p, nullptr);

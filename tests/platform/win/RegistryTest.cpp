@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringLists.h"
@@ -230,6 +231,34 @@ TEST_F(RegistryTest, FailedImportLeavesThePreviousStateIntact) {
   EXPECT_EQ(reg->ReadString(u"a"), u"\u00E9t\u00E9");
 }
 
+TEST_F(RegistryTest, AnUnreadableFileIsReportedAsSuchAndChangesNothing) {
+  // A folder where the file belongs cannot be read at all; it must not pass
+  // for an empty file, and the other root's file still loads.
+  std::filesystem::create_directories(Dir.File("HKEY_CURRENT_USER.reg"));
+  Dir.Write("HKEY_LOCAL_MACHINE.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
+                                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quillmap]\r\n\"a\"=\"1\"\r\n");
+  RegistryReload();
+  ASSERT_EQ(Log.size(), 1u);
+  EXPECT_NE(Log[0].find(u"HKEY_CURRENT_USER.reg: the file cannot be read: "), String::npos) << UTF8Encode(Log[0]);
+  RegCloseKey(Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quillmap"));
+
+  RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Before"));
+  struct Case {
+    const char* what;
+    std::string file;
+    const char16_t* reason;
+  } cases[] = {
+      {"a folder", Dir.Path(), u": the file cannot be read: "},
+      {"a missing file", Dir.File("missing.reg"), u": the file does not exist"},
+  };
+  for (const Case& c : cases) {
+    String error;
+    EXPECT_FALSE(RegistryImportFile(UTF8ToString(c.file), &error)) << c.what;
+    EXPECT_NE(error.find(UTF8ToString(c.file) + c.reason), String::npos) << c.what << ": " << UTF8Encode(error);
+    RegCloseKey(Open(HKEY_CURRENT_USER, u"Software\\Before"));
+  }
+}
+
 TEST_F(RegistryTest, FlushWritesEachRootAsTheEditorExportsItAndReadsBackTheSame) {
   HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Quillmap\\Saved");
   SetString(h, u"Path", u"C:\\a \"b\"\\");
@@ -290,6 +319,27 @@ TEST_F(RegistryTest, FlushWritesEachRootAsTheEditorExportsItAndReadsBackTheSame)
   h = Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Quillmap");
   EXPECT_EQ(Query(h, u"Machine"), Utf16Bytes(String(u"yes\0", 4)));
   RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, KeysOfTheOtherRootMoveToTheirOwnFileAndAreNotLost) {
+  // An import placed as the user's file may hold machine keys as well.
+  LoadUserFile(EditorExport("Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Foreign]\n\"a\"=\"1\"\n"
+                            "[HKEY_CURRENT_USER\\Software\\Mine]\n"));
+  RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Changed"));
+  ASSERT_TRUE(RegistryFlush());
+  RegistryReload();
+  HKEY h = Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Foreign");
+  EXPECT_EQ(Query(h, u"a"), Utf16Bytes(String(u"1\0", 2)));
+  RegCloseKey(h);
+  EXPECT_EQ(Dir.Read("HKEY_CURRENT_USER.reg").find(std::string("F\0o\0r\0e\0i\0g\0n\0", 14)), std::string::npos);
+
+  // Deleted from its own root, it stays deleted.
+  EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Foreign"), (LONG)ERROR_SUCCESS);
+  ASSERT_TRUE(RegistryFlush());
+  RegistryReload();
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Foreign", 0, KEY_READ, &h), (LONG)ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(Log.empty());
 }
 
 TEST_F(RegistryTest, AnIgnoredFileIsKeptAsideBeforeTheStoreWritesOverIt) {
@@ -392,6 +442,40 @@ TEST_F(RegistryTest, EnumerationListsSubkeysByNameAndValuesInTheirOrder) {
   RegCloseKey(h);
 }
 
+TEST_F(RegistryTest, EnumeratedValuesFollowTheBufferSizeConventions) {
+  HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Sizes");
+  SetString(h, u"name", u"hello");  // 12 bytes with the zero
+  struct Case {
+    const char* what;
+    DWORD nameChars;
+    bool withData;
+    DWORD dataBytes;
+    LONG rc;
+    DWORD nameAfter, dataAfter;  // what the sizes read after the call
+  } cases[] = {
+      {"the size asked for", 16, false, 0, ERROR_SUCCESS, 4, 12},
+      {"data too small", 16, true, 4, ERROR_MORE_DATA, 4, 12},
+      {"data that just fits", 16, true, 12, ERROR_SUCCESS, 4, 12},
+      {"no room for the name's zero", 4, true, 12, ERROR_MORE_DATA, 4, 12},
+  };
+  for (const Case& c : cases) {
+    Char name[16] = {};
+    BYTE data[16] = {};
+    DWORD cch = c.nameChars, cb = c.dataBytes, type = 0;
+    EXPECT_EQ(RegEnumValue(h, 0, name, &cch, nullptr, &type, c.withData ? data : nullptr, &cb), c.rc) << c.what;
+    EXPECT_EQ(cch, c.nameAfter) << c.what;
+    EXPECT_EQ(cb, c.dataAfter) << c.what;
+    if (c.rc == ERROR_SUCCESS) {
+      EXPECT_EQ(String(name), u"name") << c.what;
+      EXPECT_EQ(type, REG_SZ) << c.what;
+    }
+    if (c.rc == ERROR_SUCCESS && c.withData) {
+      EXPECT_EQ(TBytes(data, data + cb), Utf16Bytes(String(u"hello\0", 6))) << c.what;
+    }
+  }
+  RegCloseKey(h);
+}
+
 TEST_F(RegistryTest, ClassesRootIsAViewOfTheMachineClassesAndUsersCannotBeWritten) {
   HKEY h = Create(HKEY_CLASSES_ROOT, u".pas");
   SetString(h, nullptr, u"Quillmap.Unit");
@@ -407,6 +491,20 @@ TEST_F(RegistryTest, ClassesRootIsAViewOfTheMachineClassesAndUsersCannotBeWritte
   HKEY c = nullptr;
   EXPECT_EQ(RegCreateKeyEx(HKEY_USERS, u"x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &c, nullptr),
             (LONG)ERROR_ACCESS_DENIED);
+
+  // Neither the view itself nor the key it shows can be deleted, even when
+  // empty: HKEY_CLASSES_ROOT must keep working.
+  RegDeleteKey(HKEY_CLASSES_ROOT, u".pas");
+  struct Case {
+    HKEY root;
+    const char16_t* sub;
+  } roots[] = {{HKEY_CLASSES_ROOT, u""}, {HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes"},
+               {HKEY_LOCAL_MACHINE, u"software\\classes\\"}, {HKEY_CURRENT_USER, u""}};
+  for (const Case& k : roots) {
+    EXPECT_EQ(RegDeleteKey(k.root, k.sub), (LONG)ERROR_ACCESS_DENIED) << UTF8Encode(k.sub);
+    HKEY again = Create(HKEY_CLASSES_ROOT, u".dpr");
+    RegCloseKey(again);
+  }
 }
 
 TEST_F(RegistryTest, TRegistryWritesReadsAndDeletesWholeTrees) {

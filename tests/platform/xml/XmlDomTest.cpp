@@ -260,6 +260,18 @@ TEST(XmlDom, MissingFileRaisesTheFileError) {
   TTempFolder tmp;
   auto doc = NewDoc();
   EXPECT_THROW(doc->LoadFromFile(tmp.Name("none.xml")), EFOpenError);
+
+  // A file that cannot be read, missing or a folder in its place, leaves
+  // the document as it was.
+  std::filesystem::create_directories(tmp.Path("folder.xml"));
+  for (const char* name : {"none.xml", "folder.xml"}) {
+    SCOPED_TRACE(name);
+    doc->LoadFromXML(u"<keep a=\"1\"/>");
+    TXmlNode* keep = doc->DocumentElement();
+    EXPECT_THROW(doc->LoadFromFile(tmp.Name(name)), EFOpenError);
+    EXPECT_EQ(doc->DocumentElement(), keep);
+    EXPECT_EQ(keep->GetAttribute(u"a"), u"1");
+  }
 }
 
 // External entities: the document is refused or the entity left alone, and
