@@ -553,7 +553,8 @@ void TBinaryWriter::Write7BitEncodedInt(Integer value) {
   FStream->WriteBuffer(&b, 1);
 }
 
-void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write) {
+void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write,
+                    unsigned newFileMode) {
   // A link is replaced at its target, so the link itself stays.
   std::string target = UTF8Encode(ResolvePathCase(fileName));
   if (char* real = ::realpath(target.c_str(), nullptr)) {
@@ -578,7 +579,7 @@ void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>&
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = dir + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) fail(errno);

@@ -279,5 +279,7 @@ class TBinaryWriter : public TObject {
 // was written, so that a crash, a full disk or an exception never leaves a
 // half-written file and the old one stays as it was. The new file keeps the
 // old one's owner and permissions; a file the user may not write is refused
-// as on Windows. EFCreateError "Cannot create file "%s". %s" on failure.
-void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write);
+// as on Windows. A new file gets `newFileMode` less the umask. EFCreateError
+// "Cannot create file "%s". %s" on failure.
+void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write,
+                    unsigned newFileMode = 0666);

@@ -3,13 +3,7 @@
 // by a complete new one.
 #include "platform/xml/XmlDom.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <climits>
-#include <random>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
@@ -262,73 +256,6 @@ std::string Serialise(const TXmlDocument& doc, TXmlSaveOptions options, bool mar
   return std::move(w.Out);
 }
 
-[[noreturn]] void RaiseCreate(const String& fileName, int err) {
-  throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + SysErrorMessage(err));
-}
-
-// Writes the bytes to a new file beside the target and renames it over the
-// target only once they are all on disk, so that a failure (a full disk, a
-// crash) leaves the old file as it was. An existing file keeps its
-// permissions; a symbolic link keeps pointing where it did and the file it
-// points to is the one replaced.
-void ReplaceFile(const String& fileName, const std::string& bytes) {
-  std::string target = UTF8Encode(ResolvePathCase(fileName));
-  if (target.empty()) RaiseCreate(fileName, ENOENT);
-  struct stat st;
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) RaiseCreate(fileName, EISDIR);
-  if (exists) {
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
-      ::free(real);
-    }
-  }
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-
-  std::random_device rd;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
-    temp = (slash == std::string::npos ? std::string() : dir) + "." + base + suffix;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (st.st_mode & 07777) : 0666);
-    if (fd < 0 && errno != EEXIST) RaiseCreate(fileName, errno);
-  }
-  if (fd < 0) RaiseCreate(fileName, EEXIST);
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    RaiseCreate(fileName, err);
-  };
-  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
-    // The umask may have taken bits away; a failure here is not worth
-    // losing the save for.
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    RaiseCreate(fileName, err);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    RaiseCreate(fileName, err);
-  }
-}
-
 }  // namespace
 
 RawByteString TXmlDocument::SaveToBytes(TXmlSaveOptions options) const {
@@ -349,5 +276,7 @@ void TXmlDocument::SaveToStream(TStream* stream, TXmlSaveOptions options) const 
 }
 
 void TXmlDocument::SaveToFile(const String& fileName, TXmlSaveOptions options) const {
-  ReplaceFile(fileName, SaveToBytes(options));
+  // Written whole and renamed over the old file: a document that cannot be
+  // written, or a full disk, leaves the old file as it was.
+  WriteFileWhole(fileName, [&](TStream* stream) { SaveToStream(stream, options); });
 }
