@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streams.h"
 #include "platform/win/LastError.h"
 #include "platform/win/RegistryFile.h"
 
@@ -153,30 +154,24 @@ bool WriteRoot(TStore& s, TRegRoot root) {
   std::error_code ec;
   std::filesystem::create_directories(Utf8(folder), ec);
   std::string bytes = SaveRegFile(root, s.Roots[root]);
-  std::string tmp = Utf8(file) + ".tmp";
-  int err = 0;  // the first failure's errno
-  auto check = [&](bool good) {
-    if (!good && !err) err = errno ? errno : EIO;
-    return good && !err;
-  };
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  check(fd >= 0);
-  for (size_t done = 0; !err && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (check(n > 0)) done += static_cast<size_t>(n);
-  }
-  if (!err) check(::fsync(fd) == 0);
-  if (fd >= 0) check(::close(fd) == 0);
-  // Written in full: only now may the new file take the old one's place.
-  if (!err && s.Rejected[root] && std::filesystem::exists(Utf8(file), ec)) {
-    if (check(::rename(Utf8(file).c_str(), (Utf8(file) + ".rejected").c_str()) == 0))
+  try {
+    // A file that was ignored as malformed is kept aside before it is
+    // replaced, so that nothing a person put there is lost.
+    if (s.Rejected[root] && std::filesystem::exists(Utf8(file), ec)) {
+      std::filesystem::copy_file(Utf8(file), Utf8(file) + ".rejected",
+                                 std::filesystem::copy_options::overwrite_existing);
       s.Pending.push_back(file + u": the ignored file is kept as " + file + u".rejected");
-  }
-  if (!err) check(::rename(tmp.c_str(), Utf8(file).c_str()) == 0);
-  if (err) {
-    ::unlink(tmp.c_str());
-    s.Pending.push_back(file + u": the registry cannot be saved: " + ToString(std::strerror(err)));
+    }
+    // The store may hold what the user would not show others: a new file is
+    // the user's alone.
+    WriteFileWhole(
+        file,
+        [&](TStream* stream) {
+          if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+        },
+        0600);
+  } catch (const std::exception& e) {
+    s.Pending.push_back(file + u": the registry cannot be saved: " + ToString(e.what()));
     return false;
   }
   s.Rejected[root] = false;
