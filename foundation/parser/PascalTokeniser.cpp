@@ -66,16 +66,25 @@ namespace {
 
 const TTokenStarters DefaultStarters{DefaultSeparators};
 
+#if defined(__SSE2__)
+// Sixteen characters as sixteen bytes, to be compared at once. Every
+// character up to 0xFF keeps its value; the others become 0x00 or 0xFF
+// (the packing saturates), and the characters looked for are neither.
+inline __m128i Load16(const Char* p) {
+  return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+}
+#endif
+
 // The first `c` at or after i, or length: comments are long (a licence at
 // the top of nearly every file) and searched for their closer only.
 size_t FindChar(const Char* code, size_t i, size_t length, Char c) {
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
-  while (length - i >= 8) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code + i));
-    int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(x, wanted));
-    if (mask != 0) return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
-    i += 8;
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(c));
+  while (length - i >= 16) {
+    int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(Load16(code + i), wanted));
+    if (mask != 0) return i + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
   }
 #endif
   while (i < length && code[i] != c) ++i;
@@ -84,22 +93,104 @@ size_t FindChar(const Char* code, size_t i, size_t length, Char c) {
 
 // The first character at or after i where one of the default separators or
 // a comment opener may begin (a blank, CR, ";", "/", "{" or "("), or length.
-size_t SkipOrdinary(const Char* code, size_t i, size_t length) {
+// Pairs of them differ in one bit: a blank and "(" are 0x28 with bit 3
+// set, ";" and "{" are 0x7B with bit 6 set; that saves two compares a block.
+[[gnu::always_inline]] inline size_t SkipOrdinary(const Char* code, size_t i, size_t length) {
 #if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi16(u' '), cr = _mm_set1_epi16(u'\r'), semi = _mm_set1_epi16(u';'),
-                slash = _mm_set1_epi16(u'/'), brace = _mm_set1_epi16(u'{'), paren = _mm_set1_epi16(u'(');
-  while (length - i >= 8) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code + i));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, blank), _mm_cmpeq_epi16(x, cr)),
-                               _mm_or_si128(_mm_cmpeq_epi16(x, semi), _mm_cmpeq_epi16(x, slash)));
-    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi16(x, brace), _mm_cmpeq_epi16(x, paren)));
+  const __m128i bit3 = _mm_set1_epi8(0x08), blankOrParen = _mm_set1_epi8(0x28), bit6 = _mm_set1_epi8(0x40),
+                semiOrBrace = _mm_set1_epi8(0x7B), slash = _mm_set1_epi8('/'), cr = _mm_set1_epi8('\r');
+  while (length - i >= 16) {
+    __m128i x = Load16(code + i);
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, bit3), blankOrParen),
+                               _mm_cmpeq_epi8(_mm_or_si128(x, bit6), semiOrBrace));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(x, slash), _mm_cmpeq_epi8(x, cr)));
     int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
-    i += 8;
+    if (mask != 0) return i + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
   }
 #endif
   while (i < length && !DefaultStarters.Has(code[i])) ++i;
   return i;
+}
+
+// The first character at or after i that is no whitespace, or length. Most
+// runs are one blank between two words, which the first test settles; the
+// rest are indentation, taken sixteen characters at a time.
+[[gnu::always_inline]] inline size_t SkipBlanks(const Char* code, size_t i, size_t length) {
+  if (i >= length || !IsWhitespace(code[i])) return i;
+  ++i;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8(9), cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
+  while (length - i >= 16) {
+    __m128i x = Load16(code + i);
+    __m128i white = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(x, tab)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)));
+    unsigned other = static_cast<unsigned>(_mm_movemask_epi8(white)) ^ 0xFFFFu;
+    if (other != 0) return i + static_cast<unsigned>(__builtin_ctz(other));
+    i += 16;
+  }
+#endif
+  while (i < length && IsWhitespace(code[i])) ++i;
+  return i;
+}
+
+// Past the end of the comment whose opener (number k of the table) stands at
+// i, or length for one that runs to the end of the code. Inside a comment
+// only its own closer counts; comments do not nest. The closers begin with
+// no letter, so their first character compares exactly.
+inline size_t SkipComment(const Char* code, size_t i, size_t length, Integer k) {
+  i += CommentOpeners[static_cast<size_t>(k)].size();
+  const StringView closer = CommentClosers[static_cast<size_t>(k)];
+  const Char first = closer[0];
+  size_t j = FindChar(code, i, length, first);
+  while (j < length && !TextAt(code, length, j, closer)) j = FindChar(code, j + 1, length, first);
+  return j >= length ? length : j + closer.size();
+}
+
+// Reads one token with the default separators from i and answers where the
+// next one begins (past the separator and the whitespace after it), or
+// length at the end of the code. Each stretch of the token's characters
+// that stands contiguously in the code goes to run(begin, end). The
+// separators and the openers are told apart by their first character, in
+// the order of the tables; everything else is a token character.
+template <class Run>
+[[gnu::always_inline]] inline size_t ScanDefaultToken(const Char* code, size_t length, size_t i, Run&& run) {
+  size_t runStart = SIZE_MAX;  // start of the stretch of token characters not yet noted
+  while (i < length) {
+    size_t separator = 0;  // length of the separator at i
+    Integer opener = -1;
+    switch (code[i]) {
+      case u' ':
+      case u';': separator = 1; break;
+      case u'\r':
+        if (i + 1 < length && code[i + 1] == u'\n') separator = 2;
+        break;
+      case u'/':
+        if (i + 1 < length && code[i + 1] == u'/') opener = 0;
+        break;
+      case u'{': opener = 1; break;
+      case u'(':
+        if (i + 1 < length && code[i + 1] == u'*') opener = 2;
+        break;
+      default: break;
+    }
+    if (separator != 0 || opener >= 0) {
+      if (runStart != SIZE_MAX) {
+        run(runStart, i);
+        runStart = SIZE_MAX;
+      }
+      if (separator != 0) return SkipBlanks(code, i + separator, length);
+      i = SkipComment(code, i, length, opener);
+      if (i >= length) return length;
+      i = SkipBlanks(code, i, length);
+      continue;
+    }
+    if (runStart == SIZE_MAX) runStart = i;
+    // Ordinary characters, the bulk of every token, in a tight loop.
+    i = SkipOrdinary(code, i + 1, length);
+  }
+  if (runStart != SIZE_MAX) run(runStart, length);
+  return length;
 }
 
 }  // namespace
@@ -109,17 +200,22 @@ TPascalTokeniser::TPascalTokeniser() = default;
 TPascalTokeniser::~TPascalTokeniser() = default;
 
 void TPascalTokeniser::SetCode(StringView value) {
-  FCode.assign(value);
+  FOwnCode.assign(value);
+  UseCode(FOwnCode);
+}
+
+void TPascalTokeniser::UseCode(StringView value) {
+  FCode = value;
   First();
 }
 
 void TPascalTokeniser::First() {
   FPosition = 1;
   SkipWhitespace();
-  ReadToken(DefaultSeparators, nullptr);
+  ReadDefaultToken();
 }
 
-void TPascalTokeniser::Next() { ReadToken(DefaultSeparators, nullptr); }
+void TPascalTokeniser::Next() { ReadDefaultToken(); }
 
 void TPascalTokeniser::Next(std::span<const StringView> separators) { ReadToken(separators, nullptr); }
 
@@ -130,7 +226,7 @@ void TPascalTokeniser::Next(std::span<const StringView> separators, String& sepa
 const String& TPascalTokeniser::TokenText() const {
   if (!FTextValid) {
     FToken.Text.clear();
-    for (const TRun& run : FRuns) FToken.Text.append(FCode, static_cast<size_t>(run.CodeIndex), static_cast<size_t>(run.Length));
+    for (const TRun& run : FRuns) FToken.Text.append(FCode.data() + run.CodeIndex, static_cast<size_t>(run.Length));
     FTextValid = true;
   }
   return FToken.Text;
@@ -150,7 +246,22 @@ bool TPascalTokeniser::TokenIs(StringView word) const {
 bool TPascalTokeniser::WhitespaceAtPosition() const { return !Eof() && IsWhitespace(FCode[FPosition - 1]); }
 
 void TPascalTokeniser::SkipWhitespace() {
-  while (WhitespaceAtPosition()) MoveNext();
+  if (!WhitespaceAtPosition()) return;
+  FPosition = static_cast<Integer>(SkipBlanks(FCode.data(), static_cast<size_t>(FPosition - 1), FCode.size()) + 1);
+}
+
+void TPascalTokeniser::ReadDefaultToken() {
+  FToken.Position = -1;
+  FRuns.clear();
+  FTokenLength = 0;
+  FTextValid = false;
+  const size_t next =
+      ScanDefaultToken(FCode.data(), FCode.size(), static_cast<size_t>(FPosition - 1), [this](size_t b, size_t e) {
+        if (FToken.Position < 0) FToken.Position = static_cast<Integer>(b + 1);
+        FRuns.push_back({static_cast<Integer>(b), static_cast<Integer>(e - b)});
+        FTokenLength += static_cast<Integer>(e - b);
+      });
+  FPosition = static_cast<Integer>(next + 1);
 }
 
 void TPascalTokeniser::ReadToken(std::span<const StringView> separators, String* separator) {
@@ -159,13 +270,13 @@ void TPascalTokeniser::ReadToken(std::span<const StringView> separators, String*
   FTokenLength = 0;
   FTextValid = false;
 
-  const bool standard = separators.data() == DefaultSeparators.data();
-  if (!standard && !std::equal(separators.begin(), separators.end(), FStartersFor.begin(), FStartersFor.end())) {
+  if (!FCustomStarters ||
+      !std::equal(separators.begin(), separators.end(), FStartersFor.begin(), FStartersFor.end())) {
     // Callers pass the same separators over and over: the table is kept.
     FCustomStarters = std::make_unique<TTokenStarters>(separators);
     FStartersFor.assign(separators.begin(), separators.end());
   }
-  const TTokenStarters& starters = standard ? DefaultStarters : *FCustomStarters;
+  const TTokenStarters& starters = *FCustomStarters;
 
   const Char* code = FCode.data();
   const size_t length = FCode.size();
@@ -178,86 +289,89 @@ void TPascalTokeniser::ReadToken(std::span<const StringView> separators, String*
     FTokenLength += static_cast<Integer>(end - runStart);
     runStart = SIZE_MAX;
   };
-  auto skipWhitespace = [&] {
-    while (i < length && IsWhitespace(code[i])) ++i;
-  };
 
   while (i < length) {
-    // Outside a comment.
+    // Outside a comment. The separators are tried one by one in the
+    // caller's order, then the openers.
     if (starters.Has(code[i])) {
-      // The default separators and the openers, told apart by their first
-      // character, in the order of the tables; other separators one by one.
-      Integer s = -1, k = -1;
-      if (standard) {
-        const Char next = i + 1 < length ? code[i + 1] : 0;
-        switch (code[i]) {
-          case u' ': s = 0; break;
-          case u'\r': s = next == u'\n' ? 1 : -1; break;
-          case u';': s = 2; break;
-          case u'/': k = next == u'/' ? 0 : -1; break;
-          case u'{': k = 1; break;
-          case u'(': k = next == u'*' ? 2 : -1; break;
-          default: break;
-        }
-      } else {
-        s = FirstAt(code, length, i, separators);
-        if (s < 0) k = FirstAt(code, length, i, CommentOpeners);
-      }
+      const Integer s = FirstAt(code, length, i, separators);
       if (s >= 0) {
         flush(i);
-        i += separators[s].size();
         if (separator) separator->assign(separators[s]);
-        skipWhitespace();
-        FPosition = static_cast<Integer>(i + 1);
+        FPosition = static_cast<Integer>(SkipBlanks(code, i + separators[s].size(), length) + 1);
         return;
       }
+      const Integer k = FirstAt(code, length, i, CommentOpeners);
       if (k >= 0) {
         flush(i);
-        i += CommentOpeners[k].size();
-        // Inside a comment only its own closer counts; comments do not nest.
-        // The closers begin with no letter, so their first character compares exactly.
-        StringView closer = CommentClosers[k];
-        const Char first = closer[0];
-        size_t j = FindChar(code, i, length, first);
-        while (j < length && !TextAt(code, length, j, closer)) j = FindChar(code, j + 1, length, first);
-        if (j >= length) {
-          i = length;  // an unterminated comment runs to the end of the code
-          break;
-        }
-        i = j + closer.size();
-        skipWhitespace();
+        i = SkipComment(code, i, length, k);
+        if (i >= length) break;
+        i = SkipBlanks(code, i, length);
         continue;
       }
     }
     if (FToken.Position < 0) FToken.Position = static_cast<Integer>(i + 1);
     if (runStart == SIZE_MAX) runStart = i;
     ++i;
-    // Ordinary characters, the bulk of every token, in a tight loop.
-    if (standard) i = SkipOrdinary(code, i, length);
-    else
-      while (i < length && !starters.Has(code[i])) ++i;
+    while (i < length && !starters.Has(code[i])) ++i;
   }
   flush(i);
-  skipWhitespace();
-  FPosition = static_cast<Integer>(i + 1);
+  FPosition = static_cast<Integer>(SkipBlanks(code, i, length) + 1);
   if (separator) separator->clear();
 }
 
-bool TPascalTokeniser::FindNextToken(StringView token) {
-  while (!Eof()) {
-    if (TokenIs(token)) return true;
-    Next();
-  }
-  return false;
-}
+bool TPascalTokeniser::FindNextToken(StringView token) { return FindNextToken(std::span<const StringView>(&token, 1)); }
 
 bool TPascalTokeniser::FindNextToken(std::span<const StringView> tokens) {
-  while (!Eof()) {
+  auto current = [&] {
     for (StringView t : tokens)
       if (TokenIs(t)) return true;
-    Next();
+    return false;
+  };
+  if (Eof()) return false;
+  if (current()) return true;
+  // Walking on is Next() and a test until a token matches or the code
+  // ends. Most of a file goes by here, so the tokens passed over are only
+  // scanned: their length and, when they stand in one piece, their text
+  // decide. The token that ends the walk is then read for real.
+  const Char* const code = FCode.data();
+  const size_t length = FCode.size();
+  // Nearly every token has none of the words' lengths; a bit per length
+  // settles that in one test (longer words are always compared).
+  uint64_t lengths = 0;
+  for (StringView t : tokens) lengths |= t.size() < 64 ? uint64_t{1} << t.size() : 0;
+  size_t start = static_cast<size_t>(FPosition - 1);
+  for (;;) {
+    size_t first = 0, tokenLength = 0;
+    int runs = 0;
+    const size_t next = ScanDefaultToken(code, length, start, [&](size_t b, size_t e) {
+      if (runs++ == 0) first = b;
+      tokenLength += e - b;
+    });
+    bool candidate = false;
+    if (tokenLength >= 64 || ((lengths >> tokenLength) & 1)) {
+      for (StringView t : tokens) {
+        if (t.size() != tokenLength) continue;
+        if (runs > 1) {
+          candidate = true;  // cut by comments: the exact test below
+          break;
+        }
+        size_t k = 0;
+        while (k < tokenLength && (code[first + k] == t[k] || FoldAscii(code[first + k]) == FoldAscii(t[k]))) ++k;
+        if (k == tokenLength) {
+          candidate = true;
+          break;
+        }
+      }
+    }
+    if (candidate || next >= length) {
+      FPosition = static_cast<Integer>(start + 1);
+      ReadDefaultToken();
+      if (Eof()) return false;  // the last token is never found
+      if (current()) return true;
+    }
+    start = next;
   }
-  return false;
 }
 
 Integer TPascalTokeniser::CodeIndexOfTokenChar(Integer index) const {

@@ -31,11 +31,14 @@ class TPascalTokeniser : public TInterfacedObject {
   TPascalTokeniser();
   ~TPascalTokeniser() override;
 
-  const String& Code() const { return FCode; }
+  StringView Code() const { return FCode; }
   // Stores the text and positions the tokeniser on its first token. The
   // text is copied into storage the tokeniser keeps from one code to the
   // next, so that setting the code of file after file reuses its memory.
   void SetCode(StringView value);
+  // The same without the copy: the tokeniser reads the caller's text, which
+  // must stay alive and unchanged until the next SetCode or UseCode.
+  void UseCode(StringView value);
 
   void First();
   bool Eof() const { return FPosition > static_cast<Integer>(FCode.size()); }
@@ -84,7 +87,9 @@ class TPascalTokeniser : public TInterfacedObject {
   bool TokenIs(StringView word) const;
   bool WhitespaceAtPosition() const;
   void SkipWhitespace();
-  void MoveNext() { ++FPosition; }
+  // Next() with the default separators, whose look-up costs one switch.
+  void ReadDefaultToken();
+  // Any other separators.
   void ReadToken(std::span<const StringView> separators, String* separator);
 
   Integer FPosition = 1;
@@ -92,7 +97,8 @@ class TPascalTokeniser : public TInterfacedObject {
   // FindNextToken walks most of a file and compares tokens in place.
   mutable TPascalToken FToken;
   mutable bool FTextValid = true;
-  String FCode;
+  StringView FCode;  // FOwnCode or the caller's text
+  String FOwnCode;
   std::vector<TRun> FRuns;
   Integer FTokenLength = 0;
   // The look-up table of the last separators other than the default ones.

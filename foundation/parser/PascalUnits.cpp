@@ -1,23 +1,15 @@
 #include "foundation/parser/PascalUnits.h"
 
-#include <cstring>
-#include <memory>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "foundation/FileUtils.h"
 #include "foundation/parser/PascalTokeniser.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/TextFiles.h"
 
 namespace foundation {
 
 namespace {
 
 constexpr StringView EntrySeparators[] = {u",", u";"};
-constexpr const Char* SCodeIsReadOnly = u"The code of a unit is read-only";
 
 constexpr bool IsWhitespace(Char c) { return c == 9 || c == 32 || c == 13 || c == 10; }
 
@@ -29,117 +21,6 @@ String TrimWhitespace(const String& s) {
   return s.substr(b, e - b);
 }
 
-// The first CR, LF or NUL at or after p, or end. Nearly no character is
-// one, so eight are tested at a time.
-inline const Char* FindLineEnd(const Char* p, const Char* end) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi16(13), lf = _mm_set1_epi16(10), nul = _mm_setzero_si128();
-  while (end - p >= 8) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, cr), _mm_cmpeq_epi16(x, lf)), _mm_cmpeq_epi16(x, nul));
-    int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
-    p += 8;
-  }
-#endif
-  for (; p < end; ++p)
-    if (*p == u'\r' || *p == u'\n' || *p == 0) return p;
-  return end;
-}
-
-// A file's text as the string list reads it (byte-order mark, Windows-1252
-// without one, CR LF, CR or LF ending a line, the first NUL ending the
-// text), kept whole as the parser's code: every line followed by CR LF.
-// Splitting a file into one string per line and joining them again would
-// cost the parser most of its time on large code bases; the extractor keeps
-// one of these for all its files so that their memory is reused.
-class TCodeLines : public TStrings {
-  QM_CLASS(TCodeLines, TStrings)
- public:
-  Integer LineCount() const { return FLineCount; }
-  StringView Code() const { return StringView(FBuffer.get(), FLength); }
-
-  void Insert(Integer, const String&) override { throw ENotSupportedException(SCodeIsReadOnly); }
-  void Delete(Integer) override { throw ENotSupportedException(SCodeIsReadOnly); }
-  void Clear() override {
-    FLength = 0;
-    FLineCount = 0;
-  }
-
- protected:
-  String Get(Integer index) const override {
-    if (index < 0 || index >= FLineCount) Error(u"List index out of bounds (%d)", index);
-    StringView code = Code();
-    size_t at = 0;
-    for (Integer i = 0; i < index; ++i) at = code.find(u"\r\n", at) + 2;
-    return String(code.substr(at, code.find(u"\r\n", at) - at));
-  }
-  Integer GetCount() const override { return FLineCount; }
-  String GetTextStr() const override { return String(Code()); }
-  void SetTextStr(const String& value) override {
-    Clear();
-    // Every character stays or a line break of one becomes two: twice the
-    // text is always enough, with room for the last block of eight.
-    const size_t need = value.size() * 2 + 2 + 8;
-    if (need > FCapacity) {
-      FBuffer = std::make_unique_for_overwrite<Char[]>(need);
-      FCapacity = need;
-    }
-    Char* out = FBuffer.get();
-    const Char* p = value.data();
-    const Char* const end = p + value.size();
-    Integer lines = 0;
-    while (p < end && *p != 0) {
-#if defined(__SSE2__)
-      // Copy eight characters at a time while looking for the line's end;
-      // what is copied past it is written over next.
-      const __m128i cr = _mm_set1_epi16(13), lf = _mm_set1_epi16(10), nul = _mm_setzero_si128();
-      for (;;) {
-        if (end - p < 8) {
-          const Char* stop = FindLineEnd(p, end);
-          std::memcpy(out, p, static_cast<size_t>(stop - p) * sizeof(Char));
-          out += stop - p;
-          p = stop;
-          break;
-        }
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-        int mask = _mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, cr), _mm_cmpeq_epi16(x, lf)), _mm_cmpeq_epi16(x, nul)));
-        if (mask == 0) {
-          p += 8;
-          out += 8;
-          continue;
-        }
-        const int n = __builtin_ctz(static_cast<unsigned>(mask)) >> 1;
-        p += n;
-        out += n;
-        break;
-      }
-#else
-      const Char* start = p;
-      p = FindLineEnd(p, end);
-      std::memcpy(out, start, static_cast<size_t>(p - start) * sizeof(Char));
-      out += p - start;
-#endif
-      *out++ = u'\r';
-      *out++ = u'\n';
-      ++lines;
-      if (p == end || *p == 0) break;
-      if (*p == u'\r') ++p;
-      if (p < end && *p == u'\n') ++p;
-    }
-    FLength = static_cast<size_t>(out - FBuffer.get());
-    FLineCount = lines;
-  }
-
- private:
-  std::unique_ptr<Char[]> FBuffer;
-  size_t FCapacity = 0;
-  size_t FLength = 0;
-  Integer FLineCount = 0;
-};
-
 }  // namespace
 
 TUnitInfo::TUnitInfo() : FUsedUnits(NewObject<TUsedUnitList>()) {}
@@ -150,7 +31,6 @@ TPascalUnitExtractor::TPascalUnitExtractor(TComponent* AOwner)
     : TComponent(AOwner), FTokeniser(NewObject<TPascalTokeniser>()), FTokeniser2(NewObject<TPascalTokeniser>()) {}
 
 TPascalUnitExtractor::~TPascalUnitExtractor() {
-  FLines.reset();
   FreeObject(FTokeniser2);
   FreeObject(FTokeniser);
 }
@@ -159,16 +39,15 @@ bool TPascalUnitExtractor::GetUsedUnits(const String& UnitFileName, Ref<IUnitInf
   TUnitInfo* info = NewObject<TUnitInfo>();
   UnitInfo = Ref<IUnitInfo>(info);
   info->SetFilename(UnitFileName);
-  {
-    // Every later reader of the file (the source panes, the rewriting) reads
-    // it through the same string list, so all agree on the positions.
-    if (!FLines) FLines.reset(NewObject<TCodeLines>());
-    TCodeLines* lines = static_cast<TCodeLines*>(FLines.get());
-    lines->LoadFromFile(UnitFileName);
-    info->SetLineCount(lines->LineCount());
-    FTokeniser->SetCode(lines->Code());
-    lines->Clear();
-  }
+  // Every later reader of the file (the source panes, the rewriting) reads
+  // it through the string list, whose text the reader gives exactly, so all
+  // agree on the positions. The tokeniser walks the reader's own buffer,
+  // which stays as it is until the next file.
+  if (!FReader) FReader = std::make_unique<TTextFileReader>();
+  FTokeniser->UseCode(StringView());
+  FReader->ReadFile(UnitFileName);
+  info->SetLineCount(FReader->LineCount());
+  FTokeniser->UseCode(FReader->Text());
   return ParseCode(*info);
 }
 
@@ -229,7 +108,7 @@ void TPascalUnitExtractor::ReadClause(TUnitInfo& info, TUsedUnitType usesType) {
     Ref<IUsedUnitInfo> used(NewObject<TUsedUnitInfo>());
     info.UsedUnits()->Add(used);
 
-    t2.SetCode(entry);
+    t2.UseCode(entry);  // the entry stays as it is until t moves on
     String name;
     Integer position = entryPosition > 0 ? entryPosition - 1 : 0;  // an empty entry has no place
     Integer inFilePosition = 0;

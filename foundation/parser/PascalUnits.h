@@ -11,12 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Interfaces.h"
 
-class TStrings;
+class TTextFileReader;
 
 namespace foundation {
 
@@ -138,7 +139,7 @@ class TPascalUnitExtractor : public TComponent {
 
   TPascalTokeniser* FTokeniser;   // walks the whole file
   TPascalTokeniser* FTokeniser2;  // one clause entry at a time
-  TOwned<TStrings> FLines;        // reads each file's text, kept for its memory
+  std::unique_ptr<TTextFileReader> FReader;  // reads each file's text, kept for its memory
 };
 
 }  // namespace foundation

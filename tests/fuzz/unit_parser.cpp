@@ -1,7 +1,9 @@
 // Arbitrary bytes as a source file for the unit parser. Whatever the input
 // (unterminated comments, a million "(", UTF-16 of odd length, NUL bytes),
 // parsing ends without a crash, a hang or a leak, and everything it reports
-// lies inside the code that the string list reads from the same file.
+// lies inside the code that the string list reads from the same file. The
+// fast text reader the parser reads through gives exactly the string
+// list's text, line count and encoding, or fails with the same message.
 
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Startup.h"
+#include "platform/rtl/TextFiles.h"
 
 using namespace foundation;
 
@@ -62,6 +65,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   const String file = UTF8ToString(FilePath());
+
+  TOwned<TStringList> lines = MakeOwned<TStringList>();
+  String listError;
+  try {
+    lines->LoadFromFile(file);
+  } catch (const Exception& e) {
+    listError = e.Message();
+  }
+  {
+    TTextFileReader reader;
+    String readerError;
+    try {
+      reader.ReadFile(file);
+    } catch (const Exception& e) {
+      readerError = e.Message();
+    }
+    Check(readerError == listError, "the reader and the string list fail differently");
+    if (listError.empty()) {
+      Check(reader.Text() == lines->Text(), "the reader's text differs from the string list's");
+      Check(reader.LineCount() == lines->Count(), "the reader's line count differs from the string list's");
+      Check(reader.Encoding() == lines->Encoding(), "the reader's encoding differs from the string list's");
+    }
+  }
+
   TOwned<TPascalUnitExtractor> extractor = MakeOwned<TPascalUnitExtractor>(nullptr);
   Ref<IUnitInfo> info;
   bool ok = false;
@@ -73,9 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Check(static_cast<bool>(info), "no information");
+  Check(listError.empty(), "parsed a file the string list cannot read");
 
-  TOwned<TStringList> lines = MakeOwned<TStringList>();
-  lines->LoadFromFile(file);
   const String code = lines->Text();
   Check(info->LineCount() == lines->Count(), "line count differs from the string list's");
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
@@ -244,6 +247,97 @@ TEST(Tokeniser, SeparatorsMayChangeFromCallToCall) {
     EXPECT_EQ(t.Token().Text, texts[i]) << i;
     EXPECT_EQ(sep, ended[i]) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+bool SameAscii(const String& a, StringView b) {
+  auto fold = [](Char c) { return (c >= u'a' && c <= u'z') ? static_cast<Char>(c - 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+// FindNextToken by its definition: test the current token, then Next() and
+// test again, never reporting the last token.
+bool FindByDefinition(TPascalTokeniser& t, std::span<const StringView> words) {
+  while (!t.Eof()) {
+    for (StringView w : words)
+      if (SameAscii(t.Token().Text, w)) return true;
+    t.Next();
+  }
+  return false;
+}
+
+// Everything a caller can see of the tokeniser's state.
+std::vector<String> StateOf(TPascalTokeniser& t) {
+  std::vector<String> state{t.Token().Text, ToString(std::to_string(t.Position())), t.Eof() ? u"eof" : u""};
+  for (Integer i = 0; i <= static_cast<Integer>(t.Token().Text.size()); ++i)
+    state.push_back(ToString(std::to_string(t.CodeIndexOfTokenChar(i))));
+  return state;
+}
+
+// Random code from the pieces that steer the tokeniser: words that are and
+// are not the ones looked for, in any case, cut by comments, at the end of
+// the code, behind every kind of separator, whitespace and comment.
+TEST(Tokeniser, FindNextTokenDoesWhatNextAndATestWouldDo) {
+  const std::vector<String> pieces = {u"uses",  u"USES",    u"Uses;",   u"us{x}es", u"us(*x*)es", u"use",
+                                      u"usesx", u"unit",    u"impl",    u"implementation", u"x",  u" ",
+                                      u"  ",    u"\r\n",    u"\r",      u"\n",     u"\t",       u";",
+                                      u"{ c }", u"(* c *)", u"// c\r\n", u"(",     u"/",        u"{",
+                                      u"(*",    u"*)",      u"}",       u"\u00FCses", u"interface"};
+  const StringView one[] = {u"uses"};
+  const StringView two[] = {u"uses", u"implementation"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    String code;
+    const int n = static_cast<int>(random() % 40);
+    for (int i = 0; i < n; ++i) code += pieces[random() % pieces.size()];
+    const std::span<const StringView> words = round % 2 ? std::span<const StringView>(two) : std::span<const StringView>(one);
+    TOwned<TPascalTokeniser> fast = MakeOwned<TPascalTokeniser>(), slow = MakeOwned<TPascalTokeniser>();
+    fast->SetCode(code);
+    slow->SetCode(code);
+    // Walk the whole code search by search, as the unit parser does.
+    for (int step = 0; step < 50; ++step) {
+      const bool found = words.size() == 1 ? fast->FindNextToken(words[0]) : fast->FindNextToken(words);
+      ASSERT_EQ(found, FindByDefinition(*slow, words)) << UTF8Encode(code) << " step " << step;
+      ASSERT_EQ(StateOf(*fast), StateOf(*slow)) << UTF8Encode(code) << " step " << step;
+      if (fast->Eof()) break;
+      fast->Next();
+      slow->Next();
+    }
+  }
+}
+
+TEST(Tokeniser, NoSeparatorsReadToTheEnd) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  t.SetCode(u"x a b;c");
+  String sep = u"?";
+  t.Next(std::span<const StringView>(), sep);
+  EXPECT_EQ(t.Token().Text, u"a b;c");
+  EXPECT_EQ(sep, u"");
+  EXPECT_TRUE(t.Eof());
+}
+
+TEST(Tokeniser, UseCodeReadsTheCallersTextInPlace) {
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+  const String code = u"unit Foo; interface";
+  t.UseCode(code);
+  EXPECT_EQ(t.Code().data(), code.data());
+  EXPECT_TRUE(t.FindNextToken(u"Foo"));
+  EXPECT_EQ(t.Position(), 6);
+  // SetCode copies: the text may go away afterwards.
+  {
+    String gone = u"a b";
+    t.SetCode(gone);
+  }
+  t.Next();
+  EXPECT_EQ(t.Token().Text, u"b");
 }
 
 }  // namespace

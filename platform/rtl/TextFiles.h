@@ -1,0 +1,67 @@
+#pragma once
+// Text files read whole into one String, as fast as the bytes allow. The
+// result is exactly what TStrings::LoadFromFile followed by Text() gives:
+// a byte-order mark picks UTF-8, UTF-16 LE or UTF-16 BE (the mark is not
+// part of the text), Windows-1252 is read without one; CR LF, a lone CR and
+// a lone LF each end a line and come out as CR LF; the text ends at the
+// first NUL; the last line gets its CR LF whether or not the file ended
+// with a break, and a final break adds no empty line. Malformed text
+// (damaged UTF-8 anywhere in the file, also after a NUL, or UTF-16 of an
+// odd number of bytes) raises the same EEncodingError the string list
+// raises, with the same message.
+//
+// Readers that go through file after file (the unit parser) keep one
+// TTextFileReader so that its buffers are reused; everyone else calls
+// ReadTextFile or DecodeText.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/rtl/Types.h"
+
+class TEncoding;
+
+// The decoded text of one file at a time. Not a class-library object: a
+// plain value that owns two growing buffers and is never shared.
+class TTextFileReader {
+ public:
+  TTextFileReader();
+  ~TTextFileReader();
+  TTextFileReader(const TTextFileReader&) = delete;
+  TTextFileReader& operator=(const TTextFileReader&) = delete;
+
+  // Reads and decodes the file. Opening fails as TFileStream fails
+  // (EFOpenError); malformed text raises EEncodingError with the file's
+  // name added, as TStrings::LoadFromFile does. After a failure the reader
+  // holds no text.
+  void ReadFile(const String& fileName);
+  // Decodes bytes already in memory.
+  void Decode(const uint8_t* bytes, size_t count);
+
+  // Valid until the next read or decode.
+  StringView Text() const { return StringView(FText.get(), FLength); }
+  // The number of lines, as the string list's Count() would be.
+  Integer LineCount() const { return FLineCount; }
+  // The encoding found, one of TEncoding's standard four, so that a save
+  // can write the text back as it was; nil before the first read.
+  TEncoding* Encoding() const { return FEncoding; }
+
+ private:
+  void Reserve(size_t units);
+  void GrowBytes(size_t size, size_t capacity);
+
+  std::unique_ptr<uint8_t[]> FBytes;
+  uint8_t* FData = nullptr;  // the file's bytes, inside FBytes
+  size_t FByteCapacity = 0;
+  std::unique_ptr<Char[]> FText;
+  size_t FTextCapacity = 0;
+  size_t FLength = 0;
+  Integer FLineCount = 0;
+  TEncoding* FEncoding = nullptr;
+};
+
+// The text of a file or of bytes in memory, with the encoding found and,
+// when asked for, the number of lines.
+String ReadTextFile(const String& fileName, TEncoding*& encoding, Integer* lineCount = nullptr);
+String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Integer* lineCount = nullptr);

@@ -1,0 +1,252 @@
+#include "platform/rtl/TextFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/StringLists.h"
+
+#include "TempFolder.h"
+
+namespace {
+
+using namespace std::literals;
+
+// What one reader made of some bytes: the text, its lines and encoding, or
+// the message of the error it raised.
+struct TOutcome {
+  String Text;
+  Integer Lines = -1;
+  TEncoding* Encoding = nullptr;
+  String Error;
+};
+
+bool operator==(const TOutcome& a, const TOutcome& b) {
+  return a.Text == b.Text && a.Lines == b.Lines && a.Encoding == b.Encoding && a.Error == b.Error;
+}
+
+std::ostream& operator<<(std::ostream& out, const TOutcome& o) {
+  out << "lines " << o.Lines << " encoding " << (o.Encoding ? UTF8Encode(o.Encoding->EncodingName()) : "nil");
+  out << " error \"" << UTF8Encode(o.Error) << "\" text";
+  for (Char c : o.Text) out << ' ' << std::hex << static_cast<unsigned>(c) << std::dec;
+  return out;
+}
+
+TOutcome Outcome(const std::function<void(TOutcome&)>& read) {
+  TOutcome o;
+  try {
+    read(o);
+  } catch (const Exception& e) {
+    o = TOutcome();
+    o.Error = e.Message();
+  }
+  return o;
+}
+
+TOutcome ByStringListFile(const String& file) {
+  return Outcome([&](TOutcome& o) {
+    TOwned<TStringList> list = MakeOwned<TStringList>();
+    list->LoadFromFile(file);
+    o.Text = list->Text();
+    o.Lines = list->Count();
+    o.Encoding = list->Encoding();
+  });
+}
+
+TOutcome ByStringListStream(const std::string& bytes) {
+  return Outcome([&](TOutcome& o) {
+    TOwned<TBytesStream> stream = MakeOwned<TBytesStream>(TBytes(bytes.begin(), bytes.end()));
+    TOwned<TStringList> list = MakeOwned<TStringList>();
+    list->LoadFromStream(stream.get());
+    o.Text = list->Text();
+    o.Lines = list->Count();
+    o.Encoding = list->Encoding();
+  });
+}
+
+TOutcome ByReadTextFile(const String& file) {
+  return Outcome([&](TOutcome& o) { o.Text = ReadTextFile(file, o.Encoding, &o.Lines); });
+}
+
+TOutcome ByDecodeText(const std::string& bytes) {
+  return Outcome([&](TOutcome& o) {
+    o.Text = DecodeText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o.Encoding, &o.Lines);
+  });
+}
+
+TOutcome ByReader(TTextFileReader& reader, const String& file) {
+  return Outcome([&](TOutcome& o) {
+    reader.ReadFile(file);
+    o.Text = String(reader.Text());
+    o.Lines = reader.LineCount();
+    o.Encoding = reader.Encoding();
+  });
+}
+
+// Every way in must agree with the string list, bytes in memory with its
+// stream loader and files with its file loader (whose messages name the file).
+void ExpectSameAsStringList(const TTempFolder& tmp, TTextFileReader& reader, const std::string& bytes,
+                            const std::string& what) {
+  SCOPED_TRACE(what);
+  const String file = tmp.Write("t.txt", bytes);
+  const TOutcome expected = ByStringListFile(file);
+  EXPECT_EQ(ByReadTextFile(file), expected);
+  EXPECT_EQ(ByReader(reader, file), expected);
+  EXPECT_EQ(ByDecodeText(bytes), ByStringListStream(bytes));
+}
+
+std::string Bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+std::string AllBytesFrom1To255() {
+  std::string s;
+  for (int b = 1; b < 256; ++b) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF", kLeMark = "\xFF\xFE", kBeMark = "\xFE\xFF";
+
+// UTF-16 of 8-bit units, in either byte order, for building inputs.
+std::string Utf16(const std::u16string& units, bool bigEndian) {
+  std::string s;
+  for (char16_t c : units) {
+    char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+    s += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return s;
+}
+
+TEST(TextFiles, AgreeWithTheStringListOnTrickyInputs) {
+  const std::string all = AllBytesFrom1To255();
+  const std::u16string utf16 = u"unit A;\r\n\u00E4\u20AC\r\xD83D\xDE00\n\xD800 lone\r\n\r\nx\0after"s;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"empty", ""},
+      {"all bytes but NUL", all},
+      {"all bytes backwards", std::string(all.rbegin(), all.rend())},
+      {"all bytes, twice, lines between", all + "\r\n" + all + "\n" + all},
+      {"CR only", "a\rb\rc"},
+      {"LF only", "a\nb\nc\n"},
+      {"mixed", "a\r\nb\rc\nd\n\re\r\r\nf"},
+      {"breaks only", "\r\r\n\n\r\n\r"},
+      {"LF CR is two breaks", "a\n\rb"},
+      {"trailing breaks", "abc\r\n\r\n"},
+      {"trailing CR", "abc\r"},
+      {"one LF", "\n"},
+      {"NUL in a line", std::string("ab\0cd\r\nef", 9)},
+      {"NUL first", std::string("\0abc", 4)},
+      {"NUL after a break", std::string("ab\r\n\0x", 6)},
+      {"NUL between CR and LF", std::string("ab\r\0\n", 5)},
+      {"long lines across blocks", std::string(37, 'x') + "\r" + std::string(16, 'y') + "\n" + std::string(15, 'z')},
+      {"high bytes in a long run", std::string(40, '\xE9') + "\r\n" + std::string(17, '\x81')},
+      {"UTF-8 mark only", kUtf8Mark},
+      {"UTF-8 mark twice", kUtf8Mark + kUtf8Mark + "a"},
+      {"UTF-8 text", kUtf8Mark + "unit \xC3\xA4;\r\n\xE2\x82\xAC \xF0\x9F\x98\x80\n" + std::string(20, 'q') + "\xC3\xA4"},
+      {"UTF-8 NUL then valid text", kUtf8Mark + std::string("ab\0\xC3\xA4 rest", 10)},
+      {"UTF-8 without a mark is ANSI", "\xC3\xA4\r\n"},
+      {"UTF-8 stray continuation", kUtf8Mark + "ab\x80"},
+      {"UTF-8 overlong NUL", kUtf8Mark + "ab\xC0\x80"},
+      {"UTF-8 truncated at the end", kUtf8Mark + std::string(20, 'a') + "\xE2\x82"},
+      {"UTF-8 surrogate", kUtf8Mark + "\xED\xA0\x80"},
+      {"UTF-8 past U+10FFFF", kUtf8Mark + "\xF4\x90\x80\x80"},
+      {"UTF-8 invalid lead bytes", kUtf8Mark + "\xF8\x80\x80\x80\x80"},
+      {"UTF-8 damaged after a NUL", kUtf8Mark + std::string("ok\0", 3) + std::string(30, 'a') + "\xFF"},
+      {"UTF-16 LE mark only", kLeMark},
+      {"UTF-16 LE", kLeMark + Utf16(utf16, false)},
+      {"UTF-16 BE", kBeMark + Utf16(utf16, true)},
+      {"UTF-16 LE long", kLeMark + Utf16(std::u16string(50, u'\u0142') + u"\n" + std::u16string(9, u'a'), false)},
+      {"UTF-16 BE long", kBeMark + Utf16(std::u16string(50, u'\u0142') + u"\r" + std::u16string(9, u'a'), true)},
+      {"UTF-16 LE odd length", kLeMark + "a\0b"s},
+      {"UTF-16 BE odd length", kBeMark + "\0a\0"s},
+      {"UTF-16 odd length after a NUL", kLeMark + Utf16(u"a\0bcdefghijklmnop"s, false) + "z"},
+      {"UTF-16 CR LF split over units", kLeMark + Bytes({'\r', 0, '\n', 0, 'a', 0, '\n', '\r'})},
+      {"mark cut short", "\xEF\xBB"},
+  };
+  TTempFolder tmp;
+  TTextFileReader reader;
+  for (const auto& [what, bytes] : cases) ExpectSameAsStringList(tmp, reader, bytes, what);
+}
+
+// Random text from the characters that steer the decoders, at random
+// distances from the blocks of sixteen the fast paths take.
+TEST(TextFiles, AgreeWithTheStringListOnRandomText) {
+  const std::vector<std::string> ansi = {"a", "Z", " ", "\r", "\n", "\r\n", std::string(1, '\0'), "\xE9", "\x80",
+                                         "\x9D", std::string(16, 'w'), std::string(7, 'k'), "\t"};
+  const std::vector<std::string> utf8 = {"a", " ", "\r", "\n", "\r\n", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                         std::string(16, 'w'), std::string(5, 'k')};
+  const std::vector<std::u16string> utf16 = {u"a", u"\r", u"\n", u"\r\n", u"\u0D0A", u"\u0A0D", u"\xD800",
+                                             u"\u00E4", std::u16string(8, u'w'), std::u16string(3, u'k')};
+  std::mt19937 random(20240613);
+  TTempFolder tmp;
+  TTextFileReader reader;
+  for (int round = 0; round < 300; ++round) {
+    const int pieces = static_cast<int>(random() % 60);
+    std::string bytes;
+    std::u16string units;
+    const int kind = round % 4;
+    for (int i = 0; i < pieces; ++i) {
+      if (kind == 0) bytes += ansi[random() % ansi.size()];
+      else if (kind == 1) bytes += utf8[random() % utf8.size()];
+      else units += utf16[random() % utf16.size()];
+    }
+    if (kind == 1) bytes = kUtf8Mark + bytes;
+    if (kind >= 2) bytes = (kind == 2 ? kLeMark : kBeMark) + Utf16(units, kind == 3);
+    // Now and then a NUL and more text after it.
+    if (random() % 5 == 0) bytes += (kind >= 2 ? std::string(2, '\0') : std::string(1, '\0')) + "tail text!";
+    ExpectSameAsStringList(tmp, reader, bytes, "round " + std::to_string(round));
+  }
+}
+
+TEST(TextFiles, ReaderServesFileAfterFileAndHoldsNothingAfterAFailure) {
+  TTempFolder tmp;
+  TTextFileReader reader;
+  EXPECT_EQ(reader.Encoding(), nullptr);
+  EXPECT_TRUE(reader.Text().empty());
+
+  reader.ReadFile(tmp.Write("big.txt", kUtf8Mark + std::string(100000, 'x') + "\n"));
+  EXPECT_EQ(reader.Text().size(), 100002u);
+  EXPECT_EQ(reader.LineCount(), 1);
+  EXPECT_EQ(reader.Encoding(), TEncoding::UTF8());
+
+  // A smaller file after a large one must not show what is left of the first.
+  reader.ReadFile(tmp.Write("small.txt", "a\nb"));
+  EXPECT_EQ(reader.Text(), u"a\r\nb\r\n");
+  EXPECT_EQ(reader.LineCount(), 2);
+  EXPECT_EQ(reader.Encoding(), TEncoding::ANSI());
+
+  const String missing = tmp.Name("missing.txt");
+  EXPECT_THROW(reader.ReadFile(missing), EFOpenError);
+  EXPECT_TRUE(reader.Text().empty());
+  EXPECT_EQ(reader.LineCount(), 0);
+  EXPECT_EQ(reader.Encoding(), nullptr);
+  EXPECT_EQ(ByReader(reader, missing), ByStringListFile(missing));
+
+  const String damaged = tmp.Write("damaged.txt", kUtf8Mark + "ab\xFF");
+  EXPECT_THROW(reader.ReadFile(damaged), EEncodingError);
+  EXPECT_TRUE(reader.Text().empty());
+  EXPECT_EQ(reader.Encoding(), nullptr);
+
+  // A folder is no file, as the string list says too.
+  EXPECT_EQ(ByReader(reader, tmp.Dir()), ByStringListFile(tmp.Dir()));
+  EXPECT_FALSE(ByReader(reader, tmp.Dir()).Error.empty());
+}
+
+TEST(TextFiles, FindsFilesWithoutRegardToCase) {
+  TTempFolder tmp;
+  tmp.Write("Sub/Unit1.PAS", "unit Unit1;");
+  TEncoding* encoding = nullptr;
+  Integer lines = 0;
+  EXPECT_EQ(ReadTextFile(tmp.Name("sub/unit1.pas"), encoding, &lines), u"unit Unit1;\r\n");
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(encoding, TEncoding::ANSI());
+}
+
+}  // namespace
