@@ -181,6 +181,20 @@ void WriteDib(const DibFormat& f, uint8_t* bits, int x, int row, uint32_t px) {
   }
 }
 
+// Scan lines [start, start + n) of a picture `height` rows tall, as
+// f(row, bandRow): row counted from the top of the picture, bandRow the
+// line's place in a buffer that holds only those n lines (bottom-up unless
+// the DIB is top-down).
+template <class F>
+void ForScanBand(bool topDown, int height, UINT start, UINT n, F&& f) {
+  for (UINT k = 0; k < n; ++k) {
+    int scan = static_cast<int>(start + k);
+    int row = topDown ? scan : height - 1 - scan;
+    int bandRow = topDown ? static_cast<int>(k) : static_cast<int>(n - 1 - k);
+    f(row, bandRow);
+  }
+}
+
 // Pixel of a bitmap as a DIB reader sees it: monochrome device bitmaps are black and white.
 uint32_t BitmapPixel(const BitmapObj* b, int x, int y) { return b->surface.Get(x, y); }
 
@@ -298,7 +312,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
   }
   if (f.bitfields) {
     // Only the standard layouts draw directly; others are stored as given.
-    if (f.bits == 16 && f.masks[1] == 0x07E0) b->surface.BitCount = 16;
+    if (f.bits == 16 && f.masks[0] == 0xF800 && f.masks[1] == 0x07E0 && f.masks[2] == 0x001F)
+      b->surface.Rgb565 = true;
   }
   if (bits) *bits = b->storage.data();
   return h;
@@ -368,12 +383,9 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
   // first one (the bottom row for a bottom-up answer).
   DibFormat band = f;
   band.height = static_cast<int>(n);
-  for (UINT k = 0; k < n; ++k) {
-    int scan = static_cast<int>(start + k);
-    int row = f.topDown ? scan : s.Height - 1 - scan;
-    int bandRow = f.topDown ? static_cast<int>(k) : static_cast<int>(n - 1 - k);
+  ForScanBand(f.topDown, s.Height, start, n, [&](int row, int bandRow) {
     for (int x = 0; x < s.Width; ++x) WriteDib(band, out, x, bandRow, BitmapPixel(b, x, row));
-  }
+  });
   return static_cast<int>(n);
 }
 
@@ -390,19 +402,33 @@ int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, con
   DibFormat band = f;
   band.height = static_cast<int>(n);
   const uint8_t* in = static_cast<const uint8_t*>(bits);
-  for (UINT k = 0; k < n; ++k) {
-    int scan = static_cast<int>(start + k);
-    int row = f.topDown ? scan : f.height - 1 - scan;
-    if (row >= s.Height) continue;
-    int bandRow = f.topDown ? static_cast<int>(k) : static_cast<int>(n - 1 - k);
+  ForScanBand(f.topDown, f.height, start, n, [&](int row, int bandRow) {
+    if (row >= s.Height) return;
     for (int x = 0; x < std::min(f.width, s.Width); ++x) {
       uint32_t v = ReadDib(band, in, x, bandRow);
       if (s.Is32() && f.bits != 32) v &= 0xFFFFFF;
       s.Put(x, row, v);
     }
-  }
+  });
   return static_cast<int>(n);
 }
+
+namespace {
+
+// Selects a bitmap made for one transfer into a memory DC, lets `blit`
+// draw from it, then deletes both.
+template <class F>
+BOOL BlitTemporary(HDC dc, HBITMAP tmp, F&& blit) {
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, tmp);
+  BOOL ok = blit(mem);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(tmp);
+  return ok;
+}
+
+}  // namespace
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
@@ -415,14 +441,14 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
   for (int y = 0; y < f.height; ++y)
     for (int x = 0; x < f.width; ++x) t->surface.Put(x, y, ReadDib(f, in, x, y));
   // A bottom-up DIB counts the source rectangle from its lower-left corner.
-  int sy = f.topDown ? ySrc : f.height - ySrc - hSrc;
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, tmp);
-  BOOL ok = StretchBlt(dc, xDest, yDest, wDest, hDest, mem, xSrc, sy, wSrc, hSrc, rop);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(tmp);
-  return ok ? std::abs(hSrc) : 0;
+  // Wide arithmetic: a rectangle at the edge of the int range lies off the picture, not in it.
+  int sy = f.topDown ? ySrc
+                     : static_cast<int>(std::clamp<long long>(static_cast<long long>(f.height) - ySrc - hSrc,
+                                                              INT32_MIN, INT32_MAX));
+  BOOL ok = BlitTemporary(dc, tmp, [&](HDC mem) {
+    return StretchBlt(dc, xDest, yDest, wDest, hDest, mem, xSrc, sy, wSrc, hSrc, rop);
+  });
+  return ok ? static_cast<int>(std::min<long long>(std::llabs(hSrc), INT32_MAX)) : 0;
 }
 
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
@@ -437,56 +463,56 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, 
   DibFormat band = f;
   band.height = static_cast<int>(n);
   const uint8_t* in = static_cast<const uint8_t*>(bits);
-  for (UINT k = 0; k < n; ++k) {
-    int scan = static_cast<int>(startScan + k);
-    int row = f.topDown ? scan : f.height - 1 - scan;
-    int bandRow = f.topDown ? static_cast<int>(k) : static_cast<int>(n - 1 - k);
+  ForScanBand(f.topDown, f.height, startScan, n, [&](int row, int bandRow) {
     for (int x = 0; x < f.width; ++x) t->surface.Put(x, row, ReadDib(band, in, x, bandRow));
-  }
-  int sy = f.topDown ? ySrc : f.height - ySrc - static_cast<int>(h);
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, tmp);
-  BitBlt(dc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), mem, xSrc, sy, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(tmp);
+  });
+  int sy = f.topDown ? ySrc
+                     : static_cast<int>(std::clamp<long long>(static_cast<long long>(f.height) - ySrc - h,
+                                                              INT32_MIN, INT32_MAX));
+  BlitTemporary(dc, tmp, [&](HDC mem) {
+    return BitBlt(dc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), mem, xSrc, sy, SRCCOPY);
+  });
   return static_cast<int>(n);
 }
 
-LONG GetBitmapBits(HBITMAP bmp, LONG size, LPVOID bits) {
-  BitmapObj* b = GetBitmap(bmp);
-  if (!b || size < 0) return 0;
+namespace {
+
+// The raw bits of GetBitmapBits and SetBitmapBits: scan lines of
+// bmWidthBytes each, top row first, the first n bytes of them. f(row, offset,
+// bytes) copies one scan line's part.
+template <class F>
+LONG ForBitmapBytes(const BitmapObj* b, long long n, F&& f) {
   const Surface& s = b->surface;
-  long long total = static_cast<long long>(b->bmWidthBytes) * s.Height;
-  if (!bits) return static_cast<LONG>(total);
-  long long n = std::min<long long>(size, total);
-  uint8_t* out = static_cast<uint8_t*>(bits);
   size_t rowBytes = static_cast<size_t>(b->bmWidthBytes);
   size_t have = std::min(rowBytes, static_cast<size_t>(std::abs(s.Pitch)));
   for (int y = 0; y < s.Height; ++y) {
     size_t off = static_cast<size_t>(y) * rowBytes;
     if (off >= static_cast<size_t>(n)) break;
-    std::memcpy(out + off, s.Row(y), std::min<size_t>(have, static_cast<size_t>(n) - off));
+    f(s.Row(y), off, std::min<size_t>(have, static_cast<size_t>(n) - off));
   }
   return static_cast<LONG>(n);
+}
+
+long long BitmapByteCount(const BitmapObj* b) { return static_cast<long long>(b->bmWidthBytes) * b->surface.Height; }
+
+}  // namespace
+
+LONG GetBitmapBits(HBITMAP bmp, LONG size, LPVOID bits) {
+  BitmapObj* b = GetBitmap(bmp);
+  if (!b || size < 0) return 0;
+  long long total = BitmapByteCount(b);
+  if (!bits) return static_cast<LONG>(total);
+  uint8_t* out = static_cast<uint8_t*>(bits);
+  return ForBitmapBytes(b, std::min<long long>(size, total),
+                        [&](uint8_t* row, size_t off, size_t m) { std::memcpy(out + off, row, m); });
 }
 
 LONG SetBitmapBits(HBITMAP bmp, DWORD size, const void* bits) {
   BitmapObj* b = GetBitmap(bmp);
   if (!b || !bits) return 0;
-  Surface& s = b->surface;
-  long long total = static_cast<long long>(b->bmWidthBytes) * s.Height;
-  long long n = std::min<long long>(size, total);
   const uint8_t* in = static_cast<const uint8_t*>(bits);
-  size_t rowBytes = static_cast<size_t>(b->bmWidthBytes);
-  size_t have = std::min(rowBytes, static_cast<size_t>(std::abs(s.Pitch)));
-  for (int y = 0; y < s.Height; ++y) {
-    size_t off = static_cast<size_t>(y) * rowBytes;
-    if (off >= static_cast<size_t>(n)) break;
-    size_t m = std::min<size_t>(have, static_cast<size_t>(n) - off);
-    std::memcpy(s.Row(y), in + off, m);
-  }
-  return static_cast<LONG>(n);
+  return ForBitmapBytes(b, std::min<long long>(size, BitmapByteCount(b)),
+                        [&](uint8_t* row, size_t off, size_t m) { std::memcpy(row, in + off, m); });
 }
 
 BOOL GetBitmapDimensionEx(HBITMAP bmp, SIZE* size) {
@@ -496,27 +522,31 @@ BOOL GetBitmapDimensionEx(HBITMAP bmp, SIZE* size) {
   return TRUE;
 }
 
-UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors) {
+namespace {
+
+// The entries [start, start + count) of the colour table of the DIB section
+// selected into a DC, cut to the table: the first one and how many.
+std::pair<RGBQUAD*, UINT> ColorTableRange(HDC dc, UINT start, UINT count, const void* colors) {
   DCObj* d = LookupDC(dc);
-  if (!d || !colors) return 0;
+  if (!d || !colors) return {nullptr, 0};
   BitmapObj* b = GetBitmap(d->s.bitmap);
-  if (!b || !b->dib || b->surface.BitCount > 8) return 0;
+  if (!b || !b->dib || b->surface.BitCount > 8) return {nullptr, 0};
   UINT n = static_cast<UINT>(b->surface.Colors.size());
-  if (start >= n) return 0;
-  UINT m = std::min(count, n - start);
-  std::copy_n(b->surface.Colors.begin() + start, m, colors);
+  if (start >= n) return {nullptr, 0};
+  return {b->surface.Colors.data() + start, std::min(count, n - start)};
+}
+
+}  // namespace
+
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors) {
+  auto [table, m] = ColorTableRange(dc, start, count, colors);
+  std::copy_n(table, m, colors);
   return m;
 }
 
 UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors) {
-  DCObj* d = LookupDC(dc);
-  if (!d || !colors) return 0;
-  BitmapObj* b = GetBitmap(d->s.bitmap);
-  if (!b || !b->dib || b->surface.BitCount > 8) return 0;
-  UINT n = static_cast<UINT>(b->surface.Colors.size());
-  if (start >= n) return 0;
-  UINT m = std::min(count, n - start);
-  std::copy_n(colors, m, b->surface.Colors.begin() + start);
+  auto [table, m] = ColorTableRange(dc, start, count, colors);
+  std::copy_n(colors, m, table);
   return m;
 }
 
@@ -625,7 +655,7 @@ HBITMAP ReadBmp(const void* data, size_t size) {
   if (!bmp) return nullptr;
   BitmapObj* b = GetBitmap(bmp);
   if (f.bitfields && !(f.bits == 32 && f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF) &&
-      !(f.bits == 16 && f.masks[1] == 0x07E0)) {
+      !b->surface.Rgb565) {
     // An unusual layout: convert to plain pixels.
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x) b->surface.Put(x, y, ReadDib(f, p + fh.bfOffBits, x, y));
@@ -762,6 +792,8 @@ HANDLE LoadImageW(HINSTANCE inst, LPCWSTR name, UINT type, int cx, int cy, UINT 
   if (!b) return nullptr;
   if ((cx && cy) || (flags & LR_MONOCHROME)) {
     HANDLE c = CopyImage(b, IMAGE_BITMAP, cx, cy, (flags & (LR_MONOCHROME | LR_CREATEDIBSECTION)) | LR_COPYDELETEORG);
+    // A copy that failed (a negative size) did not take the loaded bitmap with it.
+    if (!c) DeleteObject(b);
     return c;
   }
   return b;

@@ -210,7 +210,10 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage) {
     return nullptr;
   int colors = h.biBitCount <= 8 ? (h.biClrUsed ? static_cast<int>(h.biClrUsed) : 1 << h.biBitCount) : 0;
   if (colors > 256) return nullptr;
-  const uint8_t* bits = reinterpret_cast<const uint8_t*>(packed) + h.biSize + colors * sizeof(RGBQUAD);
+  // The plain header has the three colour masks of BI_BITFIELDS after it;
+  // the pixels follow them.
+  size_t masks = h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER) ? 3 * sizeof(DWORD) : 0;
+  const uint8_t* bits = reinterpret_cast<const uint8_t*>(packed) + h.biSize + masks + colors * sizeof(RGBQUAD);
   void* dibBits = nullptr;
   HBITMAP tmp = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &dibBits, nullptr, 0);
   if (!tmp) return nullptr;

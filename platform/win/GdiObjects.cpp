@@ -56,6 +56,12 @@ void Unregister(const void* handle) {
   }
 }
 
+size_t ObjectCount() {
+  Table& t = TheTable();
+  std::lock_guard<std::mutex> g(t.lock);
+  return t.objects.size();
+}
+
 void SetScreenSize(int width, int height) { gScreen = SIZE{width, height}; }
 SIZE ScreenSize() { return gScreen; }
 
@@ -142,6 +148,10 @@ uint32_t Surface::Get(int x, int y) const {
     case 16: {
       const uint8_t* p = Row(y) + x * 2;
       unsigned v = p[0] | (p[1] << 8);
+      if (Rgb565) {
+        unsigned r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+        return ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
+      }
       unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
       return ((r * 255 / 31) << 16) | ((g * 255 / 31) << 8) | (b * 255 / 31);
     }
@@ -169,7 +179,8 @@ void Surface::Put(int x, int y, uint32_t px) {
     }
     case 16: {
       uint8_t* p = Row(y) + x * 2;
-      unsigned v = (((px >> 19) & 31) << 10) | (((px >> 11) & 31) << 5) | ((px >> 3) & 31);
+      unsigned v = Rgb565 ? (((px >> 19) & 31) << 11) | (((px >> 10) & 63) << 5) | ((px >> 3) & 31)
+                          : (((px >> 19) & 31) << 10) | (((px >> 11) & 31) << 5) | ((px >> 3) & 31);
       p[0] = static_cast<uint8_t>(v);
       p[1] = static_cast<uint8_t>(v >> 8);
       break;
@@ -308,6 +319,37 @@ RECT DCObj::ToDevice(const RECT& rc) const {
   return r;
 }
 
+namespace {
+
+// The pen, brush and font of a state count as selected while the state
+// holds them: the current state and every saved one.
+void HoldObjects(const DCState& st) {
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(st.pen), static_cast<HGDIOBJ>(st.brush), st.font})
+    if (Object* obj = Lookup(o)) ++obj->selected;
+}
+
+void ReleaseObject(HGDIOBJ h) {
+  if (Object* o = Lookup(h))
+    if (o->selected > 0) --o->selected;
+}
+
+void ReleaseObjects(const DCState& st) {
+  ReleaseObject(st.pen);
+  ReleaseObject(st.brush);
+  ReleaseObject(st.font);
+}
+
+// What a new device context starts with.
+void SelectDefaults(DCState& st) {
+  st.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  st.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  st.font = GetStockObject(SYSTEM_FONT);
+  st.palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  HoldObjects(st);
+}
+
+}  // namespace
+
 HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region* visible) {
   if (!surface) return nullptr;
   auto dc = std::make_unique<DCObj>();
@@ -315,12 +357,7 @@ HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region* visible) {
   dc->external = surface;
   dc->origin = origin;
   if (visible) dc->vis = *visible;
-  dc->s.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
-  dc->s.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  dc->s.font = GetStockObject(SYSTEM_FONT);
-  dc->s.palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
-  for (HGDIOBJ o : {static_cast<HGDIOBJ>(dc->s.pen), static_cast<HGDIOBJ>(dc->s.brush), dc->s.font})
-    if (Object* obj = Lookup(o)) ++obj->selected;
+  SelectDefaults(dc->s);
   return static_cast<HDC>(Register(std::move(dc)));
 }
 
@@ -413,27 +450,15 @@ HDC CreateCompatibleDC(HDC dc) {
   auto m = std::make_unique<DCObj>();
   m->memory = true;
   m->s.bitmap = DefaultBitmap();
-  m->s.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
-  m->s.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  m->s.font = GetStockObject(SYSTEM_FONT);
-  m->s.palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
-  for (HGDIOBJ o : {static_cast<HGDIOBJ>(m->s.pen), static_cast<HGDIOBJ>(m->s.brush), m->s.font})
-    if (Object* obj = Lookup(o)) ++obj->selected;
+  SelectDefaults(m->s);
   return static_cast<HDC>(Register(std::move(m)));
 }
 
 namespace {
 
-void Release(HGDIOBJ h) {
-  if (Object* o = Lookup(h))
-    if (o->selected > 0) --o->selected;
-}
-
-void ReleaseState(DCObj* d) {
-  Release(d->s.pen);
-  Release(d->s.brush);
-  Release(d->s.font);
-  if (BitmapObj* b = GetBitmap(d->s.bitmap)) {
+// A bitmap leaves the memory DC it was selected into.
+void ReleaseBitmap(HBITMAP h) {
+  if (BitmapObj* b = GetBitmap(h)) {
     if (!b->stock) {
       b->selectedInto = nullptr;
       if (b->selected > 0) --b->selected;
@@ -449,13 +474,10 @@ BOOL DeleteDC(HDC dc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  ReleaseState(d);
+  ReleaseObjects(d->s);
+  ReleaseBitmap(d->s.bitmap);
   // The saved states hold their objects too.
-  for (DCState& st : d->saved) {
-    Release(st.pen);
-    Release(st.brush);
-    Release(st.font);
-  }
+  for (const DCState& st : d->saved) ReleaseObjects(st);
   Unregister(dc);
   return TRUE;
 }
@@ -469,7 +491,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ h) {
   }
   auto swap = [&](auto& slot) -> HGDIOBJ {
     HGDIOBJ old = slot;
-    Release(old);
+    ReleaseObject(old);
     slot = static_cast<std::remove_reference_t<decltype(slot)>>(h);
     ++o->selected;
     return old;
@@ -489,12 +511,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ h) {
       // A bitmap belongs to one device context at a time.
       if (!b->stock && b->selectedInto && b->selectedInto != dc) return nullptr;
       HGDIOBJ old = d->s.bitmap;
-      if (BitmapObj* ob = GetBitmap(d->s.bitmap)) {
-        if (!ob->stock) {
-          ob->selectedInto = nullptr;
-          if (ob->selected > 0) --ob->selected;
-        }
-      }
+      ReleaseBitmap(d->s.bitmap);
       d->s.bitmap = static_cast<HBITMAP>(h);
       if (!b->stock) {
         b->selectedInto = dc;
@@ -612,8 +629,7 @@ int SaveDC(HDC dc) {
   if (!d) return 0;
   d->saved.push_back(d->s);
   // Saved objects stay in use: they come back on RestoreDC.
-  for (HGDIOBJ o : {static_cast<HGDIOBJ>(d->s.pen), static_cast<HGDIOBJ>(d->s.brush), d->s.font})
-    if (Object* obj = Lookup(o)) ++obj->selected;
+  HoldObjects(d->s);
   return static_cast<int>(d->saved.size());
 }
 
@@ -625,19 +641,14 @@ BOOL RestoreDC(HDC dc, int level) {
   if (level == 0 || target < 1 || target > n) return FALSE;
   // Drop the states above the target, releasing what they held.
   while (static_cast<int>(d->saved.size()) > target) {
-    DCState& st = d->saved.back();
-    Release(st.pen);
-    Release(st.brush);
-    Release(st.font);
+    ReleaseObjects(d->saved.back());
     d->saved.pop_back();
   }
   DCState st = std::move(d->saved.back());
   d->saved.pop_back();
   HBITMAP wantBitmap = st.bitmap;
   // Current objects go; the saved ones are already counted as selected.
-  Release(d->s.pen);
-  Release(d->s.brush);
-  Release(d->s.font);
+  ReleaseObjects(d->s);
   HBITMAP curBitmap = d->s.bitmap;
   d->s = std::move(st);
   d->s.bitmap = curBitmap;
@@ -695,170 +706,127 @@ int GetDeviceCaps(HDC dc, int index) {
 BOOL GdiFlush() { return TRUE; }
 
 // ---------------------------------------------------------------------------
-// Simple state
+// Simple state: each value lives in the DC's state, read and replaced the
+// same way; a bad handle answers the function's own failure value.
 
-#define QM_DC_OR(dc, fail) \
-  DCObj* d = LookupDC(dc);     \
-  if (!d) return fail;
+namespace {
 
-COLORREF SetTextColor(HDC dc, COLORREF c) {
-  QM_DC_OR(dc, CLR_INVALID)
-  return std::exchange(d->s.textColor, c);
+template <class T>
+T ReadState(HDC dc, T DCState::*field, T fail) {
+  DCObj* d = LookupDC(dc);
+  return d ? d->s.*field : fail;
 }
-COLORREF GetTextColor(HDC dc) {
-  QM_DC_OR(dc, CLR_INVALID)
-  return d->s.textColor;
+
+template <class T>
+T ExchangeState(HDC dc, T DCState::*field, T value, T fail) {
+  DCObj* d = LookupDC(dc);
+  return d ? std::exchange(d->s.*field, value) : fail;
 }
-COLORREF SetBkColor(HDC dc, COLORREF c) {
-  QM_DC_OR(dc, CLR_INVALID)
-  return std::exchange(d->s.bkColor, c);
+
+// A mode that must be one of the documented values: anything else answers 0
+// and changes nothing.
+int ExchangeMode(HDC dc, int DCState::*field, int mode, bool valid) {
+  DCObj* d = LookupDC(dc);
+  if (!d || !valid) return 0;
+  return std::exchange(d->s.*field, mode);
 }
-COLORREF GetBkColor(HDC dc) {
-  QM_DC_OR(dc, CLR_INVALID)
-  return d->s.bkColor;
+
+// The brush origin and the two origins of the coordinate mapping.
+BOOL SetPointState(HDC dc, POINT DCState::*field, POINT value, LPPOINT old) {
+  DCObj* d = LookupDC(dc);
+  if (!d) return FALSE;
+  if (old) *old = d->s.*field;
+  d->s.*field = value;
+  return TRUE;
 }
+
+BOOL GetPointState(HDC dc, POINT DCState::*field, LPPOINT out) {
+  DCObj* d = LookupDC(dc);
+  if (!d) return FALSE;
+  if (out) *out = d->s.*field;
+  return TRUE;
+}
+
+BOOL OffsetPointState(HDC dc, POINT DCState::*field, int dx, int dy, LPPOINT old) {
+  DCObj* d = LookupDC(dc);
+  if (!d) return FALSE;
+  POINT p = d->s.*field;
+  if (old) *old = p;
+  // Wide arithmetic: an origin moved past the int range stops at its edge.
+  auto add = [](LONG v, int delta) {
+    return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(v) + delta, INT32_MIN, INT32_MAX));
+  };
+  d->s.*field = POINT{add(p.x, dx), add(p.y, dy)};
+  return TRUE;
+}
+
+}  // namespace
+
+COLORREF SetTextColor(HDC dc, COLORREF c) { return ExchangeState(dc, &DCState::textColor, c, CLR_INVALID); }
+COLORREF GetTextColor(HDC dc) { return ReadState(dc, &DCState::textColor, CLR_INVALID); }
+COLORREF SetBkColor(HDC dc, COLORREF c) { return ExchangeState(dc, &DCState::bkColor, c, CLR_INVALID); }
+COLORREF GetBkColor(HDC dc) { return ReadState(dc, &DCState::bkColor, CLR_INVALID); }
 int SetBkMode(HDC dc, int mode) {
-  QM_DC_OR(dc, 0)
-  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
-  return std::exchange(d->s.bkMode, mode);
+  return ExchangeMode(dc, &DCState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE);
 }
-int GetBkMode(HDC dc) {
-  QM_DC_OR(dc, 0)
-  return d->s.bkMode;
-}
-int SetROP2(HDC dc, int rop2) {
-  QM_DC_OR(dc, 0)
-  if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
-  return std::exchange(d->s.rop2, rop2);
-}
-int GetROP2(HDC dc) {
-  QM_DC_OR(dc, 0)
-  return d->s.rop2;
-}
+int GetBkMode(HDC dc) { return ReadState(dc, &DCState::bkMode, 0); }
+int SetROP2(HDC dc, int rop2) { return ExchangeMode(dc, &DCState::rop2, rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE); }
+int GetROP2(HDC dc) { return ReadState(dc, &DCState::rop2, 0); }
 int SetStretchBltMode(HDC dc, int mode) {
-  QM_DC_OR(dc, 0)
-  if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
-  return std::exchange(d->s.stretchMode, mode);
+  return ExchangeMode(dc, &DCState::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
-int GetStretchBltMode(HDC dc) {
-  QM_DC_OR(dc, 0)
-  return d->s.stretchMode;
-}
+int GetStretchBltMode(HDC dc) { return ReadState(dc, &DCState::stretchMode, 0); }
 int SetPolyFillMode(HDC dc, int mode) {
-  QM_DC_OR(dc, 0)
-  if (mode != ALTERNATE && mode != WINDING) return 0;
-  return std::exchange(d->s.polyFill, mode);
+  return ExchangeMode(dc, &DCState::polyFill, mode, mode == ALTERNATE || mode == WINDING);
 }
-int GetPolyFillMode(HDC dc) {
-  QM_DC_OR(dc, 0)
-  return d->s.polyFill;
-}
+int GetPolyFillMode(HDC dc) { return ReadState(dc, &DCState::polyFill, 0); }
 int SetArcDirection(HDC dc, int dir) {
-  QM_DC_OR(dc, 0)
-  if (dir != AD_CLOCKWISE && dir != AD_COUNTERCLOCKWISE) return 0;
-  return std::exchange(d->s.arcDir, dir);
+  return ExchangeMode(dc, &DCState::arcDir, dir, dir == AD_CLOCKWISE || dir == AD_COUNTERCLOCKWISE);
 }
-int GetArcDirection(HDC dc) {
-  QM_DC_OR(dc, 0)
-  return d->s.arcDir;
-}
-BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old) {
-  QM_DC_OR(dc, FALSE)
-  if (old) *old = d->s.brushOrg;
-  d->s.brushOrg = POINT{x, y};
-  return TRUE;
-}
-BOOL GetBrushOrgEx(HDC dc, LPPOINT org) {
-  QM_DC_OR(dc, FALSE)
-  if (org) *org = d->s.brushOrg;
-  return TRUE;
-}
-COLORREF SetDCBrushColor(HDC dc, COLORREF c) {
-  QM_DC_OR(dc, CLR_INVALID)
-  return std::exchange(d->s.dcBrush, c);
-}
-COLORREF GetDCBrushColor(HDC dc) {
-  QM_DC_OR(dc, CLR_INVALID)
-  return d->s.dcBrush;
-}
-COLORREF SetDCPenColor(HDC dc, COLORREF c) {
-  QM_DC_OR(dc, CLR_INVALID)
-  return std::exchange(d->s.dcPen, c);
-}
-COLORREF GetDCPenColor(HDC dc) {
-  QM_DC_OR(dc, CLR_INVALID)
-  return d->s.dcPen;
-}
-int SetMapMode(HDC dc, int mode) {
-  QM_DC_OR(dc, 0)
-  // Only MM_TEXT: one logical unit is one pixel.
-  if (mode != MM_TEXT) return 0;
-  return std::exchange(d->s.mapMode, mode);
-}
-int GetMapMode(HDC dc) {
-  QM_DC_OR(dc, 0)
-  return d->s.mapMode;
-}
+int GetArcDirection(HDC dc) { return ReadState(dc, &DCState::arcDir, 0); }
+BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetPointState(dc, &DCState::brushOrg, POINT{x, y}, old); }
+BOOL GetBrushOrgEx(HDC dc, LPPOINT org) { return GetPointState(dc, &DCState::brushOrg, org); }
+COLORREF SetDCBrushColor(HDC dc, COLORREF c) { return ExchangeState(dc, &DCState::dcBrush, c, CLR_INVALID); }
+COLORREF GetDCBrushColor(HDC dc) { return ReadState(dc, &DCState::dcBrush, CLR_INVALID); }
+COLORREF SetDCPenColor(HDC dc, COLORREF c) { return ExchangeState(dc, &DCState::dcPen, c, CLR_INVALID); }
+COLORREF GetDCPenColor(HDC dc) { return ReadState(dc, &DCState::dcPen, CLR_INVALID); }
+// Only MM_TEXT: one logical unit is one pixel.
+int SetMapMode(HDC dc, int mode) { return ExchangeMode(dc, &DCState::mapMode, mode, mode == MM_TEXT); }
+int GetMapMode(HDC dc) { return ReadState(dc, &DCState::mapMode, 0); }
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) {
-  QM_DC_OR(dc, FALSE)
-  if (old) *old = d->s.viewOrg;
-  d->s.viewOrg = POINT{x, y};
-  return TRUE;
+  return SetPointState(dc, &DCState::viewOrg, POINT{x, y}, old);
 }
-BOOL GetViewportOrgEx(HDC dc, LPPOINT org) {
-  QM_DC_OR(dc, FALSE)
-  if (org) *org = d->s.viewOrg;
-  return TRUE;
-}
+BOOL GetViewportOrgEx(HDC dc, LPPOINT org) { return GetPointState(dc, &DCState::viewOrg, org); }
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old) {
-  QM_DC_OR(dc, FALSE)
-  if (old) *old = d->s.viewOrg;
-  d->s.viewOrg.x += dx;
-  d->s.viewOrg.y += dy;
-  return TRUE;
+  return OffsetPointState(dc, &DCState::viewOrg, dx, dy, old);
 }
-BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) {
-  QM_DC_OR(dc, FALSE)
-  if (old) *old = d->s.winOrg;
-  d->s.winOrg = POINT{x, y};
-  return TRUE;
-}
-BOOL GetWindowOrgEx(HDC dc, LPPOINT org) {
-  QM_DC_OR(dc, FALSE)
-  if (org) *org = d->s.winOrg;
-  return TRUE;
-}
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetPointState(dc, &DCState::winOrg, POINT{x, y}, old); }
+BOOL GetWindowOrgEx(HDC dc, LPPOINT org) { return GetPointState(dc, &DCState::winOrg, org); }
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old) {
-  QM_DC_OR(dc, FALSE)
-  if (old) *old = d->s.winOrg;
-  d->s.winOrg.x += dx;
-  d->s.winOrg.y += dy;
+  return OffsetPointState(dc, &DCState::winOrg, dx, dy, old);
+}
+BOOL GetCurrentPositionEx(HDC dc, LPPOINT pt) { return GetPointState(dc, &DCState::curPos, pt); }
+
+namespace {
+
+// LPtoDP and DPtoLP: every point through one of the DC's mappings.
+template <class F>
+BOOL MapPoints(HDC dc, LPPOINT pts, int count, F&& map) {
+  DCObj* d = LookupDC(dc);
+  if (!d || count < 0 || (count > 0 && !pts)) return FALSE;
+  for (int i = 0; i < count; ++i) pts[i] = map(d, pts[i]);
   return TRUE;
 }
+
+}  // namespace
+
 BOOL LPtoDP(HDC dc, LPPOINT pts, int count) {
-  QM_DC_OR(dc, FALSE)
-  if (count < 0 || (count > 0 && !pts)) return FALSE;
-  for (int i = 0; i < count; ++i) pts[i] = d->ToDevice(pts[i].x, pts[i].y);
-  return TRUE;
+  return MapPoints(dc, pts, count, [](DCObj* d, POINT p) { return d->ToDevice(p.x, p.y); });
 }
 BOOL DPtoLP(HDC dc, LPPOINT pts, int count) {
-  QM_DC_OR(dc, FALSE)
-  if (count < 0 || (count > 0 && !pts)) return FALSE;
-  for (int i = 0; i < count; ++i) pts[i] = d->ToLogical(pts[i].x, pts[i].y);
-  return TRUE;
+  return MapPoints(dc, pts, count, [](DCObj* d, POINT p) { return d->ToLogical(p.x, p.y); });
 }
 DWORD SetLayout(HDC dc, DWORD layout) {
-  QM_DC_OR(dc, GDI_ERROR)
-  DWORD old = d->s.layout;
-  d->s.layout = layout & (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
-  return old;
+  return ExchangeState(dc, &DCState::layout, layout & (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED), GDI_ERROR);
 }
-DWORD GetLayout(HDC dc) {
-  QM_DC_OR(dc, GDI_ERROR)
-  return d->s.layout;
-}
-BOOL GetCurrentPositionEx(HDC dc, LPPOINT pt) {
-  QM_DC_OR(dc, FALSE)
-  if (pt) *pt = d->s.curPos;
-  return TRUE;
-}
+DWORD GetLayout(HDC dc) { return ReadState(dc, &DCState::layout, GDI_ERROR); }

@@ -33,6 +33,7 @@ struct Surface {
   ptrdiff_t Pitch = 0;
   std::vector<RGBQUAD> Colors;  // colour table of 1, 4 and 8 bit surfaces
   bool MonoDDB = false;         // a monochrome device bitmap: text and background colours apply
+  bool Rgb565 = false;          // a 16-bit surface with six bits of green (else five of each)
 
   uint8_t* Row(int y) const { return Base + y * Pitch; }
   uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(Base + y * Pitch); }
@@ -72,8 +73,10 @@ class Region {
   // The same for corners at fractional positions (pixel centres at .5).
   static Region FromPolygonsF(const std::vector<std::vector<PointF>>& polys, int fillMode, int rowLo = INT32_MIN,
                               int rowHi = INT32_MAX);
-  // Pixels whose 4-neighbours all lie in the region, taken `times` times.
-  Region Eroded(int times) const;
+  // Pixels whose 4-neighbours all lie in the region, taken `times` times:
+  // the pixels whose diamond of that radius lies in the region. Drawing
+  // code passes the rows it can see, so that a wide pen costs only those.
+  Region Eroded(int times, int rowLo = INT32_MIN, int rowHi = INT32_MAX) const;
   // The pixel rows of an ellipse or round rectangle inside [l, r) x [t, b).
   static Region FromRoundRect(int l, int t, int r, int b, int we, int he, int rowLo = INT32_MIN,
                               int rowHi = INT32_MAX);
@@ -85,7 +88,10 @@ class Region {
   std::vector<RECT> Rects() const;
   bool Contains(int x, int y) const;
   bool Intersects(const RECT& rc) const;
-  void Offset(int dx, int dy);
+  // Moves the region; an offset that would carry coordinates out of the int
+  // range (far beyond any surface) pins them at its edge, and what is
+  // pinned together vanishes.
+  void Offset(long long dx, long long dy);
   // One of RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF.
   static Region Combine(const Region& a, const Region& b, int mode);
   const Band* BandAt(int y) const;
@@ -246,6 +252,9 @@ inline IconObj* GetIcon(HICON i) { return LookupAs<IconObj>(i, Kind::Icon); }
 Region* GetRegion(HRGN r);
 // Frees the object behind a handle (no checks of selection).
 void Unregister(const void* handle);
+// How many objects the table holds, stock ones included: what tests count
+// to see that a call gave back every handle it made for itself.
+size_t ObjectCount();
 HRGN NewRegion(Region r);
 
 // A new bitmap: 32 bits (or 1, 4, 8, 24) with its bits zeroed; null when the

@@ -249,6 +249,24 @@ SourceReader MakeReader(DCObj* dst, DCObj* src, const Surface* ss) {
   return r;
 }
 
+// A source coordinate a distance from a surface position; positions that
+// far out are off every surface, so clamping keeps the answer.
+inline int Shifted(int base, long long d) {
+  return static_cast<int>(std::clamp<long long>(base + d, INT32_MIN, INT32_MAX));
+}
+
+// A negative extent runs left (or up) from its start: the same pixels as
+// the positive extent from the far end, mirrored. The arithmetic is wide so
+// that an extent of INT_MIN, or one that runs past the int range, stays
+// defined; coordinates that far out are off every surface anyway.
+void FlipNegative(int& pos, int& extent, bool& flip) {
+  if (extent >= 0) return;
+  long long start = static_cast<long long>(pos) + extent + 1;
+  pos = static_cast<int>(std::max<long long>(start, INT32_MIN));
+  extent = extent == INT32_MIN ? INT32_MAX : -extent;
+  flip = !flip;
+}
+
 // Maps destination offset i in [0, n) to a source offset in [0, m) for a
 // stretch of m source pixels over n destination pixels (nearest sample).
 inline int MapStretch(long long i, long long n, long long m) { return static_cast<int>((2 * i + 1) * m / (2 * n)); }
@@ -268,11 +286,11 @@ bool Transfer(DCObj* d, int x, int y, int w, int h, DCObj* s, int sx, int sy, in
   if (w == 0 || h == 0) return true;
   // Destination extent in surface coordinates; a negative extent mirrors.
   bool flipX = false, flipY = false;
-  if (w < 0) x += w + 1, w = -w, flipX = !flipX;
-  if (h < 0) y += h + 1, h = -h, flipY = !flipY;
+  FlipNegative(x, w, flipX);
+  FlipNegative(y, h, flipY);
   if (!stretch) sw = w, sh = h;
-  if (sw < 0) sx += sw + 1, sw = -sw, flipX = !flipX;
-  if (sh < 0) sy += sh + 1, sh = -sh, flipY = !flipY;
+  FlipNegative(sx, sw, flipX);
+  FlipNegative(sy, sh, flipY);
   if (needSrc && (sw == 0 || sh == 0)) return true;
   POINT o = d->ToSurface(x, y);
   if (d->s.layout & LAYOUT_RTL) {
@@ -310,7 +328,7 @@ bool Transfer(DCObj* d, int x, int y, int w, int h, DCObj* s, int sx, int sy, in
   for (int j = jFirst; j < jEnd; ++j) {
     int dy = o.y + j;
     int jj = flipY ? h - 1 - j : j;
-    int syy = needSrc ? so.y + MapStretch(jj, h, sh) : 0;
+    int syy = needSrc ? Shifted(so.y, MapStretch(jj, h, sh)) : 0;
     if (needSrc && !shrink && (syy < 0 || syy >= ss->Height)) continue;
     ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
       if (fastCopy) {
@@ -326,12 +344,12 @@ bool Transfer(DCObj* d, int x, int y, int w, int h, DCObj* s, int sx, int sy, in
         if (needSrc) {
           if (shrink && (mode == HALFTONE || mode == BLACKONWHITE || mode == WHITEONBLACK)) {
             // Every source pixel that falls on this destination pixel.
-            int x0 = so.x + static_cast<int>(static_cast<long long>(ii) * sw / w);
-            int x1 = so.x + static_cast<int>(static_cast<long long>(ii + 1) * sw / w);
-            int y0 = so.y + static_cast<int>(static_cast<long long>(jj) * sh / h);
-            int y1 = so.y + static_cast<int>(static_cast<long long>(jj + 1) * sh / h);
-            x1 = std::max(x1, x0 + 1);
-            y1 = std::max(y1, y0 + 1);
+            int x0 = Shifted(so.x, static_cast<long long>(ii) * sw / w);
+            int x1 = Shifted(so.x, static_cast<long long>(ii + 1) * sw / w);
+            int y0 = Shifted(so.y, static_cast<long long>(jj) * sh / h);
+            int y1 = Shifted(so.y, static_cast<long long>(jj + 1) * sh / h);
+            x1 = std::max(x1, Shifted(x0, 1));
+            y1 = std::max(y1, Shifted(y0, 1));
             x0 = std::max(x0, 0), y0 = std::max(y0, 0);
             x1 = std::min(x1, ss->Width), y1 = std::min(y1, ss->Height);
             if (x0 >= x1 || y0 >= y1) continue;
@@ -354,8 +372,8 @@ bool Transfer(DCObj* d, int x, int y, int w, int h, DCObj* s, int sx, int sy, in
                 }
             }
           } else {
-            int sxx = so.x + (stretch ? MapStretch(ii, w, sw) : ii);
-            int syv = shrink ? so.y + MapStretch(jj, h, sh) : syy;
+            int sxx = Shifted(so.x, stretch ? MapStretch(ii, w, sw) : ii);
+            int syv = shrink ? Shifted(so.y, MapStretch(jj, h, sh)) : syy;
             if (sxx < 0 || sxx >= ss->Width || syv < 0 || syv >= ss->Height) continue;
             sv = rd.Read(sxx, syv);
           }
@@ -384,24 +402,29 @@ bool Transfer(DCObj* d, int x, int y, int w, int h, DCObj* s, int sx, int sy, in
 
 }  // namespace
 
-BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop) {
+namespace {
+
+// BitBlt and StretchBlt: a source DC, when given, must be one; codes that
+// read the source need it.
+BOOL Blit(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop,
+          bool stretch) {
   DCObj* d = LookupDC(dest);
   if (!d) return FALSE;
   uint8_t code = static_cast<uint8_t>(rop >> 16);
   DCObj* s = src ? LookupDC(src) : nullptr;
   if (src && !s) return FALSE;
   if (UsesSource(code) && !s) return FALSE;
-  return Transfer(d, x, y, w, h, s, xSrc, ySrc, w, h, code, code, nullptr, 0, 0, false) ? TRUE : FALSE;
+  return Transfer(d, x, y, w, h, s, xSrc, ySrc, wSrc, hSrc, code, code, nullptr, 0, 0, stretch) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop) {
+  return Blit(dest, x, y, w, h, src, xSrc, ySrc, w, h, rop, false);
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
-  DCObj* d = LookupDC(dest);
-  if (!d) return FALSE;
-  uint8_t code = static_cast<uint8_t>(rop >> 16);
-  DCObj* s = src ? LookupDC(src) : nullptr;
-  if (src && !s) return FALSE;
-  if (UsesSource(code) && !s) return FALSE;
-  return Transfer(d, x, y, w, h, s, xSrc, ySrc, wSrc, hSrc, code, code, nullptr, 0, 0, true) ? TRUE : FALSE;
+  return Blit(dest, x, y, w, h, src, xSrc, ySrc, wSrc, hSrc, rop, true);
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
@@ -446,11 +469,11 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int
   SourceReader rd = MakeReader(d, s, ss);
   for (int j = std::max(0, -o.y); j < std::min(h, t->Height - o.y); ++j) {
     int dy = o.y + j;
-    int syy = so.y + MapStretch(j, h, hSrc);
+    int syy = Shifted(so.y, MapStretch(j, h, hSrc));
     if (syy < 0 || syy >= ss->Height) continue;
     ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
       for (int dx = a; dx < e; ++dx) {
-        int sxx = so.x + MapStretch(dx - o.x, w, wSrc);
+        int sxx = Shifted(so.x, MapStretch(dx - o.x, w, wSrc));
         if (sxx < 0 || sxx >= ss->Width) continue;
         // The key compares the stored colour, before any monochrome conversion.
         uint32_t raw = ss->Get(sxx, syy) & 0xFFFFFF;
@@ -584,13 +607,26 @@ BOOL GradientFill(HDC dc, TRIVERTEX* v, ULONG nv, void* mesh, ULONG nMesh, ULONG
 // ---------------------------------------------------------------------------
 // Pixels and flood fills
 
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+namespace {
+
+// The surface under a logical point and the point on it, or null when the
+// point lies outside the surface or the clip.
+Surface* VisiblePixel(HDC dc, int x, int y, POINT& p) {
   DCObj* d = LookupDC(dc);
-  if (!d) return CLR_INVALID;
+  if (!d) return nullptr;
   Surface* t = d->Target();
-  POINT p = d->ToSurface(x, y);
+  p = d->ToSurface(x, y);
   if (!t || p.x < 0 || p.y < 0 || p.x >= t->Width || p.y >= t->Height || !d->Clip().Contains(p.x, p.y))
-    return CLR_INVALID;
+    return nullptr;
+  return t;
+}
+
+}  // namespace
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  POINT p;
+  Surface* t = VisiblePixel(dc, x, y, p);
+  if (!t) return CLR_INVALID;
   uint32_t px = DevicePixel(t, ToPixel(Resolve(color)));
   PutPixel(t, p.x, p.y, px);
   return ToColor(t->Get(p.x, p.y));
@@ -599,12 +635,9 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color) != CLR_INVALID; }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
-  DCObj* d = LookupDC(dc);
-  if (!d) return CLR_INVALID;
-  Surface* t = d->Target();
-  POINT p = d->ToSurface(x, y);
-  if (!t || p.x < 0 || p.y < 0 || p.x >= t->Width || p.y >= t->Height || !d->Clip().Contains(p.x, p.y))
-    return CLR_INVALID;
+  POINT p;
+  Surface* t = VisiblePixel(dc, x, y, p);
+  if (!t) return CLR_INVALID;
   return ToColor(t->Get(p.x, p.y));
 }
 

@@ -181,7 +181,51 @@ Region Region::FromPolygonsF(const std::vector<std::vector<PointF>>& polys, int 
   return r;
 }
 
-Region Region::Eroded(int times) const {
+Region Region::Eroded(int times, int rowLo, int rowHi) const {
+  RECT box = Box();
+  long long lo = std::max<long long>(static_cast<long long>(box.top) + times, rowLo);
+  long long hi = std::min<long long>(static_cast<long long>(box.bottom) - times, rowHi);
+  long long window = std::min<long long>(static_cast<long long>(Bands.size()), 2LL * times + 1);
+  if (times > 2 && !Empty() &&
+      std::max(hi - lo, 0LL) * window < static_cast<long long>(times) * static_cast<long long>(Bands.size())) {
+    // Row by row: pixel (x, y) stays when every row y + k (|k| <= times)
+    // holds [x - m, x + m] for m = times - |k|. That costs the rows asked
+    // for times the bands near each, where eroding step by step costs the
+    // radius times all the bands, which a wide pen on a large shape makes
+    // enormous; the cheaper of the two is taken.
+    Region out;
+    const long long n = times;
+    std::vector<int> acc, shrunk, both;
+    for (long long y = lo; y < hi; ++y) {
+      auto b = std::lower_bound(Bands.begin(), Bands.end(), y - n, [](const Band& x, long long v) { return x.y1 <= v; });
+      long long covered = y - n;
+      bool first = true;
+      acc.clear();
+      for (; b != Bands.end() && b->y0 <= y + n; ++b) {
+        if (b->y0 > covered) break;  // a gap in the rows: nothing survives
+        long long dist = y < b->y0 ? b->y0 - y : (y >= b->y1 ? y - (b->y1 - 1) : 0);
+        long long m = n - dist;
+        shrunk.clear();
+        for (size_t i = 0; i < b->xs.size(); i += 2)
+          if (b->xs[i + 1] - b->xs[i] > 2 * m) {
+            shrunk.push_back(static_cast<int>(b->xs[i] + m));
+            shrunk.push_back(static_cast<int>(b->xs[i + 1] - m));
+          }
+        if (first) {
+          acc.swap(shrunk);
+          first = false;
+        } else {
+          CombineXs(&acc, &shrunk, RGN_AND, both);
+          acc.swap(both);
+        }
+        covered = b->y1;
+        if (acc.empty()) break;
+      }
+      if (covered <= y + n) acc.clear();
+      Append(out.Bands, static_cast<int>(y), static_cast<int>(y + 1), acc);
+    }
+    return out;
+  }
   Region r = *this;
   for (int i = 0; i < times && !r.Empty(); ++i) {
     Region n = r;
@@ -287,12 +331,22 @@ bool Region::Intersects(const RECT& rc) const {
   return false;
 }
 
-void Region::Offset(int dx, int dy) {
-  for (Band& b : Bands) {
-    b.y0 += dy;
-    b.y1 += dy;
-    for (int& x : b.xs) x += dx;
+void Region::Offset(long long dx, long long dy) {
+  if (Bands.empty()) return;
+  RECT box = Box();
+  auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  if (fits(box.left + dx) && fits(box.right + dx) && fits(box.top + dy) && fits(box.bottom + dy)) {
+    for (Band& b : Bands) {
+      b.y0 = static_cast<int>(b.y0 + dy);
+      b.y1 = static_cast<int>(b.y1 + dy);
+      for (int& x : b.xs) x = static_cast<int>(x + dx);
+    }
+    return;
   }
+  auto pin = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
+  std::vector<RECT> rs = Rects();
+  for (RECT& r : rs) r = RECT{pin(r.left + dx), pin(r.top + dy), pin(r.right + dx), pin(r.bottom + dy)};
+  *this = FromRects(rs.data(), rs.size());
 }
 
 Region Region::Combine(const Region& a, const Region& b, int mode) {
@@ -502,17 +556,22 @@ Region ToSurfaceRegion(DCObj* d, const Region& r) {
     int w = d->Extent().cx;
     for (Band& b : s.Bands) {
       std::vector<int> xs;
+      // Mirrored about the device's width, in wide arithmetic and pinned to
+      // the int range like every other offset.
+      auto mirror = [&](int x) {
+        long long v = static_cast<long long>(w) - (static_cast<long long>(x) - d->s.winOrg.x + d->s.viewOrg.x);
+        return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+      };
       for (size_t i = b.xs.size(); i >= 2; i -= 2) {
-        int x0 = b.xs[i - 2] - d->s.winOrg.x + d->s.viewOrg.x;
-        int x1 = b.xs[i - 1] - d->s.winOrg.x + d->s.viewOrg.x;
-        xs.push_back(w - x1);
-        xs.push_back(w - x0);
+        xs.push_back(mirror(b.xs[i - 1]));
+        xs.push_back(mirror(b.xs[i - 2]));
       }
       b.xs = xs;
     }
-    s.Offset(d->origin.x, d->s.viewOrg.y - d->s.winOrg.y + d->origin.y);
+    s.Offset(d->origin.x, static_cast<long long>(d->s.viewOrg.y) - d->s.winOrg.y + d->origin.y);
   } else {
-    s.Offset(d->s.viewOrg.x - d->s.winOrg.x + d->origin.x, d->s.viewOrg.y - d->s.winOrg.y + d->origin.y);
+    s.Offset(static_cast<long long>(d->s.viewOrg.x) - d->s.winOrg.x + d->origin.x,
+             static_cast<long long>(d->s.viewOrg.y) - d->s.winOrg.y + d->origin.y);
   }
   return s;
 }
@@ -638,28 +697,33 @@ int GetClipBox(HDC dc, LPRECT rc) {
   return c.Kind();
 }
 
-int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+namespace {
+
+// IntersectClipRect and ExcludeClipRect: the clip (the whole device when
+// there is none) combined with a logical rectangle.
+int CombineClipRect(HDC dc, const RECT& rc, int mode) {
   DCObj* d = LookupDC(dc);
   if (!d) return ERROR;
-  Region r = Region::FromRect(d->ToDevice(RECT{left, top, right, bottom}));
+  Region r = Region::FromRect(d->ToDevice(rc));
   Region cur = d->s.clip ? *d->s.clip : DeviceBounds(d);
-  d->s.clip = Region::Combine(cur, r, RGN_AND);
+  d->s.clip = Region::Combine(cur, r, mode);
   return ClipKind(d);
 }
 
+}  // namespace
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  return CombineClipRect(dc, RECT{left, top, right, bottom}, RGN_AND);
+}
+
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
-  DCObj* d = LookupDC(dc);
-  if (!d) return ERROR;
-  Region r = Region::FromRect(d->ToDevice(RECT{left, top, right, bottom}));
-  Region cur = d->s.clip ? *d->s.clip : DeviceBounds(d);
-  d->s.clip = Region::Combine(cur, r, RGN_DIFF);
-  return ClipKind(d);
+  return CombineClipRect(dc, RECT{left, top, right, bottom}, RGN_DIFF);
 }
 
 int OffsetClipRgn(HDC dc, int dx, int dy) {
   DCObj* d = LookupDC(dc);
   if (!d) return ERROR;
-  if (d->s.clip) d->s.clip->Offset((d->s.layout & LAYOUT_RTL) ? -dx : dx, dy);
+  if (d->s.clip) d->s.clip->Offset((d->s.layout & LAYOUT_RTL) ? -static_cast<long long>(dx) : dx, dy);
   return ClipKind(d);
 }
 

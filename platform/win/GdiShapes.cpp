@@ -206,7 +206,9 @@ ShapeBoxes Boxes(DCObj* d, RECT r) {
 }
 
 void PaintShape(DCObj* d, const Region& outer, int penWidth, bool styled, const std::vector<POINT>* styledOutline) {
-  Region inner = penWidth > 0 ? outer.Eroded(penWidth) : outer;
+  // Only the surface's rows are painted: the inside is needed only there.
+  auto rows = RowWindow(d, 0);
+  Region inner = penWidth > 0 ? outer.Eroded(penWidth, rows.first, rows.second) : outer;
   BrushPaint bp = MakeBrushPaint(d, d->s.brush);
   if (!bp.none) FillRegionSurface(d, styled ? outer.Eroded(1) : inner, bp, d->s.rop2);
   if (penWidth <= 0) return;
@@ -295,7 +297,12 @@ BOOL DrawArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, in
   // Only the columns near the surface matter; the sector test goes pixel by pixel.
   int cols = d->Target() ? d->Target()->Width : 0;
   ell = Region::Combine(ell, Region::FromRect(RECT{-pw - 2, rows.first, cols + pw + 2, rows.second}), RGN_AND);
-  Region ring = pw ? Region::Combine(ell, ell.Eroded(pw), RGN_DIFF) : Region();
+  // The rows around the surface were needed to shrink the ellipse by the
+  // pen; what is painted, and tested pixel by pixel, is only the surface's.
+  auto visible = RowWindow(d, 0);
+  Region inner = pw ? ell.Eroded(pw, visible.first, visible.second) : ell;
+  ell = Region::Combine(ell, Region::FromRect(RECT{-pw - 2, visible.first, cols + pw + 2, visible.second}), RGN_AND);
+  Region ring = pw ? Region::Combine(ell, inner, RGN_DIFF) : Region();
   bool ccw = d->s.arcDir == AD_COUNTERCLOCKWISE;
   POINT first = ccw ? g.ps : g.pe, second = ccw ? g.pe : g.ps;
   if (arcTo) {
@@ -369,18 +376,33 @@ BOOL Polyline(HDC dc, const POINT* pts, int count) {
   return TRUE;
 }
 
-BOOL PolylineTo(HDC dc, const POINT* pts, DWORD count) {
-  DCObj* d = LookupDC(dc);
-  if (!d || !pts || count == 0) return FALSE;
+namespace {
+
+// The current position and then the given points, on the surface.
+std::vector<POINT> FromCurrentPosition(DCObj* d, const POINT* pts, DWORD count) {
   std::vector<POINT> sp{d->ToSurface(d->s.curPos.x, d->s.curPos.y)};
   for (DWORD i = 0; i < count; ++i) sp.push_back(d->ToSurface(pts[i].x, pts[i].y));
+  return sp;
+}
+
+// PolylineTo and PolyBezierTo: the open figure from the current position,
+// into the path or stroked, and the current position moves to `last`.
+void DrawFromCurrentPosition(DCObj* d, const std::vector<POINT>& sp, POINT last) {
   if (Recording(d)) {
     if (d->path.pts.empty()) PathMove(d, sp[0]);
     for (size_t i = 1; i < sp.size(); ++i) PathLine(d, sp[i]);
   } else {
     StrokePolyline(d, sp, false);
   }
-  d->s.curPos = pts[count - 1];
+  d->s.curPos = last;
+}
+
+}  // namespace
+
+BOOL PolylineTo(HDC dc, const POINT* pts, DWORD count) {
+  DCObj* d = LookupDC(dc);
+  if (!d || !pts || count == 0) return FALSE;
+  DrawFromCurrentPosition(d, FromCurrentPosition(d, pts, count), pts[count - 1]);
   return TRUE;
 }
 
@@ -433,17 +455,10 @@ BOOL PolyBezier(HDC dc, const POINT* pts, DWORD count) {
 BOOL PolyBezierTo(HDC dc, const POINT* pts, DWORD count) {
   DCObj* d = LookupDC(dc);
   if (!d || !pts || count < 3 || count % 3 != 0) return FALSE;
-  std::vector<POINT> sp{d->ToSurface(d->s.curPos.x, d->s.curPos.y)};
-  for (DWORD i = 0; i < count; ++i) sp.push_back(d->ToSurface(pts[i].x, pts[i].y));
+  std::vector<POINT> sp = FromCurrentPosition(d, pts, count);
   std::vector<POINT> flat{sp[0]};
   for (size_t i = 0; i + 3 < sp.size(); i += 3) FlattenBezier(sp[i], sp[i + 1], sp[i + 2], sp[i + 3], flat);
-  if (Recording(d)) {
-    if (d->path.pts.empty()) PathMove(d, flat[0]);
-    for (size_t i = 1; i < flat.size(); ++i) PathLine(d, flat[i]);
-  } else {
-    StrokePolyline(d, flat, false);
-  }
-  d->s.curPos = pts[count - 1];
+  DrawFromCurrentPosition(d, flat, pts[count - 1]);
   return TRUE;
 }
 
@@ -461,11 +476,16 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int we, int he) {
+namespace {
+
+// RoundRect and Ellipse: rounded corners of we by he, or (ellipse) corners
+// as wide and tall as the shape's outer box, which is an ellipse.
+BOOL RoundShape(HDC dc, const RECT& logical, int we, int he, bool ellipse) {
   DCObj* d = LookupDC(dc);
   if (!d) return FALSE;
-  RECT r = Normal(d->ToSurface(RECT{left, top, right, bottom}));
+  RECT r = Normal(d->ToSurface(logical));
   ShapeBoxes s = Boxes(d, r);
+  if (ellipse) we = s.outer.right - s.outer.left, he = s.outer.bottom - s.outer.top;
   auto rows = RowWindow(d, s.penWidth);
   PaintShape(d,
              Region::FromRoundRect(s.outer.left, s.outer.top, s.outer.right, s.outer.bottom, we, he, rows.first,
@@ -474,17 +494,14 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int we, int he)
   return TRUE;
 }
 
+}  // namespace
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int we, int he) {
+  return RoundShape(dc, RECT{left, top, right, bottom}, we, he, false);
+}
+
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
-  DCObj* d = LookupDC(dc);
-  if (!d) return FALSE;
-  RECT r = Normal(d->ToSurface(RECT{left, top, right, bottom}));
-  ShapeBoxes s = Boxes(d, r);
-  auto rows = RowWindow(d, s.penWidth);
-  PaintShape(d,
-             Region::FromRoundRect(s.outer.left, s.outer.top, s.outer.right, s.outer.bottom,
-                                   s.outer.right - s.outer.left, s.outer.bottom - s.outer.top, rows.first, rows.second),
-             s.penWidth, false, nullptr);
-  return TRUE;
+  return RoundShape(dc, RECT{left, top, right, bottom}, 0, 0, true);
 }
 
 BOOL Arc(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
@@ -666,24 +683,26 @@ BOOL StrokePath(HDC dc) {
   return TRUE;
 }
 
-BOOL FillPath(HDC dc) {
+namespace {
+
+// FillPath and StrokeAndFillPath: the path's inside with the selected brush,
+// then (when asked) every figure closed and stroked; the path is used up.
+BOOL FillThePath(HDC dc, bool stroke) {
   DCObj* d = LookupDC(dc);
   if (!d || !d->path.closed) return FALSE;
   BrushPaint bp = MakeBrushPaint(d, d->s.brush);
   if (!bp.none) FillRegionSurface(d, PathRegion(d), bp, d->s.rop2);
+  if (stroke)
+    for (Figure& f : Figures(d->path)) StrokePolyline(d, f.pts, true);
   d->path = PathData();
   return TRUE;
 }
 
-BOOL StrokeAndFillPath(HDC dc) {
-  DCObj* d = LookupDC(dc);
-  if (!d || !d->path.closed) return FALSE;
-  BrushPaint bp = MakeBrushPaint(d, d->s.brush);
-  if (!bp.none) FillRegionSurface(d, PathRegion(d), bp, d->s.rop2);
-  for (Figure& f : Figures(d->path)) StrokePolyline(d, f.pts, true);
-  d->path = PathData();
-  return TRUE;
-}
+}  // namespace
+
+BOOL FillPath(HDC dc) { return FillThePath(dc, false); }
+
+BOOL StrokeAndFillPath(HDC dc) { return FillThePath(dc, true); }
 
 BOOL FlattenPath(HDC dc) {
   DCObj* d = LookupDC(dc);

@@ -202,10 +202,20 @@ void DrawGlyphRun(DCObj* d, FontInstance* fi, const LOGFONTW& lf, POINT origin, 
     }
     pen += advances[i];
   }
-  // Underline and strike-out run the width of the text.
+  // Underline and strike-out run the width of the text; in the four
+  // upright directions only the part along the surface is visited, so that
+  // text running far off the surface costs nothing.
+  int uLo = 0, uHi = pen;
+  switch (quarter) {
+    case 0: uLo = std::max(uLo, -origin.x), uHi = std::min(uHi, t->Width - origin.x); break;
+    case 1: uLo = std::max(uLo, origin.y - t->Height), uHi = std::min(uHi, origin.y); break;
+    case 2: uLo = std::max(uLo, origin.x - t->Width), uHi = std::min(uHi, origin.x); break;
+    case 3: uLo = std::max(uLo, -origin.y), uHi = std::min(uHi, t->Height - origin.y); break;
+    default: break;
+  }
   auto bar = [&](int v0, int thick) {
     for (int v = v0; v < v0 + thick; ++v)
-      for (int u = 0; u < pen; ++u) {
+      for (int u = uLo; u < uHi; ++u) {
         int x, y;
         map(u, v, x, y);
         gp.Blend(x, y, 255);
@@ -316,19 +326,27 @@ BOOL GetTextExtentExPointW(HDC dc, LPCWSTR s, int count, int maxExtent, INT* fit
   return TRUE;
 }
 
-BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths) {
+namespace {
+
+// The font of a DC for the character range [first, last] of GetCharWidth32
+// and GetCharABCWidths; null when the DC, the range or the answer buffer is bad.
+FontInstance* FontForRange(HDC dc, UINT first, UINT last, const void* out) {
   DCObj* d = LookupDC(dc);
-  if (!d || !widths || last < first || last - first > 0x10FFFF) return FALSE;
-  FontInstance* fi = DCFont(d, nullptr);
+  if (!d || !out || last < first || last - first > 0x10FFFF) return nullptr;
+  return DCFont(d, nullptr);
+}
+
+}  // namespace
+
+BOOL GetCharWidth32W(HDC dc, UINT first, UINT last, INT* widths) {
+  FontInstance* fi = FontForRange(dc, first, last, widths);
   if (!fi) return FALSE;
   for (UINT c = first; c <= last; ++c) widths[c - first] = fi->Advance(c);
   return TRUE;
 }
 
 BOOL GetCharABCWidthsW(HDC dc, UINT first, UINT last, ABC* abc) {
-  DCObj* d = LookupDC(dc);
-  if (!d || !abc || last < first || last - first > 0x10FFFF) return FALSE;
-  FontInstance* fi = DCFont(d, nullptr);
+  FontInstance* fi = FontForRange(dc, first, last, abc);
   if (!fi) return FALSE;
   for (UINT c = first; c <= last; ++c) {
     const GlyphBitmap& g = fi->Glyph(c);
@@ -392,20 +410,26 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCWSTR s, 
   std::vector<size_t> unitOf;
   std::u32string cps = CodePoints(s, count, &unitOf);
   std::vector<int> adv(cps.size());
-  int width = 0;
+  // The pen's place along the baseline stays inside the coordinate space
+  // (as device points do), so that advances given by the caller, however
+  // large, cannot overflow it.
+  constexpr long long kMaxPen = 1LL << 27;
+  long long pen = 0;
   for (size_t i = 0; i < cps.size(); ++i) {
+    long long a = 0;
     if (dx) {
       // Per-character advances are given per UTF-16 unit; a surrogate pair
       // takes both of its entries.
       size_t endUnit = i + 1 < cps.size() ? unitOf[i + 1] : count;
-      int a = 0;
       for (size_t u = unitOf[i]; u < endUnit; ++u) a += dx[(options & ETO_PDY) ? 2 * u : u];
-      adv[i] = a;
     } else {
-      adv[i] = fi->Advance(cps[i]) + d->s.charExtra;
+      a = static_cast<long long>(fi->Advance(cps[i])) + d->s.charExtra;
     }
-    width += adv[i];
+    long long next = std::clamp(pen + a, -kMaxPen, kMaxPen);
+    adv[i] = static_cast<int>(next - pen);
+    pen = next;
   }
+  int width = static_cast<int>(pen);
   UINT align = d->s.textAlign;
   if (align & TA_UPDATECP) {
     x = d->s.curPos.x;
@@ -456,7 +480,10 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCWSTR s, 
   if (rc && (options & ETO_CLIPPED)) clipRect = d->ToSurface(*rc);
   uint32_t color = DevicePixel(t, ToPixel(Resolve(d->s.textColor)));
   DrawGlyphRun(d, fi, *lf, origin, cps, adv, color, rc && (options & ETO_CLIPPED) ? &clipRect : nullptr);
-  if (align & TA_UPDATECP) d->s.curPos.x = x + (h == TA_RIGHT ? -width : h == TA_CENTER ? 0 : width);
+  if (align & TA_UPDATECP) {
+    long long moved = static_cast<long long>(x) + (h == TA_RIGHT ? -width : h == TA_CENTER ? 0 : width);
+    d->s.curPos.x = static_cast<LONG>(std::clamp<long long>(moved, INT32_MIN, INT32_MAX));
+  }
   return TRUE;
 }
 

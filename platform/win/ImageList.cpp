@@ -445,8 +445,11 @@ BOOL ImageList_SetOverlayImage(HIMAGELIST h, int image, int overlay) {
 
 BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* p) {
   if (!p || p->cbSize < offsetof(IMAGELISTDRAWPARAMS, fState)) return FALSE;
-  IMAGELISTDRAWPARAMS q = *p;
-  if (p->cbSize < sizeof(IMAGELISTDRAWPARAMS)) q.fState = ILS_NORMAL, q.Frame = 0;
+  // An older, shorter structure ends before the state fields: read only
+  // the bytes the caller says it has.
+  IMAGELISTDRAWPARAMS q;
+  std::memcpy(&q, p, std::min<size_t>(p->cbSize, sizeof(IMAGELISTDRAWPARAMS)));
+  if (p->cbSize < sizeof(IMAGELISTDRAWPARAMS)) q.fState = ILS_NORMAL, q.Frame = 0, q.crEffect = 0;
   return DrawImpl(q);
 }
 

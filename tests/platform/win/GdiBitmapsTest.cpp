@@ -165,3 +165,119 @@ TEST(GdiBitmaps, LoadBitmapReadsTheEmbeddedResources) {
 }
 
 }  // namespace
+
+namespace {
+
+// A BMP file put together byte by byte: file header, a header of `hsize`
+// bytes (12 for the old core header), `extra` (masks, colour table) and the
+// pixel rows, with the pixel offset pointing just past `extra`.
+TBytes BmpFile(int hsize, int w, int h, int bits, DWORD compression, const TBytes& extra, const TBytes& rows) {
+  TBytes f(14 + static_cast<size_t>(hsize), 0);
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(0, 0x4D42, 2);
+  put(10, static_cast<uint32_t>(14 + hsize + extra.size()), 4);
+  put(14, static_cast<uint32_t>(hsize), 4);
+  if (hsize == 12) {
+    put(18, static_cast<uint32_t>(w), 2);
+    put(20, static_cast<uint32_t>(h), 2);
+    put(22, 1, 2);
+    put(24, static_cast<uint32_t>(bits), 2);
+  } else {
+    put(18, static_cast<uint32_t>(w), 4);
+    put(22, static_cast<uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, static_cast<uint32_t>(bits), 2);
+    put(30, compression, 4);
+  }
+  f.insert(f.end(), extra.begin(), extra.end());
+  f.insert(f.end(), rows.begin(), rows.end());
+  put(2, static_cast<uint32_t>(f.size()), 4);
+  return f;
+}
+
+}  // namespace
+
+TEST(GdiBitmaps, ReadBmpReadsEachLayoutItKnows) {
+  const TBytes masks565 = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0x00, 0, 0};
+  struct Case {
+    const char* name;
+    TBytes file;
+    COLORREF topLeft, topRight;  // the pixels (0, 0) and (1, 0)
+  } cases[] = {
+      // Two pixels a row, two rows, bottom-up unless the height is negative.
+      {"core header, 1 bit", BmpFile(12, 2, 2, 1, BI_RGB, {0, 0, 255, 255, 0, 0}, {0x40, 0, 0, 0, 0x80, 0, 0, 0}),
+       RGB(0, 0, 255), RGB(255, 0, 0)},
+      {"top-down, 24 bits", BmpFile(40, 2, -2, 24, BI_RGB, {}, {1, 2, 3, 4, 5, 6, 0, 0, 9, 9, 9, 9, 9, 9, 0, 0}),
+       RGB(3, 2, 1), RGB(6, 5, 4)},
+      {"16 bits, 5-5-5", BmpFile(40, 2, 1, 16, BI_RGB, {}, {0x00, 0x7C, 0xE0, 0x03}), RGB(255, 0, 0),
+       RGB(0, 255, 0)},
+      {"16 bits, 5-6-5 masks", BmpFile(40, 2, 1, 16, BI_BITFIELDS, masks565, {0x00, 0xF8, 0xE0, 0x07}),
+       RGB(255, 0, 0), RGB(0, 255, 0)},
+      {"8 bits, short colour table",
+       BmpFile(40, 2, 1, 8, BI_RGB, {10, 20, 30, 0, 40, 50, 60, 0}, {1, 0, 0, 0}), RGB(60, 50, 40),
+       RGB(30, 20, 10)},
+  };
+  // The short table is declared by its count of colours used.
+  cases[4].file[14 + 32] = 2;
+  for (const Case& c : cases) {
+    HBITMAP b = ReadBmp(c.file.data(), c.file.size());
+    ASSERT_NE(b, nullptr) << c.name;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    EXPECT_EQ(GetPixel(dc, 0, 0), c.topLeft) << c.name;
+    EXPECT_EQ(GetPixel(dc, 1, 0), c.topRight) << c.name;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteObject(b));
+  }
+}
+
+TEST(GdiBitmaps, ReadBmpRefusesMalformedFiles) {
+  const TBytes row2x1 = {1, 2, 3, 4, 5, 6, 0, 0};
+  const TBytes good = BmpFile(40, 2, 1, 24, BI_RGB, {}, row2x1);
+  ASSERT_NE(ReadBmp(good.data(), good.size()), nullptr);
+  auto patched = [&](size_t at, uint32_t v, int n) {
+    TBytes b = good;
+    for (int i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    return b;
+  };
+  struct Case {
+    const char* name;
+    TBytes file;
+  } cases[] = {
+      {"file header only", TBytes(good.begin(), good.begin() + 14)},
+      {"half an info header", TBytes(good.begin(), good.begin() + 34)},
+      {"no pixels", TBytes(good.begin(), good.begin() + 54)},
+      {"one row short", BmpFile(40, 2, 2, 24, BI_RGB, {}, row2x1)},
+      {"header size 20", patched(14, 20, 4)},
+      {"header size past the end", patched(14, 0x7FFFFFFF, 4)},
+      {"pixel offset past the end", patched(10, static_cast<uint32_t>(good.size()), 4)},
+      {"pixel offset wraps", patched(10, 0xFFFFFFFF, 4)},
+      {"negative width", patched(18, static_cast<uint32_t>(-2), 4)},
+      {"zero width", patched(18, 0, 4)},
+      {"smallest height", patched(22, 0x80000000u, 4)},
+      {"huge width", patched(18, 0x00FFFFFF, 4)},
+      {"huge height", patched(22, 0x00FFFFFF, 4)},
+      {"no planes", patched(26, 0, 2)},
+      {"bit count 0", patched(28, 0, 2)},
+      {"bit count 2", patched(28, 2, 2)},
+      {"bit count 64", patched(28, 64, 2)},
+      {"run-length 4", patched(30, BI_RLE4, 4)},
+      {"unknown compression", patched(30, 0x47504A, 4)},
+      {"masks on 24 bits", patched(30, BI_BITFIELDS, 4)},
+      {"masks of zero", BmpFile(40, 2, 1, 16, BI_BITFIELDS, TBytes(12, 0), {0, 0, 0, 0})},
+      {"more colours than bits", [&] {
+         TBytes b = BmpFile(40, 2, 1, 1, BI_RGB, TBytes(8, 0), {0, 0, 0, 0});
+         b[14 + 32] = 3;
+         return b;
+       }()},
+      {"colour table past the end", BmpFile(40, 2, 1, 8, BI_RGB, TBytes(16, 0), {})},
+      {"core header table past the end", BmpFile(12, 2, 1, 8, BI_RGB, TBytes(9, 0), {})},
+      {"core header bit count 7", BmpFile(12, 2, 1, 7, BI_RGB, TBytes(3 * 128, 0), TBytes(4, 0))},
+      {"not BM", patched(0, 0x4D43, 2)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadBmp(c.file.data(), c.file.size()), nullptr) << c.name;
+  EXPECT_EQ(ReadBmp(good.data(), 0), nullptr);
+}

@@ -171,7 +171,9 @@ TEST(GdiControls, SurfaceDCsDrawAtTheirOriginAndOnlyWhereVisible) {
   RECT box{};
   EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
   EXPECT_EQ(box, (RECT{0, 0, 10, 6}));
-  EXPECT_EQ(SelectObject(dc, CreateBitmap(1, 1, 1, 1, nullptr)), nullptr);  // not a memory DC
+  HBITMAP one = CreateBitmap(1, 1, 1, 1, nullptr);
+  EXPECT_EQ(SelectObject(dc, one), nullptr);  // not a memory DC
+  EXPECT_TRUE(DeleteObject(one));
   DeleteDC(dc);
 }
 

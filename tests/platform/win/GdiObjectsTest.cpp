@@ -2,12 +2,17 @@
 // answers to bad input.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "GdiTestSurface.h"
+#include "platform/rtl/Streams.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiObjects.h"
 #include "platform/win/GdiText.h"
+#include "platform/win/ImageList.h"
 
 namespace {
 
@@ -364,3 +369,411 @@ TEST(GdiObjects, CopyImageAndSystemBitmaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A surface of 9 by 7 pixels inside a larger block: guard rows above and
+// below it and guard columns to its right, so that a write that runs past
+// the end of a row (which a memory checker cannot see: the next row is
+// still inside the block) shows up as a changed guard pixel.
+struct GuardedSurface {
+  static constexpr int W = 9, H = 7, Pad = 3, Stride = W + Pad;
+  static constexpr uint32_t Guard = 0x5A5A5A5A;
+  std::vector<uint32_t> block = std::vector<uint32_t>(static_cast<size_t>(Stride) * (H + 2 * Pad), Guard);
+  gdi::Surface surface;
+  HDC dc = nullptr;
+
+  explicit GuardedSurface(bool bottomUp) {
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) block[static_cast<size_t>(y + Pad) * Stride + x] = 0x00FFFFFF;
+    surface.Width = W;
+    surface.Height = H;
+    surface.BitCount = 32;
+    uint32_t* first = block.data() + static_cast<size_t>(bottomUp ? Pad + H - 1 : Pad) * Stride;
+    surface.Base = reinterpret_cast<uint8_t*>(first);
+    surface.Pitch = (bottomUp ? -1 : 1) * Stride * 4;
+    dc = gdi::CreateSurfaceDC(&surface, POINT{0, 0}, nullptr);
+  }
+  ~GuardedSurface() { DeleteDC(dc); }
+  // The place of the first guard pixel that changed, or "" when none did.
+  std::string Trespass() const {
+    for (int y = 0; y < H + 2 * Pad; ++y)
+      for (int x = 0; x < Stride; ++x) {
+        bool inside = y >= Pad && y < Pad + H && x < W;
+        if (!inside && block[static_cast<size_t>(y) * Stride + x] != Guard)
+          return std::to_string(x) + "," + std::to_string(y - Pad);
+      }
+    return "";
+  }
+};
+
+}  // namespace
+
+TEST(GdiObjects, NothingIsWrittenOutsideTheSurface) {
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  HBITMAP src = CreateBitmap(4, 4, 1, 32, nullptr);
+  HDC srcDC = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldSrc = SelectObject(srcDC, src);
+  PatBlt(srcDC, 0, 0, 4, 4, BLACKNESS);
+  HFONT font = CreateFont(-40, 0, 0, 0, FW_NORMAL, TRUE, TRUE, TRUE, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
+  HFONT rotated = CreateFont(-40, 0, 900, 900, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
+  HPEN wide = CreatePen(PS_SOLID, 7, RGB(1, 2, 3));
+  HPEN dots = CreatePen(PS_DOT, 1, RGB(1, 2, 3));
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(4, 5, 6));
+  struct Case {
+    const char* name;
+    void (*draw)(HDC dc, HDC src);
+  };
+  // Shapes that run over every edge, at the edges of the int range, with
+  // negative and zero sizes.
+  const Case cases[] = {
+      {"FillRect", [](HDC dc, HDC) {
+         RECT r{kMin, kMin, kMax, kMax};
+         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+       }},
+      {"Rectangle", [](HDC dc, HDC) { Rectangle(dc, -3, -3, 12, 10); }},
+      {"Ellipse", [](HDC dc, HDC) { Ellipse(dc, kMin, kMin, kMax, kMax); }},
+      {"EllipseOverTheEdges", [](HDC dc, HDC) { Ellipse(dc, -4, -4, 13, 11); }},
+      {"RoundRect", [](HDC dc, HDC) { RoundRect(dc, -2, -2, 11, 9, kMax, kMax); }},
+      {"VeryWidePen", [](HDC dc, HDC) {
+         // Only the rows on the surface are worked out, however wide the pen.
+         HPEN pen = CreatePen(PS_SOLID, 1200, RGB(7, 8, 9));
+         HGDIOBJ old = SelectObject(dc, pen);
+         Ellipse(dc, -20000, -20000, 20000, 20000);
+         Pie(dc, -9000, -9000, 9000, 9000, 0, -9000, 9000, 0);
+         SelectObject(dc, old);
+         DeleteObject(pen);
+       }},
+      {"Pie", [](HDC dc, HDC) { Pie(dc, -5, -5, 14, 12, kMax, 0, 0, kMin); }},
+      {"Chord", [](HDC dc, HDC) { Chord(dc, -1, -1, 10, 8, 0, 0, 10, 8); }},
+      {"LineCorners", [](HDC dc, HDC) {
+         MoveToEx(dc, kMin, kMin, nullptr);
+         LineTo(dc, kMax, kMax);
+         MoveToEx(dc, 8, 0, nullptr);
+         LineTo(dc, 9, 7);
+         MoveToEx(dc, -1, 6, nullptr);
+         LineTo(dc, 9, 6);
+       }},
+      {"Polygon", [](HDC dc, HDC) {
+         const POINT pts[] = {{kMin, 3}, {kMax, 0}, {4, kMax}, {9, 7}};
+         Polygon(dc, pts, 4);
+         PolyBezier(dc, pts, 4);
+       }},
+      {"PatBlt", [](HDC dc, HDC) {
+         PatBlt(dc, 8, 6, kMax, kMax, PATINVERT);
+         PatBlt(dc, 8, 6, -kMax, -kMax, DSTINVERT);
+         PatBlt(dc, kMax, kMax, kMin, kMin, BLACKNESS);
+       }},
+      {"BitBlt", [](HDC dc, HDC src) {
+         BitBlt(dc, 7, 5, 40, 40, src, 0, 0, SRCCOPY);
+         BitBlt(dc, -2, -2, 4, 4, src, -3, -3, NOTSRCCOPY);
+         BitBlt(dc, 1, 1, 9, 7, dc, 0, 0, SRCINVERT);
+       }},
+      {"StretchBlt", [](HDC dc, HDC src) {
+         StretchBlt(dc, 8, 6, kMax, kMax, src, 0, 0, 4, 4, SRCCOPY);
+         StretchBlt(dc, 8, 6, -20, -20, src, 3, 3, -4, -4, SRCCOPY);
+         StretchBlt(dc, 0, 0, kMin, kMin, src, 0, 0, kMin, kMin, SRCCOPY);
+         StretchBlt(dc, kMax, kMax, kMin, kMin, src, kMax, kMax, kMin, kMin, SRCCOPY);
+         SetStretchBltMode(dc, HALFTONE);
+         StretchBlt(dc, -1, -1, 12, 12, src, -10, -10, 400, 400, SRCCOPY);
+       }},
+      {"DIBs to the device", [](HDC dc, HDC) {
+         BITMAPINFO bi{};
+         bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+         const uint32_t px[4] = {0, 0x00FF0000, 0x0000FF00, 0x000000FF};
+         StretchDIBits(dc, 8, 6, kMax, kMax, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
+         StretchDIBits(dc, -1, -1, 12, 12, kMin, kMin, kMin, kMin, px, &bi, DIB_RGB_COLORS, SRCCOPY);
+         StretchDIBits(dc, 0, 0, 9, 7, kMax, kMax, kMax, kMax, px, &bi, DIB_RGB_COLORS, NOTSRCCOPY);
+         SetDIBitsToDevice(dc, 8, 6, 4, 4, kMin, kMax, 0, 2, px, &bi, DIB_RGB_COLORS);
+         SetDIBitsToDevice(dc, -3, -3, 65536, 65536, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+       }},
+      {"TransparentAndAlphaBlend", [](HDC dc, HDC src) {
+         TransparentBlt(dc, 6, 4, 30, 30, src, 0, 0, 4, 4, RGB(9, 9, 9));
+         TransparentBlt(dc, 0, 0, 9, 7, src, kMax, kMax, kMax, kMax, RGB(9, 9, 9));
+         TransparentBlt(dc, -1, -1, kMax, kMax, src, kMin, kMin, kMax, kMax, RGB(9, 9, 9));
+         AlphaBlend(dc, -3, 5, 40, 40, src, 0, 0, 4, 4, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0});
+       }},
+      {"GradientFill", [](HDC dc, HDC) {
+         TRIVERTEX v[3] = {{kMin, kMin, 0, 0, 0, 0}, {kMax, kMax, 0xFF00, 0, 0, 0}, {4, kMax, 0, 0, 0xFF00, 0}};
+         GRADIENT_RECT r{0, 1};
+         GRADIENT_TRIANGLE t{0, 1, 2};
+         GradientFill(dc, v, 3, &r, 1, GRADIENT_FILL_RECT_H);
+         GradientFill(dc, v, 3, &t, 1, GRADIENT_FILL_TRIANGLE);
+       }},
+      {"Pixels", [](HDC dc, HDC) {
+         for (POINT p : {POINT{9, 0}, POINT{-1, 0}, POINT{0, 7}, POINT{0, -1}, POINT{kMin, kMax}})
+           SetPixel(dc, p.x, p.y, RGB(1, 1, 1));
+         ExtFloodFill(dc, 8, 6, RGB(255, 255, 255), FLOODFILLSURFACE);
+       }},
+      {"Frames", [](HDC dc, HDC) {
+         RECT r{-1, -1, 10, 8};
+         FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         InvertRect(dc, &r);
+         DrawFocusRect(dc, &r);
+         RECT e{kMin, kMin, kMax, kMax};
+         DrawEdge(dc, &e, EDGE_BUMP, BF_RECT | BF_MIDDLE | BF_DIAGONAL);
+         RECT f{5, 3, 30, 30};
+         DrawEdge(dc, &f, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+         DrawFrameControl(dc, &f, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+         RECT g{-20, -20, 8, 6};
+         DrawFrameControl(dc, &g, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+         DrawFrameControl(dc, &g, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+       }},
+      {"Regions", [](HDC dc, HDC) {
+         HRGN r = CreateEllipticRgn(-4, -4, 13, 11);
+         FillRgn(dc, r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         FrameRgn(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 3, 3);
+         InvertRgn(dc, r);
+         DeleteObject(r);
+       }},
+      {"Origins and offsets", [](HDC dc, HDC) {
+         HRGN r = CreateRectRgn(0, 0, 5, 5);
+         OffsetRgn(r, kMax, kMax);
+         OffsetRgn(r, kMax, kMax);
+         FillRgn(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         SetRectRgn(r, -3, -3, 20, 20);
+         SetViewportOrgEx(dc, kMax, kMin, nullptr);
+         OffsetViewportOrgEx(dc, kMax, kMin, nullptr);
+         FillRgn(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         Rectangle(dc, kMin, kMin, kMax, kMax);
+         SetWindowOrgEx(dc, kMin, kMax, nullptr);
+         OffsetWindowOrgEx(dc, kMin, kMax, nullptr);
+         IntersectClipRect(dc, kMin, kMin, kMax, kMax);
+         OffsetClipRgn(dc, kMax, kMax);
+         OffsetClipRgn(dc, kMax, kMax);
+         PatBlt(dc, 0, 0, 9, 7, BLACKNESS);
+         DeleteObject(r);
+       }},
+      {"Text", [](HDC dc, HDC) {
+         SetBkMode(dc, OPAQUE);
+         TextOut(dc, 6, 3, u"Wg\u00C5", 3);
+         TextOut(dc, -9, -20, u"Wg", 2);
+         RECT r{-5, -5, 14, 12};
+         ExtTextOut(dc, 5, 4, ETO_OPAQUE, &r, u"Mj", 2, nullptr);
+         DrawText(dc, u"&Wide text that wraps", -1, &r, DT_WORDBREAK | DT_NOCLIP);
+         const INT far[3] = {kMax / 2, kMax / 2, kMax / 2};
+         ExtTextOut(dc, 2, 5, 0, nullptr, u"abc", 3, far);
+         const INT back[3] = {kMin / 2, kMin / 2, kMin / 2};
+         ExtTextOut(dc, 7, 5, 0, nullptr, u"abc", 3, back);
+       }},
+      {"Path", [](HDC dc, HDC) {
+         BeginPath(dc);
+         MoveToEx(dc, -3, -3, nullptr);
+         LineTo(dc, 12, 2);
+         LineTo(dc, 4, 11);
+         CloseFigure(dc);
+         EndPath(dc);
+         StrokeAndFillPath(dc);
+       }},
+  };
+  for (bool bottomUp : {false, true})
+    for (int setup = 0; setup < 4; ++setup)
+      for (const Case& c : cases) {
+        GuardedSurface g(bottomUp);
+        ASSERT_NE(g.dc, nullptr);
+        // The plain state, a wide pen with a hatch, dots and a big font,
+        // rotated text with a right-to-left layout.
+        if (setup == 1) SelectObject(g.dc, wide), SelectObject(g.dc, hatch), SelectObject(g.dc, font);
+        if (setup == 2) SelectObject(g.dc, dots), SetROP2(g.dc, R2_XORPEN), SetBrushOrgEx(g.dc, -5, 3, nullptr);
+        if (setup == 3) SelectObject(g.dc, rotated), SetLayout(g.dc, LAYOUT_RTL), SelectObject(g.dc, wide);
+        c.draw(g.dc, srcDC);
+        EXPECT_EQ(g.Trespass(), "") << c.name << " setup " << setup << (bottomUp ? " bottom-up" : "");
+      }
+  SelectObject(srcDC, oldSrc);
+  DeleteDC(srcDC);
+  for (HGDIOBJ o : std::initializer_list<HGDIOBJ>{src, font, rotated, wide, dots, hatch}) EXPECT_TRUE(DeleteObject(o));
+}
+
+TEST(GdiObjects, CallsGiveBackTheHandlesTheyMakeForThemselves) {
+  // Each case frees what it makes; whatever the call makes for its own use
+  // (temporary bitmaps and DCs, copies) must be gone when it returns, on the
+  // paths that succeed and on those that fail. The first run of a case may
+  // make stock objects and caches that live on; the second must not grow.
+  struct Case {
+    const char* name;
+    void (*run)(HDC dc);
+  };
+  const Case cases[] = {
+      {"LoadImage with a bad size", [](HDC) {
+         HANDLE h = LoadImage(nullptr, MAKEINTRESOURCE(OBM_CHECKBOXES), IMAGE_BITMAP, -4, 8, 0);
+         if (h) DeleteObject(h);
+       }},
+      {"LoadImage scaled", [](HDC) {
+         HANDLE h = LoadImage(nullptr, MAKEINTRESOURCE(OBM_UPARROW), IMAGE_BITMAP, 9, 9, LR_CREATEDIBSECTION);
+         if (h) DeleteObject(h);
+       }},
+      {"CopyImage deleting the original", [](HDC) {
+         HBITMAP b = CreateBitmap(3, 3, 1, 32, nullptr);
+         HANDLE c = CopyImage(b, IMAGE_BITMAP, 5, 5, LR_COPYDELETEORG | LR_CREATEDIBSECTION);
+         DeleteObject(c);
+       }},
+      {"StretchDIBits and SetDIBitsToDevice", [](HDC dc) {
+         BITMAPINFO bi{};
+         bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+         uint32_t px[4] = {1, 2, 3, 4};
+         StretchDIBits(dc, 0, 0, 4, 4, 0, 0, 2, 2, px, &bi, DIB_RGB_COLORS, SRCCOPY);
+         SetDIBitsToDevice(dc, 1, 1, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+       }},
+      {"icons", [](HDC dc) {
+         HBITMAP mask = CreateBitmap(4, 4, 1, 1, nullptr);
+         HBITMAP color = CreateBitmap(4, 4, 1, 32, nullptr);
+         ICONINFO ii{TRUE, 0, 0, mask, color};
+         HICON icon = CreateIconIndirect(&ii);
+         HICON copy = CopyIcon(icon);
+         DrawIconEx(dc, 1, 1, copy, 8, 8, 0, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)), DI_NORMAL);
+         ICONINFO back{};
+         GetIconInfo(icon, &back);
+         DeleteObject(back.hbmMask);
+         DeleteObject(back.hbmColor);
+         DestroyIcon(copy);
+         DestroyIcon(icon);
+         DeleteObject(mask);
+         DeleteObject(color);
+       }},
+      {"text", [](HDC dc) {
+         HFONT f = CreateFont(-12, 0, 900, 900, FW_NORMAL, 0, TRUE, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"No Such Face");
+         HGDIOBJ old = SelectObject(dc, f);
+         TextOut(dc, 0, 0, u"Leak", 4);
+         RECT r{0, 0, 20, 20};
+         DrawText(dc, u"&a/b/c.pas", -1, &r, DT_PATH_ELLIPSIS | DT_SINGLELINE);
+         SelectObject(dc, old);
+         DeleteObject(f);
+       }},
+      {"frame controls and edges", [](HDC dc) {
+         RECT r{0, 0, 13, 13};
+         for (UINT type : {DFC_BUTTON, DFC_SCROLL, DFC_CAPTION, DFC_MENU}) DrawFrameControl(dc, &r, type, 0);
+         DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
+         DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT | BF_DIAGONAL_ENDBOTTOMRIGHT);
+       }},
+      {"brushes, paths and clip regions", [](HDC dc) {
+         HBITMAP tile = CreateBitmap(8, 8, 1, 1, nullptr);
+         HBRUSH br = CreatePatternBrush(tile);
+         HGDIOBJ old = SelectObject(dc, br);
+         BeginPath(dc);
+         Ellipse(dc, 0, 0, 9, 9);
+         EndPath(dc);
+         HRGN r = PathToRegion(dc);
+         SelectClipRgn(dc, r);
+         HRGN got = CreateRectRgn(0, 0, 0, 0);
+         GetClipRgn(dc, got);
+         PatBlt(dc, 0, 0, 9, 9, PATCOPY);
+         SelectClipRgn(dc, nullptr);
+         SelectObject(dc, old);
+         for (HGDIOBJ o : {static_cast<HGDIOBJ>(br), static_cast<HGDIOBJ>(tile), static_cast<HGDIOBJ>(r),
+                           static_cast<HGDIOBJ>(got)})
+           DeleteObject(o);
+       }},
+      {"saved states", [](HDC dc) {
+         HPEN p = CreatePen(PS_DASH, 1, 0);
+         HGDIOBJ old = SelectObject(dc, p);
+         SaveDC(dc);
+         SaveDC(dc);
+         RestoreDC(dc, -2);
+         SelectObject(dc, old);
+         DeleteObject(p);
+       }},
+      {"image lists", [](HDC dc) {
+         HIMAGELIST il = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2);
+         HBITMAP strip = CreateBitmap(8, 4, 1, 32, nullptr);
+         ImageList_AddMasked(il, strip, CLR_DEFAULT);
+         IMAGEINFO info{};
+         ImageList_GetImageInfo(il, 1, &info);
+         HICON icon = ImageList_GetIcon(il, 0, ILD_NORMAL);
+         ImageList_ReplaceIcon(il, -1, icon);
+         DestroyIcon(icon);
+         ImageList_SetOverlayImage(il, 1, 1);
+         ImageList_Draw(il, 0, dc, 2, 2, ILD_BLEND50 | INDEXTOOVERLAYMASK(1));
+         HIMAGELIST merged = ImageList_Merge(il, 0, il, 1, 2, 2);
+         HIMAGELIST copy = ImageList_Duplicate(merged);
+         TBytesStream out;
+         ImageList_Write(copy, &out);
+         out.SetPosition(0);
+         HIMAGELIST back = ImageList_Read(&out);
+         for (HIMAGELIST l : {il, merged, copy, back}) ImageList_Destroy(l);
+         DeleteObject(strip);
+       }},
+      {"refused BMP files", [](HDC) {
+         HBITMAP b = CreateBitmap(2, 2, 1, 8, nullptr);
+         TBytes file = WriteBmp(b);
+         DeleteObject(b);
+         file.resize(file.size() - 1);
+         ReadBmp(file.data(), file.size());
+       }},
+  };
+  TestSurface s(16, 16);
+  for (const Case& c : cases) {
+    c.run(s.dc);
+    size_t before = gdi::ObjectCount();
+    c.run(s.dc);
+    EXPECT_EQ(gdi::ObjectCount(), before) << c.name;
+  }
+}
+
+TEST(GdiObjects, HandlesOfTheWrongKindAnswerTheDocumentedFailure) {
+  // One handle of each kind, each passed where another kind belongs.
+  TestSurface s(4, 4);
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  HBRUSH brush = CreateSolidBrush(0);
+  HRGN rgn = CreateRectRgn(0, 0, 2, 2);
+  HBITMAP bmp = CreateBitmap(2, 2, 1, 32, nullptr);
+  HFONT font = CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
+  HBITMAP mask = CreateBitmap(2, 2, 1, 1, nullptr);
+  ICONINFO ii{TRUE, 0, 0, mask, bmp};
+  HICON icon = CreateIconIndirect(&ii);
+  HIMAGELIST il = ImageList_Create(2, 2, ILC_COLOR32, 1, 1);
+  auto as = [](auto h) { return reinterpret_cast<void*>(h); };
+  struct Case {
+    const char* name;
+    bool failed;
+  } cases[] = {
+      {"SelectObject of a DC", SelectObject(s.dc, static_cast<HGDIOBJ>(s.dc)) == nullptr},
+      {"SelectObject of an icon", SelectObject(s.dc, static_cast<HGDIOBJ>(icon)) == nullptr},
+      {"SelectObject into a pen", SelectObject(static_cast<HDC>(as(pen)), brush) == nullptr},
+      {"DeleteObject of an icon", !DeleteObject(static_cast<HGDIOBJ>(icon))},
+      {"DeleteDC of a brush", !DeleteDC(static_cast<HDC>(as(brush)))},
+      {"DestroyIcon of a bitmap", !DestroyIcon(static_cast<HICON>(as(bmp)))},
+      {"GetRgnBox of a brush", [&] {
+         RECT r{};
+         return GetRgnBox(static_cast<HRGN>(as(brush)), &r) == ERROR;
+       }()},
+      {"PtInRegion of a pen", !PtInRegion(static_cast<HRGN>(as(pen)), 0, 0)},
+      {"OffsetRgn of a bitmap", OffsetRgn(static_cast<HRGN>(as(bmp)), 1, 1) == ERROR},
+      {"SelectClipRgn of a font", SelectClipRgn(s.dc, static_cast<HRGN>(as(font))) == ERROR},
+      {"FillRgn with a pen", !FillRgn(s.dc, rgn, static_cast<HBRUSH>(as(pen)))},
+      {"CreatePatternBrush of a region", CreatePatternBrush(static_cast<HBITMAP>(as(rgn))) == nullptr},
+      {"CopyImage of a brush", CopyImage(brush, IMAGE_BITMAP, 0, 0, 0) == nullptr},
+      {"CopyImage of a bitmap as an icon", CopyImage(bmp, IMAGE_ICON, 0, 0, 0) == nullptr},
+      {"GetDIBits of a pen", [&] {
+         BITMAPINFO bi{};
+         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+         return GetDIBits(s.dc, static_cast<HBITMAP>(as(pen)), 0, 1, nullptr, &bi, DIB_RGB_COLORS) == 0;
+       }()},
+      {"GetBitmapBits of a region", GetBitmapBits(static_cast<HBITMAP>(as(rgn)), 4, nullptr) == 0},
+      {"WriteBmp of a font", WriteBmp(static_cast<HBITMAP>(as(font))).empty()},
+      {"BitBlt from a brush", !BitBlt(s.dc, 0, 0, 1, 1, static_cast<HDC>(as(brush)), 0, 0, SRCCOPY)},
+      {"MaskBlt with a colour mask", !MaskBlt(s.dc, 0, 0, 2, 2, s.dc, 0, 0, bmp, 0, 0, SRCCOPY)},
+      {"DrawIconEx of a bitmap", !DrawIconEx(s.dc, 0, 0, static_cast<HICON>(as(bmp)), 0, 0, 0, nullptr, DI_NORMAL)},
+      {"CreateIconIndirect of a pen", [&] {
+         ICONINFO bad{TRUE, 0, 0, static_cast<HBITMAP>(as(pen)), nullptr};
+         return CreateIconIndirect(&bad) == nullptr;
+       }()},
+      {"GetTextMetrics on a region", [&] {
+         TEXTMETRIC tm{};
+         return !GetTextMetrics(static_cast<HDC>(as(rgn)), &tm);
+       }()},
+      {"ImageList_Add of a pen", ImageList_Add(il, static_cast<HBITMAP>(as(pen)), nullptr) == -1},
+      {"ImageList_Draw into a bitmap", !ImageList_Draw(il, 0, static_cast<HDC>(as(bmp)), 0, 0, ILD_NORMAL)},
+      {"ImageList_GetImageCount of a brush", ImageList_GetImageCount(static_cast<HIMAGELIST>(as(brush))) == 0},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.failed) << c.name;
+  // Every handle still answers as its own kind, and nothing was drawn.
+  EXPECT_EQ(GetObjectType(pen), OBJ_PEN);
+  EXPECT_EQ(GetObjectType(brush), OBJ_BRUSH);
+  EXPECT_EQ(GetObjectType(rgn), OBJ_REGION);
+  EXPECT_EQ(GetObjectType(bmp), OBJ_BITMAP);
+  EXPECT_EQ(GetObjectType(font), OBJ_FONT);
+  EXPECT_EQ(s.Count(RGB(255, 255, 255)), 16);
+  ImageList_Destroy(il);
+  EXPECT_TRUE(DestroyIcon(icon));
+  for (HGDIOBJ o : std::initializer_list<HGDIOBJ>{pen, brush, rgn, bmp, font, mask}) EXPECT_TRUE(DeleteObject(o));
+}

@@ -2,6 +2,9 @@
 // pixels, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "GdiTestSurface.h"
 #include "platform/win/Gdi.h"
 
@@ -52,6 +55,49 @@ TEST(GdiRaster, EveryTernaryCodeOnKnownBytes) {
     EXPECT_EQ(dst.At(2, 1), want) << c.name;
     EXPECT_EQ(dst.At(0, 0), kD) << c.name << ": outside the rectangle";
   }
+}
+
+// The answer of a ternary code, bit by bit from its truth table: bit
+// (p << 2 | s << 1 | d) of the code is the output for those input bits.
+uint32_t ByTruthTable(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t out = 0;
+  for (int bit = 0; bit < 24; ++bit) {
+    unsigned i = ((p >> bit) & 1) << 2 | ((s >> bit) & 1) << 1 | ((d >> bit) & 1);
+    out |= static_cast<uint32_t>((code >> i) & 1) << bit;
+  }
+  return out;
+}
+
+TEST(GdiRaster, EachOfTheTwoHundredFiftySixCodesFollowsItsTruthTable) {
+  // Every code through BitBlt; the codes that need no source through PatBlt
+  // too; and every code as MaskBlt's background code, where the mask is clear.
+  uint8_t maskBits[2] = {0x80, 0};  // pixel 0 set: the foreground code (DSTCOPY) leaves it
+  HBITMAP mask = CreateBitmap(2, 1, 1, 1, maskBits);
+  HBRUSH br = CreateSolidBrush(kP);
+  for (int code = 0; code < 256; ++code) {
+    const uint8_t c = static_cast<uint8_t>(code);
+    const uint32_t want = ByTruthTable(c, kP, kS, kD);
+    const DWORD rop = static_cast<DWORD>(code) << 16;
+    TestSurface dst(3, 1, kD), src(3, 1, kS);
+    HGDIOBJ old = SelectObject(dst.dc, br);
+    ASSERT_TRUE(BitBlt(dst.dc, 1, 0, 1, 1, src.dc, 1, 0, rop)) << code;
+    EXPECT_EQ(dst.At(1, 0), want) << "BitBlt code " << code;
+    EXPECT_EQ(dst.At(0, 0), kD) << code;
+    EXPECT_EQ(dst.At(2, 0), kD) << code;
+    const bool needsSource = (((c >> 2) ^ c) & 0x33) != 0;
+    dst.Fill(kD);
+    EXPECT_EQ(PatBlt(dst.dc, 1, 0, 1, 1, rop) != FALSE, !needsSource) << code;
+    if (!needsSource) {
+      EXPECT_EQ(dst.At(1, 0), want) << "PatBlt code " << code;
+    }
+    dst.Fill(kD);
+    ASSERT_TRUE(MaskBlt(dst.dc, 1, 0, 2, 1, src.dc, 1, 0, mask, 0, 0, MAKEROP4(0x00AA0029, rop))) << code;
+    EXPECT_EQ(dst.At(1, 0), kD) << "MaskBlt foreground, code " << code;
+    EXPECT_EQ(dst.At(2, 0), want) << "MaskBlt background, code " << code;
+    SelectObject(dst.dc, old);
+  }
+  DeleteObject(br);
+  DeleteObject(mask);
 }
 
 TEST(GdiRaster, PatBltRefusesCodesThatNeedASource) {
@@ -250,6 +296,49 @@ TEST(GdiRaster, AllSixteenBinaryModesOnAPenLine) {
     }
     EXPECT_EQ(GetRValue(s.At(0, 0)), want) << "mode " << mode;
     EXPECT_EQ(s.At(1, 0), RGB(D, D, D)) << "mode " << mode;
+  }
+}
+
+TEST(GdiRaster, PackedDibPatternBrushesOfEachLayout) {
+  // An 8 by 8 top-down packed DIB: header, then masks or colour table, then
+  // the pixels, sized exactly, so that a read past its end is seen. The
+  // top-left pixel differs from all the others.
+  struct Case {
+    const char* name;
+    WORD bits;
+    DWORD compression;
+    std::vector<uint8_t> between;  // masks or colour table
+    COLORREF corner, rest;
+  } cases[] = {
+      {"32 bits", 32, BI_RGB, {}, RGB(255, 0, 0), RGB(0, 0, 255)},
+      {"32 bits with masks", 32, BI_BITFIELDS, {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0}, RGB(255, 0, 0),
+       RGB(0, 0, 255)},
+      {"8 bits", 8, BI_RGB, {0, 0xFF, 0, 0, 0x10, 0x20, 0x30, 0}, RGB(0x30, 0x20, 0x10), RGB(0, 255, 0)},
+  };
+  for (const Case& c : cases) {
+    BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 8, -8, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
+    if (c.bits == 8) h.biClrUsed = 2;
+    std::vector<uint8_t> dib(sizeof(h));
+    std::memcpy(dib.data(), &h, sizeof(h));
+    dib.insert(dib.end(), c.between.begin(), c.between.end());
+    for (int i = 0; i < 64; ++i) {
+      if (c.bits == 8) {
+        dib.push_back(i == 0 ? 1 : 0);
+      } else {
+        uint32_t px = i == 0 ? 0x00FF0000 : 0x000000FF;
+        for (int k = 0; k < 4; ++k) dib.push_back(static_cast<uint8_t>(px >> (8 * k)));
+      }
+    }
+    std::vector<uint8_t> exact(dib);  // a block of exactly its own size
+    HBRUSH br = CreateDIBPatternBrushPt(exact.data(), DIB_RGB_COLORS);
+    ASSERT_NE(br, nullptr) << c.name;
+    TestSurface s(8, 8);
+    RECT r{0, 0, 8, 8};
+    FillRect(s.dc, &r, br);
+    EXPECT_EQ(s.At(0, 0), c.corner) << c.name;
+    EXPECT_EQ(s.At(1, 0), c.rest) << c.name;
+    EXPECT_EQ(s.At(7, 7), c.rest) << c.name;
+    DeleteObject(br);
   }
 }
 

@@ -1,10 +1,13 @@
 // Regions and clipping.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "GdiTestSurface.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiObjects.h"
 
 namespace {
 
@@ -41,6 +44,60 @@ TEST(GdiRegions, CombinedFourWaysAnswersKindsAndBoxes) {
   EXPECT_EQ(CombineRgn(d, a, far, RGN_AND), NULLREGION);
   EXPECT_EQ(CombineRgn(d, a, far, 99), ERROR);
   for (HRGN r : {a, b, d, far}) DeleteObject(r);
+}
+
+TEST(GdiRegions, CombinedRegionsHoldExactlyTheirPoints) {
+  // The same two overlapping squares as above: which of five probe points
+  // each mode keeps (only in a, in both, only in b, in neither, the far corner
+  // of a's box), also when the answer goes into one of the sources.
+  const POINT probes[5] = {{2, 2}, {7, 7}, {12, 12}, {12, 2}, {9, 9}};
+  struct Case {
+    int mode;
+    const char* kept;  // one character a probe
+  } cases[] = {
+      {RGN_AND, ".#..#"}, {RGN_OR, "###.#"}, {RGN_XOR, "#.#.."}, {RGN_DIFF, "#...."}, {RGN_COPY, "##..#"},
+  };
+  for (const Case& c : cases) {
+    for (int into = 0; into < 3; ++into) {  // a fresh region, the first source, the second source
+      HRGN a = CreateRectRgn(0, 0, 10, 10);
+      HRGN b = CreateRectRgn(5, 5, 15, 15);
+      HRGN fresh = CreateRectRgn(0, 0, 0, 0);
+      HRGN dest = into == 0 ? fresh : into == 1 ? a : b;
+      ASSERT_NE(CombineRgn(dest, a, b, c.mode), ERROR) << c.mode << " into " << into;
+      std::string kept;
+      for (const POINT& p : probes) kept += PtInRegion(dest, p.x, p.y) ? '#' : '.';
+      EXPECT_EQ(kept, c.kept) << "mode " << c.mode << " into " << into;
+      for (HRGN r : {a, b, fresh}) DeleteObject(r);
+    }
+  }
+}
+
+TEST(GdiRegions, CombineAnswersTheKindOfWhatIsLeft) {
+  struct Case {
+    RECT a, b;
+    int mode, kind;
+    RECT box;
+  } cases[] = {
+      {{0, 0, 10, 10}, {10, 0, 20, 10}, RGN_OR, SIMPLEREGION, {0, 0, 20, 10}},    // side by side: one rectangle
+      {{0, 0, 10, 10}, {0, 10, 10, 20}, RGN_OR, SIMPLEREGION, {0, 0, 10, 20}},    // stacked: one rectangle
+      {{0, 0, 10, 10}, {0, 0, 10, 10}, RGN_XOR, NULLREGION, {0, 0, 0, 0}},        // itself: nothing
+      {{2, 2, 8, 8}, {0, 0, 10, 10}, RGN_DIFF, NULLREGION, {0, 0, 0, 0}},         // inside the other
+      {{0, 0, 10, 10}, {5, 0, 15, 10}, RGN_DIFF, SIMPLEREGION, {0, 0, 5, 10}},    // a strip stays
+      {{0, 0, 10, 10}, {3, 3, 6, 6}, RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}},    // a hole
+      {{0, 0, 10, 10}, {10, 10, 20, 20}, RGN_AND, NULLREGION, {0, 0, 0, 0}},      // corners touch only
+      {{0, 0, 0, 0}, {1, 1, 4, 4}, RGN_OR, SIMPLEREGION, {1, 1, 4, 4}},           // empty with something
+      {{0, 0, 0, 0}, {1, 1, 4, 4}, RGN_DIFF, NULLREGION, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    HRGN a = CreateRectRgnIndirect(&c.a);
+    HRGN b = CreateRectRgnIndirect(&c.b);
+    HRGN d = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(d, a, b, c.mode), c.kind) << c.mode << " " << c.b.left;
+    RECT box{-1, -1, -1, -1};
+    EXPECT_EQ(GetRgnBox(d, &box), c.kind);
+    EXPECT_EQ(box, c.box) << c.mode << " " << c.b.left;
+    for (HRGN r : {a, b, d}) DeleteObject(r);
+  }
 }
 
 TEST(GdiRegions, PointsRectanglesAndOffsets) {
@@ -145,6 +202,35 @@ TEST(GdiRegions, ExtCreateRegionOfAMillionRectangles) {
   DeleteObject(r);
   // A count that runs past the buffer is refused.
   EXPECT_EQ(ExtCreateRegion(nullptr, sizeof(RGNDATAHEADER) + sizeof(RECT), data), nullptr);
+}
+
+TEST(GdiRegions, ErodingRowsAtOnceMatchesErodingStepByStep) {
+  // Wide pens shrink shapes by their width; for a window of rows that is done
+  // row by row at once. Within those rows it must be exactly the step-by-step
+  // erosion by one pixel, repeated.
+  using gdi::Region;
+  const RECT hole[2] = {{0, 0, 40, 30}, {0, 0, 0, 0}};
+  Region ring = Region::Combine(Region::FromRects(hole, 1), Region::FromRect(RECT{12, 9, 27, 20}), RGN_DIFF);
+  const std::vector<std::vector<POINT>> star = {{{20, 0}, {32, 38}, {0, 14}, {40, 14}, {8, 38}}};
+  const Region shapes[] = {
+      Region::FromRoundRect(0, 0, 41, 29, 41, 29),       // an ellipse
+      Region::FromRoundRect(0, 0, 40, 30, 18, 12),       // a round rectangle
+      Region::FromPolygons(star, WINDING),               // spikes and a filled middle
+      Region::FromPolygons(star, ALTERNATE),             // spikes around a hole
+      ring,                                              // two spans on the middle rows
+  };
+  for (size_t k = 0; k < std::size(shapes); ++k)
+    for (int times : {3, 4, 7}) {
+      Region stepwise = shapes[k];
+      for (int i = 0; i < times; ++i) stepwise = stepwise.Eroded(1);
+      // A window of a few rows, so that the rows-at-once path is the one taken.
+      for (int top : {0, 5, 11, 16, 25}) {
+        Region rows = Region::FromRect(RECT{-100, top, 100, top + 3});
+        Region atOnce = shapes[k].Eroded(times, top, top + 3);
+        EXPECT_TRUE(Region::Combine(atOnce, rows, RGN_AND) == Region::Combine(stepwise, rows, RGN_AND))
+            << "shape " << k << ", " << times << " times, rows from " << top;
+      }
+    }
 }
 
 TEST(GdiRegions, FillFramePaintAndInvertRegions) {

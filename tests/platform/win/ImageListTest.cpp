@@ -1,6 +1,10 @@
 // The image list: adding, masks, drawing styles, overlays, copies and streams.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "GdiTestSurface.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Gdi.h"
@@ -217,6 +221,29 @@ TEST(ImageList, BadHandlesAndSizesFail) {
   EXPECT_FALSE(ImageList_Draw(ok, 0, s.dc, 0, 0, ILD_NORMAL));  // no image 0 yet
   EXPECT_EQ(ImageList_Read(nullptr), nullptr);
   ImageList_Destroy(ok);
+}
+
+TEST(ImageList, DrawIndirectReadsOnlyTheStructureItIsGiven) {
+  // A caller built for the older structure, which ends before fState, hands
+  // over only that much memory; the state fields take their defaults.
+  HIMAGELIST il = ImageList_Create(2, 2, ILC_COLOR32, 1, 1);
+  HBITMAP blue = Picture(2, 2, RGB(0, 0, 255), RGB(0, 0, 255));
+  ASSERT_EQ(ImageList_Add(il, blue, nullptr), 0);
+  TestSurface s(3, 3);
+  IMAGELISTDRAWPARAMS full;
+  full.cbSize = offsetof(IMAGELISTDRAWPARAMS, fState);
+  full.himl = il;
+  full.hdcDst = s.dc;
+  full.x = full.y = 1;
+  std::vector<uint8_t> older(full.cbSize);
+  std::memcpy(older.data(), &full, older.size());
+  EXPECT_TRUE(ImageList_DrawIndirect(reinterpret_cast<IMAGELISTDRAWPARAMS*>(older.data())));
+  EXPECT_EQ(s.At(2, 2), RGB(0, 0, 255));
+  EXPECT_EQ(s.At(0, 0), RGB(255, 255, 255));
+  full.cbSize = offsetof(IMAGELISTDRAWPARAMS, fState) - 1;  // shorter still: refused
+  EXPECT_FALSE(ImageList_DrawIndirect(&full));
+  DeleteObject(blue);
+  ImageList_Destroy(il);
 }
 
 TEST(ImageList, PreserveAlphaPartialDrawsAndReplace) {
