@@ -210,12 +210,20 @@ Integer TEncoding::GetBufferEncoding(const uint8_t* buffer, size_t count, TEncod
     TBytes mark = encoding->GetPreamble();
     return StartsWith(buffer, count, mark) ? static_cast<Integer>(mark.size()) : 0;
   }
-  for (TEncoding* candidate : {UTF8(), Unicode(), BigEndianUnicode()}) {
-    TBytes mark = candidate->GetPreamble();
-    if (StartsWith(buffer, count, mark)) {
-      encoding = candidate;
-      return static_cast<Integer>(mark.size());
-    }
+  // The standard marks, fixed as the three encodings' GetPreamble gives
+  // them; every file read asks, so they are not built each time.
+  static constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF}, kLeMark[] = {0xFF, 0xFE}, kBeMark[] = {0xFE, 0xFF};
+  if (count >= 3 && std::memcmp(buffer, kUtf8Mark, 3) == 0) {
+    encoding = UTF8();
+    return 3;
+  }
+  if (count >= 2 && std::memcmp(buffer, kLeMark, 2) == 0) {
+    encoding = Unicode();
+    return 2;
+  }
+  if (count >= 2 && std::memcmp(buffer, kBeMark, 2) == 0) {
+    encoding = BigEndianUnicode();
+    return 2;
   }
   encoding = defaultEncoding ? defaultEncoding : Default();
   return 0;

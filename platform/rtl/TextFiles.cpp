@@ -1,5 +1,6 @@
 #include "platform/rtl/TextFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <string>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -284,22 +286,69 @@ void TTextFileReader::GrowBytes(size_t size, size_t capacity) {
   FByteCapacity = capacity;
 }
 
+namespace {
+
+// The file's name as the system takes it, into a buffer kept from one file
+// to the next; names are nearly always ASCII, which needs no conversion.
+void SystemName(const String& fileName, std::string& out) {
+  out.resize(fileName.size());
+  for (size_t i = 0; i < fileName.size(); ++i) {
+    const Char c = fileName[i];
+    if (c >= 0x80) {
+      out = UTF8Encode(fileName);
+      return;
+    }
+    out[i] = static_cast<char>(c);
+  }
+}
+
+}  // namespace
+
 void TTextFileReader::ReadFile(const String& fileName) {
   FLength = 0;
   FLineCount = 0;
   FEncoding = nullptr;
   size_t size = 0;
   {
-    TOwned<TFileStream> file = MakeOwned<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+    // A name that opens as written needs none of the stream's work (a path
+    // that exists is what its case-blind resolution keeps anyway); for any
+    // other the stream opens it, or fails, exactly as it always does.
+    SystemName(fileName, FName);
+    int fd = FName.empty() || FName.find('\0') != std::string::npos ? -1 : ::open(FName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st = {};
+    bool regular = false;
+    if (fd >= 0) {
+      if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
+        regular = S_ISREG(st.st_mode);
+      } else {
+        ::close(fd);
+        fd = -1;
+      }
+    }
+    TOwned<TFileStream> stream;
+    if (fd < 0) {
+      stream = MakeOwned<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+      fd = static_cast<int>(static_cast<intptr_t>(stream->Handle()));
+      regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
+    struct Closer {
+      int fd;
+      bool own;
+      ~Closer() {
+        if (own) ::close(fd);
+      }
+    } closer{fd, !stream};
     // The size is a first guess only: a file may grow while it is read, and
     // some report no size at all. The end is where a read gives nothing;
     // a read that fills less than asked of a regular file is at the end as
     // well, which saves a call per file. One more byte than the size is
     // asked for so that a read of the whole file always comes back short.
-    struct stat st;
-    const int fd = static_cast<int>(static_cast<intptr_t>(file->Handle()));
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const Int64 expected = regular ? static_cast<Int64>(st.st_size) : file->Size();
+    Int64 expected = static_cast<Int64>(st.st_size);
+    if (!regular) {
+      const off_t here = ::lseek(fd, 0, SEEK_CUR), last = ::lseek(fd, 0, SEEK_END);
+      expected = last;
+      if (here >= 0) ::lseek(fd, here, SEEK_SET);
+    }
     const size_t want = expected > 0 && expected < INT_MAX ? static_cast<size_t>(expected) : 0;
     if (want + 1 > FByteCapacity) GrowBytes(0, want + 1);
     for (;;) {

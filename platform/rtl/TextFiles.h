@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/rtl/Types.h"
 
@@ -59,6 +60,7 @@ class TTextFileReader {
   size_t FLength = 0;
   Integer FLineCount = 0;
   TEncoding* FEncoding = nullptr;
+  std::string FName;  // the last file's name as the system takes it
 };
 
 // The text of a file or of bytes in memory, with the encoding found and,
