@@ -7,11 +7,10 @@
 
 #include <sstream>
 
-#include "foundation/TempDir.h"
+#include "TempFolder.h"
 
 namespace {
 
-using foundation_test::TTempDir;
 
 std::string Dump(const std::string& dir) {
   std::string arg0 = "parse_bench", arg1 = "--dump", arg2 = dir;
@@ -25,7 +24,7 @@ std::string Dump(const std::string& dir) {
 }
 
 TEST(ParseBench, DumpListsEveryPascalFileInPathOrder) {
-  TTempDir dir;
+  TTempFolder dir;
   dir.Write("a.dpr", "program a;\r\nuses\r\n  b in 'sub\\b.pas',\r\n  Tab\tName;\r\nbegin end.\r\n");
   dir.Write("sub/b.pas", "unit b;\ninterface\nuses y;\nimplementation\nuses z;\nend.\n");
   dir.Write("c.dpk", "package c;\r\nrequires rtl;\r\ncontains x;\r\nend.\r\n");
@@ -41,7 +40,7 @@ TEST(ParseBench, DumpListsEveryPascalFileInPathOrder) {
       "<dir>/sub/b.pas\tPascal\tb\t5\t6\n"
       "\tInterface\t0\ty\t25\t0\n"
       "\tImplementation\t1\tz\t50\t0\n";
-  EXPECT_EQ(Dump(dir.Path().string()), expected);
+  EXPECT_EQ(Dump(dir.Path()), expected);
 }
 
 TEST(ParseBench, EscapesTabsAndLineBreaksInNames) {

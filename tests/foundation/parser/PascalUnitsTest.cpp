@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TempDir.h"
+#include "TempFolder.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 
 using namespace foundation;
-using foundation_test::TTempDir;
 
 namespace {
 
@@ -62,7 +61,7 @@ class UnitParserCases : public ::testing::TestWithParam<TParseCase> {};
 
 TEST_P(UnitParserCases, ReadsKindNamePositionsAndClauses) {
   const TParseCase& c = GetParam();
-  TTempDir dir;
+  TTempFolder dir;
   String file = dir.Write(c.FileName, c.Content);
   bool ok = false;
   Ref<IUnitInfo> info = Parse(file, &ok);
@@ -197,7 +196,7 @@ std::string Utf16(const String& s, bool bigEndian) {
 TEST(UnitParser, ReadsUtf16InBothByteOrders) {
   const String text = u"unit Foo;\r\ninterface\r\nuses \u00C4x, \U0001F600y, Z;\r\n";
   for (bool bigEndian : {false, true}) {
-    TTempDir dir;
+    TTempFolder dir;
     Ref<IUnitInfo> info = Parse(dir.Write("Foo.pas", Utf16(text, bigEndian)));
     EXPECT_EQ(info->DelphiFileType(), ftPAS);
     ExpectEntries(info.Get(), {{u"\u00C4x", 27, 0, I}, {u"\U0001F600y", 31, 0, I}, {u"Z", 36, 0, I}},
@@ -206,7 +205,7 @@ TEST(UnitParser, ReadsUtf16InBothByteOrders) {
 }
 
 TEST(UnitParser, MissingFileRaisesAndLeavesTheNewInfo) {
-  TTempDir dir;
+  TTempFolder dir;
   TOwned<TPascalUnitExtractor> extractor = MakeOwned<TPascalUnitExtractor>(nullptr);
   Ref<IUnitInfo> info(NewObject<TUnitInfo>());
   info->SetDelphiUnitName(u"Old");
@@ -221,7 +220,7 @@ TEST(UnitParser, MissingFileRaisesAndLeavesTheNewInfo) {
 }
 
 TEST(UnitParser, OneExtractorServesManyFiles) {
-  TTempDir dir;
+  TTempFolder dir;
   TOwned<TPascalUnitExtractor> extractor = MakeOwned<TPascalUnitExtractor>(nullptr);
   Ref<IUnitInfo> first, second;
   EXPECT_TRUE(extractor->GetUsedUnits(dir.Write("A.pas", "unit A;\r\ninterface\r\nuses X, Y;\r\n"), first));
@@ -289,7 +288,7 @@ TEST(UnitParser, PositionsAgreeWithTheStringListsText) {
       "\xEF\xBB\xBFunit U;\rinterface\ruses \xE2\x82\xAC\x41, Z;\r",
   };
   for (const std::string& input : inputs) {
-    TTempDir dir;
+    TTempFolder dir;
     String file = dir.Write("U.pas", input);
     Ref<IUnitInfo> info = Parse(file);
     TOwned<TStringList> lines = MakeOwned<TStringList>();
@@ -307,7 +306,7 @@ TEST(UnitParser, PositionsAgreeWithTheStringListsText) {
 }
 
 TEST(UnitParser, HostileInputEndsCleanly) {
-  TTempDir dir;
+  TTempFolder dir;
   // A million "(" is one long token of text, not a pile of comments.
   Ref<IUnitInfo> parens = Parse(dir.Write("P.pas", std::string(1000000, '(')));
   EXPECT_EQ(parens->DelphiFileType(), ftUnknown);
