@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Types.h"
@@ -47,6 +49,13 @@ class TTempFolder {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
+  // The names in the folder itself, sorted: what a save left behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(FPath)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
  private:
   std::string FPath;

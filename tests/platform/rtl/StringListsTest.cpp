@@ -18,9 +18,7 @@ namespace {
 
 class StringListFiles : public ::testing::Test {
  protected:
-  size_t Entries() const {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(Tmp.Path()), {}));
-  }
+  size_t Entries() const { return Tmp.Entries().size(); }
   TTempFolder Tmp;
 };
 

@@ -11,46 +11,12 @@
 #include <sstream>
 #include <thread>
 
+#include "TempFolder.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
-
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qm-xml-XXXXXX").string();
-    char* made = ::mkdtemp(tmpl.data());
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    FPath = made;
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  std::string Path(const std::string& name) const { return FPath + "/" + name; }
-  String Name(const std::string& name) const { return UTF8ToString(Path(name)); }
-  void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(FPath)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  const std::string& Root() const { return FPath; }
-
- private:
-  std::string FPath;
-};
 
 TOwned<TXmlDocument> NewDoc() { return MakeOwned<TXmlDocument>(); }
 
@@ -263,7 +229,7 @@ TEST(XmlDom, MissingFileRaisesTheFileError) {
 
   // A file that cannot be read, missing or a folder in its place, leaves
   // the document as it was.
-  std::filesystem::create_directories(tmp.Path("folder.xml"));
+  std::filesystem::create_directories(tmp.File("folder.xml"));
   for (const char* name : {"none.xml", "folder.xml"}) {
     SCOPED_TRACE(name);
     doc->LoadFromXML(u"<keep a=\"1\"/>");
@@ -282,12 +248,12 @@ TEST(XmlDom, ExternalEntitiesAreNeverLoaded) {
   tmp.Write("secret.txt", "TOPSECRET");
   tmp.Write("defs.ent", "<!ENTITY leak \"TOPSECRET\">");
   tmp.Write("defs.dtd", "<!ENTITY leak \"TOPSECRET\"><!ATTLIST r extra CDATA \"TOPSECRET\">");
-  const std::string file = "file://" + tmp.Path("secret.txt");
-  const std::string ent = "file://" + tmp.Path("defs.ent");
-  const std::string dtd = "file://" + tmp.Path("defs.dtd");
+  const std::string file = "file://" + tmp.File("secret.txt");
+  const std::string ent = "file://" + tmp.File("defs.ent");
+  const std::string dtd = "file://" + tmp.File("defs.dtd");
   const std::string refused[] = {
       "<!DOCTYPE r [<!ENTITY x SYSTEM \"" + file + "\">]><r>&x;</r>",
-      "<!DOCTYPE r [<!ENTITY x SYSTEM \"" + tmp.Path("secret.txt") + "\">]><r><a>&x;</a></r>",
+      "<!DOCTYPE r [<!ENTITY x SYSTEM \"" + tmp.File("secret.txt") + "\">]><r><a>&x;</a></r>",
       "<!DOCTYPE r [<!ENTITY x SYSTEM \"http://127.0.0.1:9/x\">]><r>&x;</r>",
       "<!DOCTYPE r [<!ENTITY x PUBLIC \"-//X//Y\" \"https://example.org/x.ent\">]><r>&x;</r>",
       "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + ent + "\"> %p;]><r>&leak;</r>",
@@ -736,29 +702,29 @@ TEST(XmlDom, StreamsAreReadFromTheirPositionAndWritten) {
 TEST(XmlDom, SavingReplacesTheFileWholeAndKeepsItsPermissions) {
   TTempFolder tmp;
   tmp.Write("c.xml", "<old/>");
-  ::chmod(tmp.Path("c.xml").c_str(), 0640);
+  ::chmod(tmp.File("c.xml").c_str(), 0640);
   auto doc = NewDoc();
   doc->LoadFromXML(u"<new/>");
   doc->SaveToFile(tmp.Name("c.xml"));
   EXPECT_EQ(tmp.Read("c.xml"), "<?xml version=\"1.0\"?>\r\n<new/>\r\n");
   struct stat st;
-  ASSERT_EQ(::stat(tmp.Path("c.xml").c_str(), &st), 0);
+  ASSERT_EQ(::stat(tmp.File("c.xml").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(tmp.Entries(), std::vector<std::string>{"c.xml"});
 
   // A link keeps pointing at its file, which gets the new content.
-  ASSERT_EQ(::symlink(tmp.Path("c.xml").c_str(), tmp.Path("link.xml").c_str()), 0);
+  ASSERT_EQ(::symlink(tmp.File("c.xml").c_str(), tmp.File("link.xml").c_str()), 0);
   doc->LoadFromXML(u"<via-link/>");
   doc->SaveToFile(tmp.Name("link.xml"));
-  EXPECT_TRUE(std::filesystem::is_symlink(tmp.Path("link.xml")));
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp.File("link.xml")));
   EXPECT_EQ(tmp.Read("c.xml"), "<?xml version=\"1.0\"?>\r\n<via-link/>\r\n");
 
   // Failures raise and leave nothing behind.
-  std::filesystem::create_directory(tmp.Path("dir"));
+  std::filesystem::create_directory(tmp.File("dir"));
   EXPECT_THROW(doc->SaveToFile(tmp.Name("dir")), EFCreateError);
   EXPECT_THROW(doc->SaveToFile(tmp.Name("missing/c.xml")), EFCreateError);
   EXPECT_EQ(tmp.Entries(), (std::vector<std::string>{"c.xml", "dir", "link.xml"}));
-  EXPECT_TRUE(std::filesystem::is_empty(tmp.Path("dir")));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.File("dir")));
 }
 
 TEST(XmlDom, SharedDocumentsLiveAsLongAsTheirLastHolder) {
