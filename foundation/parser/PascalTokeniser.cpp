@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define QM_PLAIN_TEXT_FILTER 1
+#endif
 
 namespace foundation {
 
@@ -193,6 +197,180 @@ template <class Run>
   return length;
 }
 
+#ifdef QM_PLAIN_TEXT_FILTER
+// FindNextToken's first pass. Most of what it walks is code without a
+// comment, in which a token can only equal a word where the word's first,
+// second and last characters stand (in any case) with a character that
+// ends a token right after. One bit mask per class of character over
+// sixty-four characters finds those places and the comment openers, the
+// only other places that need the token walk; everything between is
+// passed over without reading a token.
+class TPlainTextFilter {
+ public:
+  explicit TPlainTextFilter(std::span<const StringView> words) {
+    FUsable = CanUse() && !words.empty() && words.size() <= kMaxWords;
+    for (size_t k = 0; FUsable && k < words.size(); ++k) {
+      const StringView w = words[k];
+      if (w.size() < 2 || w.size() > kMaxLength) FUsable = false;
+      for (Char c : w)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
+          FUsable = false;
+      if (!FUsable) break;
+      TWord& word = FWords[FCount++];
+      word.Length = static_cast<unsigned>(w.size());
+      word.First = Letter(w[0]);
+      word.Second = Letter(w.size() > 1 ? w[1] : w[0]);
+      word.Last = Letter(w.back());
+    }
+  }
+
+  bool Usable() const { return FUsable; }
+
+  // Walks from `start`, where the token walk would read its next token,
+  // and answers a place where it may go on instead: a token start at or
+  // before `trouble`, the first place that needs the token walk. There is
+  // no match in between. Near the end of the code `trouble` is its length,
+  // and the token walk goes on to the end from the place answered, which
+  // is then never past the start of the last token.
+  size_t Skip(const Char* code, size_t length, size_t start, size_t& trouble) const;
+
+ private:
+  static constexpr size_t kMaxWords = 4;
+  static constexpr size_t kMaxLength = 48;
+  struct TWord {
+    unsigned Length = 0;
+    unsigned First = 0, Second = 0, Last = 0;  // indexes into the letter classes
+  };
+
+  static bool CanUse() {
+    static const bool can = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    return can;
+  }
+
+  // Letters compare with bit 5 set (upper case to lower), which keeps them
+  // apart from each other; digits and "_" then meet one other character
+  // each, which only makes a place look like a match.
+  unsigned Letter(Char c) {
+    const uint8_t folded = static_cast<uint8_t>(c | 0x20);
+    for (unsigned k = 0; k < FLetterCount; ++k)
+      if (FLetters[k] == folded) return k;
+    FLetters[FLetterCount] = folded;
+    return FLetterCount++;
+  }
+
+  bool FUsable = false;
+  TWord FWords[kMaxWords];
+  size_t FCount = 0;
+  uint8_t FLetters[3 * kMaxWords] = {};
+  unsigned FLetterCount = 0;
+};
+
+#define QM_WIDE_TARGET gnu::target("avx2,bmi")
+
+namespace {
+
+// The classes of one block of sixty-four characters, a bit per character.
+struct TBlockMasks {
+  uint64_t Blank, Semicolon, Cr, Brace, Paren, Slash, Star;
+  uint64_t Letters[12];
+};
+
+// Thirty-two characters as thirty-two bytes, in order. Characters above
+// 0xFF become 0xFF, which is none of the classes.
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Pack32(const Char* p) {
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16));
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+}
+
+[[QM_WIDE_TARGET, gnu::always_inline]] inline uint64_t Equal64(__m256i lo, __m256i hi, char c) {
+  const __m256i v = _mm256_set1_epi8(c);
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, v))) |
+         (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, v)))) << 32);
+}
+
+[[QM_WIDE_TARGET]] void ClassifyBlock(const Char* p, const uint8_t* letters, unsigned letterCount, TBlockMasks& m) {
+  const __m256i lo = Pack32(p), hi = Pack32(p + 32);
+  m.Blank = Equal64(lo, hi, ' ');
+  m.Semicolon = Equal64(lo, hi, ';');
+  m.Cr = Equal64(lo, hi, '\r');
+  m.Brace = Equal64(lo, hi, '{');
+  m.Paren = Equal64(lo, hi, '(');
+  m.Slash = Equal64(lo, hi, '/');
+  m.Star = Equal64(lo, hi, '*');
+  const __m256i bit5 = _mm256_set1_epi8(0x20);
+  const __m256i foldedLo = _mm256_or_si256(lo, bit5), foldedHi = _mm256_or_si256(hi, bit5);
+  for (unsigned k = 0; k < letterCount; ++k)
+    m.Letters[k] = Equal64(foldedLo, foldedHi, static_cast<char>(letters[k]));
+}
+
+// The mask of the characters k places on: bits of this block from k
+// upwards, then the low ones of the next.
+inline uint64_t Ahead(uint64_t here, uint64_t next, unsigned k) {
+  return k == 0 ? here : (here >> k) | (next << (64 - k));
+}
+
+}  // namespace
+
+[[QM_WIDE_TARGET]] size_t TPlainTextFilter::Skip(const Char* code, size_t length, size_t start,
+                                                   size_t& trouble) const {
+  // Each block looks into the next one, and the last blocks of the code
+  // are left to the token walk: it alone knows the last-token rule.
+  constexpr size_t kBlock = 64;
+  const size_t resume = start;
+  if (length < start + 3 * kBlock) {
+    trouble = length;
+    return resume;
+  }
+  // Two blocks' masks, the one walked and the one after it, swapped as
+  // the walk moves on.
+  TBlockMasks blocks[2];
+  TBlockMasks* here = &blocks[0];
+  TBlockMasks* next = &blocks[1];
+  size_t pos = start;
+  ClassifyBlock(code + pos, FLetters, FLetterCount, *here);
+  ClassifyBlock(code + pos + kBlock, FLetters, FLetterCount, *next);
+  size_t lastSeparator = SIZE_MAX;  // the last blank or ";" passed over
+  auto resumeAfter = [&](size_t separator) {
+    // The walk reads a token from the first character after a separator
+    // and the whitespace behind it; past the end it would skip the last token.
+    if (separator == SIZE_MAX) return resume;
+    const size_t at = SkipBlanks(code, separator + 1, length);
+    return at < length ? at : resume;
+  };
+  auto enders = [](const TBlockMasks& m) { return m.Blank | m.Semicolon | m.Cr | m.Brace | m.Paren | m.Slash; };
+  for (;;) {
+    const TBlockMasks& h = *here;
+    const TBlockMasks& n = *next;
+    const uint64_t endersHere = enders(h), endersNext = enders(n);
+    uint64_t hits = h.Brace | (h.Paren & Ahead(h.Star, n.Star, 1)) | (h.Slash & Ahead(h.Slash, n.Slash, 1));
+    for (size_t k = 0; k < FCount; ++k) {
+      const TWord& w = FWords[k];
+      hits |= h.Letters[w.First] & Ahead(h.Letters[w.Second], n.Letters[w.Second], 1) &
+              Ahead(h.Letters[w.Last], n.Letters[w.Last], w.Length - 1) & Ahead(endersHere, endersNext, w.Length);
+    }
+    const uint64_t separators = h.Blank | h.Semicolon;
+    if (hits) {
+      const unsigned at = static_cast<unsigned>(__builtin_ctzll(hits));
+      const uint64_t before = separators & ((uint64_t{1} << at) - 1);
+      if (before) lastSeparator = pos + 63 - static_cast<unsigned>(__builtin_clzll(before));
+      trouble = pos + at;
+      return resumeAfter(lastSeparator);
+    }
+    if (separators) lastSeparator = pos + 63 - static_cast<unsigned>(__builtin_clzll(separators));
+    pos += kBlock;
+    if (pos + 2 * kBlock > length) {
+      trouble = length;
+      return resumeAfter(lastSeparator);
+    }
+    std::swap(here, next);
+    ClassifyBlock(code + pos + kBlock, FLetters, FLetterCount, *next);
+  }
+}
+
+#undef QM_WIDE_TARGET
+#endif  // QM_PLAIN_TEXT_FILTER
+
 }  // namespace
 
 
@@ -341,7 +519,18 @@ bool TPascalTokeniser::FindNextToken(std::span<const StringView> tokens) {
   uint64_t lengths = 0;
   for (StringView t : tokens) lengths |= t.size() < 64 ? uint64_t{1} << t.size() : 0;
   size_t start = static_cast<size_t>(FPosition - 1);
+#ifdef QM_PLAIN_TEXT_FILTER
+  const TPlainTextFilter filter(tokens);
+  size_t filterFrom = filter.Usable() ? start : SIZE_MAX;  // where the filter may take over again
+#endif
   for (;;) {
+#ifdef QM_PLAIN_TEXT_FILTER
+    if (start >= filterFrom) {
+      size_t trouble;
+      start = filter.Skip(code, length, start, trouble);
+      filterFrom = trouble >= length ? SIZE_MAX : trouble + 1;
+    }
+#endif
     size_t first = 0, tokenLength = 0;
     int runs = 0;
     const size_t next = ScanDefaultToken(code, length, start, [&](size_t b, size_t e) {

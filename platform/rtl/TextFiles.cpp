@@ -13,6 +13,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Encoding.h"
@@ -21,8 +24,8 @@
 
 namespace {
 
-// Room past the worst case, for the last block of sixteen that the fast
-// paths store whole before they know how much of it counts.
+// Room past the worst case, for the last units that the fast paths store
+// whole before they know how many of them count.
 constexpr size_t kSlack = 16;
 
 // Every line of the text ends with CR LF, whatever ended it in the file.
@@ -42,34 +45,140 @@ const std::array<Char, 256>& AnsiTable() {
   return table;
 }
 
-#ifdef __SSE2__
-// Bytes that need more than widening: CR, LF, NUL and every byte above 127
-// (taken as signed, NUL and those are the ones below 1).
-inline int SpecialBytes(__m128i v) {
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), one = _mm_set1_epi8(1);
-  __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmplt_epi8(v, one));
-  return _mm_movemask_epi8(hit);
+#if defined(__x86_64__)
+// Sixty-four bytes at a time, branch-free for the common case: ASCII text
+// whose lines end in LF (which becomes CR LF) or CR LF. Line lengths vary
+// too much for a loop that stops at each break to guess right, so one bit
+// mask per class of byte covers the block, and a shuffle widens each eight
+// bytes into the up to sixteen they become with a CR put before every lone
+// LF. A block that holds anything else (a lone CR, a NUL, a byte the
+// encoding does not take as it stands) is left to the byte-wise loop from
+// the first group of eight that holds it.
+struct TBreakShuffles {
+  // For each set of lone-LF places among eight bytes, where each byte of
+  // the result comes from: a lone LF's place twice, for its CR and itself.
+  alignas(16) uint8_t From[256][16];
+  TBreakShuffles() {
+    for (int m = 0; m < 256; ++m) {
+      int o = 0;
+      for (int j = 0; j < 8; ++j) {
+        if ((m >> j) & 1) From[m][o++] = static_cast<uint8_t>(j);
+        From[m][o++] = static_cast<uint8_t>(j);
+      }
+      while (o < 16) From[m][o++] = 0x80;  // a zero
+    }
+  }
+};
+
+const TBreakShuffles& BreakShuffles() {
+  static const TBreakShuffles tables;
+  return tables;
 }
 
-// Widens sixteen bytes at p to out and steps both over the plain ones; false
-// at the first byte that needs a closer look.
-inline bool WidenPlain(const uint8_t*& p, Char*& out) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-  int mask = SpecialBytes(v);
-  if (mask == 0) {
-    p += 16;
-    out += 16;
-    return true;
-  }
-  const int k = __builtin_ctz(static_cast<unsigned>(mask));
-  p += k;
-  out += k;
-  return false;
+bool CanShuffle() {
+  static const bool can = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                          __builtin_cpu_supports("popcnt");
+  return can;
 }
+
+#define QM_WIDE_TARGET gnu::target("avx2,bmi,popcnt")
+
+// The eight bytes at p to o, a CR before each lone LF marked in `lone`;
+// answers the end of what they became. Sixteen units are stored whatever
+// counts of them.
+[[QM_WIDE_TARGET, gnu::always_inline]] inline Char* WidenGroup(const TBreakShuffles& tables, const uint8_t* p,
+                                                               unsigned lone, Char* o) {
+  const __m128i from = _mm_load_si128(reinterpret_cast<const __m128i*>(tables.From[lone]));
+  // The first of two equal places is the CR: CR is LF with three bits turned.
+  const __m128i flip = _mm_and_si128(_mm_cmpeq_epi8(from, _mm_srli_si128(from, 1)), _mm_set1_epi8('\r' ^ '\n'));
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  const __m128i text = _mm_xor_si128(_mm_shuffle_epi8(bytes, from), flip);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_cvtepu8_epi16(text));
+  return o + 8 + _mm_popcnt_u32(lone);
+}
+
+[[QM_WIDE_TARGET, gnu::always_inline]] inline uint64_t Mask64(__m256i lo, __m256i hi) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(lo)) |
+         (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(hi))) << 32);
+}
+
+// The bytes that are not themselves: NUL and, for ANSI, 0x80 to 0x9F (as
+// signed bytes, those below 0xA0); for UTF-8 every byte above 127.
+template <bool Utf8>
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i OddBytes(__m256i v) {
+  if (Utf8) return _mm256_cmpgt_epi8(_mm256_set1_epi8(1), v);
+  return _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                         _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xA0)), v));
+}
+
+// Widens the blocks from p for as long as they hold nothing but plain text
+// and line breaks, and answers where it stopped: at a group of eight that
+// needs the byte-wise loop, or where no more than sixty-four bytes are left
+// (each block looks one byte ahead). It never stops between the CR and the
+// LF of a break. For ANSI the bytes 0x80 to 0x9F are not themselves, for
+// UTF-8 no byte above 127 is.
+template <bool Utf8>
+[[QM_WIDE_TARGET]] const uint8_t* WidenBlocks(const uint8_t* p, const uint8_t* end, Char*& out, Integer& lines) {
+  const TBreakShuffles& tables = BreakShuffles();
+  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+  Char* o = out;
+  Integer n = 0;
+  uint64_t afterCr = 0;  // the last byte done is the CR of a CR LF
+  while (end - p > 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const uint64_t lfs = Mask64(_mm256_cmpeq_epi8(a, lf), _mm256_cmpeq_epi8(b, lf));
+    const uint64_t crs = Mask64(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(b, cr));
+    const uint64_t lfNext = (lfs >> 1) | (static_cast<uint64_t>(p[64] == '\n') << 63);
+    const uint64_t special = Mask64(OddBytes<Utf8>(a), OddBytes<Utf8>(b)) | (crs & ~lfNext);
+    const uint64_t lone = lfs & ~((crs << 1) | afterCr);
+    if (special == 0) {
+#pragma GCC unroll 8
+      for (unsigned g = 0; g < 8; ++g) o = WidenGroup(tables, p + 8 * g, (lone >> (8 * g)) & 0xFF, o);
+      n += static_cast<Integer>(_mm_popcnt_u64(lfs));
+      afterCr = crs >> 63;
+      p += 64;
+      continue;
+    }
+    const unsigned groups = static_cast<unsigned>(__builtin_ctzll(special)) >> 3;
+    if (groups == 0) break;
+    for (unsigned g = 0; g < groups; ++g) o = WidenGroup(tables, p + 8 * g, (lone >> (8 * g)) & 0xFF, o);
+    const uint64_t done = (uint64_t{1} << (8 * groups)) - 1;
+    n += static_cast<Integer>(_mm_popcnt_u64(lfs & done));
+    afterCr = (crs >> (8 * groups - 1)) & 1;
+    p += 8 * groups;
+    break;
+  }
+  if (afterCr) {
+    // The LF of a CR LF whose CR went out with the last group.
+    *o++ = u'\n';
+    ++n;
+    ++p;
+  }
+  out = o;
+  lines += n;
+  return p;
+}
+
+#undef QM_WIDE_TARGET
 #endif
+
+// The plain text from p widened as far as the fast path takes it.
+template <bool Utf8>
+inline const uint8_t* WidenPlain(const uint8_t* p, const uint8_t* end, Char*& out, Integer& lines) {
+#if defined(__x86_64__)
+  if (CanShuffle()) return WidenBlocks<Utf8>(p, end, out, lines);
+#endif
+  (void)end;
+  (void)out;
+  (void)lines;
+  return p;
+}
+
+// Whether the text written so far ends inside a line: a line cut off by the
+// end or a NUL still gets its break, an empty one after a final break does
+// not exist. Every LF of the text is the end of a CR LF.
+inline bool InLine(const Char* begin, const Char* out) { return out != begin && out[-1] != u'\n'; }
 
 // The length of the well-formed UTF-8 sequence at p (a byte above 127) and
 // its code point; 0 for a sequence the strict decoder refuses: a stray or
@@ -114,72 +223,72 @@ bool ValidUtf8(const uint8_t* p, const uint8_t* end) {
 }
 
 // The decoders write the text for the bytes [p, end) to out and return the
-// end of what they wrote, or nullptr for malformed input. `lineStart` is
-// where the line being written began: a line cut off by the end or a NUL
-// still gets its break, an empty one after a final break does not exist.
+// end of what they wrote, or nullptr for malformed input. Between the runs
+// the fast path takes, they go byte by byte over at least one block of
+// sixteen.
 
 Char* DecodeAnsi(const uint8_t* p, const uint8_t* end, Char* out, Integer& lines) {
   const std::array<Char, 256>& table = AnsiTable();
-  Char* lineStart = out;
-  for (;;) {
-#ifdef __SSE2__
-    while (end - p >= 16 && WidenPlain(p, out)) {
-    }
-#endif
-    if (p == end) break;
-    const uint8_t b = *p++;
-    if (b == '\r') {
-      if (p < end && *p == '\n') ++p;
-      lineStart = out = EndLine(out, lines);
-    } else if (b == '\n') {
-      lineStart = out = EndLine(out, lines);
-    } else if (b == 0) {
-      break;
-    } else {
-      *out++ = table[b];
+  Char* const begin = out;
+  while (p < end) {
+    p = WidenPlain<false>(p, end, out, lines);
+    const uint8_t* const until = std::min(end, p + 16);
+    while (p < until) {
+      const uint8_t b = *p++;
+      if (b == '\r') {
+        if (p < end && *p == '\n') ++p;
+        out = EndLine(out, lines);
+      } else if (b == '\n') {
+        out = EndLine(out, lines);
+      } else if (b == 0) {
+        p = end;
+        break;
+      } else {
+        *out++ = table[b];
+      }
     }
   }
-  if (out != lineStart) out = EndLine(out, lines);
+  if (InLine(begin, out)) out = EndLine(out, lines);
   return out;
 }
 
 Char* DecodeUtf8(const uint8_t* p, const uint8_t* end, Char* out, Integer& lines) {
-  Char* lineStart = out;
-  for (;;) {
-#ifdef __SSE2__
-    while (end - p >= 16 && WidenPlain(p, out)) {
-    }
-#endif
-    if (p == end) break;
-    const uint8_t b = *p;
-    if (b >= 0x80) {
-      uint32_t cp;
-      const int n = Utf8Sequence(p, end, cp);
-      if (n == 0) return nullptr;
-      p += n;
-      if (cp >= 0x10000) {
-        cp -= 0x10000;
-        *out++ = static_cast<Char>(0xD800 + (cp >> 10));
-        *out++ = static_cast<Char>(0xDC00 + (cp & 0x3FF));
-      } else {
-        *out++ = static_cast<Char>(cp);
+  Char* const begin = out;
+  while (p < end) {
+    p = WidenPlain<true>(p, end, out, lines);
+    const uint8_t* const until = std::min(end, p + 16);
+    while (p < until) {
+      const uint8_t b = *p;
+      if (b >= 0x80) {
+        uint32_t cp;
+        const int n = Utf8Sequence(p, end, cp);
+        if (n == 0) return nullptr;
+        p += n;
+        if (cp >= 0x10000) {
+          cp -= 0x10000;
+          *out++ = static_cast<Char>(0xD800 + (cp >> 10));
+          *out++ = static_cast<Char>(0xDC00 + (cp & 0x3FF));
+        } else {
+          *out++ = static_cast<Char>(cp);
+        }
+        continue;
       }
-      continue;
-    }
-    ++p;
-    if (b == '\r') {
-      if (p < end && *p == '\n') ++p;
-      lineStart = out = EndLine(out, lines);
-    } else if (b == '\n') {
-      lineStart = out = EndLine(out, lines);
-    } else if (b == 0) {
-      if (!ValidUtf8(p, end)) return nullptr;
-      break;
-    } else {
-      *out++ = b;
+      ++p;
+      if (b == '\r') {
+        if (p < end && *p == '\n') ++p;
+        out = EndLine(out, lines);
+      } else if (b == '\n') {
+        out = EndLine(out, lines);
+      } else if (b == 0) {
+        if (!ValidUtf8(p, end)) return nullptr;
+        p = end;
+        break;
+      } else {
+        *out++ = b;
+      }
     }
   }
-  if (out != lineStart) out = EndLine(out, lines);
+  if (InLine(begin, out)) out = EndLine(out, lines);
   return out;
 }
 

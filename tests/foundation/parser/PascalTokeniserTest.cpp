@@ -280,35 +280,65 @@ std::vector<String> StateOf(TPascalTokeniser& t) {
   return state;
 }
 
+// Walks the whole code search by search, as the unit parser does, and
+// holds every answer and every state against the definition.
+void ExpectFindsAsDefined(const String& code, std::span<const StringView> words) {
+  TOwned<TPascalTokeniser> fast = MakeOwned<TPascalTokeniser>(), slow = MakeOwned<TPascalTokeniser>();
+  fast->SetCode(code);
+  slow->SetCode(code);
+  for (int step = 0; step < 400; ++step) {
+    const bool found = words.size() == 1 ? fast->FindNextToken(words[0]) : fast->FindNextToken(words);
+    ASSERT_EQ(found, FindByDefinition(*slow, words)) << UTF8Encode(code) << " step " << step;
+    ASSERT_EQ(StateOf(*fast), StateOf(*slow)) << UTF8Encode(code) << " step " << step;
+    if (fast->Eof()) break;
+    fast->Next();
+    slow->Next();
+  }
+}
+
 // Random code from the pieces that steer the tokeniser: words that are and
 // are not the ones looked for, in any case, cut by comments, at the end of
-// the code, behind every kind of separator, whitespace and comment.
+// the code, behind every kind of separator, whitespace and comment. Long
+// codes walk most of their way in blocks of characters that are passed
+// over without reading tokens, so they also have runs that cross those
+// blocks and characters above 0xFF whose low byte is a separator or a
+// letter looked for.
 TEST(Tokeniser, FindNextTokenDoesWhatNextAndATestWouldDo) {
   const std::vector<String> pieces = {u"uses",  u"USES",    u"Uses;",   u"us{x}es", u"us(*x*)es", u"use",
                                       u"usesx", u"unit",    u"impl",    u"implementation", u"x",  u" ",
                                       u"  ",    u"\r\n",    u"\r",      u"\n",     u"\t",       u";",
                                       u"{ c }", u"(* c *)", u"// c\r\n", u"(",     u"/",        u"{",
                                       u"(*",    u"*)",      u"}",       u"\u00FCses", u"interface"};
+  const std::vector<String> longPieces = {String(70, u' '), String(40, u'w'), u"\u0175ses", u"use\u0173",
+                                          u"uses\u017B", u"\u013Bx", u"uses\u0120", u"IMPLEMENTATION;",
+                                          u"uses_", u"Uses\r\n", u"{$IFDEF X}uses{$ENDIF}", u"implementatio"};
   const StringView one[] = {u"uses"};
   const StringView two[] = {u"uses", u"implementation"};
   std::mt19937 random(7);
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 3000; ++round) {
+    const bool longCode = round % 3 == 2;
     String code;
-    const int n = static_cast<int>(random() % 40);
-    for (int i = 0; i < n; ++i) code += pieces[random() % pieces.size()];
-    const std::span<const StringView> words = round % 2 ? std::span<const StringView>(two) : std::span<const StringView>(one);
-    TOwned<TPascalTokeniser> fast = MakeOwned<TPascalTokeniser>(), slow = MakeOwned<TPascalTokeniser>();
-    fast->SetCode(code);
-    slow->SetCode(code);
-    // Walk the whole code search by search, as the unit parser does.
-    for (int step = 0; step < 50; ++step) {
-      const bool found = words.size() == 1 ? fast->FindNextToken(words[0]) : fast->FindNextToken(words);
-      ASSERT_EQ(found, FindByDefinition(*slow, words)) << UTF8Encode(code) << " step " << step;
-      ASSERT_EQ(StateOf(*fast), StateOf(*slow)) << UTF8Encode(code) << " step " << step;
-      if (fast->Eof()) break;
-      fast->Next();
-      slow->Next();
+    const int n = static_cast<int>(random() % (longCode ? 300 : 40));
+    for (int i = 0; i < n; ++i) {
+      if (longCode && random() % 4 == 0) code += longPieces[random() % longPieces.size()];
+      else code += pieces[random() % pieces.size()];
     }
+    const std::span<const StringView> words = round % 2 ? std::span<const StringView>(two) : std::span<const StringView>(one);
+    ExpectFindsAsDefined(code, words);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Words the block filter cannot take (one letter, characters other than
+// letters, digits and "_", more words than it holds) go the token walk.
+TEST(Tokeniser, FindNextTokenOfAnyWordDoesWhatTheDefinitionDoes) {
+  String code;
+  for (int i = 0; i < 40; ++i) code += u"a b;c uses x_1 {y} a.b (*z*) " + String(static_cast<size_t>(i), u' ');
+  const std::vector<std::vector<StringView>> searches = {
+      {u"a"}, {u"a.b"}, {u"x_1"}, {u"USES"}, {u"c", u"b", u"a", u"uses", u"x_1"}, {u"x_1", u"uses"}, {u""}};
+  for (const auto& words : searches) {
+    ExpectFindsAsDefined(code, words);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -205,17 +205,18 @@ TEST(TextFiles, AgreeWithTheStringListOnRandomText) {
   }
 }
 
-// Breaks of every kind at every place of a block, with more than a block
-// of text behind them and breaks close together, so that every shift the
-// fast paths make when a lone CR or LF becomes CR LF is taken.
+// Breaks of every kind at every place of two blocks of sixty-four, with
+// more than a block of text behind them and breaks close together, so
+// that every shift the fast paths make when a lone CR or LF becomes CR LF
+// is taken, and a CR LF split between two blocks.
 TEST(TextFiles, AgreeWithTheStringListOnBreaksAtEveryPlaceOfABlock) {
   const std::vector<std::string> breaks = {"\n", "\r", "\r\n", "\n\n", "\r\r", "\n\r", "\r\n\n", "\n x\n y\r\nz\rw\n"};
   TTempFolder tmp;
   TTextFileReader reader;
   for (const std::string& b : breaks) {
-    for (int at = 0; at < 40; ++at) {
+    for (int at = 0; at < 136; ++at) {
       const std::string text = std::string(static_cast<size_t>(at), 'x') + b + std::string(20, 'y') + b + "z" + b +
-                               std::string(static_cast<size_t>(40 - at), 'q');
+                               std::string(static_cast<size_t>(140 - at), 'q');
       ExpectSameAsStringList(tmp, reader, text, "break " + std::to_string(at));
       ExpectSameAsStringList(tmp, reader, text + "\xE9" + text, "break and high byte " + std::to_string(at));
       ExpectSameAsStringList(tmp, reader, text + std::string(1, '\0') + text, "break and NUL " + std::to_string(at));
