@@ -131,14 +131,19 @@ inline int Run(int argc, char** argv, std::ostream& out) {
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
 
-  // Warm the cache, then take the best of three rounds of each.
+  // Warm the cache, then time rounds of a read followed by a parse. The
+  // machine's speed drifts from second to second, so the ratio is taken
+  // round by round, of two runs back to back, and its median reported;
+  // the times shown are the best of all rounds.
+  constexpr int kRounds = 7;
   uint64_t bytes = ReadAll(paths);
   double readTime = 1e30, parseTime = 1e30;
+  std::vector<double> ratios;
   uint64_t entries = 0, failures = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     auto t0 = Clock::now();
     ReadAll(paths);
-    readTime = std::min(readTime, seconds(Clock::now() - t0));
+    const double read = seconds(Clock::now() - t0);
 
     entries = failures = 0;
     t0 = Clock::now();
@@ -151,14 +156,19 @@ inline int Run(int argc, char** argv, std::ostream& out) {
       }
       entries += static_cast<uint64_t>(info->UsedUnits()->Count());
     }
-    parseTime = std::min(parseTime, seconds(Clock::now() - t0));
+    const double parse = seconds(Clock::now() - t0);
+    readTime = std::min(readTime, read);
+    parseTime = std::min(parseTime, parse);
+    ratios.push_back(read > 0 ? parse / read : 0.0);
   }
-  char line[256];
+  std::sort(ratios.begin(), ratios.end());
+  char line[320];
   std::snprintf(line, sizeof line,
-                "files %zu\nbytes %llu\nentries %llu\nunreadable %llu\nread %.3f s\nparse %.3f s\nratio %.2f\n",
+                "files %zu\nbytes %llu\nentries %llu\nunreadable %llu\nread %.3f s\nparse %.3f s\n"
+                "ratio %.2f (lowest %.2f, highest %.2f)\n",
                 files.size(), static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(entries),
-                static_cast<unsigned long long>(failures), readTime, parseTime,
-                readTime > 0 ? parseTime / readTime : 0.0);
+                static_cast<unsigned long long>(failures), readTime, parseTime, ratios[kRounds / 2], ratios.front(),
+                ratios.back());
   out << line;
   return 0;
 }
