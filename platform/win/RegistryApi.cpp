@@ -1,7 +1,6 @@
 #include "platform/win/RegistryApi.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/win/LastError.h"
 #include "platform/win/RegistryFile.h"
+#include "platform/win/SystemInfo.h"
 
 namespace {
 
@@ -494,7 +494,8 @@ String RegistryFolder() {
     if (xdg.empty() || xdg[0] != '/') {
       std::string home = env("HOME");
       if (home.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
+        std::string name;
+        LookUpAccount(::getuid(), name, home);
       }
       xdg = home + "/.config";
     }

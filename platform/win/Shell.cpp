@@ -1,6 +1,5 @@
 #include "platform/win/Shell.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,8 +41,10 @@ String XdgDir(const char* name, const String& fallback) {
 
 String Home() {
   String home = Env("HOME");
-  if (home.empty())
-    if (const passwd* pw = ::getpwuid(::getuid())) home = UTF8ToString(pw->pw_dir);
+  if (home.empty()) {
+    std::string name, dir;
+    if (LookUpAccount(::getuid(), name, dir)) home = UTF8ToString(dir);
+  }
   return home;
 }
 

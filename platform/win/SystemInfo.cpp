@@ -3,9 +3,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
@@ -44,7 +46,8 @@ String ComputerName() {
 }
 
 String UserName() {
-  if (const passwd* pw = ::getpwuid(::geteuid())) return UTF8ToString(pw->pw_name);
+  std::string name, home;
+  if (LookUpAccount(::geteuid(), name, home)) return UTF8ToString(name);
   return Env("USER");
 }
 
@@ -100,6 +103,29 @@ void PutText(const String& text, LPWSTR buffer) {
 }
 
 }  // namespace
+
+bool LookUpAccount(unsigned userId, std::string& name, std::string& home) {
+  name.clear();
+  home.clear();
+  // getpwuid's answer lives in storage every thread shares; the reentrant
+  // form fills a buffer of the caller's, grown while the entry does not fit.
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  for (;;) {
+    const int error = ::getpwuid_r(static_cast<uid_t>(userId), &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < (size_t{1} << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || !found) return false;
+    break;
+  }
+  if (entry.pw_name) name = entry.pw_name;
+  if (entry.pw_dir) home = entry.pw_dir;
+  return true;
+}
 
 DWORD GetTempPath(DWORD nBufferLength, LPWSTR lpBuffer) {
   String dir = TempFolder();

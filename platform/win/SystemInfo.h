@@ -3,7 +3,14 @@
 // reported Windows version, the machine's and the user's names, and the
 // environment's %variables%.
 
+#include <string>
+
 #include "platform/win/WinTypes.h"
+
+// The login name and home folder of the account with the user id, from the
+// system's account database, as bytes; false (and both empty) when it has
+// no such account. Safe to call from any thread.
+bool LookUpAccount(unsigned userId, std::string& name, std::string& home);
 
 // The temporary folder ($TMPDIR, else /tmp) with a trailing delimiter. With
 // a buffer large enough: the characters copied without the zero; else the

@@ -5,6 +5,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Processes.h"
@@ -93,6 +98,34 @@ TEST(SystemInfo, NamesFollowTheBufferProtocol) {
   EXPECT_FALSE(GetUserName(name, &need));
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(need, user);
+}
+
+// The account look-up is shared by the user name, the home folder and the
+// registry's folder, from any thread at once.
+TEST(SystemInfo, LookUpAccountAnswersKnownAccountsOnlyFromAnyThread) {
+  std::string name, home;
+  ASSERT_TRUE(LookUpAccount(0, name, home));  // every system has its root account
+  EXPECT_EQ(name, "root");
+  EXPECT_FALSE(home.empty());
+
+  name = home = "stale";
+  EXPECT_FALSE(LookUpAccount(0xFFFFFFF0u, name, home));  // an id no account has
+  EXPECT_TRUE(name.empty());
+  EXPECT_TRUE(home.empty());
+
+  std::string mine, myHome;
+  ASSERT_TRUE(LookUpAccount(::geteuid(), mine, myHome));
+  std::vector<std::thread> threads;
+  std::atomic<int> disagreed{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        std::string n, h;
+        if (!LookUpAccount(::geteuid(), n, h) || n != mine || h != myHome) ++disagreed;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(disagreed.load(), 0);
 }
 
 TEST(SystemInfo, ExpandEnvironmentStringsReplacesKnownVariablesOnly) {
