@@ -227,39 +227,17 @@ bool ValidUtf8(const uint8_t* p, const uint8_t* end) {
 // the fast path takes, they go byte by byte over at least one block of
 // sixteen.
 
-Char* DecodeAnsi(const uint8_t* p, const uint8_t* end, Char* out, Integer& lines) {
+// Windows-1252 (every byte is a character) or UTF-8.
+template <bool Utf8>
+Char* DecodeBytes(const uint8_t* p, const uint8_t* end, Char* out, Integer& lines) {
   const std::array<Char, 256>& table = AnsiTable();
   Char* const begin = out;
   while (p < end) {
-    p = WidenPlain<false>(p, end, out, lines);
-    const uint8_t* const until = std::min(end, p + 16);
-    while (p < until) {
-      const uint8_t b = *p++;
-      if (b == '\r') {
-        if (p < end && *p == '\n') ++p;
-        out = EndLine(out, lines);
-      } else if (b == '\n') {
-        out = EndLine(out, lines);
-      } else if (b == 0) {
-        p = end;
-        break;
-      } else {
-        *out++ = table[b];
-      }
-    }
-  }
-  if (InLine(begin, out)) out = EndLine(out, lines);
-  return out;
-}
-
-Char* DecodeUtf8(const uint8_t* p, const uint8_t* end, Char* out, Integer& lines) {
-  Char* const begin = out;
-  while (p < end) {
-    p = WidenPlain<true>(p, end, out, lines);
+    p = WidenPlain<Utf8>(p, end, out, lines);
     const uint8_t* const until = std::min(end, p + 16);
     while (p < until) {
       const uint8_t b = *p;
-      if (b >= 0x80) {
+      if (Utf8 && b >= 0x80) {
         uint32_t cp;
         const int n = Utf8Sequence(p, end, cp);
         if (n == 0) return nullptr;
@@ -280,11 +258,11 @@ Char* DecodeUtf8(const uint8_t* p, const uint8_t* end, Char* out, Integer& lines
       } else if (b == '\n') {
         out = EndLine(out, lines);
       } else if (b == 0) {
-        if (!ValidUtf8(p, end)) return nullptr;
+        if (Utf8 && !ValidUtf8(p, end)) return nullptr;
         p = end;
         break;
       } else {
-        *out++ = b;
+        *out++ = Utf8 ? b : table[b];
       }
     }
   }
@@ -365,8 +343,8 @@ void TTextFileReader::Decode(const uint8_t* bytes, size_t count) {
   Reserve((wide ? n : 2 * n) + 2 + kSlack);
   Integer lines = 0;
   Char* stop = nullptr;
-  if (encoding == TEncoding::ANSI()) stop = DecodeAnsi(p, end, FText.get(), lines);
-  else if (encoding == TEncoding::UTF8()) stop = DecodeUtf8(p, end, FText.get(), lines);
+  if (encoding == TEncoding::ANSI()) stop = DecodeBytes<false>(p, end, FText.get(), lines);
+  else if (encoding == TEncoding::UTF8()) stop = DecodeBytes<true>(p, end, FText.get(), lines);
   else if (count % 2 == 0)
     stop = encoding == TEncoding::Unicode() ? DecodeUtf16<false>(p, end, FText.get(), lines)
                                              : DecodeUtf16<true>(p, end, FText.get(), lines);
