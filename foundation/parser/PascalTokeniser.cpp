@@ -243,7 +243,7 @@ class TPlainTextFilter {
   };
 
   static bool CanUse() {
-    static const bool can = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    static const bool can = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi"));
     return can;
   }
 

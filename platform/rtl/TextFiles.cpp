@@ -76,8 +76,10 @@ const TBreakShuffles& BreakShuffles() {
 }
 
 bool CanShuffle() {
-  static const bool can = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                          __builtin_cpu_supports("popcnt");
+  // The processor's features are read here, not by a constructor that
+  // may not have run yet when a static object's constructor reads a file.
+  static const bool can = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                                                     __builtin_cpu_supports("popcnt"));
   return can;
 }
 
