@@ -509,9 +509,11 @@ bool TPascalTokeniser::FindNextToken(std::span<const StringView> tokens) {
   if (Eof()) return false;
   if (current()) return true;
   // Walking on is Next() and a test until a token matches or the code
-  // ends. Most of a file goes by here, so the tokens passed over are only
-  // scanned: their length and, when they stand in one piece, their text
-  // decide. The token that ends the walk is then read for real.
+  // ends. Most of a file goes by here: where the processor allows, the
+  // block filter passes over the stretches in which no token can match,
+  // and the tokens between are only scanned: their length and, when they
+  // stand in one piece, their text decide. The token that ends the walk
+  // is then read for real.
   const Char* const code = FCode.data();
   const size_t length = FCode.size();
   // Nearly every token has none of the words' lengths; a bit per length
