@@ -382,9 +382,24 @@ void TPascalTokeniser::SetCode(StringView value) {
   UseCode(FOwnCode);
 }
 
-void TPascalTokeniser::UseCode(StringView value) {
+void TPascalTokeniser::UseCode(StringView value, TTokeniserText* more) {
   FCode = value;
+  FMore = more;
   First();
+}
+
+// Every scan that reaches the end of the text it has (the only way one can
+// depend on what lies beyond) takes the next part and starts again from
+// where it began, so nothing is decided on a part of the text.
+bool TPascalTokeniser::Grow() {
+  if (!FMore) return false;
+  const StringView longer = FMore->More();
+  if (longer.size() <= FCode.size()) {
+    FMore = nullptr;  // the whole text
+    return false;
+  }
+  FCode = longer;
+  return true;
 }
 
 void TPascalTokeniser::First() {
@@ -421,28 +436,42 @@ bool TPascalTokeniser::TokenIs(StringView word) const {
   return true;
 }
 
-bool TPascalTokeniser::WhitespaceAtPosition() const { return !Eof() && IsWhitespace(FCode[FPosition - 1]); }
-
 void TPascalTokeniser::SkipWhitespace() {
-  if (!WhitespaceAtPosition()) return;
-  FPosition = static_cast<Integer>(SkipBlanks(FCode.data(), static_cast<size_t>(FPosition - 1), FCode.size()) + 1);
+  for (;;) {
+    const size_t at = SkipBlanks(FCode.data(), static_cast<size_t>(FPosition - 1), FCode.size());
+    FPosition = static_cast<Integer>(at + 1);
+    if (at < FCode.size() || !Grow()) return;
+  }
 }
 
 void TPascalTokeniser::ReadDefaultToken() {
-  FToken.Position = -1;
-  FRuns.clear();
-  FTokenLength = 0;
-  FTextValid = false;
-  const size_t next =
-      ScanDefaultToken(FCode.data(), FCode.size(), static_cast<size_t>(FPosition - 1), [this](size_t b, size_t e) {
-        if (FToken.Position < 0) FToken.Position = static_cast<Integer>(b + 1);
-        FRuns.push_back({static_cast<Integer>(b), static_cast<Integer>(e - b)});
-        FTokenLength += static_cast<Integer>(e - b);
-      });
-  FPosition = static_cast<Integer>(next + 1);
+  const Integer from = FPosition;
+  for (;;) {
+    FToken.Position = -1;
+    FRuns.clear();
+    FTokenLength = 0;
+    FTextValid = false;
+    const size_t next =
+        ScanDefaultToken(FCode.data(), FCode.size(), static_cast<size_t>(from - 1), [this](size_t b, size_t e) {
+          if (FToken.Position < 0) FToken.Position = static_cast<Integer>(b + 1);
+          FRuns.push_back({static_cast<Integer>(b), static_cast<Integer>(e - b)});
+          FTokenLength += static_cast<Integer>(e - b);
+        });
+    FPosition = static_cast<Integer>(next + 1);
+    if (next < FCode.size() || !Grow()) return;
+  }
 }
 
 void TPascalTokeniser::ReadToken(std::span<const StringView> separators, String* separator) {
+  const Integer from = FPosition;
+  for (;;) {
+    ReadTokenInText(separators, separator);
+    if (!Eof() || !Grow()) return;
+    FPosition = from;
+  }
+}
+
+void TPascalTokeniser::ReadTokenInText(std::span<const StringView> separators, String* separator) {
   FToken.Position = -1;
   FRuns.clear();
   FTokenLength = 0;
@@ -514,8 +543,8 @@ bool TPascalTokeniser::FindNextToken(std::span<const StringView> tokens) {
   // and the tokens between are only scanned: their length and, when they
   // stand in one piece, their text decide. The token that ends the walk
   // is then read for real.
-  const Char* const code = FCode.data();
-  const size_t length = FCode.size();
+  const Char* code = FCode.data();
+  size_t length = FCode.size();
   // Nearly every token has none of the words' lengths; a bit per length
   // settles that in one test (longer words are always compared).
   uint64_t lengths = 0;
@@ -539,6 +568,14 @@ bool TPascalTokeniser::FindNextToken(std::span<const StringView> tokens) {
       if (runs++ == 0) first = b;
       tokenLength += e - b;
     });
+    if (next >= length && Grow()) {
+      code = FCode.data();
+      length = FCode.size();
+#ifdef QM_PLAIN_TEXT_FILTER
+      if (filter.Usable()) filterFrom = start;
+#endif
+      continue;
+    }
     bool candidate = false;
     if (tokenLength >= 64 || ((lengths >> tokenLength) & 1)) {
       for (StringView t : tokens) {

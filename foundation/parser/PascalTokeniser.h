@@ -18,6 +18,20 @@ namespace foundation {
 
 struct TTokenStarters;  // the tokeniser's own look-up table
 
+// Text that comes in parts. A tokeniser given one asks it for more whenever
+// a scan reaches the end of what it has, so that a caller who decodes a
+// file as it goes decodes only as far as tokens are read; tokens, positions
+// and Eof() are what the whole text would give.
+class TTokeniserText {
+ public:
+  // The text so far with at least one more character, or the same text
+  // when there is no more. What was handed out before stays where it is.
+  virtual StringView More() = 0;
+
+ protected:
+  ~TTokeniserText() = default;
+};
+
 struct TPascalToken {
   String Text;            // the token's characters, comments removed
   Integer Position = -1;  // 1-based index in the code of its first character; -1 while empty
@@ -37,8 +51,9 @@ class TPascalTokeniser : public TInterfacedObject {
   // next, so that setting the code of file after file reuses its memory.
   void SetCode(StringView value);
   // The same without the copy: the tokeniser reads the caller's text, which
-  // must stay alive and unchanged until the next SetCode or UseCode.
-  void UseCode(StringView value);
+  // must stay alive and unchanged until the next SetCode or UseCode. With
+  // `more`, `value` is the first part of the text and `more` gives the rest.
+  void UseCode(StringView value, TTokeniserText* more = nullptr);
 
   void First();
   bool Eof() const { return FPosition > static_cast<Integer>(FCode.size()); }
@@ -85,12 +100,14 @@ class TPascalTokeniser : public TInterfacedObject {
 
   // Whether the current token's text equals `word`, without making the text.
   bool TokenIs(StringView word) const;
-  bool WhitespaceAtPosition() const;
+  // Takes the next part of the text; false when there is none.
+  bool Grow();
   void SkipWhitespace();
   // Next() with the default separators, whose look-up costs one switch.
   void ReadDefaultToken();
   // Any other separators.
   void ReadToken(std::span<const StringView> separators, String* separator);
+  void ReadTokenInText(std::span<const StringView> separators, String* separator);
 
   Integer FPosition = 1;
   // The token's text is made from its runs only when someone asks for it:
@@ -98,6 +115,7 @@ class TPascalTokeniser : public TInterfacedObject {
   mutable TPascalToken FToken;
   mutable bool FTextValid = true;
   StringView FCode;  // FOwnCode or the caller's text
+  TTokeniserText* FMore = nullptr;  // the rest of the caller's text
   String FOwnCode;
   std::vector<TRun> FRuns;
   Integer FTokenLength = 0;

@@ -27,6 +27,19 @@ TUnitInfo::TUnitInfo() : FUsedUnits(NewObject<TUsedUnitList>()) {}
 
 TUnitInfo::~TUnitInfo() { FreeObject(FUsedUnits); }
 
+// The tokeniser walks the reader's buffer, which is decoded part by part as
+// far as the walk goes: most units are read only up to the uses clause of
+// their implementation, and the rest of the file is only counted in lines.
+class TPascalUnitExtractor::TFileText : public TTokeniserText {
+ public:
+  static constexpr size_t kPartBytes = 8192;
+  TTextFileReader Reader;
+  StringView More() override {
+    Reader.DecodeMore();
+    return Reader.Text();
+  }
+};
+
 TPascalUnitExtractor::TPascalUnitExtractor(TComponent* AOwner)
     : TComponent(AOwner), FTokeniser(NewObject<TPascalTokeniser>()), FTokeniser2(NewObject<TPascalTokeniser>()) {}
 
@@ -43,12 +56,13 @@ bool TPascalUnitExtractor::GetUsedUnits(const String& UnitFileName, Ref<IUnitInf
   // it through the string list, whose text the reader gives exactly, so all
   // agree on the positions. The tokeniser walks the reader's own buffer,
   // which stays as it is until the next file.
-  if (!FReader) FReader = std::make_unique<TTextFileReader>();
+  if (!FText) FText = std::make_unique<TFileText>();
   FTokeniser->UseCode(StringView());
-  FReader->ReadFile(UnitFileName);
-  info->SetLineCount(FReader->LineCount());
-  FTokeniser->UseCode(FReader->Text());
-  return ParseCode(*info);
+  FText->Reader.OpenFile(UnitFileName, TFileText::kPartBytes);
+  FTokeniser->UseCode(FText->Reader.Text(), FText.get());
+  const bool known = ParseCode(*info);
+  info->SetLineCount(FText->Reader.LineCount());
+  return known;
 }
 
 bool TPascalUnitExtractor::ParseCode(TUnitInfo& info) {

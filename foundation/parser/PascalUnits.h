@@ -137,9 +137,11 @@ class TPascalUnitExtractor : public TComponent {
   bool ParseCode(TUnitInfo& info);
   void ReadClause(TUnitInfo& info, TUsedUnitType usesType);
 
+  class TFileText;  // the reader's text as the tokeniser asks for it
+
   TPascalTokeniser* FTokeniser;   // walks the whole file
   TPascalTokeniser* FTokeniser2;  // one clause entry at a time
-  std::unique_ptr<TTextFileReader> FReader;  // reads each file's text, kept for its memory
+  std::unique_ptr<TFileText> FText;  // reads each file's text, kept for its memory
 };
 
 }  // namespace foundation

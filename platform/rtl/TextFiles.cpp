@@ -177,6 +177,35 @@ inline const uint8_t* WidenPlain(const uint8_t* p, const uint8_t* end, Char*& ou
   return p;
 }
 
+#if defined(__x86_64__)
+// CountBreaks thirty-two bytes at a time, up to the last thirty-two.
+[[gnu::target("avx2,popcnt")]] Integer CountBreaksWide(const uint8_t*& p, const uint8_t* end) {
+  const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+  Integer n = 0;
+  while (end - p > 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const uint64_t lfs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf))) |
+                         (static_cast<uint64_t>(p[32] == '\n') << 32);
+    const uint64_t crs = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+    n += static_cast<Integer>(_mm_popcnt_u64((lfs & 0xFFFFFFFFu) | (crs & ~(lfs >> 1))));
+    p += 32;
+  }
+  return n;
+}
+#endif
+
+// The line breaks among the bytes [p, end), which hold no NUL: LF, CR LF
+// and a lone CR count one each.
+Integer CountBreaks(const uint8_t* p, const uint8_t* end) {
+  Integer n = 0;
+#if defined(__x86_64__)
+  if (CanShuffle()) n = CountBreaksWide(p, end);
+#endif
+  for (; p < end; ++p)
+    if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++n;
+  return n;
+}
+
 // Whether the text written so far ends inside a line: a line cut off by the
 // end or a NUL still gets its break, an empty one after a final break does
 // not exist. Every LF of the text is the end of a CR LF.
@@ -224,16 +253,19 @@ bool ValidUtf8(const uint8_t* p, const uint8_t* end) {
   return true;
 }
 
-// The decoders write the text for the bytes [p, end) to out and return the
-// end of what they wrote, or nullptr for malformed input. Between the runs
-// the fast path takes, they go byte by byte over at least one block of
-// sixteen.
+// What a decoder of part of the bytes met: their end, the NUL that ends
+// the text, or bytes the encoding refuses.
+enum class TPartEnd { End, Nul, Malformed };
 
-// Windows-1252 (every byte is a character) or UTF-8.
+// Windows-1252 (every byte is a character) or UTF-8: the bytes from p up to
+// end to out, each line break as CR LF (counted in lines), moving both on.
+// Between the runs the fast path takes, it goes byte by byte over at least
+// one block of sixteen. A part never ends between the CR and the LF of a
+// break or inside a UTF-8 sequence; the break a last line lacks is its
+// caller's to add.
 template <bool Utf8>
-Char* DecodeBytes(const uint8_t* p, const uint8_t* end, Char* out, Integer& lines) {
+TPartEnd DecodeBytes(const uint8_t*& p, const uint8_t* end, Char*& out, Integer& lines) {
   const std::array<Char, 256>& table = AnsiTable();
-  Char* const begin = out;
   while (p < end) {
     p = WidenPlain<Utf8>(p, end, out, lines);
     const uint8_t* const until = std::min(end, p + 16);
@@ -242,7 +274,7 @@ Char* DecodeBytes(const uint8_t* p, const uint8_t* end, Char* out, Integer& line
       if (Utf8 && b >= 0x80) {
         uint32_t cp;
         const int n = Utf8Sequence(p, end, cp);
-        if (n == 0) return nullptr;
+        if (n == 0) return TPartEnd::Malformed;
         p += n;
         if (cp >= 0x10000) {
           cp -= 0x10000;
@@ -260,16 +292,13 @@ Char* DecodeBytes(const uint8_t* p, const uint8_t* end, Char* out, Integer& line
       } else if (b == '\n') {
         out = EndLine(out, lines);
       } else if (b == 0) {
-        if (Utf8 && !ValidUtf8(p, end)) return nullptr;
-        p = end;
-        break;
+        return TPartEnd::Nul;
       } else {
         *out++ = Utf8 ? b : table[b];
       }
     }
   }
-  if (InLine(begin, out)) out = EndLine(out, lines);
-  return out;
+  return TPartEnd::End;
 }
 
 // UTF-16 code units are copied as they stand, lone surrogates included, as
@@ -330,35 +359,99 @@ void TTextFileReader::Reserve(size_t units) {
   FTextCapacity = units;
 }
 
-void TTextFileReader::Decode(const uint8_t* bytes, size_t count) {
+void TTextFileReader::Decode(const uint8_t* bytes, size_t count) { Start(bytes, count, SIZE_MAX); }
+
+void TTextFileReader::Start(const uint8_t* bytes, size_t count, size_t partBytes) {
   FLength = 0;
   FLineCount = 0;
+  FRestLines = -1;
   FEncoding = nullptr;
+  FWhole = true;
   TEncoding* encoding = nullptr;
   const size_t mark = static_cast<size_t>(TEncoding::GetBufferEncoding(bytes, count, encoding));
   const uint8_t* p = bytes + mark;
   const uint8_t* end = bytes + count;
   const size_t n = count - mark;
   // A byte gives at most one unit, an LF two (CR LF); UTF-16 gives at most
-  // one unit per byte, two for the two bytes of a lone CR or LF.
+  // one unit per byte, two for the two bytes of a lone CR or LF. All of it
+  // is reserved at once, so that the text of earlier parts stays in place.
   const bool wide = encoding == TEncoding::Unicode() || encoding == TEncoding::BigEndianUnicode();
   Reserve((wide ? n : 2 * n) + 2 + kSlack);
-  Integer lines = 0;
-  Char* stop = nullptr;
-  if (encoding == TEncoding::ANSI()) stop = DecodeBytes<false>(p, end, FText.get(), lines);
-  else if (encoding == TEncoding::UTF8()) stop = DecodeBytes<true>(p, end, FText.get(), lines);
-  else if (count % 2 == 0)
-    stop = encoding == TEncoding::Unicode() ? DecodeUtf16<false>(p, end, FText.get(), lines)
-                                             : DecodeUtf16<true>(p, end, FText.get(), lines);
-  if (!stop) {
+  auto malformed = [&] {
     // The encoding's own decoder says what is wrong and where, in the words
     // the string list would use; both refuse the same input.
+    FLength = 0;
+    FLineCount = 0;
+    FWhole = true;
     encoding->GetString(bytes, count);
     throw EEncodingError(u"Malformed text");
+  };
+  if (wide) {
+    if (count % 2 != 0) malformed();
+    Integer lines = 0;
+    Char* stop = encoding == TEncoding::Unicode() ? DecodeUtf16<false>(p, end, FText.get(), lines)
+                                                  : DecodeUtf16<true>(p, end, FText.get(), lines);
+    FLength = static_cast<size_t>(stop - FText.get());
+    FLineCount = lines;
+  } else {
+    FUtf8 = encoding == TEncoding::UTF8();
+    // Decoding in parts must not find damage later than now: UTF-8 is
+    // checked whole first, as the string list would refuse it whole.
+    if (FUtf8 && partBytes != SIZE_MAX && !ValidUtf8(p, end)) malformed();
+    FNext = p;
+    FEnd = end;
+    FPartBytes = partBytes;
+    FWhole = false;
+    if (!DecodePart()) malformed();
   }
-  FLength = static_cast<size_t>(stop - FText.get());
-  FLineCount = lines;
   FEncoding = encoding;
+}
+
+bool TTextFileReader::DecodePart() {
+  const uint8_t* p = FNext;
+  const uint8_t* cut = static_cast<size_t>(FEnd - p) > FPartBytes ? p + FPartBytes : FEnd;
+  if (cut < FEnd) {
+    if (cut[-1] == '\r' && *cut == '\n') ++cut;
+    if (FUtf8)
+      while (cut < FEnd && (*cut & 0xC0) == 0x80) ++cut;
+  }
+  Char* out = FText.get() + FLength;
+  Integer lines = 0;
+  const TPartEnd ended = FUtf8 ? DecodeBytes<true>(p, cut, out, lines) : DecodeBytes<false>(p, cut, out, lines);
+  // What follows a NUL is no text, but the string list decodes it all the
+  // same, so damage there must still be reported.
+  if (ended == TPartEnd::Malformed || (ended == TPartEnd::Nul && FUtf8 && !ValidUtf8(p, FEnd))) return false;
+  FLength = static_cast<size_t>(out - FText.get());
+  FLineCount += lines;
+  FNext = cut;
+  if (ended == TPartEnd::Nul || cut == FEnd) {
+    if (InLine(FText.get(), out)) {
+      EndLine(out, FLineCount);
+      FLength += 2;
+    }
+    FWhole = true;
+  }
+  return true;
+}
+
+bool TTextFileReader::DecodeMore() {
+  if (FWhole) return false;
+  if (!DecodePart()) throw EEncodingError(u"Malformed text");
+  FRestLines = -1;
+  return true;
+}
+
+Integer TTextFileReader::LineCount() const {
+  if (FWhole) return FLineCount;
+  if (FRestLines < 0) {
+    // The lines of what is not decoded yet, counted as the decoder would:
+    // up to a NUL, and the last one whether or not a break ends it.
+    const void* nul = std::memchr(FNext, 0, static_cast<size_t>(FEnd - FNext));
+    const uint8_t* stop = nul ? static_cast<const uint8_t*>(nul) : FEnd;
+    const bool inLine = stop > FNext ? stop[-1] != '\r' && stop[-1] != '\n' : InLine(FText.get(), FText.get() + FLength);
+    FRestLines = CountBreaks(FNext, stop) + (inLine ? 1 : 0);
+  }
+  return FLineCount + FRestLines;
 }
 
 void TTextFileReader::GrowBytes(size_t size, size_t capacity) {
@@ -393,10 +486,13 @@ void SystemName(const String& fileName, std::string& out) {
 
 }  // namespace
 
-void TTextFileReader::ReadFile(const String& fileName) {
+void TTextFileReader::ReadFile(const String& fileName) { OpenFile(fileName, SIZE_MAX); }
+
+void TTextFileReader::OpenFile(const String& fileName, size_t partBytes) {
   FLength = 0;
   FLineCount = 0;
   FEncoding = nullptr;
+  FWhole = true;
   size_t size = 0;
   {
     // A name that opens as written needs none of the stream's work (a path
@@ -451,7 +547,7 @@ void TTextFileReader::ReadFile(const String& fileName) {
     }
   }
   try {
-    Decode(FData, size);
+    Start(FData, size, partBytes);
   } catch (const EEncodingError& e) {
     throw EEncodingError(e.Message() + u" in file \"" + fileName + u"\"");
   }

@@ -11,8 +11,9 @@
 // raises, with the same message.
 //
 // Readers that go through file after file (the unit parser) keep one
-// TTextFileReader so that its buffers are reused; everyone else calls
-// ReadTextFile or DecodeText.
+// TTextFileReader so that its buffers are reused, and one that reads only
+// the beginning of most files has it decode them part by part; everyone
+// else calls ReadTextFile or DecodeText.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,13 +38,23 @@ class TTextFileReader {
   // name added, as TStrings::LoadFromFile does. After a failure the reader
   // holds no text.
   void ReadFile(const String& fileName);
+  // Reads the file as ReadFile does but decodes text of one byte a
+  // character (ANSI, UTF-8) in parts of about `partBytes` bytes, the first
+  // one now: a reader that looks only at the beginning of a file, as the
+  // unit parser mostly does, then decodes no more than it needs. Malformed
+  // text raises here all the same, and LineCount() is the whole file's.
+  void OpenFile(const String& fileName, size_t partBytes);
+  // Adds the next part to the text; false when the text is whole already.
+  bool DecodeMore();
+  bool Whole() const { return FWhole; }
   // Decodes bytes already in memory.
   void Decode(const uint8_t* bytes, size_t count);
 
-  // Valid until the next read or decode.
+  // The text decoded so far, valid until the next read or decode; its
+  // characters stay where they are while more parts are added.
   StringView Text() const { return StringView(FText.get(), FLength); }
   // The number of lines, as the string list's Count() would be.
-  Integer LineCount() const { return FLineCount; }
+  Integer LineCount() const;
   // The encoding found, one of TEncoding's standard four, so that a save
   // can write the text back as it was; nil before the first read.
   TEncoding* Encoding() const { return FEncoding; }
@@ -51,6 +62,9 @@ class TTextFileReader {
  private:
   void Reserve(size_t units);
   void GrowBytes(size_t size, size_t capacity);
+  void Start(const uint8_t* bytes, size_t count, size_t partBytes);
+  // Decodes the next part; false for bytes the encoding refuses.
+  bool DecodePart();
 
   std::unique_ptr<uint8_t[]> FBytes;
   uint8_t* FData = nullptr;  // the file's bytes, inside FBytes
@@ -58,8 +72,15 @@ class TTextFileReader {
   std::unique_ptr<Char[]> FText;
   size_t FTextCapacity = 0;
   size_t FLength = 0;
-  Integer FLineCount = 0;
+  Integer FLineCount = 0;  // of the text decoded so far
+  mutable Integer FRestLines = -1;  // of the bytes not decoded yet, once counted
   TEncoding* FEncoding = nullptr;
+  // Decoding in parts: the bytes not decoded yet, and how.
+  const uint8_t* FNext = nullptr;
+  const uint8_t* FEnd = nullptr;
+  size_t FPartBytes = 0;
+  bool FUtf8 = false;
+  bool FWhole = true;
   std::string FName;  // the last file's name as the system takes it
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <span>
 #include <string>
@@ -280,11 +281,32 @@ std::vector<String> StateOf(TPascalTokeniser& t) {
   return state;
 }
 
+// A text handed to the tokeniser in parts of random lengths, as a reader
+// that decodes a file as it goes hands it out.
+class TTextInParts : public foundation::TTokeniserText {
+ public:
+  TTextInParts(const String& text, uint32_t seed) : FText(text), FRandom(seed) {}
+  StringView First() { return Longer(); }
+  StringView More() override { return Longer(); }
+
+ private:
+  StringView Longer() {
+    FLength = std::min(FText.size(), FLength + 1 + FRandom() % 23);
+    return StringView(FText).substr(0, FLength);
+  }
+  const String& FText;
+  std::mt19937 FRandom;
+  size_t FLength = 0;
+};
+
 // Walks the whole code search by search, as the unit parser does, and
-// holds every answer and every state against the definition.
-void ExpectFindsAsDefined(const String& code, std::span<const StringView> words) {
+// holds every answer and every state against the definition; with
+// `inParts` the tokeniser gets the code part by part.
+void ExpectFindsAsDefined(const String& code, std::span<const StringView> words, bool inParts = false) {
   TOwned<TPascalTokeniser> fast = MakeOwned<TPascalTokeniser>(), slow = MakeOwned<TPascalTokeniser>();
-  fast->SetCode(code);
+  TTextInParts parts(code, static_cast<uint32_t>(code.size()));
+  if (inParts) fast->UseCode(parts.First(), &parts);
+  else fast->SetCode(code);
   slow->SetCode(code);
   for (int step = 0; step < 400; ++step) {
     const bool found = words.size() == 1 ? fast->FindNextToken(words[0]) : fast->FindNextToken(words);
@@ -325,6 +347,7 @@ TEST(Tokeniser, FindNextTokenDoesWhatNextAndATestWouldDo) {
     }
     const std::span<const StringView> words = round % 2 ? std::span<const StringView>(two) : std::span<const StringView>(one);
     ExpectFindsAsDefined(code, words);
+    ExpectFindsAsDefined(code, words, true);
     if (HasFatalFailure()) return;
   }
 }
@@ -339,6 +362,46 @@ TEST(Tokeniser, FindNextTokenOfAnyWordDoesWhatTheDefinitionDoes) {
   for (const auto& words : searches) {
     ExpectFindsAsDefined(code, words);
     if (HasFatalFailure()) return;
+  }
+}
+
+// Text that arrives in parts gives every token, position, separator and
+// answer the whole text gives, whatever the reader asks for next.
+TEST(Tokeniser, TextInPartsReadsAsTheWholeText) {
+  const std::vector<String> pieces = {u"uses", u"unit", u" ", u"  ", u"\r\n", u"\r", u"\n", u"\t", u";", u",",
+                                      u"{ c }", u"(* c *)", u"// c\r\n", u"(", u"*", u"/", u"{", u"}", u"*)",
+                                      u"A in 'a.pas'", u"implementation", u"x"};
+  const StringView entrySeparators[] = {u",", u";"};
+  const StringView words[] = {u"uses", u"implementation"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 1500; ++round) {
+    String code;
+    const int n = static_cast<int>(random() % (round % 3 == 2 ? 200 : 30));
+    for (int i = 0; i < n; ++i) code += pieces[random() % pieces.size()];
+    TOwned<TPascalTokeniser> parted = MakeOwned<TPascalTokeniser>(), whole = MakeOwned<TPascalTokeniser>();
+    TTextInParts parts(code, static_cast<uint32_t>(round));
+    parted->UseCode(parts.First(), &parts);
+    whole->SetCode(code);
+    ASSERT_EQ(StateOf(*parted), StateOf(*whole)) << UTF8Encode(code);
+    for (int step = 0; step < 100 && !whole->Eof(); ++step) {
+      switch (random() % 3) {
+        case 0:
+          parted->Next();
+          whole->Next();
+          break;
+        case 1: {
+          String a, b;
+          parted->Next(entrySeparators, a);
+          whole->Next(entrySeparators, b);
+          ASSERT_EQ(a, b) << UTF8Encode(code) << " step " << step;
+          break;
+        }
+        default:
+          ASSERT_EQ(parted->FindNextToken(words), whole->FindNextToken(words)) << UTF8Encode(code) << " step " << step;
+          break;
+      }
+      ASSERT_EQ(StateOf(*parted), StateOf(*whole)) << UTF8Encode(code) << " step " << step;
+    }
   }
 }
 

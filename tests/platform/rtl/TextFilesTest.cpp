@@ -89,6 +89,25 @@ TOutcome ByReader(TTextFileReader& reader, const String& file) {
   });
 }
 
+// A file decoded part by part: the line count is known before the rest is
+// decoded, and each part only adds to the text before it.
+TOutcome ByReaderInParts(TTextFileReader& reader, const String& file, size_t partBytes) {
+  return Outcome([&](TOutcome& o) {
+    reader.OpenFile(file, partBytes);
+    o.Lines = reader.LineCount();
+    o.Encoding = reader.Encoding();
+    String text(reader.Text());
+    while (reader.DecodeMore()) {
+      const StringView longer = reader.Text();
+      if (longer.substr(0, text.size()) != text) ADD_FAILURE() << "a part changed the text before it";
+      text = String(longer);
+    }
+    EXPECT_TRUE(reader.Whole());
+    EXPECT_EQ(reader.LineCount(), o.Lines);
+    o.Text = text;
+  });
+}
+
 // Every way in must agree with the string list, bytes in memory with its
 // stream loader and files with its file loader (whose messages name the file).
 void ExpectSameAsStringList(const TTempFolder& tmp, TTextFileReader& reader, const std::string& bytes,
@@ -98,6 +117,8 @@ void ExpectSameAsStringList(const TTempFolder& tmp, TTextFileReader& reader, con
   const TOutcome expected = ByStringListFile(file);
   EXPECT_EQ(ByReadTextFile(file), expected);
   EXPECT_EQ(ByReader(reader, file), expected);
+  for (size_t part : {1, 2, 7, 16, 65, 100})
+    EXPECT_EQ(ByReaderInParts(reader, file, part), expected) << "in parts of " << part;
   EXPECT_EQ(ByDecodeText(bytes), ByStringListStream(bytes));
 }
 
