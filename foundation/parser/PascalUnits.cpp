@@ -30,7 +30,7 @@ TUnitInfo::~TUnitInfo() { FreeObject(FUsedUnits); }
 // The tokeniser walks the reader's buffer, which is decoded part by part as
 // far as the walk goes: most units are read only up to the uses clause of
 // their implementation, and the rest of the file is only counted in lines.
-class TPascalUnitExtractor::TFileText : public TTokeniserText {
+class TPascalUnitExtractor::TFileText final : public TTokeniserText {
  public:
   static constexpr size_t kPartBytes = 8192;
   TTextFileReader Reader;
