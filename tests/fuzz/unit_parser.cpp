@@ -3,7 +3,8 @@
 // parsing ends without a crash, a hang or a leak, and everything it reports
 // lies inside the code that the string list reads from the same file. The
 // fast text reader the parser reads through gives exactly the string
-// list's text, line count and encoding, or fails with the same message.
+// list's text, line count and encoding, whole or in parts, or fails with
+// the same message.
 
 #include <unistd.h>
 
@@ -87,6 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(reader.LineCount() == lines->Count(), "the reader's line count differs from the string list's");
       Check(reader.Encoding() == lines->Encoding(), "the reader's encoding differs from the string list's");
     }
+    // In parts, as the parser reads: the same, and the line count known first.
+    readerError.clear();
+    try {
+      reader.OpenFile(file, 1 + size % 97);
+      Check(reader.LineCount() == lines->Count(), "the line count before the rest is decoded differs");
+      while (reader.DecodeMore()) {
+      }
+    } catch (const Exception& e) {
+      readerError = e.Message();
+    }
+    Check(readerError == listError, "the reader in parts and the string list fail differently");
+    if (listError.empty()) Check(reader.Text() == lines->Text(), "the text decoded in parts differs");
   }
 
   TOwned<TPascalUnitExtractor> extractor = MakeOwned<TPascalUnitExtractor>(nullptr);
