@@ -400,7 +400,7 @@ void TTextFileReader::Start(const uint8_t* bytes, size_t count, size_t partBytes
     if (FUtf8 && partBytes != SIZE_MAX && !ValidUtf8(p, end)) malformed();
     FNext = p;
     FEnd = end;
-    FPartBytes = partBytes;
+    FPartBytes = std::max<size_t>(partBytes, 1);  // each part adds to the text
     FWhole = false;
     if (!DecodePart()) malformed();
   }

@@ -117,7 +117,7 @@ void ExpectSameAsStringList(const TTempFolder& tmp, TTextFileReader& reader, con
   const TOutcome expected = ByStringListFile(file);
   EXPECT_EQ(ByReadTextFile(file), expected);
   EXPECT_EQ(ByReader(reader, file), expected);
-  for (size_t part : {1, 2, 7, 16, 65, 100})
+  for (size_t part : {0, 1, 2, 7, 16, 65, 100})
     EXPECT_EQ(ByReaderInParts(reader, file, part), expected) << "in parts of " << part;
   EXPECT_EQ(ByDecodeText(bytes), ByStringListStream(bytes));
 }
