@@ -40,10 +40,10 @@ class TTextFileReader {
   void ReadFile(const String& fileName);
   // Reads the file as ReadFile does but decodes text of one byte a
   // character (ANSI, UTF-8) in parts of about `partBytes` bytes (at least
-  // one), the first
-  // one now: a reader that looks only at the beginning of a file, as the
-  // unit parser mostly does, then decodes no more than it needs. Malformed
-  // text raises here all the same, and LineCount() is the whole file's.
+  // one), the first one now: a reader that looks only at the beginning of
+  // a file, as the unit parser mostly does, then decodes no more than it
+  // needs. Malformed text raises here all the same, and LineCount() is the
+  // whole file's.
   void OpenFile(const String& fileName, size_t partBytes);
   // Adds the next part to the text; false when the text is whole already.
   bool DecodeMore();
