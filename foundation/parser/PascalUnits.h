@@ -17,8 +17,6 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Interfaces.h"
 
-class TTextFileReader;
-
 namespace foundation {
 
 class TPascalTokeniser;
