@@ -10,6 +10,8 @@
 #define QM_PLAIN_TEXT_FILTER 1
 #endif
 
+#include "platform/rtl/Processor.h"
+
 namespace foundation {
 
 namespace {
@@ -208,7 +210,7 @@ template <class Run>
 class TPlainTextFilter {
  public:
   explicit TPlainTextFilter(std::span<const StringView> words) {
-    FUsable = CanUse() && !words.empty() && words.size() <= kMaxWords;
+    FUsable = HasWideVectors() && !words.empty() && words.size() <= kMaxWords;
     for (size_t k = 0; FUsable && k < words.size(); ++k) {
       const StringView w = words[k];
       if (w.size() < 2 || w.size() > kMaxLength) FUsable = false;
@@ -241,11 +243,6 @@ class TPlainTextFilter {
     unsigned Length = 0;
     unsigned First = 0, Second = 0, Last = 0;  // indexes into the letter classes
   };
-
-  static bool CanUse() {
-    static const bool can = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi"));
-    return can;
-  }
 
   // Letters compare with bit 5 set (upper case to lower), which keeps them
   // apart from each other; digits and "_" then meet one other character

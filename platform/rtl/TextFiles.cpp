@@ -20,6 +20,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Processor.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -73,14 +74,6 @@ struct TBreakShuffles {
 const TBreakShuffles& BreakShuffles() {
   static const TBreakShuffles tables;
   return tables;
-}
-
-bool CanShuffle() {
-  // The processor's features are read here, not by a constructor that
-  // may not have run yet when a static object's constructor reads a file.
-  static const bool can = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                                                     __builtin_cpu_supports("popcnt"));
-  return can;
 }
 
 #define QM_WIDE_TARGET gnu::target("avx2,bmi,popcnt")
@@ -169,7 +162,7 @@ template <bool Utf8>
 template <bool Utf8>
 inline const uint8_t* WidenPlain(const uint8_t* p, const uint8_t* end, Char*& out, Integer& lines) {
 #if defined(__x86_64__)
-  if (CanShuffle()) return WidenBlocks<Utf8>(p, end, out, lines);
+  if (HasWideVectors()) return WidenBlocks<Utf8>(p, end, out, lines);
 #endif
   (void)end;
   (void)out;
@@ -199,7 +192,7 @@ inline const uint8_t* WidenPlain(const uint8_t* p, const uint8_t* end, Char*& ou
 Integer CountBreaks(const uint8_t* p, const uint8_t* end) {
   Integer n = 0;
 #if defined(__x86_64__)
-  if (CanShuffle()) n = CountBreaksWide(p, end);
+  if (HasWideVectors()) n = CountBreaksWide(p, end);
 #endif
   for (; p < end; ++p)
     if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++n;

@@ -1,0 +1,13 @@
+#include "platform/rtl/Processor.h"
+
+bool HasWideVectors() {
+#if defined(__x86_64__)
+  // The features are read here, not by a constructor that may not have run
+  // yet when a static object's constructor is the first to ask.
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                                                     __builtin_cpu_supports("popcnt"));
+  return has;
+#else
+  return false;
+#endif
+}
