@@ -96,6 +96,7 @@ function(qm_units_source name out)
 endfunction()
 
 function(qm_all_tests)
+  include(GoogleTest)
   foreach(name IN LISTS QM_LIBRARIES)
     get_property(folder GLOBAL PROPERTY QM_FOLDER_${name})
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -107,8 +108,12 @@ function(qm_all_tests)
     target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE qm_${name} GTest::gtest GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    add_test(NAME ${name} COMMAND ${name}_tests)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QM_TEST=1")
+    # Every test case is a ctest test of its own, so that a failure names its
+    # case and the slow cases of one program run beside each other. The cases
+    # are listed when ctest runs, not at build time, so that a build never
+    # waits on a sanitized program starting up.
+    gtest_discover_tests(${name}_tests TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QM_TEST=1")
   endforeach()
 endfunction()
 
