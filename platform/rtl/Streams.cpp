@@ -553,36 +553,99 @@ void TBinaryWriter::Write7BitEncodedInt(Integer value) {
   FStream->WriteBuffer(&b, 1);
 }
 
+namespace {
+
+// The file stream a save writes through: it keeps the system's reason for
+// the first write that fell short, so that a full disk is reported as such
+// and not as a bare stream error.
+class TSaveStream : public THandleStream {
+  QM_CLASS(TSaveStream, THandleStream)
+ public:
+  explicit TSaveStream(THandle handle) : THandleStream(handle) {}
+  Integer Write(const void* buffer, Integer count) override {
+    errno = 0;
+    Integer n = THandleStream::Write(buffer, count);
+    if (n < count && FError == 0) FError = errno ? errno : EIO;
+    return n;
+  }
+  int FError = 0;
+};
+
+// An unnamed file in `dir`, given a name only once it is whole, so that a
+// save killed half-way leaves nothing behind; -1 where the file system
+// cannot make one.
+int OpenUnnamed(const std::string& dir, unsigned mode) {
+#ifdef O_TMPFILE
+  return ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+  (void)dir;
+  (void)mode;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` the name `path`; false (errno set) when it cannot.
+bool LinkUnnamed(int fd, const std::string& path) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+#ifdef AT_EMPTY_PATH
+  // Without /proc; this needs a privilege most processes lack.
+  int err = errno;
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  errno = err;
+#endif
+  return false;
+}
+
+std::string TempName(const std::string& dir, const std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  return dir + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
+
 void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write,
                     unsigned newFileMode) {
-  // A link is replaced at its target, so the link itself stays.
+  auto fail = [&](const String& reason) {
+    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + reason);
+  };
+  auto failWith = [&](int err) { fail(SysErrorMessage(err)); };
+  // A link is replaced at its target, so the link itself stays; a link that
+  // leads nowhere is refused rather than replaced by a file of its own.
   std::string target = UTF8Encode(ResolvePathCase(fileName));
+  struct stat link;
+  bool isLink = ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
   if (char* real = ::realpath(target.c_str(), nullptr)) {
     target = real;
     std::free(real);
+  } else if (isLink) {
+    failWith(errno);
   }
   size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  auto fail = [&](int err) {
-    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + SysErrorMessage(err));
-  };
   struct stat old;
   bool replacing = ::stat(target.c_str(), &old) == 0;
+  // Only a regular file is ever replaced: a folder, a pipe or a device at
+  // the name stays what it is (as root, /dev/null would become a file).
+  if (replacing && S_ISDIR(old.st_mode)) failWith(EISDIR);
+  if (replacing && !S_ISREG(old.st_mode)) fail(u"Not a regular file");
   // A file we may not write stays as it is, as it would on Windows, even
   // though its folder would let us rename over it.
-  if (replacing && ::access(target.c_str(), W_OK) != 0) fail(errno);
-  // Made with O_EXCL under a fresh name, so that the system's umask applies
-  // to a new file as it would to one written in place.
-  static std::atomic<unsigned> counter{0};
+  if (replacing && ::access(target.c_str(), W_OK) != 0) failWith(errno);
+  // Made under no name, or with O_EXCL under a fresh one where the file
+  // system has no unnamed files, so that the system's umask applies to a
+  // new file as it would to one written in place.
   std::string temp;
-  int fd = -1;
+  int fd = OpenUnnamed(dir, newFileMode);
+  bool unnamed = fd >= 0;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = dir + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    temp = TempName(dir, name);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) fail(errno);
+  if (fd < 0) failWith(errno);
   try {
     if (replacing) {
       // The new file takes the old one's place with its owner and permissions;
@@ -592,17 +655,32 @@ void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>&
       ::fchmod(fd, old.st_mode & 07777);
     }
     {
-      TOwned<THandleStream> stream = MakeOwned<THandleStream>(static_cast<THandle>(fd));
-      write(stream.get());
+      TOwned<TSaveStream> stream = MakeOwned<TSaveStream>(static_cast<THandle>(fd));
+      try {
+        write(stream.get());
+      } catch (const EWriteError&) {
+        if (stream->FError) failWith(stream->FError);
+        throw;
+      }
+      if (stream->FError) failWith(stream->FError);
     }
-    if (::fsync(fd) != 0) throw EWriteError(u"Stream write error");
+    if (::fsync(fd) != 0) failWith(errno);
+    if (unnamed) {
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = TempName(dir, name);
+        if (LinkUnnamed(fd, temp)) break;
+        if (errno != EEXIST) failWith(errno);
+        temp.clear();
+      }
+      if (temp.empty()) failWith(EEXIST);
+    }
     int rc = ::close(fd);
     fd = -1;
-    if (rc != 0) throw EWriteError(u"Stream write error");
-    if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
+    if (rc != 0) failWith(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) failWith(errno);
   } catch (...) {
     if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     throw;
   }
 }

@@ -277,9 +277,14 @@ class TBinaryWriter : public TObject {
 // Writes a file whole: `write` fills a stream over a new file beside the
 // target, which is flushed and renamed over the target only when all of it
 // was written, so that a crash, a full disk or an exception never leaves a
-// half-written file and the old one stays as it was. The new file keeps the
-// old one's owner and permissions; a file the user may not write is refused
-// as on Windows. A new file gets `newFileMode` less the umask. EFCreateError
-// "Cannot create file "%s". %s" on failure.
+// half-written file and the old one stays as it was. The new file has no
+// name until it is whole where the file system allows, so that a killed
+// save leaves nothing behind. The new file keeps the old one's owner and
+// permissions; a file the user may not write is refused as on Windows, and
+// so is anything at the name that is not a regular file (a folder, a pipe,
+// a device, a link that leads nowhere). A new file gets `newFileMode` less
+// the umask. Failures of the file itself raise EFCreateError "Cannot create
+// file "%s". %s" with the system's reason ("No space left on device");
+// what `write` raises passes through.
 void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write,
                     unsigned newFileMode = 0666);

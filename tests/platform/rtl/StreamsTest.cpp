@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -277,6 +281,74 @@ TEST_F(StreamFiles, WriteFileWholeReplacesOnlyWhenAllWasWritten) {
   m->SaveToFile(Tmp.Name("keep.txt"));
   EXPECT_EQ(Tmp.Read("keep.txt"), "fresh");
   EXPECT_THROW(m->SaveToFile(Tmp.Name("no/such/folder/x.bin")), EFCreateError);
+}
+
+TEST_F(StreamFiles, WriteFileWholeReplacesOnlyRegularFiles) {
+  auto save = [](const String& name) {
+    WriteFileWhole(name, [](TStream* s) { s->WriteBuffer("new", 3); });
+  };
+  std::string fifo = Tmp.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { save(Tmp.Name("fifo")); }),
+            u"Cannot create file \"" + Tmp.Name("fifo") + u"\". Not a regular file");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  // A link that leads nowhere stays a link, and its target is not made.
+  std::filesystem::create_symlink(Tmp.File("gone"), Tmp.File("dangling"));
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { save(Tmp.Name("dangling")); }),
+            u"Cannot create file \"" + Tmp.Name("dangling") + u"\". No such file or directory");
+  EXPECT_TRUE(std::filesystem::is_symlink(Tmp.File("dangling")));
+  EXPECT_FALSE(Tmp.Exists("gone"));
+  // A link to a pipe is refused as the pipe is; a folder says so.
+  std::filesystem::create_symlink(fifo, Tmp.File("to-fifo"));
+  EXPECT_THROW(save(Tmp.Name("to-fifo")), EFCreateError);
+  std::filesystem::create_directory(Tmp.File("dir"));
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { save(Tmp.Name("dir")); }),
+            u"Cannot create file \"" + Tmp.Name("dir") + u"\". Is a directory");
+  EXPECT_EQ(Tmp.Entries(), (std::vector<std::string>{"dangling", "dir", "fifo", "to-fifo"}));
+}
+
+TEST_F(StreamFiles, WriteFileWholeNamesNoFileUntilItIsWhole) {
+  int probe = ::open(Tmp.Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "the file system has no unnamed files";
+  ::close(probe);
+  Tmp.Write("keep.txt", "old");
+  std::vector<std::string> during;
+  WriteFileWhole(Tmp.Name("keep.txt"), [&](TStream* s) {
+    s->WriteBuffer("new", 3);
+    during = Tmp.Entries();
+  });
+  // A save killed while writing would have left nothing beside the file.
+  EXPECT_EQ(during, std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(Tmp.Read("keep.txt"), "new");
+  mode_t oldMask = ::umask(022);
+  WriteFileWhole(Tmp.Name("fresh.txt"), [](TStream* s) { s->WriteBuffer("x", 1); }, 0666);
+  ::umask(oldMask);
+  struct stat st;
+  ASSERT_EQ(::stat(Tmp.File("fresh.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(Tmp.Entries(), (std::vector<std::string>{"fresh.txt", "keep.txt"}));
+}
+
+TEST_F(StreamFiles, WriteFileWholeSaysWhyTheFileCouldNotBeWritten) {
+  Tmp.Write("keep.txt", "old content");
+  // A file-size limit stands in for a full disk: both fail the write itself.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  String message = MessageOf<EFCreateError>([&] {
+    WriteFileWhole(Tmp.Name("keep.txt"), [](TStream* s) {
+      std::string block(10000, 'x');
+      s->WriteBuffer(block.data(), static_cast<Integer>(block.size()));
+    });
+  });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(message, u"Cannot create file \"" + Tmp.Name("keep.txt") + u"\". File too large");
+  EXPECT_EQ(Tmp.Read("keep.txt"), "old content");
+  EXPECT_EQ(Tmp.Entries(), std::vector<std::string>{"keep.txt"});
 }
 
 TEST(Streams, BinaryWriterAndReaderRoundTrip) {
