@@ -179,6 +179,13 @@ using TComponentState = TSet<TComponentStateItem>;
 
 enum TOperation : uint8_t { opInsert, opRemove };
 
+// What an interface implemented for a component answers to name that
+// component.
+struct IInterfaceComponentReference : virtual IInterface {
+  QM_IID(IInterfaceComponentReference, "{E28B1858-EC86-4559-8FCD-6B4F824151ED}")
+  virtual TComponent* GetComponent() = 0;
+};
+
 // A component: owned by another (which frees it), named uniquely among its
 // owner's components, and told when components it cares about come and go.
 // Made by NewObject<TFoo>(owner); the owner takes it in AfterConstruction.

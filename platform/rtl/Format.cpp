@@ -243,7 +243,10 @@ String HexDigits(UInt64 v, int minDigits) {
 // after "$", "x" or "0x". A decimal value must fit the signed type (32 or,
 // when `wide`, 64 bits); a hex value may fill all its bits and then reads
 // as two's complement, so "$FFFFFFFF" is -1.
-bool ParseInteger(StringView s, bool wide, Int64& value) {
+// With `stop` given, a bad character or an overflow ends the number
+// instead of failing it: *stop is its index (s.size() when all was read),
+// and the value is what was read before it, as Pascal's Val keeps it.
+bool ParseInteger(StringView s, bool wide, Int64& value, size_t* stop = nullptr) {
   size_t i = 0;
   while (i < s.size() && s[i] == u' ') ++i;
   bool negative = false;
@@ -256,7 +259,13 @@ bool ParseInteger(StringView s, bool wide, Int64& value) {
     hex = true;
     i += 2;
   }
-  if (i >= s.size()) return false;
+  if (i >= s.size()) {
+    if (stop) {
+      *stop = i;
+      value = 0;
+    }
+    return false;
+  }
   const UInt64 limit = hex ? (wide ? UINT64_MAX : UINT32_MAX)
                            : (wide ? static_cast<UInt64>(INT64_MAX) : static_cast<UInt64>(INT32_MAX)) + negative;
   const unsigned base = hex ? 16 : 10;
@@ -267,10 +276,15 @@ bool ParseInteger(StringView s, bool wide, Int64& value) {
     if (c >= u'0' && c <= u'9') digit = c - u'0';
     else if (hex && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
     else if (hex && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    else if (stop) break;
     else return false;
-    if (v > (limit - digit) / base) return false;
+    if (v > (limit - digit) / base) {
+      if (!stop) return false;
+      break;
+    }
     v = v * base + digit;
   }
+  if (stop) *stop = i;
   if (hex) {
     UInt64 bits = negative ? 0 - v : v;
     value = wide ? static_cast<Int64>(bits) : static_cast<Int64>(static_cast<int32_t>(static_cast<uint32_t>(bits)));
@@ -692,6 +706,18 @@ bool TryStrToInt(StringView s, Integer& value) {
   if (!ParseInteger(s, false, v)) return false;
   value = static_cast<Integer>(v);
   return true;
+}
+
+Integer Val(StringView s, Integer& code) {
+  Int64 v = 0;
+  if (ParseInteger(s, false, v)) {
+    code = 0;
+    return static_cast<Integer>(v);
+  }
+  size_t stop = 0;
+  ParseInteger(s, false, v, &stop);
+  code = static_cast<Integer>(stop) + 1;
+  return static_cast<Integer>(v);
 }
 
 Integer StrToInt(StringView s) {

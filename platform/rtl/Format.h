@@ -134,6 +134,11 @@ String IntToHex(UInt64 value, Integer digits);
 // A bad text or a value out of range raises EConvertError
 // "'<text>' is not a valid integer value".
 Integer StrToInt(StringView s);
+// Pascal's Val for an Integer: reads as StrToInt does but stops at the first
+// character that does not belong to the number (or would overflow it) and
+// answers what it read before it; `code` is that character's 1-based
+// position, 0 when the whole text was a number.
+Integer Val(StringView s, Integer& code);
 Integer StrToIntDef(StringView s, Integer def);
 bool TryStrToInt(StringView s, Integer& value);
 Int64 StrToInt64(StringView s);

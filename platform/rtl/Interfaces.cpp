@@ -1,5 +1,7 @@
 #include "platform/rtl/Interfaces.h"
 
+#include <random>
+
 #include "platform/rtl/Exceptions.h"
 
 TGUID StringToGUID(const String& s) {
@@ -144,4 +146,16 @@ bool SupportsObject(TObject* obj, const TGUID& iid) {
   if (auto* table = dynamic_cast<TInterfaceTable*>(obj)) return table->GetInterface(iid, &p);
   IInterface* unk = dynamic_cast<IInterface*>(obj);
   return unk && Supports(unk, iid);
+}
+
+HRESULT CreateGUID(TGUID& guid) {
+  static thread_local std::mt19937_64 gen{std::random_device{}()};
+  UInt64 a = gen(), b = gen();
+  guid.D1 = static_cast<uint32_t>(a);
+  guid.D2 = static_cast<uint16_t>(a >> 32);
+  // Version 4 (random) and the RFC 4122 variant.
+  guid.D3 = static_cast<uint16_t>(((a >> 48) & 0x0FFF) | 0x4000);
+  for (int i = 0; i < 8; ++i) guid.D4[i] = static_cast<uint8_t>(b >> (8 * i));
+  guid.D4[0] = static_cast<uint8_t>((guid.D4[0] & 0x3F) | 0x80);
+  return S_OK;
 }

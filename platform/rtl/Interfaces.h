@@ -142,6 +142,8 @@ TGUID StringToGUID(const String& s);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case hex digits.
 String GUIDToString(const TGUID& g);
 inline bool IsEqualGUID(const TGUID& a, const TGUID& b) { return a == b; }
+// A new random GUID (version 4); S_OK.
+HRESULT CreateGUID(TGUID& guid);
 
 template <>
 struct std::hash<TGUID> {

@@ -51,5 +51,20 @@ struct Currency {
   friend auto operator<=>(Currency a, Currency b) { return a.Value <=> b.Value; }
 };
 
+// A point and a rectangle of the run-time library's types; the window
+// layer's POINT and RECT have the same layout.
+struct TPoint {
+  Integer X = 0;
+  Integer Y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+struct TRect {
+  Integer Left = 0;
+  Integer Top = 0;
+  Integer Right = 0;
+  Integer Bottom = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
 // Pascal's Low/High bounds as used by code that loops over ordinal ranges.
 inline constexpr Integer MaxInt = INT32_MAX;

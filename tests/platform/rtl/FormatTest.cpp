@@ -368,3 +368,18 @@ TEST(Format, SmallMathHelpers) {
   EXPECT_TRUE(IsZero(1e-13));
   EXPECT_FALSE(IsZero(1e-11));
 }
+
+TEST(FormatValTest, KeepsWhatItReadBeforeTheFirstBadCharacter) {
+  struct Case {
+    const char16_t* text;
+    Integer value;
+    Integer code;
+  } cases[] = {{u"53", 53, 0},          {u"53 +0200 (Fri)", 53, 3}, {u" -12x", -12, 5},
+               {u"$FF", 255, 0},        {u"$FFFFFFFF", -1, 0},      {u"abc", 0, 1},
+               {u"", 0, 1},             {u"9999999999", 999999999, 10}};
+  for (const Case& c : cases) {
+    Integer code = -7;
+    EXPECT_EQ(Val(c.text, code), c.value) << String(c.text).size();
+    EXPECT_EQ(code, c.code);
+  }
+}

@@ -499,3 +499,12 @@ TEST(Delegates, RemoveAHandlerFromAChainByIdentity) {
   EXPECT_EQ(a.Log, std::vector<String>{u"other1"});
   EXPECT_EQ(b.Log, std::vector<String>{u"b:1"});
 }
+
+TEST(CreateGUIDTest, GivesDistinctVersionFourGUIDs) {
+  TGUID a, b;
+  ASSERT_EQ(CreateGUID(a), S_OK);
+  ASSERT_EQ(CreateGUID(b), S_OK);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.D3 >> 12, 4);
+  EXPECT_EQ(a.D4[0] & 0xC0, 0x80);
+}
