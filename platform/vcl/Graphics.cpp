@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/win/Gdi.h"
@@ -105,10 +104,6 @@ String ColorToString(TColor color) {
 TColor StringToColor(const String& s) {
   Integer color = 0;
   if (IdentToColor(s, color)) return color;
-  // Hex texts name the colour's bits, so $FF000008 reads as the system
-  // colour rather than failing as an Integer out of range.
-  Int64 value = StrToInt64(s);
-  if (value < INT32_MIN || value > static_cast<Int64>(UINT32_MAX))
-    throw EConvertError(u"'" + s + u"' is not a valid integer value");
-  return static_cast<TColor>(static_cast<uint32_t>(value));
+  // Hex texts may fill all 32 bits, so $FF000008 reads as the system colour.
+  return StrToInt(s);
 }
