@@ -116,6 +116,19 @@ class TEqualityComparer {
   THashFunc FHash;
 };
 
+// The counted comparer interfaces, for objects that hand out their order or
+// equality by reference. They carry no GUID: they are held, never asked for.
+template <class T>
+struct IComparer : virtual IInterface {
+  // Negative, zero or positive.
+  virtual Integer Compare(const T& Left, const T& Right) = 0;
+};
+template <class T>
+struct IEqualityComparer : virtual IInterface {
+  virtual bool Equals(const T& Left, const T& Right) = 0;
+  virtual Integer GetHashCode(const T& Value) = 0;
+};
+
 // Ordinal comparers of Strings: code unit by code unit, or after Unicode
 // case folding (AnsiUpperChar per code unit). Each converts to the comparer
 // and to the equality comparer of String, so that
