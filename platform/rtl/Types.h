@@ -63,8 +63,24 @@ struct TRect {
   Integer Top = 0;
   Integer Right = 0;
   Integer Bottom = 0;
+  Integer Width() const { return Right - Left; }
+  Integer Height() const { return Bottom - Top; }
+  TPoint TopLeft() const { return {Left, Top}; }
+  TPoint BottomRight() const { return {Right, Bottom}; }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
+struct TSize {
+  Integer cx = 0;
+  Integer cy = 0;
+  friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// Pascal's constructors of points and rectangles.
+constexpr TPoint Point(Integer x, Integer y) { return {x, y}; }
+constexpr TRect Rect(Integer left, Integer top, Integer right, Integer bottom) { return {left, top, right, bottom}; }
+constexpr TRect Bounds(Integer left, Integer top, Integer width, Integer height) {
+  return {left, top, left + width, top + height};
+}
 
 // Pascal's Low/High bounds as used by code that loops over ordinal ranges.
 inline constexpr Integer MaxInt = INT32_MAX;
