@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -50,7 +51,12 @@ HBITMAP DecodePng(const void* data, size_t size) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, data, size)) return nullptr;
-  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+  // The header alone says how much memory the pixels take: a few bytes may
+  // declare a gigabyte, so a picture larger than any we draw is refused
+  // before anything is allocated for it.
+  constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
+  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384 ||
+      uint64_t{img.width} * img.height * 4 > kMaxPixelBytes) {
     png_image_free(&img);
     return nullptr;
   }

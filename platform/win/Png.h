@@ -11,6 +11,7 @@
 // The bitmap as PNG bytes; empty for an invalid handle.
 TBytes EncodePng(HBITMAP bmp, bool withAlpha = false);
 BOOL SavePng(HBITMAP bmp, const String& path, bool withAlpha = false);
-// A 32-bit top-down DIB section with straight alpha; null on malformed data.
+// A 32-bit top-down DIB section with straight alpha; null on malformed data
+// and on a picture whose pixels would take more than 256 MB.
 HBITMAP DecodePng(const void* data, size_t size);
 HBITMAP LoadPng(const String& path);
