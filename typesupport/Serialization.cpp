@@ -1,0 +1,134 @@
+#include "typesupport/Serialization.h"
+
+#include <cstring>
+
+#include "typesupport/Exceptions.h"
+
+namespace typesupport {
+
+TValueInfo TValueInfo::Create(const String& ALabel) {
+  if (ALabel.empty()) ExceptionHelper::Throw_ArgumentNilError(u"ALabel");
+  return TValueInfo(nullptr, ALabel);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace qm_detail {
+
+void TMicroStack::Push() {
+  if (FStackPtr == FMicroStack.size()) FMicroStack.resize(FMicroStack.size() * 2);
+  FMicroStack[FStackPtr++] = FElementInfo;
+  FElementInfo = TValueInfo::Indexed();
+}
+
+void TMicroStack::CheckPop() const {
+  // Closing with nothing open would close a block of the code around us
+  // (usually the enclosing object's), so nothing reaches the context.
+  if (FStackPtr == 0) ::AssertFailed(u"Assertion failure", "Tarvix.Common.BigCardinal.Serialization", __LINE__);
+}
+
+void TMicroStack::Pop() { FElementInfo = FMicroStack[--FStackPtr]; }
+
+}  // namespace qm_detail
+
+// ---------------------------------------------------------------------------
+
+TSerializationData::TSerializationData(ISerializationContext* AContext) : FInContext(AContext) {
+  if (!AContext) ExceptionHelper::Throw_ArgumentNilError(u"AContext");
+}
+
+void TSerializationData::AddValue(const String& ALabel, const void* AValue, NativeUInt ASize) {
+  FInContext->AddBinaryValue(TValueInfo::Create(ALabel), AValue, ASize);
+}
+
+void TSerializationData::AddElement(const void* AValue, NativeUInt ASize) {
+  FInContext->AddBinaryValue(FStack.ElementInfo(), AValue, ASize);
+}
+
+void TSerializationData::StartBlock(const String& ALabel) {
+  FInContext->StartRecordType(TValueInfo::Create(ALabel));
+  FStack.Push();
+}
+
+void TSerializationData::StartBlock() {
+  FInContext->StartRecordType(FStack.ElementInfo());
+  FStack.Push();
+}
+
+void TSerializationData::StartList(const TValueInfo& AInfo, const TValueInfo& AElementInfo,
+                                   NativeUInt AElementCount) {
+  FInContext->StartArrayType(AInfo, AElementInfo, AElementCount);
+  FStack.Push();
+}
+
+void TSerializationData::StartListBlock(const String& ALabel, const String& AElementLabel,
+                                        NativeUInt AElementCount) {
+  TValueInfo element = TValueInfo::Create(AElementLabel);
+  StartList(TValueInfo::Create(ALabel), element, AElementCount);
+}
+
+void TSerializationData::StartListBlock(const String& AElementLabel, NativeUInt AElementCount) {
+  StartList(FStack.ElementInfo(), TValueInfo::Create(AElementLabel), AElementCount);
+}
+
+void TSerializationData::EndBlock() {
+  FStack.CheckPop();
+  FInContext->EndComplexType();
+  FStack.Pop();
+}
+
+// ---------------------------------------------------------------------------
+
+TDeserializationData::TDeserializationData(IDeserializationContext* AContext) : FOutContext(AContext) {
+  if (!AContext) ExceptionHelper::Throw_ArgumentNilError(u"AContext");
+}
+
+void TDeserializationData::GetSized(const TValueInfo& AInfo, void* AValue, NativeUInt ASize) {
+  const String& name = AInfo.Label();
+  FOutContext->GetBinaryValue(AInfo, [&](NativeUInt AStoredSize) -> Pointer {
+    if (AStoredSize != ASize) ExceptionHelper::Throw_BinaryValueSizeMismatch(name, u"?");
+    return AValue;
+  });
+}
+
+void TDeserializationData::GetValue(const String& ALabel, void* AValue, NativeUInt ASize) {
+  GetSized(TValueInfo::Create(ALabel), AValue, ASize);
+}
+
+void TDeserializationData::GetElement(void* AValue, NativeUInt ASize) {
+  GetSized(FStack.ElementInfo(), AValue, ASize);
+}
+
+void TDeserializationData::ExpectBlock(const String& ALabel) {
+  FOutContext->ExpectRecordType(TValueInfo::Create(ALabel));
+  FStack.Push();
+}
+
+void TDeserializationData::ExpectBlock() {
+  FOutContext->ExpectRecordType(FStack.ElementInfo());
+  FStack.Push();
+}
+
+NativeUInt TDeserializationData::ExpectList(const TValueInfo& AInfo, const TValueInfo& AElementInfo) {
+  NativeUInt count = 0;
+  FOutContext->ExpectArrayType(AInfo, AElementInfo, count);
+  FStack.Push();
+  return count;
+}
+
+NativeUInt TDeserializationData::ExpectListBlock(const String& AElementLabel) {
+  return ExpectList(FStack.ElementInfo(), TValueInfo::Create(AElementLabel));
+}
+
+NativeUInt TDeserializationData::ExpectListBlock(const String& ALabel, const String& AElementLabel) {
+  TValueInfo element = TValueInfo::Create(AElementLabel);
+  return ExpectList(TValueInfo::Create(ALabel), element);
+}
+
+void TDeserializationData::EndBlock() {
+  FStack.CheckPop();
+  FOutContext->EndComplexType();
+  FStack.Pop();
+}
+
+}  // namespace typesupport
