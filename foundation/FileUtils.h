@@ -5,14 +5,13 @@
 // user-account-control check and opening documents through the shell. Free
 // routines without state: special folders are asked for on every call.
 
+#include "foundation/Forward.h"
 #include "platform/rtl/Collections.h"
+#include "platform/rtl/Forward.h"
 #include "platform/win/WinTypes.h"
-
-class TStream;
 
 namespace foundation {
 
-class TFileInfo;
 using TFileInfoList = TObjectList<TFileInfo>;
 
 // Every entry that matches one of the ";"-separated masks in `folder`, mask

@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
 #include "platform/win/WinTypes.h"
-
-class Variant;
 
 namespace foundation {
 

@@ -10,9 +10,8 @@
 #include <cstdint>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
-
-class TStream;
 
 namespace foundation {
 

@@ -14,10 +14,9 @@
 // line, and are written whole before they replace the old file.
 
 #include "foundation/config/Configuration.h"
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Objects.h"
 #include "platform/xml/Forward.h"
-
-class TCriticalSection;
 
 namespace foundation {
 

@@ -10,11 +10,8 @@
 //   TSortDirection d = sdDescending;
 //   config->WriteEnumeratedType(u"Tree", u"Sort", TypeInfo<TSortDirection>(), &d);
 
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Interfaces.h"
-
-class TStream;
-class TStrings;
-struct TTypeInfo;
 using PTypeInfo = const TTypeInfo*;
 
 namespace foundation {

@@ -13,13 +13,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/rtl/Collections.h"
+#include "foundation/Forward.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Collections.h"
 #include "platform/rtl/Interfaces.h"
 
 namespace foundation {
-
-class TPascalTokeniser;
 
 enum TDelphiFileType : uint8_t { ftUnknown, ftPAS, ftDPR, ftDPK, ftLIB };
 enum TUsedUnitType : uint8_t { utInterface, utImplementation, utContains };

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/rtl/Sets.h"
-
-class TReader;
-class TWriter;
-class TStream;
 
 QM_EXCEPTION(EFilerError, EStreamError)
 
@@ -38,8 +35,6 @@ TClass FindClass(const String& className);
 
 // Scoped: the generic containers' notifications share the name cnAdded.
 enum class TCollectionItemNotification : uint8_t { cnAdded, cnExtracting, cnDeleting };
-
-class TCollection;
 
 // An item of a TCollection. Item classes must be constructible without
 // arguments (the collection makes them from its item class); the optional

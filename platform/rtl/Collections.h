@@ -30,8 +30,6 @@
 #include "platform/rtl/Interfaces.h"
 #include "platform/rtl/Sets.h"
 
-enum TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
-
 // Scoped: the component collections have notification values of their own
 // that share these names.
 enum class TCollectionNotification : uint8_t { cnAdded, cnRemoved, cnExtracted };

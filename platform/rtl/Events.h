@@ -5,6 +5,6 @@
 
 #include <functional>
 
-class TObject;
+#include "platform/rtl/Forward.h"
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;

@@ -19,6 +19,8 @@ class TInterfaceList;
 // Components and collections
 class TComponent;
 class TFiler;
+class TReader;
+class TWriter;
 class TCollection;
 class TCollectionItem;
 class TOwnedCollection;
@@ -62,3 +64,6 @@ class TGroupCollection;
 
 // Files
 struct TSearchRec;
+
+// Type information
+struct TTypeInfo;

@@ -13,11 +13,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
-
-class TObject;
-class TComponent;
-class TFiler;
 
 // A class reference. Two references name the same class exactly when they
 // are the same pointer.

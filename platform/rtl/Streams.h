@@ -9,9 +9,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Objects.h"
-
-class TEncoding;
 
 // An operating-system file handle (a POSIX descriptor here).
 using THandle = NativeUInt;

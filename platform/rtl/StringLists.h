@@ -17,12 +17,9 @@
 
 #include <functional>
 
-#include "platform/rtl/Collections.h"
 #include "platform/rtl/Events.h"
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Objects.h"
-
-class TStream;
-class TEncoding;
 
 class TStrings : public TPersistent {
   QM_CLASS(TStrings, TPersistent)

@@ -20,9 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
-
-class TEncoding;
 
 // The decoded text of one file at a time. Not a class-library object: a
 // plain value that owns two growing buffers and is never shared.

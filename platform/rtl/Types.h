@@ -82,5 +82,9 @@ constexpr TRect Bounds(Integer left, Integer top, Integer width, Integer height)
   return {left, top, left + width, top + height};
 }
 
+// What a sorted list does with an item it already holds; the sorted
+// string list and the generic sorted lists share it.
+enum TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
+
 // Pascal's Low/High bounds as used by code that loops over ordinal ranges.
 inline constexpr Integer MaxInt = INT32_MAX;

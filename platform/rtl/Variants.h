@@ -62,8 +62,6 @@ enum TVarOp : uint8_t {
   opXor, opCompare, opNegate, opNot, opCmpEQ, opCmpNE, opCmpLT, opCmpLE, opCmpGT, opCmpGE
 };
 
-class TCustomVariantType;
-
 class Variant {
  public:
   Variant() noexcept { FValue.Int = 0; }

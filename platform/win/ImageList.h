@@ -3,9 +3,8 @@
 // drawn with the documented ILD_ styles, overlays, blending and states, and
 // stored to and read from streams in a format of the project's own.
 
+#include "platform/rtl/Forward.h"
 #include "platform/win/Gdi.h"
-
-class TStream;
 
 constexpr UINT ILC_MASK = 0x0001, ILC_COLOR = 0x0000, ILC_COLORDDB = 0x00FE, ILC_COLOR4 = 0x0004,
                ILC_COLOR8 = 0x0008, ILC_COLOR16 = 0x0010, ILC_COLOR24 = 0x0018, ILC_COLOR32 = 0x0020,

@@ -17,10 +17,8 @@
 
 #include <functional>
 
+#include "platform/win/Forward.h"
 #include "platform/win/WinTypes.h"
-
-struct FILETIME;
-struct SECURITY_ATTRIBUTES;
 
 using REGSAM = DWORD;
 using PHKEY = HKEY*;
