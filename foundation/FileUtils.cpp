@@ -14,6 +14,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
@@ -27,10 +28,7 @@ void SearchFolder(TFileInfoList* result, const String& folder, const String& mas
   const String dir = IncludeTrailingPathDelimiter(folder);
   TSearchRec sr;
   if (FindFirst(dir + mask, faAnyFile, sr) != 0) return;  // a folder that cannot be listed gives nothing
-  struct TCloser {
-    TSearchRec& Rec;
-    ~TCloser() { FindClose(Rec); }
-  } closer{sr};
+  TScopeExit close([&sr] { FindClose(sr); });
   do {
     if (sr.Name == u"." || sr.Name == u"..") continue;
     const bool isDir = (sr.FindData.dwFileAttributes & faDirectory) != 0;

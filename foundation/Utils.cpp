@@ -7,6 +7,7 @@
 
 #include "foundation/Types.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Variants.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
@@ -31,9 +32,7 @@ std::array<UINT, 3> ClipboardFormats{};
 // One attempt: the clipboard is closed again whatever happens once it is open.
 void PutOnClipboard(const String& text, Integer kind) {
   if (!OpenClipboard(nullptr)) throw Exception(SCannotOpenClipboard);
-  struct TCloser {
-    ~TCloser() { CloseClipboard(); }
-  } closer;
+  TScopeExit close([] { CloseClipboard(); });
   EmptyClipboard();
   const size_t bytes = (text.size() + 1) * sizeof(Char);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes);

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Collections.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -176,10 +177,7 @@ void TCollection::Delete(int index) {
 void TCollection::Clear() {
   if (FItems.empty()) return;
   BeginUpdate();
-  struct TEndUpdate {
-    TCollection* Self;
-    ~TEndUpdate() { Self->EndUpdate(); }
-  } endUpdate{this};
+  TScopeExit endUpdate([this] { EndUpdate(); });
   while (!FItems.empty()) FreeObject(FItems.back());
 }
 
@@ -206,10 +204,7 @@ void TCollection::EndUpdate() {
 void TCollection::Assign(TPersistent* source) {
   if (auto* other = dynamic_cast<TCollection*>(source)) {
     BeginUpdate();
-    struct TEndUpdate {
-      TCollection* Self;
-      ~TEndUpdate() { Self->EndUpdate(); }
-    } endUpdate{this};
+    TScopeExit endUpdate([this] { EndUpdate(); });
     Clear();
     for (TCollectionItem* item : std::vector<TCollectionItem*>(other->FItems)) Add()->Assign(item);
     return;

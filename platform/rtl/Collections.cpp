@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
 namespace qm_detail {
@@ -79,23 +80,13 @@ void TListLock::Leave() { FImpl->Mutex.unlock(); }
 
 // ---------------------------------------------------------------------------
 
-namespace {
-struct TLockScope {
-  explicit TLockScope(TListLock& lock) : FLock(lock) { FLock.Enter(); }
-  ~TLockScope() { FLock.Leave(); }
-  TLockScope(const TLockScope&) = delete;
-  TLockScope& operator=(const TLockScope&) = delete;
-  TListLock& FLock;
-};
-}  // namespace
-
 TInterfaceList::TInterfaceList() = default;
 
 TInterfaceList::~TInterfaceList() {
   // Released outside the lock's reach of anything they might call back.
   std::vector<Ref<IInterface>> old;
   {
-    TLockScope lock(FLock);
+    auto lock = EnterScope(FLock);
     old.swap(FItems);
   }
 }
@@ -105,19 +96,19 @@ void TInterfaceList::Check(int index) const {
 }
 
 int TInterfaceList::Count() const {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   return static_cast<int>(FItems.size());
 }
 
 Ref<IInterface> TInterfaceList::Items(int index) const {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   Check(index);
   return FItems[static_cast<size_t>(index)];
 }
 
 void TInterfaceList::SetItems(int index, const Ref<IInterface>& item) {
   Ref<IInterface> old;
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   Check(index);
   old = std::exchange(FItems[static_cast<size_t>(index)], item);
 }
@@ -125,46 +116,46 @@ void TInterfaceList::SetItems(int index, const Ref<IInterface>& item) {
 Ref<IInterface> TInterfaceList::First() const { return Items(0); }
 
 Ref<IInterface> TInterfaceList::Last() const {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   return Items(static_cast<int>(FItems.size()) - 1);
 }
 
 int TInterfaceList::Add(const Ref<IInterface>& item) {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   FItems.push_back(item);
   return static_cast<int>(FItems.size()) - 1;
 }
 
 void TInterfaceList::Insert(int index, const Ref<IInterface>& item) {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   if (index < 0 || index > static_cast<int>(FItems.size())) qm_detail::ListIndexError(index);
   FItems.insert(FItems.begin() + index, item);
 }
 
 void TInterfaceList::Delete(int index) {
   Ref<IInterface> old;
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   Check(index);
   old = std::move(FItems[static_cast<size_t>(index)]);
   FItems.erase(FItems.begin() + index);
 }
 
 int TInterfaceList::Remove(const Ref<IInterface>& item) {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   int i = IndexOf(item);
   if (i >= 0) Delete(i);
   return i;
 }
 
 int TInterfaceList::IndexOf(const Ref<IInterface>& item) const {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   for (size_t i = 0; i < FItems.size(); ++i)
     if (FItems[i] == item) return static_cast<int>(i);
   return -1;
 }
 
 void TInterfaceList::Exchange(int index1, int index2) {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   Check(index1);
   Check(index2);
   std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
@@ -172,12 +163,12 @@ void TInterfaceList::Exchange(int index1, int index2) {
 
 void TInterfaceList::Clear() {
   std::vector<Ref<IInterface>> old;
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   old.swap(FItems);
 }
 
 std::vector<Ref<IInterface>> TInterfaceList::ToArray() const {
-  TLockScope lock(FLock);
+  auto lock = EnterScope(FLock);
   return FItems;
 }
 

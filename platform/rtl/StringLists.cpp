@@ -14,6 +14,7 @@
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
@@ -25,13 +26,10 @@ constexpr const char16_t* kDuplicateString = u"String list does not allow duplic
 constexpr const char16_t* kSortedListError = u"Operation not allowed on sorted list";
 
 // BeginUpdate now, EndUpdate on every way out.
-struct TUpdateScope {
-  explicit TUpdateScope(TStrings* s) : List(s) { List->BeginUpdate(); }
-  ~TUpdateScope() { List->EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-  TStrings* List;
-};
+auto UpdateScope(TStrings* list) {
+  list->BeginUpdate();
+  return TScopeExit([list] { list->EndUpdate(); });
+}
 
 // The text up to its first NUL: everything after it is not part of the text.
 StringView UpToNul(const String& text) {
@@ -144,18 +142,18 @@ void TStrings::InsertObject(Integer index, const String& s, TObject* obj) {
 }
 
 void TStrings::AddStrings(TStrings* strings) {
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   Integer n = strings->Count();  // fixed first, so that adding a list to itself ends
   for (Integer i = 0; i < n; ++i) AddObject(strings->Get(i), strings->GetObject(i));
 }
 
 void TStrings::AddStrings(const TStringDynArray& strings) {
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   for (const String& s : strings) Add(s);
 }
 
 void TStrings::Exchange(Integer index1, Integer index2) {
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   String s = Get(index1);
   TObject* obj = GetObject(index1);
   Put(index1, Get(index2));
@@ -166,7 +164,7 @@ void TStrings::Exchange(Integer index1, Integer index2) {
 
 void TStrings::Move(Integer curIndex, Integer newIndex) {
   if (curIndex == newIndex) return;
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   String s = Get(curIndex);
   TObject* obj = GetObject(curIndex);
   // Detach the object first: an owning list would free it on Delete.
@@ -207,7 +205,7 @@ bool TStrings::Equals(TStrings* strings) const {
 void TStrings::Assign(TPersistent* source) {
   if (source == this) return;
   if (auto* src = dynamic_cast<TStrings*>(source)) {
-    TUpdateScope update(this);
+    auto update = UpdateScope(this);
     Clear();
     FNameValueSeparator = src->FNameValueSeparator;
     FQuoteChar = src->FQuoteChar;
@@ -274,7 +272,7 @@ String TStrings::GetTextStr() const {
 }
 
 void TStrings::SetTextStr(const String& value) {
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   Clear();
   StringView text = UpToNul(value);
   const Char* p = text.data();
@@ -342,7 +340,7 @@ String TStrings::JoinDelimited(Char delimiter, Char quote, bool strict) const {
 }
 
 void TStrings::SplitDelimited(const String& value, Char delimiter, Char quote, bool strict) {
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   Clear();
   StringView text = UpToNul(value);
   size_t i = 0, n = text.size();
@@ -395,7 +393,7 @@ void TStrings::LoadFromFile(const String& fileName, TEncoding* encoding) {
 void TStrings::LoadFromStream(TStream* stream) { LoadFromStream(stream, nullptr); }
 
 void TStrings::LoadFromStream(TStream* stream, TEncoding* encoding) {
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   TRawBytes buffer = ReadRest(stream);
   TEncoding* fallback = FDefaultEncoding ? FDefaultEncoding : TEncoding::Default();
   Integer mark = TEncoding::GetBufferEncoding(buffer.Data.get(), buffer.Size, encoding, fallback);
@@ -637,7 +635,7 @@ void TStringList::Assign(TPersistent* source) {
     inherited::Assign(source);
     return;
   }
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   // The strings come in the source's order; sorting is switched back on
   // afterwards so that the list is sorted by its own, copied, rules.
   FSorted = false;
@@ -656,7 +654,7 @@ void TStringList::SetTextStr(const String& value) {
   }
   // The path every file load takes: lines go straight into the array, in
   // one pass that also stops at the first NUL.
-  TUpdateScope update(this);
+  auto update = UpdateScope(this);
   Clear();
   const Char* p = value.data();
   const Char* end = p + value.size();

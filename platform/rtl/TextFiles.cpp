@@ -21,6 +21,7 @@
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Processor.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -509,13 +510,9 @@ void TTextFileReader::OpenFile(const String& fileName, size_t partBytes) {
       fd = static_cast<int>(static_cast<intptr_t>(stream->Handle()));
       regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     }
-    struct Closer {
-      int fd;
-      bool own;
-      ~Closer() {
-        if (own) ::close(fd);
-      }
-    } closer{fd, !stream};
+    TScopeExit close([fd, own = !stream] {
+      if (own) ::close(fd);
+    });
     // The size is a first guess only: a file may grow while it is read, and
     // some report no size at all. The end is where a read gives nothing;
     // a read that fills less than asked of a regular file is at the end as

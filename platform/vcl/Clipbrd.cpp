@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
 
@@ -18,16 +19,10 @@ TOwned<TClipboard>& Default() {
 }
 
 // Closes on every path, as the Pascal code's try/finally does.
-class TOpenScope {
- public:
-  explicit TOpenScope(TClipboard* c) : FClipboard(c) { FClipboard->Open(); }
-  ~TOpenScope() { FClipboard->Close(); }
-  TOpenScope(const TOpenScope&) = delete;
-  TOpenScope& operator=(const TOpenScope&) = delete;
-
- private:
-  TClipboard* FClipboard;
-};
+auto OpenScope(TClipboard* clipboard) {
+  clipboard->Open();
+  return TScopeExit([clipboard] { clipboard->Close(); });
+}
 
 }  // namespace
 
@@ -54,7 +49,7 @@ void TClipboard::Close() {
 }
 
 void TClipboard::Clear() {
-  TOpenScope open(this);
+  auto open = OpenScope(this);
   EmptyClipboard();
 }
 
@@ -70,7 +65,7 @@ bool TClipboard::HasFormat(Word format) { return IsClipboardFormatAvailable(form
 Integer TClipboard::FormatCount() { return CountClipboardFormats(); }
 
 Word TClipboard::Formats(Integer index) {
-  TOpenScope open(this);
+  auto open = OpenScope(this);
   UINT format = 0;
   for (Integer i = 0; i <= index; ++i) {
     format = EnumClipboardFormats(format);
@@ -80,18 +75,18 @@ Word TClipboard::Formats(Integer index) {
 }
 
 HANDLE TClipboard::GetAsHandle(Word format) {
-  TOpenScope open(this);
+  auto open = OpenScope(this);
   return GetClipboardData(format);
 }
 
 void TClipboard::SetAsHandle(Word format, HANDLE value) {
-  TOpenScope open(this);
+  auto open = OpenScope(this);
   Adding();
   SetClipboardData(format, value);
 }
 
 void TClipboard::SetBuffer(Word format, const void* buffer, Integer size) {
-  TOpenScope open(this);
+  auto open = OpenScope(this);
   HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<SIZE_T>(size < 0 ? 0 : size));
   if (!data) throw EOutOfMemory(u"Out of memory");
   if (size > 0) {
@@ -104,7 +99,7 @@ void TClipboard::SetBuffer(Word format, const void* buffer, Integer size) {
 }
 
 String TClipboard::AsText() {
-  TOpenScope open(this);
+  auto open = OpenScope(this);
   HANDLE data = GetClipboardData(CF_UNICODETEXT);
   if (!data) return String();
   const auto* p = static_cast<const Char*>(GlobalLock(data));

@@ -1,0 +1,32 @@
+#pragma once
+// The one scope guard of the code base: a function that runs when the scope
+// ends, whichever way it ends, a raise included. It is how we write what a
+// Pascal try/finally block does:
+//
+//   list->BeginUpdate();
+//   TScopeExit endUpdate([&] { list->EndUpdate(); });
+
+#include <utility>
+
+template <class F>
+class [[nodiscard]] TScopeExit {
+ public:
+  explicit TScopeExit(F onExit) : FOnExit(std::move(onExit)) {}
+  ~TScopeExit() { FOnExit(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+ private:
+  F FOnExit;
+};
+
+template <class F>
+TScopeExit(F) -> TScopeExit<F>;
+
+// Enters a lock (anything with Enter and Leave) and leaves it at the end of
+// the scope.
+template <class TLock>
+[[nodiscard]] auto EnterScope(TLock& lock) {
+  lock.Enter();
+  return TScopeExit([&lock] { lock.Leave(); });
+}
