@@ -78,15 +78,6 @@ String MapCase(StringView s, bool upper) {
   return r;
 }
 
-// The code point at `i`, moving `i` past it; a lone surrogate stands for
-// itself.
-char32_t NextCodePoint(StringView s, size_t& i) {
-  Char c = s[i++];
-  if (c >= 0xD800 && c <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
-    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (s[i++] - 0xDC00);
-  return c;
-}
-
 size_t FindFolded(StringView s, StringView sub, size_t from, bool ignoreCase, const String& us, const String& usub) {
   if (!ignoreCase) return s.find(sub, from);
   return StringView(us).find(usub, from);
@@ -213,40 +204,7 @@ Char AnsiLowerChar(Char c) {
 String AnsiUpperCase(StringView s) { return MapCase(s, true); }
 String AnsiLowerCase(StringView s) { return MapCase(s, false); }
 
-// Without regard to case the strings compare by the code points of their
-// lower-case forms; folding to lower case puts "_" before the letters, as a
-// user-locale comparison does, which keeps identifiers in the order people
-// expect. String lists sort with this, so it folds as it goes instead of
-// building folded copies.
-Integer AnsiCompareText(StringView a, StringView b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    char32_t x = MapCodePoint(NextCodePoint(a, i), false);
-    char32_t y = MapCodePoint(NextCodePoint(b, j), false);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return i < a.size() ? 1 : j < b.size() ? -1 : 0;
-}
-
-// With regard to case: first as AnsiCompareText, then, for strings that
-// differ only in case, the lower-case letter first at the first difference
-// ("a" < "A" < "b"), as a user-locale comparison orders them.
-Integer AnsiCompareStr(StringView a, StringView b) {
-  if (Integer r = AnsiCompareText(a, b)) return r;
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    char32_t x = NextCodePoint(a, i), y = NextCodePoint(b, j);
-    if (x == y) continue;
-    bool xLower = MapCodePoint(x, false) == x, yLower = MapCodePoint(y, false) == y;
-    if (xLower != yLower) return xLower ? -1 : 1;
-    return x < y ? -1 : 1;
-  }
-  return 0;
-}
-
 bool AnsiSameStr(StringView a, StringView b) { return a == b; }
-
-bool AnsiSameText(StringView a, StringView b) { return a.size() == b.size() && AnsiCompareText(a, b) == 0; }
 
 Integer AnsiPos(StringView sub, StringView s) { return Pos(sub, s); }
 

@@ -10,12 +10,12 @@
 //   of the first differing code unit, or else of the lengths.
 // - The `Ansi...` routines fold case over the whole of Unicode (the simple
 //   one-to-one mappings of the C.UTF-8 locale, which is the same on every
-//   machine). `AnsiCompareText` orders by the code points of the lower-case
-//   forms (so "_" and the digits come before the letters, as in a user
-//   locale); `AnsiCompareStr` orders the same way and then, for strings that
-//   differ only in case, puts the lower-case letter first ("a" < "A" < "b").
-//   Both answer -1, 0 or 1; neither tries to follow a particular locale's
-//   full collation (accents, ignored punctuation).
+//   machine), and the `Ansi...` comparisons collate as the word sort of
+//   English (United States) does, whatever the machine's locale: symbols
+//   before digits before letters, an accented letter just after its base
+//   letter, "-" and "'" passed over unless they are the only difference, and
+//   with regard to case the lower-case letter before the upper-case one.
+//   They answer -1, 0 or 1.
 
 #include <iosfwd>
 
@@ -70,6 +70,19 @@ Integer AnsiCompareStr(StringView a, StringView b);
 Integer AnsiCompareText(StringView a, StringView b);
 bool AnsiSameStr(StringView a, StringView b);
 bool AnsiSameText(StringView a, StringView b);
+
+// The collation the `Ansi...` comparisons and the window layer's
+// CompareString stand on, with the choices CompareString's flags make:
+// coIgnoreCase and coIgnoreAccents drop those differences, coIgnoreSymbols
+// drops punctuation, symbols and blanks, and coStringSort sorts "-" and "'"
+// as the symbols they are instead of passing over them. Answers -1, 0 or 1.
+enum TCollationOption : uint8_t { coIgnoreCase, coIgnoreAccents, coIgnoreSymbols, coStringSort };
+template <>
+struct TSetTraits<TCollationOption> {
+  static constexpr int Count = 4;
+};
+using TCollationOptions = TSet<TCollationOption>;
+Integer LocaleCompare(StringView a, StringView b, TCollationOptions options);
 Integer AnsiPos(StringView sub, StringView s);
 
 // 'it''s': the text in single quotes with each quote doubled.

@@ -69,101 +69,16 @@ locale_t Utf8Locale() {
 }
 
 // ---------------------------------------------------------------------------
-// Collation.
+// Collation: the run-time library's locale collation, which the Ansi...
+// comparisons share, with the flags' choices.
 
-enum TClass : uint8_t { clSymbol = 1, clDigit = 2, clLetter = 3 };
-
-struct TWeight {
-  uint8_t Class;
-  uint32_t Base;    // the letter without accent and case, the digit, the symbol
-  uint32_t Accent;  // 0 for none
-  uint8_t Upper;
-};
-
-// The base letter of the accented Latin letters of Windows-1252 and
-// Latin-1; 0 for a character that is not one.
-Char LatinBase(Char c) {
-  static const char kBase[] = "aaaaaaaceeeeiiiidnooooo.ouuuuy.saaaaaaaceeeeiiiidnooooo.ouuuuy.y";
-  if (c >= 0xC0 && c <= 0xFF) {
-    char b = kBase[c - 0xC0];
-    if (c == 0xDE || c == 0xFE) return 0;  // thorn is a letter of its own
-    return b == '.' ? 0 : static_cast<Char>(b);
-  }
-  switch (c) {
-    case 0x152: case 0x153: return u'o';
-    case 0x160: case 0x161: return u's';
-    case 0x17D: case 0x17E: return u'z';
-    case 0x178: return u'y';
-    default: return 0;
-  }
-}
-
-bool IsLetter(Char c) { return iswalpha_l(c, Utf8Locale()) != 0; }
-
-TWeight WeightOf(Char c) {
-  if (c >= u'0' && c <= u'9') return {clDigit, static_cast<uint32_t>(c - u'0'), 0, 0};
-  if (IsLetter(c)) {
-    Char lower = AnsiLowerChar(c);
-    uint8_t upper = lower != c ? 1 : 0;
-    Char base = LatinBase(lower);
-    if (lower >= u'a' && lower <= u'z') return {clLetter, lower, 0, upper};
-    if (base) return {clLetter, base, lower, upper};
-    return {clLetter, lower, 0, upper};
-  }
-  return {clSymbol, c, 0, 0};
-}
-
-struct TSortKey {
-  std::vector<TWeight> Weights;
-  std::vector<std::pair<size_t, Char>> Special;  // the word sort's "-" and "'"
-};
-
-TSortKey KeyOf(StringView s, DWORD flags) {
-  TSortKey key;
-  bool wordSort = !(flags & SORT_STRINGSORT);
-  for (size_t i = 0; i < s.size(); ++i) {
-    Char c = s[i];
-    if (wordSort && (c == u'-' || c == u'\'')) {
-      key.Special.emplace_back(key.Weights.size(), c);
-      continue;
-    }
-    TWeight w = WeightOf(c);
-    if (w.Class == clSymbol && (flags & NORM_IGNORESYMBOLS)) continue;
-    key.Weights.push_back(w);
-  }
-  return key;
-}
-
-template <class F>
-int CompareLevel(const std::vector<TWeight>& a, const std::vector<TWeight>& b, F value) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    auto x = value(a[i]), y = value(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return 0;
-}
-
-int Collate(StringView a, StringView b, DWORD flags) {
-  TSortKey ka = KeyOf(a, flags), kb = KeyOf(b, flags);
-  int r = CompareLevel(ka.Weights, kb.Weights,
-                       [](const TWeight& w) { return (static_cast<uint64_t>(w.Class) << 32) | w.Base; });
-  if (r) return r;
-  if (!(flags & (NORM_IGNORENONSPACE | LINGUISTIC_IGNOREDIACRITIC))) {
-    r = CompareLevel(ka.Weights, kb.Weights, [](const TWeight& w) { return w.Accent; });
-    if (r) return r;
-  }
-  if (!(flags & (NORM_IGNORECASE | LINGUISTIC_IGNORECASE))) {
-    r = CompareLevel(ka.Weights, kb.Weights, [](const TWeight& w) { return w.Upper; });
-    if (r) return r;
-  }
-  // The word sort's passed-over characters decide a tie last: fewer first.
-  if (ka.Special != kb.Special) {
-    if (ka.Special.size() != kb.Special.size()) return ka.Special.size() < kb.Special.size() ? -1 : 1;
-    return ka.Special < kb.Special ? -1 : 1;
-  }
-  return 0;
+TCollationOptions CollationOptions(DWORD flags) {
+  TCollationOptions o;
+  if (flags & (NORM_IGNORECASE | LINGUISTIC_IGNORECASE)) o.Include(coIgnoreCase);
+  if (flags & (NORM_IGNORENONSPACE | LINGUISTIC_IGNOREDIACRITIC)) o.Include(coIgnoreAccents);
+  if (flags & NORM_IGNORESYMBOLS) o.Include(coIgnoreSymbols);
+  if (flags & SORT_STRINGSORT) o.Include(coStringSort);
+  return o;
 }
 
 constexpr DWORD kKnownCompareFlags = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS |
@@ -262,7 +177,7 @@ int CompareString(LCID, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCount1, LPCW
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
-  int r = Collate(StringView(lpString1, cchCount1), StringView(lpString2, cchCount2), dwCmpFlags);
+  int r = LocaleCompare(StringView(lpString1, cchCount1), StringView(lpString2, cchCount2), CollationOptions(dwCmpFlags));
   return r < 0 ? CSTR_LESS_THAN : r > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
 }
 

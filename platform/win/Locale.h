@@ -125,7 +125,8 @@ constexpr int CSTR_LESS_THAN = 1;
 constexpr int CSTR_EQUAL = 2;
 constexpr int CSTR_GREATER_THAN = 3;
 
-// The order of English: punctuation and symbols before digits before
+// The order of English, the run-time library's locale collation (the one
+// AnsiCompareText uses): punctuation and symbols before digits before
 // letters; letters first without regard to accents and case, then accents,
 // then lower case before upper. A word sort (the default) passes over "-"
 // and "'" so that "co-op" stays beside "coop", and lets them decide only a

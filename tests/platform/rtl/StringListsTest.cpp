@@ -444,6 +444,24 @@ TEST(StringLists, SortedCaseInsensitiveListFindsWithoutRegardToCase) {
   EXPECT_EQ(list->Add(u"Forms"), 1);  // sorted lists insert in place
 }
 
+// Unit scope names are tried in the order of their sorted list, so the list
+// must sort and find as the locale collation does, not by code points.
+TEST(StringLists, SortedListsFollowTheLocaleCollation) {
+  TOwned<TStringList> list = ListOf({u"Unit10", u"Unit2", u"Unit_Test", u"UnitA", u"unit1", u"Form-Main", u"FormAbout"});
+  list->SetSorted(true);
+  EXPECT_EQ(Lines(list.get()),
+            (std::vector<String>{u"FormAbout", u"Form-Main", u"Unit_Test", u"unit1", u"Unit10", u"Unit2", u"UnitA"}));
+  Integer index = -1;
+  EXPECT_TRUE(list->Find(u"FORM-MAIN", index));
+  EXPECT_EQ(index, 1);
+  EXPECT_FALSE(list->Find(u"FormMain", index));  // the hyphen still tells them apart
+  EXPECT_EQ(index, 1);
+  list->SetCaseSensitive(true);
+  list->Add(u"unita");
+  EXPECT_EQ(list->IndexOf(u"unita"), 6);  // lower case just before upper case
+  EXPECT_EQ(list->IndexOf(u"UnitA"), 7);
+}
+
 TEST(StringLists, DuplicatesInASortedList) {
   struct TCase {
     TDuplicates Duplicates;

@@ -131,24 +131,86 @@ TEST(Strings, AnsiCaseRoutinesFoldUnicode) {
   EXPECT_EQ(AnsiPos(u"\u00e4", u"a\u00e4"), 2);
 }
 
-TEST(Strings, AnsiComparisonsOrderAsAUserLocale) {
-  EXPECT_EQ(AnsiCompareText(u"Abc", u"aBC"), 0);
-  EXPECT_EQ(AnsiCompareText(u"\u00c4", u"\u00e4"), 0);
-  EXPECT_LT(AnsiCompareText(u"_a", u"a"), 0);   // "_" before the letters, unlike CompareText
-  EXPECT_LT(AnsiCompareText(u"a1", u"aB"), 0);
-  EXPECT_LT(AnsiCompareText(u"ab", u"abc"), 0);
-  EXPECT_GT(AnsiCompareText(u"b", u"A"), 0);
-  EXPECT_LT(AnsiCompareText(u"\uffff", u"\U00010000"), 0);  // by code point, not by code unit
+namespace {
 
-  // Case decides only between strings that are otherwise equal.
-  std::vector<String> words = {u"b", u"B", u"A", u"a", u"ab", u"Ab", u"aB", u"_"};
-  std::sort(words.begin(), words.end(), [](const String& x, const String& y) { return AnsiCompareStr(x, y) < 0; });
-  EXPECT_EQ(words, (std::vector<String>{u"_", u"a", u"A", u"ab", u"aB", u"Ab", u"b", u"B"}));
-  for (const String& x : words)
-    for (const String& y : words) {
-      EXPECT_EQ(AnsiCompareStr(x, y), -AnsiCompareStr(y, x));
-      EXPECT_EQ(AnsiCompareStr(x, y) == 0, x == y);
-    }
+std::vector<String> SortedBy(std::vector<String> words, Integer (*compare)(StringView, StringView)) {
+  std::stable_sort(words.begin(), words.end(),
+                   [compare](const String& x, const String& y) { return compare(x, y) < 0; });
+  return words;
+}
+
+}  // namespace
+
+// The orders a list sorted on an English (United States) Windows machine has.
+TEST(Strings, AnsiComparisonsSortAsTheWindowsWordSort) {
+  struct Case {
+    std::vector<String> Words;
+    bool CaseSensitive;
+    std::vector<String> Sorted;
+  } cases[] = {
+      {{u"ab", u"a_b", u"a1", u"B", u"a", u"_z", u"1", u"~t", u"Zeta"},
+       false,
+       {u"_z", u"~t", u"1", u"a", u"a_b", u"a1", u"ab", u"B", u"Zeta"}},
+      {{u"Unit10", u"Unit2", u"Unit_Test", u"UnitA", u"unit1"},
+       false,
+       {u"Unit_Test", u"unit1", u"Unit10", u"Unit2", u"UnitA"}},
+      {{u"Form-Main.pas", u"FormAbout.pas", u"Form_Z.pas"}, false, {u"Form_Z.pas", u"FormAbout.pas", u"Form-Main.pas"}},
+      {{u"b", u"B", u"a", u"A", u"_", u"1"}, true, {u"_", u"1", u"a", u"A", u"b", u"B"}},
+      {{u"b", u"B", u"A", u"a", u"ab", u"Ab", u"aB", u"_"}, true, {u"_", u"a", u"A", u"ab", u"aB", u"Ab", u"b", u"B"}},
+      // Windows' order of the ASCII symbols, all before the digits.
+      {{u"0", u"+", u"~", u"`", u"_", u"^", u"@", u"$", u"!", u" "},
+       false,
+       {u" ", u"!", u"$", u"@", u"^", u"_", u"`", u"~", u"+", u"0"}},
+  };
+  for (const Case& c : cases) {
+    auto compare = c.CaseSensitive ? &AnsiCompareStr : &AnsiCompareText;
+    EXPECT_EQ(SortedBy(c.Words, compare), c.Sorted) << "case sensitive " << c.CaseSensitive;
+    // Every order the sort saw is antisymmetric, and only equal strings tie.
+    for (const String& x : c.Words)
+      for (const String& y : c.Words) {
+        EXPECT_EQ(compare(x, y), -compare(y, x)) << x << " / " << y;
+        EXPECT_EQ(compare(x, y) == 0, c.CaseSensitive ? x == y : AnsiLowerCase(x) == AnsiLowerCase(y));
+      }
+  }
+}
+
+TEST(Strings, AnsiComparisonsWeighAccentsCaseAndPassedOverPunctuation) {
+  struct Case {
+    const char16_t* A;
+    const char16_t* B;
+    int Text;  // the sign of AnsiCompareText(A, B)
+    int Str;   // the sign of AnsiCompareStr(A, B)
+  } cases[] = {
+      {u"Abc", u"aBC", 0, 1},
+      {u"\u00c4rger", u"\u00e4RGER", 0, 1},
+      {u"\u00e9", u"f", -1, -1},           // an accented letter just after its base letter
+      {u"e", u"\u00e9", -1, -1},
+      {u"\u00e9a", u"eb", -1, -1},         // the letters decide before the accent
+      {u"a~", u"aa", -1, -1},
+      {u"a{", u"aa", -1, -1},
+      {u"_z", u"1", -1, -1},
+      {u"a-c", u"ab", 1, 1},                // "-" and "'" weigh nothing
+      {u"a'c", u"ab", 1, 1},
+      {u"coop", u"co-op", -1, -1},          // ... unless they are the only difference
+      {u"co-op", u"Coop", 1, -1},            // case counts before them
+      {u"co-op", u"co'op", 1, 1},
+      {u"Co-op", u"co-op", 0, 1},
+      {u"ab", u"abc", -1, -1},
+      {u"", u"a", -1, -1},
+      {u"", u"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiCompareText(c.A, c.B), c.Text) << String(c.A) << " / " << String(c.B);
+    EXPECT_EQ(AnsiCompareText(c.B, c.A), -c.Text) << String(c.A) << " / " << String(c.B);
+    EXPECT_EQ(AnsiCompareStr(c.A, c.B), c.Str) << String(c.A) << " / " << String(c.B);
+    EXPECT_EQ(AnsiCompareStr(c.B, c.A), -c.Str) << String(c.A) << " / " << String(c.B);
+    EXPECT_EQ(AnsiSameText(c.A, c.B), c.Text == 0) << String(c.A) << " / " << String(c.B);
+  }
+  // The ordinal routines keep their code-unit rules.
+  EXPECT_GT(CompareText(u"_z", u"1"), 0);
+  EXPECT_LT(CompareText(u"a-c", u"ab"), 0);
+  EXPECT_LT(CompareStr(u"B", u"a"), 0);
+  EXPECT_FALSE(SameText(u"\u00c4", u"\u00e4"));
 }
 
 TEST(Strings, QuotingDoublesTheQuote) {
