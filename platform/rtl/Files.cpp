@@ -108,6 +108,16 @@ bool MaskMatch(const Char* n, const Char* nEnd, const Char* m, const Char* mEnd)
   return m == mEnd;
 }
 
+// Names on a Windows file system match without regard to case, character
+// by character through the upper-case table: not by the locale collation,
+// which would also take "ss" for a sharp s.
+bool SameNameOnDisk(StringView a, StringView b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && AnsiUpperChar(a[i]) != AnsiUpperChar(b[i])) return false;
+  return true;
+}
+
 // FindFirst's mask rule: "*" any run, "?" one character, case ignored, and
 // as on Windows a mask ending in ".*" also takes names without extension
 // (so "*.*" takes every name).
@@ -148,7 +158,7 @@ String ResolvePathCase(const String& path) {
           while (dirent* e = ::readdir(dir)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
             std::string raw = e->d_name;
-            if ((best.empty() || raw < best) && AnsiSameText(UTF8ToString(raw), name)) best = raw;
+            if ((best.empty() || raw < best) && SameNameOnDisk(UTF8ToString(raw), name)) best = raw;
           }
           ::closedir(dir);
         }

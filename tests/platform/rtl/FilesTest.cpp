@@ -127,6 +127,11 @@ TEST_F(FilesTest, CaseInsensitiveLookupFindsTheFileAsItIsOnDisk) {
   EXPECT_EQ(ResolvePathCase(Tmp.Name("src/New.pas")), Tmp.Name("Src/New.pas"));
   EXPECT_EQ(ResolvePathCase(Tmp.Name("nothing/here.pas")), Tmp.Name("nothing/here.pas"));
   EXPECT_FALSE(FileExists(Tmp.Name("src/unit2.pas")));
+  // Case only: names the locale collation would also take as equal are
+  // different files.
+  Tmp.Write("Src/Stra\xC3\x9F" "e.pas", "x");
+  EXPECT_TRUE(FileExists(Tmp.Name("SRC/STRA\xC3\x9F" "E.PAS")));
+  EXPECT_FALSE(FileExists(Tmp.Name("src/strasse.pas")));
 }
 
 TEST_F(FilesTest, CaseInsensitiveLookupPrefersTheExactName) {
