@@ -25,10 +25,19 @@ bool IsDelim(Char c) { return c == u'/' || c == u'\\'; }
 
 std::string Os(const String& s) { return UTF8Encode(s); }
 
-// The index of the last "/" or "\" (or extra, when given), npos when none.
+// The length of the drive a Windows path starts with ("C:"), else 0. Only
+// a letter and a colon make one: elsewhere ":" is part of a name here.
+size_t DriveLength(StringView s) {
+  bool letter = s.size() >= 2 && ((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'a' && s[0] <= u'z'));
+  return letter && s[1] == u':' ? 2 : 0;
+}
+
+// The index of the last "/" or "\", of the colon of a drive (or of extra,
+// when given), npos when none. "C:file.txt" is file.txt in the current
+// folder of drive C:, so the colon ends the path as a delimiter would.
 size_t LastDelim(const String& s, Char extra = 0) {
   for (size_t i = s.size(); i-- > 0;)
-    if (IsDelim(s[i]) || (extra && s[i] == extra)) return i;
+    if (IsDelim(s[i]) || (extra && s[i] == extra) || (i == 1 && DriveLength(s))) return i;
   return String::npos;
 }
 
@@ -182,8 +191,10 @@ String ExtractFilePath(const String& fileName) {
 String ExtractFileDir(const String& fileName) {
   size_t i = LastDelim(fileName);
   if (i == String::npos) return String();
-  // Keep the delimiter of a root ("/") and of a doubled one.
-  if (i > 0 && !IsDelim(fileName[i - 1])) return fileName.substr(0, i);
+  // The delimiter goes, except that of a root ("/", a drive's root) and of
+  // a doubled one; a drive's colon always stays.
+  bool rootOrDoubled = i == 0 || IsDelim(fileName[i - 1]) || (i == 2 && DriveLength(fileName));
+  if (IsDelim(fileName[i]) && !rootOrDoubled) return fileName.substr(0, i);
   return fileName.substr(0, i + 1);
 }
 
@@ -215,35 +226,49 @@ String ExcludeTrailingPathDelimiter(const String& s) {
 
 String ExpandFileName(const String& fileName) {
   if (fileName.empty()) return String();
-  String path = fileName;
+  // A path with a drive is Windows' own absolute form: it keeps its drive
+  // and never takes the current folder.
+  size_t drive = DriveLength(fileName);
+  String path = fileName.substr(drive);
   for (Char& c : path)
     if (c == u'\\') c = u'/';
-  if (path[0] != u'/') path = IncludeTrailingPathDelimiter(GetCurrentDir()) + path;
+  bool absolute = !path.empty() && path[0] == u'/';
+  if (!drive && !absolute) {
+    path = IncludeTrailingPathDelimiter(GetCurrentDir()) + path;
+    absolute = true;
+  }
   std::vector<String> out;
   for (String& name : SplitNames(path)) {
     if (name == u".") continue;
-    if (name == u"..") {
-      if (!out.empty()) out.pop_back();  // ".." of the root is the root
+    // ".." of the root is the root; a path relative to a drive's own
+    // current folder keeps the ".." it cannot resolve.
+    if (name == u".." && (absolute || (!out.empty() && out.back() != u".."))) {
+      if (!out.empty()) out.pop_back();
       continue;
     }
     out.push_back(std::move(name));
   }
-  String result;
-  for (const String& name : out) result += u"/" + name;
-  if (result.empty() || (path.back() == u'/' && result.back() != u'/')) result.push_back(u'/');
+  String result = fileName.substr(0, drive);
+  for (size_t i = 0; i < out.size(); ++i) result += (i > 0 || absolute ? u"/" : u"") + out[i];
+  if (absolute && (result.size() == drive || (path.back() == u'/' && result.back() != u'/'))) result.push_back(u'/');
+  else if (!absolute && !out.empty() && path.back() == u'/') result.push_back(u'/');
   return result;
 }
 
 String ExtractRelativePath(const String& baseName, const String& destName) {
-  String basePath = ExtractFilePath(baseName);
-  String destPath = ExtractFilePath(destName);
-  bool baseAbs = !baseName.empty() && IsDelim(baseName[0]);
-  bool destAbs = !destName.empty() && IsDelim(destName[0]);
+  // On different drives there is no way from one to the other.
+  size_t baseDrive = DriveLength(baseName), destDrive = DriveLength(destName);
+  if (!SameNameOnDisk(StringView(baseName).substr(0, baseDrive), StringView(destName).substr(0, destDrive)))
+    return destName;
+  String basePath = ExtractFilePath(baseName).substr(baseDrive);
+  String destPath = ExtractFilePath(destName).substr(destDrive);
+  bool baseAbs = !basePath.empty() && IsDelim(basePath[0]);
+  bool destAbs = !destPath.empty() && IsDelim(destPath[0]);
   if (baseAbs != destAbs) return destName;
   std::vector<String> baseDirs = SplitNames(basePath);
   std::vector<String> destDirs = SplitNames(destPath);
   size_t i = 0;
-  while (i < baseDirs.size() && i < destDirs.size() && baseDirs[i] == destDirs[i]) ++i;
+  while (i < baseDirs.size() && i < destDirs.size() && SameNameOnDisk(baseDirs[i], destDirs[i])) ++i;
   String result;
   for (size_t j = i; j < baseDirs.size(); ++j) result += u"../";
   for (size_t j = i; j < destDirs.size(); ++j) result += destDirs[j] + u"/";

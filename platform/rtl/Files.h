@@ -42,19 +42,24 @@ inline constexpr Integer faAnyFile = 0x000001FF;
 // that the result also serves to create a file in an existing folder.
 String ResolvePathCase(const String& path);
 
+// A Windows drive's colon ends a path as a delimiter does: "C:file.txt" is
+// "C:" and "file.txt".
 String ExtractFilePath(const String& fileName);  // up to and with the last delimiter
-String ExtractFileDir(const String& fileName);   // the same without it (but "/" stays)
+String ExtractFileDir(const String& fileName);   // the same without it (but "/" and "C:\" stay)
 String ExtractFileName(const String& fileName);  // after the last delimiter
 String ExtractFileExt(const String& fileName);   // from the last "." of the name on, or ''
 String ChangeFileExt(const String& fileName, const String& extension);
 String IncludeTrailingPathDelimiter(const String& s);
 String ExcludeTrailingPathDelimiter(const String& s);
 // The absolute form: relative to the current folder, "\" turned into "/",
-// "." and ".." resolved. Purely textual: it asks the file system nothing.
+// "." and ".." resolved. A path with a drive ("C:\a\..\b") keeps it and
+// takes no current folder ("C:/b"). Purely textual: it asks the file
+// system nothing.
 String ExpandFileName(const String& fileName);
 // destName relative to the folder of baseName (baseName ends with a
-// delimiter when it is a folder itself); names compare exactly, and
-// destName comes back unchanged when the two share no root.
+// delimiter when it is a folder itself); folder names compare without
+// regard to case, as the path lookup matches them, and destName comes back
+// unchanged when the two share no root or lie on different drives.
 String ExtractRelativePath(const String& baseName, const String& destName);
 
 bool FileExists(const String& fileName, bool followLink = true);  // a file, not a folder

@@ -53,6 +53,11 @@ TEST(FilePaths, TakingPathsApartAcceptsBothDelimiters) {
       {u"dir.x/name", u"dir.x/", u"dir.x", u"name", u""},
       {u".bashrc", u"", u"", u".bashrc", u".bashrc"},
       {u"archive.tar.gz", u"", u"", u"archive.tar.gz", u".gz"},
+      // A drive's colon ends the path, and a drive's root keeps its delimiter.
+      {u"C:file.txt", u"C:", u"C:", u"file.txt", u".txt"},
+      {u"C:\\file.txt", u"C:\\", u"C:\\", u"file.txt", u".txt"},
+      {u"d:", u"d:", u"d:", u"", u""},
+      {u"ab:c.txt", u"", u"", u"ab:c.txt", u".txt"},  // not a drive: a name with a colon
       {u"", u"", u"", u"", u""},
   };
   for (const TCase& c : cases) {
@@ -94,6 +99,12 @@ TEST(FilePaths, ExpandFileNameResolvesDotsAndBackslashes) {
       {u"/../..", u"/"},
       {u"/a/b/", u"/a/b/"},
       {u"", u""},
+      // A drive is an absolute start of its own.
+      {u"C:\\Projects\\src\\..\\app.dpr", u"C:/Projects/app.dpr"},
+      {u"c:\\", u"c:/"},
+      {u"C:\\..", u"C:/"},
+      {u"C:src\\.\\unit.pas", u"C:src/unit.pas"},  // the drive's own current folder, unknown here
+      {u"C:..\\a\\..\\b", u"C:../b"},
   };
   for (const TCase& c : cases) EXPECT_EQ(ExpandFileName(c.In), c.Out) << UTF8Encode(c.In);
   EXPECT_EQ(ExpandFileName(u"x\\y.pas"), IncludeTrailingPathDelimiter(GetCurrentDir()) + u"x/y.pas");
@@ -110,6 +121,9 @@ TEST(FilePaths, ExtractRelativePathWalksUpAndDown) {
       {u"/p/src/", u"/q/u.pas", u"../../q/u.pas"},
       {u"C:\\p\\src\\", u"C:\\p\\lib\\u.pas", u"../lib/u.pas"},
       {u"/p/", u"rel/u.pas", u"rel/u.pas"},  // no shared root: unchanged
+      {u"C:\\P\\Src\\", u"c:\\p\\src\\lib\\u.pas", u"lib/u.pas"},  // folders match without case
+      {u"C:\\p\\", u"D:\\p\\u.pas", u"D:\\p\\u.pas"},            // another drive: unchanged
+      {u"C:\\p\\", u"/p/u.pas", u"/p/u.pas"},
   };
   for (const TCase& c : cases) EXPECT_EQ(ExtractRelativePath(c.Base, c.Dest), c.Rel) << UTF8Encode(c.Dest);
 }
