@@ -56,7 +56,8 @@ const Char* FindLineEnd(const Char* p, const Char* end) {
 }
 
 bool NeedsQuotes(const String& s, Char delimiter, Char quote, bool strict) {
-  if (s.empty()) return true;  // so that it reads back as a string wherever it stands
+  // An empty item needs nothing: two delimiters in a row, or one at either
+  // end, read back as one. Only a list of one empty item is written "".
   for (Char c : s)
     if (c == quote || c == delimiter || c == 0 || (!strict && c <= u' ')) return true;
   return false;

@@ -323,7 +323,7 @@ TEST_F(StringListFiles, DescendantsSeeTheHooksOfLoading) {
 
 TEST(StringLists, CommaTextQuotesWhatNeedsQuotingAndReadsBack) {
   TOwned<TStringList> list = ListOf({u"a b", u"c\"d", u""});
-  EXPECT_EQ(list->CommaText(), u"\"a b\",\"c\"\"d\",\"\"");
+  EXPECT_EQ(list->CommaText(), u"\"a b\",\"c\"\"d\",");
   TOwned<TStringList> back = MakeOwned<TStringList>();
   back->SetCommaText(list->CommaText());
   EXPECT_EQ(Lines(back.get()), (std::vector<String>{u"a b", u"c\"d", u""}));
@@ -370,12 +370,21 @@ TEST(StringLists, DelimitedTextFollowsTheQuotingRules) {
       {{u"a,b"}, false, u"\"a,b\""},
       {{u"a b"}, true, u"a b"},
       {{u"tab\there"}, false, u"\"tab\there\""},
+      // Empty items go unquoted unless one stands alone.
+      {{u"a", u"", u"b"}, false, u"a,,b"},
+      {{u"", u"a"}, false, u",a"},
+      {{u"a", u""}, true, u"a,"},
+      {{u"", u""}, false, u","},
   };
   for (const TJoin& j : joins) {
     TOwned<TStringList> list = MakeOwned<TStringList>();
     for (const char16_t* s : j.Items) list->Add(s);
     list->SetStrictDelimiter(j.Strict);
     EXPECT_EQ(list->DelimitedText(), j.Text);
+    TOwned<TStringList> back = MakeOwned<TStringList>();
+    back->SetStrictDelimiter(j.Strict);
+    back->SetDelimitedText(list->DelimitedText());
+    EXPECT_EQ(Lines(back.get()), Lines(list.get())) << UTF8Encode(j.Text);
   }
 }
 
