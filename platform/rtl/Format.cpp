@@ -593,6 +593,8 @@ String ApplySection(const TSection& sec, Extended value, bool withSign) {
   std::string intDigits;
   for (int i = 0; i < d.Exponent; ++i) intDigits.push_back(DigitAt(d, i));
   while (static_cast<int>(intDigits.size()) < sec.IntZeros) intDigits.insert(intDigits.begin(), '0');
+  // A mantissa always shows a digit: zero in "#.###E-0" is "0E0", not "E0".
+  if (sec.Scientific && intDigits.empty() && sec.IntPlaces > 0) intDigits = "0";
   // The fraction, without trailing zeros beyond the "0" places.
   std::string frac;
   for (int k = 0; k < sec.FracPlaces; ++k) frac.push_back(DigitAt(d, d.Exponent + k));

@@ -281,6 +281,29 @@ TEST(Format, FormatFloatFollowsPascalsFormatStrings) {
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.Fmt, c.Value), c.Expected) << String(c.Fmt);
 }
 
+// The table of examples Pascal's documentation gives, for 1234, -1234, 0.5
+// and 0.
+TEST(Format, FormatFloatGivesTheDocumentedExamples) {
+  const Extended values[] = {1234, -1234, 0.5, 0};
+  struct {
+    const char16_t* Fmt;
+    const char16_t* Expected[4];
+  } rows[] = {
+      {u"", {u"1234", u"-1234", u"0.5", u"0"}},
+      {u"0", {u"1234", u"-1234", u"1", u"0"}},
+      {u"0.00", {u"1234.00", u"-1234.00", u"0.50", u"0.00"}},
+      {u"#.##", {u"1234", u"-1234", u".5", u""}},
+      {u"#,##0.00", {u"1,234.00", u"-1,234.00", u"0.50", u"0.00"}},
+      {u"#,##0.00;(#,##0.00)", {u"1,234.00", u"(1,234.00)", u"0.50", u"0.00"}},
+      {u"#,##0.00;;Zero", {u"1,234.00", u"-1,234.00", u"0.50", u"Zero"}},
+      {u"0.000E+00", {u"1.234E+03", u"-1.234E+03", u"5.000E-01", u"0.000E+00"}},
+      {u"#.###E-0", {u"1.234E3", u"-1.234E3", u"5E-1", u"0E0"}},
+  };
+  for (const auto& r : rows)
+    for (size_t i = 0; i < std::size(values); ++i)
+      EXPECT_EQ(FormatFloat(r.Fmt, values[i]), r.Expected[i]) << String(r.Fmt) << " of " << static_cast<double>(values[i]);
+}
+
 TEST(Format, StrToFloatReadsPlainNumbers) {
   struct {
     const char16_t* Text;
