@@ -74,8 +74,34 @@ struct TRegExSubject {
   }
 };
 
+// PCRE's own default, made explicit: what one attempt at one start position
+// may cost before it stops.
+constexpr unsigned long kMatchLimit = 10000000;
+
+// PCRE counts its limit afresh at every start position, so a pattern that
+// backtracks a little less than the limit at each of many places runs for a
+// minute. Every step of the matcher therefore also calls back (compiled with
+// automatic callouts) and spends from one budget for the whole search (and
+// for all the searches of one Replace, Matches or Split): the limit of one
+// attempt plus a share for each byte of the subject, so that large texts
+// still search whole while a runaway pattern stops within a second.
+constexpr long long kStepsPerByte = 100;
+
+struct TRegExBudget {
+  long long Left = 0;
+  bool Started = false;
+  // Set by the first search that spends from it, which knows the subject.
+  void Start(const TRegExSubject& subject) {
+    if (Started) return;
+    Left = static_cast<long long>(kMatchLimit) + kStepsPerByte * subject.Length8();
+    Started = true;
+  }
+};
+
 }  // namespace qm_detail
 
+using qm_detail::kMatchLimit;
+using qm_detail::TRegExBudget;
 using qm_detail::TRegExCode;
 using qm_detail::TRegExSubject;
 
@@ -99,13 +125,17 @@ unsigned long RecursionLimit() {
   return limit;
 }
 
-// PCRE's own default, made explicit: enough for any sensible pattern, and
-// a pattern that backtracks without end stops within a second or so.
-constexpr unsigned long kMatchLimit = 10000000;
+constexpr int kBudgetSpent = -1000;  // what the callout answers, passed on by pcre_exec
+
+int SpendStep(pcre_callout_block* block) {
+  auto* budget = static_cast<TRegExBudget*>(block->callout_data);
+  return budget && --budget->Left < 0 ? kBudgetSpent : 0;
+}
 
 [[noreturn]] void RaiseExecError(int rc) {
   switch (rc) {
     case PCRE_ERROR_MATCHLIMIT:
+    case kBudgetSpent:
       throw ERegularExpressionError(u"Error matching the regex: the pattern backtracks too much for this text");
     case PCRE_ERROR_RECURSIONLIMIT:
       throw ERegularExpressionError(u"Error matching the regex: the pattern nests too deeply for this text");
@@ -123,7 +153,10 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
   if (nul != String::npos)
     throw ERegularExpressionError(u"Error in regular expression at offset " + IntText(static_cast<long long>(nul)) +
                                   u": a pattern cannot hold a NUL character (write \\x00)");
-  int flags = PCRE_UTF8 | PCRE_NO_UTF8_CHECK;
+  // One process-wide hook; each search brings its own budget.
+  static const bool hooked = (pcre_callout = SpendStep, true);
+  (void)hooked;
+  int flags = PCRE_UTF8 | PCRE_NO_UTF8_CHECK | PCRE_AUTO_CALLOUT;
   if (options.Contains(rxIgnoreCase)) flags |= PCRE_CASELESS;
   if (options.Contains(rxMultiLine)) flags |= PCRE_MULTILINE;
   if (options.Contains(rxExplicitCapture)) flags |= PCRE_NO_AUTO_CAPTURE;
@@ -168,13 +201,17 @@ TMatch NoMatch() { return TMatch(); }
 class TRegExSearch {
  public:
   static TMatch Find(const std::shared_ptr<const TRegExCode>& code, const std::shared_ptr<const TRegExSubject>& subject,
-                     TCursor cur, int limit8) {
+                     TCursor cur, int limit8, TRegExBudget& budget) {
     const TRegExSubject& s = *subject;
     std::vector<int> ov(static_cast<size_t>(code->CaptureCount + 1) * 3);
+    budget.Start(s);
+    pcre_extra extra = code->Extra;
+    extra.flags |= PCRE_EXTRA_CALLOUT_DATA;
+    extra.callout_data = &budget;
     cur.Pos = s.Boundary(cur.Pos);
     while (cur.Pos <= limit8) {
       int flags = PCRE_NO_UTF8_CHECK | (cur.AfterEmpty ? PCRE_NOTEMPTY_ATSTART | PCRE_ANCHORED : 0);
-      int rc = pcre_exec(code->Code, &code->Extra, s.Utf8.data(), limit8, cur.Pos, flags, ov.data(),
+      int rc = pcre_exec(code->Code, &extra, s.Utf8.data(), limit8, cur.Pos, flags, ov.data(),
                          static_cast<int>(ov.size()));
       if (rc < 0 && rc != PCRE_ERROR_NOMATCH) RaiseExecError(rc);
       if (rc >= 0) {
@@ -196,6 +233,12 @@ class TRegExSearch {
       cur.AfterEmpty = false;
     }
     return NoMatch();
+  }
+
+  // The match after `m`, spending from the budget of the calls before.
+  static TMatch Next(const TMatch& m, TRegExBudget& budget) {
+    if (!m.FSuccess) return TMatch();
+    return Find(m.FGroups.FCode, m.FSubject, TCursor{m.FEnd8, m.FEmpty}, m.FLimit8, budget);
   }
 
   static TMatch Build(const std::shared_ptr<const TRegExCode>& code, const std::shared_ptr<const TRegExSubject>& subject,
@@ -246,7 +289,8 @@ const TGroup& TMatch::Group() const {
 
 TMatch TMatch::NextMatch() const {
   if (!FSuccess) return TMatch();
-  return TRegExSearch::Find(FGroups.FCode, FSubject, TCursor{FEnd8, FEmpty}, FLimit8);
+  TRegExBudget budget;
+  return TRegExSearch::Next(*this, budget);
 }
 
 String TMatch::Result(const String& replacement) const {
@@ -306,9 +350,14 @@ TRegEx::TRegEx(const String& pattern, TRegExOptions options) : FCode(Compile(pat
 TMatch TRegEx::Match(const String& input) const { return Match(input, 1); }
 
 TMatch TRegEx::Match(const String& input, Integer startPos) const {
+  TRegExBudget budget;
+  return First(input, startPos, budget);
+}
+
+TMatch TRegEx::First(const String& input, Integer startPos, TRegExBudget& budget) const {
   auto subject = std::make_shared<const TRegExSubject>(input);
   if (startPos > static_cast<Integer>(input.size()) + 1) return TMatch();
-  return TRegExSearch::Find(FCode, subject, TCursor{subject->To8(startPos - 1), false}, subject->Length8());
+  return TRegExSearch::Find(FCode, subject, TCursor{subject->To8(startPos - 1), false}, subject->Length8(), budget);
 }
 
 TMatch TRegEx::Match(const String& input, Integer startPos, Integer length) const {
@@ -318,7 +367,8 @@ TMatch TRegEx::Match(const String& input, Integer startPos, Integer length) cons
   if (startPos > size + 1) return TMatch();
   Integer last = length <= 0 ? startPos - 1 : static_cast<Integer>(std::min<int64_t>(int64_t{startPos} - 1 + length, size));
   int limit8 = subject->To8(last);
-  return TRegExSearch::Find(FCode, subject, TCursor{subject->To8(startPos - 1), false}, limit8);
+  TRegExBudget budget;
+  return TRegExSearch::Find(FCode, subject, TCursor{subject->To8(startPos - 1), false}, limit8, budget);
 }
 
 bool TRegEx::IsMatch(const String& input) const { return Match(input).Success(); }
@@ -328,7 +378,9 @@ TMatchCollection TRegEx::Matches(const String& input) const { return Matches(inp
 
 TMatchCollection TRegEx::Matches(const String& input, Integer startPos) const {
   TMatchCollection result;
-  for (TMatch m = Match(input, startPos); m.Success(); m = m.NextMatch()) result.FItems.push_back(m);
+  TRegExBudget budget;
+  for (TMatch m = First(input, startPos, budget); m.Success(); m = TRegExSearch::Next(m, budget))
+    result.FItems.push_back(m);
   return result;
 }
 
@@ -345,7 +397,9 @@ String TRegEx::Replace(const String& input, const TMatchEvaluator& evaluator, In
   String out;
   size_t done = 0;  // the input up to here is in `out`
   Integer replaced = 0;
-  for (TMatch m = Match(input); m.Success() && (count < 0 || replaced < count); m = m.NextMatch(), ++replaced) {
+  TRegExBudget budget;
+  for (TMatch m = First(input, 1, budget); m.Success() && (count < 0 || replaced < count);
+       m = TRegExSearch::Next(m, budget), ++replaced) {
     size_t from = static_cast<size_t>(m.Index() - 1);
     if (from > done) out.append(input, done, from - done);
     out += evaluator(m);
@@ -362,7 +416,8 @@ TStringDynArray TRegEx::Split(const String& input, Integer count, Integer startP
   TStringDynArray parts;
   if (input.empty()) return parts;
   size_t done = 0;
-  for (TMatch m = Match(input, startPos); m.Success(); m = m.NextMatch()) {
+  TRegExBudget budget;
+  for (TMatch m = First(input, startPos, budget); m.Success(); m = TRegExSearch::Next(m, budget)) {
     if (count > 0 && static_cast<Integer>(parts.size()) >= count - 1) break;
     if (m.Length() == 0) continue;
     size_t from = static_cast<size_t>(m.Index() - 1);

@@ -11,7 +11,10 @@
 // at offset %d: %s" with PCRE's message and the 0-based UTF-16 offset at
 // which PCRE stopped. Matching runs with limits on backtracking and on
 // recursion depth: a pattern that would backtrack for ever raises
-// ERegularExpressionError instead of hanging.
+// ERegularExpressionError instead of hanging. The backtracking limit holds
+// for a whole search across all its start positions, and for all the
+// searches of one Replace, Matches or Split together; it grows with the
+// length of the subject, so that a long text is still searched whole.
 //
 // Replacement texts refer to groups as \0..\9 or $0..$9 (one digit; 0 is the
 // whole match), ${name} or \{name} (a named or numbered group) and $& or \&
@@ -44,6 +47,7 @@ using TRegExOptions = TSet<TRegExOption>;
 namespace qm_detail {
 struct TRegExCode;
 struct TRegExSubject;
+struct TRegExBudget;
 }  // namespace qm_detail
 class TRegExSearch;
 
@@ -167,5 +171,8 @@ class TRegEx {
   static TStringDynArray Split(const String& input, const String& pattern, TRegExOptions options = {});
 
  private:
+  // The first match from startPos, spending from a budget that the searches
+  // after it share.
+  TMatch First(const String& input, Integer startPos, qm_detail::TRegExBudget& budget) const;
   std::shared_ptr<const qm_detail::TRegExCode> FCode;
 };

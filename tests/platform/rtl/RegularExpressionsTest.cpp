@@ -263,3 +263,28 @@ TEST(RegularExpressions, RunawayMatchingEndsWithAnError) {
   // The same pattern on a short text is fine.
   EXPECT_TRUE(TRegEx(u"(a|b)*c").IsMatch(u"ababc"));
 }
+
+TEST(RegularExpressions, OneBudgetServesEveryStartPositionOfASearch) {
+  // Runs of a's short enough to stay under the limit of any one start
+  // position, but a thousand of them: every search of the subject must give
+  // up as a whole, where it used to spend a minute place by place.
+  String subject;
+  for (int i = 0; i < 1000; ++i) subject += String(20, u'a') + u"c";
+  TRegEx re(u"(?:a+)+b");
+  EXPECT_THROW(re.IsMatch(subject), ERegularExpressionError);
+  EXPECT_THROW(re.Matches(subject), ERegularExpressionError);
+  EXPECT_THROW(re.Replace(subject, u"x"), ERegularExpressionError);
+  EXPECT_THROW(re.Split(subject), ERegularExpressionError);
+  // A replace shares one budget across its matches: each match of this
+  // pattern costs little, yet a thousand together are too many.
+  String pairs;
+  for (int i = 0; i < 1000; ++i) pairs += String(18, u'a') + u"cb";
+  TRegEx costly(u"(?:a+)+b|c");
+  EXPECT_THROW(costly.Replace(pairs, u"x"), ERegularExpressionError);
+  // A long text is still searched whole: the budget grows with it. This
+  // search takes more steps than any one start position may.
+  String text;
+  for (int i = 0; i < 30000; ++i) text += u"procedure TFoo.Bar(const X: Integer);\n";
+  EXPECT_FALSE(TRegEx(u"(?:\\w+\\W+){3}!").IsMatch(text));
+  EXPECT_EQ(TRegEx(u"Bar").Replace(text, u"Baz").size(), text.size());
+}
