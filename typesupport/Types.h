@@ -1,0 +1,579 @@
+#pragma once
+// Type objects: one object per type that knows the type's information, size,
+// whether its values need releasing and its family, and (through TType<T>)
+// compares, hashes, prints, converts and serializes values of the type.
+//
+// C++ cannot have a class and a template of one name, so the untyped base is
+// the template's default: TType<> is the type object of no particular value
+// type and IType<> its interface; TType<T> and IType<T> are the typed ones.
+//
+// A type argument names a type; its values are stored as TypeStorage<A>.
+// Types that C++ merges with another (TDateTime is a double) are alias tags
+// over the storage: TType<alias::TDateTime> keeps its own type information,
+// caches and registration, and hands out type objects of double.
+//
+// Users ask TType<A>::Default() and Standard() for the shared type object of
+// A: built once by the factory (CreateDefaultType), which picks the class by
+// the type's kind and size, and kept for the life of the process. Default
+// also honours a class registered for A (Register), Standard never does.
+
+#include <atomic>
+#include <functional>
+#include <type_traits>
+
+#include "platform/rtl/Collections.h"
+#include "platform/rtl/Sets.h"
+#include "platform/rtl/TypeInfo.h"
+#include "platform/rtl/Variants.h"
+#include "typesupport/Base.h"
+#include "typesupport/Exceptions.h"
+#include "typesupport/Serialization.h"
+
+namespace typesupport {
+
+enum TTypeManagement : uint8_t {
+  tmNone,      // values hold nothing that needs releasing
+  tmManual,    // values are released through the type object's Cleanup
+  tmCompiler,  // values hold strings, interfaces, Variants or dynamic arrays
+};
+
+enum TTypeFamily : uint8_t {
+  tfUnknown,
+  tfUnsignedInteger,
+  tfSignedInteger,
+  tfPointer,
+  tfBoolean,
+  tfMethod,
+  tfReal,
+  tfCharacter,
+  tfString,
+  tfDate,
+  tfInterface,
+  tfClass,
+  tfClassReference,
+  tfVariant,
+  tfArray,
+  tfRecord,
+};
+
+}  // namespace typesupport
+
+template <>
+struct TSetTraits<typesupport::TTypeFamily> {
+  static constexpr int Count = typesupport::tfRecord + 1;
+};
+
+namespace typesupport {
+
+using TTypeFamilySet = TSet<TTypeFamily>;
+
+template <class T = void>
+class TType;
+template <class T = void>
+struct IType;
+class TTypeExtension;
+class TTypeExtender;
+
+// A class reference of a TType<> descendant: made through its factory, the
+// parameterless constructor.
+using TTypeClass = TClass;
+// A class reference of a TTypeExtension descendant.
+using TTypeExtensionClass = TClass;
+
+template <>
+struct IType<void> : virtual IInterface {
+  virtual String Name() const = 0;
+  virtual NativeUInt Size() const = 0;
+  virtual PTypeInfo TypeInfo() const = 0;
+  virtual TTypeManagement Management() const = 0;
+  virtual TTypeFamily Family() const = 0;
+  // Raises ETypeException when Family is not in the set.
+  virtual void RestrictTo(const TTypeFamilySet& AllowedFamilies) const = 0;
+  // A new extension for this type object (the caller owns it), or nil.
+  virtual TTypeExtension* GetExtension(TTypeExtender* AExtender) const = 0;
+};
+
+template <>
+class TType<void> : public TRefCountedObject, public virtual IType<> {
+  QM_CLASS(TType, TRefCountedObject)
+ public:
+  // What the field walker needs to process one type.
+  struct TSerializationGuts {
+    const TRttiType* FType = nullptr;
+    Ref<ISerializationContext> FInContext;
+    Ref<IDeserializationContext> FOutContext;
+    static TSerializationGuts Create(const TRttiType* AType, ISerializationContext* AInContext,
+                                     IDeserializationContext* AOutContext) {
+      return TSerializationGuts{AType, AInContext, AOutContext};
+    }
+  };
+
+  // The value at an address: the entry for values found only by address.
+  virtual void SerializeUntyped(const TValueInfo& AInfo, const void* AValue, ISerializationContext* AContext) const = 0;
+  virtual void DeserializeUntyped(const TValueInfo& AInfo, void* AValue, IDeserializationContext* AContext) const = 0;
+
+  String Name() const override;
+  NativeUInt Size() const override { return FTypeSize; }
+  PTypeInfo TypeInfo() const override { return FTypeInfo; }
+  TTypeManagement Management() const override { return FManagement; }
+  TTypeFamily Family() const override { return FTypeFamily; }
+  void RestrictTo(const TTypeFamilySet& AllowedFamilies) const override;
+  TTypeExtension* GetExtension(TTypeExtender* AExtender) const override;
+
+  // Sets the type information, the size and, from them, the management.
+  void AssignTypeInfo(PTypeInfo ATypeInfo, NativeUInt ASize);
+
+ protected:
+  TType() = default;
+
+  NativeUInt FTypeSize = 0;
+  PTypeInfo FTypeInfo = nullptr;
+  TTypeFamily FTypeFamily = tfUnknown;
+  TTypeManagement FManagement = tmNone;
+
+  friend TType<>* CreateDefaultType(PTypeInfo, NativeUInt, bool, TTypeClass, TTypeClass);
+};
+
+// ---------------------------------------------------------------------------
+// Registry and factory
+
+// Type information to the class registered for it. Exists from the types
+// unit's start to its finish; every access holds its monitor.
+extern TCorePointerDictionary* CustomTypes;
+
+// A new instance of the class registered for the type (for a class type, or
+// the nearest registered ancestor), or nil. Raises for nil information.
+TType<>* CreateCustomType(PTypeInfo ATypeInfo);
+
+// A new type object for the type, which the caller owns: a registered class
+// when AAllowCustom, otherwise the class the tables below give for its kind
+// (or its size, without type information). Static arrays and records are
+// made by the classes passed.
+TType<>* CreateDefaultType(PTypeInfo ATypeInfo, NativeUInt ASize, bool AAllowCustom, TTypeClass AArrayClass,
+                           TTypeClass ARecordClass);
+
+// Whether values of the type may be serialized: nil, or no attribute of
+// the non-serialization class (or a subclass) on the type itself.
+bool TypeIsSerializable(const TRttiType* AType);
+
+// The factory's tables: the class the factory builds for each entry. The
+// basic type classes fill them in at start-up; an empty entry makes the
+// factory raise ETypeException for that type.
+enum class TDefaultTypeSlot : uint8_t {
+  Byte,
+  ShortInt,
+  Word,
+  SmallInt,
+  Cardinal,
+  Integer,
+  ThreeBytes,
+  AnsiChar,
+  WideChar,
+  Single,
+  Double,
+  Extended,
+  Comp,
+  Currency,
+  ShortString,
+  AnsiString,
+  WideString,
+  UnicodeString,
+  Class,
+  Method,
+  Variant,
+  Interface,
+  Int64,
+  UInt64,
+  Metaclass,
+  Pointer,
+  Procedure,
+  Count
+};
+void SetDefaultTypeClass(TDefaultTypeSlot ASlot, TTypeClass AClass);
+TTypeClass DefaultTypeClass(TDefaultTypeSlot ASlot);
+// The two classes that need constructor arguments are made by functions.
+using TBinaryTypeMaker = TType<>* (*)(NativeUInt ASize);
+using TDynArrayTypeMaker = TType<>* (*)(NativeUInt AElementSize, PTypeInfo ATypeInfo);
+void SetBinaryTypeMaker(TBinaryTypeMaker AMaker);
+void SetDynArrayTypeMaker(TDynArrayTypeMaker AMaker);
+TBinaryTypeMaker BinaryTypeMaker();
+TDynArrayTypeMaker DynArrayTypeMaker();
+
+// The types unit's start-up: the registry is made, and at finish freed,
+// before every filled Default and Standard cache is released.
+void InitializeTypesUnit();
+void FinalizeTypesUnit();
+
+// ---------------------------------------------------------------------------
+// Extensions
+
+// The base of the operations a program attaches to type objects by their
+// class (the maths on numbers, for one).
+class TTypeExtension : public TRefCountedObject {
+  QM_CLASS(TTypeExtension, TRefCountedObject)
+};
+
+// Type-object classes to extension classes.
+class TTypeExtender : public TRefCountedObject {
+  QM_CLASS(TTypeExtender, TRefCountedObject)
+ public:
+  TTypeExtender();
+  ~TTypeExtender() override;
+
+  // A new instance of the extension registered for AType's class (the
+  // caller owns it), or nil.
+  TTypeExtension* CreateExtension(const TType<>* AType) const;
+
+  // Keyed by the class of A's Default type object.
+  template <class A>
+  void Register(TTypeExtensionClass AExtension);
+  template <class A>
+  void Unregister();
+
+ private:
+  void AddExtension(const TType<>* AType, TTypeExtensionClass AExtension);
+  void RemoveExtension(const TType<>* AType);
+  TCorePointerDictionary* FExtensions;
+};
+
+// ---------------------------------------------------------------------------
+// The typed layer
+
+template <class T>
+using TCompareOverride = std::function<NativeInt(const T& AValue1, const T& AValue2)>;
+template <class T>
+using THashOverride = std::function<NativeInt(const T& AValue)>;
+
+template <class T>
+struct IConvertibleType : virtual IType<> {
+  virtual bool TryConvertToVariant(const T& AValue, Variant& ORes) const = 0;
+  virtual Variant ConvertToVariant(const T& AValue) const = 0;
+  virtual bool TryConvertFromVariant(const Variant& AValue, T& ORes) const = 0;
+  virtual T ConvertFromVariant(const Variant& AValue) const = 0;
+};
+
+template <class T>
+struct IType : virtual IConvertibleType<T> {
+  virtual NativeInt Compare(const T& AValue1, const T& AValue2) const = 0;
+  virtual bool AreEqual(const T& AValue1, const T& AValue2) const = 0;
+  virtual NativeInt GenerateHashCode(const T& AValue) const = 0;
+  virtual String GetString(const T& AValue) const = 0;
+  virtual void Cleanup(T& AValue) const = 0;
+  virtual void Serialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const = 0;
+  virtual void Serialize(const String& ALabel, const T& AValue, TSerializationData& AData) const = 0;
+  virtual void Serialize(const T& AValue, TSerializationData& AData) const = 0;
+  virtual void Deserialize(const TValueInfo& AInfo, T& AValue, IDeserializationContext* AContext) const = 0;
+  virtual void Deserialize(const String& ALabel, T& AValue, TDeserializationData& AData) const = 0;
+  virtual void Deserialize(T& AValue, TDeserializationData& AData) const = 0;
+  virtual Ref<IComparer<T>> AsComparer() const = 0;
+  virtual Ref<IEqualityComparer<T>> AsEqualityComparer() const = 0;
+};
+
+namespace qm_detail {
+
+// The type of the values of a type argument, and its type information.
+template <class A>
+struct TArgument {
+  using Storage = A;
+};
+template <class A>
+  requires requires { typename A::Storage; }
+struct TArgument<A> {
+  using Storage = typename A::Storage;
+};
+template <class A>
+using StorageOf = typename TArgument<A>::Storage;
+template <class A>
+inline constexpr bool IsAliasArgument = !std::is_same_v<StorageOf<A>, A>;
+
+// A Default or Standard cache: the slot holds one counted reference to the
+// object it points to, taken before the object became visible.
+using TCacheSlot = std::atomic<TType<>*>;
+
+// Publishes `made` (which nothing else has seen) unless the slot was filled
+// meanwhile; answers the slot's object either way. The loser is freed.
+TType<>* PublishInstance(TCacheSlot& slot, TType<>* made);
+// Empties the slot. Its object may still be in a reader's hands, so it is
+// kept alive until the types unit finishes.
+void RetireInstance(TCacheSlot& slot);
+// Builds the object of a first use: raises when the factory's object is no
+// type object of `valueClass` (a class of another value type).
+TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass);
+// The registry operations of TType<A>, under the registry's monitor.
+void RegisterCustomType(PTypeInfo info, TTypeClass AType, TClass valueClass, TCacheSlot& defaultSlot);
+void UnregisterCustomType(PTypeInfo info, TCacheSlot& defaultSlot);
+bool IsCustomTypeRegistered(PTypeInfo info);
+
+// Compare's answer as the comparer interfaces' Integer, sign kept.
+inline Integer CompareResult(NativeInt r) { return r < INT32_MIN ? INT32_MIN : r > INT32_MAX ? INT32_MAX : Integer(r); }
+
+// The class-level state of one type argument and what works on it.
+template <class A>
+struct TTypeCaches {
+  using S = StorageOf<A>;
+  static inline TCacheSlot FDefaultInstance{nullptr};
+  static inline TCacheSlot FStandardInstance{nullptr};
+
+  static TType<S>* GetCachedInstance(bool AllowCustom);
+};
+
+}  // namespace qm_detail
+
+template <class T>
+class TComparerWrapperType;
+
+// Class-level entry points shared by TType<T> and the alias forms.
+template <class A>
+class TTypeEntry {
+ public:
+  using S = qm_detail::StorageOf<A>;
+
+  static Ref<IType<S>> Default() { return Ref<IType<S>>(Caches::GetCachedInstance(true)); }
+  static Ref<IType<S>> Default(TCompareOverride<S> AComparer, THashOverride<S> AHasher) {
+    return Wrap(Default(), std::move(AComparer), std::move(AHasher));
+  }
+  static Ref<IType<S>> Default(const TTypeFamilySet& AllowedFamilies) { return Restricted(Default(), AllowedFamilies); }
+  static Ref<IType<S>> Default(const TTypeFamilySet& AllowedFamilies, TCompareOverride<S> AComparer,
+                               THashOverride<S> AHasher) {
+    return Wrap(Default(AllowedFamilies), std::move(AComparer), std::move(AHasher));
+  }
+  static Ref<IType<S>> Standard() { return Ref<IType<S>>(Caches::GetCachedInstance(false)); }
+  static Ref<IType<S>> Standard(TCompareOverride<S> AComparer, THashOverride<S> AHasher) {
+    return Wrap(Standard(), std::move(AComparer), std::move(AHasher));
+  }
+  static Ref<IType<S>> Standard(const TTypeFamilySet& AllowedFamilies) {
+    return Restricted(Standard(), AllowedFamilies);
+  }
+  static Ref<IType<S>> Standard(const TTypeFamilySet& AllowedFamilies, TCompareOverride<S> AComparer,
+                                THashOverride<S> AHasher) {
+    return Wrap(Standard(AllowedFamilies), std::move(AComparer), std::move(AHasher));
+  }
+
+  // AType must make type objects of S: a class of another value type is
+  // refused ("AType"), as handing its objects out as IType<S> would be.
+  static void Register(TTypeClass AType) {
+    qm_detail::RegisterCustomType(::TypeInfo<A>(), AType, TType<S>::StaticClass(), Caches::FDefaultInstance);
+  }
+  static void Unregister() { qm_detail::UnregisterCustomType(::TypeInfo<A>(), Caches::FDefaultInstance); }
+  static bool IsRegistered() { return qm_detail::IsCustomTypeRegistered(::TypeInfo<A>()); }
+
+ private:
+  using Caches = qm_detail::TTypeCaches<A>;
+  static Ref<IType<S>> Restricted(Ref<IType<S>> type, const TTypeFamilySet& AllowedFamilies) {
+    type->RestrictTo(AllowedFamilies);
+    return type;
+  }
+  static Ref<IType<S>> Wrap(const Ref<IType<S>>& type, TCompareOverride<S> AComparer, THashOverride<S> AHasher) {
+    return Ref<IType<S>>(NewObject<TComparerWrapperType<S>>(type, std::move(AComparer), std::move(AHasher)));
+  }
+};
+
+// The typed type object: every concrete type class derives from one
+// instantiation and fills in the abstract operations.
+template <class T>
+class TType : public TType<>, public virtual IType<T>, public TTypeEntry<T> {
+  QM_CLASS(TType, TType<>)
+ public:
+  using ValueType = T;
+
+  void SerializeUntyped(const TValueInfo& AInfo, const void* AValue, ISerializationContext* AContext) const override {
+    DoSerialize(AInfo, *static_cast<const T*>(AValue), AContext);
+  }
+  void DeserializeUntyped(const TValueInfo& AInfo, void* AValue, IDeserializationContext* AContext) const override {
+    DoDeserialize(AInfo, *static_cast<T*>(AValue), AContext);
+  }
+
+  void Cleanup(T&) const override {}
+  bool TryConvertToVariant(const T&, Variant&) const override { return false; }
+  bool TryConvertFromVariant(const Variant&, T&) const override { return false; }
+
+  bool AreEqual(const T& AValue1, const T& AValue2) const override { return this->Compare(AValue1, AValue2) == 0; }
+
+  void Serialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const override {
+    if (!AContext) ExceptionHelper::Throw_ArgumentNilError(u"AContext");
+    DoSerialize(AInfo, AValue, AContext);
+  }
+  void Serialize(const String& ALabel, const T& AValue, TSerializationData& AData) const override {
+    Serialize(TValueInfo::Create(ALabel), AValue, AData.Context());
+  }
+  void Serialize(const T& AValue, TSerializationData& AData) const override {
+    Serialize(AData.ElementInfo(), AValue, AData.Context());
+  }
+  void Deserialize(const TValueInfo& AInfo, T& AValue, IDeserializationContext* AContext) const override {
+    if (!AContext) ExceptionHelper::Throw_ArgumentNilError(u"AContext");
+    Empty(AValue);
+    DoDeserialize(AInfo, AValue, AContext);
+  }
+  void Deserialize(const String& ALabel, T& AValue, TDeserializationData& AData) const override {
+    Deserialize(TValueInfo::Create(ALabel), AValue, AData.Context());
+  }
+  void Deserialize(T& AValue, TDeserializationData& AData) const override {
+    Deserialize(AData.ElementInfo(), AValue, AData.Context());
+  }
+
+  Variant ConvertToVariant(const T& AValue) const override {
+    Variant result;
+    if (!this->TryConvertToVariant(AValue, result)) ExceptionHelper::Throw_ConversionNotSupported(u"Variant");
+    return result;
+  }
+  T ConvertFromVariant(const Variant& AValue) const override {
+    T result{};
+    if (!this->TryConvertFromVariant(AValue, result)) ExceptionHelper::Throw_ConversionNotSupported(this->Name());
+    return result;
+  }
+
+  Ref<IComparer<T>> AsComparer() const override { return Ref<IComparer<T>>(&FComparers); }
+  Ref<IEqualityComparer<T>> AsEqualityComparer() const override { return Ref<IEqualityComparer<T>>(&FComparers); }
+
+ protected:
+  // Records T's type information and size; the concrete class sets its
+  // family.
+  TType() { AssignTypeInfo(::TypeInfo<T>(), sizeof(T)); }
+
+  // A type object that can be serialized overrides both.
+  virtual void DoSerialize(const TValueInfo& AInfo, const T&, ISerializationContext*) const {
+    ExceptionHelper::Throw_Unserializable(AInfo.Label(), this->Name());
+  }
+  virtual void DoDeserialize(const TValueInfo& AInfo, T&, IDeserializationContext*) const {
+    ExceptionHelper::Throw_Unserializable(AInfo.Label(), this->Name());
+  }
+
+ private:
+  // A managed value is emptied before it is read.
+  static void Empty(T& AValue) {
+    if constexpr (!std::is_trivially_destructible_v<T> && std::is_default_constructible_v<T> &&
+                  std::is_copy_assignable_v<T>)
+      AValue = T();
+    else
+      (void)AValue;
+  }
+
+  // The object's own comparer views, sharing its reference count.
+  class TComparers final : public IComparer<T>, public IEqualityComparer<T> {
+   public:
+    explicit TComparers(TType* owner) : FOwner(owner) {}
+    HRESULT QueryInterface(const TGUID& iid, void** obj) override { return FOwner->QueryInterface(iid, obj); }
+    int32_t _AddRef() override { return FOwner->_AddRef(); }
+    int32_t _Release() override { return FOwner->_Release(); }
+    Integer Compare(const T& Left, const T& Right) override {
+      return qm_detail::CompareResult(FOwner->Compare(Left, Right));
+    }
+    bool Equals(const T& Left, const T& Right) override { return FOwner->AreEqual(Left, Right); }
+    Integer GetHashCode(const T& Value) override { return static_cast<Integer>(FOwner->GenerateHashCode(Value)); }
+
+   private:
+    TType* FOwner;
+  };
+  mutable TComparers FComparers{this};
+
+  template <class W>
+  friend class TWrapperType;
+};
+
+// The entry points of a type argument that C++ merges with its storage:
+// objects of the storage's type classes, with the alias's own information,
+// caches and registration.
+template <class A>
+  requires qm_detail::IsAliasArgument<A>
+class TType<A> : public TTypeEntry<A> {
+ public:
+  TType() = delete;
+};
+
+// A type object whose values always need the run time's releasing.
+template <class T>
+class TMagicType : public TType<T> {
+  QM_CLASS(TMagicType, TType<T>)
+ public:
+  TTypeManagement Management() const override { return tmCompiler; }
+};
+
+// Stands in front of another type object of T and forwards every operation
+// to it.
+template <class T>
+class TWrapperType : public TType<T> {
+  QM_CLASS(TWrapperType, TType<T>)
+ public:
+  // Barred: a wrapper needs the object it wraps.
+  TWrapperType() { ExceptionHelper::Throw_DefaultConstructorNotAllowedError(); }
+  explicit TWrapperType(const Ref<IType<T>>& AType) : FType(AType) {
+    if (!AType) ExceptionHelper::Throw_ArgumentNilError(u"AType");
+  }
+
+  String Name() const override { return FType->Name(); }
+  NativeUInt Size() const override { return FType->Size(); }
+  PTypeInfo TypeInfo() const override { return FType->TypeInfo(); }
+  TTypeManagement Management() const override { return FType->Management(); }
+  TTypeFamily Family() const override { return FType->Family(); }
+  NativeInt Compare(const T& AValue1, const T& AValue2) const override { return FType->Compare(AValue1, AValue2); }
+  NativeInt GenerateHashCode(const T& AValue) const override { return FType->GenerateHashCode(AValue); }
+  String GetString(const T& AValue) const override { return FType->GetString(AValue); }
+  void Cleanup(T& AValue) const override { FType->Cleanup(AValue); }
+  bool TryConvertToVariant(const T& AValue, Variant& ORes) const override {
+    ORes = Variant();
+    return FType->TryConvertToVariant(AValue, ORes);
+  }
+  bool TryConvertFromVariant(const Variant& AValue, T& ORes) const override {
+    return FType->TryConvertFromVariant(AValue, ORes);
+  }
+
+ protected:
+  // Through the wrapped object's own checks: the stored form is the same
+  // with and without the wrapper.
+  void DoSerialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const override {
+    FType->Serialize(AInfo, AValue, AContext);
+  }
+  void DoDeserialize(const TValueInfo& AInfo, T& AValue, IDeserializationContext* AContext) const override {
+    FType->Deserialize(AInfo, AValue, AContext);
+  }
+
+  Ref<IType<T>> FType;
+};
+
+// A wrapper whose order and hash are the caller's functions.
+template <class T>
+class TComparerWrapperType : public TWrapperType<T> {
+  QM_CLASS(TComparerWrapperType, TWrapperType<T>)
+ public:
+  TComparerWrapperType() = default;  // raises, as the wrapper's
+  explicit TComparerWrapperType(const Ref<IType<T>>&) : TWrapperType<T>() {}  // raises as well
+  TComparerWrapperType(const Ref<IType<T>>& AType, TCompareOverride<T> AComparer, THashOverride<T> AHasher)
+      : TWrapperType<T>(AType), FComparer(std::move(AComparer)), FHasher(std::move(AHasher)) {
+    if (!FComparer) ExceptionHelper::Throw_ArgumentNilError(u"AComparer");
+    if (!FHasher) ExceptionHelper::Throw_ArgumentNilError(u"AHasher");
+  }
+
+  NativeInt Compare(const T& AValue1, const T& AValue2) const override { return FComparer(AValue1, AValue2); }
+  NativeInt GenerateHashCode(const T& AValue) const override { return FHasher(AValue); }
+
+ private:
+  TCompareOverride<T> FComparer;
+  THashOverride<T> FHasher;
+};
+
+// ---------------------------------------------------------------------------
+
+namespace qm_detail {
+template <class A>
+TType<StorageOf<A>>* TTypeCaches<A>::GetCachedInstance(bool AllowCustom) {
+  TCacheSlot& slot = AllowCustom ? FDefaultInstance : FStandardInstance;
+  TType<>* found = slot.load(std::memory_order_acquire);
+  if (!found)
+    found = PublishInstance(slot, BuildInstance(::TypeInfo<A>(), sizeof(S), AllowCustom, TType<S>::StaticClass()));
+  return static_cast<TType<S>*>(found);
+}
+}  // namespace qm_detail
+
+template <class A>
+void TTypeExtender::Register(TTypeExtensionClass AExtension) {
+  Ref<IType<qm_detail::StorageOf<A>>> type = TType<A>::Default();
+  AddExtension(dynamic_cast<const TType<>*>(type.Get()), AExtension);
+}
+
+template <class A>
+void TTypeExtender::Unregister() {
+  Ref<IType<qm_detail::StorageOf<A>>> type = TType<A>::Default();
+  RemoveExtension(dynamic_cast<const TType<>*>(type.Get()));
+}
+
+}  // namespace typesupport
