@@ -41,21 +41,13 @@ void WriteAll(TStream* stream, const TByteText& bytes) {
 
 TByteText Utf16LeBytes(const String& text) {
   TByteText bytes;
-  bytes.reserve(text.size() * 2);
-  for (Char c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
+  AppendUTF16Bytes(bytes, text);
   return bytes;
 }
 
 String FromUtf16LeBytes(const TByteText& bytes) {
-  String text;
-  text.reserve(bytes.size() / 2);
   // An odd final byte cannot make a character and is dropped.
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    text += static_cast<Char>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
-  return text;
+  return UTF16BytesToString(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 uint32_t LoadLE(const uint8_t* p) {

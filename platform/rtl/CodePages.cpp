@@ -1,5 +1,7 @@
 #include "platform/rtl/CodePages.h"
 
+#include <cstring>
+
 namespace {
 
 // 0x80..0x9F of Windows-1252; the undefined bytes map to themselves.
@@ -9,50 +11,52 @@ constexpr char16_t kHigh1252[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf16(String& out, uint32_t cp) {
-  if (cp >= 0x10000) {
-    cp -= 0x10000;
-    out.push_back(static_cast<Char>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<Char>(0xDC00 + (cp & 0x3FF)));
-  } else {
-    out.push_back(static_cast<Char>(cp));
-  }
-}
+constexpr std::array<Char, 256> kWindows1252 = [] {
+  std::array<Char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = b >= 0x80 && b < 0xA0 ? kHigh1252[b - 0x80] : static_cast<Char>(b);
+  return t;
+}();
 
 }  // namespace
+
+void AppendUTF16(String& out, uint32_t cp) {
+  Char units[2];
+  out.append(units, static_cast<size_t>(PutUTF16(units, cp) - units));
+}
 
 String UTF8ToString(std::string_view s) {
   String out;
   out.reserve(s.size());
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    uint8_t b = static_cast<uint8_t>(s[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    int len = 0;
-    uint32_t cp = 0, min = 0;
-    if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
-    bool ok = len > 0 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      uint8_t c = static_cast<uint8_t>(s[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (c & 0x3F);
-    }
-    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  const uint8_t* const end = p + s.size();
+  while (p < end) {
+    uint32_t cp;
+    const int len = DecodeUTF8(p, end, cp);
+    if (len <= 0) {
       out.push_back(0xFFFD);
-      ++i;  // resynchronise on the next byte
+      ++p;  // resynchronise on the next byte
       continue;
     }
-    AppendUtf16(out, cp);
-    i += len;
+    AppendUTF16(out, cp);
+    p += len;
   }
   return out;
+}
+
+String UTF16BytesToString(const uint8_t* bytes, size_t count, bool bigEndian) {
+  String out(count / 2, u'\0');
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint8_t a = bytes[2 * i], b = bytes[2 * i + 1];
+    out[i] = bigEndian ? static_cast<Char>((a << 8) | b) : static_cast<Char>((b << 8) | a);
+  }
+  return out;
+}
+
+TByteOrderMark DetectByteOrderMark(const uint8_t* bytes, size_t count) {
+  if (count >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) return TByteOrderMark::UTF8;
+  if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return TByteOrderMark::UTF16LE;
+  if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return TByteOrderMark::UTF16BE;
+  return TByteOrderMark::None;
 }
 
 void AppendUTF8(UTF8String& out, uint32_t cp) {
@@ -89,10 +93,9 @@ UTF8String UTF8Encode(StringView s) {
   return out;
 }
 
-Char AnsiCharToWide(uint8_t b) {
-  if (b >= 0x80 && b < 0xA0) return kHigh1252[b - 0x80];
-  return b;
-}
+const std::array<Char, 256>& Windows1252Table() { return kWindows1252; }
+
+Char AnsiCharToWide(uint8_t b) { return kWindows1252[b]; }
 
 int WideCharToAnsi(Char c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;

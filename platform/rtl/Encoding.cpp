@@ -29,13 +29,9 @@ class TMBCSEncoding final : public TEncoding {
 
 // Every file without a mark is decoded here, so this is the hot loop of
 // loading sources: runs of 7-bit text are widened without a lookup, other
-// bytes go through a table made once from the code page's own mapping.
+// bytes go through the code page's table.
 String TMBCSEncoding::GetString(const uint8_t* s, size_t n) const {
-  static const auto table = [] {
-    std::array<Char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = AnsiCharToWide(static_cast<uint8_t>(b));
-    return t;
-  }();
+  const std::array<Char, 256>& table = Windows1252Table();
   String out(n, u'\0');
   Char* o = out.data();
   size_t i = 0;
@@ -95,30 +91,14 @@ String TUTF8Encoding::GetString(const uint8_t* s, size_t n) const {
       ++i;
       continue;
     }
-    int len;
-    uint32_t cp, min;
-    if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
-    else throw EEncodingError("Invalid UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
-    if (i + len > n)
+    uint32_t cp;
+    const int len = DecodeUTF8(s + i, s + n, cp);
+    if (len == kUTF8Truncated)
       throw EEncodingError("Truncated UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
-    for (int k = 1; k < len; ++k) {
-      uint8_t c = s[i + k];
-      if ((c & 0xC0) != 0x80)
-        throw EEncodingError("Invalid UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    if (len == kUTF8Invalid)
       throw EEncodingError("Invalid UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      *o++ = static_cast<Char>(0xD800 + (cp >> 10));
-      *o++ = static_cast<Char>(0xDC00 + (cp & 0x3FF));
-    } else {
-      *o++ = static_cast<Char>(cp);
-    }
-    i += len;
+    o = PutUTF16(o, cp);
+    i += static_cast<size_t>(len);
   }
   out.resize(static_cast<size_t>(o - out.data()));
   return out;
@@ -134,25 +114,15 @@ class TUnicodeEncoding : public TEncoding {
     return FBigEndian ? TBytes{0xFE, 0xFF} : TBytes{0xFF, 0xFE};
   }
   TBytes GetBytes(StringView s) const override {
-    TBytes out(s.size() * 2);
-    uint8_t* o = out.data();
-    for (Char c : s) {
-      uint8_t lo = static_cast<uint8_t>(c), hi = static_cast<uint8_t>(c >> 8);
-      *o++ = FBigEndian ? hi : lo;
-      *o++ = FBigEndian ? lo : hi;
-    }
+    TBytes out;
+    AppendUTF16Bytes(out, s, FBigEndian);
     return out;
   }
   String GetString(const uint8_t* bytes, size_t count) const override {
     if (count % 2)
       throw EEncodingError("Truncated UTF-16 text: odd number of bytes (" +
                            Num(static_cast<long long>(count)) + ")");
-    String out(count / 2, u'\0');
-    for (size_t i = 0; i < out.size(); ++i) {
-      uint8_t a = bytes[2 * i], b = bytes[2 * i + 1];
-      out[i] = FBigEndian ? static_cast<Char>((a << 8) | b) : static_cast<Char>((b << 8) | a);
-    }
-    return out;
+    return UTF16BytesToString(bytes, count, FBigEndian);
   }
   Cardinal CodePage() const override { return FBigEndian ? 1201 : 1200; }
   String EncodingName() const override { return FBigEndian ? u"UTF-16BE" : u"UTF-16LE"; }
@@ -210,21 +180,13 @@ Integer TEncoding::GetBufferEncoding(const uint8_t* buffer, size_t count, TEncod
     TBytes mark = encoding->GetPreamble();
     return StartsWith(buffer, count, mark) ? static_cast<Integer>(mark.size()) : 0;
   }
-  // The standard marks, fixed as the three encodings' GetPreamble gives
-  // them; every file read asks, so they are not built each time.
-  static constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF}, kLeMark[] = {0xFF, 0xFE}, kBeMark[] = {0xFE, 0xFF};
-  if (count >= 3 && std::memcmp(buffer, kUtf8Mark, 3) == 0) {
-    encoding = UTF8();
-    return 3;
+  // Every file read asks, so the marks are not built from GetPreamble.
+  const TByteOrderMark mark = DetectByteOrderMark(buffer, count);
+  switch (mark) {
+    case TByteOrderMark::UTF8: encoding = UTF8(); break;
+    case TByteOrderMark::UTF16LE: encoding = Unicode(); break;
+    case TByteOrderMark::UTF16BE: encoding = BigEndianUnicode(); break;
+    case TByteOrderMark::None: encoding = defaultEncoding ? defaultEncoding : Default(); break;
   }
-  if (count >= 2 && std::memcmp(buffer, kLeMark, 2) == 0) {
-    encoding = Unicode();
-    return 2;
-  }
-  if (count >= 2 && std::memcmp(buffer, kBeMark, 2) == 0) {
-    encoding = BigEndianUnicode();
-    return 2;
-  }
-  encoding = defaultEncoding ? defaultEncoding : Default();
-  return 0;
+  return static_cast<Integer>(ByteOrderMarkLength(mark));
 }

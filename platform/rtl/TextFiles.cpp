@@ -38,15 +38,6 @@ inline Char* EndLine(Char* out, Integer& lines) {
   return out + 2;
 }
 
-const std::array<Char, 256>& AnsiTable() {
-  static const auto table = [] {
-    std::array<Char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = AnsiCharToWide(static_cast<uint8_t>(b));
-    return t;
-  }();
-  return table;
-}
-
 #if defined(__x86_64__)
 // Sixty-four bytes at a time, branch-free for the common case: ASCII text
 // whose lines end in LF (which becomes CR LF) or CR LF. Line lengths vary
@@ -205,28 +196,6 @@ Integer CountBreaks(const uint8_t* p, const uint8_t* end) {
 // not exist. Every LF of the text is the end of a CR LF.
 inline bool InLine(const Char* begin, const Char* out) { return out != begin && out[-1] != u'\n'; }
 
-// The length of the well-formed UTF-8 sequence at p (a byte above 127) and
-// its code point; 0 for a sequence the strict decoder refuses: a stray or
-// impossible lead byte, a missing continuation, an overlong form, a
-// surrogate or a code point past U+10FFFF.
-inline int Utf8Sequence(const uint8_t* p, const uint8_t* end, uint32_t& cp) {
-  const uint8_t b = p[0];
-  int len;
-  uint32_t min;
-  if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-  else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-  else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
-  else return 0;
-  if (end - p < len) return 0;
-  for (int k = 1; k < len; ++k) {
-    const uint8_t c = p[k];
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
-
 // What follows a NUL is no text, but the string list decodes it all the
 // same, so damage there must still be reported.
 bool ValidUtf8(const uint8_t* p, const uint8_t* end) {
@@ -240,8 +209,8 @@ bool ValidUtf8(const uint8_t* p, const uint8_t* end) {
       continue;
     }
     uint32_t cp;
-    const int n = Utf8Sequence(p, end, cp);
-    if (n == 0) return false;
+    const int n = DecodeUTF8(p, end, cp);
+    if (n <= 0) return false;
     p += n;
   }
   return true;
@@ -259,7 +228,7 @@ enum class TPartEnd { End, Nul, Malformed };
 // caller's to add.
 template <bool Utf8>
 TPartEnd DecodeBytes(const uint8_t*& p, const uint8_t* end, Char*& out, Integer& lines) {
-  const std::array<Char, 256>& table = AnsiTable();
+  const std::array<Char, 256>& table = Windows1252Table();
   while (p < end) {
     p = WidenPlain<Utf8>(p, end, out, lines);
     const uint8_t* const until = std::min(end, p + 16);
@@ -267,16 +236,10 @@ TPartEnd DecodeBytes(const uint8_t*& p, const uint8_t* end, Char*& out, Integer&
       const uint8_t b = *p;
       if (Utf8 && b >= 0x80) {
         uint32_t cp;
-        const int n = Utf8Sequence(p, end, cp);
-        if (n == 0) return TPartEnd::Malformed;
+        const int n = DecodeUTF8(p, end, cp);
+        if (n <= 0) return TPartEnd::Malformed;
         p += n;
-        if (cp >= 0x10000) {
-          cp -= 0x10000;
-          *out++ = static_cast<Char>(0xD800 + (cp >> 10));
-          *out++ = static_cast<Char>(0xDC00 + (cp & 0x3FF));
-        } else {
-          *out++ = static_cast<Char>(cp);
-        }
+        out = PutUTF16(out, cp);
         continue;
       }
       ++p;

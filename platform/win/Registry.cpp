@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringLists.h"
 
@@ -30,11 +31,9 @@ String Unrooted(const String& key) { return IsRelative(key) ? key : key.substr(1
 }
 
 TBytes StringData(const String& value) {
-  TBytes b((value.size() + 1) * 2, 0);
-  for (size_t i = 0; i < value.size(); ++i) {
-    b[2 * i] = static_cast<uint8_t>(value[i] & 0xFF);
-    b[2 * i + 1] = static_cast<uint8_t>(value[i] >> 8);
-  }
+  TBytes b;
+  AppendUTF16Bytes(b, value);
+  b.resize(b.size() + 2, 0);  // the terminating zero
   return b;
 }
 

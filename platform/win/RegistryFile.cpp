@@ -18,25 +18,18 @@ struct TLine {
 };
 
 bool DecodeText(std::string_view b, String& text, TRegFileError& error) {
-  auto u16 = [&](bool le) {
-    if ((b.size() - 2) % 2 != 0) {
+  const TByteOrderMark mark = DetectByteOrderMark(b);
+  b.remove_prefix(ByteOrderMarkLength(mark));
+  if (mark == TByteOrderMark::UTF16LE || mark == TByteOrderMark::UTF16BE) {
+    if (b.size() % 2 != 0) {
       error = {0, u"the file ends in the middle of a character"};
       return false;
     }
-    text.reserve((b.size() - 2) / 2);
-    for (size_t i = 2; i + 1 < b.size(); i += 2) {
-      uint8_t lo = static_cast<uint8_t>(b[le ? i : i + 1]), hi = static_cast<uint8_t>(b[le ? i + 1 : i]);
-      text.push_back(static_cast<Char>(lo | (hi << 8)));
-    }
-    return true;
-  };
-  if (b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0xFF && static_cast<uint8_t>(b[1]) == 0xFE) return u16(true);
-  if (b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0xFE && static_cast<uint8_t>(b[1]) == 0xFF) return u16(false);
-  if (b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF") {
-    text = UTF8ToString(b.substr(3));
+    text = UTF16BytesToString(reinterpret_cast<const uint8_t*>(b.data()), b.size(),
+                              mark == TByteOrderMark::UTF16BE);
     return true;
   }
-  // Without a mark the file was written by hand, in UTF-8.
+  // With a UTF-8 mark or without one (a file written by hand), UTF-8.
   text = UTF8ToString(b);
   return true;
 }
@@ -174,13 +167,8 @@ bool ParseHexBytes(StringView s, TBytes& out, String& reason) {
 
 TBytes StringBytes(StringView s) {
   TBytes b;
-  b.reserve((s.size() + 1) * 2);
-  for (Char c : s) {
-    b.push_back(static_cast<uint8_t>(c & 0xFF));
-    b.push_back(static_cast<uint8_t>(c >> 8));
-  }
-  b.push_back(0);
-  b.push_back(0);
+  AppendUTF16Bytes(b, s);
+  b.resize(b.size() + 2, 0);  // the terminating zero
   return b;
 }
 
@@ -520,10 +508,6 @@ std::string SaveRegFile(TRegRoot root, const TRegKeyNode& tree) {
   String out = u"Windows Registry Editor Version 5.00\r\n\r\n";
   PutKey(out, kRootNames[root], tree, true);
   std::string bytes = "\xFF\xFE";
-  bytes.reserve(2 + out.size() * 2);
-  for (Char c : out) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
+  AppendUTF16Bytes(bytes, out);
   return bytes;
 }

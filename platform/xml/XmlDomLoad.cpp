@@ -124,14 +124,11 @@ TDecoded Decode(std::string_view bytes, const String& sourceName) {
   auto at = [&](size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0x100u; };
   TSourceEncoding enc = TSourceEncoding::Utf8;
   size_t skip = 0;
-  if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
-    skip = 3;
-  } else if (at(0) == 0xFF && at(1) == 0xFE) {
-    enc = TSourceEncoding::Utf16LE;
-    skip = 2;
-  } else if (at(0) == 0xFE && at(1) == 0xFF) {
-    enc = TSourceEncoding::Utf16BE;
-    skip = 2;
+  const TByteOrderMark mark = DetectByteOrderMark(bytes);
+  if (mark != TByteOrderMark::None) {
+    skip = ByteOrderMarkLength(mark);
+    if (mark == TByteOrderMark::UTF16LE) enc = TSourceEncoding::Utf16LE;
+    if (mark == TByteOrderMark::UTF16BE) enc = TSourceEncoding::Utf16BE;
   } else if (at(0) == '<' && at(1) == 0 && at(2) == '?' && at(3) == 0) {
     enc = TSourceEncoding::Utf16LE;
   } else if (at(0) == 0 && at(1) == '<' && at(2) == 0 && at(3) == '?') {
