@@ -66,6 +66,27 @@ TEST(Encoding, AnsiKeepsEveryByteAndMarksWhatItCannotHold) {
   EXPECT_EQ(TEncoding::ANSI()->GetBytes(u"a\u4e2db"), (TBytes{'a', '?', 'b'}));
 }
 
+// The code page's own mapping of 0x80 to 0x9F, written out rather than
+// computed, so that a slip in the table (two bytes swapped, one off) fails
+// here. The undefined bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D stay themselves.
+TEST(Encoding, Windows1252HighBytesMapAsTheCodePageSays) {
+  const char16_t kExpected[32] = {
+      u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+      u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',
+      u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+      u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
+  std::string bytes;
+  for (int b = 0x80; b < 0xA0; ++b) bytes.push_back(static_cast<char>(b));
+  const String expected(kExpected, 32);
+  EXPECT_EQ(AnsiToString(bytes), expected);
+  EXPECT_EQ(TEncoding::ANSI()->GetString(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), expected);
+  EXPECT_EQ(StringToAnsi(expected), bytes);
+  for (int b = 0; b < 256; ++b) {
+    const Char c = b >= 0x80 && b < 0xA0 ? kExpected[b - 0x80] : static_cast<Char>(b);
+    EXPECT_EQ(Windows1252Table()[static_cast<size_t>(b)], c) << "byte " << b;
+  }
+}
+
 TEST(Encoding, GetBufferEncodingDetectsTheMark) {
   struct TCase {
     TBytes Buffer;
