@@ -1,0 +1,575 @@
+#include "editor/TextBuffer.h"
+
+#include <climits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "platform/rtl/Format.h"
+
+namespace editor {
+
+namespace {
+
+// BeginUpdate now, EndUpdate on every way out.
+struct TUpdateScope {
+  explicit TUpdateScope(TStrings* s) : List(s) { List->BeginUpdate(); }
+  ~TUpdateScope() { List->EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+  TStrings* List;
+};
+
+constexpr Char LineSeparator = 0x2028;
+
+// The first CR, LF, U+2028 or NUL at or after p, or end: every loaded file
+// goes through this scan, eight characters at a time where it can.
+const Char* FindBreak(const Char* p, const Char* end) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n'), nul = _mm_setzero_si128(),
+                sep = _mm_set1_epi16(static_cast<short>(LineSeparator));
+  while (end - p >= 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)),
+                               _mm_or_si128(_mm_cmpeq_epi16(v, nul), _mm_cmpeq_epi16(v, sep)));
+    int mask = _mm_movemask_epi8(hit);
+    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    p += 8;
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == u'\r' || *p == u'\n' || *p == 0 || *p == LineSeparator) return p;
+  return p;
+}
+
+// A record as every new or rewritten line starts: length not known yet.
+void MarkUnknown(TSrcEditStringRec& rec) {
+  rec.fExpandedLength = -1;
+  rec.fFlags = TSrcEditStringFlags{sfExpandedLengthUnknown};
+}
+
+}  // namespace
+
+// --- TSrcEditStringList ---
+
+TSrcEditStringList::TSrcEditStringList(TExpandAtWideGlyphsFunc AExpandAtWideGlyphsFunc)
+    : fConvertTabsProc(SelectTabConverter(8)), FExpandAtWideGlyphsFunc(std::move(AExpandAtWideGlyphsFunc)) {
+  SetFileFormat(sffDos);
+}
+
+TSrcEditStringList::~TSrcEditStringList() {
+  // No change events while the list goes away.
+  OnChange = nullptr;
+  OnChanging = nullptr;
+  fList.clear();
+  fCapacity = 0;
+}
+
+void TSrcEditStringList::IndexError(Integer Index) {
+  throw ESrcEditStringList(Format(SSrcEditInvalidIndex, {Index}));
+}
+
+String TSrcEditStringList::Get(Integer Index) const {
+  if (Index < 0 || Index >= GetCount()) return String();
+  return fList[static_cast<size_t>(Index)].FString;
+}
+
+TObject* TSrcEditStringList::GetObject(Integer Index) const {
+  if (Index < 0 || Index >= GetCount()) return nullptr;
+  return fList[static_cast<size_t>(Index)].fObject;
+}
+
+intptr_t TSrcEditStringList::GetRange(Integer Index) const {
+  if (Index < 0 || Index >= GetCount()) return NewLineRange;
+  return fList[static_cast<size_t>(Index)].fRange;
+}
+
+void TSrcEditStringList::ResizeStorage(Integer NewCapacity) {
+  if (static_cast<size_t>(NewCapacity) > fList.capacity()) {
+    fList.reserve(static_cast<size_t>(NewCapacity));
+  } else if (static_cast<size_t>(NewCapacity) < fList.capacity()) {
+    std::vector<TSrcEditStringRec> smaller;
+    smaller.reserve(static_cast<size_t>(NewCapacity));
+    for (TSrcEditStringRec& rec : fList) smaller.push_back(std::move(rec));
+    fList.swap(smaller);
+  }
+  fCapacity = NewCapacity;
+}
+
+void TSrcEditStringList::SetCapacity(Integer NewCapacity) {
+  if (NewCapacity < GetCount()) throw EListError(String(SSrcEditCapacityBelowCount));
+  ResizeStorage(NewCapacity);
+}
+
+void TSrcEditStringList::Grow() {
+  const Integer delta = fCapacity > 64 ? fCapacity / 4 : 16;
+  ResizeStorage(fCapacity + delta);
+}
+
+void TSrcEditStringList::InsertItem(Integer Index, const String& S) {
+  TUpdateScope update(this);
+  if (GetCount() >= fCapacity) Grow();
+  TSrcEditStringRec rec;
+  rec.FString = S;
+  fList.insert(fList.begin() + Index, std::move(rec));
+  fIndexOfLongestLine = -1;
+}
+
+// The load path: one new line at the end, inside the update SetTextStr has
+// open, so no update pair of its own is needed.
+void TSrcEditStringList::AppendLine(const Char* Start, const Char* End) {
+  if (GetCount() >= fCapacity) Grow();
+  Integer index = GetCount();
+  fList.emplace_back();
+  fList.back().FString.assign(Start, End);
+  if (OnInserted) OnInserted(this, index, 1);
+}
+
+Integer TSrcEditStringList::Add(const String& S) {
+  TUpdateScope update(this);
+  Integer index = GetCount();
+  InsertItem(index, S);
+  if (OnInserted) OnInserted(this, index, 1);
+  return index;
+}
+
+void TSrcEditStringList::Insert(Integer Index, const String& S) {
+  if (Index < 0 || Index > GetCount()) IndexError(Index);
+  TUpdateScope update(this);
+  InsertItem(Index, S);
+  if (OnInserted) OnInserted(this, Index, 1);
+}
+
+void TSrcEditStringList::Put(Integer Index, const String& S) {
+  if (Index == GetCount()) {
+    Add(S);
+    return;
+  }
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  TUpdateScope update(this);
+  fIndexOfLongestLine = -1;
+  TSrcEditStringRec& rec = fList[static_cast<size_t>(Index)];
+  MarkUnknown(rec);
+  rec.FString = S;
+  if (OnPutted) OnPutted(this, Index, 1);
+}
+
+void TSrcEditStringList::PutObject(Integer Index, TObject* AObject) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  TUpdateScope update(this);
+  fList[static_cast<size_t>(Index)].fObject = AObject;
+}
+
+void TSrcEditStringList::PutRange(Integer Index, intptr_t ARange) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  TUpdateScope update(this);
+  fList[static_cast<size_t>(Index)].fRange = ARange;
+}
+
+void TSrcEditStringList::Delete(Integer Index) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  TUpdateScope update(this);
+  fList.erase(fList.begin() + Index);
+  fIndexOfLongestLine = -1;
+  if (OnDeleted) OnDeleted(this, Index, 1);
+}
+
+void TSrcEditStringList::DeleteLines(Integer Index, Integer NumLines) {
+  if (NumLines <= 0) return;
+  if (Index < 0 || Index > GetCount()) IndexError(Index);
+  NumLines = std::min(NumLines, GetCount() - Index);
+  if (NumLines == 0) return;  // at the end: nothing to delete, nothing to tell
+  auto first = fList.begin() + Index;
+  if (Index + NumLines < GetCount()) {
+    TUpdateScope update(this);
+    fList.erase(first, first + NumLines);
+  } else {
+    fList.erase(first, first + NumLines);
+  }
+  fIndexOfLongestLine = -1;
+  if (OnDeleted) OnDeleted(this, Index, NumLines);
+}
+
+void TSrcEditStringList::InsertLines(Integer Index, Integer NumLines) {
+  if (Index < 0 || Index > GetCount()) IndexError(Index);
+  if (NumLines <= 0) return;
+  TUpdateScope update(this);
+  ResizeStorage(GetCount() + NumLines);
+  fList.insert(fList.begin() + Index, static_cast<size_t>(NumLines), TSrcEditStringRec());
+  fIndexOfLongestLine = -1;
+  if (OnInserted) OnInserted(this, Index, NumLines);
+}
+
+void TSrcEditStringList::InsertStrings(Integer Index, TStrings* NewStrings) {
+  if (!NewStrings) return;
+  const Integer n = NewStrings->Count();
+  if (n == 0) return;
+  TUpdateScope update(this);
+  InsertLines(Index, n);
+  for (Integer i = 0; i < n; ++i) Put(Index + i, NewStrings->Strings(i));
+}
+
+void TSrcEditStringList::InsertText(Integer Index, const String& NewText) {
+  if (NewText.empty()) return;
+  TOwned<TStringList> lines = MakeOwned<TStringList>();
+  lines->SetText(NewText);
+  InsertStrings(Index, lines.get());
+}
+
+void TSrcEditStringList::AddStrings(TStrings* Strings) {
+  if (!Strings) return;
+  const Integer n = Strings->Count();
+  if (n == 0) return;
+  fIndexOfLongestLine = -1;
+  TUpdateScope update(this);
+  const Integer first = GetCount();
+  if (fCapacity < first + n) ResizeStorage((first + n + 15) / 16 * 16);
+  for (Integer i = 0; i < n; ++i) {
+    TSrcEditStringRec rec;
+    rec.FString = Strings->Strings(i);
+    rec.fObject = Strings->Objects(i);
+    fList.push_back(std::move(rec));
+  }
+  if (OnInserted) OnInserted(this, first, n);
+}
+
+void TSrcEditStringList::Clear() {
+  if (GetCount() > 0) {
+    TUpdateScope update(this);
+    fList.clear();
+    ResizeStorage(0);
+    if (OnCleared) OnCleared(this);
+  }
+  fIndexOfLongestLine = -1;
+}
+
+void TSrcEditStringList::Exchange(Integer Index1, Integer Index2) {
+  if (Index1 < 0 || Index1 >= GetCount()) IndexError(Index1);
+  if (Index2 < 0 || Index2 >= GetCount()) IndexError(Index2);
+  TUpdateScope update(this);
+  std::swap(fList[static_cast<size_t>(Index1)], fList[static_cast<size_t>(Index2)]);
+  if (fIndexOfLongestLine == Index1) fIndexOfLongestLine = Index2;
+  else if (fIndexOfLongestLine == Index2) fIndexOfLongestLine = Index1;
+}
+
+void TSrcEditStringList::SetUpdateState(bool Updating) {
+  if (Updating) {
+    if (OnChanging) OnChanging(this);
+  } else if (OnChange) {
+    OnChange(this);
+  }
+}
+
+void TSrcEditStringList::SetFileFormat(TSrcEditFileFormat Value) {
+  fFileFormat = Value;
+  switch (Value) {
+    case sffDos: SetLineBreak(u"\r\n"); break;
+    case sffUnix: SetLineBreak(u"\n"); break;
+    case sffMac: SetLineBreak(u"\r"); break;
+    case sffUnicode: SetLineBreak(String(1, LineSeparator)); break;
+  }
+}
+
+void TSrcEditStringList::ResetExpandedLengths() {
+  fIndexOfLongestLine = -1;
+  for (TSrcEditStringRec& rec : fList) {
+    rec.fExpandedLength = -1;
+    rec.fFlags -= sfHasNoTabs;
+    rec.fFlags += sfExpandedLengthUnknown;
+  }
+}
+
+void TSrcEditStringList::SetTabWidth(Integer Value) {
+  if (Value == fTabWidth) return;
+  fTabWidth = Value;
+  fConvertTabsProc = SelectTabConverter(Value);
+  ResetExpandedLengths();
+}
+
+void TSrcEditStringList::FontChanged() { ResetExpandedLengths(); }
+
+String TSrcEditStringList::ExpandString(Integer Index) {
+  TSrcEditStringRec& rec = fList[static_cast<size_t>(Index)];
+  if (rec.FString.empty()) {
+    rec.fFlags = TSrcEditStringFlags{sfHasNoTabs};
+    rec.fExpandedLength = 0;
+    return String();
+  }
+  bool hasTabs = false;
+  String result = fConvertTabsProc(rec.FString, fTabWidth, hasTabs);
+  const size_t cells = FExpandAtWideGlyphsFunc ? FExpandAtWideGlyphsFunc(result).size() : result.size();
+  rec.fExpandedLength = static_cast<Integer>(std::min<size_t>(cells, MaxInt));
+  rec.fFlags = TSrcEditStringFlags{hasTabs ? sfHasTabs : sfHasNoTabs};
+  return result;
+}
+
+String TSrcEditStringList::GetExpandedString(Integer Index) {
+  if (Index < 0 || Index >= GetCount()) return String();
+  const TSrcEditStringRec& rec = fList[static_cast<size_t>(Index)];
+  if (rec.fFlags.Contains(sfHasNoTabs)) return rec.FString;
+  return ExpandString(Index);
+}
+
+Integer TSrcEditStringList::GetExpandedStringLength(Integer Index) {
+  if (Index < 0 || Index >= GetCount()) return 0;
+  if (fList[static_cast<size_t>(Index)].fFlags.Contains(sfExpandedLengthUnknown)) ExpandString(Index);
+  return fList[static_cast<size_t>(Index)].fExpandedLength;
+}
+
+Integer TSrcEditStringList::LengthOfLongestLine() {
+  if (fIndexOfLongestLine < 0) {
+    Integer longest = 0;
+    for (Integer i = 0; i < GetCount(); ++i) {
+      Integer length = GetExpandedStringLength(i);
+      if (length > longest) {
+        longest = length;
+        fIndexOfLongestLine = i;
+      }
+    }
+  }
+  if (fIndexOfLongestLine < 0 || fIndexOfLongestLine >= GetCount()) return 0;
+  return fList[static_cast<size_t>(fIndexOfLongestLine)].fExpandedLength;
+}
+
+String TSrcEditStringList::GetTextStr() const {
+  const String& lineBreak = LineBreak();
+  size_t total = 0;
+  for (const TSrcEditStringRec& rec : fList) total += rec.FString.size() + lineBreak.size();
+  String result;
+  result.reserve(total);
+  for (const TSrcEditStringRec& rec : fList) {
+    result += rec.FString;
+    result += lineBreak;
+  }
+  // The last line has no break of its own, unless a saved file is to end with one.
+  if (!lineBreak.empty() && result.size() >= lineBreak.size() &&
+      result.compare(result.size() - lineBreak.size(), lineBreak.size(), lineBreak) == 0)
+    result.resize(result.size() - lineBreak.size());
+  if (FStreaming && fAppendNewLineAtEOF) result += lineBreak;
+  return result;
+}
+
+void TSrcEditStringList::SetTextStr(const String& Value) {
+  bool sawSeparator = false, sawCR = false, sawLF = false;
+  {
+    TUpdateScope update(this);
+    Clear();
+    const Char* p = Value.data();
+    const Char* end = p + Value.size();
+    while (p < end) {
+      const Char* start = p;
+      p = FindBreak(p, end);
+      if (p < end && *p == 0) {
+        // The text ends at its first NUL, as in every string list.
+        if (p > start) AppendLine(start, p);
+        end = p;
+        break;
+      }
+      AppendLine(start, p);
+      if (p < end && *p == LineSeparator) {
+        ++p;
+        sawSeparator = true;
+      }
+      if (p < end && *p == u'\r') {
+        ++p;
+        sawCR = true;
+      }
+      if (p < end && *p == u'\n') {
+        ++p;
+        sawLF = true;
+      }
+    }
+    const Char* text = Value.data();
+    if (!fAppendNewLineAtEOF && end > text &&
+        (end[-1] == u'\r' || end[-1] == u'\n' || end[-1] == LineSeparator))
+      AppendLine(end, end);
+  }
+  // Only the stored format: Text and saving keep the line break last set.
+  if (sawSeparator) fFileFormat = sffUnicode;
+  else if (sawCR && !sawLF) fFileFormat = sffMac;
+  else if (sawLF && !sawCR) fFileFormat = sffUnix;
+  else fFileFormat = sffDos;
+}
+
+namespace {
+
+struct TStreamingScope {
+  explicit TStreamingScope(bool& flag) : Flag(flag) { Flag = true; }
+  ~TStreamingScope() { Flag = false; }
+  TStreamingScope(const TStreamingScope&) = delete;
+  TStreamingScope& operator=(const TStreamingScope&) = delete;
+  bool& Flag;
+};
+
+}  // namespace
+
+void TSrcEditStringList::LoadFromStream(TStream* Stream) {
+  TStreamingScope streaming(FStreaming);
+  inherited::LoadFromStream(Stream);
+}
+
+void TSrcEditStringList::SaveToStream(TStream* Stream, TEncoding* Encoding) {
+  TStreamingScope streaming(FStreaming);
+  inherited::SaveToStream(Stream, Encoding);
+}
+
+// --- TSrcEditUndoItem ---
+
+void TSrcEditUndoItem::Assign(TPersistent* Source) {
+  if (auto* src = dynamic_cast<TSrcEditUndoItem*>(Source)) {
+    fChangeReason = src->fChangeReason;
+    fChangeSelMode = src->fChangeSelMode;
+    fChangeStartPos = src->fChangeStartPos;
+    fChangeEndPos = src->fChangeEndPos;
+    fChangeStr = src->fChangeStr;
+    fChangeNumber = src->fChangeNumber;
+  } else {
+    inherited::Assign(Source);
+  }
+}
+
+// --- TSrcEditUndoList ---
+
+Integer NextUndoChangeNumber(Integer N) {
+  if (N == INT32_MAX) return INT32_MIN;
+  if (N == -1) return 1;
+  return N + 1;
+}
+
+TSrcEditUndoList::~TSrcEditUndoList() { Clear(); }
+
+void TSrcEditUndoList::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TSrcEditUndoList*>(Source);
+  if (!src) {
+    inherited::Assign(Source);
+    return;
+  }
+  Clear();
+  for (const TOwned<TSrcEditUndoItem>& item : src->fItems) {
+    TOwned<TSrcEditUndoItem> copy = MakeOwned<TSrcEditUndoItem>();
+    copy->Assign(item.get());
+    fItems.push_back(std::move(copy));
+  }
+  fBlockChangeNumber = src->fBlockChangeNumber;
+  fBlockCount = src->fBlockCount;
+  fFullUndoImposible = src->fFullUndoImposible;
+  fLockCount = src->fLockCount;
+  fMaxUndoActions = src->fMaxUndoActions;
+  fNextChangeNumber = src->fNextChangeNumber;
+  fInsideRedo = src->fInsideRedo;
+}
+
+void TSrcEditUndoList::AddChange(TSrcChangeReason AReason, const TBufferCoord& AStart, const TBufferCoord& AEnd,
+                                 const String& ChangeText, TSrcSelectionMode SelMode) {
+  if (fLockCount > 0) return;
+  TOwned<TSrcEditUndoItem> item = MakeOwned<TSrcEditUndoItem>();
+  item->fChangeReason = AReason;
+  item->fChangeSelMode = SelMode;
+  item->fChangeStartPos = AStart;
+  item->fChangeEndPos = AEnd;
+  item->fChangeStr = ChangeText;
+  if (fBlockChangeNumber != 0) {
+    item->fChangeNumber = fBlockChangeNumber;
+  } else {
+    item->fChangeNumber = fNextChangeNumber;
+    if (fBlockCount == 0) fNextChangeNumber = NextUndoChangeNumber(fNextChangeNumber);
+  }
+  PushItem(std::move(item));
+}
+
+void TSrcEditUndoList::BeginBlock() {
+  ++fBlockCount;
+  fBlockChangeNumber = fNextChangeNumber;
+}
+
+void TSrcEditUndoList::EndBlock() {
+  if (fBlockCount == 0) return;
+  if (--fBlockCount > 0) return;
+  const Integer block = fBlockChangeNumber;
+  fBlockChangeNumber = 0;
+  fNextChangeNumber = NextUndoChangeNumber(fNextChangeNumber);
+  // A listener sees the completed block once more.
+  if (!fItems.empty() && fItems.back()->fChangeNumber == block && OnAddedUndo) OnAddedUndo(this);
+}
+
+void TSrcEditUndoList::AddGroupBreak() {
+  if (fItems.empty() || LastChangeReason() != crGroupBreak)
+    AddChange(crGroupBreak, TBufferCoord{}, TBufferCoord{}, String(), smNormal);
+}
+
+TSrcEditUndoItem* TSrcEditUndoList::PeekItem() const { return fItems.empty() ? nullptr : fItems.back().get(); }
+
+TOwned<TSrcEditUndoItem> TSrcEditUndoList::PopItem() {
+  if (fItems.empty()) return nullptr;
+  TOwned<TSrcEditUndoItem> item = std::move(fItems.back());
+  fItems.pop_back();
+  return item;
+}
+
+void TSrcEditUndoList::PushItem(TOwned<TSrcEditUndoItem> Item) {
+  if (!Item) return;
+  const bool groupBreak = Item->fChangeReason == crGroupBreak;
+  fItems.push_back(std::move(Item));
+  EnsureMaxEntries();
+  if (!groupBreak && OnAddedUndo) OnAddedUndo(this);
+}
+
+void TSrcEditUndoList::EnsureMaxEntries() {
+  if (fItems.size() <= static_cast<size_t>(fMaxUndoActions)) return;
+  fFullUndoImposible = true;
+  const size_t drop = fItems.size() - static_cast<size_t>(fMaxUndoActions);
+  fItems.erase(fItems.begin(), fItems.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+void TSrcEditUndoList::Clear() {
+  fItems.clear();
+  fFullUndoImposible = false;
+}
+
+void TSrcEditUndoList::Unlock() {
+  if (fLockCount > 0) --fLockCount;
+}
+
+TSrcChangeReason TSrcEditUndoList::LastChangeReason() const {
+  return fItems.empty() ? crNothing : fItems.back()->fChangeReason;
+}
+
+void TSrcEditUndoList::CheckIndex(Integer Index) const {
+  if (Index < 0 || Index >= ItemCount()) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
+}
+
+TSrcEditUndoItem* TSrcEditUndoList::GetItems(Integer Index) const {
+  CheckIndex(Index);
+  return fItems[static_cast<size_t>(Index)].get();
+}
+
+TOwned<TSrcEditUndoItem> TSrcEditUndoList::SetItems(Integer Index, TOwned<TSrcEditUndoItem> Item) {
+  CheckIndex(Index);
+  Assert(Item != nullptr, u"TSrcEditUndoList.SetItems: the item must not be nil");
+  std::swap(fItems[static_cast<size_t>(Index)], Item);
+  return Item;
+}
+
+void TSrcEditUndoList::DeleteItem(Integer AIndex) {
+  CheckIndex(AIndex);
+  fItems.erase(fItems.begin() + AIndex);
+}
+
+void TSrcEditUndoList::SetMaxUndoActions(Integer Value) {
+  if (Value < 0) Value = 0;
+  if (Value == fMaxUndoActions) return;
+  fMaxUndoActions = Value;
+  EnsureMaxEntries();
+}
+
+bool TSrcEditUndoList::InitialState() const {
+  if (fItems.empty()) return fInitialChangeNumber == 0;
+  return fItems.back()->fChangeNumber == fInitialChangeNumber;
+}
+
+void TSrcEditUndoList::SetInitialState(bool Value) {
+  if (Value) fInitialChangeNumber = fItems.empty() ? 0 : fItems.back()->fChangeNumber;
+  else if (InitialState()) fInitialChangeNumber = -1;
+}
+
+}  // namespace editor

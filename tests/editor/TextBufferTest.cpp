@@ -1,0 +1,374 @@
+// The line buffer: text in and out, line operations with their events and
+// errors, display lengths, and files read exactly as the string list reads
+// them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "editor/TextBuffer.h"
+#include "platform/rtl/Encoding.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/StringLists.h"
+
+using namespace editor;
+
+namespace {
+
+// A wide-glyph callback as the editor's: one filler cell in front of each
+// character from U+1100 on.
+String AddFillers(const String& s) {
+  String out;
+  for (Char c : s) {
+    if (c >= 0x1100) out.push_back(0xE000);
+    out.push_back(c);
+  }
+  return out;
+}
+
+TOwned<TSrcEditStringList> MakeList() { return MakeOwned<TSrcEditStringList>(nullptr); }
+
+std::vector<String> Lines(TStrings* s) {
+  std::vector<String> lines;
+  for (Integer i = 0; i < s->Count(); ++i) lines.push_back(s->Strings(i));
+  return lines;
+}
+
+// Every event of a list, in order, as "Name(Index,Count)".
+struct TEventLog {
+  std::vector<std::string> Events;
+  explicit TEventLog(TSrcEditStringList* list) {
+    list->OnChange = [this](TObject*) { Events.push_back("Change"); };
+    list->OnChanging = [this](TObject*) { Events.push_back("Changing"); };
+    list->OnCleared = [this](TObject*) { Events.push_back("Cleared"); };
+    list->OnDeleted = [this](TObject*, Integer i, Integer n) { Add("Deleted", i, n); };
+    list->OnInserted = [this](TObject*, Integer i, Integer n) { Add("Inserted", i, n); };
+    list->OnPutted = [this](TObject*, Integer i, Integer n) { Add("Putted", i, n); };
+  }
+  void Add(const char* name, Integer i, Integer n) {
+    Events.push_back(std::string(name) + "(" + std::to_string(i) + "," + std::to_string(n) + ")");
+  }
+};
+
+}  // namespace
+
+TEST(TextBuffer, TextToLinesAndFormat) {
+  struct Case {
+    String Text;
+    std::vector<String> Lines;
+    TSrcEditFileFormat Format;
+  };
+  const Case cases[] = {
+      {u"a\r\n", {u"a", u""}, sffDos},
+      {u"a\nb", {u"a", u"b"}, sffUnix},
+      {u"a\rb", {u"a", u"b"}, sffMac},
+      {u"a\u2028b", {u"a", u"b"}, sffUnicode},
+      {u"a\u2028\r\nb", {u"a", u"b"}, sffUnicode},
+      {u"a\r\nb\nc", {u"a", u"b", u"c"}, sffDos},
+      {u"a\n\rb", {u"a", u"", u"b"}, sffDos},
+      {u"", {}, sffDos},
+      {u"x", {u"x"}, sffDos},
+      {String(u"a\r\nb\0c\r\n", 8), {u"a", u"b"}, sffDos},
+      {String(u"a\n\0b", 4), {u"a", u""}, sffUnix},
+  };
+  for (const Case& c : cases) {
+    auto list = MakeList();
+    list->SetText(c.Text);
+    EXPECT_EQ(Lines(list.get()), c.Lines) << UTF8Encode(c.Text);
+    EXPECT_EQ(list->FileFormat(), c.Format) << UTF8Encode(c.Text);
+  }
+}
+
+TEST(TextBuffer, TextJoinsWithTheLineBreakLastSet) {
+  auto list = MakeList();
+  list->SetText(u"a\r\n");
+  EXPECT_EQ(list->Text(), u"a\r\n");
+  // A Unix text still comes out with CR LF: only the setter changes the break.
+  list->SetText(u"a\nb\n");
+  EXPECT_EQ(list->FileFormat(), sffUnix);
+  EXPECT_EQ(list->Text(), u"a\r\nb\r\n");
+  list->SetFileFormat(sffUnix);
+  EXPECT_EQ(list->Text(), u"a\nb\n");
+  list->SetFileFormat(sffUnicode);
+  EXPECT_EQ(list->Text(), u"a\u2028b\u2028");
+  list->Clear();
+  EXPECT_EQ(list->Text(), u"");
+}
+
+TEST(TextBuffer, ReadsOutsideTheListGiveEmptyValues) {
+  auto list = MakeList();
+  list->Add(u"a");
+  EXPECT_EQ(list->Get(-1), u"");
+  EXPECT_EQ(list->Get(1), u"");
+  EXPECT_EQ(list->GetObject(5), nullptr);
+  EXPECT_EQ(list->GetRange(-1), NewLineRange);
+  EXPECT_EQ(list->GetRange(0), NewLineRange);  // a new line has no range yet
+  EXPECT_EQ(list->GetExpandedString(3), u"");
+  EXPECT_EQ(list->GetExpandedStringLength(3), 0);
+}
+
+TEST(TextBuffer, PutAtCountAppends) {
+  auto list = MakeList();
+  list->Put(0, u"first");
+  list->Put(1, u"second");
+  list->Put(0, u"one");
+  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"one", u"second"}));
+}
+
+TEST(TextBuffer, BadIndexesRaiseAndChangeNothing) {
+  auto list = MakeList();
+  list->SetText(u"a\r\nb");
+  TEventLog log(list.get());
+  struct Case {
+    const char* What;
+    std::function<void()> Call;
+    Integer Index;
+  };
+  const Case cases[] = {
+      {"Insert", [&] { list->Insert(3, u"x"); }, 3},
+      {"Insert below 0", [&] { list->Insert(-1, u"x"); }, -1},
+      {"Put", [&] { list->Put(-1, u"x"); }, -1},
+      {"Put past Count", [&] { list->Put(3, u"x"); }, 3},
+      {"PutObject", [&] { list->PutObject(2, nullptr); }, 2},
+      {"PutRange", [&] { list->PutRange(2, 1); }, 2},
+      {"Delete", [&] { list->Delete(2); }, 2},
+      {"DeleteLines", [&] { list->DeleteLines(3, 1); }, 3},
+      {"InsertLines", [&] { list->InsertLines(-2, 1); }, -2},
+      {"Exchange first", [&] { list->Exchange(-1, 7); }, -1},
+      {"Exchange second", [&] { list->Exchange(0, 7); }, 7},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.Call();
+      ADD_FAILURE() << c.What << " did not raise";
+    } catch (const ESrcEditStringList& e) {
+      EXPECT_EQ(e.Message(), u"Invalid stringlist index " + ToString(std::to_string(c.Index))) << c.What;
+    }
+    EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"a", u"b"})) << c.What;
+  }
+  EXPECT_TRUE(log.Events.empty());
+
+  try {
+    list->SetCapacity(list->Count() - 1);
+    ADD_FAILURE() << "capacity below count";
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.Message(), u"Stringlist capacity cannot be smaller than count");
+  }
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_GE(list->Capacity(), 2);
+}
+
+TEST(TextBuffer, EventOrders) {
+  struct Case {
+    const char* What;
+    std::function<void(TSrcEditStringList*)> Call;
+    std::vector<std::string> Events;
+  };
+  const Case cases[] = {
+      {"Add", [](TSrcEditStringList* l) { l->Add(u"x"); }, {"Changing", "Inserted(3,1)", "Change"}},
+      {"Insert", [](TSrcEditStringList* l) { l->Insert(1, u"x"); }, {"Changing", "Inserted(1,1)", "Change"}},
+      {"Put", [](TSrcEditStringList* l) { l->Put(2, u"x"); }, {"Changing", "Putted(2,1)", "Change"}},
+      {"Delete", [](TSrcEditStringList* l) { l->Delete(0); }, {"Changing", "Deleted(0,1)", "Change"}},
+      {"InsertStrings",
+       [](TSrcEditStringList* l) {
+         TStringList more;
+         more.SetText(u"p\r\nq");
+         l->InsertStrings(1, &more);
+       },
+       {"Changing", "Inserted(1,2)", "Putted(1,1)", "Putted(2,1)", "Change"}},
+      {"InsertText", [](TSrcEditStringList* l) { l->InsertText(0, u"p\nq\n"); },
+       {"Changing", "Inserted(0,2)", "Putted(0,1)", "Putted(1,1)", "Change"}},
+      // Deleted comes after the update pair; deleting the tail opens none.
+      {"DeleteLines inside", [](TSrcEditStringList* l) { l->DeleteLines(0, 2); },
+       {"Changing", "Change", "Deleted(0,2)"}},
+      {"DeleteLines at the end", [](TSrcEditStringList* l) { l->DeleteLines(1, 5); }, {"Deleted(1,2)"}},
+      {"DeleteLines of none", [](TSrcEditStringList* l) { l->DeleteLines(3, 2); }, {}},
+      {"AddStrings",
+       [](TSrcEditStringList* l) {
+         TStringList more;
+         more.SetText(u"p\r\nq");
+         l->AddStrings(&more);
+       },
+       {"Changing", "Inserted(3,2)", "Change"}},
+      {"Clear", [](TSrcEditStringList* l) { l->Clear(); }, {"Changing", "Cleared", "Change"}},
+      {"Text", [](TSrcEditStringList* l) { l->SetText(u"x"); },
+       {"Changing", "Cleared", "Inserted(0,1)", "Change"}},
+      {"nested", [](TSrcEditStringList* l) {
+         l->BeginUpdate();
+         l->Add(u"x");
+         l->PutRange(0, 3);
+         l->EndUpdate();
+       },
+       {"Changing", "Inserted(3,1)", "Change"}},
+  };
+  for (const Case& c : cases) {
+    auto list = MakeList();
+    list->SetText(u"a\r\nb\r\nc");
+    TEventLog log(list.get());
+    c.Call(list.get());
+    EXPECT_EQ(log.Events, c.Events) << c.What;
+  }
+}
+
+TEST(TextBuffer, LineOperations) {
+  auto list = MakeList();
+  list->SetText(u"a\r\nb\r\nc\r\nd");
+  list->PutRange(1, 42);
+  list->InsertLines(1, 2);
+  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"a", u"", u"", u"b", u"c", u"d"}));
+  EXPECT_EQ(list->Capacity(), 6);  // exactly what the lines need
+  EXPECT_EQ(list->GetRange(3), 42);
+  EXPECT_EQ(list->GetRange(1), NewLineRange);
+  list->DeleteLines(4, 10);  // cut at the end
+  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"a", u"", u"", u"b"}));
+  list->Exchange(0, 3);
+  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"b", u"", u"", u"a"}));
+  list->InsertText(2, u"");
+  EXPECT_EQ(list->Count(), 4);
+
+  TStringList objects;
+  objects.AddObject(u"o", &objects);
+  objects.Add(u"p");
+  objects.Add(u"q");
+  list->AddStrings(&objects);
+  EXPECT_EQ(list->GetObject(4), &objects);
+  EXPECT_EQ(list->Get(6), u"q");
+  EXPECT_EQ(list->Capacity(), 16);  // 7 lines do not fit in 6: grown to a multiple of 16
+
+  list->Clear();
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->Capacity(), 0);
+}
+
+TEST(TextBuffer, GrowthBySixteenThenByAQuarter) {
+  auto list = MakeList();
+  std::vector<Integer> capacities;
+  for (Integer i = 0; i < 100; ++i) {
+    list->Add(u"x");
+    if (capacities.empty() || capacities.back() != list->Capacity()) capacities.push_back(list->Capacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<Integer>{16, 32, 48, 64, 80, 100}));
+}
+
+TEST(TextBuffer, ExpandedLines) {
+  auto list = MakeOwned<TSrcEditStringList>(&AddFillers);
+  list->SetTabWidth(4);
+  list->SetText(u"\tx\r\n\u4E2D\u6587\r\n\r\nplain");
+  EXPECT_EQ(list->GetExpandedString(0), u"\t\t\t\tx");
+  EXPECT_EQ(list->GetExpandedStringLength(0), 5);
+  // The string is the tab-expanded text; the length also counts the filler cells.
+  EXPECT_EQ(list->GetExpandedString(1), u"\u4E2D\u6587");
+  EXPECT_EQ(list->GetExpandedStringLength(1), 4);
+  EXPECT_EQ(list->GetExpandedStringLength(2), 0);
+  EXPECT_EQ(list->GetExpandedString(3), u"plain");
+
+  list->SetTabWidth(8);
+  EXPECT_EQ(list->GetExpandedStringLength(0), 9);
+  EXPECT_EQ(list->GetExpandedString(0), String(8, u'\t') + u"x");
+  list->SetTabWidth(1);
+  EXPECT_EQ(list->GetExpandedString(0), u" x");
+
+  list->Put(3, u"a\tb");
+  EXPECT_EQ(list->GetExpandedString(3), u"a b");
+}
+
+TEST(TextBuffer, LongestLine) {
+  auto list = MakeList();
+  list->SetTabWidth(4);
+  EXPECT_EQ(list->LengthOfLongestLine(), 0);
+  list->SetText(u"\r\n\r\n");
+  EXPECT_EQ(list->LengthOfLongestLine(), 0);
+  list->SetText(u"ab\r\n\tx\r\nabcd\r\nx");
+  EXPECT_EQ(list->LengthOfLongestLine(), 5);  // the first of the longest
+  list->Exchange(1, 3);
+  EXPECT_EQ(list->LengthOfLongestLine(), 5);
+  list->Exchange(3, 0);
+  EXPECT_EQ(list->LengthOfLongestLine(), 5);
+  EXPECT_EQ(list->Get(0), u"\tx");
+  list->SetTabWidth(8);
+  EXPECT_EQ(list->LengthOfLongestLine(), 9);
+  list->Put(0, u"");
+  EXPECT_EQ(list->LengthOfLongestLine(), 4);
+  list->Delete(2);
+  EXPECT_EQ(list->LengthOfLongestLine(), 2);
+}
+
+TEST(TextBuffer, StreamsKeepTheFinalBreakRule) {
+  auto list = MakeList();
+  list->SetText(u"a\r\nb");
+  TOwned<TBytesStream> out = MakeOwned<TBytesStream>();
+  list->SaveToStream(out.get(), TEncoding::UTF8());
+  std::string bytes(out->Bytes().begin(), out->Bytes().begin() + out->Size());
+  EXPECT_EQ(bytes, "\xEF\xBB\xBF" "a\r\nb");
+  list->SetAppendNewLineAtEOF(true);
+  TOwned<TBytesStream> again = MakeOwned<TBytesStream>();
+  list->SaveToStream(again.get(), TEncoding::UTF8());
+  EXPECT_EQ(std::string(again->Bytes().begin(), again->Bytes().begin() + again->Size()),
+            "\xEF\xBB\xBF" "a\r\nb\r\n");
+  EXPECT_EQ(list->Text(), u"a\r\nb");  // only a saved file ends with the break
+}
+
+// Loading goes through the string list's reading: the same lines, plus the
+// empty line a final break makes.
+TEST(TextBuffer, FilesGiveTheStringListsLines) {
+  struct Case {
+    const char* What;
+    std::string Bytes;
+  };
+  std::string high;
+  for (int b = 0x80; b <= 0xFF; ++b) high.push_back(static_cast<char>(b));
+  const Case cases[] = {
+      {"bytes 0x80-0xFF without a mark", high + "\r\nnext"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xE4\xB8\xAD"},
+      {"UTF-16 LE with a mark", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10)},
+      {"UTF-16 BE with a mark", std::string("\xFE\xFF\0a\0\n\0b", 8)},
+      {"mixed breaks", "a\r\nb\nc\rd\n\re"},
+      {"a NUL mid-file", std::string("unit A;\r\nx\0y\r\nz", 15)},
+      {"no final break", "unit A;\r\nend."},
+      {"a final break", "unit A;\r\nend.\r\n"},
+      {"empty", ""},
+  };
+  TTempFolder dir;
+  for (const Case& c : cases) {
+    const String file = dir.Write("f.pas", c.Bytes);
+    TStringList plain;
+    plain.LoadFromFile(file);
+    auto list = MakeList();
+    list->LoadFromFile(file);
+    std::vector<String> expected = Lines(&plain);
+    const bool finalBreak = !c.Bytes.empty() && (c.Bytes.back() == '\n' || c.Bytes.back() == '\r') &&
+                            c.Bytes.find('\0') == std::string::npos;
+    if (finalBreak) expected.push_back(u"");
+    EXPECT_EQ(Lines(list.get()), expected) << c.What;
+    EXPECT_EQ(list->Encoding(), plain.Encoding()) << c.What;
+  }
+}
+
+TEST(TextBuffer, LineSeparatorEndsALineWhereTheStringListDoesNot) {
+  // Only a marked file can hold U+2028. The parser counts it as a character
+  // inside a line, so every position after it lies one further on there.
+  TTempFolder dir;
+  const String file = dir.Write("sep.pas", "\xEF\xBB\xBF" "a\xE2\x80\xA8" "b\r\nc");
+  TStringList plain;
+  plain.LoadFromFile(file);
+  auto list = MakeList();
+  list->LoadFromFile(file);
+  EXPECT_EQ(Lines(&plain), (std::vector<String>{u"a\u2028b", u"c"}));
+  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"a", u"b", u"c"}));
+  EXPECT_EQ(list->FileFormat(), sffUnicode);
+}
+
+TEST(TextBuffer, DamagedTextRaisesAndKeepsTheLines) {
+  TTempFolder dir;
+  const String file = dir.Write("bad.pas", "\xEF\xBB\xBF" "a\xC3(b");
+  auto list = MakeList();
+  list->SetText(u"kept");
+  try {
+    list->LoadFromFile(file);
+    ADD_FAILURE() << "no error";
+  } catch (const EEncodingError& e) {
+    EXPECT_NE(e.Message().find(file), String::npos);
+  }
+  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"kept"}));
+}
