@@ -1,0 +1,569 @@
+#include "editor/HighlighterPas.h"
+
+#include <array>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringLists.h"
+#include "platform/rtl/Strings.h"
+#include "platform/win/Registry.h"
+
+namespace editor {
+
+namespace {
+
+// When a word is reserved, and what it does to the range.
+enum TWordRule : uint8_t {
+  wrAlways,
+  wrAsm,         // always; starts an asm block
+  wrEnd,         // always; ends any context
+  wrExports,     // always; starts the exports context
+  wrProperty,    // always; starts the property context
+  wrDelphi2,     // from version 2 on
+  wrDelphi3,
+  wrDelphi4,
+  wrDelphi6,
+  wrDelphi8,
+  wrPackage,     // in package sources
+  wrInProperty,  // inside a property declaration
+  wrInPropertyDelphi3,
+  wrInPropertyDelphi4,
+  wrPropertyOrExports,
+  wrInExports
+};
+
+struct TKeyword {
+  const char16_t* Word;
+  TWordRule Rule;
+};
+
+constexpr TKeyword kKeywords[] = {
+    {u"absolute", wrAlways}, {u"abstract", wrAlways}, {u"and", wrAlways}, {u"array", wrAlways},
+    {u"as", wrAlways}, {u"assembler", wrAlways}, {u"begin", wrAlways}, {u"case", wrAlways},
+    {u"class", wrAlways}, {u"const", wrAlways}, {u"constructor", wrAlways}, {u"default", wrAlways},
+    {u"destructor", wrAlways}, {u"div", wrAlways}, {u"do", wrAlways}, {u"downto", wrAlways},
+    {u"dynamic", wrAlways}, {u"else", wrAlways}, {u"except", wrAlways}, {u"export", wrAlways},
+    {u"external", wrAlways}, {u"far", wrAlways}, {u"file", wrAlways}, {u"finally", wrAlways},
+    {u"for", wrAlways}, {u"forward", wrAlways}, {u"function", wrAlways}, {u"goto", wrAlways},
+    {u"if", wrAlways}, {u"implementation", wrAlways}, {u"in", wrAlways}, {u"inherited", wrAlways},
+    {u"initialization", wrAlways}, {u"inline", wrAlways}, {u"interface", wrAlways}, {u"is", wrAlways},
+    {u"label", wrAlways}, {u"library", wrAlways}, {u"message", wrAlways}, {u"mod", wrAlways},
+    {u"near", wrAlways}, {u"nil", wrAlways}, {u"not", wrAlways}, {u"object", wrAlways},
+    {u"of", wrAlways}, {u"on", wrAlways}, {u"or", wrAlways}, {u"out", wrAlways},
+    {u"override", wrAlways}, {u"packed", wrAlways}, {u"pascal", wrAlways}, {u"private", wrAlways},
+    {u"procedure", wrAlways}, {u"program", wrAlways}, {u"protected", wrAlways}, {u"public", wrAlways},
+    {u"published", wrAlways}, {u"raise", wrAlways}, {u"record", wrAlways}, {u"register", wrAlways},
+    {u"repeat", wrAlways}, {u"set", wrAlways}, {u"shl", wrAlways}, {u"shr", wrAlways},
+    {u"string", wrAlways}, {u"then", wrAlways}, {u"to", wrAlways}, {u"try", wrAlways},
+    {u"type", wrAlways}, {u"unit", wrAlways}, {u"until", wrAlways}, {u"uses", wrAlways},
+    {u"var", wrAlways}, {u"virtual", wrAlways}, {u"while", wrAlways}, {u"with", wrAlways},
+    {u"xor", wrAlways},
+    {u"asm", wrAsm}, {u"end", wrEnd}, {u"exports", wrExports}, {u"property", wrProperty},
+    {u"cdecl", wrDelphi2}, {u"finalization", wrDelphi2}, {u"stdcall", wrDelphi2},
+    {u"automated", wrDelphi3}, {u"dispid", wrDelphi3}, {u"dispinterface", wrDelphi3},
+    {u"resourcestring", wrDelphi3}, {u"safecall", wrDelphi3}, {u"stringresource", wrDelphi3},
+    {u"threadvar", wrDelphi3},
+    {u"overload", wrDelphi4}, {u"reintroduce", wrDelphi4},
+    {u"deprecated", wrDelphi6}, {u"platform", wrDelphi6},
+    {u"final", wrDelphi8}, {u"helper", wrDelphi8}, {u"operator", wrDelphi8}, {u"sealed", wrDelphi8},
+    {u"contains", wrPackage}, {u"package", wrPackage}, {u"requires", wrPackage},
+    {u"read", wrInProperty}, {u"write", wrInProperty}, {u"stored", wrInProperty}, {u"nodefault", wrInProperty},
+    {u"implements", wrInPropertyDelphi4},
+    {u"readonly", wrInPropertyDelphi3}, {u"writeonly", wrInPropertyDelphi3},
+    {u"index", wrPropertyOrExports},
+    {u"name", wrInExports},
+};
+constexpr size_t kKeywordCount = sizeof kKeywords / sizeof kKeywords[0];
+static_assert(kKeywordCount == 111);
+
+constexpr Integer WordLength(const char16_t* w) {
+  Integer n = 0;
+  while (w[n]) ++n;
+  return n;
+}
+
+constexpr bool IsIdentifierChar(Char c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u'_' || (c >= u'a' && c <= u'z');
+}
+
+constexpr bool IsHexDigit(Char c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+constexpr uint32_t Hash(const Char* p, Integer n) {
+  uint32_t h = 0;
+  for (Integer i = 0; i < n; ++i) h = h * 812u + static_cast<uint32_t>(p[i]) * 76u;
+  return h % static_cast<uint32_t>(PascalKeywordSlots);
+}
+
+// Every slot's word, worked out when the program is built; two words in
+// one slot would be a build error, as the scan relies on their absence.
+constexpr std::array<int16_t, PascalKeywordSlots> MakeSlots() {
+  std::array<int16_t, PascalKeywordSlots> slots{};
+  for (int16_t& s : slots) s = -1;
+  for (size_t i = 0; i < kKeywordCount; ++i) {
+    uint32_t slot = Hash(kKeywords[i].Word, WordLength(kKeywords[i].Word));
+    if (slots[slot] != -1) throw "two reserved words share a hash slot";
+    slots[slot] = static_cast<int16_t>(i);
+  }
+  return slots;
+}
+constexpr std::array<int16_t, PascalKeywordSlots> kSlots = MakeSlots();
+
+constexpr std::array<uint8_t, kKeywordCount> MakeLengths() {
+  std::array<uint8_t, kKeywordCount> lengths{};
+  for (size_t i = 0; i < kKeywordCount; ++i) lengths[i] = static_cast<uint8_t>(WordLength(kKeywords[i].Word));
+  return lengths;
+}
+constexpr std::array<uint8_t, kKeywordCount> kLengths = MakeLengths();
+
+// The characters that are one symbol token each.
+constexpr bool IsSingleSymbol(Char c) {
+  switch (c) {
+    case 33: case 34: case 37: case 38: case 41: case 42: case 43: case 44: case 45:
+    case 61: case 63: case 91: case 92: case 93: case 94: case 96: case 125: case 126:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char16_t* const kSampleSource[] = {
+    u"{ Syntax highlighting }",
+    u"procedure TForm1.Button1Click(Sender: TObject);",
+    u"var",
+    u"  Number, I, X: Integer;",
+    u"begin",
+    u"  Number := 123456;",
+    u"  Caption := 'The Number is' + #32 + IntToStr(Number);",
+    u"  for I := 0 to Number do",
+    u"  begin",
+    u"    Inc(X);",
+    u"    Dec(X);",
+    u"    X := X + 1.0;",
+    u"    X := X - $5E;",
+    u"  end;",
+    u"  {$R+}",
+    u"  asm",
+    u"    mov AX, 1234H",
+    u"    mov Number, AX",
+    u"  end;",
+    u"  {$R-}",
+    u"end;",
+};
+
+}  // namespace
+
+Integer TSrcPasLex::HashKey(const Char* Word, Integer Length) { return static_cast<Integer>(Hash(Word, Length)); }
+
+const int16_t* TSrcPasLex::KeywordSlots() { return kSlots.data(); }
+
+TSrcPasLex::TSrcPasLex(TComponent* AOwner) : TSrcCustomHighlighter(AOwner) {
+  fCaseSensitive = false;
+  auto make = [this](const char16_t* name, const char16_t* friendly, TFontStyles style) {
+    auto* attr = NewObject<TSrcHighlighterAttributes>(name, friendly);
+    attr->SetStyle(style);
+    RegisterAttribute(attr);
+    return attr;
+  };
+  fAsmAttri = make(u"Assembler", u"Assembler", {});
+  fCommentAttri = make(u"Comment", u"Comment", {fsItalic});
+  fDirecAttri = make(u"Preprocessor", u"Preprocessor", {fsItalic});
+  fIdentifierAttri = make(u"Identifier", u"Identifier", {});
+  fKeyAttri = make(u"ReservedWord", u"Reserved Word", {fsBold});
+  fNumberAttri = make(u"Number", u"Number", {});
+  fFloatAttri = make(u"Float", u"Float", {});
+  fHexAttri = make(u"Hexadecimal", u"Hexadecimal", {});
+  fSpaceAttri = make(u"Space", u"Space", {});
+  fStringAttri = make(u"String", u"String", {});
+  fCharAttri = make(u"Character", u"Character", {});
+  fSymbolAttri = make(u"Symbol", u"Symbol", {});
+  SetAttributesOnChange([this](TObject* Sender) { HighlightChanged(Sender); });
+  fRange = rsUnKnown;
+  fAsmStart = false;
+  fDefaultFilter = SSrcFilterPascal;
+}
+
+TSrcHighlighterCapabilities TSrcPasLex::GetCapabilities() const {
+  return TSrcHighlighterCapabilities{hcUserSettings, hcRegistry};
+}
+
+TSrcHighlighterAttributes* TSrcPasLex::GetDefaultAttribute(Integer Index) const {
+  switch (Index) {
+    case 0: return fCommentAttri;
+    case 1: return fIdentifierAttri;
+    case 2: return fKeyAttri;
+    case 3: return fStringAttri;
+    case 4: return fSpaceAttri;
+    case 5: return fSymbolAttri;
+    default: return nullptr;
+  }
+}
+
+bool TSrcPasLex::IsDefaultFilterStored() const { return fDefaultFilter != SSrcFilterPascal; }
+
+String TSrcPasLex::GetSampleSource() const {
+  String text;
+  for (const char16_t* line : kSampleSource) {
+    if (!text.empty()) text += u"\r\n";
+    text += line;
+  }
+  return text;
+}
+
+void TSrcPasLex::SetRange(intptr_t Value) {
+  if (Value >= rsANil && Value <= rsUnKnown) fRange = static_cast<TRangeState>(Value);
+  else ResetRange();
+}
+
+void TSrcPasLex::SetDelphiVersion(TDelphiVersion Value) {
+  if (fDelphiVersion == Value) return;
+  fDelphiVersion = Value;
+  if (fDelphiVersion < dvDelphi3 && fPackageSource) fPackageSource = false;
+  HighlightChanged(this);
+}
+
+void TSrcPasLex::SetPackageSource(bool Value) {
+  if (fPackageSource == Value) return;
+  fPackageSource = Value;
+  if (fPackageSource && fDelphiVersion < dvDelphi3) fDelphiVersion = dvDelphi3;
+  HighlightChanged(this);
+}
+
+TtkTokenKind TSrcPasLex::IdentKind(Integer At) {
+  Integer end = At;
+  while (end < fLineLen && IsIdentifierChar(fLine[end])) ++end;
+  fToIdent = At;
+  fStringLen = end - At;
+  const int16_t word = kSlots[Hash(fLine + At, fStringLen)];
+  if (word < 0) return tkIdentifier;
+  const TKeyword& key = kKeywords[word];
+  if (kLengths[static_cast<size_t>(word)] != fStringLen ||
+      StringView(key.Word, kLengths[static_cast<size_t>(word)]) != StringView(fLine + At, static_cast<size_t>(fStringLen)))
+    return tkIdentifier;
+  bool reserved = true;
+  switch (key.Rule) {
+    case wrAlways: break;
+    case wrAsm:
+      fRange = rsAsm;
+      fAsmStart = true;
+      break;
+    case wrEnd: fRange = rsUnKnown; break;
+    case wrExports: fRange = rsExports; break;
+    case wrProperty: fRange = rsProperty; break;
+    case wrDelphi2: reserved = fDelphiVersion >= dvDelphi2; break;
+    case wrDelphi3: reserved = fDelphiVersion >= dvDelphi3; break;
+    case wrDelphi4: reserved = fDelphiVersion >= dvDelphi4; break;
+    case wrDelphi6: reserved = fDelphiVersion >= dvDelphi6; break;
+    case wrDelphi8: reserved = fDelphiVersion >= dvDelphi8; break;
+    case wrPackage: reserved = fPackageSource; break;
+    case wrInProperty: reserved = fRange == rsProperty; break;
+    case wrInPropertyDelphi3: reserved = fRange == rsProperty && fDelphiVersion >= dvDelphi3; break;
+    case wrInPropertyDelphi4: reserved = fRange == rsProperty && fDelphiVersion >= dvDelphi4; break;
+    case wrPropertyOrExports: reserved = fRange == rsProperty || fRange == rsExports; break;
+    case wrInExports: reserved = fRange == rsExports; break;
+  }
+  return reserved ? tkKey : tkIdentifier;
+}
+
+void TSrcPasLex::SpaceProc() {
+  fTokenID = tkSpace;
+  ++Run;
+  while (Run < fLineLen && fLine[Run] >= 1 && fLine[Run] <= 32 && !IsLineEnd(Run)) ++Run;
+}
+
+void TSrcPasLex::CRProc() {
+  fTokenID = tkSpace;
+  ++Run;
+  if (CharAt(Run) == u'\n') ++Run;
+}
+
+// Inside a (* *) comment: up to and with the closing "*)", or to the line end.
+void TSrcPasLex::AnsiProc() {
+  fTokenID = tkComment;
+  while (!IsLineEnd(Run)) {
+    if (fLine[Run] == u'*' && CharAt(Run + 1) == u')') {
+      Run += 2;
+      fRange = fRange == rsAnsiAsm ? rsAsm : rsUnKnown;
+      return;
+    }
+    ++Run;
+  }
+}
+
+// Inside a { } comment or directive: up to and with the "}", or to the line end.
+void TSrcPasLex::BorProc() {
+  fTokenID = fRange == rsDirective || fRange == rsDirectiveAsm ? tkDirec : tkComment;
+  do {
+    if (fLine[Run] == u'}') {
+      ++Run;
+      fRange = fRange == rsBorAsm || fRange == rsDirectiveAsm ? rsAsm : rsUnKnown;
+      return;
+    }
+    ++Run;
+  } while (!IsLineEnd(Run));
+}
+
+void TSrcPasLex::NumberProc() {
+  fTokenID = tkNumber;
+  ++Run;
+  for (;;) {
+    const Char c = CharAt(Run);
+    if (c >= u'0' && c <= u'9') {
+      ++Run;
+    } else if (c == u'e' || c == u'E') {
+      fTokenID = tkFloat;
+      ++Run;
+    } else if (c == u'.') {
+      if (CharAt(Run + 1) == u'.') return;  // the range operator follows
+      fTokenID = tkFloat;
+      ++Run;
+    } else if ((c == u'+' || c == u'-') && fTokenID == tkFloat && (CharAt(Run - 1) == u'e' || CharAt(Run - 1) == u'E')) {
+      ++Run;
+    } else {
+      return;
+    }
+  }
+}
+
+void TSrcPasLex::StringProc() {
+  fTokenID = tkString;
+  ++Run;
+  while (!IsLineEnd(Run)) {
+    if (fLine[Run] == u'\'') {
+      if (CharAt(Run + 1) != u'\'') {
+        ++Run;
+        return;
+      }
+      ++Run;  // a doubled quote stays inside
+    }
+    ++Run;
+  }
+}
+
+void TSrcPasLex::Next() {
+  fAsmStart = false;
+  fTokenPos = Run;
+  const Char c = CharAt(Run);
+  switch (fRange) {
+    case rsAnsi:
+    case rsAnsiAsm:
+    case rsBor:
+    case rsBorAsm:
+    case rsDirective:
+    case rsDirectiveAsm:
+      // A comment carried over from the line before; a line end inside it
+      // is a token of its own.
+      if (c == 0) {
+        fTokenID = tkNull;
+        ++Run;
+      } else if (c == u'\n') {
+        fTokenID = tkSpace;
+        ++Run;
+      } else if (c == u'\r') {
+        CRProc();
+      } else if (fRange == rsAnsi || fRange == rsAnsiAsm) {
+        AnsiProc();
+      } else {
+        BorProc();
+      }
+      break;
+    default:
+      switch (c) {
+        case 0:
+          fTokenID = tkNull;
+          ++Run;
+          break;
+        case u'\n':
+          fTokenID = tkSpace;
+          ++Run;
+          break;
+        case u'\r': CRProc(); break;
+        case u'#':
+          fTokenID = tkChar;
+          ++Run;
+          while (CharAt(Run) == u'$' || IsHexDigit(CharAt(Run))) ++Run;
+          break;
+        case u'$':
+          fTokenID = tkHex;
+          ++Run;
+          while (IsHexDigit(CharAt(Run))) ++Run;
+          break;
+        case u'\'': StringProc(); break;
+        case u'(':
+          if (CharAt(Run + 1) == u'*') {
+            fRange = fRange == rsAsm ? rsAnsiAsm : rsAnsi;
+            Run += 2;
+            AnsiProc();
+          } else {
+            fTokenID = tkSymbol;
+            Run += CharAt(Run + 1) == u'.' ? 2 : 1;
+          }
+          break;
+        case u'.':
+          fTokenID = tkSymbol;
+          Run += CharAt(Run + 1) == u'.' ? 2 : 1;
+          break;
+        case u'/':
+          if (CharAt(Run + 1) == u'/' && fDelphiVersion >= dvDelphi2) {
+            fTokenID = tkComment;
+            Run = fLineLen;
+          } else {
+            fTokenID = tkSymbol;
+            ++Run;
+          }
+          break;
+        case u':':
+        case u'>':
+          fTokenID = tkSymbol;
+          Run += CharAt(Run + 1) == u'=' ? 2 : 1;
+          break;
+        case u';':
+          fTokenID = tkSymbol;
+          ++Run;
+          if (fRange == rsProperty || fRange == rsExports) fRange = rsUnKnown;
+          break;
+        case u'<':
+          fTokenID = tkSymbol;
+          Run += CharAt(Run + 1) == u'=' || CharAt(Run + 1) == u'>' ? 2 : 1;
+          break;
+        case u'@':
+          fTokenID = tkSymbol;
+          Run += CharAt(Run + 1) == u'@' ? 2 : 1;
+          break;
+        case u'{':
+          if (CharAt(Run + 1) == u'$') fRange = fRange == rsAsm ? rsDirectiveAsm : rsDirective;
+          else fRange = fRange == rsAsm ? rsBorAsm : rsBor;
+          BorProc();
+          break;
+        default:
+          if (c >= u'0' && c <= u'9') {
+            NumberProc();
+          } else if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_') {
+            fTokenID = IdentKind(Run);
+            Run += fStringLen;
+          } else if ((c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32)) {
+            SpaceProc();
+          } else if (IsSingleSymbol(c)) {
+            fTokenID = tkSymbol;
+            ++Run;
+          } else {
+            fTokenID = tkUnknown;
+            ++Run;
+          }
+          break;
+      }
+      break;
+  }
+  inherited::Next();
+}
+
+TtkTokenKind TSrcPasLex::GetTokenID() const {
+  if (fRange == rsAsm && !fAsmStart && fTokenID != tkComment && fTokenID != tkNull && fTokenID != tkSpace &&
+      fTokenID != tkDirec)
+    return tkAsm;
+  return fTokenID;
+}
+
+TSrcHighlighterAttributes* TSrcPasLex::GetTokenAttribute() const {
+  switch (GetTokenID()) {
+    case tkAsm: return fAsmAttri;
+    case tkComment: return fCommentAttri;
+    case tkIdentifier: return fIdentifierAttri;
+    case tkKey: return fKeyAttri;
+    case tkNumber: return fNumberAttri;
+    case tkSpace: return fSpaceAttri;
+    case tkString: return fStringAttri;
+    case tkSymbol:
+    case tkUnknown: return fSymbolAttri;
+    case tkFloat: return fFloatAttri;
+    case tkHex: return fHexAttri;
+    case tkDirec: return fDirecAttri;
+    case tkChar: return fCharAttri;
+    case tkNull: return nullptr;
+  }
+  return nullptr;
+}
+
+// --- The IDE colour import ---
+
+namespace {
+
+// Where the IDEs keep their versions, under HKEY_LOCAL_MACHINE, and the
+// prefix their version names get.
+struct TIdeRoot {
+  const char16_t* Key;
+  const char16_t* Prefix;
+};
+constexpr TIdeRoot kIdeRoots[] = {{u"\\SOFTWARE\\Borland\\Delphi", u""},
+                                  {u"\\SOFTWARE\\Borland\\BDS", u"BDS"},
+                                  {u"\\SOFTWARE\\CodeGear\\BDS", u"BDS"},
+                                  {u"\\SOFTWARE\\Embarcadero\\BDS", u"BDS"}};
+
+}  // namespace
+
+void TSrcPasLex::EnumUserSettings(TStrings* Settings) {
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>(KEY_READ);
+  reg->SetRootKey(HKEY_LOCAL_MACHINE);
+  TOwned<TStringList> names = MakeOwned<TStringList>();
+  for (const TIdeRoot& root : kIdeRoots) {
+    if (!reg->OpenKeyReadOnly(root.Key)) continue;
+    names->Clear();
+    reg->GetKeyNames(names.get());
+    for (Integer i = 0; i < names->Count(); ++i) Settings->Add(root.Prefix + names->Strings(i));
+    reg->CloseKey();
+  }
+}
+
+bool TSrcPasLex::ReadIdeAttribute(const String& Version, const String& Name, TSrcHighlighterAttributes* Into) {
+  try {
+    if (StartsStr(u"BDS", Version)) {
+      const String rest = Copy(Version, 4);
+      Extended number = 0;
+      if (!TryStrToFloat(rest, number)) return false;
+      const String company = number >= 8.0L ? u"Embarcadero" : number >= 6.0L ? u"CodeGear" : u"Borland";
+      return Into->LoadFromBorlandRegistry(HKEY_CURRENT_USER,
+                                           u"\\Software\\" + company + u"\\BDS\\" + rest + u"\\Editor\\Highlight",
+                                           Name, false);
+    }
+    if (!Version.empty() && (Version[0] == u'2' || Version[0] == u'3'))
+      return Into->LoadFromBorlandRegistry(HKEY_CURRENT_USER, u"\\Software\\Borland\\Delphi\\" + Version + u"\\Highlight",
+                                           ReplaceStr(Name, u" ", u"_"), true);
+    return Into->LoadFromBorlandRegistry(
+        HKEY_CURRENT_USER, u"\\Software\\Borland\\Delphi\\" + Version + u"\\Editor\\Highlight", Name, false);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TSrcPasLex::UseUserSettings(Integer VersionIndex) {
+  TOwned<TStringList> versions = MakeOwned<TStringList>();
+  EnumUserSettings(versions.get());
+  if (VersionIndex < 0 || VersionIndex >= versions->Count()) return false;
+  const String version = versions->Strings(VersionIndex);
+  static constexpr const char16_t* kIdeNames[] = {u"Assembler", u"Comment", u"Identifier", u"Reserved word",
+                                                  u"Number",    u"Whitespace", u"String",  u"Symbol"};
+  std::vector<TOwned<TSrcHighlighterAttributes>> read;
+  for (const char16_t* name : kIdeNames) {
+    read.push_back(MakeOwned<TSrcHighlighterAttributes>(name, name));
+    if (!ReadIdeAttribute(version, name, read.back().get())) return false;
+  }
+  fAsmAttri->AssignColorAndStyle(read[0].get());
+  fCommentAttri->AssignColorAndStyle(read[1].get());
+  fDirecAttri->AssignColorAndStyle(read[1].get());
+  fIdentifierAttri->AssignColorAndStyle(read[2].get());
+  fKeyAttri->AssignColorAndStyle(read[3].get());
+  fNumberAttri->AssignColorAndStyle(read[4].get());
+  fFloatAttri->AssignColorAndStyle(read[4].get());
+  fHexAttri->AssignColorAndStyle(read[4].get());
+  fSpaceAttri->AssignColorAndStyle(read[5].get());
+  fStringAttri->AssignColorAndStyle(read[6].get());
+  fCharAttri->AssignColorAndStyle(read[6].get());
+  fSymbolAttri->AssignColorAndStyle(read[7].get());
+  return true;
+}
+
+void RegisterPascalHighlighter() {
+  if (TSrcHighlighterList* list = GetPlaceableHighlighters()) list->RegisterHighlighterClass<TSrcPasLex>();
+}
+
+}  // namespace editor
