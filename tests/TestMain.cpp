@@ -22,6 +22,8 @@ class TTestHome {
     Set("XDG_CONFIG_HOME", "config");
     Set("XDG_DATA_HOME", "data");
     Set("XDG_DOCUMENTS_DIR", "Documents");
+    // Named mutexes and mappings live here rather than in the user's runtime folder.
+    Set("XDG_RUNTIME_DIR", "runtime");
   }
   ~TTestHome() {
     std::error_code ec;

@@ -239,3 +239,22 @@ DWORD ExpandEnvironmentStrings(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize) {
   }
   return need;
 }
+
+void GetSystemInfo(SYSTEM_INFO* lpSystemInfo) {
+  if (!lpSystemInfo) return;
+  SYSTEM_INFO info{};
+  info.wProcessorArchitecture = PROCESSOR_ARCHITECTURE_AMD64;
+  info.dwPageSize = 4096;
+  info.lpMinimumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x10000));
+  info.lpMaximumApplicationAddress = reinterpret_cast<LPVOID>(static_cast<uintptr_t>(0x7FFFFFFEFFFF));
+  long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  const DWORD count = online < 1 ? 1 : online > 64 ? 64 : static_cast<DWORD>(online);
+  info.dwNumberOfProcessors = count;
+  info.dwActiveProcessorMask = count >= 64 ? ~DWORD_PTR{0} : (DWORD_PTR{1} << count) - 1;
+  info.dwProcessorType = PROCESSOR_AMD_X8664;
+  info.dwAllocationGranularity = 65536;
+  info.wProcessorLevel = 6;
+  *lpSystemInfo = info;
+}
+
+void GetNativeSystemInfo(SYSTEM_INFO* lpSystemInfo) { GetSystemInfo(lpSystemInfo); }

@@ -88,3 +88,27 @@ BOOL GetUserName(LPWSTR lpBuffer, DWORD* pcbBuffer);
 DWORD ExpandEnvironmentStrings(LPCWSTR lpSrc, LPWSTR lpDst, DWORD nSize);
 // The same as a String.
 String ExpandEnvironmentText(StringView text);
+
+constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
+constexpr WORD PROCESSOR_ARCHITECTURE_AMD64 = 9;
+constexpr DWORD PROCESSOR_AMD_X8664 = 8664;
+
+struct SYSTEM_INFO {
+  WORD wProcessorArchitecture;
+  WORD wReserved;
+  DWORD dwPageSize;
+  LPVOID lpMinimumApplicationAddress;
+  LPVOID lpMaximumApplicationAddress;
+  DWORD_PTR dwActiveProcessorMask;
+  DWORD dwNumberOfProcessors;
+  DWORD dwProcessorType;
+  DWORD dwAllocationGranularity;
+  WORD wProcessorLevel;
+  WORD wProcessorRevision;
+};
+
+// The machine as an x64 Windows reports it: the processors online, 4 KiB
+// pages, 64 KiB allocation granularity. The process is native, so both
+// answer the same.
+void GetSystemInfo(SYSTEM_INFO* lpSystemInfo);
+void GetNativeSystemInfo(SYSTEM_INFO* lpSystemInfo);

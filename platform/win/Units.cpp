@@ -10,7 +10,8 @@ namespace {
 // The entry points of kernel32 that code looks up by name rather than
 // calling directly, because older systems lack them.
 void InitializeModules() {
-  RegisterModuleEntries(u"kernel32.dll", {{"IsWow64Process", ModuleProc(&IsWow64Process)}});
+  RegisterModuleEntries(u"kernel32.dll", {{"IsWow64Process", ModuleProc(&IsWow64Process)},
+                                         {"GetNativeSystemInfo", ModuleProc(&GetNativeSystemInfo)}});
 }
 
 // The registry store reads its files on first use; at the end it writes
