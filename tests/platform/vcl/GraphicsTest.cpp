@@ -1,79 +1,490 @@
-// Colour values, their identifiers and their texts.
+// Fonts, pens, brushes, canvases, bitmaps, icons and pictures of the
+// graphics unit, checked on the pixels they leave.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "TempFolder.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiText.h"
 
 namespace {
 
-TEST(GraphicsColorTest, SystemColoursCarryTheirIndex) {
-  EXPECT_EQ(static_cast<uint32_t>(clWindowText), 0xFF000008u);
-  EXPECT_EQ(static_cast<uint32_t>(clBtnFace), 0xFF00000Fu);
-  EXPECT_EQ(static_cast<uint32_t>(clMenuBar), 0xFF00001Eu);
-  EXPECT_EQ(clNone, 0x1FFFFFFF);
-  EXPECT_EQ(clDefault, 0x20000000);
+TOwned<TBitmap> MakeBitmap(int w, int h, TColor fill, TPixelFormat format = pfDevice) {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetPixelFormat(format);
+  b->SetSize(w, h);
+  b->Canvas()->Brush()->SetColor(fill);
+  b->Canvas()->FillRect(Rect(0, 0, w, h));
+  return b;
 }
 
-TEST(GraphicsColorTest, ColorToRGBResolvesOnlySystemColours) {
-  EXPECT_EQ(ColorToRGB(clBtnFace), 0xF0F0F0);   // a default desktop's button face
-  EXPECT_EQ(ColorToRGB(clHighlight), 0xFF9933);  // 51,153,255 in BGR order
-  EXPECT_EQ(ColorToRGB(clTeal), clTeal);
-  EXPECT_EQ(ColorToRGB(clNone), clNone);
-  EXPECT_EQ(ColorToRGB(clDefault), clDefault);
+TColor Px(TBitmap* b, int x, int y) { return b->Canvas()->Pixels(x, y); }
+
+// How many pixels of a rectangle differ from a colour.
+int CountNot(TBitmap* b, const TRect& r, TColor c) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) n += Px(b, x, y) != c;
+  return n;
 }
 
-TEST(GraphicsColorTest, IdentifiersRoundTrip) {
-  struct Case {
-    TColor color;
-    const char16_t* ident;
-  } cases[] = {{clBlack, u"clBlack"},         {clWhite, u"clWhite"},     {clMedGray, u"clMedGray"},
-               {clBtnFace, u"clBtnFace"},     {clNone, u"clNone"},       {clDefault, u"clDefault"},
-               {cl3DDkShadow, u"cl3DDkShadow"}, {clMenuBar, u"clMenuBar"}, {clSilver, u"clSilver"}};
-  for (const Case& c : cases) {
-    String ident;
-    ASSERT_TRUE(ColorToIdent(c.color, ident)) << c.color;
-    EXPECT_EQ(ident, c.ident);
-    Integer color = 0;
-    ASSERT_TRUE(IdentToColor(c.ident, color));
-    EXPECT_EQ(color, c.color);
+TBytes Saved(TGraphic* g) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  g->SaveToStream(s.get());
+  const auto* p = static_cast<const uint8_t*>(s->Memory());
+  return TBytes(p, p + s->Size());
+}
+
+void LoadBytes(TGraphic* g, const TBytes& bytes) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  if (!bytes.empty()) s->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  s->SetPosition(0);
+  g->LoadFromStream(s.get());
+}
+
+// ---------------------------------------------------------------------------
+// Tools
+
+TEST(GraphicsFont, DefaultsAndSizeInPoints) {
+  TOwned<TFont> f = MakeOwned<TFont>();
+  EXPECT_EQ(f->Name(), u"Tahoma");
+  EXPECT_EQ(f->Size(), 8);
+  EXPECT_EQ(f->Height(), -11);
+  EXPECT_EQ(f->Color(), clWindowText);
+  f->SetSize(12);
+  EXPECT_EQ(f->Height(), -16);
+  f->SetHeight(-20);
+  EXPECT_EQ(f->Size(), 15);
+}
+
+TEST(GraphicsFont, ChangeDropsTheHandleAndTellsOnce) {
+  TOwned<TFont> f = MakeOwned<TFont>();
+  int changes = 0;
+  struct Counter {
+    int* n;
+    void Hit(TObject*) { ++*n; }
+  } counter{&changes};
+  f->OnChange = TNotifyDelegate(&counter, &Counter::Hit);
+  HFONT first = f->Handle();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(f->Handle(), first);
+  f->SetStyle({fsBold});
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(GetObjectType(first), 0u) << "the old handle is deleted";
+  LOGFONTW lf;
+  ASSERT_EQ(GetObjectW(f->Handle(), sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  f->SetStyle({fsBold});
+  EXPECT_EQ(changes, 1) << "an equal value is no change";
+  f->SetColor(clRed);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(GraphicsFont, AssignCopiesEverything) {
+  TOwned<TFont> a = MakeOwned<TFont>();
+  a->SetName(u"Courier New");
+  a->SetSize(10);
+  a->SetStyle({fsItalic, fsUnderline});
+  a->SetColor(clBlue);
+  TOwned<TFont> b = MakeOwned<TFont>();
+  b->Assign(a.get());
+  EXPECT_EQ(b->Name(), u"Courier New");
+  EXPECT_EQ(b->Size(), 10);
+  EXPECT_EQ(b->Style(), (TFontStyles{fsItalic, fsUnderline}));
+  EXPECT_EQ(b->Color(), clBlue);
+}
+
+TEST(GraphicsBrush, ColourOnAClearBrushMakesItSolid) {
+  TOwned<TBrush> b = MakeOwned<TBrush>();
+  b->SetStyle(bsClear);
+  b->SetColor(clRed);
+  EXPECT_EQ(b->Style(), bsSolid);
+  LOGBRUSH lb;
+  ASSERT_EQ(GetObjectW(b->Handle(), sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbStyle, BS_SOLID);
+  EXPECT_EQ(lb.lbColor, RGB(255, 0, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Canvas
+
+TEST(GraphicsCanvas, WithoutADeviceContextItRefusesToDraw) {
+  TOwned<TCanvas> c = MakeOwned<TCanvas>();
+  try {
+    c->FillRect(Rect(0, 0, 1, 1));
+    FAIL() << "drew without a handle";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), u"Canvas does not allow drawing");
   }
-  // Aliases read but show by the first name.
-  Integer color = 0;
-  ASSERT_TRUE(IdentToColor(u"CLRED", color));
-  EXPECT_EQ(color, clRed);
-  EXPECT_EQ(ColorToString(clLtGray), u"clSilver");
 }
 
-TEST(GraphicsColorTest, UnknownIdentifiersLeaveTheOutputAlone) {
-  String ident = u"keep";
-  EXPECT_FALSE(ColorToIdent(0x123456, ident));
-  EXPECT_EQ(ident, u"keep");
-  Integer color = 7;
-  EXPECT_FALSE(IdentToColor(u"clRedder", color));
-  EXPECT_FALSE(IdentToColor(u"", color));
-  EXPECT_EQ(color, 7);
+TEST(GraphicsCanvas, ShapesUseThePenAndBrushOfTheMoment) {
+  TOwned<TBitmap> b = MakeBitmap(20, 20, clWhite);
+  TCanvas* c = b->Canvas();
+  c->Pen()->SetColor(clRed);
+  c->Brush()->SetColor(clLime);
+  c->Rectangle(2, 2, 12, 12);
+  EXPECT_EQ(Px(b.get(), 2, 2), clRed);
+  EXPECT_EQ(Px(b.get(), 11, 7), clRed);
+  EXPECT_EQ(Px(b.get(), 6, 6), clLime);
+  EXPECT_EQ(Px(b.get(), 12, 12), clWhite) << "right and bottom edges are outside";
+  // Changing the tools while they are selected takes effect at once.
+  c->Brush()->SetColor(clBlue);
+  c->FillRect(Rect(14, 14, 18, 18));
+  EXPECT_EQ(Px(b.get(), 15, 15), clBlue);
+  c->Pen()->SetColor(clBlack);
+  c->MoveTo(0, 19);
+  c->LineTo(5, 19);
+  EXPECT_EQ(Px(b.get(), 4, 19), clBlack);
+  EXPECT_EQ(Px(b.get(), 5, 19), clWhite);
+  EXPECT_EQ(c->PenPos(), Point(5, 19));
 }
 
-TEST(GraphicsColorTest, ColorTextsReadAndWrite) {
-  EXPECT_EQ(ColorToString(0x123456), u"$00123456");
-  EXPECT_EQ(ColorToString(SystemColor(25)), u"$FF000019");
-  struct Case {
-    const char16_t* text;
-    TColor color;
-  } cases[] = {{u"clRed", clRed},          {u"clwindowtext", clWindowText}, {u"$FF", 0xFF},
-               {u"255", 255},              {u"$FF000008", clWindowText},    {u"-16777208", clWindowText},
-               {u"$00123456", 0x123456}};
-  for (const Case& c : cases) EXPECT_EQ(StringToColor(c.text), c.color) << String(c.text).size();
-  for (const char16_t* bad : {u"", u"clBogus", u"$", u"12abc", u"$1FFFFFFFF", u"-2147483649"})
-    EXPECT_THROW(StringToColor(bad), EConvertError);
+TEST(GraphicsCanvas, FontChangesWhileSelectedAreDrawn) {
+  TOwned<TBitmap> b = MakeBitmap(200, 60, clWhite);
+  TCanvas* c = b->Canvas();
+  c->Font()->SetColor(clBlack);
+  int small = c->TextWidth(u"Quillmap");
+  HFONT smallFont = c->Font()->Handle();
+  c->Font()->SetSize(20);
+  int large = c->TextWidth(u"Quillmap");
+  EXPECT_GT(large, small * 2);
+  EXPECT_EQ(GetObjectType(smallFont), 0u) << "the canvas let go of the old font, which is gone";
+  c->TextOut(0, 0, u"Q");
+  EXPECT_GT(CountNot(b.get(), Rect(0, 0, 30, 40), clWhite), 0);
+  EXPECT_EQ(c->PenPos().X, c->TextWidth(u"Q"));
 }
 
-TEST(GraphicsFontStyleTest, StylesAreAOneByteSet) {
-  TFontStyles styles{fsBold, fsUnderline};
-  EXPECT_EQ(sizeof(styles), 1u);
-  EXPECT_TRUE(styles.Contains(fsUnderline));
-  EXPECT_FALSE(styles.Contains(fsItalic));
+TEST(GraphicsCanvas, TheFontHandlerCanBeSavedAndRestoredByIdentity) {
+  TOwned<TCanvas> c = MakeOwned<TCanvas>();
+  TNotifyDelegate saved = c->Font()->OnChange;
+  ASSERT_TRUE(static_cast<bool>(saved));
+  struct Other {
+    void Hit(TObject*) {}
+  } other;
+  c->Font()->OnChange = TNotifyDelegate(&other, &Other::Hit);
+  EXPECT_FALSE(c->Font()->OnChange == saved);
+  c->Font()->OnChange = saved;
+  EXPECT_TRUE(c->Font()->OnChange == saved);
+}
+
+TEST(GraphicsCanvas, TextRectClipsAndLaysOut) {
+  TOwned<TBitmap> b = MakeBitmap(100, 40, clWhite);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clYellow);
+  c->TextRect(Rect(10, 10, 20, 20), 10, 10, u"WWWWWWWW");
+  EXPECT_EQ(Px(b.get(), 21, 12), clWhite) << "nothing outside the rectangle";
+  EXPECT_EQ(CountNot(b.get(), Rect(10, 10, 20, 20), clYellow) > 0, true);
+
+  TRect r = Rect(0, 0, 1000, 0);
+  String text = u"one line";
+  c->TextRect(r, text, {tfCalcRect, tfSingleLine});
+  EXPECT_EQ(r.Width(), c->TextWidth(u"one line"));
+  EXPECT_EQ(r.Height(), c->TextHeight(u"one line"));
+
+  r = Rect(0, 0, c->TextWidth(u"a very long caption") / 2, 20);
+  text = u"a very long caption";
+  c->TextRect(r, text, {tfSingleLine, tfEndEllipsis, tfModifyString});
+  EXPECT_NE(text, u"a very long caption");
+  EXPECT_EQ(text.substr(text.size() - 3), u"...");
+}
+
+TEST(GraphicsCanvas, CopyRectStretchesAndBrushCopyReplacesAColour) {
+  TOwned<TBitmap> src = MakeBitmap(4, 4, clFuchsia);
+  src->Canvas()->SetPixels(1, 1, clNavy);
+  TOwned<TBitmap> dest = MakeBitmap(8, 8, clWhite);
+  dest->Canvas()->CopyRect(Rect(0, 0, 8, 8), src->Canvas(), Rect(0, 0, 4, 4));
+  EXPECT_EQ(Px(dest.get(), 2, 2), clNavy);
+  EXPECT_EQ(Px(dest.get(), 3, 3), clNavy);
+  EXPECT_EQ(Px(dest.get(), 4, 4), clFuchsia);
+
+  TOwned<TBitmap> glyph = MakeBitmap(8, 8, clWhite);
+  glyph->Canvas()->Brush()->SetColor(clGreen);
+  glyph->Canvas()->BrushCopy(Rect(0, 0, 4, 4), src.get(), Rect(0, 0, 4, 4), clFuchsia);
+  EXPECT_EQ(Px(glyph.get(), 0, 0), clGreen) << "the key colour becomes the brush";
+  EXPECT_EQ(Px(glyph.get(), 1, 1), clNavy) << "other colours are copied";
+  EXPECT_EQ(Px(glyph.get(), 5, 5), clWhite);
+}
+
+TEST(GraphicsCanvas, TextFormatsMapToDrawTextFlags) {
+  EXPECT_EQ(TextFormatFlags({}), 0u);
+  EXPECT_EQ(TextFormatFlags({tfCenter, tfVerticalCenter, tfSingleLine}), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EXPECT_EQ(TextFormatFlags({tfPathEllipsis, tfNoPrefix, tfCalcRect}), DT_PATH_ELLIPSIS | DT_NOPREFIX | DT_CALCRECT);
+  EXPECT_EQ(TextFormatFlags({tfWordBreak, tfComposited}), DT_WORDBREAK);
+}
+
+// ---------------------------------------------------------------------------
+// Bitmaps
+
+TEST(GraphicsBitmap, ResizingKeepsWhatFitsAndFillsTheRestWithTheBrush) {
+  TOwned<TBitmap> b = MakeBitmap(4, 4, clRed);
+  b->Canvas()->Brush()->SetColor(clBlue);
+  b->SetSize(6, 3);
+  EXPECT_EQ(b->Width(), 6);
+  EXPECT_EQ(b->Height(), 3);
+  EXPECT_EQ(Px(b.get(), 3, 2), clRed);
+  EXPECT_EQ(Px(b.get(), 5, 0), clBlue);
+  b->SetSize(0, 0);
+  EXPECT_TRUE(b->Empty());
+}
+
+TEST(GraphicsBitmap, PixelFormatsKeepTheirColours) {
+  for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfDevice}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    TOwned<TBitmap> b = MakeBitmap(5, 5, clWhite);
+    b->Canvas()->SetPixels(2, 3, clBlack);
+    b->SetPixelFormat(f);
+    EXPECT_EQ(b->PixelFormat(), f);
+    EXPECT_EQ(b->HandleType(), f == pfDevice ? bmDDB : bmDIB);
+    EXPECT_EQ(Px(b.get(), 2, 3), clBlack);
+    EXPECT_EQ(Px(b.get(), 0, 0), clWhite);
+  }
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  EXPECT_THROW(b->SetPixelFormat(pfCustom), EInvalidGraphic);
+}
+
+TEST(GraphicsBitmap, ScanLinesAreRowsFromTheTop) {
+  TOwned<TBitmap> b = MakeBitmap(3, 4, clBlack, pf24bit);
+  auto* row = static_cast<uint8_t*>(b->ScanLine(1));
+  row[3] = 0xFF;  // blue of pixel (1, 1)
+  EXPECT_EQ(Px(b.get(), 1, 1), clBlue);
+  EXPECT_EQ(Px(b.get(), 1, 2), clBlack);
+  for (int bad : {-1, 4}) {
+    try {
+      b->ScanLine(bad);
+      FAIL() << bad;
+    } catch (const EInvalidGraphicOperation& e) {
+      EXPECT_EQ(e.Message(), u"Scan line index out of range");
+    }
+  }
+  // A device bitmap becomes a DIB to have scan lines.
+  TOwned<TBitmap> d = MakeBitmap(2, 2, clRed);
+  EXPECT_NE(d->ScanLine(0), nullptr);
+  EXPECT_EQ(d->HandleType(), bmDIB);
+  EXPECT_EQ(d->PixelFormat(), pf32bit);
+}
+
+TEST(GraphicsBitmap, BmpFilesReadBackByteForByte) {
+  for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    TOwned<TBitmap> b = MakeBitmap(7, 5, clWhite, f);
+    b->Canvas()->SetPixels(6, 4, clBlack);
+    b->Canvas()->SetPixels(0, 0, f == pf1bit ? clBlack : clRed);
+    TBytes first = Saved(b.get());
+    ASSERT_GT(first.size(), 54u);
+    EXPECT_EQ(first[0], 'B');
+    TOwned<TBitmap> c = MakeOwned<TBitmap>();
+    LoadBytes(c.get(), first);
+    EXPECT_EQ(c->PixelFormat(), f);
+    EXPECT_EQ(c->Width(), 7);
+    EXPECT_EQ(Px(c.get(), 6, 4), clBlack);
+    EXPECT_EQ(Saved(c.get()), first);
+  }
+}
+
+TEST(GraphicsBitmap, DamagedStreamsRaiseAndKeepThePicture) {
+  TOwned<TBitmap> b = MakeBitmap(2, 2, clRed);
+  TBytes good = Saved(b.get());
+  TBytes truncated(good.begin(), good.begin() + 30);
+  TBytes notBmp = {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const TBytes& bad : {truncated, notBmp, TBytes{'B'}}) {
+    try {
+      LoadBytes(b.get(), bad);
+      FAIL() << "loaded damaged data";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), u"Bitmap image is not valid");
+    }
+    EXPECT_EQ(b->Width(), 2);
+    EXPECT_EQ(Px(b.get(), 1, 1), clRed);
+  }
+  LoadBytes(b.get(), {});
+  EXPECT_TRUE(b->Empty()) << "an empty stream is an empty bitmap";
+}
+
+TEST(GraphicsBitmap, DormantBitmapsComeBackWithTheirPixels) {
+  TOwned<TBitmap> b = MakeBitmap(3, 3, clTeal);
+  b->Canvas()->SetPixels(2, 2, clYellow);
+  b->Dormant();
+  EXPECT_FALSE(b->HandleAllocated());
+  EXPECT_EQ(b->Width(), 3);
+  EXPECT_EQ(Px(b.get(), 2, 2), clYellow);
+  EXPECT_EQ(Px(b.get(), 0, 0), clTeal);
+  EXPECT_EQ(b->HandleType(), bmDDB);
+}
+
+TEST(GraphicsBitmap, TransparentDrawingLeavesTheKeyColourOut) {
+  TOwned<TBitmap> glyph = MakeBitmap(4, 4, clLime);
+  glyph->Canvas()->SetPixels(1, 1, clRed);
+  glyph->Canvas()->SetPixels(0, 3, clFuchsia);
+  EXPECT_EQ(glyph->TransparentColor() & 0xFFFFFF, clFuchsia) << "the bottom-left pixel by default";
+  glyph->SetTransparentColor(clLime);
+  EXPECT_EQ(glyph->TransparentMode(), tmFixed);
+  glyph->SetTransparent(true);
+  TOwned<TBitmap> dest = MakeBitmap(6, 6, clWhite);
+  dest->Canvas()->Draw(1, 1, glyph.get());
+  EXPECT_EQ(Px(dest.get(), 2, 2), clRed);
+  EXPECT_EQ(Px(dest.get(), 1, 4), clFuchsia);
+  EXPECT_EQ(Px(dest.get(), 1, 1), clWhite) << "lime is transparent";
+  // The mask is 1 (white) where the key colour is.
+  TOwned<TBitmap> mask = MakeOwned<TBitmap>();
+  mask->SetHandle(glyph->ReleaseMaskHandle());
+  EXPECT_TRUE(mask->Monochrome());
+  EXPECT_EQ(Px(mask.get(), 0, 0), clWhite);
+  EXPECT_EQ(Px(mask.get(), 1, 1), clBlack);
+}
+
+TEST(GraphicsBitmap, AlphaBitmapsBlend) {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(2, 1);
+  auto* row = static_cast<uint32_t*>(b->ScanLine(0));
+  row[0] = 0x80FF0000;  // red at half alpha, straight
+  row[1] = 0x00000000;  // clear
+  b->SetAlphaFormat(afDefined);
+  TOwned<TBitmap> dest = MakeBitmap(2, 1, clBlue);
+  dest->Canvas()->Draw(0, 0, b.get());
+  TColor mixed = Px(dest.get(), 0, 0);
+  EXPECT_NEAR(GetRValue(mixed), 128, 2);
+  EXPECT_NEAR(GetBValue(mixed), 127, 2);
+  EXPECT_EQ(Px(dest.get(), 1, 0), clBlue);
+  // Premultiplying and back keeps the colours.
+  b->SetAlphaFormat(afPremultiplied);
+  EXPECT_EQ(static_cast<uint32_t*>(b->ScanLine(0))[0], 0x80800000u);
+  b->SetAlphaFormat(afDefined);
+  EXPECT_EQ(static_cast<uint32_t*>(b->ScanLine(0))[0], 0x80FF0000u);
+}
+
+TEST(GraphicsBitmap, DrawingWithOpacityMixes) {
+  TOwned<TBitmap> src = MakeBitmap(2, 2, clWhite);
+  TOwned<TBitmap> dest = MakeBitmap(2, 2, clBlack);
+  dest->Canvas()->Draw(0, 0, src.get(), 128);
+  EXPECT_NEAR(GetGValue(Px(dest.get(), 1, 1)), 128, 2);
+}
+
+TEST(GraphicsBitmap, ChangesOfTheCanvasAreChangesOfTheBitmap) {
+  TOwned<TBitmap> b = MakeBitmap(2, 2, clWhite);
+  int changes = 0;
+  b->OnChange = [&](TObject*) { ++changes; };
+  b->Canvas()->FillRect(Rect(0, 0, 1, 1));
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(b->Modified());
+}
+
+TEST(GraphicsBitmap, AssignCopiesPixelsNotTheHandle) {
+  TOwned<TBitmap> a = MakeBitmap(3, 2, clMaroon, pf24bit);
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->Assign(a.get());
+  EXPECT_NE(b->Handle(), a->Handle());
+  EXPECT_EQ(b->PixelFormat(), pf24bit);
+  a->Canvas()->SetPixels(0, 0, clWhite);
+  EXPECT_EQ(Px(b.get(), 0, 0), clMaroon);
+}
+
+// ---------------------------------------------------------------------------
+// Icons and pictures
+
+TOwned<TIcon> MakeIcon(int size, TColor color) {
+  TOwned<TBitmap> image = MakeBitmap(size, size, color);
+  TOwned<TBitmap> mask = MakeBitmap(size, size, clBlack);
+  mask->SetMonochrome(true);
+  mask->Canvas()->SetPixels(0, 0, clWhite);  // one transparent pixel: AND 1, XOR black
+  image->Canvas()->SetPixels(0, 0, clBlack);
+  ICONINFO info;
+  info.hbmColor = image->Handle();
+  info.hbmMask = mask->Handle();
+  TOwned<TIcon> icon = MakeOwned<TIcon>();
+  icon->SetHandle(CreateIconIndirect(&info));
+  return icon;
+}
+
+TEST(GraphicsIcon, SavedIconsLoadAndDrawAgain) {
+  TOwned<TIcon> icon = MakeIcon(16, clRed);
+  EXPECT_EQ(icon->Width(), 16);
+  EXPECT_TRUE(icon->Transparent());
+  TBytes file = Saved(icon.get());
+  TOwned<TIcon> copy = MakeOwned<TIcon>();
+  LoadBytes(copy.get(), file);
+  EXPECT_EQ(copy->Width(), 16);
+  EXPECT_EQ(Saved(copy.get()), file) << "the icon file is kept as read";
+  TOwned<TBitmap> dest = MakeBitmap(20, 20, clWhite);
+  dest->Canvas()->Draw(2, 2, copy.get());
+  EXPECT_EQ(Px(dest.get(), 10, 10), clRed);
+  EXPECT_EQ(Px(dest.get(), 2, 2), clWhite) << "the masked pixel";
+  EXPECT_THROW(icon->SetSize(99, 99), EInvalidGraphicOperation) << "a handle has one size";
+}
+
+TEST(GraphicsIcon, DamagedIconFilesRaise) {
+  TBytes good = Saved(MakeIcon(16, clRed).get());
+  TBytes badOffset = good;
+  badOffset[18] = 0xFF;  // the image offset points past the end
+  badOffset[19] = 0xFF;
+  TBytes hugeImage = good;
+  std::memcpy(hugeImage.data() + 22 + 4, "\xFF\xFF\x00\x00", 4);  // biWidth 65535
+  for (const TBytes& bad : {badOffset, hugeImage, TBytes(good.begin(), good.begin() + 10), TBytes{0, 0, 1}}) {
+    TOwned<TIcon> icon = MakeOwned<TIcon>();
+    try {
+      LoadBytes(icon.get(), bad);
+      FAIL() << "loaded a damaged icon";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), u"Icon image is not valid");
+    }
+    EXPECT_TRUE(icon->Empty());
+  }
+}
+
+TEST(GraphicsPicture, FilesLoadByTheirExtension) {
+  TTempFolder tmp;
+  TOwned<TBitmap> b = MakeBitmap(3, 3, clOlive);
+  b->SaveToFile(tmp.Name("p.BMP"));
+  TOwned<TIcon> i = MakeIcon(16, clNavy);
+  i->SaveToFile(tmp.Name("p.ico"));
+
+  TOwned<TPicture> pic = MakeOwned<TPicture>();
+  int changes = 0;
+  pic->OnChange = [&](TObject*) { ++changes; };
+  pic->LoadFromFile(tmp.Name("p.BMP"));
+  ASSERT_TRUE(Is<TBitmap>(pic->Graphic()));
+  EXPECT_EQ(pic->Width(), 3);
+  EXPECT_EQ(changes, 1);
+  pic->LoadFromFile(tmp.Name("p.ico"));
+  EXPECT_TRUE(Is<TIcon>(pic->Graphic()));
+  EXPECT_EQ(pic->Height(), 16);
+
+  try {
+    pic->LoadFromFile(tmp.Name("p.xyz"));
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), u"Unknown picture file extension (.xyz)");
+  }
+  tmp.Write("bad.bmp", "BMnot a bitmap at all, not at all");
+  EXPECT_THROW(pic->LoadFromFile(tmp.Name("bad.bmp")), EInvalidGraphic);
+  EXPECT_TRUE(Is<TIcon>(pic->Graphic())) << "a failed load keeps the picture";
+}
+
+TEST(GraphicsPicture, BitmapAndGraphicAreCopies) {
+  TOwned<TPicture> pic = MakeOwned<TPicture>();
+  TOwned<TBitmap> b = MakeBitmap(2, 2, clRed);
+  pic->SetGraphic(b.get());
+  EXPECT_NE(pic->Graphic(), b.get());
+  EXPECT_EQ(Px(pic->Bitmap(), 1, 1), clRed);
+  pic->Icon();
+  EXPECT_TRUE(Is<TIcon>(pic->Graphic())) << "asking for an icon replaces the bitmap";
+  EXPECT_TRUE(pic->Graphic()->Empty());
+}
+
+TEST(GraphicsPicture, FiltersListTheRegisteredFormats) {
+  EXPECT_EQ(TPicture::GraphicFilter(TBitmap::StaticClass()), u"Bitmaps (*.bmp)|*.bmp");
+  String all = TPicture::GraphicFilter(TGraphic::StaticClass());
+  EXPECT_EQ(all.rfind(u"All (", 0), 0u) << String(all.begin(), all.end()).size();
+  EXPECT_NE(all.find(u"Icons (*.ico)|*.ico"), String::npos);
+  EXPECT_EQ(TPicture::GraphicExtension(TIcon::StaticClass()), u"ico");
+  EXPECT_EQ(TPicture::FindGraphicClass(u"BMP"), TBitmap::StaticClass());
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+// Pictures and the registry of picture file formats.
+
+#include <mutex>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Graphics.h"
+
+namespace {
+
+struct TFileFormat {
+  String Extension;  // lower case, without the dot
+  String Description;
+  TClass GraphicClass;
+};
+
+// Newest first wins, as the last registration of an extension is meant to
+// replace the ones before it.
+std::vector<TFileFormat>& FileFormats() {
+  static std::vector<TFileFormat> formats;
+  return formats;
+}
+std::mutex& FileFormatsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+TGraphic* NewGraphic(TClass cls) {
+  TObject* obj = CreateInstance(cls);
+  if (auto* g = dynamic_cast<TGraphic*>(obj)) return g;
+  FreeObject(obj);
+  throw EInvalidGraphic(SInvalidImage);
+}
+
+}  // namespace
+
+void TPicture::RegisterFileFormat(const String& extension, const String& description, TClass graphicClass) {
+  std::lock_guard<std::mutex> guard(FileFormatsLock());
+  FileFormats().push_back(TFileFormat{LowerCase(extension), description, graphicClass});
+}
+
+void TPicture::UnregisterGraphicClass(TClass graphicClass) {
+  std::lock_guard<std::mutex> guard(FileFormatsLock());
+  std::vector<TFileFormat>& formats = FileFormats();
+  std::erase_if(formats, [&](const TFileFormat& f) { return TObject::ClassInheritsFrom(f.GraphicClass, graphicClass); });
+}
+
+TClass TPicture::FindGraphicClass(const String& extension) {
+  String ext = LowerCase(extension);
+  std::lock_guard<std::mutex> guard(FileFormatsLock());
+  const std::vector<TFileFormat>& formats = FileFormats();
+  for (auto it = formats.rbegin(); it != formats.rend(); ++it)
+    if (it->Extension == ext) return it->GraphicClass;
+  return nullptr;
+}
+
+String TPicture::GraphicFilter(TClass graphicClass) {
+  std::lock_guard<std::mutex> guard(FileFormatsLock());
+  String descriptions, filters;
+  int count = 0;
+  const std::vector<TFileFormat>& formats = FileFormats();
+  for (auto it = formats.rbegin(); it != formats.rend(); ++it) {
+    if (it->Extension.empty() || !TObject::ClassInheritsFrom(it->GraphicClass, graphicClass)) continue;
+    if (count) {
+      descriptions += u"|";
+      filters += u";";
+    }
+    descriptions += it->Description + u" (*." + it->Extension + u")|*." + it->Extension;
+    filters += u"*." + it->Extension;
+    ++count;
+  }
+  if (count > 1) descriptions = String(SAllFilter) + u" (" + filters + u")|" + filters + u"|" + descriptions;
+  return descriptions;
+}
+
+String TPicture::GraphicFileMask(TClass graphicClass) {
+  std::lock_guard<std::mutex> guard(FileFormatsLock());
+  String filters;
+  const std::vector<TFileFormat>& formats = FileFormats();
+  for (auto it = formats.rbegin(); it != formats.rend(); ++it) {
+    if (it->Extension.empty() || !TObject::ClassInheritsFrom(it->GraphicClass, graphicClass)) continue;
+    if (!filters.empty()) filters += u";";
+    filters += u"*." + it->Extension;
+  }
+  return filters;
+}
+
+String TPicture::GraphicExtension(TClass graphicClass) {
+  std::lock_guard<std::mutex> guard(FileFormatsLock());
+  const std::vector<TFileFormat>& formats = FileFormats();
+  for (auto it = formats.rbegin(); it != formats.rend(); ++it)
+    if (it->GraphicClass == graphicClass) return it->Extension;
+  return u"";
+}
+
+TPicture::~TPicture() { FreeObject(FGraphic); }
+
+void TPicture::TakeGraphic(TGraphic* graphic) {
+  FreeObject(FGraphic);
+  FGraphic = graphic;
+  if (FGraphic) FGraphic->OnChange = [this](TObject* sender) { Changed(sender); };
+  Changed(this);
+}
+
+void TPicture::ForceType(TClass graphicClass) {
+  if (FGraphic && FGraphic->InheritsFrom(graphicClass)) return;
+  TakeGraphic(NewGraphic(graphicClass));
+}
+
+void TPicture::SetGraphic(TGraphic* value) {
+  if (value == FGraphic) return;
+  TGraphic* copy = nullptr;
+  if (value) {
+    copy = NewGraphic(value->ClassType());
+    try {
+      copy->Assign(value);
+    } catch (...) {
+      FreeObject(copy);
+      throw;
+    }
+  }
+  TakeGraphic(copy);
+}
+
+TBitmap* TPicture::Bitmap() {
+  ForceType(TBitmap::StaticClass());
+  return static_cast<TBitmap*>(FGraphic);
+}
+
+TIcon* TPicture::Icon() {
+  ForceType(TIcon::StaticClass());
+  return static_cast<TIcon*>(FGraphic);
+}
+
+Integer TPicture::Width() const { return FGraphic ? FGraphic->Width() : 0; }
+
+Integer TPicture::Height() const { return FGraphic ? FGraphic->Height() : 0; }
+
+void TPicture::LoadFromFile(const String& fileName) {
+  String ext = ExtractFileExt(fileName);
+  if (!ext.empty() && ext[0] == u'.') ext.erase(0, 1);
+  TClass cls = FindGraphicClass(ext);
+  if (!cls) throw EInvalidGraphic(Format(SUnknownExtension, {ext}));
+  TGraphic* graphic = NewGraphic(cls);
+  try {
+    graphic->LoadFromFile(fileName);
+  } catch (...) {
+    FreeObject(graphic);
+    throw;
+  }
+  TakeGraphic(graphic);
+}
+
+void TPicture::SaveToFile(const String& fileName) {
+  if (FGraphic) FGraphic->SaveToFile(fileName);
+}
+
+void TPicture::Assign(TPersistent* source) {
+  if (!source) {
+    SetGraphic(nullptr);
+  } else if (auto* p = dynamic_cast<TPicture*>(source)) {
+    SetGraphic(p->FGraphic);
+  } else if (auto* g = dynamic_cast<TGraphic*>(source)) {
+    SetGraphic(g);
+  } else {
+    TPersistent::Assign(source);
+  }
+}
+
+void TPicture::AssignTo(TPersistent* dest) {
+  if (auto* g = dynamic_cast<TGraphic*>(dest); g && FGraphic) {
+    g->Assign(FGraphic);
+    return;
+  }
+  TPersistent::AssignTo(dest);
+}
+
+void TPicture::Changed(TObject*) {
+  if (OnChange) OnChange(this);
+}
+
+void InitializeGraphicsUnit() {
+  TPicture::RegisterFileFormat(u"bmp", SVBitmaps, TBitmap::StaticClass());
+  TPicture::RegisterFileFormat(u"ico", SVIcons, TIcon::StaticClass());
+  RegisterClass(TBitmap::StaticClass());
+  RegisterClass(TIcon::StaticClass());
+  RegisterClass(TPicture::StaticClass());
+}
+
+void FinalizeGraphicsUnit() {
+  TPicture::UnregisterGraphicClass(TBitmap::StaticClass());
+  TPicture::UnregisterGraphicClass(TIcon::StaticClass());
+  UnRegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TPicture::StaticClass()});
+}
