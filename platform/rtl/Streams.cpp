@@ -230,13 +230,7 @@ Int64 TCustomMemoryStream::Seek(Int64 offset, TSeekOrigin origin) {
 }
 
 void TCustomMemoryStream::SaveToStream(TStream* stream) {
-  // In pieces that a 32-bit count can carry.
-  const auto* p = static_cast<const uint8_t*>(FMemory);
-  for (NativeInt done = 0; done < FSize;) {
-    auto n = static_cast<Integer>(std::min<NativeInt>(FSize - done, kMaxChunk));
-    stream->WriteBuffer(p + done, n);
-    done += n;
-  }
+  if (FSize > 0) WriteWhole(stream, FMemory, static_cast<size_t>(FSize));
 }
 
 void TCustomMemoryStream::SaveToFile(const String& fileName) {
@@ -604,6 +598,15 @@ std::string TempName(const std::string& dir, const std::string& name) {
 }
 
 }  // namespace
+
+void WriteWhole(TStream* stream, const void* buffer, size_t count) {
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  for (size_t done = 0; done < count;) {
+    auto n = static_cast<Integer>(std::min<size_t>(count - done, kMaxChunk));
+    stream->WriteBuffer(p + done, n);
+    done += static_cast<size_t>(n);
+  }
+}
 
 void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write,
                     unsigned newFileMode) {

@@ -273,6 +273,11 @@ class TBinaryWriter : public TObject {
   bool FOwnsStream;
 };
 
+// Writes all `count` bytes to the stream, in pieces that a 32-bit count can
+// carry, so that a buffer above 2 GB is written whole (or raises
+// EWriteError), never cut to the low bits of its size.
+void WriteWhole(TStream* stream, const void* buffer, size_t count);
+
 // Writes a file whole: `write` fills a stream over a new file beside the
 // target, which is flushed and renamed over the target only when all of it
 // was written, so that a crash, a full disk or an exception never leaves a

@@ -1,6 +1,7 @@
 #include "platform/win/Registry.h"
 
 #include <cstring>
+#include <limits>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -279,14 +280,16 @@ void TRegistry::PutData(const String& name, const void* buffer, DWORD size, DWOR
     throw ERegistryException(Format(SRegSetDataFailed, {name}));
 }
 
-void TRegistry::WriteString(const String& name, const String& value) {
-  TBytes b = StringData(value);
-  PutData(name, b.data(), static_cast<DWORD>(b.size()), REG_SZ);
+void TRegistry::PutData(const String& name, const TBytes& data, DWORD type) {
+  // A value's size is a 32-bit count: a larger one is refused, not cut short.
+  if (data.size() > std::numeric_limits<DWORD>::max()) throw ERegistryException(Format(SRegSetDataFailed, {name}));
+  PutData(name, data.data(), static_cast<DWORD>(data.size()), type);
 }
 
+void TRegistry::WriteString(const String& name, const String& value) { PutData(name, StringData(value), REG_SZ); }
+
 void TRegistry::WriteExpandString(const String& name, const String& value) {
-  TBytes b = StringData(value);
-  PutData(name, b.data(), static_cast<DWORD>(b.size()), REG_EXPAND_SZ);
+  PutData(name, StringData(value), REG_EXPAND_SZ);
 }
 
 void TRegistry::WriteInteger(const String& name, Integer value) {

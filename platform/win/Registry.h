@@ -97,6 +97,7 @@ class TRegistry : public TObject {
   HKEY GetKey(const String& key);
   void ChangeKey(HKEY value, const String& path);
   void PutData(const String& name, const void* buffer, DWORD size, DWORD type);
+  void PutData(const String& name, const TBytes& data, DWORD type);
   DWORD CheckedType(const String& name, TRegDataInfo& info);
 
   HKEY FRootKey;

@@ -1,6 +1,7 @@
 #include "platform/win/RegistryApi.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,9 @@ bool ReadBytes(const String& file, std::string& bytes, bool& missing, String& re
   int fd = ::open(Utf8(file).c_str(), O_RDONLY | O_CLOEXEC);
   missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
   int err = fd < 0 ? errno : 0;
+  // Read into a block of the file's size, not one that doubles on the way.
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   while (!err) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -166,9 +170,7 @@ bool WriteRoot(TStore& s, TRegRoot root) {
     // the user's alone.
     WriteFileWhole(
         file,
-        [&](TStream* stream) {
-          if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-        },
+        [&](TStream* stream) { WriteWhole(stream, bytes.data(), bytes.size()); },
         0600);
   } catch (const std::exception& e) {
     s.Pending.push_back(file + u": the registry cannot be saved: " + ToString(e.what()));

@@ -12,8 +12,10 @@ const char16_t* const kRootNames[RegRootCount] = {u"HKEY_CURRENT_USER", u"HKEY_L
 // ---------------------------------------------------------------------------
 // Decoding the file into lines.
 
+// A line is a view into the decoded text, so that a large file is not held
+// twice over while it is parsed.
 struct TLine {
-  String Text;
+  StringView Text;
   Integer Number;
 };
 
@@ -36,19 +38,18 @@ bool DecodeText(std::string_view b, String& text, TRegFileError& error) {
 
 std::vector<TLine> SplitLines(const String& text) {
   std::vector<TLine> lines;
-  String cur;
+  StringView all(text);
+  size_t start = 0;
   Integer number = 1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    Char c = text[i];
+  for (size_t i = 0; i < all.size(); ++i) {
+    Char c = all[i];
     if (c == u'\r' || c == u'\n') {
-      lines.push_back({std::move(cur), number++});
-      cur.clear();
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      cur.push_back(c);
+      lines.push_back({all.substr(start, i - start), number++});
+      if (c == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n') ++i;
+      start = i + 1;
     }
   }
-  if (!cur.empty()) lines.push_back({std::move(cur), number});
+  if (start < all.size()) lines.push_back({all.substr(start), number});
   return lines;
 }
 
@@ -149,6 +150,7 @@ bool ParseQuoted(StringView s, size_t& pos, String& out, String& reason) {
 bool ParseHexBytes(StringView s, TBytes& out, String& reason) {
   s = TrimBlanks(s);
   if (s.empty()) return true;
+  out.reserve(s.size() / 3 + 1);  // "xx," for each byte
   size_t start = 0;
   for (size_t i = 0; i <= s.size(); ++i) {
     if (i < s.size() && s[i] != u',') continue;

@@ -1,5 +1,7 @@
 #include "platform/win/RegistryIniFile.h"
 
+#include <climits>
+
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Streams.h"
@@ -118,6 +120,9 @@ Integer TRegistryIniFile::ReadBinaryStream(const String& section, const String& 
 void TRegistryIniFile::WriteBinaryStream(const String& section, const String& ident, TStream* value) {
   if (!value) throw EArgumentNilException(u"WriteBinaryStream needs a stream");
   Int64 size = value->Size() - value->Position();
+  // Binary data is written with a 32-bit count: more is refused before a
+  // byte of it is read, never cut to the low bits of its size.
+  if (size > INT_MAX) throw ERegistryException(Format(SRegSetDataFailed, {ident}));
   TBytes data(static_cast<size_t>(size > 0 ? size : 0));
   if (!data.empty()) value->ReadBuffer(data.data(), static_cast<Integer>(data.size()));
   InSection(section, true,

@@ -351,6 +351,30 @@ TEST_F(StreamFiles, WriteFileWholeSaysWhyTheFileCouldNotBeWritten) {
   EXPECT_EQ(Tmp.Entries(), std::vector<std::string>{"keep.txt"});
 }
 
+// Counts what is written to it without keeping (or reading) a byte.
+class TCountingStream : public TStream {
+  QM_CLASS(TCountingStream, TStream)
+ public:
+  Integer Read(void*, Integer) override { return 0; }
+  Integer Write(const void*, Integer count) override {
+    if (count <= 0) ADD_FAILURE() << "a write of " << count << " bytes";
+    FTotal += static_cast<uint64_t>(count);
+    return count;
+  }
+  Int64 Seek(Int64, TSeekOrigin) override { return static_cast<Int64>(FTotal); }
+  uint64_t FTotal = 0;
+};
+
+TEST(Streams, WriteWholeWritesSizesAboveThirtyTwoBitsWhole) {
+  // The buffer is never read by this stream, so its size can be any.
+  static const char block[1] = {0};
+  for (uint64_t size : {uint64_t{0}, uint64_t{5}, uint64_t{INT_MAX}, (uint64_t{3} << 30), (uint64_t{4} << 30) + 7}) {
+    TOwned<TCountingStream> s = MakeOwned<TCountingStream>();
+    WriteWhole(s.get(), block, static_cast<size_t>(size));
+    EXPECT_EQ(s->FTotal, size);
+  }
+}
+
 TEST(Streams, BinaryWriterAndReaderRoundTrip) {
   TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
   {

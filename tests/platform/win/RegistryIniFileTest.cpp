@@ -93,6 +93,33 @@ TEST_F(RegistryIniFileTest, BinaryStreamsAreBinaryValues) {
   EXPECT_EQ(ini->ReadBinaryStream(u"S", u"None", text.get()), 0);
 }
 
+// A stream that says it holds 3 GB and has none of it.
+class TVastStream : public TStream {
+  QM_CLASS(TVastStream, TStream)
+ public:
+  Integer Read(void*, Integer) override { return 0; }
+  Integer Write(const void*, Integer count) override { return count; }
+  Int64 Seek(Int64 offset, TSeekOrigin origin) override {
+    FPos = origin == soBeginning ? offset : origin == soCurrent ? FPos + offset : Size() + offset;
+    return FPos;
+  }
+  Int64 Size() override { return Int64{3} << 30; }
+  Int64 FPos = 0;
+};
+
+TEST_F(RegistryIniFileTest, BinaryStreamsAboveAThirtyTwoBitCountAreRefused) {
+  auto ini = MakeOwned<TRegistryIniFile>(u"Software\\Quillmap\\Bin");
+  ini->WriteString(u"S", u"Glyph", u"kept");
+  auto vast = MakeOwned<TVastStream>();
+  try {
+    ini->WriteBinaryStream(u"S", u"Glyph", vast.get());
+    ADD_FAILURE() << "3 GB written with a 32-bit count";
+  } catch (const ERegistryException& e) {
+    EXPECT_EQ(e.Message(), u"Failed to set data for 'Glyph'");
+  }
+  EXPECT_EQ(ini->ReadString(u"S", u"Glyph", u""), u"kept");
+}
+
 TEST_F(RegistryIniFileTest, UpdateFileSavesAndReadOnlyNeverCreates) {
   {
     auto ro = MakeOwned<TRegistryIniFile>(u"\\Software\\Absent", KEY_READ);
