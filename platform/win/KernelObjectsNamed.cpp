@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,9 +86,13 @@ struct TObjectFile {
   int Fd = -1;
   std::string Name;
   THeader* Header = nullptr;
+  // Acquisitions of the mutex in this process not yet released. An owned
+  // robust mutex sits on its owner thread's robust list, which the C
+  // library walks on every later lock: its page must stay mapped.
+  std::atomic<int> Owned{0};
 
   ~TObjectFile() {
-    if (Header) ::munmap(Header, kHeaderSize);
+    if (Header && Owned.load() == 0) ::munmap(Header, kHeaderSize);
     if (Dir >= 0) {
       // The last holder anywhere removes the file.
       if (LockFile(Fd, F_WRLCK, false) && StillNamed(Dir, Name, Fd)) ::unlinkat(Dir, Name.c_str(), 0);
@@ -129,7 +134,7 @@ bool InitObject(TObjectFile& f, const TCreateArgs& args) {
     pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
     pthread_mutex_init(&h->Mutex, &attr);
     pthread_mutexattr_destroy(&attr);
-    if (args.InitialOwner) pthread_mutex_lock(&h->Mutex);
+    if (args.InitialOwner && pthread_mutex_lock(&h->Mutex) == 0) ++f.Owned;
   }
   std::memcpy(h->Magic, kMagic, sizeof kMagic);
   return true;
@@ -330,12 +335,14 @@ class TMutexObject : public TKernelObject {
     }
     switch (rc) {
       case 0:
+        ++FFile->Owned;
         return WAIT_OBJECT_0;
       case ETIMEDOUT:
         return WAIT_TIMEOUT;
       case EOWNERDEAD:
         // Its owner ended without releasing it: ours now, and usable again.
         pthread_mutex_consistent(m);
+        ++FFile->Owned;
         return WAIT_ABANDONED;
       default:
         SetLastError(ERROR_INVALID_HANDLE);
@@ -348,6 +355,7 @@ class TMutexObject : public TKernelObject {
       SetLastError(ERROR_NOT_OWNER);
       return FALSE;
     }
+    --FFile->Owned;
     return TRUE;
   }
 

@@ -225,6 +225,17 @@ BOOL GetStringTypeExA(LCID, DWORD dwInfoType, const char* lpSrcStr, int cchSrc, 
 UINT GetACP() { return CP_WINANSI; }
 UINT GetOEMCP() { return 437; }
 
+BOOL GetCPInfo(UINT CodePage, CPINFO* lpCPInfo) {
+  if (!lpCPInfo || (!IsAnsiPage(CodePage) && CodePage != CP_UTF8)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *lpCPInfo = CPINFO{};
+  lpCPInfo->MaxCharSize = CodePage == CP_UTF8 ? 4 : 1;
+  lpCPInfo->DefaultChar[0] = '?';
+  return TRUE;
+}
+
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, const char* lpMultiByteStr, int cbMultiByte,
                         LPWSTR lpWideCharStr, int cchWideChar) {
   if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||

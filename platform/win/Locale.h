@@ -189,6 +189,18 @@ constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x00000400;
 UINT GetACP();
 UINT GetOEMCP();
 
+constexpr UINT MAX_DEFAULTCHAR = 2;
+constexpr UINT MAX_LEADBYTES = 12;
+struct CPINFO {
+  UINT MaxCharSize;
+  BYTE DefaultChar[MAX_DEFAULTCHAR];
+  BYTE LeadByte[MAX_LEADBYTES];
+};
+// 1252 (and CP_ACP, CP_THREAD_ACP): one byte a character, default "?";
+// 65001: up to four bytes. No lead bytes. Another code page answers FALSE
+// with ERROR_INVALID_PARAMETER.
+BOOL GetCPInfo(UINT CodePage, CPINFO* lpCPInfo);
+
 // Code pages 1252 (and CP_ACP, CP_THREAD_ACP) and 65001. A count of -1
 // converts up to and with the zero. Buffer size 0 asks for the size needed;
 // a buffer too small answers 0 with ERROR_INSUFFICIENT_BUFFER. Invalid

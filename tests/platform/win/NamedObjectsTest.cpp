@@ -127,6 +127,21 @@ TEST_F(NamedObjectsTest, ANameIsOneObjectOfOneKind) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(NamedObjectsTest, ClosingAMutexItOwnsLeavesTheThreadSound) {
+  for (const char16_t* name : {u"Closed", static_cast<const char16_t*>(nullptr)}) {
+    HANDLE m = CreateMutex(nullptr, TRUE, name);
+    EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
+    CloseHandle(m);
+  }
+  // The thread's list of owned mutexes still reaches the closed ones.
+  HANDLE next = CreateMutex(nullptr, FALSE, u"Next");
+  EXPECT_EQ(WaitForSingleObject(next, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(next, 10), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(next));
+  EXPECT_TRUE(ReleaseMutex(next));
+  CloseHandle(next);
+}
+
 TEST_F(NamedObjectsTest, SignalObjectAndWaitReleasesThenWaits) {
   HANDLE first = CreateMutex(nullptr, TRUE, nullptr);
   HANDLE second = CreateMutex(nullptr, FALSE, nullptr);
