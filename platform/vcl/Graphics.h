@@ -501,6 +501,9 @@ class TGraphic : public TPersistent {
   // destination and blends that back.
   virtual void DrawTransparent(TCanvas* canvas, const TRect& rect, Byte opacity);
   virtual void Changed(TObject* sender);
+  // Any graphic can become a bitmap: it is drawn on one of its size.
+  // Graphics with an alpha channel do better and override this.
+  void AssignTo(TPersistent* dest) override;
 
   bool FTransparent = false;
 
@@ -591,6 +594,8 @@ class TBitmap : public TGraphic {
 
  private:
   friend class TBitmapCanvas;
+  friend class TGraphic;
+  void DrawFrom(TGraphic* graphic);
   void HandleNeeded();
   void NewImage(HBITMAP handle);
   void FreeContext();

@@ -542,21 +542,29 @@ void TBitmap::Assign(TPersistent* source) {
     Changed(this);
     return;
   }
-  if (auto* g = dynamic_cast<TGraphic*>(source)) {
-    // Any other graphic is drawn onto a bitmap of its size.
-    NewImage(nullptr);
-    FPixelFormat = pfDevice;
-    FHandleType = bmDDB;
-    SetSize(g->Width(), g->Height());
-    if (!Empty()) {
-      Canvas()->Brush()->SetColor(clWhite);
-      Canvas()->FillRect(Rect(0, 0, FWidth, FHeight));
-      Canvas()->Draw(0, 0, g);
-    }
-    Changed(this);
+  TGraphic::Assign(source);
+}
+
+void TBitmap::DrawFrom(TGraphic* graphic) {
+  NewImage(nullptr);
+  FPixelFormat = pfDevice;
+  FHandleType = bmDDB;
+  FAlphaFormat = afIgnored;
+  SetSize(graphic->Width(), graphic->Height());
+  if (!Empty()) {
+    Canvas()->Brush()->SetColor(clWhite);
+    Canvas()->FillRect(Rect(0, 0, FWidth, FHeight));
+    Canvas()->Draw(0, 0, graphic);
+  }
+  Changed(this);
+}
+
+void TGraphic::AssignTo(TPersistent* dest) {
+  if (auto* bitmap = dynamic_cast<TBitmap*>(dest)) {
+    bitmap->DrawFrom(this);
     return;
   }
-  TGraphic::Assign(source);
+  TPersistent::AssignTo(dest);
 }
 
 void TBitmap::ReadBytes(const uint8_t* data, size_t size) {

@@ -2,7 +2,11 @@
 
 #include "platform/rtl/Startup.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Jpeg.h"
+#include "platform/vcl/PngImage.h"
 
 void RegisterUnits_vcl() {
   RegisterUnit("vcl.Graphics", InitializeGraphicsUnit, FinalizeGraphicsUnit);
+  RegisterUnit("vcl.PngImage", InitializePngImageUnit, FinalizePngImageUnit);
+  RegisterUnit("vcl.Jpeg", InitializeJpegUnit, FinalizeJpegUnit);
 }

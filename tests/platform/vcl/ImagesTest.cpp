@@ -1,0 +1,177 @@
+// PNG and JPEG pictures of the class library.
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Jpeg.h"
+#include "platform/vcl/PngImage.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Png.h"
+
+namespace {
+
+TBytes Saved(TGraphic* g) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  g->SaveToStream(s.get());
+  const auto* p = static_cast<const uint8_t*>(s->Memory());
+  return TBytes(p, p + s->Size());
+}
+
+void LoadBytes(TGraphic* g, const TBytes& bytes) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  if (!bytes.empty()) s->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  s->SetPosition(0);
+  g->LoadFromStream(s.get());
+}
+
+TOwned<TBitmap> Filled(int w, int h, TColor c) {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetSize(w, h);
+  b->Canvas()->Brush()->SetColor(c);
+  b->Canvas()->FillRect(Rect(0, 0, w, h));
+  return b;
+}
+
+// A 4 x 1 PNG: opaque red, half-transparent green, clear, opaque white.
+TBytes SamplePng() {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(4, 1);
+  auto* row = static_cast<uint32_t*>(b->ScanLine(0));
+  row[0] = 0xFFFF0000;
+  row[1] = 0x8000FF00;
+  row[2] = 0x00000000;
+  row[3] = 0xFFFFFFFF;
+  return EncodePng(b->Handle(), true);
+}
+
+TEST(PngImage, LoadsWithAlphaAndDrawsBlended) {
+  TOwned<TPngImage> png = MakeOwned<TPngImage>();
+  TBytes bytes = SamplePng();
+  LoadBytes(png.get(), bytes);
+  EXPECT_EQ(png->Width(), 4);
+  EXPECT_EQ(png->Height(), 1);
+  EXPECT_TRUE(png->HasAlpha());
+  EXPECT_TRUE(png->Transparent());
+  EXPECT_EQ(png->Pixel(1, 0), 0x8000FF00u);
+
+  TOwned<TBitmap> dest = Filled(4, 1, clBlue);
+  dest->Canvas()->Draw(0, 0, png.get());
+  EXPECT_EQ(dest->Canvas()->Pixels(0, 0), clRed);
+  TColor mixed = dest->Canvas()->Pixels(1, 0);
+  EXPECT_NEAR(GetGValue(mixed), 128, 2);
+  EXPECT_NEAR(GetBValue(mixed), 127, 2);
+  EXPECT_EQ(dest->Canvas()->Pixels(2, 0), clBlue);
+  EXPECT_EQ(dest->Canvas()->Pixels(3, 0), clWhite);
+
+  EXPECT_EQ(Saved(png.get()), bytes) << "unchanged pictures are written as read";
+}
+
+TEST(PngImage, DamagedDataRaisesAndKeepsThePicture) {
+  TOwned<TPngImage> png = MakeOwned<TPngImage>();
+  TBytes good = SamplePng();
+  LoadBytes(png.get(), good);
+  TBytes truncated(good.begin(), good.begin() + good.size() / 2);
+  TBytes garbage = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+  for (const TBytes& bad : {truncated, garbage, TBytes{}}) {
+    try {
+      LoadBytes(png.get(), bad);
+      FAIL() << "loaded a damaged PNG";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), u"PNG image is not valid");
+    }
+    EXPECT_EQ(png->Width(), 4);
+  }
+}
+
+TEST(PngImage, BecomesAnAlphaBitmapAndBack) {
+  TOwned<TPngImage> png = MakeOwned<TPngImage>();
+  LoadBytes(png.get(), SamplePng());
+  TOwned<TBitmap> bmp = MakeOwned<TBitmap>();
+  bmp->Assign(png.get());
+  EXPECT_EQ(bmp->PixelFormat(), pf32bit);
+  EXPECT_EQ(bmp->AlphaFormat(), afDefined);
+  EXPECT_EQ(static_cast<uint32_t*>(bmp->ScanLine(0))[1], 0x8000FF00u);
+
+  TOwned<TPngImage> back = MakeOwned<TPngImage>();
+  back->Assign(bmp.get());
+  EXPECT_EQ(back->Pixel(1, 0), 0x8000FF00u);
+  // A bitmap without alpha gives an opaque picture.
+  TOwned<TPngImage> opaque = MakeOwned<TPngImage>();
+  opaque->Assign(Filled(2, 2, clRed).get());
+  EXPECT_FALSE(opaque->HasAlpha());
+  EXPECT_EQ(opaque->Pixel(1, 1), 0xFFFF0000u);
+  TBytes saved = Saved(opaque.get());
+  TOwned<TPngImage> reread = MakeOwned<TPngImage>();
+  LoadBytes(reread.get(), saved);
+  EXPECT_EQ(reread->Pixel(0, 0), 0xFFFF0000u);
+}
+
+TEST(JpegImage, PicturesGoThroughTheCodec) {
+  TOwned<TBitmap> b = Filled(16, 16, clWhite);
+  b->Canvas()->Brush()->SetColor(clRed);
+  b->Canvas()->FillRect(Rect(0, 0, 8, 16));
+  TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
+  jpg->Assign(b.get());
+  EXPECT_EQ(jpg->Width(), 16);
+  TBytes bytes = Saved(jpg.get());
+  ASSERT_GT(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0xD8);
+
+  TOwned<TJPEGImage> read = MakeOwned<TJPEGImage>();
+  LoadBytes(read.get(), bytes);
+  TOwned<TBitmap> out = MakeOwned<TBitmap>();
+  out->Assign(read.get());
+  TColor left = out->Canvas()->Pixels(2, 8), right = out->Canvas()->Pixels(13, 8);
+  EXPECT_GT(GetRValue(left), 230);
+  EXPECT_LT(GetGValue(left), 30);
+  EXPECT_GT(GetGValue(right), 230);
+  EXPECT_EQ(Saved(read.get()), bytes) << "unchanged pictures are written as read";
+
+  read->SetScale(jsHalf);
+  EXPECT_EQ(read->Width(), 8);
+  read->SetGrayscale(true);
+  out->Assign(read.get());
+  TColor gray = out->Canvas()->Pixels(1, 4);
+  EXPECT_EQ(GetRValue(gray), GetGValue(gray));
+}
+
+TEST(JpegImage, DamagedDataRaisesAndKeepsThePicture) {
+  TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
+  jpg->Assign(Filled(4, 4, clRed).get());
+  TBytes good = Saved(jpg.get());
+  LoadBytes(jpg.get(), good);
+  TBytes notJpeg = {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8};
+  try {
+    LoadBytes(jpg.get(), notJpeg);
+    FAIL() << "loaded a damaged JPEG";
+  } catch (const EJPEG& e) {
+    EXPECT_EQ(e.Message().rfind(u"JPEG error #", 0), 0u);
+  }
+  EXPECT_EQ(jpg->Width(), 4);
+  EXPECT_EQ(Saved(jpg.get()), good);
+}
+
+TEST(Images, PicturesLoadThemByExtension) {
+  TTempFolder tmp;
+  TOwned<TPngImage> png = MakeOwned<TPngImage>();
+  LoadBytes(png.get(), SamplePng());
+  png->SaveToFile(tmp.Name("a.png"));
+  TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
+  jpg->Assign(Filled(3, 5, clRed).get());
+  jpg->SaveToFile(tmp.Name("b.jpeg"));
+
+  TOwned<TPicture> pic = MakeOwned<TPicture>();
+  pic->LoadFromFile(tmp.Name("a.png"));
+  EXPECT_TRUE(Is<TPngImage>(pic->Graphic()));
+  pic->LoadFromFile(tmp.Name("b.jpeg"));
+  EXPECT_TRUE(Is<TJPEGImage>(pic->Graphic()));
+  EXPECT_EQ(pic->Height(), 5);
+  EXPECT_NE(TPicture::GraphicFilter(TGraphic::StaticClass()).find(u"Portable Network Graphics (*.png)|*.png"),
+            String::npos);
+}
+
+}  // namespace
