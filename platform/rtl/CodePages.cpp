@@ -43,6 +43,18 @@ String UTF8ToString(std::string_view s) {
   return out;
 }
 
+bool IsValidUTF8(std::string_view s) {
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  const uint8_t* const end = p + s.size();
+  while (p < end) {
+    uint32_t cp;
+    const int len = DecodeUTF8(p, end, cp);
+    if (len <= 0) return false;
+    p += len;
+  }
+  return true;
+}
+
 String UTF16BytesToString(const uint8_t* bytes, size_t count, bool bigEndian) {
   String out(count / 2, u'\0');
   for (size_t i = 0; i < out.size(); ++i) {

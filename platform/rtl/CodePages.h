@@ -93,6 +93,9 @@ inline size_t ByteOrderMarkLength(TByteOrderMark mark) {
 // UTF-8 bytes to UTF-16; an invalid sequence becomes U+FFFD.
 String UTF8ToString(std::string_view utf8);
 inline String UTF8Decode(std::string_view utf8) { return UTF8ToString(utf8); }
+// Whether the bytes are well-formed UTF-8 throughout, so that a reader can
+// tell UTF-8 from a code page before it decodes.
+bool IsValidUTF8(std::string_view utf8);
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 UTF8String UTF8Encode(StringView s);
 

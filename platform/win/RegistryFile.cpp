@@ -31,8 +31,11 @@ bool DecodeText(std::string_view b, String& text, TRegFileError& error) {
                               mark == TByteOrderMark::UTF16BE);
     return true;
   }
-  // With a UTF-8 mark or without one (a file written by hand), UTF-8.
-  text = UTF8ToString(b);
+  // Without a mark a file may be written by hand in UTF-8, or be an older
+  // export in the ANSI code page: UTF-8 when it reads as UTF-8, else
+  // Windows-1252, which holds every byte, so that nothing is changed on
+  // the next save.
+  text = mark == TByteOrderMark::None && !IsValidUTF8(b) ? AnsiToString(b) : UTF8ToString(b);
   return true;
 }
 

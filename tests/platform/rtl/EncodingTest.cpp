@@ -127,7 +127,13 @@ TEST(Encoding, MalformedTextRaisesEncodingError) {
       {0xFF},
       {0xC3, 'a'},
   };
-  for (const TBytes& b : badUtf8) EXPECT_THROW(TEncoding::UTF8()->GetString(b), EEncodingError);
+  for (const TBytes& b : badUtf8) {
+    EXPECT_THROW(TEncoding::UTF8()->GetString(b), EEncodingError);
+    // The check without decoding agrees with the decoder.
+    EXPECT_FALSE(IsValidUTF8(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
+  }
+  EXPECT_TRUE(IsValidUTF8(""));
+  EXPECT_TRUE(IsValidUTF8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
   try {
     TEncoding::UTF8()->GetString(TBytes{'o', 'k', 0xC3});
     FAIL() << "no error";

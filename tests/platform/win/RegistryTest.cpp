@@ -231,6 +231,35 @@ TEST_F(RegistryTest, FailedImportLeavesThePreviousStateIntact) {
   EXPECT_EQ(reg->ReadString(u"a"), u"\u00E9t\u00E9");
 }
 
+TEST_F(RegistryTest, AFileWithoutAMarkIsUtf8WhenItReadsAsUtf8AndAnsiOtherwise) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the value's text as it stands in the file
+    String value;
+  } cases[] = {
+      {"UTF-8 written by hand", "\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
+      {"damaged UTF-8", "\xC3\x28\xFF", u"\u00C3(\u00FF"},
+      {"an older export in the ANSI code page", "\x80 caf\xE9 \x81", u"\u20AC caf\u00E9 \u0081"},
+      {"plain ASCII", "plain", u"plain"},
+  };
+  for (const Case& c : cases) {
+    LoadUserFile("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Text]\r\n"
+                 "\"v\"=\"" + c.bytes + "\"\r\n");
+    EXPECT_TRUE(Log.empty()) << c.what;
+    HKEY h = Open(HKEY_CURRENT_USER, u"Software\\Text", KEY_ALL_ACCESS);
+    EXPECT_EQ(Query(h, u"v"), Utf16Bytes(c.value + String(1, u'\0'))) << c.what;
+    // What is saved reads back the same: no byte of the old file is lost.
+    SetString(h, u"w", u"x");
+    RegCloseKey(h);
+    ASSERT_TRUE(RegistryFlush());
+    RegistryReload();
+    h = Open(HKEY_CURRENT_USER, u"Software\\Text");
+    EXPECT_EQ(Query(h, u"v"), Utf16Bytes(c.value + String(1, u'\0'))) << c.what;
+    RegCloseKey(h);
+    EXPECT_FALSE(Dir.Exists("HKEY_CURRENT_USER.reg.rejected")) << c.what;
+  }
+}
+
 TEST_F(RegistryTest, AnUnreadableFileIsReportedAsSuchAndChangesNothing) {
   // A folder where the file belongs cannot be read at all; it must not pass
   // for an empty file, and the other root's file still loads.
