@@ -305,9 +305,21 @@ String TSrcCustomHighlighter::ExportName() const {
 void TSrcCustomHighlighter::PrepareLine() {
   if (!fCaseSensitive) {
     // One code unit to one: positions in the lower-case line are those of
-    // the line as given.
-    fLineStr.assign(fCasedLineStr);
-    UnicodeLowerBuffer(fLineStr.data(), static_cast<Integer>(fLineStr.size()));
+    // the line as given. ASCII, nearly all of any source, is mapped here;
+    // every other character goes through the system's mapping.
+    fLineStr.resize(fCasedLineStr.size());
+    const Char* from = fCasedLineStr.data();
+    Char* to = fLineStr.data();
+    const size_t n = fCasedLineStr.size();
+    Char seen = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Char c = from[i];
+      seen |= c;
+      to[i] = static_cast<Char>(c + (static_cast<Char>(c - u'A') < 26 ? 32 : 0));
+    }
+    if (seen >= 0x80)
+      for (size_t i = 0; i < n; ++i)
+        if (to[i] >= 0x80) to[i] = UnicodeCharLower(to[i]);
     fLine = fLineStr.c_str();
   } else {
     fLine = fCasedLineStr.c_str();
@@ -344,16 +356,13 @@ void TSrcCustomHighlighter::SetLineExpandedAtWideGlyphs(const String& Line, cons
   Next();
 }
 
-void TSrcCustomHighlighter::Next() {
-  if (fOldRun == Run) return;
-  fExpandedTokenPos = ExpandedRun;
-  if (fExpandedLine) {
-    for (Integer delta = Run - fOldRun; delta > 0; --delta) {
-      while (ExpandedRun < fExpandedLineLen && fExpandedLine[ExpandedRun] == WideGlyphFiller) ++ExpandedRun;
-      ++ExpandedRun;
-    }
+// One step of the expanded line for every character the scan moved on,
+// each step first passing the filler cells in front of a wide glyph.
+void TSrcCustomHighlighter::AdvanceExpandedRun() {
+  for (Integer delta = Run - fOldRun; delta > 0; --delta) {
+    while (ExpandedRun < fExpandedLineLen && fExpandedLine[ExpandedRun] == WideGlyphFiller) ++ExpandedRun;
+    ++ExpandedRun;
   }
-  fOldRun = Run;
 }
 
 void TSrcCustomHighlighter::NextToEol() {
@@ -384,10 +393,6 @@ Integer TSrcCustomHighlighter::PosToExpandedPos(Integer Pos) const {
     ++result;
   }
   return result;
-}
-
-bool TSrcCustomHighlighter::IsLineEnd(Integer ARun) const {
-  return ARun >= fLineLen || fLine[ARun] == u'\n' || fLine[ARun] == u'\r';
 }
 
 bool TSrcCustomHighlighter::UseUserSettings(Integer) { return false; }

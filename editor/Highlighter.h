@@ -146,7 +146,12 @@ class TSrcCustomHighlighter : public TComponent {
   virtual bool GetEol() const = 0;
   // Moves the display position along with the scan; a subclass's Next scans
   // one token and then calls this.
-  virtual void Next();
+  virtual void Next() {
+    if (fOldRun == Run) return;
+    fExpandedTokenPos = ExpandedRun;
+    if (fExpandedLine) AdvanceExpandedRun();
+    fOldRun = Run;
+  }
   void NextToEol();
   virtual String GetToken() const;
   virtual Integer GetTokenPos() const { return fTokenPos; }
@@ -209,7 +214,11 @@ class TSrcCustomHighlighter : public TComponent {
   // The line to scan: lower case unless the highlighter is case-sensitive.
   virtual void PrepareLine();
   // Whether Run is at the end of the line or at a line break inside it.
-  virtual bool IsLineEnd(Integer ARun) const;
+  virtual bool IsLineEnd(Integer ARun) const { return AtLineEnd(ARun); }
+  // The same rule for the scans themselves, without a virtual call per character.
+  bool AtLineEnd(Integer ARun) const {
+    return ARun >= fLineLen || fLine[ARun] == u'\n' || fLine[ARun] == u'\r';
+  }
   // The character at I, or NUL past the end: scans look ahead through this.
   Char CharAt(Integer I) const { return I >= 0 && I < fLineLen ? fLine[I] : Char(0); }
 
@@ -234,6 +243,7 @@ class TSrcCustomHighlighter : public TComponent {
 
  private:
   void DoSetLine(const String& Value, Integer LineNumber);
+  void AdvanceExpandedRun();
 
   TOwned<TStringList> fAttributes;
   TSrcNotifyEventChain fAttrChangeHooks;

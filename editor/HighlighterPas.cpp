@@ -1,6 +1,11 @@
 #include "editor/HighlighterPas.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringLists.h"
@@ -95,6 +100,26 @@ constexpr uint32_t Hash(const Char* p, Integer n) {
   return h % static_cast<uint32_t>(PascalKeywordSlots);
 }
 
+// The same hash for words of up to 16 characters with the weight of each
+// place worked out beforehand (76 times 812 to the power of the places
+// after it), so that the products do not wait for one another.
+constexpr std::array<uint32_t, 16> MakeWeights() {
+  std::array<uint32_t, 16> w{};
+  uint32_t p = 76;
+  for (uint32_t& x : w) {
+    x = p;
+    p *= 812u;
+  }
+  return w;
+}
+constexpr std::array<uint32_t, 16> kWeights = MakeWeights();
+
+inline uint32_t ShortHash(const Char* p, Integer n) {
+  uint32_t h = 0;
+  for (Integer i = 0; i < n; ++i) h += static_cast<uint32_t>(p[i]) * kWeights[static_cast<size_t>(n - 1 - i)];
+  return h % static_cast<uint32_t>(PascalKeywordSlots);
+}
+
 // Every slot's word, worked out when the program is built; two words in
 // one slot would be a build error, as the scan relies on their absence.
 constexpr std::array<int16_t, PascalKeywordSlots> MakeSlots() {
@@ -115,6 +140,27 @@ constexpr std::array<uint8_t, kKeywordCount> MakeLengths() {
   return lengths;
 }
 constexpr std::array<uint8_t, kKeywordCount> kLengths = MakeLengths();
+constexpr Integer kLongestKeyword = *std::max_element(kLengths.begin(), kLengths.end());
+static_assert(kLongestKeyword == 14 && kLongestKeyword <= 16);
+
+// The first of [From, To) that is Stop, CR or LF (To when none is):
+// comments and strings are walked eight characters at a time.
+const Char* FindStopOrBreak(const Char* From, const Char* To, Char Stop) {
+#ifdef __SSE2__
+  const __m128i stop = _mm_set1_epi16(static_cast<short>(Stop)), cr = _mm_set1_epi16(u'\r'),
+                lf = _mm_set1_epi16(u'\n');
+  while (To - From >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, stop), _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask) return From + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    From += 8;
+  }
+#endif
+  for (; From < To; ++From)
+    if (*From == Stop || *From == u'\r' || *From == u'\n') return From;
+  return To;
+}
 
 // The characters that are one symbol token each.
 constexpr bool IsSingleSymbol(Char c) {
@@ -181,6 +227,10 @@ TSrcPasLex::TSrcPasLex(TComponent* AOwner) : TSrcCustomHighlighter(AOwner) {
   fRange = rsUnKnown;
   fAsmStart = false;
   fDefaultFilter = SSrcFilterPascal;
+  TSrcHighlighterAttributes* const byKind[] = {fAsmAttri,   fCommentAttri, fIdentifierAttri, fKeyAttri,   nullptr,
+                                               fNumberAttri, fSpaceAttri,  fStringAttri,     fSymbolAttri, fSymbolAttri,
+                                               fFloatAttri, fHexAttri,     fDirecAttri,      fCharAttri};
+  std::copy(std::begin(byKind), std::end(byKind), fTokenAttributes);
 }
 
 TSrcHighlighterCapabilities TSrcPasLex::GetCapabilities() const {
@@ -234,7 +284,9 @@ TtkTokenKind TSrcPasLex::IdentKind(Integer At) {
   while (end < fLineLen && IsIdentifierChar(fLine[end])) ++end;
   fToIdent = At;
   fStringLen = end - At;
-  const int16_t word = kSlots[Hash(fLine + At, fStringLen)];
+  // No reserved word is longer than this: longer names need no look-up.
+  if (fStringLen > kLongestKeyword) return tkIdentifier;
+  const int16_t word = kSlots[ShortHash(fLine + At, fStringLen)];
   if (word < 0) return tkIdentifier;
   const TKeyword& key = kKeywords[word];
   if (kLengths[static_cast<size_t>(word)] != fStringLen ||
@@ -268,7 +320,7 @@ TtkTokenKind TSrcPasLex::IdentKind(Integer At) {
 void TSrcPasLex::SpaceProc() {
   fTokenID = tkSpace;
   ++Run;
-  while (Run < fLineLen && fLine[Run] >= 1 && fLine[Run] <= 32 && !IsLineEnd(Run)) ++Run;
+  while (Run < fLineLen && fLine[Run] >= 1 && fLine[Run] <= 32 && !AtLineEnd(Run)) ++Run;
 }
 
 void TSrcPasLex::CRProc() {
@@ -280,27 +332,28 @@ void TSrcPasLex::CRProc() {
 // Inside a (* *) comment: up to and with the closing "*)", or to the line end.
 void TSrcPasLex::AnsiProc() {
   fTokenID = tkComment;
-  while (!IsLineEnd(Run)) {
-    if (fLine[Run] == u'*' && CharAt(Run + 1) == u')') {
-      Run += 2;
-      fRange = fRange == rsAnsiAsm ? rsAsm : rsUnKnown;
-      return;
+  while (!AtLineEnd(Run)) {
+    Run = static_cast<Integer>(FindStopOrBreak(fLine + Run, fLine + fLineLen, u'*') - fLine);
+    if (Run < fLineLen && fLine[Run] == u'*') {
+      if (CharAt(Run + 1) == u')') {
+        Run += 2;
+        fRange = fRange == rsAnsiAsm ? rsAsm : rsUnKnown;
+        return;
+      }
+      ++Run;
     }
-    ++Run;
   }
 }
 
 // Inside a { } comment or directive: up to and with the "}", or to the line end.
 void TSrcPasLex::BorProc() {
   fTokenID = fRange == rsDirective || fRange == rsDirectiveAsm ? tkDirec : tkComment;
-  do {
-    if (fLine[Run] == u'}') {
-      ++Run;
-      fRange = fRange == rsBorAsm || fRange == rsDirectiveAsm ? rsAsm : rsUnKnown;
-      return;
-    }
+  // The token holds at least its first character, whatever that is.
+  if (fLine[Run] != u'}') Run = static_cast<Integer>(FindStopOrBreak(fLine + Run + 1, fLine + fLineLen, u'}') - fLine);
+  if (Run < fLineLen && fLine[Run] == u'}') {
     ++Run;
-  } while (!IsLineEnd(Run));
+    fRange = fRange == rsBorAsm || fRange == rsDirectiveAsm ? rsAsm : rsUnKnown;
+  }
 }
 
 void TSrcPasLex::NumberProc() {
@@ -328,15 +381,13 @@ void TSrcPasLex::NumberProc() {
 void TSrcPasLex::StringProc() {
   fTokenID = tkString;
   ++Run;
-  while (!IsLineEnd(Run)) {
-    if (fLine[Run] == u'\'') {
-      if (CharAt(Run + 1) != u'\'') {
-        ++Run;
-        return;
-      }
+  while (!AtLineEnd(Run)) {
+    Run = static_cast<Integer>(FindStopOrBreak(fLine + Run, fLine + fLineLen, u'\'') - fLine);
+    if (Run < fLineLen && fLine[Run] == u'\'') {
+      ++Run;
+      if (CharAt(Run) != u'\'') return;
       ++Run;  // a doubled quote stays inside
     }
-    ++Run;
   }
 }
 
@@ -457,32 +508,6 @@ void TSrcPasLex::Next() {
   inherited::Next();
 }
 
-TtkTokenKind TSrcPasLex::GetTokenID() const {
-  if (fRange == rsAsm && !fAsmStart && fTokenID != tkComment && fTokenID != tkNull && fTokenID != tkSpace &&
-      fTokenID != tkDirec)
-    return tkAsm;
-  return fTokenID;
-}
-
-TSrcHighlighterAttributes* TSrcPasLex::GetTokenAttribute() const {
-  switch (GetTokenID()) {
-    case tkAsm: return fAsmAttri;
-    case tkComment: return fCommentAttri;
-    case tkIdentifier: return fIdentifierAttri;
-    case tkKey: return fKeyAttri;
-    case tkNumber: return fNumberAttri;
-    case tkSpace: return fSpaceAttri;
-    case tkString: return fStringAttri;
-    case tkSymbol:
-    case tkUnknown: return fSymbolAttri;
-    case tkFloat: return fFloatAttri;
-    case tkHex: return fHexAttri;
-    case tkDirec: return fDirecAttri;
-    case tkChar: return fCharAttri;
-    case tkNull: return nullptr;
-  }
-  return nullptr;
-}
 
 // --- The IDE colour import ---
 

@@ -60,7 +60,7 @@ inline constexpr const char16_t* SSrcLangPascal = u"Object Pascal";
 // The number of keyword slots of the hash.
 inline constexpr Integer PascalKeywordSlots = 389;
 
-class TSrcPasLex : public TSrcCustomHighlighter {
+class TSrcPasLex final : public TSrcCustomHighlighter {
   QM_CLASS(TSrcPasLex, TSrcCustomHighlighter)
  public:
   explicit TSrcPasLex(TComponent* AOwner);
@@ -76,9 +76,16 @@ class TSrcPasLex : public TSrcCustomHighlighter {
 
   void Next() override;
   bool GetEol() const override { return Run > fLineLen; }
-  TtkTokenKind GetTokenID() const;
+  // Inside asm every token but comments, directives, blanks and the line's
+  // end is assembler.
+  TtkTokenKind GetTokenID() const {
+    if (fRange == rsAsm && !fAsmStart && fTokenID != tkComment && fTokenID != tkNull && fTokenID != tkSpace &&
+        fTokenID != tkDirec)
+      return tkAsm;
+    return fTokenID;
+  }
   Integer GetTokenKind() const override { return GetTokenID(); }
-  TSrcHighlighterAttributes* GetTokenAttribute() const override;
+  TSrcHighlighterAttributes* GetTokenAttribute() const override { return fTokenAttributes[GetTokenID()]; }
   // The range ordinal; a value that is none (such as the -1 of a line no
   // scan has reached) starts afresh.
   intptr_t GetRange() const override { return fRange; }
@@ -141,6 +148,8 @@ class TSrcPasLex : public TSrcCustomHighlighter {
   TSrcHighlighterAttributes* fSpaceAttri;
   TDelphiVersion fDelphiVersion = dvDelphi2005;
   bool fPackageSource = true;
+  // The attribute of each token kind (none for the line's end).
+  TSrcHighlighterAttributes* fTokenAttributes[tkChar + 1] = {};
 };
 
 // Enters the Pascal highlighter in the list of highlighter classes.

@@ -69,8 +69,11 @@ void TSrcEditStringList::IndexError(Integer Index) {
   throw ESrcEditStringList(Format(SSrcEditInvalidIndex, {Index}));
 }
 
-String TSrcEditStringList::Get(Integer Index) const {
-  if (Index < 0 || Index >= GetCount()) return String();
+String TSrcEditStringList::Get(Integer Index) const { return LineRef(Index); }
+
+const String& TSrcEditStringList::LineRef(Integer Index) const {
+  static const String empty;
+  if (Index < 0 || Index >= GetCount()) return empty;
   return fList[static_cast<size_t>(Index)].FString;
 }
 
@@ -354,6 +357,9 @@ void TSrcEditStringList::SetTextStr(const String& Value) {
   {
     TUpdateScope update(this);
     Clear();
+    // Room for lines of 32 characters on average, as the plain string list
+    // reserves; longer files grow from there.
+    ResizeStorage(static_cast<Integer>(std::min<size_t>(Value.size() / 32 + 4, MaxInt / 2)));
     const Char* p = Value.data();
     const Char* end = p + Value.size();
     while (p < end) {

@@ -62,6 +62,10 @@ class TSrcEditStringList : public TStrings {
 
   // Reads never fail: outside the list they give '', nil, -1 and 0.
   String Get(Integer Index) const override;
+  // The stored line without a copy, for the loops that read every line
+  // (highlighting, painting); '' outside the list. Valid until the list
+  // changes.
+  const String& LineRef(Integer Index) const;
   Integer GetCount() const override { return static_cast<Integer>(fList.size()); }
   TObject* GetObject(Integer Index) const override;
   intptr_t GetRange(Integer Index) const;

@@ -125,6 +125,24 @@ TEST_F(PasLex, RangesCarryOver) {
   EXPECT_EQ(static_cast<int>(rsUnKnown), 10);
 }
 
+TEST_F(PasLex, EveryUnconditionalWordIsReserved) {
+  const char16_t* const words[] = {
+      u"absolute", u"abstract", u"and", u"array", u"as", u"assembler", u"begin", u"case", u"class", u"const",
+      u"constructor", u"default", u"destructor", u"div", u"do", u"downto", u"dynamic", u"else", u"except",
+      u"export", u"external", u"far", u"file", u"finally", u"for", u"forward", u"function", u"goto", u"if",
+      u"implementation", u"in", u"inherited", u"initialization", u"inline", u"interface", u"is", u"label",
+      u"library", u"message", u"mod", u"near", u"nil", u"not", u"object", u"of", u"on", u"or", u"out",
+      u"override", u"packed", u"pascal", u"private", u"procedure", u"program", u"protected", u"public",
+      u"published", u"raise", u"record", u"register", u"repeat", u"set", u"shl", u"shr", u"string", u"then",
+      u"to", u"try", u"type", u"unit", u"until", u"uses", u"var", u"virtual", u"while", u"with", u"xor"};
+  for (const char16_t* word : words) {
+    const String upper = UpperCase(word);
+    EXPECT_EQ(Scan(Lex.get(), upper), (std::vector<TToken>{{upper, tkKey}})) << UTF8Encode(upper);
+    // One letter more or less is a name.
+    EXPECT_EQ(Scan(Lex.get(), String(word) + u"x"), (std::vector<TToken>{{String(word) + u"x", tkIdentifier}}));
+  }
+}
+
 TEST_F(PasLex, VersionsDecideContextWords) {
   Lex->SetDelphiVersion(dvDelphi1);
   EXPECT_FALSE(Lex->PackageSource());
@@ -223,7 +241,7 @@ TEST_F(PasLex, OddLinesStayInside) {
   // NUL, CR and lone surrogates inside a stored line: every token lies in
   // the line, and the end comes within length + 1 steps.
   const String lines[] = {String(u"a\0b", 3), u"x\r\ny", u"\xD800\xDC00\xDFFF", u"{", u"'", u"(*",
-                          String(u"{\0}", 3), u"1e", u"#", u"$"};
+                          String(u"{\0}", 3), u"1e", u"#", u"$", String(1000000, u'{'), u"'a\rb'", u"(*\n*)"};
   for (const String& line : lines) {
     for (intptr_t range = rsANil; range <= rsUnKnown; ++range) {
       Lex->SetRange(range);

@@ -1,0 +1,5 @@
+unit A;
+{ open comment
+still (* x
+asm mov ax, 1 { c }
+end;
