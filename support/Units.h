@@ -1,0 +1,18 @@
+#pragma once
+// The support units that register a version record, in start-up order.
+
+#include "support/UnitVersioning.h"
+
+namespace support {
+
+struct TVersionedUnit {
+  const char* Name;
+  TUnitVersionInfo Info;
+};
+
+// The 27 units, in the order they start.
+const TVersionedUnit* VersionedUnits(size_t& count);
+// The instance the executable registers its units under.
+HINSTANCE SupportInstance();
+
+}  // namespace support
