@@ -204,6 +204,14 @@ BOOL EmptyClipboard() {
   return TRUE;
 }
 
+void FinalizeClipboard() {
+  TClipboardState& s = State();
+  std::lock_guard<std::mutex> lock(s.Lock);
+  for (const TEntry& e : s.Entries) Release(e);
+  s.Entries.clear();
+  ClearSynthesised(s);
+}
+
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
   TClipboardState& s = State();
   std::lock_guard<std::mutex> lock(s.Lock);

@@ -76,3 +76,7 @@ DWORD GetClipboardSequenceNumber();
 // an exception it raises passes out of GetClipboardData.
 using TClipboardRenderProc = std::function<void(HWND owner, UINT format)>;
 void SetClipboardRenderProc(TClipboardRenderProc proc);
+
+// The unit's end: the clipboard lives in the process, so what it still holds
+// goes with the process (a later Windows program could not read it anyway).
+void FinalizeClipboard();

@@ -1,5 +1,6 @@
 // The units of the window-system layer, in their start-up order.
 #include "platform/rtl/Startup.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Modules.h"
 #include "platform/win/RegistryApi.h"
@@ -23,6 +24,7 @@ void FinalizeRegistry() { FinalizeRegistryStore(); }
 void RegisterUnits_win() {
   RegisterUnit("win.Modules", InitializeModules, nullptr);
   RegisterUnit("win.Registry", nullptr, FinalizeRegistry);
+  RegisterUnit("win.Clipboard", nullptr, FinalizeClipboard);
   // The alpha-blending and gradient entry points that controls look up by name.
   RegisterUnit("win.Gdi", InitializeGdiUnit, nullptr);
 }
