@@ -7,6 +7,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/WholeReads.h"
 
 namespace foundation {
 
@@ -20,14 +21,9 @@ const Char* const SInvalidBase64Char = u"Invalid Base64 Character";
 using TByteText = std::string;
 
 TByteText ReadRest(TStream* stream) {
-  TByteText bytes;
-  char buffer[4096];
-  for (;;) {
-    Integer n = stream->Read(buffer, sizeof buffer);
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  return bytes;
+  TByteBlock bytes;
+  ReadWhole(stream, bytes);
+  return TByteText(bytes.View());
 }
 
 void WriteAll(TStream* stream, const TByteText& bytes) {

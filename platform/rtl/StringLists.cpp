@@ -17,6 +17,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/WholeReads.h"
 
 namespace {
 
@@ -63,40 +64,6 @@ bool NeedsQuotes(const String& s, Char delimiter, Char quote, bool strict) {
   return false;
 }
 
-// The whole rest of a stream, also of one whose size is not known or not
-// true. The block is not cleared first: every byte of it is read into.
-struct TRawBytes {
-  std::unique_ptr<uint8_t[]> Data;
-  size_t Size = 0;
-};
-
-TRawBytes ReadRest(TStream* stream) {
-  Int64 left = stream->Size() - stream->Position();
-  size_t capacity = left > 0 && left < INT_MAX ? static_cast<size_t>(left) : 0;
-  TRawBytes raw;
-  raw.Data.reset(new uint8_t[capacity ? capacity : 1]);
-  for (;;) {
-    if (raw.Size == capacity) {
-      // Full as far as the size said: ask once more before growing.
-      uint8_t probe[4096];
-      Integer n = stream->Read(probe, sizeof probe);
-      if (n <= 0) break;
-      size_t grown = std::max(capacity * 2, raw.Size + static_cast<size_t>(n) + (1 << 16));
-      std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
-      if (raw.Size) std::memcpy(bigger.get(), raw.Data.get(), raw.Size);
-      std::memcpy(bigger.get() + raw.Size, probe, static_cast<size_t>(n));
-      raw.Data = std::move(bigger);
-      raw.Size += static_cast<size_t>(n);
-      capacity = grown;
-      continue;
-    }
-    size_t want = std::min(capacity - raw.Size, static_cast<size_t>(INT_MAX));
-    Integer n = stream->Read(raw.Data.get() + raw.Size, static_cast<Integer>(want));
-    if (n <= 0) break;
-    raw.Size += static_cast<size_t>(n);
-  }
-  return raw;
-}
 
 }  // namespace
 
@@ -395,20 +362,21 @@ void TStrings::LoadFromStream(TStream* stream) { LoadFromStream(stream, nullptr)
 
 void TStrings::LoadFromStream(TStream* stream, TEncoding* encoding) {
   auto update = UpdateScope(this);
-  TRawBytes buffer = ReadRest(stream);
+  TByteBlock buffer;
+  ReadWhole(stream, buffer);
   TEncoding* fallback = FDefaultEncoding ? FDefaultEncoding : TEncoding::Default();
-  Integer mark = TEncoding::GetBufferEncoding(buffer.Data.get(), buffer.Size, encoding, fallback);
+  Integer mark = TEncoding::GetBufferEncoding(buffer.Data(), buffer.Size(), encoding, fallback);
   // Decode before touching the list: malformed text leaves it as it was.
   // A standard mark decodes to U+FEFF, so the whole buffer is decoded and
   // that character dropped: an error then names the offset in the file.
   String text;
   if (mark > 0 && TEncoding::IsStandardEncoding(encoding)) {
-    text = encoding->GetString(buffer.Data.get(), buffer.Size);
+    text = encoding->GetString(buffer.Data(), buffer.Size());
     if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
   } else {
-    text = encoding->GetString(buffer.Data.get() + mark, buffer.Size - static_cast<size_t>(mark));
+    text = encoding->GetString(buffer.Data() + mark, buffer.Size() - static_cast<size_t>(mark));
   }
-  buffer.Data.reset();
+  buffer = TByteBlock();
   SetTextStr(text);
   FEncoding = encoding;
 }

@@ -411,38 +411,6 @@ Integer TTextFileReader::LineCount() const {
   return FLineCount + FRestLines;
 }
 
-void TTextFileReader::GrowBytes(size_t size, size_t capacity) {
-  // The system copies a file from page-aligned cache pages. Into a block
-  // that starts at the same place in a page, as every large allocation
-  // does, that copy runs at half speed (the processor takes each load for
-  // one that may depend on the store 4096 bytes before it), so the bytes
-  // are kept half a page off.
-  std::unique_ptr<uint8_t[]> block(new uint8_t[capacity + 4096]);
-  const size_t offset = (2048 - (reinterpret_cast<uintptr_t>(block.get()) & 4095)) & 4095;
-  if (size) std::memcpy(block.get() + offset, FData, size);
-  FBytes = std::move(block);
-  FData = FBytes.get() + offset;
-  FByteCapacity = capacity;
-}
-
-namespace {
-
-// The file's name as the system takes it, into a buffer kept from one file
-// to the next; names are nearly always ASCII, which needs no conversion.
-void SystemName(const String& fileName, std::string& out) {
-  out.resize(fileName.size());
-  for (size_t i = 0; i < fileName.size(); ++i) {
-    const Char c = fileName[i];
-    if (c >= 0x80) {
-      out = UTF8Encode(fileName);
-      return;
-    }
-    out[i] = static_cast<char>(c);
-  }
-}
-
-}  // namespace
-
 void TTextFileReader::ReadFile(const String& fileName) { OpenFile(fileName, SIZE_MAX); }
 
 void TTextFileReader::OpenFile(const String& fileName, size_t partBytes) {
@@ -450,57 +418,9 @@ void TTextFileReader::OpenFile(const String& fileName, size_t partBytes) {
   FLineCount = 0;
   FEncoding = nullptr;
   FWhole = true;
-  size_t size = 0;
-  {
-    // A name that opens as written needs none of the stream's work (a path
-    // that exists is what its case-blind resolution keeps anyway); for any
-    // other the stream opens it, or fails, exactly as it always does.
-    SystemName(fileName, FName);
-    int fd = FName.empty() || FName.find('\0') != std::string::npos ? -1 : ::open(FName.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st = {};
-    bool regular = false;
-    if (fd >= 0) {
-      if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
-        regular = S_ISREG(st.st_mode);
-      } else {
-        ::close(fd);
-        fd = -1;
-      }
-    }
-    TOwned<TFileStream> stream;
-    if (fd < 0) {
-      stream = MakeOwned<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
-      fd = static_cast<int>(static_cast<intptr_t>(stream->Handle()));
-      regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    }
-    TScopeExit close([fd, own = !stream] {
-      if (own) ::close(fd);
-    });
-    // The size is a first guess only: a file may grow while it is read, and
-    // some report no size at all. The end is where a read gives nothing;
-    // a read that fills less than asked of a regular file is at the end as
-    // well, which saves a call per file. One more byte than the size is
-    // asked for so that a read of the whole file always comes back short.
-    Int64 expected = static_cast<Int64>(st.st_size);
-    if (!regular) {
-      const off_t here = ::lseek(fd, 0, SEEK_CUR), last = ::lseek(fd, 0, SEEK_END);
-      expected = last;
-      if (here >= 0) ::lseek(fd, here, SEEK_SET);
-    }
-    const size_t want = expected > 0 && expected < INT_MAX ? static_cast<size_t>(expected) : 0;
-    if (want + 1 > FByteCapacity) GrowBytes(0, want + 1);
-    for (;;) {
-      if (size == FByteCapacity) GrowBytes(size, std::max(FByteCapacity * 2, size + (size_t{1} << 16)));
-      const size_t room = std::min(FByteCapacity - size, static_cast<size_t>(INT_MAX));
-      const ssize_t got = ::read(fd, FData + size, room);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      size += static_cast<size_t>(got);
-      if (regular && static_cast<size_t>(got) < room) break;
-    }
-  }
+  ReadFileWhole(fileName, FBytes);
   try {
-    Start(FData, size, partBytes);
+    Start(FBytes.Data(), FBytes.Size(), partBytes);
   } catch (const EEncodingError& e) {
     throw EEncodingError(e.Message() + u" in file \"" + fileName + u"\"");
   }

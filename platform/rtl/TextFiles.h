@@ -22,6 +22,7 @@
 
 #include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
+#include "platform/rtl/WholeReads.h"
 
 // The decoded text of one file at a time. Not a class-library object: a
 // plain value that owns two growing buffers and is never shared.
@@ -61,14 +62,11 @@ class TTextFileReader {
 
  private:
   void Reserve(size_t units);
-  void GrowBytes(size_t size, size_t capacity);
   void Start(const uint8_t* bytes, size_t count, size_t partBytes);
   // Decodes the next part; false for bytes the encoding refuses.
   bool DecodePart();
 
-  std::unique_ptr<uint8_t[]> FBytes;
-  uint8_t* FData = nullptr;  // the file's bytes, inside FBytes
-  size_t FByteCapacity = 0;
+  TByteBlock FBytes;  // the file's bytes, kept from one file to the next
   std::unique_ptr<Char[]> FText;
   size_t FTextCapacity = 0;
   size_t FLength = 0;
@@ -81,7 +79,6 @@ class TTextFileReader {
   size_t FPartBytes = 0;
   bool FUtf8 = false;
   bool FWhole = true;
-  std::string FName;  // the last file's name as the system takes it
 };
 
 // The text of a file or of bytes in memory, with the encoding found and,

@@ -16,6 +16,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/WholeReads.h"
 #include "platform/win/LastError.h"
 #include "platform/win/RegistryFile.h"
 #include "platform/win/SystemInfo.h"
@@ -88,23 +89,14 @@ void Report(const String& file, const TRegFileError& e) {
 // The whole file; false with the reason when it is missing or cannot be
 // read (a folder in its place, no permission, an I/O error), so that such a
 // file is reported as what it is rather than as an empty one.
-bool ReadBytes(const String& file, std::string& bytes, bool& missing, String& reason) {
-  bytes.clear();
+bool ReadBytes(const String& file, TByteBlock& bytes, bool& missing, String& reason) {
   int fd = ::open(Utf8(file).c_str(), O_RDONLY | O_CLOEXEC);
   missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
   int err = fd < 0 ? errno : 0;
-  // Read into a block of the file's size, not one that doubles on the way.
-  struct stat st;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  while (!err) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+  if (fd >= 0) {
+    err = ReadWhole(fd, bytes);
+    ::close(fd);
   }
-  if (fd >= 0) ::close(fd);
   if (missing) reason = u"the file does not exist";
   else if (err) reason = u"the file cannot be read: " + ToString(std::strerror(err));
   return !err;
@@ -118,7 +110,7 @@ void Load(TStore& s) {
   s.Open.clear();
   for (TRegRoot root : kPersisted) {
     String file = FilePath(root);
-    std::string bytes;
+    TByteBlock bytes;
     bool missing = false;
     String reason;
     if (!ReadBytes(file, bytes, missing, reason)) {
@@ -130,7 +122,7 @@ void Load(TStore& s) {
     }
     TRegFileError error;
     bool touched[RegRootCount] = {};
-    if (!ApplyRegFile(bytes, s.Roots, error, &touched)) {
+    if (!ApplyRegFile(bytes.View(), s.Roots, error, &touched)) {
       Report(file, error);
       s.Rejected[root] = true;
       continue;
@@ -521,11 +513,11 @@ bool RegistryFlush() {
 bool RegistryImportFile(const String& fileName, String* error) {
   TLocked lock;
   TStore& s = Loaded();
-  std::string bytes;
+  TByteBlock bytes;
   bool missing = false;
   TRegFileError e;
   bool ok = ReadBytes(fileName, bytes, missing, e.Reason);
-  if (ok) ok = ApplyRegFile(bytes, s.Roots, e);
+  if (ok) ok = ApplyRegFile(bytes.View(), s.Roots, e);
   if (!ok) {
     Report(fileName, e);
     if (error) *error = s.Pending.back();

@@ -27,6 +27,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/WholeReads.h"
 
 namespace {
 
@@ -530,24 +531,17 @@ void TXmlDocument::LoadFromXML(StringView xml) {
 
 void TXmlDocument::LoadFromStream(TStream* stream) {
   if (!stream) throw EArgumentNilException(u"LoadFromStream needs a stream");
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    Integer n = stream->Read(buffer, sizeof buffer);
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  LoadFromBytes(bytes, String());
+  TByteBlock bytes;
+  ReadWhole(stream, bytes);
+  LoadFromBytes(bytes.View(), String());
 }
 
 void TXmlDocument::LoadFromFile(const String& fileName) {
-  std::string bytes;
+  TByteBlock bytes;
   {
     TOwned<TFileStream> file = MakeOwned<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
-    Int64 size = file->Size();
-    if (size > INT_MAX) throw EXmlParseError(fileName, 1, 1, u"The document is too large");
-    bytes.resize(static_cast<size_t>(size));
-    if (size > 0) file->ReadBuffer(bytes.data(), static_cast<Integer>(size));
+    if (file->Size() > INT_MAX) throw EXmlParseError(fileName, 1, 1, u"The document is too large");
+    ReadWhole(file.get(), bytes);
   }
-  LoadFromBytes(bytes, fileName);
+  LoadFromBytes(bytes.View(), fileName);
 }
