@@ -174,6 +174,7 @@ constexpr bool Failed(HRESULT hr) { return hr < 0; }
 // In an interface's body: its GUID.
 #define QM_IID(I, GUID_TEXT)                               \
   static constexpr TGUID IID = ::MakeGUID(GUID_TEXT);      \
+  static constexpr const char16_t* IIDName = u"" #I;      \
   using TIIDOwner = I;
 
 struct IInterface {
@@ -218,12 +219,22 @@ bool FindInterfaceEntry(Self* self, const TGUID& iid, void** obj) {
   static_assert((HasIID<Is> && ...), "QM_INTERFACES lists an interface without an IID");
   return ((iid == Is::IID ? (*obj = static_cast<void*>(static_cast<Is*>(self)), true) : false) || ...);
 }
+template <class... Is>
+const TInterfaceEntry* InterfaceEntries(size_t& n) {
+  static const TInterfaceEntry entries[] = {{&Is::IID, Is::IIDName, false}...};
+  n = sizeof...(Is);
+  return entries;
+}
 }  // namespace qm_detail
 
 // In a class body after QM_CLASS: the interfaces this class adds to those of
 // its base classes.
 #define QM_INTERFACES(...)                                                                      \
  public:                                                                                        \
+  using QmInterfacesOwner = QmSelf;                                                             \
+  static const ::TInterfaceEntry* QmOwnInterfaces(size_t& n) {                                  \
+    return ::qm_detail::InterfaceEntries<__VA_ARGS__>(n);                                       \
+  }                                                                                             \
   bool GetInterface(const TGUID& iid, void** obj) override {                                    \
     return ::qm_detail::FindInterfaceEntry<std::remove_pointer_t<decltype(this)>, __VA_ARGS__>( \
                this, iid, obj) ||                                                               \

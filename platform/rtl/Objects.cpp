@@ -3,7 +3,8 @@
 #include "platform/rtl/Exceptions.h"
 
 TClass TObject::StaticClass() {
-  static const TClassInfo info{u"TObject", nullptr, &qm_detail::Factory<TObject>};
+  static const TClassInfo info{u"TObject", nullptr, &qm_detail::Factory<TObject>, &qm_detail::OwnTypeData<TObject>,
+                               &qm_detail::OwnInterfaces<TObject>};
   return &info;
 }
 

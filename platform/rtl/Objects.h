@@ -16,6 +16,17 @@
 #include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
 
+struct TClassTypeInfo;
+
+// An interface a class lists as answered (QM_INTERFACES): its GUID and name.
+// A delegated one is answered by another object the class hands the request
+// to, so that no interface pointer lies inside the instance itself.
+struct TInterfaceEntry {
+  const TGUID* IID;
+  const char16_t* Name;
+  bool Delegated;
+};
+
 // A class reference. Two references name the same class exactly when they
 // are the same pointer.
 struct TClassInfo {
@@ -25,19 +36,43 @@ struct TClassInfo {
   // classes ignore it. Null for a class that cannot be made without
   // arguments (abstract, or no suitable constructor).
   TObject* (*Factory)(TComponent* owner);
+  // The class's own description (fields, published properties and methods,
+  // attributes), nil when it has none; see TypeInfo.h.
+  const TClassTypeInfo* (*TypeData)();
+  // The interfaces the class itself adds to its parent's (count in `n`).
+  const TInterfaceEntry* (*Interfaces)(size_t& n);
 };
 using TClass = const TClassInfo*;
 
 namespace qm_detail {
 template <class T>
 TObject* Factory(TComponent* owner);
+// A class's own description and interface list, not one it inherits: each
+// macro that gives them also names the class it was written in.
+template <class T>
+const TClassTypeInfo* OwnTypeData() {
+  if constexpr (requires { typename T::QmDescribedClass; }) {
+    if constexpr (std::is_same_v<typename T::QmDescribedClass, T>) return T::QmClassTypeData();
+  }
+  return nullptr;
 }
+template <class T>
+const TInterfaceEntry* OwnInterfaces(size_t& n) {
+  if constexpr (requires { typename T::QmInterfacesOwner; }) {
+    if constexpr (std::is_same_v<typename T::QmInterfacesOwner, T>) return T::QmOwnInterfaces(n);
+  }
+  n = 0;
+  return nullptr;
+}
+}  // namespace qm_detail
 
 #define QM_CLASS(T, P)                                                      \
  public:                                                                    \
   using inherited = P;                                                      \
+  using QmSelf [[maybe_unused]] = T;                                        \
   static TClass StaticClass() {                                             \
-    static const TClassInfo info{u"" #T, P::StaticClass(), &::qm_detail::Factory<T>}; \
+    static const TClassInfo info{u"" #T, P::StaticClass(), &::qm_detail::Factory<T>, \
+                                 &::qm_detail::OwnTypeData<T>, &::qm_detail::OwnInterfaces<T>}; \
     return &info;                                                           \
   }                                                                         \
   TClass ClassType() const override { return StaticClass(); }              \

@@ -5,17 +5,35 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <typeinfo>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Variants.h"
 
 namespace {
+
+// Descriptors made at run time live as long as the program: a pointer to one
+// may be kept anywhere.
+std::mutex& KeptLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<std::unique_ptr<TTypeInfo>>& Kept() {
+  static std::vector<std::unique_ptr<TTypeInfo>> kept;
+  return kept;
+}
+PTypeInfo Keep(std::unique_ptr<TTypeInfo> info) {
+  std::lock_guard<std::mutex> guard(KeptLock());
+  Kept().push_back(std::move(info));
+  return Kept().back().get();
+}
 
 template <class T>
 TOrdinalTypeInfo MakeOrdinal(TTypeKind kind, const char16_t* name, TOrdType ordType) {
   TOrdinalTypeInfo info;
-  info.Kind = kind;
-  info.Name = name;
+  qm_detail::SetBasics<T>(info, kind, name);
+  info.UnitName = u"System";
   info.OrdType = ordType;
   // Cardinal's range does not fit the 32-bit bounds; Pascal keeps its bit
   // pattern, which is what the casts below do.
@@ -24,12 +42,62 @@ TOrdinalTypeInfo MakeOrdinal(TTypeKind kind, const char16_t* name, TOrdType ordT
   return info;
 }
 
+template <class T>
 TFloatTypeInfo MakeFloat(const char16_t* name, TFloatType type) {
   TFloatTypeInfo info;
-  info.Kind = tkFloat;
-  info.Name = name;
+  qm_detail::SetBasics<T>(info, tkFloat, name);
+  info.UnitName = u"System";
   info.FloatType = type;
   return info;
+}
+
+template <class T>
+TStringTypeInfo MakeString(TTypeKind kind, const char16_t* name, uint16_t codePage, int maxLength = 0) {
+  TStringTypeInfo info;
+  qm_detail::SetBasics<T>(info, kind, name);
+  info.UnitName = u"System";
+  info.CodePage = codePage;
+  info.MaxLength = maxLength;
+  return info;
+}
+
+template <class T>
+TInt64TypeInfo MakeInt64(const char16_t* name) {
+  TInt64TypeInfo i;
+  qm_detail::SetBasics<T>(i, tkInt64, name);
+  i.UnitName = u"System";
+  // UInt64's bounds stay the bit patterns 0 and -1, as Pascal keeps them.
+  i.MinValue = static_cast<int64_t>(std::numeric_limits<T>::min());
+  i.MaxValue = static_cast<int64_t>(std::numeric_limits<T>::max());
+  i.Unsigned = std::is_unsigned_v<T>;
+  return i;
+}
+
+template <class T>
+TEnumTypeInfo MakeBoolean(const char16_t* name, TOrdType ordType) {
+  TEnumTypeInfo info =
+      qm_detail::MakeEnumInfo(name, ordType, {"False", "True"}, sizeof(T), qm_detail::ValueOpsOf<T>::Get());
+  info.UnitName = u"System";
+  return info;
+}
+
+// A copy of a descriptor of any kind, by its dynamic type.
+template <class D>
+bool CloneAs(PTypeInfo from, std::unique_ptr<TTypeInfo>& to) {
+  if (typeid(*from) != typeid(D)) return false;
+  to = std::make_unique<D>(static_cast<const D&>(*from));
+  return true;
+}
+std::unique_ptr<TTypeInfo> Clone(PTypeInfo from) {
+  std::unique_ptr<TTypeInfo> to;
+  CloneAs<TEnumTypeInfo>(from, to) || CloneAs<TOrdinalTypeInfo>(from, to) || CloneAs<TInt64TypeInfo>(from, to) ||
+      CloneAs<TFloatTypeInfo>(from, to) || CloneAs<TStringTypeInfo>(from, to) || CloneAs<TSetTypeInfo>(from, to) ||
+      CloneAs<TArrayTypeInfo>(from, to) || CloneAs<TDynArrayTypeInfo>(from, to) ||
+      CloneAs<TRecordTypeInfo>(from, to) || CloneAs<TClassTypeInfo>(from, to) ||
+      CloneAs<TClassRefTypeInfo>(from, to) || CloneAs<TInterfaceTypeInfo>(from, to) ||
+      CloneAs<TPointerTypeInfo>(from, to) || CloneAs<TProcTypeInfo>(from, to) || CloneAs<TTypeInfo>(from, to);
+  if (!to) throw EInvalidOperation(u"Type " + from->Name + u" cannot be aliased");
+  return to;
 }
 
 String IntText(int64_t v) { return ToString(std::to_string(v)); }
@@ -62,35 +130,77 @@ const TSetTypeInfo& SetData(PTypeInfo info) {
 bool IsWordChar(Char c) { return c != u',' && c != u' ' && c != u']'; }
 bool IsSeparator(Char c) { return c == u',' || c == u' ' || c == u']'; }
 
+const TValueOps& OpsOf(PTypeInfo info) {
+  if (!info) throw EInvalidOperation(u"A value without type information cannot be made");
+  if (!info->Ops) throw EInvalidOperation(u"Values of type " + info->Name + u" cannot be made");
+  return *info->Ops;
+}
+
+const TDynArrayTypeInfo& DynArrayOf(PTypeInfo info) {
+  const TDynArrayTypeInfo* d = GetTypeData<TDynArrayTypeInfo>(info);
+  if (!d) throw EInvalidCast(u"Type " + (info ? info->Name : String(u"nil")) + u" is not a dynamic array");
+  return *d;
+}
+
 }  // namespace
+
+String TTypeInfo::QualifiedName() const { return UnitName.empty() ? Name : UnitName + u"." + Name; }
+
+const TCustomAttribute* FindAttribute(const TAttributeList& list, TClass cls) {
+  for (const auto& a : list)
+    if (a && a->InheritsFrom(cls)) return a.get();
+  return nullptr;
+}
+
+// A built-in descriptor, made on first use.
+#define QM_BUILTIN(T, D, MAKE)           \
+  PTypeInfo TypeInfoFor(TTypeTag<T>) {   \
+    static const D info = MAKE;          \
+    return &info;                        \
+  }
 
 namespace qm_detail {
 
-TEnumTypeInfo MakeEnumInfo(const char16_t* name, TOrdType ordType, std::initializer_list<const char*> names) {
+TEnumTypeInfo MakeEnumInfo(const char16_t* name, TOrdType ordType, std::initializer_list<const char*> names,
+                           size_t size, const TValueOps* ops) {
   TEnumTypeInfo info;
   info.Kind = tkEnumeration;
   info.Name = name;
   info.OrdType = ordType;
+  info.Size = size;
+  info.Ops = ops;
   info.MinValue = 0;
   info.MaxValue = static_cast<int32_t>(names.size()) - 1;
   for (const char* n : names) info.Names.push_back(ToString(n));
   return info;
 }
 
-TSetTypeInfo MakeSetInfo(const char16_t* name, PTypeInfo compType, int size) {
+TSetTypeInfo MakeSetInfo(const char16_t* name, PTypeInfo compType, int size, const TValueOps* ops) {
   TSetTypeInfo info;
   info.Kind = tkSet;
   info.Name = name;
   info.CompType = compType;
-  info.Size = size;
+  info.Size = static_cast<size_t>(size);
+  info.Ops = ops;
   return info;
 }
 
-#define QM_ORDINAL(T, KIND, NAME, ORD)                                      \
-  PTypeInfo TypeInfoFor(const T*) {                                         \
-    static const TOrdinalTypeInfo info = MakeOrdinal<T>(KIND, NAME, ORD);  \
-    return &info;                                                           \
-  }
+std::vector<PTypeInfo> KeptTypeInfos(size_t from) {
+  std::lock_guard<std::mutex> guard(KeptLock());
+  std::vector<PTypeInfo> out;
+  for (size_t i = from; i < Kept().size(); ++i) out.push_back(Kept()[i].get());
+  return out;
+}
+
+PTypeInfo MakeAliasInfo(PTypeInfo storage, const char16_t* name) {
+  if (!storage) throw EInvalidOperation(String(u"The alias ") + name + u" has a storage type without type information");
+  std::unique_ptr<TTypeInfo> info = Clone(storage);
+  info->Name = name;
+  info->Attributes.clear();
+  return Keep(std::move(info));
+}
+
+#define QM_ORDINAL(T, KIND, NAME, ORD) QM_BUILTIN(T, TOrdinalTypeInfo, MakeOrdinal<T>(KIND, NAME, ORD))
 QM_ORDINAL(int8_t, tkInteger, u"ShortInt", otSByte)
 QM_ORDINAL(uint8_t, tkInteger, u"Byte", otUByte)
 QM_ORDINAL(int16_t, tkInteger, u"SmallInt", otSWord)
@@ -101,63 +211,251 @@ QM_ORDINAL(char, tkChar, u"AnsiChar", otUByte)
 QM_ORDINAL(char16_t, tkWChar, u"Char", otUWord)
 #undef QM_ORDINAL
 
-PTypeInfo TypeInfoFor(const int64_t*) {
-  static const TInt64TypeInfo info = [] {
-    TInt64TypeInfo i;
-    i.Kind = tkInt64;
-    i.Name = u"Int64";
-    i.MinValue = std::numeric_limits<int64_t>::min();
-    i.MaxValue = std::numeric_limits<int64_t>::max();
+QM_BUILTIN(long, TInt64TypeInfo, MakeInt64<long>(u"Int64"))
+PTypeInfo TypeInfoFor(TTypeTag<long long>) { return TypeInfoFor(TTypeTag<long>{}); }
+QM_BUILTIN(unsigned long, TInt64TypeInfo, MakeInt64<unsigned long>(u"UInt64"))
+PTypeInfo TypeInfoFor(TTypeTag<unsigned long long>) { return TypeInfoFor(TTypeTag<unsigned long>{}); }
+
+PTypeInfo TypeInfoFor(TTypeTag<char32_t>) { return alias::TypeInfoFor(TTypeTag<alias::UCS4Char>{}); }
+
+QM_BUILTIN(bool, TEnumTypeInfo, MakeBoolean<bool>(u"Boolean", otUByte))
+
+QM_BUILTIN(float, TFloatTypeInfo, MakeFloat<float>(u"Single", ftSingle))
+QM_BUILTIN(double, TFloatTypeInfo, MakeFloat<double>(u"Double", ftDouble))
+QM_BUILTIN(long double, TFloatTypeInfo, MakeFloat<long double>(u"Extended", ftExtended))
+QM_BUILTIN(Currency, TFloatTypeInfo, MakeFloat<Currency>(u"Currency", ftCurr))
+QM_BUILTIN(Comp, TFloatTypeInfo, MakeFloat<Comp>(u"Comp", ftComp))
+QM_BUILTIN(String, TStringTypeInfo, MakeString<String>(tkUString, u"string", 1200))
+QM_BUILTIN(std::string, TStringTypeInfo, MakeString<std::string>(tkLString, u"AnsiString", 0))
+QM_BUILTIN(ShortString, TStringTypeInfo, MakeString<ShortString>(tkString, u"ShortString", 0, 255))
+PTypeInfo TypeInfoFor(TTypeTag<Variant>) {
+  static const PTypeInfo info = [] {
+    auto i = std::make_unique<TTypeInfo>();
+    SetBasics<Variant>(*i, tkVariant, u"Variant");
+    i->UnitName = u"System";
+    return Keep(std::move(i));
+  }();
+  return info;
+}
+PTypeInfo TypeInfoFor(TTypeTag<void*>) {
+  static const PTypeInfo info = MakePointerInfo(sizeof(void*), ValueOpsOf<void*>::Get(), nullptr);
+  return info;
+}
+PTypeInfo TypeInfoFor(TTypeTag<TClass>) {
+  static const TClassRefTypeInfo info = [] {
+    TClassRefTypeInfo i;
+    SetBasics<TClass>(i, tkClassRef, u"TClass");
+    i.UnitName = u"System";
+    i.InstanceType = ClassTypeInfo(TObject::StaticClass());
+    return i;
+  }();
+  return &info;
+}
+PTypeInfo TypeInfoFor(TTypeTag<TMethod>) {
+  static const TProcTypeInfo info = [] {
+    TProcTypeInfo i;
+    SetBasics<TMethod>(i, tkMethod, u"TMethod");
+    i.UnitName = u"System";
     return i;
   }();
   return &info;
 }
 
-PTypeInfo TypeInfoFor(const uint64_t*) {
-  static const TInt64TypeInfo info = [] {
-    TInt64TypeInfo i;
-    i.Kind = tkInt64;
-    i.Name = u"UInt64";
-    // Pascal keeps UInt64's bounds as the bit patterns 0 and -1.
-    i.MinValue = 0;
-    i.MaxValue = -1;
-    i.Unsigned = true;
-    return i;
-  }();
-  return &info;
+String LastNamePart(const char16_t* qualified) {
+  String s = qualified;
+  size_t p = s.rfind(u"::");
+  return p == String::npos ? s : s.substr(p + 2);
 }
 
-PTypeInfo TypeInfoFor(const bool*) {
-  static const TEnumTypeInfo info = MakeEnumInfo(u"Boolean", otUByte, {"False", "True"});
-  return &info;
+namespace {
+String ElementName(PTypeInfo info) { return info ? info->Name : String(u"?"); }
+}  // namespace
+
+PTypeInfo MakeStaticArrayInfo(size_t size, const TValueOps* ops, size_t count, PTypeInfo element, size_t elSize) {
+  auto info = std::make_unique<TArrayTypeInfo>();
+  info->Kind = tkArray;
+  info->Size = size;
+  info->Ops = ops;
+  TArrayDimension dim{0, static_cast<int32_t>(count) - 1};
+  info->Dims.push_back(dim);
+  // An array of arrays is one array of several dimensions, as Pascal's
+  // array[0..1, 0..2] is the same as array[0..1] of array[0..2].
+  if (const TArrayTypeInfo* inner = GetTypeData<TArrayTypeInfo>(element)) {
+    info->Dims.insert(info->Dims.end(), inner->Dims.begin(), inner->Dims.end());
+    info->ElType = inner->ElType;
+    info->ElSize = inner->ElSize;
+    info->ElCount = count * inner->ElCount;
+  } else {
+    info->ElType = element;
+    info->ElSize = elSize;
+    info->ElCount = count;
+  }
+  String name = u"array[";
+  for (size_t i = 0; i < info->Dims.size(); ++i) {
+    if (i) name += u", ";
+    name += IntText(info->Dims[i].Low) + u".." + IntText(info->Dims[i].High);
+  }
+  info->Name = name + u"] of " + ElementName(info->ElType);
+  return Keep(std::move(info));
 }
 
-PTypeInfo TypeInfoFor(const float*) {
-  static const TFloatTypeInfo info = MakeFloat(u"Single", ftSingle);
-  return &info;
+PTypeInfo MakeDynArrayInfo(TDynArrayTypeInfo&& info) { return Keep(std::make_unique<TDynArrayTypeInfo>(std::move(info))); }
+
+PTypeInfo MakePointerInfo(size_t size, const TValueOps* ops, PTypeInfo (*refType)()) {
+  auto info = std::make_unique<TPointerTypeInfo>();
+  info->Kind = tkPointer;
+  info->Size = size;
+  info->Ops = ops;
+  info->RefTypeFn = refType;
+  // The pointed-to type is not asked for here (it may be the type being
+  // described right now), so a typed pointer is called Pointer too.
+  info->Name = u"Pointer";
+  if (!refType) info->UnitName = u"System";
+  return Keep(std::move(info));
 }
-PTypeInfo TypeInfoFor(const double*) {
-  static const TFloatTypeInfo info = MakeFloat(u"Double", ftDouble);
-  return &info;
+
+PTypeInfo MakeProcInfo(TTypeKind kind, size_t size, const TValueOps* ops, std::vector<TParamInfo>&& params,
+                       PTypeInfo (*result)()) {
+  auto info = std::make_unique<TProcTypeInfo>();
+  info->Kind = kind;
+  info->Size = size;
+  info->Ops = ops;
+  info->Params = std::move(params);
+  info->ResultFn = result;
+  String name = result ? u"function" : u"procedure";
+  if (!info->Params.empty()) {
+    name += u"(";
+    for (size_t i = 0; i < info->Params.size(); ++i) {
+      if (i) name += u"; ";
+      name += ElementName(info->Params[i].ParamType());
+    }
+    name += u")";
+  }
+  if (result) name += u": " + ElementName(result());
+  if (kind == tkMethod) name += u" of object";
+  info->Name = name;
+  return Keep(std::move(info));
 }
-PTypeInfo TypeInfoFor(const long double*) {
-  static const TFloatTypeInfo info = MakeFloat(u"Extended", ftExtended);
-  return &info;
+
+PTypeInfo MakeInterfaceInfo(const char16_t* name, const TGUID* guid, size_t size, const TValueOps* ops,
+                            PTypeInfo (*parent)()) {
+  auto info = std::make_unique<TInterfaceTypeInfo>();
+  info->Kind = tkInterface;
+  info->Name = name;
+  info->Size = size;
+  info->Ops = ops;
+  info->Guid = guid;
+  info->ParentFn = parent;
+  return Keep(std::move(info));
 }
-PTypeInfo TypeInfoFor(const Currency*) {
-  static const TFloatTypeInfo info = MakeFloat(u"Currency", ftCurr);
-  return &info;
+
+PTypeInfo FinishRecord(std::unique_ptr<TRecordTypeInfo> info) {
+  for (TFieldInfo& f : info->Fields) {
+    f.Parent = info.get();
+    if (f.Managed) ++info->ManagedFieldCount;
+  }
+  return Keep(std::move(info));
 }
-PTypeInfo TypeInfoFor(const String*) {
-  static const TTypeInfo info(tkUString, u"string");
-  return &info;
-}
-PTypeInfo TypeInfoFor(const std::string*) {
-  static const TTypeInfo info(tkLString, u"AnsiString");
-  return &info;
+
+PTypeInfo FinishClass(std::unique_ptr<TClassTypeInfo> info) {
+  for (TFieldInfo& f : info->Fields) f.Parent = info.get();
+  return Keep(std::move(info));
 }
 
 }  // namespace qm_detail
+
+// ---------------------------------------------------------------------------
+// Aliases
+
+namespace alias {
+namespace {
+PTypeInfo Renamed(PTypeInfo storage, const char16_t* name, TTypeKind kind = tkUnknown, int codePage = -1) {
+  std::unique_ptr<TTypeInfo> info = Clone(storage);
+  info->Name = name;
+  if (kind != tkUnknown) info->Kind = kind;
+  if (codePage >= 0) static_cast<TStringTypeInfo&>(*info).CodePage = static_cast<uint16_t>(codePage);
+  return Keep(std::move(info));
+}
+}  // namespace
+
+#define QM_ALIAS(A, ...)                                       \
+  PTypeInfo TypeInfoFor(TTypeTag<A>) {                         \
+    static const PTypeInfo info = Renamed(__VA_ARGS__);        \
+    return info;                                               \
+  }
+QM_ALIAS(TDateTime, ::TypeInfo<double>(), u"TDateTime")
+QM_ALIAS(TDate, ::TypeInfo<double>(), u"TDate")
+QM_ALIAS(TTime, ::TypeInfo<double>(), u"TTime")
+QM_ALIAS(UTF8String, ::TypeInfo<std::string>(), u"UTF8String", tkUnknown, 65001)
+QM_ALIAS(RawByteString, ::TypeInfo<std::string>(), u"RawByteString", tkUnknown, 65535)
+QM_ALIAS(WideString, ::TypeInfo<String>(), u"WideString", tkWString)
+QM_ALIAS(OleVariant, ::TypeInfo<Variant>(), u"OleVariant")
+QM_ALIAS(UCS4String, ::TypeInfo<std::vector<char32_t>>(), u"UCS4String")
+#undef QM_ALIAS
+
+QM_BUILTIN(UCS4Char, TOrdinalTypeInfo, MakeOrdinal<char32_t>(tkInteger, u"UCS4Char", otULong))
+QM_BUILTIN(ByteBool, TEnumTypeInfo, MakeBoolean<int8_t>(u"ByteBool", otSByte))
+QM_BUILTIN(WordBool, TEnumTypeInfo, MakeBoolean<int16_t>(u"WordBool", otSWord))
+QM_BUILTIN(LongBool, TEnumTypeInfo, MakeBoolean<int32_t>(u"LongBool", otSLong))
+}  // namespace alias
+
+// ---------------------------------------------------------------------------
+// Values
+
+bool IsManaged(PTypeInfo info) {
+  if (!info) return false;
+  switch (info->Kind) {
+    case tkLString:
+    case tkWString:
+    case tkUString:
+    case tkVariant:
+    case tkInterface:
+    case tkDynArray: return true;
+    case tkRecord:
+    case tkMRecord: {
+      const TRecordTypeInfo* r = GetTypeData<TRecordTypeInfo>(info);
+      return r && r->ManagedFieldCount > 0;
+    }
+    case tkArray: {
+      const TArrayTypeInfo* a = GetTypeData<TArrayTypeInfo>(info);
+      return a && IsManaged(a->ElType);
+    }
+    default: return false;
+  }
+}
+
+void InitializeValue(void* p, PTypeInfo info, size_t count) { OpsOf(info).Construct(p, count); }
+void FinalizeValue(void* p, PTypeInfo info, size_t count) { OpsOf(info).Destroy(p, count); }
+void CopyValue(void* dest, const void* source, PTypeInfo info, size_t count) {
+  OpsOf(info).Copy(dest, source, count);
+}
+
+size_t DynArrayLength(const void* array, PTypeInfo info) { return DynArrayOf(info).Length(array); }
+void* DynArrayData(void* array, PTypeInfo info) { return DynArrayOf(info).Data(array); }
+void DynArraySetLength(void* array, PTypeInfo info, size_t length) { DynArrayOf(info).SetLength(array, length); }
+void DynArrayClear(void* array, PTypeInfo info) { DynArrayOf(info).SetLength(array, 0); }
+
+// ---------------------------------------------------------------------------
+// Describing
+
+TFieldDescriber TTypeDescriberBase::Field(const char16_t* name) {
+  for (TFieldInfo& f : FFields)
+    if (f.Name == name) return TFieldDescriber(f);
+  throw EInvalidOperation(String(u"The description of ") + FInfo.Name + u" lists no field " + name);
+}
+
+void TTypeDescriberBase::AddFields(TMemberVisibility visibility, std::initializer_list<qm_detail::TFieldEntry> fields) {
+  for (const qm_detail::TFieldEntry& e : fields) {
+    TFieldInfo f;
+    f.Name = e.Name;
+    f.TypeFn = e.TypeFn;
+    f.Offset = e.Offset;
+    f.Size = e.Size;
+    f.Visibility = visibility;
+    f.Managed = e.Managed;
+    FFields.push_back(std::move(f));
+  }
+}
 
 // ---------------------------------------------------------------------------
 
@@ -209,7 +507,7 @@ String SetToString(PTypeInfo setInfo, const void* data, bool brackets) {
   const TSetTypeInfo& set = SetData(setInfo);
   const auto* bytes = static_cast<const uint8_t*>(data);
   String out;
-  for (int i = 0; i < set.Size * 8; ++i) {
+  for (int i = 0; i < static_cast<int>(set.Size) * 8; ++i) {
     if (!((bytes[i >> 3] >> (i & 7)) & 1)) continue;
     if (!out.empty()) out += u',';
     String name = GetEnumName(set.CompType, i);
@@ -231,7 +529,7 @@ void StringToSet(PTypeInfo setInfo, const String& text, void* data) {
     while (p < text.size() && IsSeparator(text[p])) ++p;
     if (name.empty()) break;
     int v = GetEnumValue(set.CompType, name);
-    if (v < 0 || v >= set.Size * 8) throw EPropertyConvertError(u"Invalid property element: " + name);
+    if (v < 0 || v >= static_cast<int>(set.Size) * 8) throw EPropertyConvertError(u"Invalid property element: " + name);
     result[static_cast<size_t>(v >> 3)] |= static_cast<uint8_t>(1u << (v & 7));
   }
   // The caller's set changes only once the whole text has been read.
@@ -257,6 +555,8 @@ uint32_t StringToSet(PTypeInfo setInfo, const String& text) {
 
 PTypeInfo ClassTypeInfo(TClass cls) {
   if (!cls) return nullptr;
+  if (cls->TypeData)
+    if (const TClassTypeInfo* own = cls->TypeData()) return own;
   static std::mutex lock;
   static std::map<TClass, std::unique_ptr<TClassTypeInfo>> infos;
   // The parent first, outside the lock, which is not reentrant.
@@ -267,6 +567,8 @@ PTypeInfo ClassTypeInfo(TClass cls) {
     slot = std::make_unique<TClassTypeInfo>();
     slot->Kind = tkClass;
     slot->Name = cls->Name;
+    slot->Size = sizeof(TObject*);
+    slot->Ops = qm_detail::ValueOpsOf<TObject*>::Get();
     slot->ClassType = cls;
     slot->ParentInfo = parent;
   }

@@ -2,6 +2,9 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/rtl/Variants.h"
+
+#include <cstring>
 
 // Declared next to their enumerations, as code of the class library does.
 enum TSortDirection : uint8_t { sdAscending, sdDescending };
@@ -110,8 +113,8 @@ TEST(TypeInfo, SetsKnowTheirElementTypeAndSize) {
   const TSetTypeInfo* set = GetTypeData<TSetTypeInfo>(info);
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->CompType, TypeInfo<TPaintOption>());
-  EXPECT_EQ(set->Size, 1);
-  EXPECT_EQ(GetTypeData<TSetTypeInfo>(TypeInfo<fixture::TWideSet>())->Size, 5);
+  EXPECT_EQ(set->Size, 1u);
+  EXPECT_EQ(GetTypeData<TSetTypeInfo>(TypeInfo<fixture::TWideSet>())->Size, 5u);
 }
 
 TEST(TypeInfo, SetTextRoundTrips) {
@@ -191,4 +194,141 @@ TEST(TypeInfo, BuiltInAndClassTypes) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Name, u"TObject");
   EXPECT_EQ(root->ParentInfo, nullptr);
+}
+
+namespace fixture {
+struct TNamed {
+  Integer Id = 0;
+  String Name;
+  std::vector<Integer> Items;
+};
+QM_RECORD_INFO(TNamed, "Fixture", Id, Name, Items) {}
+
+struct TPlainPair {
+  Integer A = 0;
+  Byte B = 0;
+};
+QM_RECORD_INFO(TPlainPair, "Fixture", A, B) {}
+}  // namespace fixture
+
+TEST(TypeInfo, BuiltInKindsAndAliasesCarryTheirOwnData) {
+  struct Case {
+    PTypeInfo Info;
+    TTypeKind Kind;
+    const char16_t* Name;
+    size_t Size;
+  } cases[] = {
+      {TypeInfo<alias::TDateTime>(), tkFloat, u"TDateTime", 8},
+      {TypeInfo<alias::TDate>(), tkFloat, u"TDate", 8},
+      {TypeInfo<alias::TTime>(), tkFloat, u"TTime", 8},
+      {TypeInfo<alias::UTF8String>(), tkLString, u"UTF8String", sizeof(std::string)},
+      {TypeInfo<alias::RawByteString>(), tkLString, u"RawByteString", sizeof(std::string)},
+      {TypeInfo<alias::WideString>(), tkWString, u"WideString", sizeof(String)},
+      {TypeInfo<alias::OleVariant>(), tkVariant, u"OleVariant", sizeof(Variant)},
+      {TypeInfo<Variant>(), tkVariant, u"Variant", sizeof(Variant)},
+      {TypeInfo<alias::UCS4Char>(), tkInteger, u"UCS4Char", 4},
+      {TypeInfo<alias::UCS4String>(), tkDynArray, u"UCS4String", sizeof(std::vector<char32_t>)},
+      {TypeInfo<alias::ByteBool>(), tkEnumeration, u"ByteBool", 1},
+      {TypeInfo<alias::WordBool>(), tkEnumeration, u"WordBool", 2},
+      {TypeInfo<alias::LongBool>(), tkEnumeration, u"LongBool", 4},
+      {TypeInfo<bool>(), tkEnumeration, u"Boolean", 1},
+      {TypeInfo<ShortString>(), tkString, u"ShortString", 256},
+      {TypeInfo<Comp>(), tkFloat, u"Comp", 8},
+      {TypeInfo<long double>(), tkFloat, u"Extended", sizeof(long double)},
+      {TypeInfo<void*>(), tkPointer, u"Pointer", sizeof(void*)},
+      {TypeInfo<TClass>(), tkClassRef, u"TClass", sizeof(void*)},
+      {TypeInfo<IInterface>(), tkInterface, u"IInterface", sizeof(void*)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.Name));
+    ASSERT_NE(c.Info, nullptr);
+    EXPECT_EQ(c.Info->Kind, c.Kind);
+    EXPECT_EQ(c.Info->Name, c.Name);
+    EXPECT_EQ(c.Info->Size, c.Size);
+  }
+  EXPECT_NE(TypeInfo<alias::TDateTime>(), TypeInfo<double>()) << "an alias has information of its own";
+  EXPECT_EQ(TypeInfo<double>()->Name, u"Double");
+  EXPECT_EQ(GetTypeData<TStringTypeInfo>(TypeInfo<std::string>())->CodePage, 0);
+  EXPECT_EQ(GetTypeData<TStringTypeInfo>(TypeInfo<alias::UTF8String>())->CodePage, 65001);
+  EXPECT_EQ(GetTypeData<TStringTypeInfo>(TypeInfo<alias::RawByteString>())->CodePage, 65535);
+  EXPECT_EQ(GetTypeData<TStringTypeInfo>(TypeInfo<ShortString>())->MaxLength, 255);
+  EXPECT_EQ(GetTypeData<TOrdinalTypeInfo>(TypeInfo<alias::UCS4Char>())->OrdType, otULong);
+  EXPECT_EQ(TypeInfo<char32_t>(), TypeInfo<alias::UCS4Char>());
+  EXPECT_EQ(GetTypeData<TDynArrayTypeInfo>(TypeInfo<alias::UCS4String>())->ElType, TypeInfo<alias::UCS4Char>());
+  EXPECT_EQ(GetTypeData<TOrdinalTypeInfo>(TypeInfo<alias::ByteBool>())->OrdType, otSByte);
+  EXPECT_EQ(GetEnumName(TypeInfo<alias::LongBool>(), 1), u"True");
+  EXPECT_EQ(GetTypeData<TFloatTypeInfo>(TypeInfo<Comp>())->FloatType, ftComp);
+  // Int64 and UInt64 with their 64-bit ranges.
+  const TInt64TypeInfo* i64 = GetTypeData<TInt64TypeInfo>(TypeInfo<Int64>());
+  EXPECT_EQ(i64->MinValue, INT64_MIN);
+  EXPECT_EQ(i64->MaxValue, INT64_MAX);
+  const TInt64TypeInfo* u64 = GetTypeData<TInt64TypeInfo>(TypeInfo<UInt64>());
+  EXPECT_EQ(u64->MinValue, 0);
+  EXPECT_EQ(u64->MaxValue, -1) << "all bits set";
+  EXPECT_EQ(TypeInfo<long long>(), TypeInfo<Int64>());
+  // Pointers, method and procedure types name what they hold.
+  EXPECT_EQ(GetTypeData<TPointerTypeInfo>(TypeInfo<fixture::TNamed*>())->RefType(), TypeInfo<fixture::TNamed>());
+  const TProcTypeInfo* method = GetTypeData<TProcTypeInfo>(TypeInfo<TDelegate<void(TObject*)>>());
+  ASSERT_NE(method, nullptr);
+  EXPECT_EQ(method->Kind, tkMethod);
+  ASSERT_EQ(method->Params.size(), 1u);
+  EXPECT_EQ(method->Params[0].ParamType(), TypeInfo<TObject>());
+  EXPECT_EQ(TypeInfo<Integer (*)(double)>()->Kind, tkProcedure);
+  EXPECT_EQ(TypeInfo<Integer (*)(double)>()->Name, u"function(Double): Integer");
+  EXPECT_EQ(GetTypeData<TInterfaceTypeInfo>(TypeInfo<Ref<IInterface>>())->Guid, &IInterface::IID);
+}
+
+TEST(TypeInfo, ManagedTypes) {
+  struct Case {
+    PTypeInfo Info;
+    bool Managed;
+  } cases[] = {
+      {TypeInfo<String>(), true},          {TypeInfo<std::string>(), true},
+      {TypeInfo<Variant>(), true},         {TypeInfo<std::vector<Byte>>(), true},
+      {TypeInfo<IInterface>(), true},      {TypeInfo<fixture::TNamed>(), true},
+      {TypeInfo<String[3]>(), true},       {TypeInfo<Int64>(), false},
+      {TypeInfo<TDelegate<void()>>(), false}, {TypeInfo<fixture::TPlainPair>(), false},
+      {TypeInfo<fixture::TPlainPair[2]>(), false}, {TypeInfo<ShortString>(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsManaged(c.Info), c.Managed) << UTF8Encode(c.Info->Name);
+  EXPECT_EQ(GetTypeData<TRecordTypeInfo>(TypeInfo<fixture::TNamed>())->ManagedFieldCount, 2);
+}
+
+TEST(TypeInfo, ValuesKnownByAddressAreMadeCopiedAndEnded) {
+  PTypeInfo info = TypeInfo<fixture::TNamed>();
+  alignas(fixture::TNamed) unsigned char a[2 * sizeof(fixture::TNamed)];
+  alignas(fixture::TNamed) unsigned char b[2 * sizeof(fixture::TNamed)];
+  std::memset(a, 0xCD, sizeof a);  // garbage that construction must replace
+  InitializeValue(a, info, 2);
+  InitializeValue(b, info, 2);
+  auto* va = reinterpret_cast<fixture::TNamed*>(a);
+  auto* vb = reinterpret_cast<fixture::TNamed*>(b);
+  EXPECT_EQ(va[1].Id, 0);
+  EXPECT_TRUE(va[1].Name.empty());
+  va[0].Name = u"a long enough text to live on the heap";
+  va[1].Items = {1, 2, 3};
+  CopyValue(b, a, info, 2);
+  va[0].Name.clear();
+  EXPECT_EQ(vb[0].Name, u"a long enough text to live on the heap");
+  EXPECT_EQ(vb[1].Items.size(), 3u);
+  FinalizeValue(a, info, 2);
+  FinalizeValue(b, info, 2);  // the sanitizer sees a leak or a double free here
+
+  EXPECT_THROW(InitializeValue(a, nullptr), EInvalidOperation);
+}
+
+TEST(TypeInfo, DynamicArraysKnownByAddress) {
+  std::vector<Integer> ints{7};
+  PTypeInfo info = TypeInfo<std::vector<Integer>>();
+  EXPECT_EQ(DynArrayLength(&ints, info), 1u);
+  DynArraySetLength(&ints, info, 4);
+  EXPECT_EQ(ints, (std::vector<Integer>{7, 0, 0, 0})) << "new elements are zero";
+  EXPECT_EQ(DynArrayData(&ints, info), ints.data());
+  DynArrayClear(&ints, info);
+  EXPECT_TRUE(ints.empty());
+  EXPECT_EQ(DynArrayData(&ints, info), nullptr);
+  EXPECT_THROW(DynArrayLength(&ints, TypeInfo<Integer>()), EInvalidCast);
+  const TDynArrayTypeInfo* d = GetTypeData<TDynArrayTypeInfo>(TypeInfo<TBytes>());
+  EXPECT_EQ(d->ElType, TypeInfo<Byte>());
+  EXPECT_EQ(d->ElSize, 1);
 }

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Rtti.h"
+#include "platform/rtl/Variants.h"
+
+// A marker attribute, as a library above the run-time library declares one.
+class TSkipAttribute : public TCustomAttribute {
+  QM_CLASS(TSkipAttribute, TCustomAttribute)
+};
+class TLabelAttribute : public TCustomAttribute {
+  QM_CLASS(TLabelAttribute, TCustomAttribute)
+ public:
+  TLabelAttribute() = default;
+  TLabelAttribute(String text, int weight) : Text(std::move(text)), Weight(weight) {}
+  String Text;
+  int Weight = 0;
+};
+
+namespace geo {
+struct TSpot {
+  Integer X = 0;
+  Integer Y = 0;
+};
+QM_RECORD_INFO(TSpot, "Geo", X, Y) {}
+
+struct TSheet {
+  Integer Count = 0;
+  String Title;
+  TSpot Origin;
+  uint8_t Cells[2][3] = {};
+  String Scratch;
+};
+QM_RECORD_INFO(TSheet, "Geo", Count, Title, Origin, Cells, Scratch) {
+  d.Field(u"Scratch").Attribute<TSkipAttribute>();
+  d.Attribute<TLabelAttribute>(u"sheet", 3);
+}
+
+struct TStamp {
+  double When = 0;
+  double Plain = 0;
+  std::string Utf8;
+};
+QM_RECORD_INFO(TStamp, "Geo", When, Plain, Utf8) {
+  QM_FIELD_AS(When, alias::TDateTime);
+  QM_FIELD_AS(Utf8, alias::UTF8String);
+}
+
+// No description: no type information.
+struct TBare {
+  int A;
+};
+}  // namespace geo
+
+namespace unit1 {
+class TBase : public TPersistent {
+  QM_CLASS(TBase, TPersistent)
+  Integer FValue = 1;
+
+ protected:
+  String FName = u"base";
+
+  QM_CLASS_INFO("Unit1") {
+    QM_FIELDS(mvPrivate, FValue);
+    QM_FIELDS(mvProtected, FName);
+  }
+};
+
+class TDerived : public TBase {
+  QM_CLASS(TDerived, TBase)
+  // Hides TBase's FValue.
+  Int64 FValue = 2;
+  double FRatio = 0.5;
+
+  QM_CLASS_INFO("Unit2") { QM_FIELDS(mvPrivate, FValue, FRatio); }
+};
+
+// Described nowhere: inherits its parent's fields and adds none.
+class TPlain : public TDerived {
+  QM_CLASS(TPlain, TDerived)
+};
+}  // namespace unit1
+
+TEST(Rtti, RecordFieldsInOrderWithOffsetsTypesAndAttributes) {
+  TRttiContext ctx;
+  TRttiType* t = ctx.GetType(TypeInfo<geo::TSheet>());
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->IsRecord());
+  EXPECT_EQ(t->Name(), u"TSheet");
+  EXPECT_EQ(t->QualifiedName(), u"Geo.TSheet");
+  EXPECT_EQ(t->TypeSize(), static_cast<Integer>(sizeof(geo::TSheet)));
+  EXPECT_TRUE(t->IsManaged()) << "it holds strings";
+  EXPECT_FALSE(ctx.GetType(TypeInfo<geo::TSpot>())->IsManaged());
+
+  struct Expect {
+    const char16_t* Name;
+    size_t Offset;
+    PTypeInfo Type;
+  } expect[] = {
+      {u"Count", offsetof(geo::TSheet, Count), TypeInfo<Integer>()},
+      {u"Title", offsetof(geo::TSheet, Title), TypeInfo<String>()},
+      {u"Origin", offsetof(geo::TSheet, Origin), TypeInfo<geo::TSpot>()},
+      {u"Cells", offsetof(geo::TSheet, Cells), TypeInfo<uint8_t[2][3]>()},
+      {u"Scratch", offsetof(geo::TSheet, Scratch), TypeInfo<String>()},
+  };
+  const auto& fields = t->GetFields();
+  ASSERT_EQ(fields.size(), std::size(expect));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    SCOPED_TRACE(UTF8Encode(expect[i].Name));
+    EXPECT_EQ(fields[i]->Name(), expect[i].Name);
+    EXPECT_EQ(static_cast<size_t>(fields[i]->Offset()), expect[i].Offset);
+    ASSERT_NE(fields[i]->FieldType(), nullptr);
+    EXPECT_EQ(fields[i]->FieldType()->Handle(), expect[i].Type);
+    EXPECT_EQ(fields[i]->Parent(), t);
+    EXPECT_EQ(fields[i]->HasAttribute<TSkipAttribute>(), i == 4);
+  }
+  const TLabelAttribute* label = t->GetAttribute<TLabelAttribute>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Text, u"sheet");
+  EXPECT_EQ(label->Weight, 3);
+  EXPECT_EQ(t->GetAttribute<TSkipAttribute>(), nullptr);
+
+  // The static array of the fourth field.
+  auto* cells = dynamic_cast<TRttiArrayType*>(fields[3]->FieldType());
+  ASSERT_NE(cells, nullptr);
+  EXPECT_EQ(cells->TotalElementCount(), 6);
+  EXPECT_EQ(cells->DimensionCount(), 2);
+  EXPECT_EQ(cells->Dimensions()[0].High, 1);
+  EXPECT_EQ(cells->Dimensions()[1].High, 2);
+  EXPECT_EQ(cells->ElementType()->Handle(), TypeInfo<uint8_t>());
+  EXPECT_EQ(cells->TypeSize(), 6);
+  EXPECT_EQ(cells->Name(), u"array[0..1, 0..2] of Byte");
+
+  EXPECT_EQ(t->GetField(u"title"), fields[1]) << "names are found in any case";
+  EXPECT_EQ(t->GetField(u"Missing"), nullptr);
+}
+
+TEST(Rtti, FieldsReadAndWriteValuesOfARecord) {
+  TRttiContext ctx;
+  TRttiType* t = ctx.GetType(TypeInfo<geo::TSheet>());
+  geo::TSheet sheet;
+  sheet.Count = 7;
+  sheet.Title = u"plan";
+  sheet.Origin = {3, 4};
+  sheet.Cells[1][2] = 9;
+  EXPECT_EQ(t->GetField(u"Count")->GetValue(&sheet).AsInteger(), 7);
+  EXPECT_EQ(t->GetField(u"Title")->GetValue(&sheet).AsString(), u"plan");
+  TValue origin = t->GetField(u"Origin")->GetValue(&sheet);
+  EXPECT_EQ(origin.AsType<geo::TSpot>().Y, 4);
+  TValue cells = t->GetField(u"Cells")->GetValue(&sheet);
+  ASSERT_EQ(cells.GetArrayLength(), 6u);
+  EXPECT_EQ(cells.GetArrayElement(5).AsInteger(), 9) << "the last dimension varies fastest";
+  EXPECT_THROW(cells.GetArrayElement(6), EArgumentOutOfRangeException);
+
+  t->GetField(u"Title")->SetValue(&sheet, TValue::From<String>(u"new"));
+  t->GetField(u"Count")->SetValue(&sheet, TValue::From<Int64>(12));
+  EXPECT_EQ(sheet.Title, u"new");
+  EXPECT_EQ(sheet.Count, 12);
+  EXPECT_THROW(t->GetField(u"Count")->SetValue(&sheet, TValue::From<String>(u"x")), EInvalidCast);
+  EXPECT_THROW(t->GetField(u"Count")->SetValue(&sheet, TValue::From<Int64>(Int64{1} << 40)), EInvalidCast)
+      << "a value that does not fit the field";
+  EXPECT_EQ(sheet.Count, 12);
+  EXPECT_THROW(t->GetField(u"Count")->GetValue(static_cast<const void*>(nullptr)), EArgumentNilException);
+}
+
+TEST(Rtti, FieldOfAnAliasTypeCarriesTheAliasInformation) {
+  const TRecordTypeInfo* r = GetTypeData<TRecordTypeInfo>(TypeInfo<geo::TStamp>());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Fields[0].FieldType()->Name, u"TDateTime");
+  EXPECT_EQ(r->Fields[1].FieldType()->Name, u"Double");
+  EXPECT_EQ(GetTypeData<TStringTypeInfo>(r->Fields[2].FieldType())->CodePage, 65001);
+
+  geo::TStamp s;
+  TRttiContext ctx;
+  ctx.GetType(TypeInfo<geo::TStamp>())->GetField(u"Utf8")->SetValue(&s, TValue::From<String>(u"\u00e9"));
+  EXPECT_EQ(s.Utf8, "\xc3\xa9") << "text written as UTF-8 by the field's code page";
+}
+
+TEST(Rtti, ClassFieldsInheritedFirstAndMostDerivedByName) {
+  TRttiContext ctx;
+  TRttiType* derived = ctx.GetType(unit1::TDerived::StaticClass());
+  ASSERT_NE(derived, nullptr);
+  EXPECT_TRUE(derived->IsInstance());
+  EXPECT_EQ(derived->AsInstance()->MetaclassType(), unit1::TDerived::StaticClass());
+  EXPECT_EQ(derived->QualifiedName(), u"Unit2.TDerived");
+  EXPECT_EQ(derived->BaseType()->QualifiedName(), u"Unit1.TBase");
+
+  const auto& fields = derived->GetFields();
+  ASSERT_EQ(fields.size(), 4u);
+  const char16_t* names[] = {u"FValue", u"FName", u"FValue", u"FRatio"};
+  TMemberVisibility vis[] = {mvPrivate, mvProtected, mvPrivate, mvPrivate};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(fields[i]->Name(), names[i]);
+    EXPECT_EQ(fields[i]->Visibility(), vis[i]);
+  }
+  // The hidden field knows its declaring class and unit, and lookup by name
+  // finds the one that hides it.
+  EXPECT_EQ(fields[0]->Parent()->QualifiedName() + u"." + fields[0]->Name(), u"Unit1.TBase.FValue");
+  EXPECT_EQ(derived->GetField(u"FValue"), fields[2]);
+  EXPECT_EQ(derived->GetField(u"FValue")->FieldType()->Handle(), TypeInfo<Int64>());
+
+  auto* obj = NewObject<unit1::TDerived>();
+  EXPECT_EQ(fields[0]->GetValue(obj).AsInteger(), 1);
+  EXPECT_EQ(fields[2]->GetValue(obj).AsInt64(), 2);
+  fields[1]->SetValue(obj, TValue::From<String>(u"set"));
+  EXPECT_EQ(fields[1]->GetValue(obj).AsString(), u"set");
+  // An object of an unrelated class is refused before any byte is read.
+  auto* other = NewObject<TPersistent>();
+  EXPECT_THROW(fields[2]->GetValue(other), EInvalidCast);
+  FreeObject(other);
+  FreeObject(obj);
+
+  // A class without a description of its own lists its parent's fields.
+  TRttiType* plain = ctx.GetType(TypeInfo<unit1::TPlain>());
+  EXPECT_EQ(plain->GetFields().size(), 4u);
+  EXPECT_EQ(plain->QualifiedName(), u"TPlain");
+}
+
+TEST(Rtti, ContextFindsTypesByQualifiedName) {
+  TRttiContext ctx;
+  TypeInfo<geo::TSpot>();
+  EXPECT_EQ(ctx.FindType(u"Geo.TSpot"), ctx.GetType(TypeInfo<geo::TSpot>()));
+  EXPECT_EQ(ctx.FindType(u"System.Integer"), ctx.GetType(TypeInfo<Integer>()));
+  EXPECT_EQ(ctx.FindType(u"Geo.Nothing"), nullptr);
+  EXPECT_EQ(ctx.GetType(static_cast<PTypeInfo>(nullptr)), nullptr);
+  EXPECT_EQ(ctx.GetType(TypeInfo<Integer>()), ctx.GetType(TypeInfo<Integer>())) << "one object per type";
+  bool found = false;
+  for (TRttiType* t : ctx.GetTypes()) found |= t->Handle() == TypeInfo<geo::TSheet>();
+  EXPECT_TRUE(found);
+}
+
+TEST(Rtti, TypeWithoutDescriptionHasNoInformation) {
+  static_assert(!HasTypeInfo<geo::TBare>);
+  static_assert(HasTypeInfo<geo::TSpot>);
+  static_assert(HasTypeInfo<std::vector<geo::TBare>>);
+  EXPECT_EQ(TypeInfo<geo::TBare>(), nullptr);
+  // A container of such a type is described, its element is not.
+  const TDynArrayTypeInfo* arr = GetTypeData<TDynArrayTypeInfo>(TypeInfo<std::vector<geo::TBare>>());
+  ASSERT_NE(arr, nullptr);
+  EXPECT_EQ(arr->ElType, nullptr);
+  EXPECT_EQ(arr->ElSize, static_cast<int>(sizeof(geo::TBare)));
+}
+
+TEST(TValue, RoundTripsValuesOfEveryKind) {
+  auto* obj = NewObject<unit1::TDerived>();
+  geo::TSpot spot{5, 6};
+  std::vector<String> list{u"a", u"b"};
+  TValue values[] = {
+      TValue::From<Integer>(-3),        TValue::From<bool>(true),       TValue::From<double>(2.5),
+      TValue::From<alias::TDateTime>(1.5), TValue::From<Int64>(Int64{1} << 40), TValue::From<UInt64>(~UInt64{0}),
+      TValue::From<String>(u"text"),    TValue::From<std::string>("ansi"), TValue::From<Variant>(Variant(4)),
+      TValue::From<geo::TSpot>(spot),   TValue::From(obj),              TValue::From<std::vector<String>>(list),
+      TValue::From<Char>(u'z'),         TValue::From<Currency>(Currency::FromScaled(12345)),
+  };
+  for (const TValue& v : values) {
+    SCOPED_TRACE(UTF8Encode(v.TypeInfo()->Name));
+    TValue copy = v;
+    EXPECT_EQ(copy.TypeInfo(), v.TypeInfo());
+    EXPECT_EQ(copy.ToString(), v.ToString());
+    EXPECT_FALSE(copy.IsEmpty());
+    TValue made = TValue::Make(v.GetReferenceToRawData(), v.TypeInfo());
+    EXPECT_EQ(made.ToString(), v.ToString());
+  }
+  EXPECT_EQ(values[0].AsInteger(), -3);
+  EXPECT_TRUE(values[1].AsBoolean());
+  EXPECT_EQ(values[2].AsExtended(), 2.5);
+  EXPECT_EQ(values[3].Kind(), tkFloat);
+  EXPECT_EQ(values[3].TypeInfo()->Name, u"TDateTime");
+  EXPECT_EQ(values[4].AsInt64(), Int64{1} << 40);
+  EXPECT_EQ(values[5].AsUInt64(), ~UInt64{0});
+  EXPECT_EQ(values[5].ToString(), u"18446744073709551615");
+  EXPECT_EQ(values[6].AsString(), u"text");
+  EXPECT_EQ(values[7].AsString(), u"ansi");
+  EXPECT_EQ(values[8].AsInteger(), 4);
+  EXPECT_EQ(values[9].AsType<geo::TSpot>().X, 5);
+  EXPECT_EQ(values[10].AsObject(), obj);
+  EXPECT_EQ(values[10].AsType<unit1::TBase*>(), obj) << "an object reads as its ancestor";
+  EXPECT_EQ(values[11].GetArrayLength(), 2u);
+  EXPECT_EQ(values[11].GetArrayElement(1).AsString(), u"b");
+  EXPECT_EQ(values[12].ToString(), u"z");
+  EXPECT_EQ(values[13].AsExtended(), 1.2345L);
+  FreeObject(obj);
+}
+
+TEST(TValue, CastsAndRefusals) {
+  TValue empty;
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(empty.Kind(), tkUnknown);
+  EXPECT_EQ(empty.AsInteger(), 0) << "empty reads as the empty value";
+  EXPECT_EQ(empty.ToString(), u"(empty)");
+  EXPECT_TRUE(TValue::From<TObject*>(nullptr).IsEmpty());
+
+  TValue small = TValue::From<Byte>(200);
+  EXPECT_EQ(small.AsType<Int64>(), 200);
+  EXPECT_EQ(small.AsType<double>(), 200.0);
+  EXPECT_THROW(small.AsType<ShortInt>(), EInvalidCast) << "200 does not fit";
+  EXPECT_THROW(TValue::From<String>(u"1").AsInteger(), EInvalidCast);
+  EXPECT_THROW(TValue::From<double>(1).AsInteger(), EInvalidCast);
+  Integer out = 5;
+  EXPECT_FALSE(TValue::From<String>(u"1").TryAsType<Integer>(out));
+  EXPECT_EQ(out, 5);
+
+  auto* base = NewObject<TPersistent>();
+  EXPECT_THROW(TValue::From(base).AsType<unit1::TBase*>(), EInvalidCast) << "a cast to a descendant";
+  EXPECT_FALSE(TValue::From(base).IsType<unit1::TBase*>());
+  EXPECT_TRUE(TValue::From(base).IsType<TObject*>());
+  FreeObject(base);
+  EXPECT_THROW(TValue::From<Integer>(1).AsObject(), EInvalidCast);
+
+  // Text converts between string kinds by their code pages.
+  TValue text = TValue::From<String>(u"\u00e9");
+  EXPECT_EQ(text.AsType<alias::UTF8String>(), "\xc3\xa9");
+  EXPECT_EQ(text.AsType<std::string>(), "\xe9");
+  EXPECT_EQ(text.AsType<alias::WideString>(), u"\u00e9");
+}
