@@ -491,7 +491,17 @@ void TMultiReadExclusiveWriteSynchronizer::EndWrite() {
 
 // ---------------------------------------------------------------- clocks
 
+namespace {
+std::atomic<TTickClock*> GTickClock{nullptr};
+}
+
+TTickClock* SetTickClock(TTickClock* clock) { return GTickClock.exchange(clock); }
+
 void Sleep(Cardinal ms) {
+  if (TTickClock* clock = GTickClock.load()) {
+    clock->Sleep(ms);
+    return;
+  }
   if (ms == 0)
     std::this_thread::yield();
   else
@@ -499,6 +509,7 @@ void Sleep(Cardinal ms) {
 }
 
 uint64_t GetTickCount64() {
+  if (TTickClock* clock = GTickClock.load()) return clock->Now();
   using namespace std::chrono;
   return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -273,6 +273,20 @@ inline int64_t InterlockedCompareExchange(int64_t& dest, int64_t exchange, int64
   return InterlockedCompareExchange(&dest, exchange, comparand);
 }
 
+// A clock that stands in for the system's: the window layer's test clock,
+// so that tests advance time instead of sleeping, and controls that wait on
+// the tick count during animations see it move. While one is installed the
+// tick counts (and timeGetTime) read it and Sleep asks it to pass the time.
+class TTickClock {
+ public:
+  virtual ~TTickClock() = default;
+  virtual uint64_t Now() = 0;
+  virtual void Sleep(Cardinal ms) = 0;
+};
+// Installs the clock (nil: the system's again) and answers the one it
+// replaces. The caller keeps the clock alive while it is installed.
+TTickClock* SetTickClock(TTickClock* clock);
+
 // Suspends the calling thread for `ms` milliseconds (0 gives up the rest of
 // its time slice).
 void Sleep(Cardinal ms);
