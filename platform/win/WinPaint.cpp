@@ -1,0 +1,639 @@
+// The painting protocol: update regions and their invalidation, WM_PAINT
+// made from them, BeginPaint/EndPaint and the other device contexts of
+// windows (drawn into their top-level window's surface through the graphics
+// layer's surface DCs, clipped to what of the window can be seen), window
+// scrolling, and the virtual screen composed from the surfaces.
+#include <algorithm>
+#include <map>
+
+#include "platform/win/LastError.h"
+#include "platform/win/WindowsInternal.h"
+
+namespace wm {
+
+Window* MessageRoot();
+
+namespace {
+
+struct DCInfo {
+  HWND hwnd = nullptr;
+  HWND top = nullptr;
+  bool screen = false;
+  HRGN ownedRgn = nullptr;
+};
+
+std::map<HDC, DCInfo> gDCs;
+
+struct Screen {
+  TopSurface surface;
+  gdi::Region dirty;
+};
+Screen& TheScreen() {
+  static Screen s;
+  return s;
+}
+
+// What windows without a surface of their own draw into: nothing shows.
+gdi::Surface& NullSurface() {
+  static uint32_t px = 0;
+  static gdi::Surface s = [] {
+    gdi::Surface n;
+    n.Width = n.Height = 1;
+    n.Base = reinterpret_cast<uint8_t*>(&px);
+    n.Pitch = 4;
+    return n;
+  }();
+  return s;
+}
+
+RECT ClientBox(const Window* w) { return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}; }
+
+gdi::Region WindowArea(const Window* w, POINT off) {
+  gdi::Region r = gdi::Region::FromRect(RECT{off.x, off.y, off.x + w->Width(), off.y + w->Height()});
+  if (w->windowRgn) {
+    gdi::Region wr = *w->windowRgn;
+    wr.Offset(off.x, off.y);
+    r = gdi::Region::Combine(r, wr, RGN_AND);
+  }
+  return r;
+}
+
+bool IsRoot(const Window* w) { return !w || w == Desktop() || w == MessageRoot(); }
+
+void ComposeScreen() {
+  Screen& sc = TheScreen();
+  SIZE size = gdi::ScreenSize();
+  if (sc.surface.s.Width != size.cx || sc.surface.s.Height != size.cy) {
+    sc.surface.Resize(size.cx, size.cy);
+    sc.dirty = gdi::Region::FromRect(RECT{0, 0, size.cx, size.cy});
+  }
+  if (sc.dirty.Empty()) return;
+  gdi::Region dirty = gdi::Region::Combine(sc.dirty, gdi::Region::FromRect(RECT{0, 0, size.cx, size.cy}), RGN_AND);
+  sc.dirty = gdi::Region();
+  uint32_t desk = gdi::SysPixel(COLOR_DESKTOP) | 0xFF000000u;
+  const gdi::Surface& dst = sc.surface.s;
+  for (const RECT& r : dirty.Rects())
+    for (int y = r.top; y < r.bottom; ++y) std::fill(dst.Row32(y) + r.left, dst.Row32(y) + r.right, desk);
+  auto& tops = Desktop()->children;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Window* t = *it;
+    if (!t->Visible() || !t->surface) continue;
+    POINT o{t->rect.left, t->rect.top};
+    gdi::Region area = gdi::Region::Combine(WindowArea(t, o), dirty, RGN_AND);
+    const gdi::Surface& src = t->surface->s;
+    bool alpha = (t->layered & LWA_ALPHA) && t->alpha < 255;
+    bool key = (t->layered & LWA_COLORKEY) != 0;
+    uint32_t keyPx = gdi::ToPixel(t->colorKey) & 0xFFFFFF;
+    for (const RECT& r : area.Rects())
+      for (int y = r.top; y < r.bottom; ++y) {
+        int sy = y - o.y;
+        if (sy < 0 || sy >= src.Height) continue;
+        uint32_t* d = dst.Row32(y);
+        const uint32_t* s = src.Row32(sy);
+        for (int x = r.left; x < r.right; ++x) {
+          int sx = x - o.x;
+          if (sx < 0 || sx >= src.Width) continue;
+          uint32_t p = s[sx];
+          if (key && (p & 0xFFFFFF) == keyPx) continue;
+          if (alpha) {
+            uint32_t q = d[x], a = t->alpha, out = 0xFF000000u;
+            for (int sh = 0; sh < 24; sh += 8) {
+              uint32_t c = (((p >> sh) & 0xFF) * a + ((q >> sh) & 0xFF) * (255 - a) + 127) / 255;
+              out |= c << sh;
+            }
+            d[x] = out;
+          } else {
+            d[x] = p | 0xFF000000u;
+          }
+        }
+      }
+  }
+}
+
+HDC MakeDC(Window* w, bool client, bool clipChildren, bool clipSiblings, const gdi::Region* limit) {
+  (void)clipSiblings;
+  Window* top = TopLevel(w);
+  gdi::Surface* surface = top && top->surface ? &top->surface->s : &NullSurface();
+  gdi::Region vis = top && top->surface ? VisibleRegion(w, client, clipChildren, clipSiblings) : gdi::Region();
+  POINT off = OffsetInTop(w);
+  POINT origin = client ? POINT{off.x + w->client.left, off.y + w->client.top} : off;
+  if (limit) {
+    gdi::Region l = *limit;
+    l.Offset(origin.x, origin.y);
+    vis = gdi::Region::Combine(vis, l, RGN_AND);
+  }
+  HDC dc = gdi::CreateSurfaceDC(surface, origin, &vis);
+  if (dc) {
+    DCInfo info;
+    info.hwnd = w->hwnd;
+    info.top = top ? top->hwnd : nullptr;
+    gDCs[dc] = info;
+  }
+  return dc;
+}
+
+// Invalidates or validates below a window, by the default rule: children of
+// a WS_CLIPCHILDREN window are left alone unless RDW_ALLCHILDREN asks.
+void ApplyToChildren(Window* w, const gdi::Region& rgnClient, UINT flags) {
+  if (flags & RDW_NOCHILDREN) return;
+  if (!(flags & RDW_ALLCHILDREN) && (w->style & WS_CLIPCHILDREN)) return;
+  for (Window* c : w->children) {
+    if (!c->Visible()) continue;
+    gdi::Region inChild = rgnClient;
+    inChild.Offset(-c->rect.left, -c->rect.top);
+    gdi::Region windowPart = gdi::Region::Combine(inChild, gdi::Region::FromRect(RECT{0, 0, c->Width(), c->Height()}),
+                                                  RGN_AND);
+    if (windowPart.Empty()) continue;
+    gdi::Region clientPart = windowPart;
+    clientPart.Offset(-c->client.left, -c->client.top);
+    UINT childFlags = flags & ~RDW_FRAME;
+    bool touchesFrame = !gdi::Region::Combine(windowPart, gdi::Region::FromRect(c->client), RGN_DIFF).Empty();
+    if ((flags & RDW_INVALIDATE) && touchesFrame) c->ncPaint = true;
+    InvalidateInternal(c, &clientPart, childFlags);
+  }
+}
+
+}  // namespace
+
+gdi::Region VisibleRegion(Window* w, bool client, bool clipChildren, bool clipSiblings) {
+  if (!ReallyVisible(w) || IsRoot(w)) return gdi::Region();
+  POINT off = OffsetInTop(w);
+  gdi::Region rgn;
+  if (client) {
+    rgn = gdi::Region::FromRect(RECT{off.x + w->client.left, off.y + w->client.top, off.x + w->client.right,
+                                     off.y + w->client.bottom});
+    if (w->windowRgn) rgn = gdi::Region::Combine(rgn, WindowArea(w, off), RGN_AND);
+  } else {
+    rgn = WindowArea(w, off);
+  }
+  bool siblings = clipSiblings || (w->style & WS_CLIPSIBLINGS);
+  for (Window *c = w, *p = w->parent; !IsRoot(p); c = p, p = p->parent) {
+    POINT po = OffsetInTop(p);
+    rgn = gdi::Region::Combine(
+        rgn,
+        gdi::Region::FromRect(RECT{po.x + p->client.left, po.y + p->client.top, po.x + p->client.right,
+                                   po.y + p->client.bottom}),
+        RGN_AND);
+    if (p->windowRgn) rgn = gdi::Region::Combine(rgn, WindowArea(p, po), RGN_AND);
+    if (siblings) {
+      for (Window* s : p->children) {
+        if (s == c) break;
+        if (!s->Visible()) continue;
+        rgn = gdi::Region::Combine(rgn, WindowArea(s, OffsetInTop(s)), RGN_DIFF);
+      }
+    }
+    siblings = (p->style & WS_CLIPSIBLINGS) != 0;
+    if (rgn.Empty()) return rgn;
+  }
+  if (clipChildren)
+    for (Window* k : w->children)
+      if (k->Visible()) rgn = gdi::Region::Combine(rgn, WindowArea(k, OffsetInTop(k)), RGN_DIFF);
+  return rgn;
+}
+
+void InvalidateInternal(Window* w, const gdi::Region* rgnClient, UINT flags) {
+  if (!w) return;
+  if (w == Desktop()) {
+    for (Window* t : w->children) InvalidateInternal(t, nullptr, flags | RDW_FRAME);
+    return;
+  }
+  gdi::Region box = gdi::Region::FromRect(ClientBox(w));
+  gdi::Region r = rgnClient ? gdi::Region::Combine(*rgnClient, box, RGN_AND) : box;
+  if (flags & RDW_INVALIDATE) {
+    if (!r.Empty()) {
+      w->update = gdi::Region::Combine(w->update, r, RGN_OR);
+      if (flags & RDW_ERASE) w->erase = true;
+    }
+    if (flags & RDW_FRAME) w->ncPaint = true;
+    if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
+  }
+  if (flags & RDW_VALIDATE) {
+    w->update = gdi::Region::Combine(w->update, r, RGN_DIFF);
+    if (w->update.Empty()) w->erase = false;
+    if ((flags & RDW_NOFRAME) || !rgnClient) w->ncPaint = w->ncPaint && !(flags & RDW_NOFRAME) && rgnClient;
+    if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
+  }
+  if (flags & RDW_NOERASE) w->erase = false;
+  ApplyToChildren(w, r, flags);
+}
+
+void ForgetWindowDCs(Window* w) {
+  for (auto it = gDCs.begin(); it != gDCs.end();) {
+    if (it->second.hwnd == w->hwnd || (w->surface && it->second.top == w->hwnd)) {
+      DeleteDC(it->first);
+      if (it->second.ownedRgn) DeleteObject(it->second.ownedRgn);
+      it = gDCs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void MarkScreenDirty(const RECT& r) {
+  Screen& sc = TheScreen();
+  sc.dirty = gdi::Region::Combine(sc.dirty, gdi::Region::FromRect(r), RGN_OR);
+}
+
+void DamageSurface(Window* top, const RECT& rc) {
+  if (!top || !top->surface) return;
+  RECT r;
+  RECT all{0, 0, top->surface->s.Width, top->surface->s.Height};
+  if (!IntersectRect(&r, &rc, &all)) return;
+  top->surface->damage = gdi::Region::Combine(top->surface->damage, gdi::Region::FromRect(r), RGN_OR);
+  if (top->Visible()) MarkScreenDirty(RECT{r.left + top->rect.left, r.top + top->rect.top, r.right + top->rect.left,
+                                           r.bottom + top->rect.top});
+  if (TDisplay* d = CurrentDisplay()) d->SurfaceChanged(top->hwnd, r);
+}
+
+void FlushDisplay() {
+  if (TDisplay* d = CurrentDisplay()) d->Flush();
+}
+
+Window* FindPaintWindow(Queue& q) {
+  // Parents before their children, top-level windows in z-order.
+  struct Walk {
+    Queue& q;
+    Window* operator()(Window* w) {
+      for (Window* c : w->children) {
+        if (!c->Visible()) continue;
+        if (c->queue.get() == &q && (!c->update.Empty() || c->internalPaint || c->ncPaint)) return c;
+        if (Window* r = (*this)(c)) return r;
+      }
+      return nullptr;
+    }
+  };
+  return Walk{q}(Desktop());
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+// ---------------------------------------------------------------------------
+// Update regions
+
+namespace {
+
+gdi::Region RegionArg(Window* w, const RECT* rc, HRGN rgn) {
+  if (rgn) {
+    if (gdi::Region* r = gdi::GetRegion(rgn)) return *r;
+    return gdi::Region();
+  }
+  if (rc) return gdi::Region::FromRect(*rc);
+  return gdi::Region::FromRect(ClientBox(w));
+}
+
+void PaintNow(HWND h, UINT flags) {
+  Window* w = Find(h);
+  if (!w || !ReallyVisible(w)) return;
+  if (flags & RDW_UPDATENOW) {
+    if (!w->update.Empty() || w->internalPaint || w->ncPaint) Send(h, WM_PAINT, 0, 0);
+  } else if (flags & RDW_ERASENOW) {
+    if (w->ncPaint) {
+      w->ncPaint = false;
+      Send(h, WM_NCPAINT, 1, 0);
+      if (!(w = Find(h))) return;
+    }
+    if (w->erase && !w->update.Empty()) {
+      w->erase = false;
+      HDC dc = GetDCEx(h, nullptr, DCX_INTERSECTUPDATE | DCX_CACHE);
+      Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+      ReleaseDC(h, dc);
+    }
+  }
+  if (!(w = Find(h)) || (flags & RDW_NOCHILDREN)) return;
+  std::vector<HWND> kids;
+  for (Window* c : w->children) kids.push_back(c->hwnd);
+  for (HWND k : kids) PaintNow(k, flags);
+}
+
+}  // namespace
+
+BOOL InvalidateRect(HWND h, const RECT* rc, BOOL erase) {
+  return RedrawWindow(h, rc, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL InvalidateRgn(HWND h, HRGN rgn, BOOL erase) {
+  if (!rgn) return InvalidateRect(h, nullptr, erase);
+  return RedrawWindow(h, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL ValidateRect(HWND h, const RECT* rc) {
+  return RedrawWindow(h, rc, nullptr, RDW_VALIDATE | RDW_NOCHILDREN | (rc ? 0 : RDW_NOFRAME));
+}
+
+BOOL ValidateRgn(HWND h, HRGN rgn) { return RedrawWindow(h, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN); }
+
+BOOL RedrawWindow(HWND h, const RECT* rc, HRGN rgn, UINT flags) {
+  Window* w = h ? Check(h) : Desktop();
+  if (!w) return FALSE;
+  if (w == Desktop()) {
+    for (Window* t : std::vector<Window*>(w->children)) {
+      gdi::Region all = gdi::Region::FromRect(ClientBox(t));
+      InvalidateInternal(t, &all, flags | RDW_FRAME);
+      if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) PaintNow(t->hwnd, flags);
+    }
+    return TRUE;
+  }
+  gdi::Region r = RegionArg(w, rc, rgn);
+  InvalidateInternal(w, (rc || rgn) ? &r : nullptr, flags);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) PaintNow(h, flags);
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND h) {
+  Window* w = Check(h);
+  if (!w) return FALSE;
+  if (ReallyVisible(w) && (!w->update.Empty() || w->internalPaint || w->ncPaint)) Send(h, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND h, LPRECT rc, BOOL erase) {
+  Window* w = Check(h);
+  if (!w) return FALSE;
+  RECT box = w->update.Empty() ? RECT{} : w->update.Box();
+  if (rc) *rc = box;
+  if (erase && w->erase && !w->update.Empty()) {
+    w->erase = false;
+    HDC dc = GetDCEx(h, nullptr, DCX_INTERSECTUPDATE | DCX_CACHE);
+    Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(h, dc);
+  }
+  return IsRectEmpty(&box) ? FALSE : TRUE;
+}
+
+int GetUpdateRgn(HWND h, HRGN rgn, BOOL erase) {
+  Window* w = Check(h);
+  gdi::Region* out = gdi::GetRegion(rgn);
+  if (!w || !out) return ERROR;
+  *out = w->update;
+  int kind = out->Kind();
+  GetUpdateRect(h, nullptr, erase);
+  return kind;
+}
+
+int ExcludeUpdateRgn(HDC dc, HWND h) {
+  Window* w = Check(h);
+  if (!w) return ERROR;
+  HRGN r = gdi::NewRegion(w->update);
+  int kind = ExtSelectClipRgn(dc, r, RGN_DIFF);
+  DeleteObject(r);
+  return kind;
+}
+
+// ---------------------------------------------------------------------------
+// Device contexts
+
+HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
+  Window* w = Check(h);
+  if (!w || !ps) return nullptr;
+  HideCaretForPaint(w);
+  if (w->ncPaint) {
+    w->ncPaint = false;
+    Send(h, WM_NCPAINT, 1, 0);
+    if (!(w = Find(h))) return nullptr;
+  }
+  gdi::Region upd = gdi::Region::Combine(w->update, gdi::Region::FromRect(ClientBox(w)), RGN_AND);
+  w->update = gdi::Region();
+  w->internalPaint = false;
+  bool erase = w->erase;
+  w->erase = false;
+  HDC dc = MakeDC(w, true, (w->style & WS_CLIPCHILDREN) != 0, false, &upd);
+  *ps = PAINTSTRUCT{};
+  ps->hdc = dc;
+  ps->rcPaint = upd.Empty() ? RECT{} : upd.Box();
+  ps->fErase = TRUE;
+  if (erase && dc) ps->fErase = Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  return dc;
+}
+
+BOOL EndPaint(HWND h, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  ReleaseDC(h, ps->hdc);
+  if (Window* w = Find(h)) ShowCaretAfterPaint(w);
+  return TRUE;
+}
+
+HDC GetDCEx(HWND h, HRGN clip, DWORD flags) {
+  if (!h) {
+    ComposeScreen();
+    HDC dc = gdi::CreateSurfaceDC(&TheScreen().surface.s, POINT{0, 0}, nullptr);
+    if (dc) {
+      DCInfo info;
+      info.screen = true;
+      gDCs[dc] = info;
+    }
+    return dc;
+  }
+  Window* w = Check(h);
+  if (!w) return nullptr;
+  bool window = (flags & DCX_WINDOW) != 0;
+  bool clipChildren = (flags & DCX_CLIPCHILDREN) || (!window && (w->style & WS_CLIPCHILDREN));
+  std::optional<gdi::Region> limit;
+  if (clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+    gdi::Region* r = gdi::GetRegion(clip);
+    RECT all = window ? RECT{0, 0, w->Width(), w->Height()} : ClientBox(w);
+    gdi::Region base = gdi::Region::FromRect(all);
+    if (r) limit = gdi::Region::Combine(base, *r, (flags & DCX_INTERSECTRGN) ? RGN_AND : RGN_DIFF);
+  }
+  if (flags & (DCX_INTERSECTUPDATE | DCX_EXCLUDEUPDATE)) {
+    gdi::Region upd = w->update;
+    if (window) upd.Offset(w->client.left, w->client.top);
+    RECT all = window ? RECT{0, 0, w->Width(), w->Height()} : ClientBox(w);
+    gdi::Region base = limit ? *limit : gdi::Region::FromRect(all);
+    limit = gdi::Region::Combine(base, upd, (flags & DCX_INTERSECTUPDATE) ? RGN_AND : RGN_DIFF);
+    if ((flags & DCX_VALIDATE) && (flags & DCX_INTERSECTUPDATE)) w->update = gdi::Region();
+  }
+  HDC dc = MakeDC(w, !window, clipChildren, (flags & DCX_CLIPSIBLINGS) != 0, limit ? &*limit : nullptr);
+  // The system owns a clipping region handed to it.
+  if (dc && clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) && reinterpret_cast<uintptr_t>(clip) > 1)
+    gDCs[dc].ownedRgn = clip;
+  return dc;
+}
+
+HDC GetDC(HWND h) { return GetDCEx(h, nullptr, DCX_CACHE); }
+HDC GetWindowDC(HWND h) { return GetDCEx(h, nullptr, DCX_WINDOW | DCX_CACHE); }
+
+int ReleaseDC(HWND, HDC dc) {
+  auto it = gDCs.find(dc);
+  if (it == gDCs.end()) return 0;
+  DCInfo info = it->second;
+  gDCs.erase(it);
+  if (!info.screen && info.top) {
+    if (Window* top = Find(info.top)) {
+      RECT box{};
+      if (gdi::DCObj* d = gdi::LookupDC(dc); d && d->vis && !d->vis->Empty()) box = d->vis->Box();
+      if (!IsRectEmpty(&box)) DamageSurface(top, box);
+    }
+  }
+  DeleteDC(dc);
+  if (info.ownedRgn) DeleteObject(info.ownedRgn);
+  return 1;
+}
+
+HWND WindowFromDC(HDC dc) {
+  auto it = gDCs.find(dc);
+  if (it == gDCs.end()) return nullptr;
+  return it->second.screen ? GetDesktopWindow() : it->second.hwnd;
+}
+
+BOOL GdiFlushWindows() {
+  FlushDisplay();
+  return TRUE;
+}
+
+BOOL PaintDesktop(HDC dc) {
+  RECT r;
+  if (GetClipBox(dc, &r) == ERROR) return FALSE;
+  return FillRect(dc, &r, GetSysColorBrush(COLOR_DESKTOP)) ? TRUE : FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+namespace {
+
+// Moves the pixels of `area` (surface coordinates) by (dx, dy), through a
+// copy so that overlapping source and target do not smear.
+void MovePixels(gdi::Surface& s, const gdi::Region& dst, int dx, int dy) {
+  if (dst.Empty()) return;
+  RECT b = dst.Box();
+  RECT src{b.left - dx, b.top - dy, b.right - dx, b.bottom - dy};
+  int w = src.right - src.left, hgt = src.bottom - src.top;
+  std::vector<uint32_t> copy(static_cast<size_t>(w) * static_cast<size_t>(hgt), 0);
+  for (int y = 0; y < hgt; ++y) {
+    int sy = src.top + y;
+    if (sy < 0 || sy >= s.Height) continue;
+    for (int x = 0; x < w; ++x) {
+      int sx = src.left + x;
+      if (sx >= 0 && sx < s.Width) copy[static_cast<size_t>(y) * w + x] = s.Row32(sy)[sx];
+    }
+  }
+  for (const RECT& r : dst.Rects())
+    for (int y = std::max(r.top, 0); y < std::min<int>(r.bottom, s.Height); ++y)
+      for (int x = std::max(r.left, 0); x < std::min<int>(r.right, s.Width); ++x)
+        s.Row32(y)[x] = copy[static_cast<size_t>(y - dy - src.top) * w + (x - dx - src.left)];
+}
+
+}  // namespace
+
+int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
+                   LPRECT prcUpdate, UINT flags) {
+  Window* w = Check(h);
+  if (!w) return ERROR;
+  RECT client = ClientBox(w);
+  RECT sr = client, cr = client;
+  if (prcScroll) IntersectRect(&sr, prcScroll, &client);
+  if (prcClip) IntersectRect(&cr, prcClip, &client);
+  gdi::Region area = gdi::Region::Combine(gdi::Region::FromRect(sr), gdi::Region::FromRect(cr), RGN_AND);
+  bool children = (flags & SW_SCROLLCHILDREN) != 0;
+  Window* top = TopLevel(w);
+  POINT off = OffsetInTop(w);
+  POINT org{off.x + w->client.left, off.y + w->client.top};
+  gdi::Region vis = VisibleRegion(w, true, !children, false);
+  vis.Offset(-org.x, -org.y);
+  gdi::Region src = gdi::Region::Combine(area, vis, RGN_AND);
+  gdi::Region moved = src;
+  moved.Offset(dx, dy);
+  gdi::Region dst = gdi::Region::Combine(moved, src.Empty() ? src : gdi::Region::Combine(area, vis, RGN_AND), RGN_AND);
+  if (top && top->surface && !dst.Empty()) {
+    gdi::Region onSurface = dst;
+    onSurface.Offset(org.x, org.y);
+    MovePixels(top->surface->s, onSurface, dx, dy);
+    DamageSurface(top, onSurface.Box());
+  }
+  gdi::Region exposed = gdi::Region::Combine(gdi::Region::Combine(area, vis, RGN_AND), dst, RGN_DIFF);
+  // What was waiting to be painted moves with the pixels.
+  gdi::Region pending = gdi::Region::Combine(w->update, area, RGN_AND);
+  if (!pending.Empty()) {
+    w->update = gdi::Region::Combine(w->update, pending, RGN_DIFF);
+    pending.Offset(dx, dy);
+    w->update = gdi::Region::Combine(w->update, gdi::Region::Combine(pending, area, RGN_AND), RGN_OR);
+  }
+  if (children) {
+    std::vector<HWND> kids;
+    for (Window* c : w->children) {
+      RECT cr2;
+      if (!prcScroll || IntersectRect(&cr2, &c->rect, &sr)) kids.push_back(c->hwnd);
+    }
+    for (HWND k : kids) {
+      Window* c = Find(k);
+      if (!c) continue;
+      OffsetRect(&c->rect, dx, dy);
+      POINT co{c->rect.left + c->client.left, c->rect.top + c->client.top};
+      Send(k, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(co.x), static_cast<WORD>(co.y)));
+    }
+    if (!(w = Find(h))) return ERROR;
+  }
+  if (flags & SW_INVALIDATE)
+    InvalidateInternal(w, &exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
+                                        (children ? RDW_ALLCHILDREN : 0));
+  if (gdi::Region* out = gdi::GetRegion(hrgnUpdate)) *out = exposed;
+  if (prcUpdate) *prcUpdate = exposed.Empty() ? RECT{} : exposed.Box();
+  return exposed.Kind();
+}
+
+BOOL ScrollWindow(HWND h, int dx, int dy, const RECT* rc, const RECT* clip) {
+  return ScrollWindowEx(h, dx, dy, rc, clip, nullptr, nullptr,
+                        SW_INVALIDATE | SW_ERASE | (rc ? 0 : SW_SCROLLCHILDREN)) != ERROR;
+}
+
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate, LPRECT prcUpdate) {
+  gdi::DCObj* d = gdi::LookupDC(dc);
+  if (!d) return FALSE;
+  RECT box;
+  GetClipBox(dc, &box);
+  RECT sr = prcScroll ? *prcScroll : box;
+  RECT cr = prcClip ? *prcClip : box;
+  RECT area;
+  if (!IntersectRect(&area, &sr, &cr)) area = RECT{};
+  int w = area.right - area.left, hgt = area.bottom - area.top;
+  if (w > 0 && hgt > 0) {
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, w, hgt);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, hgt, dc, area.left, area.top, SRCCOPY);
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, cr.left, cr.top, cr.right, cr.bottom);
+    BitBlt(dc, area.left + dx, area.top + dy, w, hgt, mem, 0, 0, SRCCOPY);
+    RestoreDC(dc, saved);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+  }
+  gdi::Region a = gdi::Region::FromRect(area);
+  gdi::Region moved = a;
+  moved.Offset(dx, dy);
+  gdi::Region exposed = gdi::Region::Combine(a, moved, RGN_DIFF);
+  if (gdi::Region* out = gdi::GetRegion(hrgnUpdate)) *out = exposed;
+  if (prcUpdate) *prcUpdate = exposed.Empty() ? RECT{} : exposed.Box();
+  for (auto& [h, info] : gDCs)
+    if (h == dc && info.top)
+      if (Window* top = Find(info.top)) DamageSurface(top, top->surface ? RECT{0, 0, top->Width(), top->Height()} : RECT{});
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// The screen as the display layer and the test helpers see it
+
+bool GetWindowSurface(HWND h, TSurfaceView& view) {
+  Window* w = Find(h);
+  if (!w || !w->surface) {
+    if (!h) {
+      ComposeScreen();
+      const gdi::Surface& s = TheScreen().surface.s;
+      view.Bits = s.Base;
+      view.Width = s.Width;
+      view.Height = s.Height;
+      view.Pitch = s.Pitch;
+      return true;
+    }
+    return false;
+  }
+  const gdi::Surface& s = w->surface->s;
+  view.Bits = s.Base;
+  view.Width = s.Width;
+  view.Height = s.Height;
+  view.Pitch = s.Pitch;
+  return true;
+}

@@ -1,0 +1,623 @@
+// Messages and the queue of each thread: sending (directly on the window's
+// thread, through its queue from another), posting, retrieving in the
+// documented order (sent, posted, input, quit, paint, timer), translating
+// keys into characters and dispatching.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/Threads.h"
+#include "platform/win/KernelObjects.h"
+#include "platform/win/LastError.h"
+#include "platform/win/WindowsInternal.h"
+
+namespace wm {
+
+namespace {
+
+void DefaultReporter(const char* what) { std::fprintf(stderr, "Quillmap: exception in the message loop: %s\n", what); }
+std::atomic<TMessageExceptionReporter> gReporter{&DefaultReporter};
+
+bool OnThread(const Queue& q) { return q.thread == std::this_thread::get_id(); }
+
+void Complete(const std::shared_ptr<SentMessage>& s, LRESULT r) {
+  if (!s->sender) return;
+  std::lock_guard<std::mutex> l(s->sender->m);
+  if (s->done) return;
+  s->result = r;
+  s->done = true;
+  if (s->callback) s->sender->replies.push_back(s);
+  s->sender->cv.notify_all();
+}
+
+// Handles the messages other threads sent to this one, and the answers to
+// its own SendMessageCallback calls.
+void ProcessSent(Queue& q) {
+  for (;;) {
+    std::shared_ptr<SentMessage> s;
+    std::shared_ptr<SentMessage> reply;
+    {
+      std::lock_guard<std::mutex> l(q.m);
+      if (!q.sent.empty()) {
+        s = q.sent.front();
+        q.sent.pop_front();
+      } else if (!q.replies.empty()) {
+        reply = q.replies.front();
+        q.replies.pop_front();
+      } else {
+        return;
+      }
+    }
+    if (reply) {
+      try {
+        reply->callback(reply->hwnd, reply->msg, reply->data, reply->result);
+      } catch (...) {
+        ReportException("a send callback");
+      }
+      continue;
+    }
+    if (s->abandoned) continue;
+    LRESULT r = 0;
+    q.handling.push_back(s.get());
+    try {
+      if (Window* w = Find(s->hwnd)) r = CallProc(w, s->msg, s->wParam, s->lParam);
+    } catch (...) {
+      ReportException("a window procedure");
+    }
+    q.handling.pop_back();
+    Complete(s, r);
+  }
+}
+
+bool HasWork(Queue& q) { return !q.posted.empty() || !q.input.empty() || !q.sent.empty() || !q.replies.empty() || q.quit; }
+
+// Waits until something arrives for the thread or `ms` pass.
+void WaitForWork(Queue& q, DWORD ms) {
+  FlushDisplay();
+  TDisplay* d = CurrentDisplay();
+  if (d && d->HasEvents() && std::this_thread::get_id() == gDisplayThread) {
+    {
+      std::lock_guard<std::mutex> l(q.m);
+      if (HasWork(q)) return;
+    }
+    d->WaitEvents(ms);
+    return;
+  }
+  std::unique_lock<std::mutex> l(q.m);
+  if (HasWork(q)) return;
+  if (ms == INFINITE)
+    q.cv.wait(l);
+  else
+    q.cv.wait_for(l, std::chrono::milliseconds(ms));
+}
+
+// How long the thread may sleep before a timer of its falls due.
+DWORD TimeToNextTimer(Queue& q) {
+  uint64_t due = NextTimerDue(q);
+  if (due == UINT64_MAX || TestClockActive()) return INFINITE;
+  uint64_t now = GetTickCount64();
+  return due <= now ? 0 : static_cast<DWORD>(std::min<uint64_t>(due - now, 0x7FFFFFFF));
+}
+
+bool InRange(UINT msg, UINT mn, UINT mx) { return (mn == 0 && mx == 0) || (msg >= mn && msg <= mx); }
+
+bool WindowMatches(HWND msgWnd, HWND filter) {
+  if (!filter) return true;
+  if (filter == reinterpret_cast<HWND>(-1)) return msgWnd == nullptr;
+  return msgWnd == filter || IsChild(filter, msgWnd);
+}
+
+bool InputInRange(const InputEvent& ev, UINT mn, UINT mx) {
+  return InRange(ev.msg, mn, mx) || InRange(NcCounterpartOf(ev.msg), mn, mx) ||
+         (ev.msg == WM_LBUTTONDOWN && InRange(WM_LBUTTONDBLCLK, mn, mx)) ||
+         (ev.msg == WM_KEYDOWN && InRange(WM_SYSKEYDOWN, mn, mx)) || (ev.msg == WM_KEYUP && InRange(WM_SYSKEYUP, mn, mx));
+}
+
+// One attempt to take a message; false when there is none now.
+bool TakeMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
+  bool remove = (flags & PM_REMOVE) != 0;
+  ProcessSent(q);
+  RunSystemTimers(q);
+  {
+    std::lock_guard<std::mutex> l(q.m);
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+      if ((it->message == WM_QUIT) || !InRange(it->message, mn, mx) || !WindowMatches(it->hwnd, filter)) continue;
+      *out = *it;
+      if (remove) q.posted.erase(it);
+      return true;
+    }
+  }
+  for (;;) {
+    InputEvent ev;
+    {
+      std::lock_guard<std::mutex> l(q.m);
+      auto it = std::find_if(q.input.begin(), q.input.end(), [&](const InputEvent& e) {
+        return InputInRange(e, mn, mx) && WindowMatches(e.target, filter);
+      });
+      if (it == q.input.end()) break;
+      ev = *it;
+      if (remove) q.input.erase(it);
+    }
+    bool keep = true;
+    DeliverInput(q, ev, out, remove, keep);
+    if (keep) return true;
+    if (!remove) {
+      // A peek that would discard it: leave it for the removing call.
+      std::lock_guard<std::mutex> l(q.m);
+      break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> l(q.m);
+    if (q.quit) {
+      *out = MSG{};
+      out->message = WM_QUIT;
+      out->wParam = static_cast<WPARAM>(q.quitCode);
+      out->time = Now32();
+      out->pt = CursorPos();
+      if (remove) q.quit = false;
+      return true;
+    }
+  }
+  if (InRange(WM_PAINT, mn, mx)) {
+    for (Window* pw = FindPaintWindow(q); pw; pw = nullptr) {
+      if (!WindowMatches(pw->hwnd, filter)) break;
+      *out = MSG{};
+      out->hwnd = pw->hwnd;
+      out->message = WM_PAINT;
+      out->time = Now32();
+      out->pt = CursorPos();
+      return true;
+    }
+  }
+  if (TakeDueTimer(q, filter, mn, mx, remove, out)) return true;
+  return false;
+}
+
+bool Fetch(MSG* out, HWND filter, UINT mn, UINT mx, UINT flags, bool wait) {
+  auto q = CurrentQueue();
+  for (;;) {
+    if (TakeMessage(*q, out, filter, mn, mx, flags)) {
+      if (HasHooks(WH_GETMESSAGE)) {
+        try {
+          CallHooks(WH_GETMESSAGE, HC_ACTION, flags & PM_REMOVE, reinterpret_cast<LPARAM>(out));
+        } catch (...) {
+          ReportException("a message hook");
+        }
+      }
+      if (flags & PM_REMOVE) q->last = *out;
+      return true;
+    }
+    if (!wait) {
+      FlushDisplay();
+      return false;
+    }
+    WaitForWork(*q, TimeToNextTimer(*q));
+  }
+}
+
+LRESULT SendAcross(const std::shared_ptr<Queue>& target, HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT flags,
+                   DWORD timeout, bool* timedOut) {
+  auto self = CurrentQueue();
+  auto s = std::make_shared<SentMessage>();
+  s->hwnd = h;
+  s->msg = msg;
+  s->wParam = wp;
+  s->lParam = lp;
+  s->sender = self;
+  {
+    std::lock_guard<std::mutex> l(target->m);
+    if (target->closed) return 0;
+    target->sent.push_back(s);
+    WakeQueue(*target, QS_SENDMESSAGE);
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout == INFINITE ? 0 : timeout);
+  for (;;) {
+    // Messages sent to this thread meanwhile are answered, so that two
+    // threads sending to each other cannot hold each other up.
+    if (!(flags & SMTO_BLOCK)) ProcessSent(*self);
+    std::unique_lock<std::mutex> l(self->m);
+    if (s->done) return s->result;
+    {
+      std::lock_guard<std::mutex> lt(target->m);
+      if (target->closed) return 0;
+    }
+    if (timeout != INFINITE && std::chrono::steady_clock::now() >= deadline) {
+      s->abandoned = true;
+      if (timedOut) *timedOut = true;
+      return 0;
+    }
+    if (!(flags & SMTO_BLOCK) && !self->sent.empty()) continue;
+    self->cv.wait_for(l, std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace
+
+void ReportException(const char* where) {
+  std::string what;
+  try {
+    throw;
+  } catch (const Exception& e) {
+    what = UTF8Encode(e.Message());
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "unknown exception";
+  }
+  what += std::string(" (in ") + where + ")";
+  gReporter.load()(what.c_str());
+}
+
+void WakeQueue(Queue& q, UINT bits) {
+  q.wakeBits |= bits;
+  q.cv.notify_all();
+  if (q.thread == gDisplayThread)
+    if (TDisplay* d = CurrentDisplay()) d->Wake();
+}
+
+LRESULT CallProc(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND h = w->hwnd;
+  WNDPROC proc = w->proc;
+  if (HasHooks(WH_CALLWNDPROC)) {
+    CWPSTRUCT cwp;
+    cwp.lParam = lp;
+    cwp.wParam = wp;
+    cwp.message = msg;
+    cwp.hwnd = h;
+    try {
+      CallHooks(WH_CALLWNDPROC, HC_ACTION, InSendMessage(), reinterpret_cast<LPARAM>(&cwp));
+    } catch (...) {
+      ReportException("a window procedure hook");
+    }
+  }
+  LRESULT r = proc ? proc(h, msg, wp, lp) : 0;
+  if (HasHooks(WH_CALLWNDPROCRET)) {
+    CWPRETSTRUCT ret;
+    ret.lResult = r;
+    ret.lParam = lp;
+    ret.wParam = wp;
+    ret.message = msg;
+    ret.hwnd = h;
+    try {
+      CallHooks(WH_CALLWNDPROCRET, HC_ACTION, InSendMessage(), reinterpret_cast<LPARAM>(&ret));
+    } catch (...) {
+      ReportException("a window procedure hook");
+    }
+  }
+  return r;
+}
+
+LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return SendMessage(h, msg, wp, lp); }
+
+}  // namespace wm
+
+using namespace wm;
+
+TMessageExceptionReporter SetMessageExceptionReporter(TMessageExceptionReporter reporter) {
+  return gReporter.exchange(reporter ? reporter : &DefaultReporter);
+}
+
+namespace {
+void Broadcast(UINT msg, WPARAM wp, LPARAM lp, bool post) {
+  std::vector<HWND> tops;
+  for (Window* c : Desktop()->children) tops.push_back(c->hwnd);
+  for (HWND t : tops) post ? (void)PostMessage(t, msg, wp, lp) : (void)SendMessage(t, msg, wp, lp);
+}
+}  // namespace
+
+LRESULT SendMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (h == HWND_BROADCAST) {
+    Broadcast(msg, wp, lp, false);
+    return 0;
+  }
+  std::shared_ptr<Queue> q = QueueOf(h);
+  if (!q) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (OnThread(*q)) {
+    Window* w = Find(h);
+    return w ? CallProc(w, msg, wp, lp) : 0;
+  }
+  return SendAcross(q, h, msg, wp, lp, SMTO_NORMAL, INFINITE, nullptr);
+}
+
+LRESULT SendMessageTimeout(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT flags, UINT timeout, DWORD_PTR* result) {
+  std::shared_ptr<Queue> q = QueueOf(h);
+  if (!q) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  LRESULT r;
+  if (OnThread(*q)) {
+    Window* w = Find(h);
+    r = w ? CallProc(w, msg, wp, lp) : 0;
+  } else {
+    bool timedOut = false;
+    r = SendAcross(q, h, msg, wp, lp, flags, timeout, &timedOut);
+    if (timedOut) {
+      SetLastError(ERROR_TIMEOUT);
+      return 0;
+    }
+  }
+  if (result) *result = static_cast<DWORD_PTR>(r);
+  return 1;
+}
+
+namespace {
+BOOL SendWithoutWaiting(HWND h, UINT msg, WPARAM wp, LPARAM lp, SENDASYNCPROC cb, ULONG_PTR data) {
+  std::shared_ptr<Queue> q = QueueOf(h);
+  if (!q) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (OnThread(*q)) {
+    Window* w = Find(h);
+    LRESULT r = w ? CallProc(w, msg, wp, lp) : 0;
+    if (cb) cb(h, msg, data, r);
+    return TRUE;
+  }
+  auto s = std::make_shared<SentMessage>();
+  s->hwnd = h;
+  s->msg = msg;
+  s->wParam = wp;
+  s->lParam = lp;
+  s->notify = !cb;
+  s->callback = cb;
+  s->data = data;
+  if (cb) s->sender = CurrentQueue();
+  std::lock_guard<std::mutex> l(q->m);
+  if (q->closed) return FALSE;
+  q->sent.push_back(s);
+  WakeQueue(*q, QS_SENDMESSAGE);
+  return TRUE;
+}
+}  // namespace
+
+BOOL SendNotifyMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (h == HWND_BROADCAST) {
+    std::vector<HWND> tops;
+    for (Window* c : Desktop()->children) tops.push_back(c->hwnd);
+    for (HWND t : tops) SendWithoutWaiting(t, msg, wp, lp, nullptr, 0);
+    return TRUE;
+  }
+  return SendWithoutWaiting(h, msg, wp, lp, nullptr, 0);
+}
+
+BOOL SendMessageCallback(HWND h, UINT msg, WPARAM wp, LPARAM lp, SENDASYNCPROC cb, ULONG_PTR data) {
+  return SendWithoutWaiting(h, msg, wp, lp, cb, data);
+}
+
+namespace {
+BOOL PostTo(const std::shared_ptr<Queue>& q, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  MSG m;
+  m.hwnd = h;
+  m.message = msg;
+  m.wParam = wp;
+  m.lParam = lp;
+  m.time = Now32();
+  m.pt = CursorPos();
+  std::lock_guard<std::mutex> l(q->m);
+  if (q->closed) return FALSE;
+  q->posted.push_back(m);
+  WakeQueue(*q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
+  return TRUE;
+}
+}  // namespace
+
+BOOL PostMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!h) return PostThreadMessage(GetCurrentThreadId(), msg, wp, lp);
+  if (h == HWND_BROADCAST) {
+    Broadcast(msg, wp, lp, true);
+    return TRUE;
+  }
+  std::shared_ptr<Queue> q = QueueOf(h);
+  if (!q) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return PostTo(q, h, msg, wp, lp);
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wp, LPARAM lp) {
+  std::shared_ptr<Queue> q = threadId == GetCurrentThreadId() ? CurrentQueue() : QueueOfThread(threadId);
+  if (!q) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+  }
+  return PostTo(q, nullptr, msg, wp, lp);
+}
+
+void PostQuitMessage(int code) {
+  auto q = CurrentQueue();
+  std::lock_guard<std::mutex> l(q->m);
+  q->quit = true;
+  q->quitCode = code;
+  q->cv.notify_all();
+}
+
+BOOL GetMessage(LPMSG msg, HWND h, UINT mn, UINT mx) {
+  if (!msg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  if (h && h != reinterpret_cast<HWND>(-1) && !Check(h)) return -1;
+  Fetch(msg, h, mn, mx, PM_REMOVE, true);
+  return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessage(LPMSG msg, HWND h, UINT mn, UINT mx, UINT flags) {
+  if (!msg) return FALSE;
+  if (h && h != reinterpret_cast<HWND>(-1) && !Check(h)) return FALSE;
+  return Fetch(msg, h, mn, mx, flags, false) ? TRUE : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* m) {
+  if (!m) return FALSE;
+  if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return FALSE;
+  auto q = CurrentQueue();
+  WCHAR buf[4] = {};
+  int n = 0;
+  if (q->lastKeyChar && q->lastKey.hwnd == m->hwnd && q->lastKey.message == m->message &&
+      q->lastKey.wParam == m->wParam && q->lastKey.lParam == m->lParam) {
+    buf[0] = q->lastKeyChar;
+    n = 1;
+  } else {
+    BYTE state[256];
+    GetKeyboardState(state);
+    n = ToUnicode(static_cast<UINT>(m->wParam), (static_cast<UINT>(m->lParam) >> 16) & 0xFF, state, buf, 4, 0);
+  }
+  if (n <= 0) return FALSE;
+  UINT charMsg = m->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  std::lock_guard<std::mutex> l(q->m);
+  // The characters come next, before anything posted meanwhile.
+  for (int i = n - 1; i >= 0; --i) {
+    MSG c = *m;
+    c.message = charMsg;
+    c.wParam = buf[i];
+    q->posted.push_front(c);
+  }
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* m) {
+  if (!m) return 0;
+  try {
+    if (m->message == WM_TIMER && m->lParam) {
+      // Only a timer procedure that a live timer names is called: a posted
+      // WM_TIMER with an address of its choosing is not a way to run code.
+      auto q = CurrentQueue();
+      TIMERPROC proc = nullptr;
+      for (const Timer& t : q->timers)
+        if (t.hwnd == m->hwnd && t.id == m->wParam && reinterpret_cast<LPARAM>(t.proc) == m->lParam) proc = t.proc;
+      if (proc) proc(m->hwnd, WM_TIMER, m->wParam, GetTickCount());
+      return 0;
+    }
+    if (!m->hwnd) return 0;
+    Window* w = Check(m->hwnd);
+    if (!w) return 0;
+    if (w->queue && !OnThread(*w->queue)) {
+      SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
+      return 0;
+    }
+    return CallProc(w, m->message, m->wParam, m->lParam);
+  } catch (...) {
+    ReportException("a window procedure");
+    return 0;
+  }
+}
+
+BOOL WaitMessage() {
+  auto q = CurrentQueue();
+  for (;;) {
+    MSG m;
+    if (TakeMessage(*q, &m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+    WaitForWork(*q, TimeToNextTimer(*q));
+  }
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  auto q = CurrentQueue();
+  ProcessSent(*q);
+  UINT now = 0, added;
+  {
+    std::lock_guard<std::mutex> l(q->m);
+    if (!q->posted.empty()) now |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+    if (!q->sent.empty()) now |= QS_SENDMESSAGE;
+    for (const InputEvent& e : q->input) {
+      if (e.msg == WM_MOUSEMOVE) now |= QS_MOUSEMOVE;
+      else if (e.msg >= WM_KEYFIRST && e.msg <= WM_KEYLAST) now |= QS_KEY;
+      else now |= QS_MOUSEBUTTON;
+    }
+    added = q->wakeBits;
+    q->wakeBits &= ~flags;
+  }
+  if (FindPaintWindow(*q)) now |= QS_PAINT;
+  uint64_t due = NextTimerDue(*q);
+  if (due != UINT64_MAX && due <= GetTickCount64()) now |= QS_TIMER;
+  return MAKELONG(static_cast<WORD>(added & flags), static_cast<WORD>(now & flags));
+}
+
+BOOL GetInputState() { return (HIWORD(GetQueueStatus(QS_INPUT)) & (QS_KEY | QS_MOUSEBUTTON)) ? TRUE : FALSE; }
+
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, DWORD mask, DWORD flags) {
+  if (count > 0 && !handles) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  std::vector<std::shared_ptr<TKernelObject>> objects;
+  for (DWORD i = 0; i < count; ++i) {
+    auto o = FindKernelObject(handles[i]);
+    if (!o) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return WAIT_FAILED;
+    }
+    objects.push_back(o);
+  }
+  bool waitAll = (flags & MWMO_WAITALL) != 0;
+  auto q = CurrentQueue();
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (!objects.empty()) {
+      DWORD signalled = 0, first = WAIT_TIMEOUT;
+      for (DWORD i = 0; i < count; ++i)
+        if (objects[i]->Wait(0) == WAIT_OBJECT_0) {
+          ++signalled;
+          if (first == WAIT_TIMEOUT) first = i;
+        }
+      if (!waitAll && first != WAIT_TIMEOUT) return WAIT_OBJECT_0 + first;
+      if (waitAll && signalled == count) return WAIT_OBJECT_0;
+    }
+    DWORD st = GetQueueStatus(mask);
+    if ((flags & MWMO_INPUTAVAILABLE) ? HIWORD(st) != 0 : LOWORD(st) != 0 || HIWORD(st) != 0)
+      if (!waitAll || objects.empty()) return WAIT_OBJECT_0 + count;
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    if (ms != INFINITE && elapsed.count() >= ms) return WAIT_TIMEOUT;
+    DWORD slice = objects.empty() ? std::min<DWORD>(TimeToNextTimer(*q), 50) : 2;
+    if (ms != INFINITE) slice = std::min<DWORD>(slice, ms - static_cast<DWORD>(elapsed.count()));
+    WaitForWork(*q, slice);
+  }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, DWORD mask) {
+  return MsgWaitForMultipleObjectsEx(count, handles, ms, mask, waitAll ? MWMO_WAITALL : 0);
+}
+
+DWORD GetMessagePos() {
+  auto q = CurrentQueue();
+  return MAKELONG(static_cast<WORD>(q->last.pt.x), static_cast<WORD>(q->last.pt.y));
+}
+
+LONG GetMessageTime() { return static_cast<LONG>(CurrentQueue()->last.time); }
+LPARAM GetMessageExtraInfo() { return 0; }
+
+BOOL InSendMessage() { return CurrentQueue()->handling.empty() ? FALSE : TRUE; }
+
+DWORD InSendMessageEx(LPVOID) {
+  auto q = CurrentQueue();
+  if (q->handling.empty()) return ISMEX_NOSEND;
+  SentMessage* s = q->handling.back();
+  DWORD r = s->notify ? ISMEX_NOTIFY : s->callback ? ISMEX_CALLBACK : ISMEX_SEND;
+  if (s->done) r |= ISMEX_REPLIED;
+  return r;
+}
+
+BOOL ReplyMessage(LRESULT result) {
+  auto q = CurrentQueue();
+  if (q->handling.empty()) return FALSE;
+  SentMessage* s = q->handling.back();
+  if (!s->sender || s->notify) return FALSE;
+  std::lock_guard<std::mutex> l(s->sender->m);
+  if (s->done) return FALSE;
+  s->result = result;
+  s->done = true;
+  s->sender->cv.notify_all();
+  return TRUE;
+}
+
+BOOL IsDialogMessage(HWND, LPMSG) { return FALSE; }
