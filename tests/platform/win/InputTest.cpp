@@ -1,0 +1,270 @@
+// Mouse and keyboard input through the test helpers: clicks with their
+// activation and cursor messages, double clicks, capture, the wheel,
+// tracking, activation and focus order, standard scroll bars and hooks.
+#include "WindowTestSupport.h"
+
+namespace {
+
+using TInput = TWindowTest;
+
+TEST_F(TInput, AClickActivatesSetsTheCursorAndArrivesInClientCoordinates) {
+  HWND other = Top(400, 300, 100, 100);
+  HWND top = Top(50, 50, 200, 150, WS_POPUP | WS_VISIBLE, 0);
+  SetActiveWindow(other);
+  HWND child = Child(top, 30, 40, 60, 50);
+  TestMouseMove(child, 7, 9);
+  TestPumpUntilIdle();
+  Log.clear();
+  TestClick(child, 7, 9);
+  TestPumpUntilIdle();
+  // Mouse activation and the cursor go to the parent first.
+  EXPECT_EQ(Sequence({WM_MOUSEACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+            (std::vector<std::pair<HWND, UINT>>{{child, WM_MOUSEACTIVATE},
+                                                {top, WM_MOUSEACTIVATE},
+                                                {child, WM_SETCURSOR},
+                                                {top, WM_SETCURSOR},
+                                                {child, WM_LBUTTONDOWN},
+                                                {child, WM_SETCURSOR},
+                                                {top, WM_SETCURSOR},
+                                                {child, WM_LBUTTONUP}}));
+  const TLoggedMessage* down = Find(WM_LBUTTONDOWN);
+  EXPECT_EQ(down->lParam, MAKELPARAM(7, 9));
+  EXPECT_EQ(down->wParam, MK_LBUTTON);
+  EXPECT_EQ(Find(WM_LBUTTONUP)->wParam, 0u);
+  EXPECT_EQ(Find(WM_MOUSEACTIVATE)->lParam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(Find(WM_ACTIVATE, top)->wParam, WA_CLICKACTIVE);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW)));
+}
+
+TEST_F(TInput, DoubleClicksOnlyForDoubleClickClassesWithinTimeAndPlace) {
+  TTestClock clock;
+  HWND plain = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND dbl = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE, 0, kDblClass);
+  TestPumpUntilIdle();
+  struct Case {
+    HWND h;
+    int dx;
+    Cardinal wait;
+    bool expect;
+  };
+  for (Case c : {Case{plain, 0, 0, false}, Case{dbl, 0, 0, true}, Case{dbl, 1, 499, true}, Case{dbl, 0, 501, false},
+                 Case{dbl, 3, 0, false}}) {
+    Log.clear();
+    TestClick(c.h, 50, 50);
+    clock.Advance(c.wait);
+    TestClick(c.h, 50 + c.dx, 50);
+    TestPumpUntilIdle();
+    EXPECT_EQ(Messages({WM_LBUTTONDBLCLK}).size(), c.expect ? 1u : 0u) << c.dx << " " << c.wait;
+    EXPECT_EQ(Messages({WM_LBUTTONDOWN}).size(), c.expect ? 1u : 2u);
+    clock.Advance(1000);
+  }
+}
+
+TEST_F(TInput, CaptureTakesTheMouseOutsideTheWindow) {
+  HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  SetCapture(a);
+  Log.clear();
+  TestMouseMove(b, 10, 10);
+  TestPumpUntilIdle();
+  const TLoggedMessage* move = Find(WM_MOUSEMOVE);
+  ASSERT_TRUE(move);
+  EXPECT_EQ(move->hwnd, a);
+  EXPECT_EQ(move->lParam, MAKELPARAM(210, 10));
+  Log.clear();
+  SetCapture(b);
+  EXPECT_EQ(Find(WM_CAPTURECHANGED, a)->lParam, reinterpret_cast<LPARAM>(b));
+  ReleaseCapture();
+  EXPECT_EQ(Find(WM_CAPTURECHANGED, b)->lParam, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(TInput, TheWheelGoesToTheFocusAndChildrenPassItUp) {
+  HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(top, 0, 0, 50, 50);
+  TestPumpUntilIdle();
+  SetFocus(child);
+  Log.clear();
+  TestWheel(top, 150, 150, -2);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Sequence({WM_MOUSEWHEEL}),
+            (std::vector<std::pair<HWND, UINT>>{{child, WM_MOUSEWHEEL}, {top, WM_MOUSEWHEEL}}));
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Find(WM_MOUSEWHEEL)->wParam), -240);
+}
+
+TEST_F(TInput, MouseLeaveAndHoverAreTracked) {
+  TTestClock clock;
+  HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestMouseMove(a, 10, 10);
+  TestPumpUntilIdle();
+  TRACKMOUSEEVENT t;
+  t.dwFlags = TME_LEAVE | TME_HOVER;
+  t.hwndTrack = a;
+  t.dwHoverTime = 100;
+  ASSERT_TRUE(TrackMouseEvent(&t));
+  clock.Advance(100);
+  TestPumpUntilIdle();
+  ASSERT_TRUE(Find(WM_MOUSEHOVER, a));
+  EXPECT_EQ(Find(WM_MOUSEHOVER, a)->lParam, MAKELPARAM(10, 10));
+  EXPECT_FALSE(Find(WM_MOUSELEAVE, a));
+  TestMouseMove(b, 10, 10);
+  TestPumpUntilIdle();
+  EXPECT_TRUE(Find(WM_MOUSELEAVE, a));
+}
+
+TEST_F(TInput, ActivationAndFocusMessagesComeInOrder) {
+  HWND a = Top(0, 0, 100, 100);
+  HWND b = Top(200, 0, 100, 100, WS_OVERLAPPEDWINDOW);
+  TestPumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetFocus(), a);
+  Log.clear();
+  ShowWindow(b, SW_SHOW);
+  EXPECT_EQ(Sequence({WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}),
+            (std::vector<std::pair<HWND, UINT>>{{a, WM_NCACTIVATE},
+                                                {a, WM_ACTIVATE},
+                                                {a, WM_KILLFOCUS},
+                                                {b, WM_NCACTIVATE},
+                                                {b, WM_ACTIVATE},
+                                                {b, WM_SETFOCUS}}));
+  EXPECT_EQ(GetActiveWindow(), b);
+  // Shown without activation, a window leaves activation where it is.
+  HWND c = Top(0, 200, 50, 50, WS_POPUP);
+  ShowWindow(c, SW_SHOWNA);
+  EXPECT_EQ(GetActiveWindow(), b);
+  // The active window's going hands activation on.
+  DestroyWindow(b);
+  EXPECT_NE(GetActiveWindow(), b);
+  EXPECT_TRUE(IsWindow(GetActiveWindow()));
+}
+
+TEST_F(TInput, DisabledWindowsRefuseInputAndAnnounceTheirState) {
+  HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(top, 10, 10, 50, 50);
+  TestPumpUntilIdle();
+  SetFocus(child);
+  Log.clear();
+  EXPECT_FALSE(EnableWindow(child, FALSE));
+  EXPECT_EQ(Messages({WM_CANCELMODE, WM_KILLFOCUS, WM_ENABLE}, child),
+            (std::vector<UINT>{WM_CANCELMODE, WM_KILLFOCUS, WM_ENABLE}));
+  EXPECT_FALSE(IsWindowEnabled(child));
+  Log.clear();
+  TestClick(child, 5, 5);
+  TestPumpUntilIdle();
+  // A click on a disabled child goes to its parent.
+  EXPECT_FALSE(Find(WM_LBUTTONDOWN, child));
+  ASSERT_TRUE(Find(WM_LBUTTONDOWN, top));
+  EXPECT_EQ(Find(WM_LBUTTONDOWN, top)->lParam, MAKELPARAM(15, 15));
+  EXPECT_TRUE(EnableWindow(child, TRUE));
+}
+
+TEST_F(TInput, StandardScrollBarArrowsSendLineScrolls) {
+  HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 95;
+  EXPECT_EQ(SetScrollInfo(top, SB_VERT, &si, TRUE), 90);  // clamped to max - page + 1
+  TestPumpUntilIdle();
+  RECT cr;
+  GetClientRect(top, &cr);
+  Log.clear();
+  // The down arrow is the bottom square of the bar, right of the client area.
+  TestClick(top, cr.right + 8, cr.bottom - 8);
+  TestPumpUntilIdle();
+  std::vector<WORD> codes;
+  for (const auto& m : Log)
+    if (m.msg == WM_VSCROLL) codes.push_back(LOWORD(m.wParam));
+  EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
+  EXPECT_TRUE(Find(WM_NCLBUTTONDOWN));
+  EXPECT_EQ(Find(WM_NCLBUTTONDOWN)->wParam, static_cast<WPARAM>(HTVSCROLL));
+
+  Log.clear();
+  TestClick(top, cr.right + 8, 8);
+  TestPumpUntilIdle();
+  EXPECT_EQ(LOWORD(Find(WM_VSCROLL)->wParam), SB_LINEUP);
+
+  // A range that needs no scrolling hides the bar and gives its room back.
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  si.nMax = 5;
+  SetScrollInfo(top, SB_VERT, &si, TRUE);
+  RECT wide;
+  GetClientRect(top, &wide);
+  EXPECT_EQ(wide.right, cr.right + GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_FALSE(GetWindowLongPtr(top, GWL_STYLE) & WS_VSCROLL);
+}
+
+HHOOK gKeyHook = nullptr;
+LRESULT EatF5(int code, WPARAM vk, LPARAM l) {
+  if (code == HC_ACTION && vk == VK_F5) return 1;
+  return CallNextHookEx(gKeyHook, code, vk, l);
+}
+std::vector<UINT> gMouseHookMessages;
+LRESULT WatchMouse(int code, WPARAM msg, LPARAM l) {
+  if (code == HC_ACTION) gMouseHookMessages.push_back(static_cast<UINT>(msg));
+  return CallNextHookEx(nullptr, code, msg, l);
+}
+
+TEST_F(TInput, AKeyboardHookEatsAKeyAndAMouseHookSeesClicks) {
+  HWND top = Top(0, 0, 100, 100);
+  TestPumpUntilIdle();
+  gKeyHook = SetWindowsHookEx(WH_KEYBOARD, &EatF5, nullptr, GetCurrentThreadId());
+  gMouseHookMessages.clear();
+  TestMouseMove(top, 10, 10);
+  TestPumpUntilIdle();
+  HHOOK mouse = SetWindowsHookEx(WH_MOUSE, &WatchMouse, nullptr, 0);
+  Log.clear();
+  TestPressKey(VK_F5);
+  TestPressKey(VK_F6);
+  TestClick(top, 10, 10);
+  TestPumpUntilIdle();
+  std::vector<WPARAM> keys;
+  for (const auto& m : Log)
+    if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP) keys.push_back(m.wParam);
+  EXPECT_EQ(keys, (std::vector<WPARAM>{VK_F6, VK_F6}));
+  EXPECT_EQ(GetKeyState(VK_F5) & 0x8000, 0);
+  EXPECT_EQ(gMouseHookMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  UnhookWindowsHookEx(gKeyHook);
+  UnhookWindowsHookEx(mouse);
+}
+
+TEST_F(TInput, KeyStateFollowsTheMessagesRetrieved) {
+  HWND top = Top(0, 0, 100, 100);
+  TestPumpUntilIdle();
+  TestKeyDown(VK_SHIFT);
+  EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);  // not until the message is taken
+  TestPumpUntilIdle();
+  EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+  EXPECT_TRUE(GetKeyState(VK_LSHIFT) & 0x8000);
+  TestKeyUp(VK_SHIFT);
+  TestPumpUntilIdle();
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+  (void)top;
+}
+
+TEST_F(TInput, KeyboardLayoutAnswers) {
+  EXPECT_EQ(VkKeyScan(u'a'), 'A');
+  EXPECT_EQ(VkKeyScan(u'A'), 0x100 | 'A');
+  EXPECT_EQ(VkKeyScan(u'?'), 0x100 | VK_OEM_2);
+  EXPECT_EQ(VkKeyScan(u'\x00e9'), -1);
+  EXPECT_EQ(MapVirtualKey('A', MAPVK_VK_TO_VSC), 0x1Eu);
+  EXPECT_EQ(MapVirtualKey(0x1E, MAPVK_VSC_TO_VK), static_cast<UINT>('A'));
+  EXPECT_EQ(MapVirtualKey('A', MAPVK_VK_TO_CHAR), static_cast<UINT>('A'));
+  BYTE state[256] = {};
+  state[VK_CAPITAL] = 1;
+  WCHAR buf[2];
+  ASSERT_EQ(ToUnicode('Q', 0x10, state, buf, 2, 0), 1);
+  EXPECT_EQ(buf[0], u'Q');
+  state[VK_SHIFT] = 0x80;
+  ToUnicode('Q', 0x10, state, buf, 2, 0);
+  EXPECT_EQ(buf[0], u'q');  // shift undoes caps lock for letters
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)), 0x04090409u);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// Queues: posting and sending within and across threads, retrieval filters
+// and order, quitting, translation, timers on the test clock, hooks and
+// exceptions inside the pump.
+#include <atomic>
+#include <thread>
+
+#include "WindowTestSupport.h"
+#include "platform/win/LastError.h"
+
+namespace {
+
+using TMessages = TWindowTest;
+
+TEST_F(TMessages, PostedMessagesFromAnotherThreadArriveInOrder) {
+  HWND h = Top();
+  std::thread t([h] {
+    for (int i = 0; i < 100; ++i) PostMessage(h, WM_USER, static_cast<WPARAM>(i), 0);
+    PostMessage(h, WM_USER + 1, 0, 0);
+  });
+  std::vector<WPARAM> got;
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0)) {
+    if (m.message == WM_USER) got.push_back(m.wParam);
+    DispatchMessage(&m);
+    if (m.message == WM_USER + 1) break;
+  }
+  t.join();
+  ASSERT_EQ(got.size(), 100u);
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], i);
+}
+
+TEST_F(TMessages, CrossThreadSendIsAnsweredWhilePumpingAnotherRange) {
+  HWND h = Top();
+  Handler = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_APP + 5) {
+      EXPECT_TRUE(InSendMessage());
+      return static_cast<LRESULT>(w * 2);
+    }
+    return std::nullopt;
+  };
+  std::atomic<LRESULT> answer{0};
+  std::thread t([&] {
+    answer = SendMessage(h, WM_APP + 5, 21, 0);
+    PostMessage(h, WM_USER, 0, 0);
+  });
+  // Only WM_USER is asked for; the sent message is answered on the way.
+  MSG m;
+  ASSERT_TRUE(GetMessage(&m, nullptr, WM_USER, WM_USER));
+  EXPECT_EQ(m.message, WM_USER);
+  t.join();
+  EXPECT_EQ(answer.load(), 42);
+  EXPECT_FALSE(InSendMessage());
+}
+
+TEST_F(TMessages, SendMessageTimeoutGivesUpOnABusyThread) {
+  HWND h = Top();
+  std::atomic<bool> timedOut{false};
+  std::thread t([&] {
+    DWORD_PTR r = 0;
+    timedOut = SendMessageTimeout(h, WM_USER, 0, 0, SMTO_NORMAL, 20, &r) == 0 && GetLastError() == ERROR_TIMEOUT;
+  });
+  t.join();  // this thread never pumped
+  EXPECT_TRUE(timedOut.load());
+  TestPumpUntilIdle();  // the abandoned message is dropped, not handled late
+  EXPECT_EQ(Messages({WM_USER}).size(), 0u);
+}
+
+TEST_F(TMessages, PeekFiltersAndRemovalFlags) {
+  HWND a = Top();
+  HWND b = Top();
+  PostMessage(a, WM_USER + 1, 0, 0);
+  PostMessage(b, WM_USER + 2, 0, 0);
+  PostThreadMessage(GetCurrentThreadId(), WM_USER + 3, 0, 0);
+  MSG m;
+  EXPECT_TRUE(PeekMessage(&m, b, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_USER + 2u);
+  EXPECT_TRUE(PeekMessage(&m, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));  // only thread messages
+  EXPECT_EQ(m.message, WM_USER + 3u);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_USER + 5, WM_USER + 9, PM_REMOVE));
+  EXPECT_TRUE(PeekMessage(&m, nullptr, WM_USER + 1, WM_USER + 2, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+  EXPECT_EQ(HIWORD(GetQueueStatus(QS_POSTMESSAGE)), QS_POSTMESSAGE);
+  EXPECT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
+  EXPECT_EQ(m.message, WM_USER + 2u);
+}
+
+TEST_F(TMessages, QuitComesAfterPostedMessagesAndEndsGetMessage) {
+  HWND h = Top();
+  PostQuitMessage(3);
+  PostMessage(h, WM_USER, 0, 0);
+  MSG m;
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_USER);
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 3u);
+}
+
+TEST_F(TMessages, TranslateMakesCharactersFromKeys) {
+  HWND h = Top();
+  SetFocus(h);
+  TestPumpUntilIdle();
+  Log.clear();
+  TestPressKey('A', TestShift);
+  TestPressKey('1');
+  TestPressKey(VK_RETURN);
+  TestPressKey('C', TestCtrl);
+  TestPumpUntilIdle();
+  std::vector<WPARAM> chars;
+  for (const auto& m : Log)
+    if (m.msg == WM_CHAR) chars.push_back(m.wParam);
+  EXPECT_EQ(chars, (std::vector<WPARAM>{'A', '1', '\r', 3}));
+  const TLoggedMessage* down = Find(WM_KEYDOWN);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->wParam, VK_SHIFT);
+  EXPECT_EQ((down->lParam >> 16) & 0xFF, 0x2A);  // the scan code in the key data
+  EXPECT_EQ(down->lParam & 0xFFFF, 1);           // a repeat count of one
+}
+
+TEST_F(TMessages, AltKeysAreSystemKeys) {
+  HWND h = Top();
+  SetFocus(h);
+  TestPumpUntilIdle();
+  Log.clear();
+  TestPressKey('F', TestAlt);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Messages({WM_SYSKEYDOWN, WM_SYSCHAR, WM_KEYDOWN, WM_CHAR}, h),
+            (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR}));
+  EXPECT_TRUE(Find(WM_SYSCHAR)->lParam & (1 << 29));
+}
+
+TEST_F(TMessages, TimersFireOnTheAdvancedClockAndNotBefore) {
+  TTestClock clock;
+  HWND h = Top();
+  TestPumpUntilIdle();
+  ASSERT_EQ(SetTimer(h, 9, 100, nullptr), 9u);
+  DWORD start = GetTickCount();
+  TestPumpUntilIdle();
+  clock.Advance(99);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Messages({WM_TIMER}).size(), 0u);
+  clock.Advance(1);
+  TestPumpUntilIdle();
+  ASSERT_EQ(Messages({WM_TIMER}).size(), 1u);
+  EXPECT_EQ(Find(WM_TIMER)->wParam, 9u);
+  EXPECT_EQ(GetTickCount() - start, 100u);
+  Sleep(250);  // a sleep on the test clock moves it
+  TestPumpUntilIdle();
+  EXPECT_EQ(Messages({WM_TIMER}).size(), 2u);  // overdue timers come once, not once per period
+  EXPECT_TRUE(KillTimer(h, 9));
+  EXPECT_FALSE(KillTimer(h, 9));
+  clock.Advance(1000);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Messages({WM_TIMER}).size(), 2u);
+}
+
+int gTimerProcCalls = 0;
+void CountingTimerProc(HWND, UINT, UINT_PTR, DWORD) { ++gTimerProcCalls; }
+
+TEST_F(TMessages, ThreadTimersCallTheirProcedureAndForgedTimersCallNothing) {
+  TTestClock clock;
+  gTimerProcCalls = 0;
+  UINT_PTR id = SetTimer(nullptr, 0, 10, &CountingTimerProc);
+  ASSERT_NE(id, 0u);
+  clock.Advance(10);
+  TestPumpUntilIdle();
+  EXPECT_EQ(gTimerProcCalls, 1);
+  // A posted WM_TIMER naming a procedure of its choosing calls nothing.
+  PostThreadMessage(GetCurrentThreadId(), WM_TIMER, 12345, reinterpret_cast<LPARAM>(&CountingTimerProc));
+  TestPumpUntilIdle();
+  EXPECT_EQ(gTimerProcCalls, 1);
+  KillTimer(nullptr, id);
+}
+
+TEST_F(TMessages, PaintComesOnlyWhenTheQueueIsEmptyAndOnlyForTheInvalidPart) {
+  HWND h = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  Log.clear();
+  RECT part{10, 10, 30, 20};
+  RECT seen{};
+  Handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    BeginPaint(w, &ps);
+    seen = ps.rcPaint;
+    EndPaint(w, &ps);
+    return 0;
+  };
+  InvalidateRect(h, &part, TRUE);
+  PostMessage(h, WM_USER, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER);  // posted before paint
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);
+  DispatchMessage(&m);
+  EXPECT_EQ(seen, part);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));  // validated by BeginPaint
+  RECT upd;
+  EXPECT_FALSE(GetUpdateRect(h, &upd, FALSE));
+}
+
+LRESULT RaisingHook(int, WPARAM, LPARAM) { throw std::runtime_error("hook failed"); }
+std::string gReported;
+void Reporter(const char* what) { gReported = what; }
+
+TEST_F(TMessages, ExceptionsStayInsideThePumpAndAreReported) {
+  HWND h = Top();
+  TestPumpUntilIdle();
+  auto old = SetMessageExceptionReporter(&Reporter);
+  gReported.clear();
+  Handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_USER) throw std::runtime_error("procedure failed");
+    return std::nullopt;
+  };
+  PostMessage(h, WM_USER, 0, 0);
+  PostMessage(h, WM_USER + 1, 0, 0);
+  TestPumpUntilIdle();
+  EXPECT_NE(gReported.find("procedure failed"), std::string::npos);
+  EXPECT_EQ(Messages({WM_USER + 1}).size(), 1u);  // the pump went on
+
+  gReported.clear();
+  HHOOK hook = SetWindowsHookEx(WH_GETMESSAGE, &RaisingHook, nullptr, GetCurrentThreadId());
+  PostMessage(h, WM_USER + 2, 0, 0);
+  TestPumpUntilIdle();
+  UnhookWindowsHookEx(hook);
+  EXPECT_NE(gReported.find("hook failed"), std::string::npos);
+  EXPECT_EQ(Messages({WM_USER + 2}).size(), 1u);
+  SetMessageExceptionReporter(old);
+}
+
+HHOOK gSelfRemoving = nullptr;
+int gHookCalls = 0;
+LRESULT SelfRemovingHook(int code, WPARAM w, LPARAM l) {
+  ++gHookCalls;
+  UnhookWindowsHookEx(gSelfRemoving);
+  return CallNextHookEx(gSelfRemoving, code, w, l);
+}
+std::vector<UINT> gCalled;
+LRESULT CallWndHook(int code, WPARAM w, LPARAM l) {
+  gCalled.push_back(reinterpret_cast<CWPSTRUCT*>(l)->message);
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+TEST_F(TMessages, HooksChainAndMayUnhookThemselvesMidCall) {
+  HWND h = Top();
+  gCalled.clear();
+  gHookCalls = 0;
+  HHOOK inner = SetWindowsHookEx(WH_CALLWNDPROC, &CallWndHook, nullptr, 0);
+  gSelfRemoving = SetWindowsHookEx(WH_CALLWNDPROC, &SelfRemovingHook, nullptr, 0);
+  SendMessage(h, WM_USER + 7, 0, 0);
+  SendMessage(h, WM_USER + 8, 0, 0);
+  EXPECT_EQ(gHookCalls, 1);
+  EXPECT_EQ(gCalled, (std::vector<UINT>{WM_USER + 7, WM_USER + 8}));  // the next hook still ran
+  EXPECT_TRUE(UnhookWindowsHookEx(inner));
+  EXPECT_FALSE(UnhookWindowsHookEx(inner));
+  EXPECT_FALSE(SetWindowsHookEx(99, &CallWndHook, nullptr, 0));
+}
+
+}  // namespace

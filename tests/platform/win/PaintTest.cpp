@@ -1,0 +1,216 @@
+// The painting protocol on window surfaces: erasing with the class brush,
+// children clipped per style, scrolling pixels and the exposed band, the
+// virtual screen and the non-client area.
+#include <map>
+#include <memory>
+
+#include "WindowTestSupport.h"
+
+namespace {
+
+using TPaint = TWindowTest;
+
+// Paints the client area of every window it handles in one colour.
+struct TSolidPainter {
+  std::map<HWND, COLORREF> colours;
+  std::vector<std::pair<HWND, RECT>> painted;
+  std::optional<LRESULT> operator()(HWND h, UINT m, WPARAM, LPARAM) {
+    if (m != WM_PAINT || !colours.count(h)) return std::nullopt;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH b = CreateSolidBrush(colours[h]);
+    RECT r;
+    GetClientRect(h, &r);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    painted.emplace_back(h, ps.rcPaint);
+    EndPaint(h, &ps);
+    return 0;
+  }
+};
+
+TEST_F(TPaint, ParentsEraseWithTheClassBrushAndChildrenPaintOverThem) {
+  HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(top, 20, 20, 40, 30);
+  auto painter = std::make_shared<TSolidPainter>();
+  painter->colours[child] = RGB(255, 0, 0);
+  Handler = [painter](HWND h, UINT m, WPARAM w, LPARAM l) { return (*painter)(h, m, w, l); };
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadPixel(top, 5, 5), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(TestReadPixel(top, 25, 25), RGB(255, 0, 0));
+  EXPECT_EQ(TestReadPixel(child, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(TestReadPixel(child, 40, 0), CLR_INVALID);
+  // The screen shows what the surfaces hold.
+  EXPECT_EQ(TestReadScreenPixel(25, 25), RGB(255, 0, 0));
+}
+
+TEST_F(TPaint, ClipChildrenKeepsAParentsPaintOffItsChildren) {
+  for (bool clip : {false, true}) {
+    HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE | (clip ? WS_CLIPCHILDREN : 0));
+    HWND child = Child(top, 20, 20, 40, 30);
+    auto painter = std::make_shared<TSolidPainter>();
+    painter->colours[top] = RGB(0, 0, 255);
+    painter->colours[child] = RGB(0, 255, 0);
+    Handler = [painter](HWND h, UINT m, WPARAM w, LPARAM l) { return (*painter)(h, m, w, l); };
+    TestPumpUntilIdle();
+    ASSERT_EQ(TestReadPixel(child, 5, 5), RGB(0, 255, 0));
+    // The parent alone paints again; its child's pixels survive only with
+    // WS_CLIPCHILDREN.
+    painter->painted.clear();
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(TestReadPixel(child, 5, 5), clip ? RGB(0, 255, 0) : RGB(0, 0, 255)) << clip;
+    DestroyWindow(top);
+  }
+}
+
+TEST_F(TPaint, SiblingsClipEachOtherOnlyWithClipSiblings) {
+  HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  HWND first = Child(top, 10, 10, 50, 50, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 1);
+  HWND second = Child(top, 30, 30, 50, 50, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 2);
+  auto painter = std::make_shared<TSolidPainter>();
+  painter->colours[first] = RGB(255, 0, 0);
+  painter->colours[second] = RGB(0, 0, 255);
+  Handler = [painter](HWND h, UINT m, WPARAM w, LPARAM l) { return (*painter)(h, m, w, l); };
+  TestPumpUntilIdle();
+  // `first` is above `second` in the z-order: the overlap is first's.
+  EXPECT_EQ(TestReadPixel(top, 40, 40), RGB(255, 0, 0));
+  InvalidateRect(second, nullptr, TRUE);
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadPixel(top, 40, 40), RGB(255, 0, 0));
+  EXPECT_EQ(TestReadPixel(top, 70, 70), RGB(0, 0, 255));
+}
+
+TEST_F(TPaint, ScrollWindowExMovesPixelsAndInvalidatesTheExposedBand) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  HDC dc = GetDC(top);
+  for (int y = 0; y < 100; ++y) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(y, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, 100, y);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+  ReleaseDC(top, dc);
+  RECT update;
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  int kind = ScrollWindowEx(top, 0, -10, nullptr, nullptr, rgn, &update, SW_INVALIDATE);
+  EXPECT_EQ(kind, SIMPLEREGION);
+  EXPECT_EQ(update, (RECT{0, 90, 100, 100}));
+  EXPECT_EQ(TestReadPixel(top, 50, 0), RGB(10, 0, 0));
+  EXPECT_EQ(TestReadPixel(top, 50, 89), RGB(99, 0, 0));
+  RECT pending;
+  ASSERT_TRUE(GetUpdateRect(top, &pending, FALSE));
+  EXPECT_EQ(pending, (RECT{0, 90, 100, 100}));
+  DeleteObject(rgn);
+}
+
+TEST_F(TPaint, ScrollingMovesChildrenWhenAsked) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(top, 10, 50, 20, 20);
+  TestPumpUntilIdle();
+  Log.clear();
+  ScrollWindowEx(top, 0, -20, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE);
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(Messages({WM_MOVE}, child).size(), 1u);
+}
+
+TEST_F(TPaint, DrawingOnTheScreenShowsUntilWindowsRepaint) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  HDC screen = GetDC(nullptr);
+  RECT r{10, 10, 20, 20};
+  HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+  FillRect(screen, &r, b);
+  DeleteObject(b);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(TestReadScreenPixel(15, 15), RGB(1, 2, 3));
+  EXPECT_EQ(TestReadPixel(top, 15, 15), GetSysColor(COLOR_WINDOW));  // the window's own pixels are untouched
+  InvalidateRect(top, nullptr, TRUE);
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadScreenPixel(15, 15), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(TPaint, ValidationAndRedrawFlags) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND child = Child(top, 0, 0, 10, 10);
+  TestPumpUntilIdle();
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  RECT r;
+  EXPECT_TRUE(GetUpdateRect(child, &r, FALSE));
+  ValidateRect(top, nullptr);
+  EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
+  EXPECT_TRUE(GetUpdateRect(child, &r, FALSE));  // ValidateRect leaves children alone
+  Log.clear();
+  RedrawWindow(child, nullptr, nullptr, RDW_UPDATENOW);
+  EXPECT_EQ(Messages({WM_PAINT}, child).size(), 1u);
+  EXPECT_FALSE(GetUpdateRect(child, &r, FALSE));
+  // Hidden windows are not painted.
+  ShowWindow(child, SW_HIDE);
+  InvalidateRect(child, nullptr, TRUE);
+  Log.clear();
+  TestPumpUntilIdle();
+  EXPECT_EQ(Messages({WM_PAINT}, child).size(), 0u);
+}
+
+TEST_F(TPaint, NonClientAreaIsPaintedAndHitTested) {
+  HWND top = Top(10, 10, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL);
+  TestPumpUntilIdle();
+  RECT wr, cr;
+  GetWindowRect(top, &wr);
+  GetClientRect(top, &cr);
+  POINT c{0, 0};
+  ClientToScreen(top, &c);
+  struct Case {
+    POINT screen;
+    LRESULT hit;
+  };
+  int frame = GetSystemMetrics(SM_CXSIZEFRAME);
+  for (Case k : {Case{POINT{c.x + 5, c.y + 5}, HTCLIENT}, Case{POINT{wr.left + 60, wr.top + frame + 5}, HTCAPTION},
+                 Case{POINT{wr.right - frame - 5, wr.top + frame + 5}, HTCLOSE},
+                 Case{POINT{wr.left + 1, wr.top + 60}, HTLEFT}, Case{POINT{wr.right - 1, wr.bottom - 1}, HTBOTTOMRIGHT},
+                 Case{POINT{c.x + cr.right + 3, c.y + 40}, HTVSCROLL}, Case{POINT{wr.right + 5, wr.top}, HTNOWHERE}}) {
+    EXPECT_EQ(SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(k.screen.x, k.screen.y)), k.hit)
+        << k.screen.x << "," << k.screen.y;
+  }
+  // The caption is painted in the active caption colour.
+  HWND active = GetActiveWindow();
+  EXPECT_EQ(active, top);
+  HDC dc = GetWindowDC(top);
+  COLORREF cap = GetPixel(dc, frame + 2, frame + 2);
+  ReleaseDC(top, dc);
+  EXPECT_EQ(cap, GetSysColor(COLOR_ACTIVECAPTION));
+}
+
+TEST_F(TPaint, WmPrintDrawsTheWindowIntoAGivenDC) {
+  HWND top = Top(0, 0, 60, 40, WS_POPUP | WS_VISIBLE | WS_BORDER);
+  HWND child = Child(top, 10, 10, 10, 10);
+  auto painter = std::make_shared<TSolidPainter>();
+  painter->colours[child] = RGB(0, 128, 0);
+  Handler = [painter](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+    if (m == WM_PRINTCLIENT && painter->colours.count(h)) {
+      HBRUSH b = CreateSolidBrush(painter->colours[h]);
+      RECT r;
+      GetClientRect(h, &r);
+      FillRect(reinterpret_cast<HDC>(w), &r, b);
+      DeleteObject(b);
+      return 0;
+    }
+    return (*painter)(h, m, w, l);
+  };
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(60, 40, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  SendMessage(top, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+  EXPECT_EQ(GetPixel(mem, 0, 0), GetSysColor(COLOR_WINDOWFRAME));  // the border
+  EXPECT_EQ(GetPixel(mem, 5, 5), GetSysColor(COLOR_WINDOW));       // erased
+  EXPECT_EQ(GetPixel(mem, 15, 15), RGB(0, 128, 0));                // the child, printed in place
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+// Window classes, creation and destruction in their message order, window
+// longs and subclassing, properties, relations and bad handles.
+#include "WindowTestSupport.h"
+#include "platform/win/LastError.h"
+
+namespace {
+
+using TWindows = TWindowTest;
+
+TEST_F(TWindows, ClassesRegisterOnceAndAnswerTheirInfo) {
+  WNDCLASSEXW wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DROPSHADOW;
+  wc.lpfnWndProc = &DefWindowProc;
+  wc.cbWndExtra = 16;
+  wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
+  wc.lpszClassName = u"QmClassInfo";
+  ATOM atom = RegisterClassEx(&wc);
+  ASSERT_NE(atom, 0);
+  EXPECT_EQ(RegisterClassEx(&wc), 0);
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+
+  WNDCLASSW info;
+  ASSERT_TRUE(GetClassInfo(nullptr, u"qmclassinfo", &info));  // names without regard to case
+  EXPECT_EQ(info.style, wc.style);
+  EXPECT_EQ(info.cbWndExtra, 16);
+  EXPECT_EQ(info.hbrBackground, wc.hbrBackground);
+
+  HWND h = CreateWindowEx(0, MAKEINTATOM(atom), u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(GetClassLong(h, GCL_STYLE), wc.style);
+  SetWindowLongPtr(h, 8, 0x1234);
+  EXPECT_EQ(GetWindowLongPtr(h, 8), 0x1234);
+  EXPECT_EQ(GetWindowLongPtr(h, 9), 0);  // past the extra bytes
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+  EXPECT_FALSE(UnregisterClass(u"QmClassInfo", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
+  DestroyWindow(h);
+  EXPECT_TRUE(UnregisterClass(u"QmClassInfo", nullptr));
+  EXPECT_FALSE(GetClassInfo(nullptr, u"QmClassInfo", &info));
+  EXPECT_FALSE(CreateWindowEx(0, u"QmClassInfo", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(TWindows, ChildLifeRunsInTheDocumentedMessageOrder) {
+  HWND top = Top();
+  Log.clear();
+  HWND child = Child(top, 10, 10, 50, 40, WS_CHILD, 7);
+  ASSERT_TRUE(child);
+  EXPECT_EQ(Sequence({WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_PARENTNOTIFY}),
+            (std::vector<std::pair<HWND, UINT>>{{child, WM_NCCREATE},
+                                                {child, WM_NCCALCSIZE},
+                                                {child, WM_CREATE},
+                                                {child, WM_SIZE},
+                                                {child, WM_MOVE},
+                                                {top, WM_PARENTNOTIFY}}));
+  EXPECT_EQ(Find(WM_PARENTNOTIFY)->wParam, MAKEWPARAM(WM_CREATE, 7));
+
+  Log.clear();
+  ShowWindow(child, SW_SHOW);
+  EXPECT_EQ(Messages({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE}, child),
+            (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+  EXPECT_TRUE(IsWindowVisible(child));
+
+  Log.clear();
+  MoveWindow(child, 20, 30, 80, 60, TRUE);
+  EXPECT_EQ(Messages({WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}, child),
+            (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
+  EXPECT_EQ(Find(WM_SIZE, child)->lParam, MAKELPARAM(80, 60));
+  EXPECT_EQ(Find(WM_MOVE, child)->lParam, MAKELPARAM(20, 30));
+
+  Log.clear();
+  SetFocus(child);
+  EXPECT_EQ(GetFocus(), child);
+  HWND other = Child(top, 0, 0, 5, 5);
+  Log.clear();
+  SetFocus(other);
+  EXPECT_EQ(Sequence({WM_KILLFOCUS, WM_SETFOCUS}),
+            (std::vector<std::pair<HWND, UINT>>{{child, WM_KILLFOCUS}, {other, WM_SETFOCUS}}));
+  EXPECT_EQ(Find(WM_KILLFOCUS)->wParam, reinterpret_cast<WPARAM>(other));
+  EXPECT_EQ(Find(WM_SETFOCUS)->wParam, reinterpret_cast<WPARAM>(child));
+
+  HWND grandchild = Child(child, 1, 1, 5, 5);
+  Log.clear();
+  EXPECT_TRUE(DestroyWindow(child));
+  EXPECT_EQ(Sequence({WM_DESTROY, WM_NCDESTROY}),
+            (std::vector<std::pair<HWND, UINT>>{{child, WM_DESTROY},
+                                                {grandchild, WM_DESTROY},
+                                                {grandchild, WM_NCDESTROY},
+                                                {child, WM_NCDESTROY}}));
+  EXPECT_EQ(Find(WM_PARENTNOTIFY, top)->wParam, MAKEWPARAM(WM_DESTROY, 7));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_FALSE(IsWindow(grandchild));
+  EXPECT_TRUE(IsWindow(top));
+}
+
+TEST_F(TWindows, CreationFailsWhenNcCreateOrCreateRefuses) {
+  struct Case {
+    UINT refused;
+    LRESULT answer;
+  };
+  for (Case c : {Case{WM_NCCREATE, FALSE}, Case{WM_CREATE, -1}}) {
+    Log.clear();
+    Handler = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m == c.refused) return c.answer;
+      return std::nullopt;
+    };
+    HWND h = Top();
+    EXPECT_FALSE(h) << c.refused;
+    EXPECT_EQ(Messages({WM_NCDESTROY}).size(), 1u) << c.refused;
+    EXPECT_EQ(GetTopWindow(nullptr), nullptr);
+  }
+}
+
+TEST_F(TWindows, OwnedWindowsAreDestroyedWithTheirOwner) {
+  HWND owner = Top();
+  HWND owned = CreateWindowEx(0, kClass, u"", WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+  EXPECT_EQ(GetParent(owned), owner);  // a popup's parent is its owner
+  Log.clear();
+  DestroyWindow(owner);
+  EXPECT_FALSE(IsWindow(owned));
+  EXPECT_EQ(Sequence({WM_DESTROY}).front(), (std::pair<HWND, UINT>{owned, WM_DESTROY}));
+}
+
+LRESULT CALLBACK_Subclass(HWND h, UINT m, WPARAM w, LPARAM l);
+WNDPROC gPrevious = nullptr;
+int gSubclassSeen = 0;
+LRESULT CALLBACK_Subclass(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 1) {
+    ++gSubclassSeen;
+    return 42;
+  }
+  return CallWindowProc(gPrevious, h, m, w, l);
+}
+
+TEST_F(TWindows, SubclassingChainsAndUnsubclassingRestores) {
+  HWND h = Top();
+  gSubclassSeen = 0;
+  gPrevious = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CALLBACK_Subclass)));
+  EXPECT_EQ(gPrevious, &TWindowTest::Proc);
+  Log.clear();
+  EXPECT_EQ(SendMessage(h, WM_USER + 1, 0, 0), 42);
+  EXPECT_EQ(SendMessage(h, WM_USER + 2, 0, 0), 0);
+  EXPECT_EQ(gSubclassSeen, 1);
+  EXPECT_EQ(Messages({WM_USER + 1, WM_USER + 2}), (std::vector<UINT>{WM_USER + 2}));  // passed on
+
+  SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gPrevious));
+  Log.clear();
+  SendMessage(h, WM_USER + 1, 0, 0);
+  EXPECT_EQ(gSubclassSeen, 1);
+  EXPECT_EQ(Messages({WM_USER + 1}), (std::vector<UINT>{WM_USER + 1}));
+}
+
+TEST_F(TWindows, StyleChangesAreAnnouncedAndLongsKept) {
+  HWND h = Top();
+  Log.clear();
+  LONG_PTR old = SetWindowLongPtr(h, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+  EXPECT_EQ(old & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(Messages({WM_STYLECHANGING, WM_STYLECHANGED}), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+  EXPECT_EQ(GetWindowLongPtr(h, GWL_EXSTYLE), WS_EX_TOOLWINDOW);
+  SetWindowLongPtr(h, GWLP_USERDATA, 99);
+  SetWindowLongPtr(h, GWLP_ID, 5);
+  EXPECT_EQ(GetWindowLongPtr(h, GWLP_USERDATA), 99);
+  EXPECT_EQ(GetWindowLongPtr(h, GWLP_ID), 5);
+}
+
+TEST_F(TWindows, PropertiesAndRegisteredMessages) {
+  HWND h = Top();
+  int a = 0, b = 0;
+  EXPECT_TRUE(SetProp(h, u"Owner", &a));
+  EXPECT_TRUE(SetProp(h, u"OWNER", &b));  // the same name without regard to case
+  EXPECT_EQ(GetProp(h, u"owner"), &b);
+  EXPECT_EQ(RemoveProp(h, u"Owner"), &b);
+  EXPECT_EQ(GetProp(h, u"Owner"), nullptr);
+  UINT m = RegisterWindowMessage(u"QmPing");
+  EXPECT_GE(m, 0xC000u);
+  EXPECT_EQ(RegisterWindowMessage(u"qmping"), m);
+  EXPECT_NE(RegisterWindowMessage(u"QmPong"), m);
+  EXPECT_EQ(RegisterWindowMessage(u""), 0u);
+}
+
+TEST_F(TWindows, TextGoesThroughTheWindowsMessages) {
+  HWND h = Top();
+  EXPECT_TRUE(SetWindowText(h, u"Quillmap"));
+  char16_t buf[4];
+  EXPECT_EQ(GetWindowText(h, buf, 4), 3);  // cut to the buffer
+  EXPECT_EQ(String(buf), u"Qui");
+  EXPECT_EQ(GetWindowTextLength(h), 8);
+  EXPECT_EQ(GetWindowTextString(h), u"Quillmap");
+  EXPECT_EQ(FindWindow(kClass, u"Quillmap"), h);
+  EXPECT_EQ(FindWindow(nullptr, u"Nothing"), nullptr);
+}
+
+TEST_F(TWindows, RelationsAndCoordinates) {
+  HWND top = Top(100, 100, 300, 200, WS_POPUP | WS_VISIBLE);
+  HWND a = Child(top, 10, 20, 50, 50, WS_CHILD | WS_VISIBLE, 1);
+  HWND b = Child(top, 100, 20, 50, 50, WS_CHILD | WS_VISIBLE, 2);
+  HWND inner = Child(a, 5, 5, 10, 10, WS_CHILD | WS_VISIBLE, 3);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), a);  // children in the order they were made
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+  EXPECT_EQ(GetParent(inner), a);
+  EXPECT_EQ(GetAncestor(inner, GA_ROOT), top);
+  EXPECT_TRUE(IsChild(top, inner));
+  EXPECT_FALSE(IsChild(b, inner));
+  POINT p{0, 0};
+  ClientToScreen(inner, &p);
+  EXPECT_EQ(p, (POINT{115, 125}));
+  EXPECT_EQ(WindowFromPoint(POINT{116, 126}), inner);
+  EXPECT_EQ(WindowFromPoint(POINT{205, 125}), b);
+  EXPECT_EQ(ChildWindowFromPoint(top, POINT{12, 22}), a);
+  POINT q{1, 2};
+  MapWindowPoints(inner, b, &q, 1);
+  EXPECT_EQ(q, (POINT{1 + 15 - 100, 2 + 25 - 20}));
+
+  std::vector<HWND> seen;
+  EnumChildWindows(
+      top,
+      [](HWND h, LPARAM l) {
+        reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&seen));
+  EXPECT_EQ(seen, (std::vector<HWND>{a, inner, b}));
+
+  // A window moves between a parent and the desktop.
+  EXPECT_EQ(SetParent(b, nullptr), top);
+  EXPECT_EQ(GetAncestor(b, GA_PARENT), GetDesktopWindow());
+  EXPECT_EQ(SetParent(b, top), GetDesktopWindow());
+  EXPECT_EQ(GetAncestor(b, GA_PARENT), top);
+  EXPECT_EQ(SetParent(top, inner), nullptr);  // not into its own descendant
+}
+
+TEST_F(TWindows, ZOrderFollowsSetWindowPos) {
+  HWND a = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
+  HWND b = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
+  EXPECT_EQ(GetTopWindow(nullptr), b);
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), a);
+  SetWindowPos(b, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(GetWindowLongPtr(b, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), b);  // a topmost window stays above
+  SetWindowPos(b, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_FALSE(GetWindowLongPtr(b, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(TWindows, NonClientAreaAndAdjustWindowRectAgree) {
+  struct Case {
+    DWORD style, ex;
+  };
+  for (Case c : {Case{WS_OVERLAPPEDWINDOW, 0}, Case{WS_POPUP | WS_BORDER, WS_EX_CLIENTEDGE},
+                 Case{WS_POPUP | WS_CAPTION | WS_VSCROLL | WS_HSCROLL, WS_EX_TOOLWINDOW}, Case{WS_POPUP, 0}}) {
+    HWND h = Top(50, 50, 300, 200, c.style, c.ex);
+    RECT client;
+    GetClientRect(h, &client);
+    RECT adj = client;
+    AdjustWindowRectEx(&adj, c.style & ~(WS_VSCROLL | WS_HSCROLL), FALSE, c.ex);
+    int bars = ((c.style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    EXPECT_EQ(adj.right - adj.left + bars, 300) << c.style;
+    DestroyWindow(h);
+  }
+}
+
+TEST_F(TWindows, BadAndDestroyedHandlesGiveTheDocumentedAnswers) {
+  HWND h = Top();
+  DestroyWindow(h);
+  HWND bogus = reinterpret_cast<HWND>(0x12345);
+  for (HWND bad : {h, bogus}) {
+    SetLastError(0);
+    EXPECT_FALSE(IsWindow(bad));
+    EXPECT_EQ(SendMessage(bad, WM_USER, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(PostMessage(bad, WM_USER, 0, 0));
+    EXPECT_FALSE(DestroyWindow(bad));
+    EXPECT_FALSE(ShowWindow(bad, SW_SHOW));
+    RECT r;
+    EXPECT_FALSE(GetWindowRect(bad, &r));
+    EXPECT_EQ(GetDC(bad), nullptr);
+    EXPECT_FALSE(SetTimer(bad, 1, 10, nullptr));
+    EXPECT_EQ(SetFocus(bad), nullptr);
+  }
+  EXPECT_FALSE(CreateWindowEx(0, kClass, u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
+}
+
+TEST_F(TWindows, AWindowMayDestroyItselfFromItsOwnProcedure) {
+  HWND h = Top();
+  int destroys = 0;
+  Handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_USER) {
+      DestroyWindow(w);
+      return 7;
+    }
+    if (m == WM_DESTROY) {
+      ++destroys;
+      EXPECT_TRUE(DestroyWindow(w));  // again from inside: answered, nothing more
+    }
+    return std::nullopt;
+  };
+  PostMessage(h, WM_USER, 0, 0);
+  PostMessage(h, WM_USER + 1, 0, 0);  // for a window that is gone by then
+  TestPumpUntilIdle();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(destroys, 1);
+  EXPECT_EQ(Messages({WM_USER + 1}).size(), 0u);
+}
+
+}  // namespace
