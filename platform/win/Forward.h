@@ -12,6 +12,10 @@ struct TRegKeyInfo;
 struct TModuleEntry;
 struct TExecutableVersion;
 struct TReportedVersion;
+class TDisplay;
+class TTestClock;
+struct TSurfaceView;
+struct TSoundRecord;
 
 // Geometry
 struct POINT;
@@ -43,3 +47,18 @@ struct SHELLEXECUTEINFO;
 struct OSVERSIONINFO;
 struct OSVERSIONINFOEX;
 struct VS_FIXEDFILEINFO;
+
+// Windows and messages
+struct MSG;
+struct WNDCLASSW;
+struct WNDCLASSEXW;
+struct CREATESTRUCTW;
+struct WINDOWPOS;
+struct NCCALCSIZE_PARAMS;
+struct MINMAXINFO;
+struct PAINTSTRUCT;
+struct SCROLLINFO;
+struct TRACKMOUSEEVENT;
+struct MONITORINFO;
+struct NONCLIENTMETRICSW;
+struct TVITEMW;
