@@ -131,6 +131,16 @@ TXmlNode* TBaseTarvixXMLConfiguration::WalkSectionPath(const String& fullPath, b
   }
   String rest = fullPath;
   const String delimiter(1, FSectionDelimiter);
+  if (create) {
+    // A section that is made always gets a value (or a list's line) below
+    // it: a path whose values the file could not hold is refused before
+    // anything is made, as a value it could not hold is.
+    String parts = fullPath;
+    Integer levels = 2;  // the root element and the value
+    while (!SplitFirstToken(parts, delimiter, false).empty()) ++levels;
+    if (levels > XmlMaxDepth)
+      throw EXmlError(Format(u"The section path is nested too deeply (more than %d levels)", {XmlMaxDepth - 2}));
+  }
   for (;;) {
     String part = SplitFirstToken(rest, delimiter, false);
     if (part.empty()) break;

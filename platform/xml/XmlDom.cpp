@@ -241,10 +241,46 @@ TXmlNode* TXmlNode::InsertBefore(TXmlNode* child, TXmlNode* refChild) {
       throw EXmlError(Format(u"A %s node cannot be a child of the document", {child->NodeName()}));
     }
   }
+  if (child->FNodeType == ntElement && child->FParent != this) {
+    Integer height = child->FFirstChild ? XmlElementHeight(child) : 1;
+    if (XmlElementDepth(this) + height > XmlMaxDepth)
+      throw EXmlError(Format(u"The elements would be too deeply nested (more than %d levels)", {XmlMaxDepth}));
+  }
   if (child == refChild) return child;
   child->Unlink();
   child->Link(this, refChild);
   return child;
+}
+
+Integer XmlElementDepth(const TXmlNode* node) {
+  Integer depth = 0;
+  for (; node; node = node->ParentNode())
+    if (node->NodeType() == ntElement) ++depth;
+  return depth;
+}
+
+Integer XmlElementHeight(const TXmlNode* root) {
+  Integer best = 0;
+  Integer depth = 0;  // elements from the root down to the current node's parent
+  const TXmlNode* n = root;
+  for (;;) {
+    Integer here = depth + (n->NodeType() == ntElement ? 1 : 0);
+    if (here > best) best = here;
+    if (n->FirstChild()) {
+      depth = here;
+      n = n->FirstChild();
+      continue;
+    }
+    for (;;) {
+      if (n == root) return best;
+      if (n->NextSibling()) {
+        n = n->NextSibling();
+        break;
+      }
+      n = n->ParentNode();
+      if (n->NodeType() == ntElement) --depth;
+    }
+  }
 }
 
 TXmlNode* TXmlNode::RemoveChild(TXmlNode* child) {

@@ -38,8 +38,15 @@
 // every element, comment and processing instruction starts its own line,
 // indented by two blanks per level, and every line ends with CR LF. Elements
 // whose content is text only, or mixed text and markup, stay on one line as
-// they are, so that indenting never changes a text. Files are written whole
-// to a new file that then replaces the old one.
+// they are, so that indenting never changes a text; past 32 levels the
+// indent grows no more. Files are written whole to a new file that then
+// replaces the old one.
+//
+// Depth. Elements nest at most XmlMaxDepth levels (the document element is
+// level 1): the reader refuses a deeper document, through entities or not,
+// the model refuses an insertion that would make one, and the writer
+// refuses to write one (or one too large for the reader), so that every
+// file written loads again.
 
 #include <memory>
 #include <vector>
@@ -78,6 +85,8 @@ struct TSetTraits<TXmlSaveOption> {
   static constexpr int Count = 3;
 };
 using TXmlSaveOptions = TSet<TXmlSaveOption>;
+
+inline constexpr Integer XmlMaxDepth = 256;
 
 // Misuse of the model: a bad name, a character XML cannot hold, a node of
 // another document, an insertion that would make a cycle, an unsupported
@@ -267,6 +276,13 @@ class TXmlDocument : public TObject {
   String FStandalone;
   bool FPreserveWhiteSpace = false;
 };
+
+// The deepest level of elements in the subtree of `node` (1 for an element
+// without child elements, 0 where there is no element), found without
+// recursion.
+Integer XmlElementHeight(const TXmlNode* node);
+// The levels of elements from `node` up to its document, itself included.
+Integer XmlElementDepth(const TXmlNode* node);
 
 // A document that several holders share (a store hands its document out and
 // takes one in); the last holder to let go frees it.

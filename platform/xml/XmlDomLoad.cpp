@@ -10,7 +10,8 @@
 // entities are expanded here, by us, within a budget, so that nested
 // entities cannot blow a small file up into a huge tree. A reference to an
 // external or undeclared entity refuses the document. The element depth is
-// bounded by the library's own limit (no XML_PARSE_HUGE).
+// bounded by the library's own limit (no XML_PARSE_HUGE) for the text and by
+// ours (XmlMaxDepth, just below it) for the tree that entities make.
 #include "platform/xml/XmlDom.h"
 
 #include <libxml/SAX2.h>
@@ -23,6 +24,7 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -193,6 +195,10 @@ struct TParseState {
   bool Refused = false;  // a reference that we do not expand stopped the parse
 };
 
+String TooDeep() {
+  return Format(u"The document is too deeply nested (more than %d levels of elements)", {XmlMaxDepth});
+}
+
 String FromXml(const xmlChar* s) {
   return s ? UTF8ToString(reinterpret_cast<const char*>(s)) : String();
 }
@@ -215,6 +221,9 @@ void OnStructuredError(void* userData, xmlErrorPtr error) {
   state->Line = error->line;
   state->Column = error->int2;
   state->Reason = CleanReason(error->message);
+  // The parser's own depth limit lies just above ours: one message for both.
+  if (error->code == XML_ERR_INTERNAL_ERROR && state->Reason.rfind(u"Excessive depth in document", 0) == 0)
+    state->Reason = TooDeep();
 }
 
 // Content references to entities go through here before they enter the
@@ -257,14 +266,31 @@ class TBuilder {
         FBudget(kBaseBudget + (inputSize < kBaseBudget ? inputSize : kBaseBudget) * 16) {}
 
   void Document(xmlDocPtr xdoc) {
-    String pending;
-    Content(xdoc->children, FDoc.Node(), pending, FPreserve, 0);
+    // Text outside the document element is never kept: the document's own
+    // list flushes none.
+    FFrames.push_back({xdoc->children, FDoc.Node(), 0, FPreserve, 0, 0, false});
+    Walk();
   }
 
  private:
   // What entity expansion may add, in characters (a node counts as 64).
   static constexpr size_t kBaseBudget = 4u << 20;
   static constexpr int kMaxEntityDepth = 40;
+
+  // One list of nodes being copied: the children of an element (or of the
+  // document), or the content of an entity expanded in place. The tree is
+  // walked with these on a stack of our own, not the machine's, so that no
+  // document can exhaust the stack, whatever its depth and entities.
+  struct TFrame {
+    xmlNodePtr Next;     // the next node of the list to copy
+    TXmlNode* Parent;    // where its nodes go
+    size_t Owner;        // the frame whose pending text this list adds to
+    bool Preserve;
+    int EntityDepth;
+    Integer Level;       // elements from the document down to Parent
+    bool OwnsPending;    // an element's (or the document's) own list
+    String Pending = {};  // text waiting for the next markup or the end
+  };
 
   // Nodes out of an entity have no line of their own; the reference in the
   // document that brought them in has.
@@ -315,8 +341,24 @@ class TBuilder {
     return true;
   }
 
-  void Content(xmlNodePtr first, TXmlNode* parent, String& pending, bool preserve, int entityDepth) {
-    for (xmlNodePtr n = first; n; n = n->next) {
+  void Walk() {
+    while (!FFrames.empty()) {
+      const size_t top = FFrames.size() - 1;
+      xmlNodePtr n = FFrames[top].Next;
+      if (!n) {
+        TFrame& f = FFrames[top];
+        if (f.OwnsPending) Flush(f.Parent, f.Pending, f.Preserve);
+        FFrames.pop_back();
+        continue;
+      }
+      FFrames[top].Next = n->next;
+      // Copies, as a push below may move the frames.
+      TXmlNode* parent = FFrames[top].Parent;
+      const size_t owner = FFrames[top].Owner;
+      const bool preserve = FFrames[top].Preserve;
+      const int entityDepth = FFrames[top].EntityDepth;
+      const Integer level = FFrames[top].Level;
+      String& pending = FFrames[owner].Pending;
       switch (n->type) {
         case XML_TEXT_NODE: {
           String text = FromXml(n->content);
@@ -329,10 +371,15 @@ class TBuilder {
           Spend(64, entityDepth, n);
           parent->AppendChild(FDoc.CreateCDATASection(FromXml(n->content)));
           break;
-        case XML_ELEMENT_NODE:
+        case XML_ELEMENT_NODE: {
           Flush(parent, pending, preserve);
-          Element(n, parent, preserve, entityDepth);
+          if (level >= XmlMaxDepth)
+            Refuse(n, TooDeep());
+          bool keep = preserve;
+          TXmlNode* el = Element(n, parent, keep, entityDepth);
+          FFrames.push_back({n->children, el, FFrames.size(), keep, entityDepth, level + 1, true});
           break;
+        }
         case XML_COMMENT_NODE:
           Flush(parent, pending, preserve);
           Spend(64, entityDepth, n);
@@ -349,7 +396,7 @@ class TBuilder {
             pending += text;
           } else {
             if (entityDepth == 0) FReference = n;
-            Content(ent->children, parent, pending, preserve, entityDepth + 1);
+            FFrames.push_back({ent->children, parent, owner, preserve, entityDepth + 1, level, false});
           }
           break;
         }
@@ -359,6 +406,8 @@ class TBuilder {
     }
   }
 
+  // An attribute's value, with its entities expanded. Entities nest
+  // kMaxEntityDepth levels at most, so this recursion is bounded.
   String AttributeValue(xmlNodePtr first, int entityDepth) {
     String value;
     for (xmlNodePtr n = first; n; n = n->next) {
@@ -379,7 +428,9 @@ class TBuilder {
     return value;
   }
 
-  void Element(xmlNodePtr n, TXmlNode* parent, bool preserve, int entityDepth) {
+  // The element itself with its attributes; its content follows through
+  // the walk. `preserve` becomes what its xml:space says.
+  TXmlNode* Element(xmlNodePtr n, TXmlNode* parent, bool& preserve, int entityDepth) {
     Spend(64, entityDepth, n);
     String name = FromXml(n->name);
     if (n->ns && n->ns->prefix) name = FromXml(n->ns->prefix) + u":" + name;
@@ -407,9 +458,7 @@ class TBuilder {
       el->SetAttribute(attrName, value);
     }
     if (entityDepth > 0) CheckNamespaces(el, n);
-    String pending;
-    Content(n->children, el, pending, preserve, entityDepth);
-    Flush(el, pending, preserve);
+    return el;
   }
 
   // The parser checks the namespaces of the document itself but not those
@@ -457,6 +506,7 @@ class TBuilder {
   bool FPreserve;
   size_t FBudget;
   xmlNodePtr FReference = nullptr;  // the outermost entity reference being expanded
+  std::vector<TFrame> FFrames;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // by a complete new one.
 #include "platform/xml/XmlDom.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/rtl/CodePages.h"
@@ -211,9 +212,15 @@ class TWriter {
     return text || !markup || PreservesSpace(el);
   }
 
+  // Past this many levels the indent stays as it is, so that a deep chain
+  // of elements does not cost the square of its depth in blanks.
+  static constexpr int kMaxIndentLevel = 32;
+
+  void Indent(int level) { Out.append(2 * static_cast<size_t>(std::min(level, kMaxIndentLevel)), ' '); }
+
   void Indented(const TXmlNode* n, int level) {
     if (n->NodeType() == ntText) return;  // blanks between markup; the indent replaces them
-    Out.append(2 * static_cast<size_t>(level), ' ');
+    Indent(level);
     if (n->NodeType() != ntElement) {
       Leaf(n);
     } else if (!n->HasChildNodes()) {
@@ -225,7 +232,7 @@ class TWriter {
       StartTag(n);
       Out += ">\r\n";
       for (const TXmlNode* c = n->FirstChild(); c; c = c->NextSibling()) Indented(c, level + 1);
-      Out.append(2 * static_cast<size_t>(level), ' ');
+      Indent(level);
       EndTag(n);
     }
     Out += "\r\n";
@@ -235,10 +242,16 @@ class TWriter {
 };
 
 std::string Serialise(const TXmlDocument& doc, TXmlSaveOptions options, bool mark) {
+  // What the reader would refuse is not written: the model keeps to the
+  // depth already, and this also bounds the writer's recursion.
+  if (XmlElementHeight(doc.Node()) > XmlMaxDepth)
+    throw EXmlError(Format(u"The document is too deeply nested to be read again (more than %d levels)", {XmlMaxDepth}));
   TWriter w(options.Contains(xoIndent));
+  const size_t markSize = mark ? 3 : 0;
   if (mark) w.Out += "\xEF\xBB\xBF";
   w.Declaration(doc, options.Contains(xoDeclareEncoding));
   w.TopLevel(doc.Node());
+  if (w.Out.size() - markSize > static_cast<size_t>(INT_MAX)) throw EXmlError(u"The document is too large to be read again");
   return std::move(w.Out);
 }
 

@@ -373,6 +373,44 @@ TEST_F(XmlConfigurationTest, ARefusedWriteKeepsWhatWasThere) {
   EXPECT_EQ(read->Text(), old->Text());
 }
 
+TEST_F(XmlConfigurationTest, EverythingTheStoreAcceptsLoadsAgain) {
+  // The deepest section path a value may have: the root element and the
+  // value itself take the other two levels of the file.
+  auto pathOf = [](int sections) {
+    String path;
+    for (int i = 0; i < sections; ++i) path += (i ? u"\\" : u"") + String(u"s");
+    return path;
+  };
+  const String deepest = pathOf(XmlMaxDepth - 2);
+  Config->WriteString(deepest, u"V", u"deep");
+  Config->WriteString(u"Top", u"V", u"kept");
+  const String before = Text();
+  EXPECT_THROW(Config->WriteString(pathOf(XmlMaxDepth - 1), u"V", u"x"), EXmlError);
+  TOwned<TStringList> lines = MakeOwned<TStringList>();
+  lines->Add(u"line");
+  EXPECT_THROW(Config->WriteStringList(pathOf(XmlMaxDepth - 2), u"L", lines.get()), EXmlError);
+  EXPECT_EQ(Text(), before);  // refused whole, no section made on the way
+  Config->SaveToFile(File("deep.xml"));
+  TOwned<TBaseTarvixXMLConfiguration> again = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
+  again->LoadFromFile(File("deep.xml"));
+  EXPECT_EQ(again->ReadString(deepest, u"V", u""), u"deep");
+  EXPECT_EQ(again->ReadString(u"Top", u"V", u""), u"kept");
+
+  // A file whose entities would nest the tree too deeply is refused on
+  // loading, not loaded and then saved in a form that cannot be read.
+  std::string dtd = "<?xml version=\"1.0\"?>\r\n<!DOCTYPE Tarvix [\r\n";
+  for (int e = 1; e >= 0; --e) {
+    std::string body;
+    for (int i = 0; i < 200; ++i) body += "<s Type=\"section\">";
+    if (e == 0) body += "&e1;";
+    for (int i = 0; i < 200; ++i) body += "</s>";
+    dtd += "<!ENTITY e" + std::to_string(e) + " '" + body + "'>\r\n";
+  }
+  Dir.Write("entities.xml", dtd + "]>\r\n<Tarvix>&e0;</Tarvix>\r\n");
+  EXPECT_THROW(again->LoadFromFile(File("entities.xml")), EXmlParseError);
+  EXPECT_EQ(again->ReadString(u"Top", u"V", u""), u"kept");
+}
+
 TEST_F(XmlConfigurationTest, BadNumbersRaiseConversionErrors) {
   Config->FromString(u"<Tarvix><S><I Int=\"12x\"/><B Bool=\"maybe\"/><T Bool=\"TRUE\"/>"
                      u"<L><Strings Count=\"two\"/></L><H Stream=\"0G\"/></S></Tarvix>");

@@ -364,11 +364,109 @@ TEST(XmlDom, NestingIsBounded) {
   auto doc = NewDoc();
   doc->LoadFromBytes(nested(200));
   EXPECT_EQ(doc->DocumentElement()->SelectNodes(u".//a").size(), 199u);
-  EXPECT_THROW(doc->LoadFromBytes(nested(100000)), EXmlParseError);
-  // A deep tree built by hand is freed without running out of stack.
+  doc->LoadFromBytes(nested(XmlMaxDepth));
+  for (int depth : {XmlMaxDepth + 1, 100000}) {
+    try {
+      doc->LoadFromBytes(nested(depth), u"deep.xml");
+      ADD_FAILURE() << depth << " levels loaded";
+    } catch (const EXmlParseError& e) {
+      EXPECT_EQ(e.Line(), 1) << depth;
+      EXPECT_EQ(e.Reason(), u"The document is too deeply nested (more than 256 levels of elements)") << depth;
+    }
+  }
+  // The tree holds to the same limit, whichever way it is built: a refused
+  // insertion leaves the nodes where they were.
   auto deep = NewDoc();
   TXmlNode* n = deep->Node();
-  for (int i = 0; i < 200000; ++i) n = n->AppendChild(deep->CreateElement(u"a"));
+  for (int i = 0; i < XmlMaxDepth; ++i) n = n->AppendChild(deep->CreateElement(u"a"));
+  TXmlNode* extra = deep->CreateElement(u"b");
+  EXPECT_THROW(n->AppendChild(extra), EXmlError);
+  EXPECT_EQ(extra->ParentNode(), nullptr);
+  EXPECT_FALSE(n->HasChildNodes());
+  TXmlNode* pair = deep->CreateElement(u"p");
+  pair->AppendChild(deep->CreateElement(u"q"));
+  EXPECT_THROW(n->ParentNode()->AppendChild(pair), EXmlError);  // two levels where one is left
+  n->ParentNode()->AppendChild(extra);                             // one fits
+  n->AppendChild(deep->CreateComment(u"not an element"));
+  TXmlNode* chain = deep->CreateElement(u"c");
+  for (TXmlNode* c = chain; XmlElementHeight(chain) < XmlMaxDepth;) c = c->AppendChild(deep->CreateElement(u"c"));
+  EXPECT_THROW(deep->DocumentElement()->AppendChild(chain), EXmlError);
+  EXPECT_EQ(XmlElementHeight(deep->Node()), XmlMaxDepth);
+  EXPECT_EQ(XmlElementDepth(n), XmlMaxDepth);
+  auto again = NewDoc();
+  again->LoadFromBytes(deep->SaveToBytes());
+  EXPECT_EQ(XmlElementHeight(again->Node()), XmlMaxDepth);
+}
+
+// Entities of 255 levels each, every one holding the next: each body on its
+// own stays within the parser's limit, together they nest thousands deep.
+std::string NestedEntities(int entities, int levels) {
+  std::string dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n";
+  for (int e = entities - 1; e >= 0; --e) {
+    std::string body;
+    for (int i = 0; i < levels; ++i) body += "<a>";
+    if (e + 1 < entities) body += "&e" + std::to_string(e + 1) + ";";
+    for (int i = 0; i < levels; ++i) body += "</a>";
+    dtd += "<!ENTITY e" + std::to_string(e) + " \"" + body + "\">\n";
+  }
+  return dtd + "]>\n<r>\n&e0;</r>\n";
+}
+
+TEST(XmlDom, EntitiesCannotNestADocumentTooDeeply) {
+  const std::string bytes = NestedEntities(19, 255);
+  EXPECT_LT(bytes.size(), 40000u);
+  String message;
+  // On a small stack too: nothing of the walk may recurse per level.
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 512 * 1024);
+  pthread_t thread;
+  struct TJob {
+    const std::string* Bytes;
+    String* Message;
+  } job{&bytes, &message};
+  auto run = [](void* p) -> void* {
+    auto* j = static_cast<TJob*>(p);
+    auto doc = MakeOwned<TXmlDocument>();
+    try {
+      doc->LoadFromBytes(*j->Bytes, u"entities.xml");
+    } catch (const EXmlParseError& e) {
+      *j->Message = e.Message();
+    }
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(message, u"XML error in \"entities.xml\" at line 24: "
+                     u"The document is too deeply nested (more than 256 levels of elements)");
+  // Entities that stay within the limit still expand.
+  auto doc = NewDoc();
+  doc->LoadFromBytes(NestedEntities(2, 100));
+  EXPECT_EQ(XmlElementHeight(doc->Node()), 201);
+  auto back = NewDoc();
+  back->LoadFromBytes(doc->SaveToBytes(kConfigFormat));
+  EXPECT_EQ(back->SaveToBytes(), doc->SaveToBytes());
+}
+
+TEST(XmlDom, IndentingADeepChainStopsGrowingAfterAFewLevels) {
+  auto doc = NewDoc();
+  TXmlNode* n = doc->Node();
+  for (int i = 0; i < XmlMaxDepth; ++i) n = n->AppendChild(doc->CreateElement(u"a"));
+  const std::string text = doc->SaveToBytes(kConfigFormat);
+  size_t widest = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    size_t blanks = 0;
+    while (at + blanks < end && text[at + blanks] == ' ') ++blanks;
+    widest = std::max(widest, blanks);
+    at = end + 2;
+  }
+  EXPECT_EQ(widest, 64u);
+  auto back = NewDoc();
+  back->LoadFromBytes(text);
+  EXPECT_EQ(back->SaveToBytes(kConfigFormat), text);
 }
 
 TEST(XmlDom, ValuesAreEscapedAndSurviveARoundTrip) {
