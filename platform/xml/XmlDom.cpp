@@ -132,6 +132,10 @@ TXmlNode* TXmlNode::NextInTree(const TXmlNode* node, const TXmlNode* root) {
   return nullptr;
 }
 
+struct TXmlNode::TAttributeIndex {
+  std::unordered_map<String, size_t> Positions;
+};
+
 TXmlNode::~TXmlNode() {
   // Frees the subtree without recursion: each child's children move up in
   // its place before it goes, so that no destructor below has children left
@@ -339,9 +343,19 @@ void TXmlNode::SetText(const String& value) {
 }
 
 int TXmlNode::AttributeIndex(StringView name) const {
-  for (size_t i = 0; i < FAttributes.size(); ++i)
-    if (FAttributes[i].first == name) return static_cast<int>(i);
-  return -1;
+  // A few attributes are found fastest by looking at each.
+  constexpr size_t kIndexFrom = 16;
+  if (FAttributes.size() < kIndexFrom) {
+    for (size_t i = 0; i < FAttributes.size(); ++i)
+      if (FAttributes[i].first == name) return static_cast<int>(i);
+    return -1;
+  }
+  if (!FAttributeIndex) {
+    FAttributeIndex = std::make_unique<TAttributeIndex>();
+    for (size_t i = 0; i < FAttributes.size(); ++i) FAttributeIndex->Positions.emplace(FAttributes[i].first, i);
+  }
+  auto it = FAttributeIndex->Positions.find(String(name));
+  return it == FAttributeIndex->Positions.end() ? -1 : static_cast<int>(it->second);
 }
 
 const String& TXmlNode::AttributeName(Integer index) const {
@@ -374,16 +388,21 @@ void TXmlNode::SetAttribute(const String& name, const String& value) {
   CheckName(name, u"attribute");
   CheckChars(value);
   FAttributes.emplace_back(name, value);
+  if (FAttributeIndex) FAttributeIndex->Positions.emplace(name, FAttributes.size() - 1);
 }
 
 bool TXmlNode::RemoveAttribute(StringView name) {
   int i = AttributeIndex(name);
   if (i < 0) return false;
   FAttributes.erase(FAttributes.begin() + i);
+  FAttributeIndex.reset();  // the positions after it moved
   return true;
 }
 
-void TXmlNode::RemoveAllAttributes() { FAttributes.clear(); }
+void TXmlNode::RemoveAllAttributes() {
+  FAttributes.clear();
+  FAttributeIndex.reset();
+}
 
 // ---------------------------------------------------------------------------
 // Path selection

@@ -194,6 +194,7 @@ class TXmlNode : public TObject {
   void Unlink();
   void Link(TXmlNode* parent, TXmlNode* before);
   int AttributeIndex(StringView name) const;
+  struct TAttributeIndex;
 
   TNodeType FNodeType;
   TXmlDocument* FDocument;
@@ -205,6 +206,10 @@ class TXmlNode : public TObject {
   String FName;   // element name, processing-instruction target
   String FValue;  // text, CDATA, comment, processing-instruction data
   std::vector<std::pair<String, String>> FAttributes;
+  // Positions by name for an element with many attributes, made when first
+  // needed and dropped when an attribute goes, so that setting each of many
+  // attributes does not search all the others.
+  mutable std::unique_ptr<TAttributeIndex> FAttributeIndex;
 };
 
 class TXmlDocument : public TObject {

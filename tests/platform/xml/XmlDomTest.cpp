@@ -469,6 +469,38 @@ TEST(XmlDom, IndentingADeepChainStopsGrowingAfterAFewLevels) {
   EXPECT_EQ(back->SaveToBytes(kConfigFormat), text);
 }
 
+TEST(XmlDom, ManyAttributesAreFoundByName) {
+  auto doc = NewDoc();
+  TXmlNode* el = doc->CreateElement(u"e");
+  doc->SetDocumentElement(el);
+  std::string bytes = "<e";
+  for (int i = 0; i < 2000; ++i) {
+    String name = u"a" + UTF8ToString(std::to_string(i));
+    el->SetAttribute(name, name);
+    bytes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  }
+  bytes += "/>";
+  el->SetAttribute(u"a5", u"five");  // in place
+  EXPECT_TRUE(el->RemoveAttribute(u"a3"));
+  EXPECT_FALSE(el->HasAttribute(u"a3"));
+  el->SetAttribute(u"a3", u"back");  // at the end now
+  EXPECT_EQ(el->AttributeCount(), 2000);
+  EXPECT_EQ(el->AttributeName(1999), u"a3");
+  EXPECT_EQ(el->GetAttribute(u"a3"), u"back");
+  EXPECT_EQ(el->GetAttribute(u"a4"), u"a4");
+  EXPECT_EQ(el->GetAttribute(u"a5"), u"five");
+  EXPECT_EQ(el->GetAttribute(u"a1999"), u"a1999");
+  EXPECT_EQ(el->GetAttribute(u"a2000"), u"");
+  el->RemoveAllAttributes();
+  EXPECT_FALSE(el->HasAttribute(u"a4"));
+  el->SetAttribute(u"a4", u"x");
+  EXPECT_EQ(el->AttributeName(0), u"a4");
+  EXPECT_EQ(el->GetAttribute(u"a4"), u"x");
+  doc->LoadFromBytes(bytes);
+  EXPECT_EQ(doc->DocumentElement()->GetAttribute(u"a1234"), u"1234");
+  EXPECT_EQ(doc->DocumentElement()->AttributeCount(), 2000);
+}
+
 TEST(XmlDom, ValuesAreEscapedAndSurviveARoundTrip) {
   const String values[] = {
       u"a & b", u"<tag>", u"x > y", u"say \"hi\"", u"it's", u"one\r\ntwo", u"lf\nonly", u"cr\ronly", u"tab\there",
