@@ -122,6 +122,13 @@ void ExpectSameAsStringList(const TTempFolder& tmp, TTextFileReader& reader, con
   EXPECT_EQ(ByDecodeText(bytes), ByStringListStream(bytes));
 }
 
+// The same comparison for bytes in memory only: the decoders are the same
+// as for a file, so most cases need no file of their own.
+void ExpectSameAsStringListInMemory(const std::string& bytes, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(ByDecodeText(bytes), ByStringListStream(bytes));
+}
+
 std::string Bytes(std::initializer_list<int> list) {
   std::string s;
   for (int b : list) s.push_back(static_cast<char>(b));
@@ -229,18 +236,27 @@ TEST(TextFiles, AgreeWithTheStringListOnRandomText) {
 // Breaks of every kind at every place of two blocks of sixty-four, with
 // more than a block of text behind them and breaks close together, so
 // that every shift the fast paths make when a lone CR or LF becomes CR LF
-// is taken, and a CR LF split between two blocks.
+// is taken, and a CR LF split between two blocks. Every place is compared
+// in memory; the places at and around the block edges go through files
+// too, read whole and in parts.
 TEST(TextFiles, AgreeWithTheStringListOnBreaksAtEveryPlaceOfABlock) {
   const std::vector<std::string> breaks = {"\n", "\r", "\r\n", "\n\n", "\r\r", "\n\r", "\r\n\n", "\n x\n y\r\nz\rw\n"};
+  auto throughFiles = [](int at) { return at % 16 == 0 || at % 16 == 15 || at % 64 == 1; };
   TTempFolder tmp;
   TTextFileReader reader;
   for (const std::string& b : breaks) {
     for (int at = 0; at < 136; ++at) {
       const std::string text = std::string(static_cast<size_t>(at), 'x') + b + std::string(20, 'y') + b + "z" + b +
                                std::string(static_cast<size_t>(140 - at), 'q');
-      ExpectSameAsStringList(tmp, reader, text, "break " + std::to_string(at));
-      ExpectSameAsStringList(tmp, reader, text + "\xE9" + text, "break and high byte " + std::to_string(at));
-      ExpectSameAsStringList(tmp, reader, text + std::string(1, '\0') + text, "break and NUL " + std::to_string(at));
+      const std::pair<std::string, std::string> cases[] = {
+          {"break ", text},
+          {"break and high byte ", text + "\xE9" + text},
+          {"break and NUL ", text + std::string(1, '\0') + text},
+      };
+      for (const auto& [what, bytes] : cases) {
+        if (throughFiles(at)) ExpectSameAsStringList(tmp, reader, bytes, what + std::to_string(at));
+        else ExpectSameAsStringListInMemory(bytes, what + std::to_string(at));
+      }
     }
   }
 }
