@@ -107,7 +107,8 @@ function(qm_all_tests)
     add_executable(${name}_tests ${tests} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp ${units})
     target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE qm_${name} GTest::gtest GTest::gmock)
-    target_compile_definitions(${name}_tests PRIVATE QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_compile_definitions(${name}_tests PRIVATE QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
     # Every test case is a ctest test of its own, so that a failure names its
     # case and the slow cases of one program run beside each other. The cases
     # are listed when ctest runs, not at build time, so that a build never

@@ -1,7 +1,8 @@
 // Pictures of what the graphics layer draws, for a person to look at: shapes,
 // edges, frame controls, text and image lists, written as PNG files into
-// $QM_GALLERY_DIR (default: a "gallery" folder in the working directory, the
-// build folder under ctest). Also checks that PNG files read back as written.
+// $QM_GALLERY_DIR (default: the "gallery" folder of the build folder, wherever
+// the program runs from). Also checks that PNG files read back as written and
+// that a few pixels of each picture are what was drawn there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,7 +21,7 @@ namespace {
 
 std::filesystem::path GalleryDir() {
   const char* env = std::getenv("QM_GALLERY_DIR");
-  std::filesystem::path p = env && *env ? std::filesystem::path(env) : std::filesystem::current_path() / "gallery";
+  std::filesystem::path p = env && *env ? std::filesystem::path(env) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
   std::filesystem::create_directories(p);
   return p;
 }
@@ -160,6 +161,12 @@ TEST(Gallery, Shapes) {
   RECT focus{435, 230, 470, 295};
   DrawFocusRect(dc, &focus);
   Save(s, "shapes.png");
+  // A few places whose colour is plain from what was drawn there.
+  EXPECT_EQ(s.At(10, 120), RGB(0, 0, 0));          // the rectangle's pen
+  EXPECT_EQ(s.At(35, 120), RGB(255, 220, 120));    // and its brush
+  EXPECT_EQ(s.At(10, 245), RGB(0x33, 0x99, 0xFF)); // the gradient's first column
+  EXPECT_EQ(s.At(280, 260), RGB(0, 0, 0));         // glass of no alpha keeps the black
+  EXPECT_EQ(s.At(319, 260), RGB(0, 200, 0));       // opaque glass covers it
 }
 
 TEST(Gallery, EdgesAndFrameControls) {
@@ -220,6 +227,11 @@ TEST(Gallery, EdgesAndFrameControls) {
   DeleteObject(up);
   DeleteDC(mem);
   Save(s, "edges_and_frame_controls.png");
+  // The first raised edge: its outer dark shadow at the bottom right, its
+  // middle filled with the face colour.
+  EXPECT_EQ(s.At(89, 45), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(s.At(10, 22), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(s.At(50, 34), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST(Gallery, Text) {
@@ -281,6 +293,14 @@ TEST(Gallery, Text) {
   SelectObject(dc, o);
   DeleteObject(g);
   Save(s, "text.png");
+  // The first line has ink; the margin left of it has none.
+  int ink = 0, margin = 0;
+  for (int y = 4; y < 18; ++y) {
+    for (int x = 8; x < 300; ++x) ink += s.At(x, y) != RGB(255, 255, 255);
+    for (int x = 0; x < 7; ++x) margin += s.At(x, y) != RGB(255, 255, 255);
+  }
+  EXPECT_GT(ink, 200);
+  EXPECT_EQ(margin, 0);
 }
 
 TEST(Gallery, ImageListStyles) {
@@ -309,6 +329,9 @@ TEST(Gallery, ImageListStyles) {
   DeleteObject(blue);
   ImageList_Destroy(il);
   Save(s, "image_list.png");
+  EXPECT_EQ(s.At(16, 16), RGB(0, 90, 200));       // the first image's disc
+  EXPECT_EQ(s.At(8, 8), RGB(255, 255, 255));      // and its masked corner
+  EXPECT_EQ(s.At(8 + 4 * 24 + 2, 8 + 13), RGB(0, 0, 0));  // the overlay's mark
 }
 
 }  // namespace
