@@ -220,7 +220,10 @@ TEST(Rtti, ClassFieldsInheritedFirstAndMostDerivedByName) {
 
 TEST(Rtti, ContextFindsTypesByQualifiedName) {
   TRttiContext ctx;
+  // A type is known once its information has been asked for; ask here, so
+  // that the case does not rest on the cases run before it.
   TypeInfo<geo::TSpot>();
+  TypeInfo<geo::TSheet>();
   EXPECT_EQ(ctx.FindType(u"Geo.TSpot"), ctx.GetType(TypeInfo<geo::TSpot>()));
   EXPECT_EQ(ctx.FindType(u"System.Integer"), ctx.GetType(TypeInfo<Integer>()));
   EXPECT_EQ(ctx.FindType(u"Geo.Nothing"), nullptr);
