@@ -172,9 +172,15 @@ void Offer(std::initializer_list<std::pair<UINT, std::string>> blocks) {
 
 std::string Utf16Bytes(const String& s) { return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2); }
 
+// Leaves the clipboard empty: its blocks live until someone empties it.
+class ClipboardText : public ::testing::Test {
+ protected:
+  void TearDown() override { Offer({}); }
+};
+
 }  // namespace
 
-TEST(ClipboardText, SetPutsTheTextWithItsZero) {
+TEST_F(ClipboardText, SetPutsTheTextWithItsZero) {
   Offer({});
   SetClipboardTextW(u"h\u00E9");
   ASSERT_TRUE(OpenClipboard(nullptr));
@@ -192,12 +198,12 @@ TEST(ClipboardText, SetPutsTheTextWithItsZero) {
   EXPECT_EQ(GetClipboardTextW(), u"h\u00E9");
 }
 
-TEST(ClipboardText, EightBitTextInTheLocalesCodePage) {
+TEST_F(ClipboardText, EightBitTextInTheLocalesCodePage) {
   Offer({{CF_LOCALE, std::string("\x09\x04\0\0", 4)}, {CF_TEXT, std::string("\x80x\0", 3)}});
   EXPECT_EQ(GetClipboardTextW(), u"\u20ACx");
 }
 
-TEST(ClipboardText, BlocksAreReadWithinTheirSize) {
+TEST_F(ClipboardText, BlocksAreReadWithinTheirSize) {
   struct Case {
     const char* What;
     std::initializer_list<std::pair<UINT, std::string>> Blocks;
