@@ -323,6 +323,13 @@ void TSrcPasLex::SpaceProc() {
   while (Run < fLineLen && fLine[Run] >= 1 && fLine[Run] <= 32 && !AtLineEnd(Run)) ++Run;
 }
 
+// A symbol of one character, or of two when the second is one of those given.
+void TSrcPasLex::SymbolProc(Char Second, Char OrSecond) {
+  fTokenID = tkSymbol;
+  const Char next = CharAt(Run + 1);
+  Run += next != 0 && (next == Second || next == OrSecond) ? 2 : 1;
+}
+
 void TSrcPasLex::CRProc() {
   fTokenID = tkSpace;
   ++Run;
@@ -446,14 +453,10 @@ void TSrcPasLex::Next() {
             Run += 2;
             AnsiProc();
           } else {
-            fTokenID = tkSymbol;
-            Run += CharAt(Run + 1) == u'.' ? 2 : 1;
+            SymbolProc(u'.');
           }
           break;
-        case u'.':
-          fTokenID = tkSymbol;
-          Run += CharAt(Run + 1) == u'.' ? 2 : 1;
-          break;
+        case u'.': SymbolProc(u'.'); break;
         case u'/':
           if (CharAt(Run + 1) == u'/' && fDelphiVersion >= dvDelphi2) {
             fTokenID = tkComment;
@@ -464,23 +467,14 @@ void TSrcPasLex::Next() {
           }
           break;
         case u':':
-        case u'>':
-          fTokenID = tkSymbol;
-          Run += CharAt(Run + 1) == u'=' ? 2 : 1;
-          break;
+        case u'>': SymbolProc(u'='); break;
         case u';':
           fTokenID = tkSymbol;
           ++Run;
           if (fRange == rsProperty || fRange == rsExports) fRange = rsUnKnown;
           break;
-        case u'<':
-          fTokenID = tkSymbol;
-          Run += CharAt(Run + 1) == u'=' || CharAt(Run + 1) == u'>' ? 2 : 1;
-          break;
-        case u'@':
-          fTokenID = tkSymbol;
-          Run += CharAt(Run + 1) == u'@' ? 2 : 1;
-          break;
+        case u'<': SymbolProc(u'=', u'>'); break;
+        case u'@': SymbolProc(u'@'); break;
         case u'{':
           if (CharAt(Run + 1) == u'$') fRange = fRange == rsAsm ? rsDirectiveAsm : rsDirective;
           else fRange = fRange == rsAsm ? rsBorAsm : rsBor;

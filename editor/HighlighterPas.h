@@ -129,6 +129,7 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   void StringProc();
   void SpaceProc();
   void CRProc();
+  void SymbolProc(Char Second, Char OrSecond = 0);
   bool ReadIdeAttribute(const String& Version, const String& Name, TSrcHighlighterAttributes* Into);
 
   bool fAsmStart = false;
