@@ -9,9 +9,6 @@
 // Each round times both sides back to back; the median of the per-round
 // ratios is reported, since the machine's speed drifts between seconds.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +27,10 @@
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
+
+// The plain read that the parser's benchmark times against.
+#define QM_PARSE_BENCH_NO_MAIN
+#include "bench/parse_bench.cpp"
 
 namespace {
 
@@ -52,28 +53,6 @@ std::vector<String> CollectFiles(const std::vector<String>& dirs) {
   }
   std::sort(files.begin(), files.end());
   return files;
-}
-
-// Every file's bytes into memory: the least any reader must do.
-uint64_t ReadAll(const std::vector<std::string>& paths) {
-  uint64_t total = 0;
-  for (const std::string& p : paths) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0) continue;
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-      std::string data(static_cast<size_t>(st.st_size), '\0');
-      size_t got = 0;
-      while (got < data.size()) {
-        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-      }
-      total += got;
-    }
-    ::close(fd);
-  }
-  return total;
 }
 
 struct TTotals {
@@ -118,7 +97,7 @@ int Run(int argc, char** argv) {
   for (const String& f : files) paths.push_back(UTF8Encode(f));
 
   // Warm the cache and fill the buffers the highlighter scans.
-  const uint64_t bytes = ReadAll(paths);
+  const uint64_t bytes = parse_bench::ReadAll(paths);
   std::vector<TOwned<TSrcEditStringList>> buffers;
   uint64_t unreadable = 0;
   for (const String& f : files) {
@@ -137,7 +116,7 @@ int Run(int argc, char** argv) {
   TTotals totals;
   for (int round = 0; round < kRounds; ++round) {
     auto t0 = Clock::now();
-    ReadAll(paths);
+    parse_bench::ReadAll(paths);
     const double read = Seconds(Clock::now() - t0);
     t0 = Clock::now();
     totals = Highlight(lex.get(), buffers);
