@@ -54,16 +54,14 @@ LRESULT CallFrom(Queue& q, size_t start, int type, int code, WPARAM wp, LPARAM l
 }  // namespace
 
 bool HasHooks(int type) {
-  auto q = CurrentQueue();
-  for (const auto& n : q->hooks)
+  Queue& q = ThisQueue();
+  if (q.hooks.empty()) return false;
+  for (const auto& n : q.hooks)
     if (n->type == type && !n->removed) return true;
   return false;
 }
 
-LRESULT CallHooks(int type, int code, WPARAM wp, LPARAM lp) {
-  auto q = CurrentQueue();
-  return CallFrom(*q, 0, type, code, wp, lp);
-}
+LRESULT CallHooks(int type, int code, WPARAM wp, LPARAM lp) { return CallFrom(ThisQueue(), 0, type, code, wp, lp); }
 
 }  // namespace wm
 

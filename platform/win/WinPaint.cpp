@@ -15,6 +15,27 @@ Window* MessageRoot();
 
 namespace {
 
+// Most regions here are one rectangle: those take plain rectangle arithmetic.
+bool OneRect(const gdi::Region& r, RECT& box) {
+  if (r.Bands.size() != 1 || r.Bands[0].xs.size() != 2) return false;
+  box = RECT{r.Bands[0].xs[0], r.Bands[0].y0, r.Bands[0].xs[1], r.Bands[0].y1};
+  return true;
+}
+
+gdi::Region And(const gdi::Region& a, const gdi::Region& b) {
+  RECT ra, rb, i;
+  if (OneRect(a, ra) && OneRect(b, rb)) return IntersectRect(&i, &ra, &rb) ? gdi::Region::FromRect(i) : gdi::Region();
+  return gdi::Region::Combine(a, b, RGN_AND);
+}
+
+gdi::Region Or(const gdi::Region& a, const gdi::Region& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  RECT ra, rb, u;
+  if (OneRect(a, ra) && OneRect(b, rb) && UnionRect(&u, &ra, &rb) && EqualRect(&u, &ra)) return a;
+  return gdi::Region::Combine(a, b, RGN_OR);
+}
+
 struct DCInfo {
   HWND hwnd = nullptr;
   HWND top = nullptr;
@@ -120,7 +141,7 @@ HDC MakeDC(Window* w, bool client, bool clipChildren, bool clipSiblings, const g
   if (limit) {
     gdi::Region l = *limit;
     l.Offset(origin.x, origin.y);
-    vis = gdi::Region::Combine(vis, l, RGN_AND);
+    vis = And(vis, l);
   }
   HDC dc = gdi::CreateSurfaceDC(surface, origin, &vis);
   if (dc) {
@@ -141,13 +162,15 @@ void ApplyToChildren(Window* w, const gdi::Region& rgnClient, UINT flags) {
     if (!c->Visible()) continue;
     gdi::Region inChild = rgnClient;
     inChild.Offset(-c->rect.left, -c->rect.top);
-    gdi::Region windowPart = gdi::Region::Combine(inChild, gdi::Region::FromRect(RECT{0, 0, c->Width(), c->Height()}),
-                                                  RGN_AND);
+    gdi::Region windowPart = And(inChild, gdi::Region::FromRect(RECT{0, 0, c->Width(), c->Height()}));
     if (windowPart.Empty()) continue;
     gdi::Region clientPart = windowPart;
     clientPart.Offset(-c->client.left, -c->client.top);
     UINT childFlags = flags & ~RDW_FRAME;
-    bool touchesFrame = !gdi::Region::Combine(windowPart, gdi::Region::FromRect(c->client), RGN_DIFF).Empty();
+    RECT wb, cb = c->client;
+    bool touchesFrame = OneRect(windowPart, wb)
+                            ? !(wb.left >= cb.left && wb.top >= cb.top && wb.right <= cb.right && wb.bottom <= cb.bottom)
+                            : !gdi::Region::Combine(windowPart, gdi::Region::FromRect(c->client), RGN_DIFF).Empty();
     if ((flags & RDW_INVALIDATE) && touchesFrame) c->ncPaint = true;
     InvalidateInternal(c, &clientPart, childFlags);
   }
@@ -162,19 +185,16 @@ gdi::Region VisibleRegion(Window* w, bool client, bool clipChildren, bool clipSi
   if (client) {
     rgn = gdi::Region::FromRect(RECT{off.x + w->client.left, off.y + w->client.top, off.x + w->client.right,
                                      off.y + w->client.bottom});
-    if (w->windowRgn) rgn = gdi::Region::Combine(rgn, WindowArea(w, off), RGN_AND);
+    if (w->windowRgn) rgn = And(rgn, WindowArea(w, off));
   } else {
     rgn = WindowArea(w, off);
   }
   bool siblings = clipSiblings || (w->style & WS_CLIPSIBLINGS);
   for (Window *c = w, *p = w->parent; !IsRoot(p); c = p, p = p->parent) {
     POINT po = OffsetInTop(p);
-    rgn = gdi::Region::Combine(
-        rgn,
-        gdi::Region::FromRect(RECT{po.x + p->client.left, po.y + p->client.top, po.x + p->client.right,
-                                   po.y + p->client.bottom}),
-        RGN_AND);
-    if (p->windowRgn) rgn = gdi::Region::Combine(rgn, WindowArea(p, po), RGN_AND);
+    rgn = And(rgn, gdi::Region::FromRect(RECT{po.x + p->client.left, po.y + p->client.top, po.x + p->client.right,
+                                              po.y + p->client.bottom}));
+    if (p->windowRgn) rgn = And(rgn, WindowArea(p, po));
     if (siblings) {
       for (Window* s : p->children) {
         if (s == c) break;
@@ -198,10 +218,10 @@ void InvalidateInternal(Window* w, const gdi::Region* rgnClient, UINT flags) {
     return;
   }
   gdi::Region box = gdi::Region::FromRect(ClientBox(w));
-  gdi::Region r = rgnClient ? gdi::Region::Combine(*rgnClient, box, RGN_AND) : box;
+  gdi::Region r = rgnClient ? And(*rgnClient, box) : box;
   if (flags & RDW_INVALIDATE) {
     if (!r.Empty()) {
-      w->update = gdi::Region::Combine(w->update, r, RGN_OR);
+      w->update = Or(w->update, r);
       if (flags & RDW_ERASE) w->erase = true;
     }
     if (flags & RDW_FRAME) w->ncPaint = true;
@@ -231,7 +251,7 @@ void ForgetWindowDCs(Window* w) {
 
 void MarkScreenDirty(const RECT& r) {
   Screen& sc = TheScreen();
-  sc.dirty = gdi::Region::Combine(sc.dirty, gdi::Region::FromRect(r), RGN_OR);
+  sc.dirty = Or(sc.dirty, gdi::Region::FromRect(r));
 }
 
 void DamageSurface(Window* top, const RECT& rc) {
@@ -239,7 +259,6 @@ void DamageSurface(Window* top, const RECT& rc) {
   RECT r;
   RECT all{0, 0, top->surface->s.Width, top->surface->s.Height};
   if (!IntersectRect(&r, &rc, &all)) return;
-  top->surface->damage = gdi::Region::Combine(top->surface->damage, gdi::Region::FromRect(r), RGN_OR);
   if (top->Visible()) MarkScreenDirty(RECT{r.left + top->rect.left, r.top + top->rect.top, r.right + top->rect.left,
                                            r.bottom + top->rect.top});
   if (TDisplay* d = CurrentDisplay()) d->SurfaceChanged(top->hwnd, r);
@@ -393,7 +412,7 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     Send(h, WM_NCPAINT, 1, 0);
     if (!(w = Find(h))) return nullptr;
   }
-  gdi::Region upd = gdi::Region::Combine(w->update, gdi::Region::FromRect(ClientBox(w)), RGN_AND);
+  gdi::Region upd = And(w->update, gdi::Region::FromRect(ClientBox(w)));
   w->update = gdi::Region();
   w->internalPaint = false;
   bool erase = w->erase;
@@ -535,7 +554,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
   gdi::Region src = gdi::Region::Combine(area, vis, RGN_AND);
   gdi::Region moved = src;
   moved.Offset(dx, dy);
-  gdi::Region dst = gdi::Region::Combine(moved, src.Empty() ? src : gdi::Region::Combine(area, vis, RGN_AND), RGN_AND);
+  gdi::Region dst = And(moved, src);
   if (top && top->surface && !dst.Empty()) {
     gdi::Region onSurface = dst;
     onSurface.Offset(org.x, org.y);

@@ -24,7 +24,6 @@ void TopSurface::Resize(int w, int h) {
   s.BitCount = 32;
   s.Base = reinterpret_cast<uint8_t*>(px.data());
   s.Pitch = static_cast<ptrdiff_t>(w) * 4;
-  damage = gdi::Region::FromRect(RECT{0, 0, w, h});
 }
 
 RECT NcInsets(DWORD style, DWORD exStyle, bool menu, bool topLevel) {

@@ -179,7 +179,7 @@ bool TakeMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) 
 }
 
 bool Fetch(MSG* out, HWND filter, UINT mn, UINT mx, UINT flags, bool wait) {
-  auto q = CurrentQueue();
+  Queue* q = &ThisQueue();
   for (;;) {
     if (TakeMessage(*q, out, filter, mn, mx, flags)) {
       if (HasHooks(WH_GETMESSAGE)) {
@@ -315,14 +315,11 @@ LRESULT SendMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     Broadcast(msg, wp, lp, false);
     return 0;
   }
-  std::shared_ptr<Queue> q = QueueOf(h);
+  std::shared_ptr<Queue> q;
+  if (Window* w = FindOwn(h, q)) return CallProc(w, msg, wp, lp);
   if (!q) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
-  }
-  if (OnThread(*q)) {
-    Window* w = Find(h);
-    return w ? CallProc(w, msg, wp, lp) : 0;
   }
   return SendAcross(q, h, msg, wp, lp, SMTO_NORMAL, INFINITE, nullptr);
 }
@@ -491,7 +488,7 @@ LRESULT DispatchMessage(const MSG* m) {
     if (m->message == WM_TIMER && m->lParam) {
       // Only a timer procedure that a live timer names is called: a posted
       // WM_TIMER with an address of its choosing is not a way to run code.
-      auto q = CurrentQueue();
+      Queue* q = &ThisQueue();
       TIMERPROC proc = nullptr;
       for (const Timer& t : q->timers)
         if (t.hwnd == m->hwnd && t.id == m->wParam && reinterpret_cast<LPARAM>(t.proc) == m->lParam) proc = t.proc;
@@ -593,10 +590,10 @@ DWORD GetMessagePos() {
   return MAKELONG(static_cast<WORD>(q->last.pt.x), static_cast<WORD>(q->last.pt.y));
 }
 
-LONG GetMessageTime() { return static_cast<LONG>(CurrentQueue()->last.time); }
+LONG GetMessageTime() { return static_cast<LONG>(ThisQueue().last.time); }
 LPARAM GetMessageExtraInfo() { return 0; }
 
-BOOL InSendMessage() { return CurrentQueue()->handling.empty() ? FALSE : TRUE; }
+BOOL InSendMessage() { return ThisQueue().handling.empty() ? FALSE : TRUE; }
 
 DWORD InSendMessageEx(LPVOID) {
   auto q = CurrentQueue();

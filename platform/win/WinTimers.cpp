@@ -68,6 +68,7 @@ uint64_t NextTimerDue(Queue& q) {
 }
 
 void RunSystemTimers(Queue& q) {
+  if (q.timers.empty()) return;
   uint64_t now = GetTickCount64();
   for (size_t i = 0; i < q.timers.size(); ++i) {
     Timer t = q.timers[i];
@@ -78,6 +79,7 @@ void RunSystemTimers(Queue& q) {
 }
 
 bool TakeDueTimer(Queue& q, HWND filter, UINT mn, UINT mx, bool remove, MSG* out) {
+  if (q.timers.empty()) return false;
   uint64_t now = GetTickCount64();
   if (!((mn == 0 && mx == 0) || (WM_TIMER >= mn && WM_TIMER <= mx))) return false;
   Timer* best = nullptr;

@@ -136,6 +136,21 @@ std::shared_ptr<Queue> CurrentQueue() {
   return tQueue.q;
 }
 
+Queue& ThisQueue() {
+  if (!tQueue.q) CurrentQueue();
+  return *tQueue.q;
+}
+
+Window* FindOwn(HWND h, std::shared_ptr<Queue>& other) {
+  std::lock_guard<std::mutex> l(T().lock);
+  auto it = T().windows.find(h);
+  if (it == T().windows.end()) return nullptr;
+  Window* w = it->second;
+  if (w->queue && w->queue->thread == std::this_thread::get_id()) return w;
+  other = w->queue;
+  return nullptr;
+}
+
 std::shared_ptr<Queue> QueueOf(HWND h) {
   std::lock_guard<std::mutex> l(T().lock);
   auto it = T().windows.find(h);

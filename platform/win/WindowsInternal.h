@@ -43,7 +43,6 @@ struct Queue;
 struct TopSurface {
   gdi::Surface s;
   std::vector<uint32_t> px;
-  gdi::Region damage;  // changed since the display last saw it
   void Resize(int w, int h);
 };
 
@@ -169,6 +168,9 @@ Window* Desktop();
 // The window, or nil with ERROR_INVALID_WINDOW_HANDLE.
 Window* Check(HWND h);
 std::shared_ptr<Queue> CurrentQueue();
+Queue& ThisQueue();                                 // the same, without sharing it
+// A window of this thread; for another thread's window nil, with its queue.
+Window* FindOwn(HWND h, std::shared_ptr<Queue>& other);
 std::shared_ptr<Queue> QueueOf(HWND h);            // any thread
 std::shared_ptr<Queue> QueueOfThread(DWORD threadId);
 void WakeQueue(Queue& q, UINT bits);               // with q.m held
