@@ -1,0 +1,342 @@
+#include "support/DataConsumerViewList.h"
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+#include "support/DataItems.h"
+
+namespace support {
+
+Byte ItemDisplayState(const Ref<IAuxDataItem>& item) {
+  if (!item) return 3;
+  Byte state = 3;
+  Ref<IAuxDataItems> owner = item->ItemsOwner();
+  Ref<IAuxDataProvider> provider = owner ? owner->OwningProvider() : nullptr;
+  Ref<IInterface> consumer = provider ? provider->CurrentConsumer() : nullptr;
+  Ref<IAuxDataConsumerVisibility> visibility;
+  if (consumer && Supports(consumer, visibility)) state = visibility->ItemVisibility(item);
+  Ref<IAuxDataItemVisibility> own;
+  if ((state == 2 || state == 3) && Supports(item, own)) state = own->Visibility();
+  return state;
+}
+
+// ---------------------------------------------------------------------------
+// TAuxCustomDataConsumerViewList
+
+void TAuxCustomDataConsumerViewList::AfterConstruction() {
+  inherited::AfterConstruction();
+  if (Consumer()->ProviderIntf()) RebuildRows();
+}
+
+void TAuxCustomDataConsumerViewList::SetLevelIndent(Integer value) {
+  if (value == FLevelIndent) return;
+  FLevelIndent = value;
+  Changed(ccrOther);
+}
+
+void TAuxCustomDataConsumerViewList::ClearRows() {
+  while (Count() > 0) DeleteRow(0);
+}
+
+void TAuxCustomDataConsumerViewList::RebuildRows() {
+  ClearRows();
+  TAuxDataConsumer* consumer = Consumer();
+  if (consumer && consumer->ProviderIntf()) {
+    consumer->Entered([&] {
+      Integer index = 0;
+      if (Ref<IAuxDataItems> root = RootItems()) AddItemRows(index, root, FAutoExpandLevel);
+    });
+  }
+  NotifyViewChanged();
+}
+
+void TAuxCustomDataConsumerViewList::ExpandTreeTo(const Ref<IAuxDataItem>& item) {
+  if (!item || ItemDisplayState(item) == 0 || IndexOfID(item->ItemIdentifier()) >= 0) return;
+  Ref<IAuxDataItems> owner = item->ItemsOwner();
+  Ref<IAuxDataItem> parent = owner ? owner->ParentItem() : nullptr;
+  if (!parent) return;
+  ExpandTreeTo(parent);
+  const Integer b = IndexOfID(parent->ItemIdentifier());
+  if (b < 0) return;
+  if (ItemIsExpanded(b)) throw EAuxDataConsumer(SViewListOutOfSync);
+  ToggleItem(b);
+}
+
+Integer TAuxCustomDataConsumerViewList::NextSiblingRow(Integer index, Integer& scan) {
+  const Integer level = ItemLevel(index);
+  const Integer count = Count();
+  if (index >= scan) scan = index + 1;
+  while (scan < count && ItemLevel(scan) > level) ++scan;
+  if (scan > count) scan = count;
+  return scan < count && ItemLevel(scan) == level ? scan : -1;
+}
+
+TDynIntegerArray TAuxCustomDataConsumerViewList::ItemGroupInfo(Integer index) {
+  const Integer n = ItemLevel(index) - 1;
+  if (n < 0) return {};
+  TDynIntegerArray result(static_cast<size_t>(n / 32 + 1), 0);
+  Integer scan = index, p = index;
+  for (Integer level = n; level >= 0; --level) {
+    p = ItemParentIndex(p);
+    if (p < 0) break;
+    if (NextSiblingRow(p, scan) != -1)
+      result[static_cast<size_t>(level / 32)] =
+          static_cast<Integer>(static_cast<uint32_t>(result[static_cast<size_t>(level / 32)]) | (1u << (level % 32)));
+  }
+  return result;
+}
+
+void TAuxCustomDataConsumerViewList::DataProviderChanging(const Ref<IAuxDataProvider>&, TDataProviderChangeReason reason,
+                                                          const Ref<IInterface>& source) {
+  if (reason != pcrDelete || !source) return;
+  Ref<IAuxDataItem> item;
+  if (!Supports(source, item)) return;
+  Consumer()->Entered([&] {
+    const Integer row = IndexOfItem(item);
+    if (row < 0) return;
+    DeleteRow(row);
+    NotifyViewChanged();
+  });
+}
+
+void TAuxCustomDataConsumerViewList::DataProviderChanged(const Ref<IAuxDataProvider>&, TDataProviderChangeReason reason,
+                                                         const Ref<IInterface>& source) {
+  if (reason != pcrAdd || !source) return;
+  Ref<IAuxDataItem> added;
+  if (!Supports(source, added)) return;
+  Consumer()->Entered([&] {
+    Ref<IAuxDataItems> owner = added->ItemsOwner();
+    Ref<IAuxDataItem> parent = owner ? owner->ParentItem() : nullptr;
+    if (!parent) {
+      AddChildRow(-1, added);
+      NotifyViewChanged();
+      return;
+    }
+    Integer a = IndexOfItem(parent);
+    if (a < 0 && FExpandOnNewItem) {
+      ExpandTreeTo(parent);
+      a = IndexOfItem(parent);
+    }
+    if (a < 0) return;
+    if (ItemIsExpanded(a)) {
+      AddChildRow(a, added);
+      NotifyViewChanged();
+    } else if (FExpandOnNewItem) {
+      if (!ItemHasChildren(a)) SetRowFlags(a, 0xC0000000u, 0xC0000000u);
+      ToggleItem(a);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// TAuxDataConsumerViewList
+
+const TViewListItem& TAuxDataConsumerViewList::Row(Integer index) const {
+  if (index < 0 || index >= static_cast<Integer>(FViewItems.size()))
+    RaiseListIndexError(index);
+  return FViewItems[static_cast<size_t>(index)];
+}
+
+uint32_t TAuxDataConsumerViewList::NewRowFlags(const Ref<IAuxDataItem>& item, Integer level) {
+  uint32_t flags = static_cast<uint32_t>(level) & vfLevelMask;
+  if (Ref<IAuxDataItems> sub = SubItemsOf(item)) flags |= sub->ItemCount() > 0 ? 0xC0000000u : vfHasSubList;
+  return flags;
+}
+
+void TAuxDataConsumerViewList::RemoveRows(Integer index, Integer count) {
+  FViewItems.erase(FViewItems.begin() + index, FViewItems.begin() + index + count);
+}
+
+void TAuxDataConsumerViewList::AddItemRows(Integer& index, const Ref<IAuxDataItems>& items, Integer expandLevel) {
+  const Integer n = items->ItemCount();
+  if (index > Count()) index = Count();
+  FViewItems.insert(FViewItems.begin() + index, static_cast<size_t>(n), TViewListItem{});
+  Integer level = 0;
+  if (index >= 1) {
+    FViewItems[static_cast<size_t>(index - 1)].Flags |= vfExpanded;
+    level = ItemLevel(index - 1) + 1;
+  }
+  Integer skipped = 0;
+  for (Integer i = 0; i < n; ++i) {
+    Ref<IAuxDataItem> item = items->ItemAt(i);
+    if (ItemDisplayState(item) == 0) {
+      ++skipped;
+      continue;
+    }
+    TViewListItem& row = FViewItems[static_cast<size_t>(index)];
+    row.ItemID = item->ItemIdentifier();
+    row.Flags = static_cast<uint32_t>(level) & vfLevelMask;
+    const Integer at = index++;
+    if (Ref<IAuxDataItems> sub = SubItemsOf(item)) {
+      FViewItems[static_cast<size_t>(at)].Flags |= vfHasSubList;
+      if (sub->ItemCount() > 0) {
+        FViewItems[static_cast<size_t>(at)].Flags |= vfHasChildren;
+        if (expandLevel != 0) AddItemRows(index, sub, expandLevel - 1);
+      }
+    }
+  }
+  if (skipped > 0) RemoveRows(index, skipped);
+}
+
+void TAuxDataConsumerViewList::AddItemRow(Integer parentIndex, const Ref<IAuxDataItem>& item, Integer expandLevel) {
+  if (ItemDisplayState(item) == 0) return;
+  Integer at;
+  Integer level;
+  if (parentIndex < 0) {
+    at = Count();
+    level = 0;
+  } else {
+    if ((Row(parentIndex).Flags & 0xA0000000u) == vfHasChildren) {
+      ToggleItem(parentIndex);
+      return;
+    }
+    level = ItemLevel(parentIndex) + 1;
+    at = parentIndex + 1;
+    while (at < Count() && ItemLevel(at) >= level) ++at;
+    FViewItems[static_cast<size_t>(parentIndex)].Flags |= 0xE0000000u;
+  }
+  FViewItems.insert(FViewItems.begin() + at, TViewListItem{item->ItemIdentifier(), NewRowFlags(item, level)});
+  if (expandLevel != 0)
+    if (Ref<IAuxDataItems> sub = SubItemsOf(item); sub && sub->ItemCount() > 0) {
+      Integer index = at + 1;
+      AddItemRows(index, sub, expandLevel - 1);
+    }
+}
+
+void TAuxDataConsumerViewList::InsertItemRow(Integer insertIndex, Integer parentIndex, const Ref<IAuxDataItem>& item) {
+  if (ItemDisplayState(item) == 0) return;
+  const Integer level = parentIndex < 0 ? 0 : ItemLevel(parentIndex) + 1;
+  if (insertIndex < 0 || insertIndex > Count()) Row(insertIndex);  // raises
+  FViewItems.insert(FViewItems.begin() + insertIndex, TViewListItem{item->ItemIdentifier(), NewRowFlags(item, level)});
+  if (parentIndex >= 0) {
+    const Integer parentRow = parentIndex >= insertIndex ? parentIndex + 1 : parentIndex;
+    FViewItems[static_cast<size_t>(parentRow)].Flags |= 0xE0000000u;
+  }
+}
+
+void TAuxDataConsumerViewList::AddChildRow(Integer parentIndex, const Ref<IAuxDataItem>& item) {
+  if (ItemDisplayState(item) == 0) return;
+  if (parentIndex < 0) {
+    InsertItemRow(Count(), -1, item);
+    return;
+  }
+  if (!ItemIsExpanded(parentIndex)) {
+    if (!ItemHasChildren(parentIndex)) SetRowFlags(parentIndex, 0xC0000000u, 0xC0000000u);
+    ToggleItem(parentIndex);
+  }
+  if (IndexOfItem(item) >= 0) return;  // the toggle showed it
+  Integer scan = -1;
+  NextSiblingRow(parentIndex, scan);
+  InsertItemRow(scan, parentIndex, item);
+}
+
+void TAuxDataConsumerViewList::SetRowFlags(Integer index, uint32_t value, uint32_t mask) {
+  Row(index);
+  uint32_t& flags = FViewItems[static_cast<size_t>(index)].Flags;
+  flags = (flags & ~mask) | (value & mask);
+}
+
+void TAuxDataConsumerViewList::CollapseRow(Integer index) {
+  if ((Row(index).Flags & 0xA0000000u) != 0xA0000000u) return;
+  const Integer level = ItemLevel(index);
+  Integer end = index + 1;
+  while (end < Count() && ItemLevel(end) > level) ++end;
+  RemoveRows(index + 1, end - index - 1);
+  FViewItems[static_cast<size_t>(index)].Flags &= ~vfExpanded;
+}
+
+void TAuxDataConsumerViewList::DeleteRow(Integer index) {
+  CollapseRow(index);
+  const Integer level = ItemLevel(index);
+  const bool wasFirstChild = index > 0 && ItemLevel(index - 1) == level - 1;
+  RemoveRows(index, 1);
+  if (wasFirstChild && (index >= Count() || ItemLevel(index) != ItemLevel(index - 1) + 1))
+    FViewItems[static_cast<size_t>(index - 1)].Flags &= 0x5FFFFFFFu;
+}
+
+void TAuxDataConsumerViewList::ToggleItem(Integer index) {
+  if (!ItemHasChildren(index)) return;
+  if (ItemIsExpanded(index)) {
+    CollapseRow(index);
+  } else if (Ref<IAuxDataItems> sub = SubItemsOf(Item(index))) {
+    Integer at = index + 1;
+    AddItemRows(at, sub, 0);
+  }
+  NotifyViewChanged();
+}
+
+Integer TAuxDataConsumerViewList::IndexOfID(const TAuxDataItemID& id) {
+  for (Integer i = Count(); i-- > 0;)
+    if (AnsiCompareText(FViewItems[static_cast<size_t>(i)].ItemID, id) == 0) return i;
+  return -1;
+}
+
+Integer TAuxDataConsumerViewList::IndexOfItem(const Ref<IAuxDataItem>& item) {
+  return item ? IndexOfID(item->ItemIdentifier()) : -1;
+}
+
+Integer TAuxDataConsumerViewList::ChildIndexOfID(const TAuxDataItemID& id) {
+  const Integer row = IndexOfID(id);
+  if (row <= 0) return row;
+  const Integer level = ItemLevel(row);
+  Integer count = 0;
+  for (Integer i = row - 1; i >= 0 && ItemLevel(i) >= level; --i)
+    if (ItemLevel(i) == level) ++count;
+  return count;
+}
+
+Integer TAuxDataConsumerViewList::ChildIndexOfItem(const Ref<IAuxDataItem>& item) {
+  return item ? ChildIndexOfID(item->ItemIdentifier()) : -1;
+}
+
+Integer TAuxDataConsumerViewList::ItemParentIndex(Integer index) {
+  const Integer level = ItemLevel(index);
+  for (Integer i = index - 1; i >= 0; --i)
+    if (ItemLevel(i) <= level - 1) return i;
+  return -1;
+}
+
+Integer TAuxDataConsumerViewList::ItemSiblingIndex(Integer index) {
+  Integer scan = index;
+  return NextSiblingRow(index, scan);
+}
+
+Ref<IAuxDataItem> TAuxDataConsumerViewList::Item(Integer index) {
+  const TViewListItem& row = Row(index);
+  const Integer parent = ItemParentIndex(index);
+  Ref<IAuxDataItems> list = parent < 0 ? RootItems() : SubItemsOf(Item(parent));
+  Ref<IAuxDataIDSearch> search;
+  if (list && Supports(list, search)) return search->SearchID(row.ItemID, false);
+  return nullptr;
+}
+
+Ref<IAuxDataItem> TAuxDataConsumerViewList::ItemParent(Integer index) {
+  const Integer parent = ItemParentIndex(index);
+  return parent < 0 ? nullptr : Item(parent);
+}
+
+Ref<IAuxDataItem> TAuxDataConsumerViewList::ItemSibling(Integer index) {
+  const Integer sibling = ItemSiblingIndex(index);
+  return sibling < 0 ? nullptr : Item(sibling);
+}
+
+Integer TAuxDataConsumerViewList::SubItemIndex(Integer parent, Integer index) {
+  Integer row = parent + 1;
+  if (row >= Count()) return -1;
+  for (Integer i = 0; i < index && row >= 0; ++i) row = ItemSiblingIndex(row);
+  return row;
+}
+
+Integer TAuxDataConsumerViewList::SubItemIndex(const Ref<IAuxDataItem>& parent, Integer index) {
+  return SubItemIndex(IndexOfItem(parent), index);
+}
+
+Ref<IAuxDataItem> TAuxDataConsumerViewList::SubItem(Integer parent, Integer index) {
+  const Integer row = SubItemIndex(parent, index);
+  return row < 0 ? nullptr : Item(row);
+}
+
+Ref<IAuxDataItem> TAuxDataConsumerViewList::SubItem(const Ref<IAuxDataItem>& parent, Integer index) {
+  return SubItem(IndexOfItem(parent), index);
+}
+
+}  // namespace support
