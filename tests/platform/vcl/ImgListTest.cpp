@@ -1,0 +1,146 @@
+// Image lists of the class library and their change links.
+
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/win/Gdi.h"
+
+namespace {
+
+TOwned<TBitmap> Strip(std::initializer_list<TColor> colors, TColor background = clFuchsia) {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetSize(16 * static_cast<int>(colors.size()), 16);
+  b->Canvas()->Brush()->SetColor(background);
+  b->Canvas()->FillRect(Rect(0, 0, b->Width(), 16));
+  int i = 0;
+  for (TColor c : colors) {
+    b->Canvas()->Brush()->SetColor(c);
+    b->Canvas()->FillRect(Rect(16 * i + 4, 4, 16 * i + 12, 12));
+    ++i;
+  }
+  return b;
+}
+
+TOwned<TBitmap> Canvas(TColor fill) {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetSize(40, 20);
+  b->Canvas()->Brush()->SetColor(fill);
+  b->Canvas()->FillRect(Rect(0, 0, 40, 20));
+  return b;
+}
+
+TEST(ImageList, AStripAddsOneImageForEachWidth) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  TOwned<TBitmap> strip = Strip({clRed, clLime, clBlue});
+  EXPECT_EQ(list->AddMasked(strip.get(), clFuchsia), 0);
+  EXPECT_EQ(list->Count(), 3);
+  EXPECT_EQ(strip->Canvas()->Pixels(0, 0), clFuchsia) << "the caller's bitmap is left alone";
+
+  TOwned<TBitmap> dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 2, 2, 1);
+  EXPECT_EQ(dest->Canvas()->Pixels(8, 8), clLime);
+  EXPECT_EQ(dest->Canvas()->Pixels(3, 3), clWhite) << "the mask colour is transparent";
+
+  list->Move(2, 0);
+  list->Draw(dest->Canvas(), 20, 2, 0);
+  EXPECT_EQ(dest->Canvas()->Pixels(26, 8), clBlue);
+}
+
+TEST(ImageList, InsertDeleteAndReplaceCheckTheirIndex) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  list->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
+  list->InsertMasked(1, Strip({clYellow}).get(), clFuchsia);
+  ASSERT_EQ(list->Count(), 3);
+  TOwned<TBitmap> image = MakeOwned<TBitmap>();
+  ASSERT_TRUE(list->GetBitmap(1, image.get()));
+  EXPECT_EQ(image->Canvas()->Pixels(8, 8), clYellow);
+  list->ReplaceMasked(0, Strip({clTeal}).get(), clFuchsia);
+  list->GetBitmap(0, image.get());
+  EXPECT_EQ(image->Canvas()->Pixels(8, 8), clTeal);
+  for (int bad : {-1, 3}) {
+    try {
+      list->Delete(bad);
+      FAIL() << bad;
+    } catch (const EInvalidOperation& e) {
+      EXPECT_EQ(e.Message(), u"Invalid ImageList Index");
+    }
+  }
+  EXPECT_THROW(list->InsertMasked(4, Strip({clRed}).get(), clFuchsia), EInvalidOperation);
+  list->Delete(0);
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_FALSE(list->GetBitmap(5, image.get()));
+}
+
+TEST(ImageList, ChangeLinksHearOfChangesUntilTheyGo) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  int heard = 0, told = 0;
+  TOwned<TChangeLink> link = MakeOwned<TChangeLink>();
+  link->OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, list.get());
+    ++heard;
+  };
+  list->OnChange = [&](TObject*) { ++told; };
+  list->RegisterChanges(link.get());
+  EXPECT_EQ(link->Sender(), list.get());
+  list->AddMasked(Strip({clRed}).get(), clFuchsia);
+  EXPECT_EQ(heard, 1);
+  list->BeginUpdate();
+  list->AddMasked(Strip({clRed}).get(), clFuchsia);
+  list->AddMasked(Strip({clRed}).get(), clFuchsia);
+  EXPECT_EQ(heard, 1);
+  list->EndUpdate();
+  EXPECT_EQ(heard, 2) << "changes inside an update are told once";
+  EXPECT_EQ(told, 2);
+  link.reset();
+  list->Clear();
+  EXPECT_EQ(heard, 2);
+
+  // A list freed first leaves its links without a sender.
+  TOwned<TChangeLink> orphan = MakeOwned<TChangeLink>();
+  TOwned<TImageList> other(NewObject<TImageList>(nullptr));
+  other->RegisterChanges(orphan.get());
+  other.reset();
+  EXPECT_EQ(orphan->Sender(), nullptr);
+}
+
+TEST(ImageList, ANewSizeEmptiesTheListAndBadSizesRaise) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  list->AddMasked(Strip({clRed, clRed}).get(), clFuchsia);
+  list->SetSize(24, 24);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->Width(), 24);
+  try {
+    list->SetSize(0, 16);
+    FAIL();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), u"Invalid image size");
+  }
+  EXPECT_EQ(list->Width(), 24);
+}
+
+TEST(ImageList, DisabledImagesAreEmbossedInTheButtonColours) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  list->AddMasked(Strip({clRed}).get(), clFuchsia);
+  TOwned<TBitmap> dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 0, 0, 0, false);
+  EXPECT_EQ(static_cast<COLORREF>(dest->Canvas()->Pixels(8, 8)), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(static_cast<COLORREF>(dest->Canvas()->Pixels(12, 12)), GetSysColor(COLOR_BTNHIGHLIGHT))
+      << "the highlight shows one pixel down and right of the shape";
+  EXPECT_EQ(dest->Canvas()->Pixels(2, 2), clWhite);
+}
+
+TEST(ImageList, AssignCopiesTheImages) {
+  TOwned<TImageList> a(NewObject<TImageList>(nullptr));
+  a->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
+  TOwned<TImageList> b(NewObject<TImageList>(nullptr));
+  b->Assign(a.get());
+  a->Clear();
+  EXPECT_EQ(b->Count(), 2);
+  TOwned<TBitmap> image = MakeOwned<TBitmap>();
+  b->GetBitmap(1, image.get());
+  EXPECT_EQ(image->Canvas()->Pixels(8, 8), clBlue);
+}
+
+}  // namespace
