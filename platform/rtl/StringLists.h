@@ -70,9 +70,11 @@ class TStrings : public TPersistent {
   void SetLineBreak(const String& lineBreak) { FLineBreak = lineBreak; }
 
   // The strings joined by Delimiter; one is quoted with QuoteChar (quotes
-  // inside doubled) when it is empty or holds the quote, the delimiter, or
-  // (unless StrictDelimiter) a blank or control character. Reading splits
-  // at the delimiter and, unless StrictDelimiter, at blanks outside quotes.
+  // inside doubled) when it holds the quote, the delimiter, or (unless
+  // StrictDelimiter) a blank or control character. An empty string is
+  // written as nothing ("a,,b"), only a list of one empty string as "".
+  // Reading splits at the delimiter and, unless StrictDelimiter, at blanks
+  // outside quotes.
   String DelimitedText() const;
   void SetDelimitedText(const String& text);
   // DelimitedText with "," and '"' and StrictDelimiter off, whatever the
