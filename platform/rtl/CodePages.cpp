@@ -31,14 +31,9 @@ String UTF8ToString(std::string_view s) {
   const uint8_t* const end = p + s.size();
   while (p < end) {
     uint32_t cp;
-    const int len = DecodeUTF8(p, end, cp);
-    if (len <= 0) {
-      out.push_back(0xFFFD);
-      ++p;  // resynchronise on the next byte
-      continue;
-    }
+    bool replaced = false;
+    p += DecodeUTF8Replacing(p, end, cp, replaced);
     AppendUTF16(out, cp);
-    p += len;
   }
   return out;
 }

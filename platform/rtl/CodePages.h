@@ -42,6 +42,37 @@ inline int DecodeUTF8(const uint8_t* p, const uint8_t* end, uint32_t& cp) {
   return len;
 }
 
+// Damaged UTF-8 decodes as Windows decodes it: each maximal ill-formed part
+// becomes one U+FFFD. That part is the longest start of a well-formed
+// sequence at p (at least one byte), so "\xE2\x82A" is U+FFFD then "A",
+// while a byte that can start no sequence, or a continuation byte out of
+// place, is a part of its own. It never takes a byte that could start the
+// next sequence, so decoding in parts cut before such a byte gives the same
+// text as decoding the whole.
+inline int IllFormedUTF8Length(const uint8_t* p, const uint8_t* end) {
+  const uint8_t b = p[0];
+  int len;
+  uint8_t lo = 0x80, hi = 0xBF;  // where the second byte must lie
+  if (b >= 0xC2 && b <= 0xDF) len = 2;
+  else if (b >= 0xE0 && b <= 0xEF) len = 3, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+  else if (b >= 0xF0 && b <= 0xF4) len = 4, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+  else return 1;
+  if (end - p < 2 || p[1] < lo || p[1] > hi) return 1;
+  int k = 2;
+  while (k < len - 1 && p + k < end && (p[k] & 0xC0) == 0x80) ++k;
+  return k;
+}
+
+// The code point at p, or U+FFFD for the ill-formed part there; answers the
+// bytes taken (at least one) and sets replaced when it replaced them.
+inline int DecodeUTF8Replacing(const uint8_t* p, const uint8_t* end, uint32_t& cp, bool& replaced) {
+  const int len = DecodeUTF8(p, end, cp);
+  if (len > 0) return len;
+  cp = 0xFFFD;
+  replaced = true;
+  return IllFormedUTF8Length(p, end);
+}
+
 // Writes one code point (at most U+10FFFF) as one or two UTF-16 units at
 // out and answers the place after them.
 inline Char* PutUTF16(Char* out, uint32_t cp) {
@@ -90,7 +121,7 @@ inline size_t ByteOrderMarkLength(TByteOrderMark mark) {
 // ---------------------------------------------------------------------------
 // Strings
 
-// UTF-8 bytes to UTF-16; an invalid sequence becomes U+FFFD.
+// UTF-8 bytes to UTF-16; each ill-formed part becomes U+FFFD.
 String UTF8ToString(std::string_view utf8);
 inline String UTF8Decode(std::string_view utf8) { return UTF8ToString(utf8); }
 // Whether the bytes are well-formed UTF-8 throughout, so that a reader can

@@ -59,14 +59,16 @@ class TUTF8Encoding final : public TEncoding {
     UTF8String u = UTF8Encode(s);
     return TBytes(u.begin(), u.end());
   }
-  String GetString(const uint8_t* bytes, size_t count) const override;
+  String GetString(const uint8_t* bytes, size_t count) const override {
+    bool replaced = false;
+    return Decode(bytes, count, replaced);
+  }
+  String Decode(const uint8_t* bytes, size_t count, bool& replaced) const override;
   Cardinal CodePage() const override { return 65001; }
   String EncodingName() const override { return u"UTF-8"; }
 };
 
-// Strict: a file whose UTF-8 is damaged is an error to report, not text to
-// repair behind the user's back.
-String TUTF8Encoding::GetString(const uint8_t* s, size_t n) const {
+String TUTF8Encoding::Decode(const uint8_t* s, size_t n, bool& replaced) const {
   String out;
   out.resize(n);  // never more code units than bytes
   Char* o = out.data();
@@ -92,13 +94,8 @@ String TUTF8Encoding::GetString(const uint8_t* s, size_t n) const {
       continue;
     }
     uint32_t cp;
-    const int len = DecodeUTF8(s + i, s + n, cp);
-    if (len == kUTF8Truncated)
-      throw EEncodingError("Truncated UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
-    if (len == kUTF8Invalid)
-      throw EEncodingError("Invalid UTF-8 byte sequence at offset " + Num(static_cast<long long>(i)));
+    i += static_cast<size_t>(DecodeUTF8Replacing(s + i, s + n, cp, replaced));
     o = PutUTF16(o, cp);
-    i += static_cast<size_t>(len);
   }
   out.resize(static_cast<size_t>(o - out.data()));
   return out;
@@ -119,9 +116,11 @@ class TUnicodeEncoding : public TEncoding {
     return out;
   }
   String GetString(const uint8_t* bytes, size_t count) const override {
-    if (count % 2)
-      throw EEncodingError("Truncated UTF-16 text: odd number of bytes (" +
-                           Num(static_cast<long long>(count)) + ")");
+    return UTF16BytesToString(bytes, count, FBigEndian);
+  }
+  // An odd last byte is half a unit: it is dropped.
+  String Decode(const uint8_t* bytes, size_t count, bool& replaced) const override {
+    if (count % 2) replaced = true;
     return UTF16BytesToString(bytes, count, FBigEndian);
   }
   Cardinal CodePage() const override { return FBigEndian ? 1201 : 1200; }
@@ -149,6 +148,8 @@ String TEncoding::GetString(const TBytes& bytes, Integer index, Integer count) c
     throw EEncodingError("Invalid byte count (" + Num(count) + ")");
   return GetString(bytes.data() + index, static_cast<size_t>(count));
 }
+
+String TEncoding::Decode(const uint8_t* bytes, size_t count, bool&) const { return GetString(bytes, count); }
 
 TEncoding* TEncoding::ANSI() { return &gAnsi; }
 TEncoding* TEncoding::UTF8() { return &gUtf8; }

@@ -4,11 +4,11 @@
 // UTF-16 BE) are process-wide singletons that nobody frees; Default is the
 // ANSI one, as on a Windows machine set to a western code page.
 //
-// Decoding is strict where a file can be damaged: UTF-8 with an invalid or
-// truncated sequence and UTF-16 with an odd number of bytes raise
-// EEncodingError instead of turning into replacement characters, so that a
-// damaged file is reported rather than silently rewritten. Windows-1252 maps
-// every byte, so ANSI text always decodes.
+// Damaged text decodes as Windows decodes it: each invalid or truncated
+// UTF-8 sequence (each maximal ill-formed part of one) becomes U+FFFD, and
+// the odd last byte of UTF-16 is dropped. Decode says whether that
+// happened, so that readers can keep a damaged file from being rewritten
+// unasked. Windows-1252 maps every byte, so ANSI text is never damaged.
 
 #include <cstddef>
 
@@ -21,8 +21,11 @@ class TEncoding : public TObject {
   virtual TBytes GetPreamble() const = 0;
   virtual TBytes GetBytes(StringView s) const = 0;
   TBytes GetBytes(const Char* s) const { return GetBytes(StringView(s)); }
-  // Decodes count bytes; raises EEncodingError on malformed input.
+  // Decodes count bytes, replacing damaged text.
   virtual String GetString(const uint8_t* bytes, size_t count) const = 0;
+  // The same, setting replaced when anything was replaced or dropped (it is
+  // never cleared, so one flag can gather a whole file's parts).
+  virtual String Decode(const uint8_t* bytes, size_t count, bool& replaced) const;
   String GetString(const TBytes& bytes) const { return GetString(bytes.data(), bytes.size()); }
   // The bytes from index on, count of them; EEncodingError when the range
   // lies outside the buffer.

@@ -180,6 +180,7 @@ Integer TMemIniFile::FindKey(const TSection& section, const String& ident) const
 void TMemIniFile::LoadValues() {
   if (FCurrentFile.empty() || !FileExists(FCurrentFile)) {
     Clear();
+    FHasReplacements = false;
     return;
   }
   TOwned<TStringList> list = MakeOwned<TStringList>();
@@ -187,6 +188,7 @@ void TMemIniFile::LoadValues() {
   // A file read in UTF-8 or UTF-16 is written back in it, not in ANSI.
   if (!FEncoding && !IsAnsi(list->Encoding())) FEncoding = list->Encoding();
   SetStrings(list.get());
+  FHasReplacements = list->HasReplacements();
 }
 
 void TMemIniFile::Clear() { FSections.clear(); }
@@ -290,6 +292,8 @@ void TMemIniFile::UpdateFile() {
   if (FCurrentFile.empty()) return;
   TOwned<TStringList> list = MakeOwned<TStringList>();
   GetStrings(list.get());
+  // Damaged text read from the file is not written back over it unasked.
+  list->SetHasReplacements(FHasReplacements);
   list->SaveToFile(FCurrentFile, EncodingFor(FEncoding, *list));
 }
 
@@ -304,6 +308,7 @@ void TMemIniFile::Rename(const String& fileName, bool reload) {
 struct TIniFile::TState {
   std::vector<String> Lines;  // the file as it is, line by line
   TEncoding* Encoding = nullptr;
+  bool Replaced = false;  // damaged text was replaced in reading it
   // What the lines were read from, to see whether the file changed since.
   bool Loaded = false;
   dev_t Device = 0;
@@ -379,6 +384,7 @@ void TIniFile::Refresh() {
   s.Lines.clear();
   for (Integer i = 0; i < list->Count(); ++i) s.Lines.push_back(list->Strings(i));
   s.Encoding = IsAnsi(list->Encoding()) ? nullptr : list->Encoding();
+  s.Replaced = list->HasReplacements();
   s.Loaded = true;
   s.Device = st.st_dev;
   s.Inode = st.st_ino;
@@ -390,6 +396,8 @@ void TIniFile::Store() {
   TState& s = *FState;
   TOwned<TStringList> list = MakeOwned<TStringList>();
   for (const String& line : s.Lines) list->Add(line);
+  // A change never writes damaged text back over the file unasked.
+  list->SetHasReplacements(s.Replaced);
   TEncoding* encoding = EncodingFor(s.Encoding, *list);
   try {
     list->SaveToFile(FileName(), encoding);

@@ -91,8 +91,10 @@ class TCustomIniFile : public TObject {
 class TMemIniFile : public TCustomIniFile {
   QM_CLASS(TMemIniFile, TCustomIniFile)
  public:
-  // Reads the file when it exists (EEncodingError for damaged text). With an
-  // encoding, that encoding reads and writes the file, as it is asked to.
+  // Reads the file when it exists; damaged text reads with replacements as
+  // the string list reads it, and UpdateFile then refuses to write the file
+  // (EEncodingError). With an encoding, that encoding reads and writes the
+  // file, as it is asked to.
   explicit TMemIniFile(const String& fileName, TEncoding* encoding = nullptr);
   ~TMemIniFile() override;
 
@@ -130,12 +132,15 @@ class TMemIniFile : public TCustomIniFile {
   std::vector<std::unique_ptr<TSection>> FSections;
   bool FCaseSensitive = false;
   TEncoding* FEncoding = nullptr;
+  bool FHasReplacements = false;
 };
 
 // A file read and written value by value, as the system's profile
 // functions do: every read sees the file as it is on disk now, every change
 // is written at once, and the file's comments, blank lines and layout are
 // kept. Values in matching single or double quotes come back without them.
+// A file whose text is damaged reads with replacements, and a change to it
+// raises EEncodingError instead of writing them back.
 class TIniFile : public TCustomIniFile {
   QM_CLASS(TIniFile, TCustomIniFile)
  public:

@@ -185,7 +185,7 @@ class TStringStream : public TBytesStream {
   TStringStream(const String& s, TEncoding* encoding, bool ownsEncoding = false);
   explicit TStringStream(const TBytes& bytes);
   ~TStringStream() override;
-  // The whole content decoded; EEncodingError when it is malformed.
+  // The whole content decoded, damaged text replaced as TEncoding does.
   String DataString() const;
   // The next count bytes decoded (fewer at the end).
   String ReadString(Integer count);

@@ -183,6 +183,7 @@ void TStrings::Assign(TPersistent* source) {
     FWriteBOM = src->FWriteBOM;
     FDefaultEncoding = src->FDefaultEncoding;
     FEncoding = src->FEncoding;
+    FHasReplacements = src->FHasReplacements;
     AddStrings(src);
     return;
   }
@@ -366,19 +367,21 @@ void TStrings::LoadFromStream(TStream* stream, TEncoding* encoding) {
   ReadWhole(stream, buffer);
   TEncoding* fallback = FDefaultEncoding ? FDefaultEncoding : TEncoding::Default();
   Integer mark = TEncoding::GetBufferEncoding(buffer.Data(), buffer.Size(), encoding, fallback);
-  // Decode before touching the list: malformed text leaves it as it was.
-  // A standard mark decodes to U+FEFF, so the whole buffer is decoded and
-  // that character dropped: an error then names the offset in the file.
+  // Decode before touching the list: an encoding that refuses the text
+  // leaves it as it was. A standard mark decodes to U+FEFF, so the whole
+  // buffer is decoded and that character dropped.
   String text;
+  bool replaced = false;
   if (mark > 0 && TEncoding::IsStandardEncoding(encoding)) {
-    text = encoding->GetString(buffer.Data(), buffer.Size());
+    text = encoding->Decode(buffer.Data(), buffer.Size(), replaced);
     if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
   } else {
-    text = encoding->GetString(buffer.Data() + mark, buffer.Size() - static_cast<size_t>(mark));
+    text = encoding->Decode(buffer.Data() + mark, buffer.Size() - static_cast<size_t>(mark), replaced);
   }
   buffer = TByteBlock();
   SetTextStr(text);
   FEncoding = encoding;
+  FHasReplacements = replaced;
 }
 
 void TStrings::SaveToStream(TStream* stream) { SaveToStream(stream, nullptr); }
@@ -397,6 +400,9 @@ void TStrings::SaveToStream(TStream* stream, TEncoding* encoding) {
 void TStrings::SaveToFile(const String& fileName) { SaveToFile(fileName, nullptr); }
 
 void TStrings::SaveToFile(const String& fileName, TEncoding* encoding) {
+  if (FHasReplacements)
+    throw EEncodingError(u"Damaged text was replaced when the list was read; it is not saved to \"" + fileName +
+                         u"\" without accepting the change");
   WriteFileWhole(fileName, [&](TStream* stream) { SaveToStream(stream, encoding); });
 }
 

@@ -10,8 +10,11 @@
 // (with its mark) or the one given, each line followed by CR LF. SaveToFile
 // writes a temporary file in the same folder and renames it over the old one
 // only once it is written whole, so a failed save leaves the old file as it
-// was. Malformed text (damaged UTF-8, an odd number of UTF-16 bytes) raises
-// EEncodingError and leaves the list as it was.
+// was. Damaged text decodes as TEncoding decodes it (U+FFFD for bad UTF-8,
+// the odd last byte of UTF-16 dropped), and the list remembers it: saving
+// it to a file then raises EEncodingError naming the file, so that no
+// rewrite turns a damaged file into a different one unasked, until the
+// caller accepts the change (SetHasReplacements(false)) or sets new text.
 //
 // Index errors raise EStringListError "List index out of bounds (%d)".
 
@@ -65,7 +68,10 @@ class TStrings : public TPersistent {
 
   // Every string followed by LineBreak (CR LF unless set).
   String Text() const { return GetTextStr(); }
-  void SetText(const String& text) { SetTextStr(text); }
+  void SetText(const String& text) {
+    SetTextStr(text);
+    FHasReplacements = false;
+  }
   const String& LineBreak() const { return FLineBreak; }
   void SetLineBreak(const String& lineBreak) { FLineBreak = lineBreak; }
 
@@ -103,6 +109,12 @@ class TStrings : public TPersistent {
   virtual void SaveToStream(TStream* stream, TEncoding* encoding);
   // The encoding the last load found (nil before any load).
   TEncoding* Encoding() const { return FEncoding; }
+  // Whether the last load replaced or dropped damaged text; SaveToFile
+  // refuses such a list until the caller accepts the change by setting it
+  // false. Code that copies the text into a list of its own sets it true
+  // there, so that the copy is refused as well.
+  bool HasReplacements() const { return FHasReplacements; }
+  void SetHasReplacements(bool on) { FHasReplacements = on; }
   TEncoding* DefaultEncoding() const { return FDefaultEncoding; }
   void SetDefaultEncoding(TEncoding* encoding);
   bool WriteBOM() const { return FWriteBOM; }
@@ -136,6 +148,7 @@ class TStrings : public TPersistent {
   bool FWriteBOM = true;
   TEncoding* FEncoding = nullptr;
   TEncoding* FDefaultEncoding = nullptr;  // nil means TEncoding::Default()
+  bool FHasReplacements = false;
 };
 
 class TStringList;

@@ -19,7 +19,6 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Encoding.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Processor.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
@@ -196,8 +195,8 @@ Integer CountBreaks(const uint8_t* p, const uint8_t* end) {
 // not exist. Every LF of the text is the end of a CR LF.
 inline bool InLine(const Char* begin, const Char* out) { return out != begin && out[-1] != u'\n'; }
 
-// What follows a NUL is no text, but the string list decodes it all the
-// same, so damage there must still be reported.
+// Whether the bytes hold no damaged UTF-8. What follows a NUL is no text,
+// but the string list decodes it all the same and remembers damage there.
 bool ValidUtf8(const uint8_t* p, const uint8_t* end) {
   while (p < end) {
 #ifdef __SSE2__
@@ -216,18 +215,19 @@ bool ValidUtf8(const uint8_t* p, const uint8_t* end) {
   return true;
 }
 
-// What a decoder of part of the bytes met: their end, the NUL that ends
-// the text, or bytes the encoding refuses.
-enum class TPartEnd { End, Nul, Malformed };
+// What a decoder of part of the bytes met: their end, or the NUL that ends
+// the text.
+enum class TPartEnd { End, Nul };
 
 // Windows-1252 (every byte is a character) or UTF-8: the bytes from p up to
-// end to out, each line break as CR LF (counted in lines), moving both on.
-// Between the runs the fast path takes, it goes byte by byte over at least
-// one block of sixteen. A part never ends between the CR and the LF of a
-// break or inside a UTF-8 sequence; the break a last line lacks is its
-// caller's to add.
+// end to out, each line break as CR LF (counted in lines), moving both on;
+// damaged UTF-8 becomes U+FFFD as the string list decodes it, and sets
+// replaced. Between the runs the fast path takes, it goes byte by byte over
+// at least one block of sixteen. A part never ends between the CR and the
+// LF of a break or before a UTF-8 continuation byte; the break a last line
+// lacks is its caller's to add.
 template <bool Utf8>
-TPartEnd DecodeBytes(const uint8_t*& p, const uint8_t* end, Char*& out, Integer& lines) {
+TPartEnd DecodeBytes(const uint8_t*& p, const uint8_t* end, Char*& out, Integer& lines, bool& replaced) {
   const std::array<Char, 256>& table = Windows1252Table();
   while (p < end) {
     p = WidenPlain<Utf8>(p, end, out, lines);
@@ -236,9 +236,7 @@ TPartEnd DecodeBytes(const uint8_t*& p, const uint8_t* end, Char*& out, Integer&
       const uint8_t b = *p;
       if (Utf8 && b >= 0x80) {
         uint32_t cp;
-        const int n = DecodeUTF8(p, end, cp);
-        if (n <= 0) return TPartEnd::Malformed;
-        p += n;
+        p += DecodeUTF8Replacing(p, end, cp, replaced);
         out = PutUTF16(out, cp);
         continue;
       }
@@ -259,7 +257,7 @@ TPartEnd DecodeBytes(const uint8_t*& p, const uint8_t* end, Char*& out, Integer&
 }
 
 // UTF-16 code units are copied as they stand, lone surrogates included, as
-// the string list keeps them. The caller has made sure the bytes are even.
+// the string list keeps them. The caller has dropped an odd last byte.
 template <bool BigEndian>
 Char* DecodeUtf16(const uint8_t* p, const uint8_t* end, Char* out, Integer& lines) {
   auto unit = [](const uint8_t* q) {
@@ -324,27 +322,23 @@ void TTextFileReader::Start(const uint8_t* bytes, size_t count, size_t partBytes
   FRestLines = -1;
   FEncoding = nullptr;
   FWhole = true;
+  FReplaced = false;
   TEncoding* encoding = nullptr;
   const size_t mark = static_cast<size_t>(TEncoding::GetBufferEncoding(bytes, count, encoding));
   const uint8_t* p = bytes + mark;
   const uint8_t* end = bytes + count;
-  const size_t n = count - mark;
+  const bool wide = encoding == TEncoding::Unicode() || encoding == TEncoding::BigEndianUnicode();
+  // Half a UTF-16 unit at the end is dropped, as the string list drops it.
+  if (wide && count % 2 != 0) {
+    --end;
+    FReplaced = true;
+  }
+  const size_t n = static_cast<size_t>(end - p);
   // A byte gives at most one unit, an LF two (CR LF); UTF-16 gives at most
   // one unit per byte, two for the two bytes of a lone CR or LF. All of it
   // is reserved at once, so that the text of earlier parts stays in place.
-  const bool wide = encoding == TEncoding::Unicode() || encoding == TEncoding::BigEndianUnicode();
   Reserve((wide ? n : 2 * n) + 2 + kSlack);
-  auto malformed = [&] {
-    // The encoding's own decoder says what is wrong and where, in the words
-    // the string list would use; both refuse the same input.
-    FLength = 0;
-    FLineCount = 0;
-    FWhole = true;
-    encoding->GetString(bytes, count);
-    throw EEncodingError(u"Malformed text");
-  };
   if (wide) {
-    if (count % 2 != 0) malformed();
     Integer lines = 0;
     Char* stop = encoding == TEncoding::Unicode() ? DecodeUtf16<false>(p, end, FText.get(), lines)
                                                   : DecodeUtf16<true>(p, end, FText.get(), lines);
@@ -352,19 +346,19 @@ void TTextFileReader::Start(const uint8_t* bytes, size_t count, size_t partBytes
     FLineCount = lines;
   } else {
     FUtf8 = encoding == TEncoding::UTF8();
-    // Decoding in parts must not find damage later than now: UTF-8 is
-    // checked whole first, as the string list would refuse it whole.
-    if (FUtf8 && partBytes != SIZE_MAX && !ValidUtf8(p, end)) malformed();
+    // Decoding in parts must know of damage from the start, as the string
+    // list knows once it is loaded: UTF-8 is checked whole first.
+    if (FUtf8 && partBytes != SIZE_MAX && !ValidUtf8(p, end)) FReplaced = true;
     FNext = p;
     FEnd = end;
     FPartBytes = std::max<size_t>(partBytes, 1);  // each part adds to the text
     FWhole = false;
-    if (!DecodePart()) malformed();
+    DecodePart();
   }
   FEncoding = encoding;
 }
 
-bool TTextFileReader::DecodePart() {
+void TTextFileReader::DecodePart() {
   const uint8_t* p = FNext;
   const uint8_t* cut = static_cast<size_t>(FEnd - p) > FPartBytes ? p + FPartBytes : FEnd;
   if (cut < FEnd) {
@@ -374,10 +368,11 @@ bool TTextFileReader::DecodePart() {
   }
   Char* out = FText.get() + FLength;
   Integer lines = 0;
-  const TPartEnd ended = FUtf8 ? DecodeBytes<true>(p, cut, out, lines) : DecodeBytes<false>(p, cut, out, lines);
+  const TPartEnd ended =
+      FUtf8 ? DecodeBytes<true>(p, cut, out, lines, FReplaced) : DecodeBytes<false>(p, cut, out, lines, FReplaced);
   // What follows a NUL is no text, but the string list decodes it all the
-  // same, so damage there must still be reported.
-  if (ended == TPartEnd::Malformed || (ended == TPartEnd::Nul && FUtf8 && !ValidUtf8(p, FEnd))) return false;
+  // same and remembers damage there.
+  if (ended == TPartEnd::Nul && FUtf8 && !ValidUtf8(p, FEnd)) FReplaced = true;
   FLength = static_cast<size_t>(out - FText.get());
   FLineCount += lines;
   FNext = cut;
@@ -388,12 +383,11 @@ bool TTextFileReader::DecodePart() {
     }
     FWhole = true;
   }
-  return true;
 }
 
 bool TTextFileReader::DecodeMore() {
   if (FWhole) return false;
-  if (!DecodePart()) throw EEncodingError(u"Malformed text");
+  DecodePart();
   FRestLines = -1;
   return true;
 }
@@ -418,26 +412,25 @@ void TTextFileReader::OpenFile(const String& fileName, size_t partBytes) {
   FLineCount = 0;
   FEncoding = nullptr;
   FWhole = true;
+  FReplaced = false;
   ReadFileWhole(fileName, FBytes);
-  try {
-    Start(FBytes.Data(), FBytes.Size(), partBytes);
-  } catch (const EEncodingError& e) {
-    throw EEncodingError(e.Message() + u" in file \"" + fileName + u"\"");
-  }
+  Start(FBytes.Data(), FBytes.Size(), partBytes);
 }
 
-String ReadTextFile(const String& fileName, TEncoding*& encoding, Integer* lineCount) {
+String ReadTextFile(const String& fileName, TEncoding*& encoding, Integer* lineCount, bool* replaced) {
   TTextFileReader reader;
   reader.ReadFile(fileName);
   encoding = reader.Encoding();
   if (lineCount) *lineCount = reader.LineCount();
+  if (replaced) *replaced = reader.HasReplacements();
   return String(reader.Text());
 }
 
-String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Integer* lineCount) {
+String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Integer* lineCount, bool* replaced) {
   TTextFileReader reader;
   reader.Decode(bytes, count);
   encoding = reader.Encoding();
   if (lineCount) *lineCount = reader.LineCount();
+  if (replaced) *replaced = reader.HasReplacements();
   return String(reader.Text());
 }

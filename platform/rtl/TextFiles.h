@@ -5,10 +5,10 @@
 // part of the text), Windows-1252 is read without one; CR LF, a lone CR and
 // a lone LF each end a line and come out as CR LF; the text ends at the
 // first NUL; the last line gets its CR LF whether or not the file ended
-// with a break, and a final break adds no empty line. Malformed text
-// (damaged UTF-8 anywhere in the file, also after a NUL, or UTF-16 of an
-// odd number of bytes) raises the same EEncodingError the string list
-// raises, with the same message.
+// with a break, and a final break adds no empty line. Damaged text decodes
+// as the string list decodes it (U+FFFD for each ill-formed part of UTF-8,
+// the odd last byte of UTF-16 dropped), and the reader remembers it as the
+// list does: damage anywhere in the file, also after a NUL, counts.
 //
 // Readers that go through file after file (the unit parser) keep one
 // TTextFileReader so that its buffers are reused, and one that reads only
@@ -34,16 +34,13 @@ class TTextFileReader {
   TTextFileReader& operator=(const TTextFileReader&) = delete;
 
   // Reads and decodes the file. Opening fails as TFileStream fails
-  // (EFOpenError); malformed text raises EEncodingError with the file's
-  // name added, as TStrings::LoadFromFile does. After a failure the reader
-  // holds no text.
+  // (EFOpenError); after a failure the reader holds no text.
   void ReadFile(const String& fileName);
   // Reads the file as ReadFile does but decodes text of one byte a
   // character (ANSI, UTF-8) in parts of about `partBytes` bytes (at least
   // one), the first one now: a reader that looks only at the beginning of
   // a file, as the unit parser mostly does, then decodes no more than it
-  // needs. Malformed text raises here all the same, and LineCount() is the
-  // whole file's.
+  // needs. LineCount() and HasReplacements() are the whole file's at once.
   void OpenFile(const String& fileName, size_t partBytes);
   // Adds the next part to the text; false when the text is whole already.
   bool DecodeMore();
@@ -59,12 +56,14 @@ class TTextFileReader {
   // The encoding found, one of TEncoding's standard four, so that a save
   // can write the text back as it was; nil before the first read.
   TEncoding* Encoding() const { return FEncoding; }
+  // Whether damaged text was replaced or dropped, as the string list's
+  // HasReplacements() would say after loading the same bytes.
+  bool HasReplacements() const { return FReplaced; }
 
  private:
   void Reserve(size_t units);
   void Start(const uint8_t* bytes, size_t count, size_t partBytes);
-  // Decodes the next part; false for bytes the encoding refuses.
-  bool DecodePart();
+  void DecodePart();
 
   TByteBlock FBytes;  // the file's bytes, kept from one file to the next
   std::unique_ptr<Char[]> FText;
@@ -79,9 +78,12 @@ class TTextFileReader {
   size_t FPartBytes = 0;
   bool FUtf8 = false;
   bool FWhole = true;
+  bool FReplaced = false;
 };
 
 // The text of a file or of bytes in memory, with the encoding found and,
-// when asked for, the number of lines.
-String ReadTextFile(const String& fileName, TEncoding*& encoding, Integer* lineCount = nullptr);
-String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Integer* lineCount = nullptr);
+// when asked for, the number of lines and whether damaged text was replaced.
+String ReadTextFile(const String& fileName, TEncoding*& encoding, Integer* lineCount = nullptr,
+                    bool* replaced = nullptr);
+String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Integer* lineCount = nullptr,
+                  bool* replaced = nullptr);

@@ -359,16 +359,19 @@ TEST(TextBuffer, LineSeparatorEndsALineWhereTheStringListDoesNot) {
   EXPECT_EQ(list->FileFormat(), sffUnicode);
 }
 
-TEST(TextBuffer, DamagedTextRaisesAndKeepsTheLines) {
+TEST(TextBuffer, DamagedTextLoadsWithReplacementsAndIsNotSavedBackUnasked) {
   TTempFolder dir;
   const String file = dir.Write("bad.pas", "\xEF\xBB\xBF" "a\xC3(b");
   auto list = MakeList();
   list->SetText(u"kept");
+  list->LoadFromFile(file);
+  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"a\uFFFD(b"}));
+  EXPECT_TRUE(list->HasReplacements());
   try {
-    list->LoadFromFile(file);
+    list->SaveToFile(file);
     ADD_FAILURE() << "no error";
   } catch (const EEncodingError& e) {
     EXPECT_NE(e.Message().find(file), String::npos);
   }
-  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"kept"}));
+  EXPECT_EQ(dir.Read("bad.pas"), "\xEF\xBB\xBF" "a\xC3(b");
 }

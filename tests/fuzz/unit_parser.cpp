@@ -3,8 +3,8 @@
 // parsing ends without a crash, a hang or a leak, and everything it reports
 // lies inside the code that the string list reads from the same file. The
 // fast text reader the parser reads through gives exactly the string
-// list's text, line count and encoding, whole or in parts, or fails with
-// the same message.
+// list's text, line count, encoding and word on replaced damage, whole or in
+// parts, or fails with the same message.
 
 #include <unistd.h>
 
@@ -87,12 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(reader.Text() == lines->Text(), "the reader's text differs from the string list's");
       Check(reader.LineCount() == lines->Count(), "the reader's line count differs from the string list's");
       Check(reader.Encoding() == lines->Encoding(), "the reader's encoding differs from the string list's");
+      Check(reader.HasReplacements() == lines->HasReplacements(), "the reader and the string list replace differently");
     }
     // In parts, as the parser reads: the same, and the line count known first.
     readerError.clear();
     try {
       reader.OpenFile(file, 1 + size % 97);
       Check(reader.LineCount() == lines->Count(), "the line count before the rest is decoded differs");
+      Check(reader.HasReplacements() == lines->HasReplacements(), "the reader in parts replaces differently");
       while (reader.DecodeMore()) {
       }
     } catch (const Exception& e) {
@@ -108,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     ok = extractor->GetUsedUnits(file, info);
   } catch (const Exception&) {
-    // Malformed text (damaged UTF-8, UTF-16 of odd length) is reported, not parsed.
+    // Only a file that cannot be opened or read fails.
     Check(info && info->Filename() == file && info->UsedUnits()->Count() == 0, "failed parse left more than the name");
     return 0;
   }

@@ -320,14 +320,41 @@ TEST(UnitParser, HostileInputEndsCleanly) {
   EXPECT_EQ(many->UsedUnits()->Count(), 50001);
   EXPECT_EQ(many->UsedUnits()->Items(50000)->Position(), 0);
 
-  // UTF-16 of odd length is damaged text: it is reported, not parsed.
-  TOwned<TPascalUnitExtractor> extractor = MakeOwned<TPascalUnitExtractor>(nullptr);
-  Ref<IUnitInfo> odd;
-  String file = dir.Write("Odd.pas", std::string("\xFF\xFEu\0n\0i\0t\0 ", 11));
-  EXPECT_THROW(extractor->GetUsedUnits(file, odd), Exception);
-  ASSERT_TRUE(odd);
-  EXPECT_EQ(odd->Filename(), file);
-  EXPECT_EQ(odd->DelphiFileType(), ftUnknown);
+  // UTF-16 of odd length loses its last half unit and reads on.
+  Ref<IUnitInfo> odd = Parse(dir.Write("Odd.pas", std::string("\xFF\xFEu\0n\0i\0t\0 ", 11)));
+  EXPECT_EQ(odd->DelphiFileType(), ftPAS);
+  EXPECT_EQ(odd->DelphiUnitName(), u"");
+}
+
+// One damaged byte must not cost a unit its uses clauses: the scan reads on
+// as the string list reads on, and a rewrite of the list is refused unless
+// the change is accepted.
+TEST(UnitParser, DamagedUtf8ReadsOnWithTheSameEntries) {
+  const std::string head = "\xEF\xBB\xBFunit U;\r\ninterface\r\n{ caf";
+  const std::string tail = " }\r\nuses \xC3\x84x, B;\r\nimplementation\r\nuses C;\r\nend.\r\n";
+  TTempFolder dir;
+  const String soundFile = dir.Write("sound/U.pas", head + "\xC3\xA9" + tail);
+  const String damagedFile = dir.Write("damaged/U.pas", head + "\xC3" + tail);  // a lead byte alone
+  Ref<IUnitInfo> sound = Parse(soundFile);
+  Ref<IUnitInfo> damaged = Parse(damagedFile);
+  ASSERT_EQ(damaged->DelphiFileType(), ftPAS);
+  EXPECT_EQ(damaged->LineCount(), sound->LineCount());
+  std::vector<TEntry> entries;
+  for (Integer i = 0; i < sound->UsedUnits()->Count(); ++i) {
+    Ref<IUsedUnitInfo> e = sound->UsedUnits()->Items(i);
+    entries.push_back({e->DelphiUnitName(), e->Position(), e->InFilePosition(), e->UsesType()});
+  }
+  ASSERT_EQ(entries.size(), 3u);
+  ExpectEntries(damaged.Get(), entries, "damaged");
+
+  TOwned<TStringList> lines = MakeOwned<TStringList>();
+  lines->LoadFromFile(damagedFile);
+  EXPECT_NE(lines->Text().find(u"caf\uFFFD }"), String::npos);
+  EXPECT_THROW(lines->SaveToFile(damagedFile), EEncodingError);
+  EXPECT_EQ(dir.Read("damaged/U.pas"), head + "\xC3" + tail);
+  lines->SetHasReplacements(false);
+  lines->SaveToFile(damagedFile);
+  EXPECT_EQ(dir.Read("damaged/U.pas"), head + "\xEF\xBF\xBD" + tail);
 }
 
 }  // namespace

@@ -116,32 +116,60 @@ TEST(Encoding, GetBufferEncodingDetectsTheMark) {
   EXPECT_EQ(TEncoding::GetBufferEncoding(TBytes{0xFF, 0xFE, 1, 0}, given), 2);
 }
 
-TEST(Encoding, MalformedTextRaisesEncodingError) {
-  const TBytes badUtf8[] = {
-      {0xC3},                    // truncated two-byte sequence
-      {'a', 0xE2, 0x82},         // truncated three-byte sequence at the end
-      {0x80},                    // continuation byte without a lead
-      {0xC0, 0xAF},              // overlong "/"
-      {0xED, 0xA0, 0x80},        // an encoded surrogate
-      {0xF4, 0x90, 0x80, 0x80},  // beyond U+10FFFF
-      {0xFF},
-      {0xC3, 'a'},
+// Each maximal ill-formed part of UTF-8 is one U+FFFD: the longest start of
+// a well-formed sequence, or else a single byte.
+TEST(Encoding, DamagedTextDecodesWithReplacements) {
+  struct TCase {
+    TBytes Bytes;
+    const char16_t* Text;
+  } cases[] = {
+      {{0xC3}, u"\uFFFD"},                                  // truncated two-byte sequence
+      {{'a', 0xE2, 0x82}, u"a\uFFFD"},                      // truncated three-byte sequence at the end
+      {{0xE2, 0x82, 'A'}, u"\uFFFDA"},                      // a continuation missing: the next byte stays
+      {{0xF0, 0x9F, 0x98, 'A'}, u"\uFFFDA"},
+      {{0xF0, 0x9F, 0xE2, 0x82, 0xAC}, u"\uFFFD\u20AC"},     // cut short by the start of the next one
+      {{0x80, 0xBF}, u"\uFFFD\uFFFD"},                       // continuation bytes without a lead
+      {{0xC0, 0xAF}, u"\uFFFD\uFFFD"},                       // overlong "/": C0 starts nothing
+      {{0xE0, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD"},            // overlong three-byte form
+      {{0xED, 0xA0, 0x80}, u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
+      {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
+      {{0xF8, 0x88, 0x80, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {{0xC3, 'a', 0xFF, 'b'}, u"\uFFFDa\uFFFDb"},
   };
-  for (const TBytes& b : badUtf8) {
-    EXPECT_THROW(TEncoding::UTF8()->GetString(b), EEncodingError);
+  for (const TCase& c : cases) {
+    bool replaced = false;
+    EXPECT_EQ(TEncoding::UTF8()->Decode(c.Bytes.data(), c.Bytes.size(), replaced), c.Text) << UTF8Encode(c.Text);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(TEncoding::UTF8()->GetString(c.Bytes), c.Text);
+    EXPECT_EQ(UTF8ToString(std::string(c.Bytes.begin(), c.Bytes.end())), c.Text);
     // The check without decoding agrees with the decoder.
-    EXPECT_FALSE(IsValidUTF8(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
+    EXPECT_FALSE(IsValidUTF8(std::string_view(reinterpret_cast<const char*>(c.Bytes.data()), c.Bytes.size())));
   }
+  // Half a unit at the end of UTF-16 is dropped.
+  struct TWide {
+    TEncoding* Encoding;
+    TBytes Bytes;
+    const char16_t* Text;
+  } wide[] = {
+      {TEncoding::Unicode(), {'a', 0, 'b'}, u"a"},
+      {TEncoding::BigEndianUnicode(), {0, 'a', 0}, u"a"},
+      {TEncoding::BigEndianUnicode(), {0}, u""},
+  };
+  for (const TWide& w : wide) {
+    bool replaced = false;
+    EXPECT_EQ(w.Encoding->Decode(w.Bytes.data(), w.Bytes.size(), replaced), w.Text);
+    EXPECT_TRUE(replaced);
+  }
+  // Sound text replaces nothing; ANSI never does.
+  const TBytes sound = {'o', 'k', 0xC3, 0xA9, 0xF0, 0x9F, 0x98, 0x80};
+  const TBytes high = {0x80, 0xFF, 0x81};
+  bool replaced = false;
+  EXPECT_EQ(TEncoding::UTF8()->Decode(sound.data(), sound.size(), replaced), u"ok\u00E9\U0001F600");
+  EXPECT_EQ(TEncoding::ANSI()->Decode(high.data(), high.size(), replaced), u"\u20AC\u00FF\u0081");
+  EXPECT_EQ(TEncoding::Unicode()->Decode(sound.data(), sound.size(), replaced).size(), 4u);
+  EXPECT_FALSE(replaced);
   EXPECT_TRUE(IsValidUTF8(""));
   EXPECT_TRUE(IsValidUTF8("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
-  try {
-    TEncoding::UTF8()->GetString(TBytes{'o', 'k', 0xC3});
-    FAIL() << "no error";
-  } catch (const EEncodingError& e) {
-    EXPECT_EQ(e.Message(), u"Truncated UTF-8 byte sequence at offset 2");
-  }
-  EXPECT_THROW(TEncoding::Unicode()->GetString(TBytes{'a', 0, 'b'}), EEncodingError);
-  EXPECT_THROW(TEncoding::BigEndianUnicode()->GetString(TBytes{0}), EEncodingError);
 }
 
 TEST(Encoding, BadArgumentsRaiseEncodingError) {
@@ -174,10 +202,5 @@ TEST(Encoding, LongTextsDecodeAsShortOnesDo) {
   TBytes bad(40, 'a');
   bad.push_back(0xC3);
   bad.push_back('(');
-  try {
-    TEncoding::UTF8()->GetString(bad);
-    FAIL() << "no error";
-  } catch (const EEncodingError& e) {
-    EXPECT_EQ(e.Message(), u"Invalid UTF-8 byte sequence at offset 40");
-  }
+  EXPECT_EQ(TEncoding::UTF8()->GetString(bad), String(40, u'a') + u"\uFFFD(");
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -231,6 +232,22 @@ TEST(IniFiles, FilesKeepTheirEncodingAndNeverLoseCharacters) {
   EXPECT_EQ(tmp.Read("f.ini"), "\xEF\xBB\xBF[S]\r\nA=caf\xC3\xA9\r\nB=\xE4\xB8\xAD\r\n");
   file->DeleteKey(u"S", u"B");
   EXPECT_EQ(tmp.Read("f.ini"), "\xEF\xBB\xBF[S]\r\nA=caf\xC3\xA9\r\n");
+}
+
+// Damaged text reads on with replacements, but no write puts them into the
+// file in place of what was there.
+TEST(IniFiles, DamagedFilesReadOnAndAreNotRewritten) {
+  TTempFolder tmp;
+  const std::string damaged = "\xEF\xBB\xBF[S]\r\nK=caf\xC3\r\n";
+  const String name = tmp.Write("d.ini", damaged);
+  TOwned<TMemIniFile> mem = MakeOwned<TMemIniFile>(name);
+  EXPECT_EQ(mem->ReadString(u"S", u"K", u""), u"caf\uFFFD");
+  mem->WriteString(u"S", u"New", u"x");
+  EXPECT_THROW(mem->UpdateFile(), EEncodingError);
+  TOwned<TIniFile> file = MakeOwned<TIniFile>(name);
+  EXPECT_EQ(file->ReadString(u"S", u"K", u""), u"caf\uFFFD");
+  EXPECT_THROW(file->WriteString(u"S", u"New", u"x"), EEncodingError);
+  EXPECT_EQ(tmp.Read("d.ini"), damaged);
 }
 
 TEST(IniFiles, MemIniFileRenameAndReload) {

@@ -94,7 +94,7 @@ TEST(CodePages, Utf8RoundTripsAndRepairsBadBytes) {
   String s = u"A\u00E9\u20AC\U0001F600";
   EXPECT_EQ(UTF8ToString(UTF8Encode(s)), s);
   EXPECT_EQ(UTF8ToString("a\xFF" "b"), u"a\uFFFDb");
-  EXPECT_EQ(UTF8ToString("\xE2\x82"), u"\uFFFD\uFFFD");
+  EXPECT_EQ(UTF8ToString("\xE2\x82"), u"\uFFFD");  // one for the whole truncated sequence
   EXPECT_EQ(UTF8Encode(String(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 

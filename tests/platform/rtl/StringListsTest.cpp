@@ -215,26 +215,60 @@ TEST_F(StringListFiles, EncodingsCanBeGivenExplicitly) {
   EXPECT_EQ(Tmp.Read("default.txt"), "\xEF\xBB\xBF\xC3\xA9\r\n");
 }
 
-TEST_F(StringListFiles, MalformedFilesRaiseAndLeaveTheListAsItWas) {
+TEST_F(StringListFiles, DamagedFilesLoadWithReplacements) {
   struct TCase {
     const char* Name;
     std::string Bytes;
+    std::vector<String> Lines;
   } cases[] = {
-      {"bad-utf8", "\xEF\xBB\xBF" "ok\r\n\xC3("},
-      {"cut-utf8", "\xEF\xBB\xBF" "ok\xE2\x82"},
-      {"odd-utf16", std::string("\xFF\xFE" "a\0b", 5)},
+      {"bad-utf8", "\xEF\xBB\xBF" "ok\r\n\xC3(", {u"ok", u"\uFFFD("}},
+      {"cut-utf8", "\xEF\xBB\xBF" "ok\xE2\x82", {u"ok\uFFFD"}},
+      {"odd-utf16", std::string("\xFF\xFE" "a\0b", 5), {u"a"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Tmp.Write(c.Name, c.Bytes);
-    TOwned<TStringList> list = ListOf({u"kept"});
-    EXPECT_THROW(list->LoadFromFile(Tmp.Name(c.Name)), EEncodingError);
-    EXPECT_EQ(Lines(list.get()), std::vector<String>{u"kept"});
-    EXPECT_EQ(list->Encoding(), nullptr);
+    TOwned<TStringList> list = MakeOwned<TStringList>();
+    list->LoadFromFile(Tmp.Name(c.Name));
+    EXPECT_EQ(Lines(list.get()), c.Lines);
+    EXPECT_TRUE(list->HasReplacements());
   }
+  // Files without a mark are Windows-1252: every byte is a character.
+  Tmp.Write("ansi", "\xC3(\x81\xFF");
+  TOwned<TStringList> ansi = MakeOwned<TStringList>();
+  ansi->LoadFromFile(Tmp.Name("ansi"));
+  EXPECT_EQ(Lines(ansi.get()), std::vector<String>{u"\u00C3(\u0081\u00FF"});
+  EXPECT_FALSE(ansi->HasReplacements());
+  ansi->SaveToFile(Tmp.Name("ansi"));
+  EXPECT_EQ(Tmp.Read("ansi"), "\xC3(\x81\xFF\r\n");
+}
+
+// A rewrite must not turn a damaged file into a different one unasked.
+TEST_F(StringListFiles, SavingDamagedTextIsRefusedUntilAccepted) {
+  const std::string damaged = "\xEF\xBB\xBF" "caf\xC3\r\n";
+  const String name = Tmp.Write("damaged.txt", damaged);
   TOwned<TStringList> list = MakeOwned<TStringList>();
-  EXPECT_EQ(MessageOf<EEncodingError>([&] { list->LoadFromFile(Tmp.Name("cut-utf8")); }),
-            u"Truncated UTF-8 byte sequence at offset 5 in file \"" + Tmp.Name("cut-utf8") + u"\"");
+  list->LoadFromFile(name);
+  EXPECT_EQ(MessageOf<EEncodingError>([&] { list->SaveToFile(name); }),
+            u"Damaged text was replaced when the list was read; it is not saved to \"" + name +
+                u"\" without accepting the change");
+  EXPECT_EQ(Tmp.Read("damaged.txt"), damaged);
+  // Neither through a copy of the list.
+  TOwned<TStringList> copy = MakeOwned<TStringList>();
+  copy->Assign(list.get());
+  EXPECT_THROW(copy->SaveToFile(name), EEncodingError);
+
+  list->SetHasReplacements(false);
+  list->SaveToFile(name);
+  EXPECT_EQ(Tmp.Read("damaged.txt"), "\xEF\xBB\xBF" "caf\xEF\xBF\xBD\r\n");
+  // New text of the caller's own is no replacement either.
+  copy->SetText(u"fresh");
+  copy->SaveToFile(name);
+  EXPECT_EQ(Tmp.Read("damaged.txt"), "\xEF\xBB\xBF" "fresh\r\n");
+  // A sound load forgets an earlier damaged one.
+  copy->LoadFromFile(Tmp.Write("again.txt", damaged));
+  copy->LoadFromFile(name);
+  EXPECT_FALSE(copy->HasReplacements());
 }
 
 TEST_F(StringListFiles, LoadingAMissingFileNamesIt) {

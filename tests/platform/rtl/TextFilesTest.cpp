@@ -18,21 +18,24 @@ namespace {
 
 using namespace std::literals;
 
-// What one reader made of some bytes: the text, its lines and encoding, or
-// the message of the error it raised.
+// What one reader made of some bytes: the text, its lines and encoding and
+// whether it replaced damaged text, or the message of the error it raised.
 struct TOutcome {
   String Text;
   Integer Lines = -1;
   TEncoding* Encoding = nullptr;
+  bool Replaced = false;
   String Error;
 };
 
 bool operator==(const TOutcome& a, const TOutcome& b) {
-  return a.Text == b.Text && a.Lines == b.Lines && a.Encoding == b.Encoding && a.Error == b.Error;
+  return a.Text == b.Text && a.Lines == b.Lines && a.Encoding == b.Encoding && a.Replaced == b.Replaced &&
+         a.Error == b.Error;
 }
 
 std::ostream& operator<<(std::ostream& out, const TOutcome& o) {
   out << "lines " << o.Lines << " encoding " << (o.Encoding ? UTF8Encode(o.Encoding->EncodingName()) : "nil");
+  out << (o.Replaced ? " replaced" : "");
   out << " error \"" << UTF8Encode(o.Error) << "\" text";
   for (Char c : o.Text) out << ' ' << std::hex << static_cast<unsigned>(c) << std::dec;
   return out;
@@ -56,6 +59,7 @@ TOutcome ByStringListFile(const String& file) {
     o.Text = list->Text();
     o.Lines = list->Count();
     o.Encoding = list->Encoding();
+    o.Replaced = list->HasReplacements();
   });
 }
 
@@ -67,16 +71,18 @@ TOutcome ByStringListStream(const std::string& bytes) {
     o.Text = list->Text();
     o.Lines = list->Count();
     o.Encoding = list->Encoding();
+    o.Replaced = list->HasReplacements();
   });
 }
 
 TOutcome ByReadTextFile(const String& file) {
-  return Outcome([&](TOutcome& o) { o.Text = ReadTextFile(file, o.Encoding, &o.Lines); });
+  return Outcome([&](TOutcome& o) { o.Text = ReadTextFile(file, o.Encoding, &o.Lines, &o.Replaced); });
 }
 
 TOutcome ByDecodeText(const std::string& bytes) {
   return Outcome([&](TOutcome& o) {
-    o.Text = DecodeText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o.Encoding, &o.Lines);
+    o.Text =
+        DecodeText(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o.Encoding, &o.Lines, &o.Replaced);
   });
 }
 
@@ -86,6 +92,7 @@ TOutcome ByReader(TTextFileReader& reader, const String& file) {
     o.Text = String(reader.Text());
     o.Lines = reader.LineCount();
     o.Encoding = reader.Encoding();
+    o.Replaced = reader.HasReplacements();
   });
 }
 
@@ -96,6 +103,7 @@ TOutcome ByReaderInParts(TTextFileReader& reader, const String& file, size_t par
     reader.OpenFile(file, partBytes);
     o.Lines = reader.LineCount();
     o.Encoding = reader.Encoding();
+    o.Replaced = reader.HasReplacements();
     String text(reader.Text());
     while (reader.DecodeMore()) {
       const StringView longer = reader.Text();
@@ -186,6 +194,8 @@ TEST(TextFiles, AgreeWithTheStringListOnTrickyInputs) {
       {"UTF-8 surrogate", kUtf8Mark + "\xED\xA0\x80"},
       {"UTF-8 past U+10FFFF", kUtf8Mark + "\xF4\x90\x80\x80"},
       {"UTF-8 invalid lead bytes", kUtf8Mark + "\xF8\x80\x80\x80\x80"},
+      {"UTF-8 cut short before a break", kUtf8Mark + "a\xF0\x9F\x98\r\nb\xE2\x82\nc\xC3"},
+      {"UTF-8 damage in a long run", kUtf8Mark + std::string(70, 'x') + "\xFF" + std::string(70, 'y') + "\xED\xA0\x80"},
       {"UTF-8 damaged after a NUL", kUtf8Mark + std::string("ok\0", 3) + std::string(30, 'a') + "\xFF"},
       {"UTF-16 LE mark only", kLeMark},
       {"UTF-16 LE", kLeMark + Utf16(utf16, false)},
@@ -208,8 +218,11 @@ TEST(TextFiles, AgreeWithTheStringListOnTrickyInputs) {
 TEST(TextFiles, AgreeWithTheStringListOnRandomText) {
   const std::vector<std::string> ansi = {"a", "Z", " ", "\r", "\n", "\r\n", std::string(1, '\0'), "\xE9", "\x80",
                                          "\x9D", std::string(16, 'w'), std::string(7, 'k'), "\t"};
+  // Now and then damaged UTF-8, so that parts are cut next to ill-formed
+  // sequences too.
   const std::vector<std::string> utf8 = {"a", " ", "\r", "\n", "\r\n", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                                         std::string(16, 'w'), std::string(5, 'k')};
+                                         std::string(16, 'w'), std::string(5, 'k'), "\xE2\x82", "\x80\x80",
+                                         "\xF0\x9F\x98", "\xFF"};
   const std::vector<std::u16string> utf16 = {u"a", u"\r", u"\n", u"\r\n", u"\u0D0A", u"\u0A0D", u"\xD800",
                                              u"\u00E4", std::u16string(8, u'w'), std::u16string(3, u'k')};
   std::mt19937 random(20240613);
@@ -294,10 +307,15 @@ TEST(TextFiles, ReaderServesFileAfterFileAndHoldsNothingAfterAFailure) {
   EXPECT_EQ(reader.Encoding(), nullptr);
   EXPECT_EQ(ByReader(reader, missing), ByStringListFile(missing));
 
-  const String damaged = tmp.Write("damaged.txt", kUtf8Mark + "ab\xFF");
-  EXPECT_THROW(reader.ReadFile(damaged), EEncodingError);
-  EXPECT_TRUE(reader.Text().empty());
-  EXPECT_EQ(reader.Encoding(), nullptr);
+  // Damaged text reads on, and the next file starts afresh.
+  reader.ReadFile(tmp.Write("damaged.txt", kUtf8Mark + "ab\xFF"));
+  EXPECT_EQ(reader.Text(), u"ab\uFFFD\r\n");
+  EXPECT_TRUE(reader.HasReplacements());
+  reader.ReadFile(tmp.Write("sound.txt", kUtf8Mark + "ab"));
+  EXPECT_FALSE(reader.HasReplacements());
+  reader.ReadFile(tmp.Name("damaged.txt"));
+  EXPECT_THROW(reader.ReadFile(missing), EFOpenError);
+  EXPECT_FALSE(reader.HasReplacements());
 
   // A folder is no file, as the string list says too.
   EXPECT_EQ(ByReader(reader, tmp.Dir()), ByStringListFile(tmp.Dir()));
