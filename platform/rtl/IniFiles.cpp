@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Encoding.h"
@@ -343,6 +348,13 @@ struct TIniFile::TState {
     return true;
   }
 
+  // The profile functions hand values back without their quotes.
+  static String Unquoted(const String& value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+      return value.substr(1, value.size() - 2);
+    return value;
+  }
+
   Integer FindKey(Integer from, Integer end, const String& ident, String* value) const {
     String name, v;
     for (Integer i = from; i < end; ++i)
@@ -425,10 +437,7 @@ String TIniFile::ReadString(const String& section, const String& ident, const St
   Integer start = FState->Find(section, end);
   String value;
   if (start < 0 || FState->FindKey(start + 1, end, ident, &value) < 0) return def;
-  // The profile functions hand values back without their quotes.
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  return value;
+  return TState::Unquoted(value);
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
@@ -486,12 +495,29 @@ void TIniFile::ReadSections(TStrings* strings) {
 }
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
-  TOwned<TStringList> names = MakeOwned<TStringList>();
-  ReadSection(section, names.get());
+  Refresh();
   TUpdateScope update(strings);
   strings->Clear();
-  for (Integer i = 0; i < names->Count(); ++i)
-    strings->Add(names->Strings(i) + u"=" + ReadString(section, names->Strings(i), String()));
+  Integer end;
+  Integer start = FState->Find(section, end);
+  std::vector<std::pair<String, String>> pairs;
+  String name, value;
+  for (Integer i = start + 1; start >= 0 && i < end; ++i)
+    if (TState::Split(FState->Lines[i], name, value)) pairs.emplace_back(name, value);
+  // A name given twice reads as its first value, as ReadString reads it.
+  // The equal names are found by one stable sort rather than by a search
+  // of the section for every name, which made a large section quadratic.
+  std::vector<size_t> order(pairs.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return AnsiCompareText(pairs[a].first, pairs[b].first) < 0; });
+  std::vector<size_t> first(pairs.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    bool same = k > 0 && AnsiSameText(pairs[order[k - 1]].first, pairs[order[k]].first);
+    first[order[k]] = same ? first[order[k - 1]] : order[k];
+  }
+  for (size_t i = 0; i < pairs.size(); ++i)
+    strings->Add(pairs[i].first + u"=" + TState::Unquoted(pairs[first[i]].second));
 }
 
 void TIniFile::EraseSection(const String& section) {

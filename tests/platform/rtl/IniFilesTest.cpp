@@ -264,6 +264,31 @@ TEST(IniFiles, MemIniFileRenameAndReload) {
   EXPECT_EQ(ini->ReadString(u"S", u"K", u"gone"), u"gone");
 }
 
+TEST(IniFiles, IniFileSectionValuesGiveEachNameItsFirstValue) {
+  TTempFolder tmp;
+  tmp.Write("d.ini",
+            "[S]\r\n"
+            "A=1\r\n"
+            "b='two'\r\n"
+            "; a comment\r\n"
+            "a=3\r\n"
+            "B=4\r\n"
+            "c=\"q\"\r\n"
+            "[T]\r\n"
+            "A=other\r\n");
+  TOwned<TIniFile> ini = MakeOwned<TIniFile>(tmp.Name("d.ini"));
+  TOwned<TStringList> list = NewList();
+  ini->ReadSectionValues(u"s", list.get());
+  // As ReadString reads each name: the first of its kind, without quotes.
+  EXPECT_EQ(Joined(list.get()), u"A=1|b=two|a=1|B=two|c=q|");
+  TOwned<TStringList> names = NewList();
+  ini->ReadSection(u"S", names.get());
+  for (Integer i = 0; i < names->Count(); ++i)
+    EXPECT_EQ(list->Strings(i), names->Strings(i) + u"=" + ini->ReadString(u"S", names->Strings(i), u""));
+  ini->ReadSectionValues(u"None", list.get());
+  EXPECT_EQ(list->Count(), 0);
+}
+
 TEST(IniFiles, IniFileWritesAtOnceAndKeepsTheFilesLayout) {
   TTempFolder tmp;
   tmp.Write("p.ini",
