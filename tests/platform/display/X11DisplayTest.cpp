@@ -1,0 +1,200 @@
+// The X11 display against an Xvfb server of the test's own: windows shown
+// as X windows, a click through the server arriving as WM_LBUTTONDOWN, the
+// server's screen matching the surface, and the server going away.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/display/Display.h"
+#include "platform/display/HeadlessDisplay.h"
+#include "platform/display/X11Display.h"
+#include "platform/win/WinTestInput.h"
+#include "platform/win/WinUser.h"
+
+extern char** environ;
+
+namespace {
+
+// An Xvfb on the first free display number, ended with the test.
+class TXvfb {
+ public:
+  ~TXvfb() { Stop(); }
+  bool Start() {
+    for (int n = 91; n < 160; ++n) {
+      struct stat st;
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (::stat(lock.c_str(), &st) == 0 || ::stat(sock.c_str(), &st) == 0) continue;
+      FName = ":" + std::to_string(n);
+      std::string name = FName;
+      const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset", nullptr};
+      posix_spawn_file_actions_t fa;
+      posix_spawn_file_actions_init(&fa);
+      posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+      int rc = posix_spawnp(&FPid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
+      posix_spawn_file_actions_destroy(&fa);
+      if (rc != 0) return false;
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        int status;
+        if (::waitpid(FPid, &status, WNOHANG) == FPid) {  // lost a race for the number
+          FPid = 0;
+          break;
+        }
+        if (auto probe = TX11Display::Open(FName.c_str())) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      Stop();
+    }
+    return false;
+  }
+  void Stop() {
+    if (FPid > 0) {
+      ::kill(FPid, SIGTERM);
+      ::waitpid(FPid, nullptr, 0);
+      FPid = 0;
+    }
+  }
+  const char* Name() const { return FName.c_str(); }
+
+ private:
+  pid_t FPid = 0;
+  std::string FName;
+};
+
+struct TSeen {
+  HWND hwnd = nullptr;
+  LPARAM lParam = 0;
+};
+TSeen gDown;
+int gPaints = 0;
+
+LRESULT PaintedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    HBRUSH b = CreateSolidBrush(GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD ? RGB(200, 30, 30) : RGB(30, 90, 200));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    ++gPaints;
+    return 0;
+  }
+  if (m == WM_LBUTTONDOWN) gDown = TSeen{h, l};
+  return DefWindowProc(h, m, w, l);
+}
+
+// Pumps the window layer and the server's events until `done` or 5 s.
+bool PumpUntil(TX11Display& d, const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    TestPumpUntilIdle();
+    d.Flush();
+    d.Sync();
+    TestPumpUntilIdle();
+    if (done()) return true;
+    d.WaitEvents(20);
+  }
+  return done();
+}
+
+TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
+  TXvfb server;
+  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  auto display = TX11Display::Open(server.Name());
+  ASSERT_TRUE(display);
+  TDisplay* before = SetDisplay(display.get());
+  EXPECT_EQ(display->ScreenSize(), (SIZE{640, 480}));
+
+  WNDCLASSW wc;
+  wc.lpfnWndProc = &PaintedProc;
+  wc.hCursor = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW));
+  wc.lpszClassName = u"QmX11Painted";
+  RegisterClass(&wc);
+  gPaints = 0;
+  gDown = TSeen{};
+  HWND top = CreateWindowEx(0, u"QmX11Painted", u"Quillmap under X", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300,
+                            200, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowEx(0, u"QmX11Painted", u"", WS_CHILD | WS_VISIBLE, 20, 20, 100, 60, top, nullptr, nullptr,
+                              nullptr);
+  ASSERT_TRUE(top && child);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 2; }));
+
+  POINT p{30, 25};
+  ClientToScreen(child, &p);
+  display->FakeMouseMove(p.x, p.y);
+  display->FakeButton(1, true);
+  display->FakeButton(1, false);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gDown.hwnd != nullptr; }));
+  EXPECT_EQ(gDown.hwnd, child);
+  EXPECT_EQ(gDown.lParam, MAKELPARAM(30, 25));
+
+  // What the server shows of the window is what its surface holds, inside
+  // the frame the desktop would draw.
+  TestPumpUntilIdle();
+  display->Flush();
+  display->Sync();
+  std::vector<uint32_t> screen;
+  int sw = 0, sh = 0;
+  ASSERT_TRUE(display->CaptureScreen(screen, sw, sh));
+  TSurfaceView view;
+  ASSERT_TRUE(GetWindowSurface(top, view));
+  RECT wr, frame = DesktopFrameWidths(top);
+  GetWindowRect(top, &wr);
+  int mismatches = 0, compared = 0;
+  for (int y = wr.top + frame.top; y < wr.bottom - frame.bottom; ++y)
+    for (int x = wr.left + frame.left; x < wr.right - frame.right; ++x) {
+      const uint8_t* px = view.Bits + (y - wr.top) * view.Pitch + (x - wr.left) * 4;
+      uint32_t surface = (static_cast<uint32_t>(px[2]) << 16) | (px[1] << 8) | px[0];
+      ++compared;
+      if (screen[static_cast<size_t>(y) * sw + x] != surface) ++mismatches;
+    }
+  EXPECT_GT(compared, 250 * 150);
+  EXPECT_EQ(mismatches, 0);
+  POINT c{5, 5};
+  ClientToScreen(child, &c);
+  EXPECT_EQ(screen[static_cast<size_t>(c.y) * sw + c.x], 0xC81E1Eu);  // the child's red
+
+  // The server goes away: the windows go on in memory, nothing hangs.
+  server.Stop();
+  InvalidateRect(top, nullptr, TRUE);
+  TestPumpUntilIdle();
+  display->Flush();
+  display->Sync();
+  display->WaitEvents(10);
+  EXPECT_FALSE(display->Connected());
+  InvalidateRect(child, nullptr, TRUE);
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadPixel(child, 1, 1), RGB(200, 30, 30));
+
+  DestroyWindow(top);
+  SetDisplay(before);
+}
+
+TEST(Display, WithoutDisplayVariableTheHeadlessOneIsChosen) {
+  const char* old = std::getenv("DISPLAY");
+  std::string saved = old ? old : "";
+  ::unsetenv("DISPLAY");
+  TDisplay* d = OpenDefaultDisplay();
+  EXPECT_NE(dynamic_cast<THeadlessDisplay*>(d), nullptr);
+  EXPECT_EQ(CurrentDisplay(), d);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), d->ScreenSize().cx);
+  CloseDisplay();
+  EXPECT_EQ(CurrentDisplay(), nullptr);
+  if (old) ::setenv("DISPLAY", saved.c_str(), 1);
+}
+
+}  // namespace
