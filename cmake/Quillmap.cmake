@@ -95,6 +95,12 @@ function(qm_units_source name out)
   set(${out} ${file} PARENT_SCOPE)
 endfunction()
 
+# The cases that run a second time with the wide-vector fast paths turned
+# off (QUILLMAP_NO_WIDE_VECTORS), by library, so that the plain loops stay
+# tested on machines that have the wide ones.
+set(QM_PLAIN_PATH_CASES_rtl "TextFiles.*:StringList*")
+set(QM_PLAIN_PATH_CASES_foundation "Tokeniser*:*/TokeniserTokens.*:UnitParser*:UnitInfo.*:*/UnitParserCases.*:ParseBench.*")
+
 function(qm_all_tests)
   include(GoogleTest)
   foreach(name IN LISTS QM_LIBRARIES)
@@ -115,6 +121,12 @@ function(qm_all_tests)
     # waits on a sanitized program starting up.
     gtest_discover_tests(${name}_tests TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QM_TEST=1")
+    if(DEFINED QM_PLAIN_PATH_CASES_${name})
+      add_test(NAME ${name}.without-wide-vectors COMMAND ${name}_tests
+        --gtest_filter=${QM_PLAIN_PATH_CASES_${name}} --gtest_brief=1)
+      set_tests_properties(${name}.without-wide-vectors PROPERTIES
+        ENVIRONMENT "QM_TEST=1;QUILLMAP_NO_WIDE_VECTORS=1")
+    endif()
   endforeach()
 endfunction()
 

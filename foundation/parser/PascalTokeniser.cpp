@@ -262,8 +262,6 @@ class TPlainTextFilter {
   unsigned FLetterCount = 0;
 };
 
-#define QM_WIDE_TARGET gnu::target("avx2,bmi")
-
 namespace {
 
 // The classes of one block of sixty-four characters, a bit per character.
@@ -365,7 +363,6 @@ inline uint64_t Ahead(uint64_t here, uint64_t next, unsigned k) {
   }
 }
 
-#undef QM_WIDE_TARGET
 #endif  // QM_PLAIN_TEXT_FILTER
 
 }  // namespace

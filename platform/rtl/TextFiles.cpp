@@ -67,8 +67,6 @@ const TBreakShuffles& BreakShuffles() {
   return tables;
 }
 
-#define QM_WIDE_TARGET gnu::target("avx2,bmi,popcnt")
-
 // The eight bytes at p to o, a CR before each lone LF marked in `lone`;
 // answers the end of what they became. Sixteen units are stored whatever
 // counts of them.
@@ -146,7 +144,6 @@ template <bool Utf8>
   return p;
 }
 
-#undef QM_WIDE_TARGET
 #endif
 
 // The plain text from p widened as far as the fast path takes it.
@@ -163,7 +160,7 @@ inline const uint8_t* WidenPlain(const uint8_t* p, const uint8_t* end, Char*& ou
 
 #if defined(__x86_64__)
 // CountBreaks thirty-two bytes at a time, up to the last thirty-two.
-[[gnu::target("avx2,popcnt")]] Integer CountBreaksWide(const uint8_t*& p, const uint8_t* end) {
+[[QM_WIDE_TARGET]] Integer CountBreaksWide(const uint8_t*& p, const uint8_t* end) {
   const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
   Integer n = 0;
   while (end - p > 32) {
