@@ -56,11 +56,6 @@ String StringListPath(const String& sectionPath, const String& valueName, Char d
   return WithTrailing(sectionPath, delimiter) + WithTrailing(valueName, delimiter) + SStringsElement;
 }
 
-// The document refuses text XML cannot hold only when the attribute is set,
-// and a write clears the old attributes before that. Asking the document
-// first keeps a refused write from wiping the value it would have replaced.
-void CheckStorable(TXmlDocument* doc, const String& text) { doc->FreeNode(doc->CreateTextNode(text)); }
-
 // A string list keeps its lines' objects as 32-bit integers.
 Integer ObjectToInteger(TObject* obj) { return static_cast<Integer>(reinterpret_cast<intptr_t>(obj)); }
 TObject* IntegerToObject(Integer value) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(value)); }
@@ -167,7 +162,11 @@ TXmlNode* TBaseTarvixXMLConfiguration::FindValueNode(const String& sectionPath, 
 
 void TBaseTarvixXMLConfiguration::WriteValue(const String& sectionPath, const String& valueName, const String& value,
                                              const String& attributeName) {
-  CheckStorable(FXMLDoc.get(), value);
+  // The document refuses a value it cannot hold only when the attribute is
+  // set, and a write clears the old attributes before that. Asking the
+  // document first keeps a refused write from wiping the value it would
+  // have replaced.
+  CheckXmlValue(value);
   FindValueNode(sectionPath, valueName, true, true)->SetAttribute(attributeName, value);
 }
 
@@ -219,7 +218,7 @@ void TBaseTarvixXMLConfiguration::WriteStringList(const String& sectionPath, con
   String path = StringListPath(sectionPath, valueName, FSectionDelimiter);
   Integer count = values->Count();
   // Every line before the first change: a refused list keeps the old one whole.
-  for (Integer i = 0; i < count; ++i) CheckStorable(FXMLDoc.get(), values->Strings(i));
+  for (Integer i = 0; i < count; ++i) CheckXmlValue(values->Strings(i));
   SelectSection(path, true)->SetAttribute(SCountAttribute, IntToStr(count));
   for (Integer i = 0; i < count; ++i) {
     TXmlNode* line = FindValueNode(path, LineName(i), true, true);

@@ -69,7 +69,21 @@ bool IsQualifiedName(StringView name) {
 
 String Quoted(StringView s) { return u"\"" + String(s) + u"\""; }
 
+// The bytes of the UTF-8 form (a surrogate pair is four, two for each half).
+size_t Utf8Size(StringView s) {
+  size_t n = 0;
+  for (Char c : s) n += c < 0x80 ? 1 : c < 0x800 ? 2 : (c >= 0xD800 && c <= 0xDFFF) ? 2 : 3;
+  return n;
+}
+
+// The parser reads no longer name: a longer one would be written and then
+// refuse the whole file.
+constexpr size_t kMaxNameBytes = 50000;
+
 void CheckName(StringView name, const char16_t* what) {
+  if (Utf8Size(name) > kMaxNameBytes)
+    throw EXmlError(Format(u"The %s name is too long to be stored in XML (more than %d bytes)",
+                           {what, static_cast<Integer>(kMaxNameBytes)}));
   if (!IsQualifiedName(name)) throw EXmlError(Format(u"Invalid %s name %s", {what, Quoted(name)}));
 }
 
@@ -83,6 +97,28 @@ void CheckChars(StringView text) {
                              {static_cast<Integer>(cp < 0 ? text[at] : cp), static_cast<Integer>(at + 1)}));
   }
 }
+
+}  // namespace
+
+void CheckXmlValue(StringView value) {
+  CheckChars(value);
+  // As written: the escapes the writer uses take up to six bytes.
+  size_t bytes = 0;
+  for (Char c : value) {
+    switch (c) {
+      case u'&': bytes += 5; break;
+      case u'<': case u'>': bytes += 4; break;
+      case u'"': bytes += 6; break;
+      case u'\r': case u'\n': bytes += 5; break;
+      case u'\t': bytes += 4; break;
+      default: bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : (c >= 0xD800 && c <= 0xDFFF) ? 2 : 3; break;
+    }
+  }
+  if (bytes > static_cast<size_t>(XmlMaxValueBytes))
+    throw EXmlError(Format(u"The value is too long to be stored in XML (more than %d bytes)", {XmlMaxValueBytes}));
+}
+
+namespace {
 
 void CheckCommentText(StringView text) {
   CheckChars(text);
@@ -381,12 +417,12 @@ void TXmlNode::SetAttribute(const String& name, const String& value) {
   if (FNodeType != ntElement) throw EXmlError(Format(u"A %s node has no attributes", {NodeName()}));
   int i = AttributeIndex(name);
   if (i >= 0) {
-    CheckChars(value);
+    CheckXmlValue(value);
     FAttributes[i].second = value;
     return;
   }
   CheckName(name, u"attribute");
-  CheckChars(value);
+  CheckXmlValue(value);
   FAttributes.emplace_back(name, value);
   if (FAttributeIndex) FAttributeIndex->Positions.emplace(name, FAttributes.size() - 1);
 }

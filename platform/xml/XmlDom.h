@@ -46,7 +46,10 @@
 // level 1): the reader refuses a deeper document, through entities or not,
 // the model refuses an insertion that would make one, and the writer
 // refuses to write one (or one too large for the reader), so that every
-// file written loads again.
+// file written loads again. For the same reason names longer than 50,000
+// bytes and attribute values longer than XmlMaxValueBytes are refused when
+// set, and the writer refuses a start tag, comment, processing instruction
+// or CDATA section longer than the parser reads.
 
 #include <memory>
 #include <vector>
@@ -87,6 +90,10 @@ struct TSetTraits<TXmlSaveOption> {
 using TXmlSaveOptions = TSet<TXmlSaveOption>;
 
 inline constexpr Integer XmlMaxDepth = 256;
+// The parser reads a start tag of up to ten million bytes: an attribute
+// value, as written with its escapes, may take this many, so that a value
+// and its element's name always fit.
+inline constexpr Integer XmlMaxValueBytes = 8000000;
 
 // Misuse of the model: a bad name, a character XML cannot hold, a node of
 // another document, an insertion that would make a cycle, an unsupported
@@ -281,6 +288,11 @@ class TXmlDocument : public TObject {
   String FStandalone;
   bool FPreserveWhiteSpace = false;
 };
+
+// Raises EXmlError for a text that no attribute value can hold: a character
+// XML cannot carry, or more than XmlMaxValueBytes as written. SetAttribute
+// checks this; a store can ask first, before it changes anything.
+void CheckXmlValue(StringView value);
 
 // The deepest level of elements in the subtree of `node` (1 for an element
 // without child elements, 0 where there is no element), found without

@@ -115,8 +115,23 @@ class TWriter {
   }
 
  private:
+  // The parser looks no further than ten million bytes ahead within one
+  // tag, comment, instruction or section; a longer one would be written
+  // and then refuse the whole file.
+  static constexpr size_t kMaxMarkupBytes = 9900000;
+
+  void CheckMarkupSize(size_t from) const {
+    if (Out.size() - from > kMaxMarkupBytes) throw EXmlError(u"A part of the document is too large to be read again");
+  }
+
   void StartTag(const TXmlNode* el) {
     CheckNamespaces(el);
+    const size_t from = Out.size();
+    StartTagText(el);
+    CheckMarkupSize(from);
+  }
+
+  void StartTagText(const TXmlNode* el) {
     Out += '<';
     Append(Out, el->NodeName(), TEscape::None);
     for (Integer i = 0; i < el->AttributeCount(); ++i) {
@@ -135,6 +150,12 @@ class TWriter {
   }
 
   void Leaf(const TXmlNode* n) {
+    const size_t from = Out.size();
+    LeafText(n);
+    if (n->NodeType() != ntText) CheckMarkupSize(from);
+  }
+
+  void LeafText(const TXmlNode* n) {
     switch (n->NodeType()) {
       case ntText:
         Append(Out, n->Text(), TEscape::Text);

@@ -409,6 +409,19 @@ TEST_F(XmlConfigurationTest, EverythingTheStoreAcceptsLoadsAgain) {
   Dir.Write("entities.xml", dtd + "]>\r\n<Tarvix>&e0;</Tarvix>\r\n");
   EXPECT_THROW(again->LoadFromFile(File("entities.xml")), EXmlParseError);
   EXPECT_EQ(again->ReadString(u"Top", u"V", u""), u"kept");
+
+  // The longest value the parser reads back, as written with its escapes;
+  // one byte more is refused before anything changes.
+  const String longest = String(XmlMaxValueBytes - 5, u'x') + u"&";
+  Config->WriteString(u"Big", u"V", longest);
+  const String withLongest = Text();
+  EXPECT_THROW(Config->WriteString(u"Big", u"V", longest + u"x"), EXmlError);
+  EXPECT_THROW(Config->WriteString(u"Other", u"V", String(XmlMaxValueBytes / 3 + 1, u'\u4E2D')), EXmlError);
+  EXPECT_EQ(Text(), withLongest);
+  Config->SaveToFile(File("big.xml"));
+  again->LoadFromFile(File("big.xml"));
+  EXPECT_EQ(again->ReadString(u"Big", u"V", u""), longest);
+  EXPECT_EQ(again->ReadString(deepest, u"V", u""), u"deep");
 }
 
 TEST_F(XmlConfigurationTest, BadNumbersRaiseConversionErrors) {

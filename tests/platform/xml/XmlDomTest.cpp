@@ -449,6 +449,28 @@ TEST(XmlDom, EntitiesCannotNestADocumentTooDeeply) {
   EXPECT_EQ(back->SaveToBytes(), doc->SaveToBytes());
 }
 
+TEST(XmlDom, WhatTheParserCannotReadIsNeitherHeldNorWritten) {
+  auto doc = NewDoc();
+  TXmlNode* root = doc->CreateElement(u"r");
+  doc->SetDocumentElement(root);
+  EXPECT_THROW(doc->CreateElement(String(50001, u'n')), EXmlError);
+  EXPECT_THROW(root->SetAttribute(String(50001, u'n'), u"v"), EXmlError);
+  EXPECT_THROW(root->SetAttribute(u"v", String(XmlMaxValueBytes / 6 + 1, u'"')), EXmlError);
+  EXPECT_EQ(root->AttributeCount(), 0);
+  root->SetAttribute(String(50000, u'n'), u"v");
+  // Two values that fit alone make a start tag too long for the parser.
+  root->SetAttribute(u"a", String(XmlMaxValueBytes, u'a'));
+  root->SetAttribute(u"b", String(XmlMaxValueBytes, u'b'));
+  EXPECT_THROW(doc->SaveToBytes(), EXmlError);
+  root->RemoveAttribute(u"b");
+  auto back = NewDoc();
+  back->LoadFromBytes(doc->SaveToBytes());
+  EXPECT_EQ(back->DocumentElement()->GetAttribute(u"a").size(), static_cast<size_t>(XmlMaxValueBytes));
+  // A comment is read up to ten million bytes.
+  root->AppendChild(doc->CreateComment(String(10000001, u'c')));
+  EXPECT_THROW(doc->SaveToBytes(), EXmlError);
+}
+
 TEST(XmlDom, IndentingADeepChainStopsGrowingAfterAFewLevels) {
   auto doc = NewDoc();
   TXmlNode* n = doc->Node();
