@@ -269,6 +269,7 @@ void FlushDisplay() {
 }
 
 Window* FindPaintWindow(Queue& q) {
+  if (q.windows.load() == 0) return nullptr;
   // Parents before their children, top-level windows in z-order.
   struct Walk {
     Queue& q;

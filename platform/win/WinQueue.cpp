@@ -143,7 +143,13 @@ bool TakeMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) 
       if (remove) q.input.erase(it);
     }
     bool keep = true;
-    DeliverInput(q, ev, out, remove, keep);
+    try {
+      DeliverInput(q, ev, out, remove, keep);
+    } catch (...) {
+      // A procedure that raised while the input was on its way: the input is dropped.
+      ReportException("a window procedure, handling input");
+      keep = false;
+    }
     if (keep) return true;
     if (!remove) {
       // A peek that would discard it: leave it for the removing call.
@@ -180,6 +186,10 @@ bool TakeMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) 
 
 bool Fetch(MSG* out, HWND filter, UINT mn, UINT mx, UINT flags, bool wait) {
   Queue* q = &ThisQueue();
+  {
+    std::lock_guard<std::mutex> l(q->m);
+    q->wakeBits = 0;  // what is there now has been seen
+  }
   for (;;) {
     if (TakeMessage(*q, out, filter, mn, mx, flags)) {
       if (HasHooks(WH_GETMESSAGE)) {
@@ -571,7 +581,9 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, 
       if (waitAll && signalled == count) return WAIT_OBJECT_0;
     }
     DWORD st = GetQueueStatus(mask);
-    if ((flags & MWMO_INPUTAVAILABLE) ? HIWORD(st) != 0 : LOWORD(st) != 0 || HIWORD(st) != 0)
+    // Only what arrived since the queue was last looked at wakes it, unless
+    // MWMO_INPUTAVAILABLE asks for anything there.
+    if ((flags & MWMO_INPUTAVAILABLE) ? HIWORD(st) != 0 : LOWORD(st) != 0)
       if (!waitAll || objects.empty()) return WAIT_OBJECT_0 + count;
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (ms != INFINITE && elapsed.count() >= ms) return WAIT_TIMEOUT;

@@ -74,7 +74,11 @@ void RunSystemTimers(Queue& q) {
     Timer t = q.timers[i];
     if (!t.system || t.due > now) continue;
     q.timers[i].due = now + t.interval;
-    if (t.proc) t.proc(t.hwnd, WM_TIMER, t.id, static_cast<DWORD>(now));
+    try {
+      if (t.proc) t.proc(t.hwnd, WM_TIMER, t.id, static_cast<DWORD>(now));
+    } catch (...) {
+      ReportException("the layer's own timer");
+    }
   }
 }
 

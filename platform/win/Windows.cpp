@@ -216,6 +216,7 @@ void FreeWindow(Window* w) {
     T().windows.erase(w->hwnd);
   }
   if (w->cls) --w->cls->windows;
+  if (w->queue) --w->queue->windows;
   for (Window* other : [] {
          std::vector<Window*> all;
          std::lock_guard<std::mutex> l(T().lock);
@@ -534,6 +535,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   w->normalRect = w->rect;
   w->client = RECT{0, 0, width, height};
   w->queue = CurrentQueue();
+  ++w->queue->windows;
   w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
   ++cls->windows;
   HWND h = NewHandle(w);
@@ -570,6 +572,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
       std::lock_guard<std::mutex> l(T().lock);
       T().windows.erase(h);
       --cls->windows;
+      --w->queue->windows;
       delete w;
       return nullptr;
     }

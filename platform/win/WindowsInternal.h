@@ -7,6 +7,7 @@
 // lock; what other threads reach (the handle table, a window's queue, the
 // queues' contents) is guarded by the table lock and each queue's lock.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -147,6 +148,7 @@ struct Queue {
   int quitCode = 0;
   UINT wakeBits = 0;  // QS_ bits of what arrived since GetQueueStatus last looked
   bool closed = false;
+  std::atomic<int> windows{0};  // of this thread: a thread without any never walks the window tree
 
   // The thread's own:
   std::vector<Timer> timers;

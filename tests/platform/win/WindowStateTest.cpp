@@ -1,0 +1,259 @@
+// Window states and the rest of the layer's services: minimise, maximise
+// and restore, deferred placement, layered and animated windows, the caret,
+// sends that do not wait, threads that end, and the system's facts.
+#include <thread>
+
+#include "WindowTestSupport.h"
+#include "platform/win/KernelObjects.h"
+#include "platform/win/LastError.h"
+
+namespace {
+
+using TWindowState = TWindowTest;
+
+TEST_F(TWindowState, MaximiseMinimiseAndRestoreReportTheirSizes) {
+  HWND h = Top(100, 100, 300, 200);
+  TestPumpUntilIdle();
+  Log.clear();
+  ShowWindow(h, SW_MAXIMIZE);
+  EXPECT_TRUE(IsZoomed(h));
+  ASSERT_TRUE(Find(WM_SIZE));
+  EXPECT_EQ(Find(WM_SIZE)->wParam, SIZE_MAXIMIZED);
+  RECT work, wr, cr;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  GetWindowRect(h, &wr);
+  int frame = GetSystemMetrics(SM_CXSIZEFRAME);
+  EXPECT_EQ(wr, (RECT{work.left - frame, work.top - frame, work.right + frame, work.bottom + frame}));
+  GetClientRect(h, &cr);
+  EXPECT_EQ(cr.right, work.right - work.left);  // the frame lies outside the work area
+
+  Log.clear();
+  ShowWindow(h, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(h));
+  EXPECT_FALSE(IsZoomed(h));
+  EXPECT_EQ(Find(WM_SIZE)->wParam, SIZE_MINIMIZED);
+  EXPECT_NE(GetActiveWindow(), h);
+
+  ShowWindow(h, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(h));
+  GetWindowRect(h, &wr);
+  EXPECT_EQ(wr, (RECT{100, 100, 400, 300}));
+  WINDOWPLACEMENT wp;
+  GetWindowPlacement(h, &wp);
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+}
+
+TEST_F(TWindowState, DeferredPlacementsApplyTogether) {
+  HWND top = Top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
+  HWND a = Child(top, 0, 0, 10, 10, WS_CHILD | WS_VISIBLE, 1);
+  HWND b = Child(top, 0, 0, 10, 10, WS_CHILD | WS_VISIBLE, 2);
+  HANDLE d = BeginDeferWindowPos(2);
+  d = DeferWindowPos(d, a, nullptr, 5, 6, 20, 30, SWP_NOZORDER);
+  d = DeferWindowPos(d, b, nullptr, 50, 60, 70, 80, SWP_NOZORDER);
+  RECT r;
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r.left, 0);  // nothing moves before the end
+  EXPECT_TRUE(EndDeferWindowPos(d));
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r, (RECT{5, 6, 25, 36}));
+  GetWindowRect(b, &r);
+  EXPECT_EQ(r, (RECT{50, 60, 120, 140}));
+  EXPECT_FALSE(EndDeferWindowPos(d));  // used up
+}
+
+TEST_F(TWindowState, LayeredWindowsBlendAndKeyOnTheScreen) {
+  HWND below = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  HDC dc = GetDC(below);
+  RECT all{0, 0, 100, 100};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+  ReleaseDC(below, dc);
+  HWND layered = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+  TestPumpUntilIdle();
+  dc = GetDC(layered);
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+  FillRect(dc, &all, black);
+  DeleteObject(black);
+  RECT key{0, 0, 10, 10};
+  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+  FillRect(dc, &key, magenta);
+  DeleteObject(magenta);
+  ReleaseDC(layered, dc);
+  ASSERT_TRUE(SetLayeredWindowAttributes(layered, RGB(255, 0, 255), 128, LWA_ALPHA | LWA_COLORKEY));
+  EXPECT_EQ(TestReadScreenPixel(50, 50), RGB(127, 127, 127));
+  EXPECT_EQ(TestReadScreenPixel(5, 5), RGB(255, 255, 255));  // the key colour shows what is below
+  EXPECT_FALSE(SetLayeredWindowAttributes(below, 0, 128, LWA_ALPHA));  // not a layered window
+}
+
+TEST_F(TWindowState, AnimationsEndInTheShownOrHiddenState) {
+  TTestClock clock;
+  HWND h = Top(0, 0, 80, 60, WS_POPUP, 0);
+  for (DWORD style : {AW_SLIDE | AW_VER_POSITIVE, AW_BLEND, AW_CENTER}) {
+    uint64_t before = clock.Now();
+    EXPECT_TRUE(AnimateWindow(h, 100, style | AW_ACTIVATE)) << style;
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_GE(clock.Now() - before, 100u);  // the frames took the clock's time
+    EXPECT_EQ(TestReadPixel(h, 40, 30), GetSysColor(COLOR_WINDOW));
+    EXPECT_FALSE(AnimateWindow(h, 100, style));  // already shown
+    EXPECT_TRUE(AnimateWindow(h, 100, style | AW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(h));
+  }
+}
+
+TEST_F(TWindowState, TheCaretBlinksOnTheClock) {
+  TTestClock clock;
+  HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  COLORREF back = TestReadPixel(h, 11, 11);
+  ASSERT_TRUE(CreateCaret(h, nullptr, 2, 16));
+  SetCaretPos(10, 10);
+  EXPECT_EQ(TestReadPixel(h, 11, 11), back);  // hidden until shown
+  ShowCaret(h);
+  COLORREF on = TestReadPixel(h, 11, 11);
+  EXPECT_NE(on, back);
+  clock.Advance(GetCaretBlinkTime());
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadPixel(h, 11, 11), back);
+  clock.Advance(GetCaretBlinkTime());
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadPixel(h, 11, 11), on);
+  // Painting hides it and shows it again around BeginPaint/EndPaint.
+  InvalidateRect(h, nullptr, TRUE);
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadPixel(h, 11, 11), on);
+  POINT p;
+  GetCaretPos(&p);
+  EXPECT_EQ(p, (POINT{10, 10}));
+  EXPECT_TRUE(DestroyCaret());
+  EXPECT_EQ(TestReadPixel(h, 11, 11), back);
+}
+
+TEST_F(TWindowState, SendsThatDoNotWaitAreHandledByTheWindowsThread) {
+  HWND h = Top();
+  static std::atomic<LRESULT> answered{0};
+  answered = 0;
+  Handler = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_USER) return static_cast<LRESULT>(w + 1);
+    return std::nullopt;
+  };
+  std::atomic<bool> sent{false};
+  std::thread t([&] {
+    sent = SendNotifyMessage(h, WM_USER, 1, 0) != FALSE;
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);  // a queue of its own, for the answer
+    SendMessageCallback(
+        h, WM_USER, 41, 0, [](HWND, UINT, ULONG_PTR, LRESULT r) { answered = r; }, 0);
+    for (int i = 0; i < 500 && !answered; ++i) {
+      PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  for (int i = 0; i < 500 && !answered; ++i) {
+    TestPumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  t.join();
+  EXPECT_TRUE(sent.load());
+  EXPECT_EQ(answered.load(), 42);
+  EXPECT_EQ(Messages({WM_USER}).size(), 2u);
+}
+
+TEST_F(TWindowState, SendsToAThreadThatEndsAreAnsweredWithZero) {
+  HWND other = nullptr;
+  std::atomic<bool> made{false}, done{false};
+  std::thread t([&] {
+    other = CreateWindowEx(0, kClass, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    made = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    DestroyWindow(other);
+  });
+  while (!made) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(DestroyWindow(other));  // not this thread's window
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  DWORD_PTR r = 1;
+  EXPECT_EQ(SendMessageTimeout(other, WM_USER, 0, 0, SMTO_NORMAL, 10, &r), 0);
+  done = true;
+  t.join();
+  EXPECT_FALSE(IsWindow(other));
+  EXPECT_EQ(SendMessage(other, WM_USER, 0, 0), 0);
+}
+
+void QuietReporter(const char*) {}
+
+TEST_F(TWindowState, AProcedureRaisingOnInputLeavesThePumpRunning) {
+  HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  auto old = SetMessageExceptionReporter(&QuietReporter);
+  Handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_NCHITTEST) throw std::runtime_error("hit test failed");
+    return std::nullopt;
+  };
+  TestClick(h, 10, 10);
+  PostMessage(h, WM_USER, 0, 0);
+  TestPumpUntilIdle();
+  EXPECT_TRUE(Find(WM_USER));
+  EXPECT_FALSE(Find(WM_LBUTTONDOWN));
+  SetMessageExceptionReporter(old);
+}
+
+TEST_F(TWindowState, SystemFactsAreThoseOfTheDefaultDesktop) {
+  struct Case {
+    int index, value;
+  };
+  for (Case c : {Case{SM_CXVSCROLL, 17}, Case{SM_CYHSCROLL, 17}, Case{SM_CYCAPTION, 22}, Case{SM_CXEDGE, 2},
+                 Case{SM_CXDRAG, 4}, Case{SM_CXDOUBLECLK, 4}, Case{SM_CMONITORS, 1}, Case{SM_CMOUSEBUTTONS, 3}})
+    EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+  UINT lines = 0;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+  EXPECT_EQ(lines, 3u);
+  NONCLIENTMETRICSW ncm;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+  EXPECT_EQ(ncm.iScrollWidth, 17);
+  EXPECT_EQ(String(ncm.lfMessageFont.lfFaceName), u"Segoe UI");
+  HMONITOR m = MonitorFromPoint(POINT{-5000, -5000}, MONITOR_DEFAULTTONEAREST);
+  EXPECT_TRUE(m);
+  EXPECT_FALSE(MonitorFromPoint(POINT{-5000, -5000}, MONITOR_DEFAULTTONULL));
+  MONITORINFO mi;
+  ASSERT_TRUE(GetMonitorInfo(m, &mi));
+  EXPECT_EQ(mi.rcMonitor.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(mi.dwFlags, MONITORINFOF_PRIMARY);
+  EXPECT_FALSE(IsThemeActive());
+  BOOL composed = TRUE;
+  EXPECT_EQ(DwmIsCompositionEnabled(&composed), 0);
+  EXPECT_FALSE(composed);
+  HDC dc = GetDC(nullptr);
+  HDC buffered = reinterpret_cast<HDC>(1);
+  RECT r{0, 0, 1, 1};
+  EXPECT_EQ(BeginBufferedPaint(dc, &r, 0, nullptr, &buffered), nullptr);  // callers paint directly
+  EXPECT_EQ(buffered, nullptr);
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(ImmGetContext(GetDesktopWindow()), nullptr);
+}
+
+TEST_F(TWindowState, SoundsAreRecordedNotPlayed) {
+  ClearSoundLog();
+  MessageBeep(MB_ICONERROR);
+  PlaySound(u"SystemAsterisk", nullptr, SND_ALIAS | SND_ASYNC);
+  auto log = SoundLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Sound, u"MessageBeep");
+  EXPECT_EQ(log[0].Flags, MB_ICONERROR);
+  EXPECT_EQ(log[1].Sound, u"SystemAsterisk");
+}
+
+TEST_F(TWindowState, WaitingForInputEndsWhenAMessageArrives) {
+  HWND h = Top();
+  TestPumpUntilIdle();
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_POSTMESSAGE), static_cast<DWORD>(WAIT_TIMEOUT));
+  std::thread t([h] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PostMessage(h, WM_USER, 0, 0);
+  });
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_POSTMESSAGE), WAIT_OBJECT_0);
+  t.join();
+  EXPECT_TRUE(WaitMessage());
+}
+
+}  // namespace
