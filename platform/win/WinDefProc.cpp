@@ -344,6 +344,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_SYSCOMMAND:
+      if (HasHooks(WH_CBT) && CallHooks(WH_CBT, HCBT_SYSCOMMAND, wp, lp)) return 0;
       switch (wp & 0xFFF0) {
         case SC_CLOSE: Send(h, WM_CLOSE, 0, 0); return 0;
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;

@@ -299,7 +299,10 @@ void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& k
   if (isKey) {
     if (HasHooks(WH_KEYBOARD)) {
       LRESULT eat = CallHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, ev.wParam, ev.lParam);
-      if (eat && remove) return;
+      if (eat && remove) {
+        if (HasHooks(WH_CBT)) CallHooks(WH_CBT, HCBT_KEYSKIPPED, ev.wParam, ev.lParam);
+        return;
+      }
     }
     if (!Find(target)) return;
     if (remove) {
@@ -353,6 +356,7 @@ void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& k
     LRESULT eat = CallHooks(WH_MOUSE, remove ? HC_ACTION : HC_NOREMOVE, finalMsg, reinterpret_cast<LPARAM>(&mh));
     if (eat && remove) {
       if (BYTE vk = ButtonKey(ev.msg, ev.wParam)) SetKeyWithSides(s.keys, vk, IsButtonDown(ev.msg));
+      if (HasHooks(WH_CBT)) CallHooks(WH_CBT, HCBT_CLICKSKIPPED, finalMsg, reinterpret_cast<LPARAM>(&mh));
       return;
     }
     if (!(w = Find(target))) return;

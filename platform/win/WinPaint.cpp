@@ -131,11 +131,20 @@ void ComposeScreen() {
   }
 }
 
-HDC MakeDC(Window* w, bool client, bool clipChildren, bool clipSiblings, const gdi::Region* limit) {
-  (void)clipSiblings;
+bool UnderLock(const Window* w) {
+  HWND locked = LockedWindow();
+  for (; locked && w; w = w->parent)
+    if (w->hwnd == locked) return true;
+  return false;
+}
+
+HDC MakeDC(Window* w, bool client, bool clipChildren, bool clipSiblings, const gdi::Region* limit,
+           bool lockAllowed = false) {
   Window* top = TopLevel(w);
   gdi::Surface* surface = top && top->surface ? &top->surface->s : &NullSurface();
-  gdi::Region vis = top && top->surface ? VisibleRegion(w, client, clipChildren, clipSiblings) : gdi::Region();
+  gdi::Region vis = top && top->surface && (lockAllowed || !UnderLock(w))
+                        ? VisibleRegion(w, client, clipChildren, clipSiblings)
+                        : gdi::Region();
   POINT off = OffsetInTop(w);
   POINT origin = client ? POINT{off.x + w->client.left, off.y + w->client.top} : off;
   if (limit) {
@@ -464,7 +473,8 @@ HDC GetDCEx(HWND h, HRGN clip, DWORD flags) {
     limit = gdi::Region::Combine(base, upd, (flags & DCX_INTERSECTUPDATE) ? RGN_AND : RGN_DIFF);
     if ((flags & DCX_VALIDATE) && (flags & DCX_INTERSECTUPDATE)) w->update = gdi::Region();
   }
-  HDC dc = MakeDC(w, !window, clipChildren, (flags & DCX_CLIPSIBLINGS) != 0, limit ? &*limit : nullptr);
+  HDC dc = MakeDC(w, !window, clipChildren, (flags & DCX_CLIPSIBLINGS) != 0, limit ? &*limit : nullptr,
+                  (flags & DCX_LOCKWINDOWUPDATE) != 0);
   // The system owns a clipping region handed to it.
   if (dc && clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) && reinterpret_cast<uintptr_t>(clip) > 1)
     gDCs[dc].ownedRgn = clip;

@@ -175,6 +175,8 @@ HWND gLocked = nullptr;
 
 }  // namespace
 
+HWND LockedWindow() { return gLocked && IsWindow(gLocked) ? gLocked : nullptr; }
+
 HWND HitWindow(POINT screen, bool skipDisabled) {
   for (Window* t : Desktop()->children) {
     if (!t->Visible() || !InRegionOf(t, screen)) continue;
@@ -498,6 +500,12 @@ BOOL ShowWindow(HWND h, int cmd) {
     Send(h, WM_SHOWWINDOW, TRUE, 0);
     if (!(w = Find(h))) return FALSE;
   }
+  bool stateChange = cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE ||
+                     cmd == SW_FORCEMINIMIZE || cmd == SW_SHOWMAXIMIZED || cmd == SW_RESTORE;
+  if (stateChange && HasHooks(WH_CBT) &&
+      CallHooks(WH_CBT, HCBT_MINMAX, reinterpret_cast<WPARAM>(h), static_cast<LPARAM>(cmd)))
+    return was ? TRUE : FALSE;
+  if (!(w = Find(h))) return FALSE;
   RECT place;
   UINT flags = SWP_SHOWWINDOW | (noActivate ? SWP_NOACTIVATE : 0);
   UINT st = ChangeState(w, cmd, place);

@@ -195,7 +195,9 @@ void UpdateSurfaceSize(Window* w);
 void MarkScreenDirty(const RECT& screenRect);
 HWND HitWindow(POINT screen, bool skipDisabled);  // what the mouse is over
 
-// Painting.
+// Painting. While LockWindowUpdate holds a window, its DCs and its
+// children's draw nothing (unless asked for with DCX_LOCKWINDOWUPDATE).
+HWND LockedWindow();
 void InvalidateInternal(Window* w, const gdi::Region* rgnClient, UINT flags);
 gdi::Region VisibleRegion(Window* w, bool client, bool clipChildren, bool clipSiblings);  // top surface coords
 void DamageSurface(Window* top, const RECT& rc);  // top-level window coordinates

@@ -258,3 +258,29 @@ TEST_F(TMessages, HooksChainAndMayUnhookThemselvesMidCall) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> gCbtCodes;
+LRESULT RefusingCbt(int code, WPARAM, LPARAM) {
+  gCbtCodes.push_back(code);
+  return code == HCBT_MINMAX || code == HCBT_DESTROYWND ? 1 : 0;
+}
+
+TEST_F(TWindowTest, ACbtHookSeesAndMayRefuseWindowChanges) {
+  gCbtCodes.clear();
+  HHOOK hook = SetWindowsHookEx(WH_CBT, &RefusingCbt, nullptr, GetCurrentThreadId());
+  HWND h = Top();
+  ASSERT_TRUE(h);
+  ShowWindow(h, SW_MINIMIZE);
+  EXPECT_FALSE(IsIconic(h));
+  EXPECT_FALSE(DestroyWindow(h));
+  EXPECT_TRUE(IsWindow(h));
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(gCbtCodes.front(), HCBT_CREATEWND);
+  for (int code : {HCBT_ACTIVATE, HCBT_SETFOCUS, HCBT_MINMAX, HCBT_DESTROYWND})
+    EXPECT_NE(std::find(gCbtCodes.begin(), gCbtCodes.end(), code), gCbtCodes.end()) << code;
+  EXPECT_TRUE(DestroyWindow(h));
+}
+
+}  // namespace

@@ -214,3 +214,26 @@ TEST_F(TPaint, WmPrintDrawsTheWindowIntoAGivenDC) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TWindowTest, ALockedWindowDrawsNothingUntilUnlocked) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  ASSERT_TRUE(LockWindowUpdate(top));
+  EXPECT_FALSE(LockWindowUpdate(top));  // one window at a time
+  HDC dc = GetDC(top);
+  RECT r{0, 0, 10, 10};
+  FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+  ReleaseDC(top, dc);
+  EXPECT_EQ(TestReadPixel(top, 5, 5), GetSysColor(COLOR_WINDOW));
+  dc = GetDCEx(top, nullptr, DCX_LOCKWINDOWUPDATE);  // the one who locked draws on
+  FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+  ReleaseDC(top, dc);
+  EXPECT_EQ(TestReadPixel(top, 5, 5), GetSysColor(COLOR_HIGHLIGHT));
+  ASSERT_TRUE(LockWindowUpdate(nullptr));
+  TestPumpUntilIdle();  // unlocking paints the window again
+  EXPECT_EQ(TestReadPixel(top, 5, 5), GetSysColor(COLOR_WINDOW));
+}
+
+}  // namespace
