@@ -1,6 +1,9 @@
 #include "platform/rtl/CodePages.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -38,10 +41,20 @@ String UTF8ToString(std::string_view s) {
   return out;
 }
 
+// The fast reader asks this of every UTF-8 source it decodes in parts, so
+// runs of 7-bit text are passed over sixteen bytes at a time.
 bool IsValidUTF8(std::string_view s) {
   const auto* p = reinterpret_cast<const uint8_t*>(s.data());
   const uint8_t* const end = p + s.size();
   while (p < end) {
+#ifdef __SSE2__
+    while (end - p >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0) p += 16;
+    if (p == end) break;
+#endif
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
     uint32_t cp;
     const int len = DecodeUTF8(p, end, cp);
     if (len <= 0) return false;

@@ -195,21 +195,7 @@ inline bool InLine(const Char* begin, const Char* out) { return out != begin && 
 // Whether the bytes hold no damaged UTF-8. What follows a NUL is no text,
 // but the string list decodes it all the same and remembers damage there.
 bool ValidUtf8(const uint8_t* p, const uint8_t* end) {
-  while (p < end) {
-#ifdef __SSE2__
-    while (end - p >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0) p += 16;
-    if (p == end) break;
-#endif
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    uint32_t cp;
-    const int n = DecodeUTF8(p, end, cp);
-    if (n <= 0) return false;
-    p += n;
-  }
-  return true;
+  return IsValidUTF8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)));
 }
 
 // What a decoder of part of the bytes met: their end, or the NUL that ends
