@@ -383,17 +383,25 @@ void TPascalTokeniser::UseCode(StringView value, TTokeniserText* more) {
 }
 
 // Every scan that reaches the end of the text it has (the only way one can
-// depend on what lies beyond) takes the next part and starts again from
-// where it began, so nothing is decided on a part of the text.
-bool TPascalTokeniser::Grow() {
+// depend on what lies beyond) takes more and starts again from where it
+// began, so nothing is decided on a part of the text. It takes at least as
+// much again as the scan has covered: a scan across many parts (one long
+// comment) then starts again only a few times, and all of its starts
+// together cost time linear in its length, while a short scan still takes
+// one part.
+bool TPascalTokeniser::Grow(size_t scanStart) {
   if (!FMore) return false;
-  const StringView longer = FMore->More();
-  if (longer.size() <= FCode.size()) {
-    FMore = nullptr;  // the whole text
-    return false;
+  const size_t had = FCode.size();
+  const size_t want = had + std::max<size_t>(1, had - std::min(scanStart, had));
+  while (FCode.size() < want) {
+    const StringView longer = FMore->More();
+    if (longer.size() <= FCode.size()) {
+      FMore = nullptr;  // the whole text
+      break;
+    }
+    FCode = longer;
   }
-  FCode = longer;
-  return true;
+  return FCode.size() > had;
 }
 
 void TPascalTokeniser::First() {
@@ -434,7 +442,7 @@ void TPascalTokeniser::SkipWhitespace() {
   for (;;) {
     const size_t at = SkipBlanks(FCode.data(), static_cast<size_t>(FPosition - 1), FCode.size());
     FPosition = static_cast<Integer>(at + 1);
-    if (at < FCode.size() || !Grow()) return;
+    if (at < FCode.size() || !Grow(at)) return;
   }
 }
 
@@ -452,7 +460,7 @@ void TPascalTokeniser::ReadDefaultToken() {
           FTokenLength += static_cast<Integer>(e - b);
         });
     FPosition = static_cast<Integer>(next + 1);
-    if (next < FCode.size() || !Grow()) return;
+    if (next < FCode.size() || !Grow(static_cast<size_t>(from - 1))) return;
   }
 }
 
@@ -460,7 +468,7 @@ void TPascalTokeniser::ReadToken(std::span<const StringView> separators, String*
   const Integer from = FPosition;
   for (;;) {
     ReadTokenInText(separators, separator);
-    if (!Eof() || !Grow()) return;
+    if (!Eof() || !Grow(static_cast<size_t>(from - 1))) return;
     FPosition = from;
   }
 }
@@ -562,7 +570,7 @@ bool TPascalTokeniser::FindNextToken(std::span<const StringView> tokens) {
       if (runs++ == 0) first = b;
       tokenLength += e - b;
     });
-    if (next >= length && Grow()) {
+    if (next >= length && Grow(start)) {
       code = FCode.data();
       length = FCode.size();
 #ifdef QM_PLAIN_TEXT_FILTER

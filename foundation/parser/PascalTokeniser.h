@@ -100,8 +100,9 @@ class TPascalTokeniser : public TInterfacedObject {
 
   // Whether the current token's text equals `word`, without making the text.
   bool TokenIs(StringView word) const;
-  // Takes the next part of the text; false when there is none.
-  bool Grow();
+  // Takes more of the text for a scan that began at `scanStart` (0-based)
+  // and reached the end; false when there is no more.
+  bool Grow(size_t scanStart);
   void SkipWhitespace();
   // Next() with the default separators, whose look-up costs one switch.
   void ReadDefaultToken();

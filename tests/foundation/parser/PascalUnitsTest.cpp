@@ -326,6 +326,26 @@ TEST(UnitParser, HostileInputEndsCleanly) {
   EXPECT_EQ(odd->DelphiUnitName(), u"");
 }
 
+// The reader hands the tokeniser a file in parts as it reads on; a comment
+// that spans hundreds of them is read in time that grows with its length
+// only (the bench long_comment_bench measures that), and what lies beyond
+// it is found where it stands.
+TEST(UnitParser, CommentsOverManyPartsReadAsShortOnes) {
+  TTempFolder dir;
+  const std::string body = std::string(2 * 1024 * 1024, 'x');
+  const std::pair<const char*, std::string> comments[] = {
+      {"braces", "{" + body + "}"}, {"parentheses", "(*" + body + "*)"}, {"line", "//" + body}};
+  for (const auto& [kind, comment] : comments) {
+    SCOPED_TRACE(kind);
+    const std::string text = "unit L;\r\ninterface\r\n" + comment + "\r\nuses A;\r\n" + comment +
+                             "\r\nimplementation\r\n" + comment + "\r\nuses B;\r\nend.\r\n";
+    Ref<IUnitInfo> info = Parse(dir.Write("L.pas", text));
+    const auto at = [&](const char* what) { return static_cast<Integer>(text.find(what) + 5); };
+    ExpectEntries(info.Get(), {{u"A", at("uses A;"), 0, utInterface}, {u"B", at("uses B;"), 0, utImplementation}},
+                  kind);
+  }
+}
+
 // One damaged byte must not cost a unit its uses clauses: the scan reads on
 // as the string list reads on, and a rewrite of the list is refused unless
 // the change is accepted.
