@@ -195,6 +195,7 @@ struct IInterfaceComponentReference : virtual IInterface {
 // with opRemove compare it by identity only.
 class TComponent : public TPersistent, public TInterfaceTable, public virtual IInterface {
   QM_CLASS(TComponent, TPersistent)
+  QM_INTERFACE_TABLE(IInterface)
  public:
   explicit TComponent(TComponent* owner);
   TComponent(const TComponent&) = delete;

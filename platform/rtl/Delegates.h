@@ -74,6 +74,15 @@ class TDelegate<R(A...)> {
     return thunk(FMethod, std::forward<A>(args)...);
   }
 
+  // The delegate whose identity `method` is. Only a TMethod that a delegate
+  // of this same signature gave may come here: the call goes through its
+  // thunk as this signature.
+  static TDelegate FromMethod(const TMethod& method) {
+    TDelegate d;
+    d.FMethod = method;
+    return d;
+  }
+
   explicit operator bool() const { return !FMethod.IsNull(); }
   // The object the delegate calls (nil for a free function).
   void* Data() const { return FMethod.Data; }

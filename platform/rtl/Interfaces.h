@@ -227,14 +227,23 @@ const TInterfaceEntry* InterfaceEntries(size_t& n) {
 }
 }  // namespace qm_detail
 
+// In a class body after QM_CLASS: the entries of the interfaces the class
+// answers itself (GetInterfaceEntry finds them), for a class that writes
+// its own GetInterface; QM_INTERFACES gives both.
+#define QM_INTERFACE_TABLE(...)                                    \
+ public:                                                           \
+  using QmInterfacesOwner = QmSelf;                                \
+  static const ::TInterfaceEntry* QmOwnInterfaces(size_t& n) {     \
+    return ::qm_detail::InterfaceEntries<__VA_ARGS__>(n);          \
+  }                                                                \
+                                                                   \
+ private:
+
 // In a class body after QM_CLASS: the interfaces this class adds to those of
 // its base classes.
 #define QM_INTERFACES(...)                                                                      \
+  QM_INTERFACE_TABLE(__VA_ARGS__)                                                               \
  public:                                                                                        \
-  using QmInterfacesOwner = QmSelf;                                                             \
-  static const ::TInterfaceEntry* QmOwnInterfaces(size_t& n) {                                  \
-    return ::qm_detail::InterfaceEntries<__VA_ARGS__>(n);                                       \
-  }                                                                                             \
   bool GetInterface(const TGUID& iid, void** obj) override {                                    \
     return ::qm_detail::FindInterfaceEntry<std::remove_pointer_t<decltype(this)>, __VA_ARGS__>( \
                this, iid, obj) ||                                                               \
@@ -249,6 +258,7 @@ const TInterfaceEntry* InterfaceEntries(size_t& n) {
 // Counts references; the release of the last one frees the object.
 class TInterfacedObject : public TObject, public TInterfaceTable, public virtual IInterface {
   QM_CLASS(TInterfacedObject, TObject)
+  QM_INTERFACE_TABLE(IInterface)
  public:
   TInterfacedObject() = default;
   TInterfacedObject(const TInterfacedObject&) = delete;
@@ -275,6 +285,7 @@ class TInterfacedObject : public TObject, public TInterfaceTable, public virtual
 // answer -1 and never free. The owner frees the object as any other.
 class TNoRefCountObject : public TObject, public TInterfaceTable, public virtual IInterface {
   QM_CLASS(TNoRefCountObject, TObject)
+  QM_INTERFACE_TABLE(IInterface)
  public:
   HRESULT QueryInterface(const TGUID& iid, void** obj) override;
   int32_t _AddRef() override { return -1; }
@@ -287,6 +298,7 @@ class TNoRefCountObject : public TObject, public TInterfaceTable, public virtual
 // controller. The controller is not owned (it usually owns this object).
 class TAggregatedObject : public TObject, public TInterfaceTable, public virtual IInterface {
   QM_CLASS(TAggregatedObject, TObject)
+  QM_INTERFACE_TABLE(IInterface)
  public:
   explicit TAggregatedObject(IInterface* controller = nullptr) : FController(controller) {}
   // Whether a component converts to IInterface* depends on what the caller

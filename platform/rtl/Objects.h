@@ -17,6 +17,7 @@
 #include "platform/rtl/Types.h"
 
 struct TClassTypeInfo;
+struct TMethod;
 
 // An interface a class lists as answered (QM_INTERFACES): its GUID and name.
 // A delegated one is answered by another object the class hands the request
@@ -93,6 +94,18 @@ class TObject {
   bool InheritsFrom(TClass cls) const { return ClassInheritsFrom(ClassType(), cls); }
   static bool ClassInheritsFrom(TClass cls, TClass ancestor);
 
+  // Published methods and fields by name, any case (TypeInfo.h), which is
+  // how a form file's `OnClick = Button1Click` and its `Button1` bind: the
+  // method as a delegate's identity bound to this object (null when there
+  // is none), the name of a published method a TMethod bound here is (""
+  // when none), the address of a published field (nil when none).
+  TMethod MethodAddress(const String& name) const;
+  String MethodName(const TMethod& method) const;
+  void* FieldAddress(const String& name) const;
+  // The entry of the interface iid in the tables of this class and its
+  // ancestors, nil when none lists it. No reference is counted.
+  const TInterfaceEntry* GetInterfaceEntry(const TGUID& iid) const;
+
   // Run by NewObject right after the constructor, by FreeObject right
   // before the destructor. Overrides call the inherited one.
   virtual void AfterConstruction() {}
@@ -139,6 +152,10 @@ template <class T, class... Args>
 TOwned<T> MakeOwned(Args&&... args) {
   return TOwned<T>(NewObject<T>(std::forward<Args>(args)...));
 }
+
+// The entry of the interface iid in the tables of cls and its ancestors
+// (the nearest first), nil when none lists it.
+const TInterfaceEntry* GetInterfaceEntry(TClass cls, const TGUID& iid);
 
 // Makes an instance from a class reference (nil when the class has no factory).
 TObject* CreateInstance(TClass cls, TComponent* owner = nullptr);

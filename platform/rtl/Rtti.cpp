@@ -181,28 +181,9 @@ bool FitsInteger(int64_t v, bool big, PTypeInfo target) {
   return false;
 }
 
-void* Allocate(size_t size) { return ::operator new(size, std::align_val_t(alignof(std::max_align_t))); }
-void Deallocate(void* p) { ::operator delete(p, std::align_val_t(alignof(std::max_align_t))); }
-
-// A constructed value of a type, freed on every path.
-struct TTempValue {
-  PTypeInfo Info;
-  void* Data;
-  explicit TTempValue(PTypeInfo info) : Info(info), Data(Allocate(info->Size)) {
-    try {
-      InitializeValue(Data, info);
-    } catch (...) {
-      Deallocate(Data);
-      throw;
-    }
-  }
-  ~TTempValue() {
-    FinalizeValue(Data, Info);
-    Deallocate(Data);
-  }
-  TTempValue(const TTempValue&) = delete;
-  TTempValue& operator=(const TTempValue&) = delete;
-};
+using qm_detail::Allocate;
+using qm_detail::Deallocate;
+using qm_detail::TTempValue;
 
 String Hex(const void* p) { return IntToHex(static_cast<UInt64>(reinterpret_cast<uintptr_t>(p)), 16); }
 
@@ -562,9 +543,12 @@ class TRttiPool {
         Resolve(parent);
         t->FFields = parent->FFields;
         t->FProperties = parent->FProperties;
+        t->FMethods = parent->FMethods;
         *index = *parent->FIndex;
       }
       AddFields(t, c->Fields, *index);
+      AddProperties(t, c->Props, *index);
+      AddMethods(t, c, *index);
     } else if (const TRecordTypeInfo* r = GetTypeData<TRecordTypeInfo>(t->FInfo)) {
       AddFields(t, r->Fields, *index);
     }
@@ -634,6 +618,59 @@ class TRttiPool {
       t->FFields.push_back(raw);
       index.Fields[UpperCase(f.Name)] = raw;  // a derived class's field hides its parent's
     }
+  }
+
+  void AddProperties(TRttiType* t, const std::vector<TPropInfo>& props, TRttiType::TIndex& index) {
+    for (const TPropInfo& p : props) {
+      auto prop = std::unique_ptr<TRttiProperty>(new TRttiProperty());
+      prop->FName = p.Name;
+      prop->FParent = t;
+      prop->FVisibility = mvPublished;
+      prop->FProp = &p;
+      TRttiProperty* raw = prop.get();
+      FMembers.push_back(std::move(prop));
+      // A redeclared property keeps its parent's place in the list.
+      String key = UpperCase(p.Name);
+      auto it = index.Properties.find(key);
+      if (it != index.Properties.end()) {
+        for (TRttiProperty*& slot : t->FProperties)
+          if (slot == it->second) slot = raw;
+      } else {
+        t->FProperties.push_back(raw);
+      }
+      index.Properties[key] = raw;
+    }
+  }
+
+  TRttiMethod* MakeMethod(TRttiType* t, const TMethodInfo& m) {
+    auto method = std::unique_ptr<TRttiMethod>(new TRttiMethod());
+    method->FName = m.Name;
+    method->FParent = t;
+    method->FVisibility = m.Visibility;
+    method->FMethod = &m;
+    for (const TParamInfo& p : m.Params) {
+      auto param = std::unique_ptr<TRttiParameter>(new TRttiParameter());
+      param->FName = p.Name;
+      param->FParam = &p;
+      method->FParameters.push_back(param.get());
+      FMembers.push_back(std::move(param));
+    }
+    TRttiMethod* raw = method.get();
+    FMembers.push_back(std::move(method));
+    return raw;
+  }
+
+  // The class's own methods first, then its parent's; a name finds the
+  // nearest. TObject brings the parameterless constructor every class has.
+  void AddMethods(TRttiType* t, const TClassTypeInfo* c, TRttiType::TIndex& index) {
+    std::vector<TRttiMethod*> own;
+    for (const TMethodInfo& m : c->Methods) own.push_back(MakeMethod(t, m));
+    if (c->ClassType == TObject::StaticClass()) own.push_back(MakeMethod(t, qm_detail::ObjectConstructor()));
+    std::vector<TRttiMethod*> inherited = t->FMethods;  // the parent's, copied above
+    t->FMethods = own;
+    t->FMethods.insert(t->FMethods.end(), inherited.begin(), inherited.end());
+    index.Methods.clear();
+    for (TRttiMethod* m : t->FMethods) index.Methods.emplace(UpperCase(m->Name()), m);
   }
 
   // The built-in types and every descriptor made so far join the index.
@@ -790,7 +827,7 @@ TRttiType* TRttiInvokableType::ReturnType() const {
 TRttiType* TRttiField::FieldType() const { return TRttiPool::Instance().Get(FField->FieldType()); }
 
 namespace {
-const uint8_t* FieldAddress(const TRttiField& f, const void* instance, const TFieldInfo& info) {
+const uint8_t* FieldAt(const TRttiField& f, const void* instance, const TFieldInfo& info) {
   if (!instance) throw EArgumentNilException(u"The instance whose field " + f.Name() + u" is asked for is nil");
   if (!info.FieldType()) throw EInvalidOperation(u"The field " + f.Name() + u" has no type information");
   return static_cast<const uint8_t*>(instance) + info.Offset;
@@ -805,19 +842,116 @@ void CheckInstance(const TRttiField& f, const TObject* instance) {
 }  // namespace
 
 TValue TRttiField::GetValue(const void* instance) const {
-  return TValue::Make(FieldAddress(*this, instance, *FField), FField->FieldType());
+  return TValue::Make(FieldAt(*this, instance, *FField), FField->FieldType());
 }
 TValue TRttiField::GetValue(const TObject* instance) const {
   CheckInstance(*this, instance);
   return GetValue(static_cast<const void*>(instance));
 }
 void TRttiField::SetValue(void* instance, const TValue& value) const {
-  auto* p = const_cast<uint8_t*>(FieldAddress(*this, instance, *FField));
+  auto* p = const_cast<uint8_t*>(FieldAt(*this, instance, *FField));
   if (!value.TryCastTo(FField->FieldType(), p)) throw EInvalidCast(u"Invalid class typecast");
 }
 void TRttiField::SetValue(TObject* instance, const TValue& value) const {
   CheckInstance(*this, instance);
   SetValue(static_cast<void*>(instance), value);
+}
+
+namespace {
+void CheckMemberInstance(const TRttiMember& m, const TObject* instance) {
+  if (!instance) throw EArgumentNilException(u"The instance whose " + m.Name() + u" is asked for is nil");
+  const TClassTypeInfo* c = GetTypeData<TClassTypeInfo>(m.Parent()->Handle());
+  if (!instance->InheritsFrom(c->ClassType))
+    throw EInvalidCast(u"An object of class " + instance->ClassName() + u" has no member " + m.Parent()->Name() +
+                       u"." + m.Name());
+}
+}  // namespace
+
+TRttiType* TRttiProperty::PropertyType() const { return TRttiPool::Instance().Get(FProp->PropType()); }
+
+bool TRttiProperty::IsStored(const TObject* instance) const {
+  CheckMemberInstance(*this, instance);
+  return IsStoredProp(instance, FProp);
+}
+
+TValue TRttiProperty::GetValue(const TObject* instance) const {
+  CheckMemberInstance(*this, instance);
+  if (!FProp->Getter) throw EPropertyError(u"Property is write-only");
+  TTempValue v(FProp->PropType());
+  FProp->Getter(*FProp, instance, v.Data);
+  return TValue::Make(v.Data, v.Info);
+}
+
+void TRttiProperty::SetValue(TObject* instance, const TValue& value) const {
+  CheckMemberInstance(*this, instance);
+  if (!FProp->Setter) throw EPropertyError(u"Property is read-only");
+  TTempValue v(FProp->PropType());
+  if (!value.TryCastTo(v.Info, v.Data)) throw EInvalidCast(u"Invalid class typecast");
+  FProp->Setter(*FProp, instance, v.Data);
+}
+
+TRttiType* TRttiParameter::ParamType() const { return TRttiPool::Instance().Get(FParam->ParamType()); }
+
+TRttiType* TRttiMethod::ReturnType() const {
+  if (FMethod->IsConstructor) return FParent;
+  return TRttiPool::Instance().Get(FMethod->ResultType());
+}
+
+namespace {
+TValue Call(const TRttiMethod& m, TObject* instance, TClass cls, const std::vector<TValue>& args) {
+  const TMethodInfo& info = *m.MethodInfo();
+  if (args.size() != info.Params.size())
+    throw EInvocationError(u"Parameter count mismatch calling " + m.Name() + u": " + UIntToStr(args.size()) +
+                           u" given, " + UIntToStr(info.Params.size()) + u" expected");
+  std::vector<std::unique_ptr<TTempValue>> values;
+  std::vector<void*> pointers;
+  for (size_t i = 0; i < args.size(); ++i) {
+    PTypeInfo type = info.Params[i].ParamType();
+    if (!type) throw EInvocationError(u"A parameter of " + m.Name() + u" has no type information");
+    values.push_back(std::make_unique<TTempValue>(type));
+    if (!args[i].TryCastTo(type, values.back()->Data))
+      throw EInvalidCast(u"Argument " + UIntToStr(i + 1) + u" of " + m.Name() + u" is not a " + type->Name);
+    pointers.push_back(values.back()->Data);
+  }
+  if (info.IsConstructor) {
+    TObject* obj = nullptr;
+    info.Call(nullptr, cls, pointers.data(), &obj);
+    return TValue::Make(&obj, ClassTypeInfo(obj->ClassType()));
+  }
+  PTypeInfo result = info.ResultType();
+  if (!result) {
+    info.Call(instance, cls, pointers.data(), nullptr);
+    return TValue();
+  }
+  TTempValue out(result);
+  info.Call(instance, cls, pointers.data(), out.Data);
+  return TValue::Make(out.Data, result);
+}
+
+TClass DeclaringClass(const TRttiMethod& m) { return GetTypeData<TClassTypeInfo>(m.Parent()->Handle())->ClassType; }
+}  // namespace
+
+TValue TRttiMethod::Invoke(TObject* instance, const std::vector<TValue>& args) const {
+  if (FMethod->IsConstructor) return Invoke(instance ? instance->ClassType() : DeclaringClass(*this), args);
+  if (FMethod->IsStatic) return Call(*this, nullptr, nullptr, args);
+  if (!instance) throw EInvocationError(u"The method " + FName + u" needs an instance");
+  CheckMemberInstance(*this, instance);
+  return Call(*this, instance, instance->ClassType(), args);
+}
+
+TValue TRttiMethod::Invoke(TClass cls, const std::vector<TValue>& args) const {
+  if (FMethod->IsStatic) return Call(*this, nullptr, cls, args);
+  if (!FMethod->IsConstructor) throw EInvocationError(u"The method " + FName + u" needs an instance");
+  if (!cls) cls = DeclaringClass(*this);
+  if (!TObject::ClassInheritsFrom(cls, DeclaringClass(*this)))
+    throw EInvalidCast(u"Class " + String(cls->Name) + u" does not inherit " + String(DeclaringClass(*this)->Name));
+  return Call(*this, nullptr, cls, args);
+}
+
+TValue TRttiMethod::Invoke(const TValue& instance, const std::vector<TValue>& args) const {
+  if (instance.Kind() == tkClassRef) return Invoke(instance.AsClass(), args);
+  if (instance.IsEmpty() && (FMethod->IsStatic || FMethod->IsConstructor)) return Invoke(TClass(nullptr), args);
+  return Invoke(instance.AsObject(), args);
 }
 
 TRttiType* TRttiContext::GetType(PTypeInfo info) const { return TRttiPool::Instance().Get(info); }

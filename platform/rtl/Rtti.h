@@ -395,6 +395,78 @@ class TRttiField : public TRttiMember {
   const TFieldInfo* FField = nullptr;
 };
 
+// A published property of a class.
+class TRttiProperty : public TRttiMember {
+  QM_CLASS(TRttiProperty, TRttiMember)
+ public:
+  PPropInfo PropInfo() const { return FProp; }
+  TRttiType* PropertyType() const;
+  bool IsReadable() const { return static_cast<bool>(FProp->Getter); }
+  bool IsWritable() const { return static_cast<bool>(FProp->Setter); }
+  Integer Index() const { return FProp->Index; }
+  Integer Default() const { return FProp->Default; }
+  Integer NameIndex() const { return FProp->NameIndex; }
+  bool IsStored(const TObject* instance) const;
+  // The property of `instance`, which must be of the declaring class or a
+  // descendant (EInvalidCast otherwise, EArgumentNilException for nil).
+  // Reading a write-only or writing a read-only property raises
+  // EPropertyError; SetValue converts as TValue::AsType does and raises
+  // EInvalidCast when the value does not convert.
+  TValue GetValue(const TObject* instance) const;
+  void SetValue(TObject* instance, const TValue& value) const;
+
+ protected:
+  friend class TRttiPool;
+  TRttiProperty() = default;
+  PPropInfo FProp = nullptr;
+};
+
+class TRttiParameter : public TRttiNamedObject {
+  QM_CLASS(TRttiParameter, TRttiNamedObject)
+ public:
+  // Nil when the parameter's type has no type information.
+  TRttiType* ParamType() const;
+
+ protected:
+  friend class TRttiPool;
+  TRttiParameter() = default;
+  const TParamInfo* FParam = nullptr;
+};
+
+// A call that cannot be made: the wrong number of arguments, no instance.
+QM_EXCEPTION(EInvocationError, Exception)
+
+class TRttiMethod : public TRttiMember {
+  QM_CLASS(TRttiMethod, TRttiMember)
+ public:
+  const TMethodInfo* MethodInfo() const { return FMethod; }
+  bool IsConstructor() const { return FMethod->IsConstructor; }
+  bool IsStatic() const { return FMethod->IsStatic; }
+  bool IsClassMethod() const { return FMethod->IsStatic; }
+  // Nil for a procedure.
+  TRttiType* ReturnType() const;
+  const std::vector<TRttiParameter*>& GetParameters() const { return FParameters; }
+
+  // Calls the method with arguments converted to the parameters' types
+  // (EInvalidCast when one does not convert, EInvocationError when their
+  // number differs) and answers its result (empty for a procedure). A
+  // method of an object needs an object of the declaring class or a
+  // descendant; a constructor is invoked for a class (the declaring one or
+  // a descendant, which is the class of the new object) and answers the
+  // new object, made through that class's factory so that
+  // AfterConstruction runs; a static method needs neither.
+  TValue Invoke(TObject* instance, const std::vector<TValue>& args) const;
+  TValue Invoke(TClass cls, const std::vector<TValue>& args) const;
+  // The instance as a TValue holding an object or a class.
+  TValue Invoke(const TValue& instance, const std::vector<TValue>& args) const;
+
+ protected:
+  friend class TRttiPool;
+  TRttiMethod() = default;
+  const TMethodInfo* FMethod = nullptr;
+  std::vector<TRttiParameter*> FParameters;
+};
+
 // The door to the object model. Types are found by their type information,
 // by class, or by qualified name ("Unit.TName") among the types the
 // program has described and asked for so far and the registered classes.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <typeinfo>
 
 #include "platform/rtl/CodePages.h"
@@ -185,6 +186,24 @@ TSetTypeInfo MakeSetInfo(const char16_t* name, PTypeInfo compType, int size, con
   return info;
 }
 
+void* Allocate(size_t size) { return ::operator new(size, std::align_val_t(alignof(std::max_align_t))); }
+void Deallocate(void* p) { ::operator delete(p, std::align_val_t(alignof(std::max_align_t))); }
+
+TTempValue::TTempValue(PTypeInfo info) : Info(info), Data(nullptr) {
+  if (!info) throw EInvalidOperation(u"A value without type information cannot be made");
+  Data = Allocate(info->Size);
+  try {
+    InitializeValue(Data, info);
+  } catch (...) {
+    Deallocate(Data);
+    throw;
+  }
+}
+TTempValue::~TTempValue() {
+  FinalizeValue(Data, Info);
+  Deallocate(Data);
+}
+
 std::vector<PTypeInfo> KeptTypeInfos(size_t from) {
   std::lock_guard<std::mutex> guard(KeptLock());
   std::vector<PTypeInfo> out;
@@ -359,6 +378,15 @@ PTypeInfo FinishRecord(std::unique_ptr<TRecordTypeInfo> info) {
 
 PTypeInfo FinishClass(std::unique_ptr<TClassTypeInfo> info) {
   for (TFieldInfo& f : info->Fields) f.Parent = info.get();
+  for (TMethodInfo& m : info->Methods) m.Parent = info.get();
+  // Published properties are numbered after the ancestors' ones.
+  size_t inherited = 0;
+  for (auto* c = GetTypeData<TClassTypeInfo>(info->ParentInfo); c; c = GetTypeData<TClassTypeInfo>(c->ParentInfo))
+    inherited += c->Props.size();
+  for (size_t i = 0; i < info->Props.size(); ++i) {
+    info->Props[i].Parent = info.get();
+    info->Props[i].NameIndex = static_cast<int16_t>(inherited + i);
+  }
   return Keep(std::move(info));
 }
 

@@ -49,10 +49,12 @@
 // and TypeStorage<A> is the type of its values.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Delegates.h"
@@ -243,12 +245,70 @@ struct TRecordTypeInfo : TTypeInfo {
   int ManagedFieldCount = 0;
 };
 
+// A parameter of a method or procedure type, or of a method.
+struct TParamInfo {
+  String Name;
+  PTypeInfo (*TypeFn)() = nullptr;
+  PTypeInfo ParamType() const { return TypeFn ? TypeFn() : nullptr; }
+};
+
+// A published property of a class. Its value is read into, and written
+// from, a constructed value of the property's type; `obj` must be an
+// instance of the declaring class (the property routines check).
+inline constexpr int32_t NoDefault = static_cast<int32_t>(0x80000000);
+inline constexpr int32_t NoIndex = static_cast<int32_t>(0x80000000);
+enum TPropAccess : uint8_t { paNone, paField, paMethod };
+struct TPropInfo {
+  String Name;
+  PTypeInfo (*TypeFn)() = nullptr;
+  std::function<void(const TPropInfo&, const TObject* obj, void* value)> Getter;
+  std::function<void(const TPropInfo&, TObject* obj, const void* value)> Setter;
+  TPropAccess GetAccess = paNone;
+  TPropAccess SetAccess = paNone;
+  // `stored`: a method when StoredFn is set, else the constant.
+  std::function<bool(const TObject* obj)> StoredFn;
+  bool StoredConst = true;
+  // The index passed to index accessors (NoIndex for none), the default of
+  // an ordinal or small set property (NoDefault for none) and the place
+  // among the class's published properties, inherited ones counted first.
+  int32_t Index = NoIndex;
+  int32_t Default = NoDefault;
+  int16_t NameIndex = 0;
+  PTypeInfo Parent = nullptr;
+
+  PTypeInfo PropType() const { return TypeFn ? TypeFn() : nullptr; }
+};
+using PPropInfo = const TPropInfo*;
+using TPropList = std::vector<PPropInfo>;
+
+// A method of a class: its parameters and result, a call through values of
+// their types (instance nil for constructors and static methods; `cls` the
+// class a constructor makes), and for methods a delegate can hold, the
+// delegate's identity bound to an object.
+struct TMethodInfo {
+  String Name;
+  TMemberVisibility Visibility = mvPublic;
+  bool IsConstructor = false;
+  bool IsStatic = false;
+  std::vector<TParamInfo> Params;
+  PTypeInfo (*ResultFn)() = nullptr;
+  std::function<void(TObject* instance, TClass cls, void* const* args, void* result)> Call;
+  std::function<TMethod(TObject* instance)> Bind;
+  // The type of the delegates Bind makes.
+  PTypeInfo (*DelegateTypeFn)() = nullptr;
+  PTypeInfo Parent = nullptr;
+
+  PTypeInfo ResultType() const { return ResultFn ? ResultFn() : nullptr; }
+};
+
 // tkClass: the class reference, its parent's descriptor (nil for TObject)
 // and what its description lists of its own (not its parent's).
 struct TClassTypeInfo : TTypeInfo {
   TClass ClassType = nullptr;
   PTypeInfo ParentInfo = nullptr;
   std::vector<TFieldInfo> Fields;
+  std::vector<TPropInfo> Props;
+  std::vector<TMethodInfo> Methods;
 };
 
 // tkClassRef: the class the reference refers to.
@@ -271,11 +331,6 @@ struct TPointerTypeInfo : TTypeInfo {
 };
 
 // tkMethod (a delegate: object and method) and tkProcedure (a function).
-struct TParamInfo {
-  String Name;
-  PTypeInfo (*TypeFn)() = nullptr;
-  PTypeInfo ParamType() const { return TypeFn ? TypeFn() : nullptr; }
-};
 struct TProcTypeInfo : TTypeInfo {
   std::vector<TParamInfo> Params;
   PTypeInfo (*ResultFn)() = nullptr;  // nil for a procedure
@@ -326,6 +381,19 @@ bool ReadText(const void* p, PTypeInfo info, String& v);
 bool WriteText(void* p, PTypeInfo info, const String& v);
 // The descriptors made at run time so far, from the `from`th on.
 std::vector<PTypeInfo> KeptTypeInfos(size_t from);
+
+// Memory for one value of any type, aligned for every type.
+void* Allocate(size_t size);
+void Deallocate(void* p);
+// A constructed value of a described type, ended and freed on every path.
+struct TTempValue {
+  PTypeInfo Info;
+  void* Data;
+  explicit TTempValue(PTypeInfo info);
+  ~TTempValue();
+  TTempValue(const TTempValue&) = delete;
+  TTempValue& operator=(const TTempValue&) = delete;
+};
 }  // namespace qm_detail
 
 // --------------------------------------------------------------------------
@@ -794,12 +862,232 @@ class TTypeDescriberBase {
   std::vector<TFieldInfo>& FFields;
 };
 
+// What a property's description adds: its default, `stored` and index.
+class TPropertyDescriber {
+ public:
+  TPropertyDescriber(std::vector<TPropInfo>& props, size_t index) : FProps(props), FIndex(index) {}
+  TPropertyDescriber& Default(int64_t value) {
+    FProps[FIndex].Default = static_cast<int32_t>(value);
+    return *this;
+  }
+  template <class E>
+    requires std::is_enum_v<E>
+  TPropertyDescriber& Default(E value) {
+    return Default(static_cast<int64_t>(value));
+  }
+  template <class S>
+    requires requires(const S& s) { S::ByteSize; s.Data(); }
+  TPropertyDescriber& Default(const S& set) {
+    static_assert(S::ByteSize <= 4, "only sets of up to 32 elements have a default");
+    uint32_t bits = 0;
+    std::memcpy(&bits, set.Data(), S::ByteSize);
+    return Default(static_cast<int64_t>(bits));
+  }
+  TPropertyDescriber& Stored(bool stored) {
+    FProps[FIndex].StoredConst = stored;
+    return *this;
+  }
+  template <class C>
+  TPropertyDescriber& Stored(bool (C::*isStored)() const) {
+    FProps[FIndex].StoredFn = [isStored](const TObject* obj) { return (static_cast<const C*>(obj)->*isStored)(); };
+    return *this;
+  }
+  TPropertyDescriber& Index(int32_t index) {
+    FProps[FIndex].Index = index;
+    return *this;
+  }
+
+ private:
+  std::vector<TPropInfo>& FProps;
+  size_t FIndex;
+};
+
+namespace qm_detail {
+// The value type of a property accessor.
+template <class M>
+struct AccessorValue;
+template <class V, class C>
+struct AccessorValue<V C::*> {
+  using Type = V;
+};
+template <class V, class C>
+struct AccessorValue<V (C::*)() const> {
+  using Type = std::remove_cvref_t<V>;
+};
+template <class V, class C>
+struct AccessorValue<V (C::*)(Integer) const> {
+  using Type = std::remove_cvref_t<V>;
+};
+
+template <class T, class V, class G>
+void SetGetter(TPropInfo& p, G getter) {
+  if constexpr (std::is_member_object_pointer_v<G>) {
+    p.GetAccess = paField;
+    p.Getter = [getter](const TPropInfo&, const TObject* obj, void* out) {
+      *static_cast<V*>(out) = static_cast<const T*>(obj)->*getter;
+    };
+  } else if constexpr (std::is_invocable_v<G, const T*>) {
+    p.GetAccess = paMethod;
+    p.Getter = [getter](const TPropInfo&, const TObject* obj, void* out) {
+      *static_cast<V*>(out) = (static_cast<const T*>(obj)->*getter)();
+    };
+  } else {
+    p.GetAccess = paMethod;
+    p.Getter = [getter](const TPropInfo& prop, const TObject* obj, void* out) {
+      *static_cast<V*>(out) = (static_cast<const T*>(obj)->*getter)(prop.Index);
+    };
+  }
+}
+
+template <class T, class V, class S>
+void SetSetter(TPropInfo& p, S setter) {
+  if constexpr (std::is_null_pointer_v<S>) {
+    (void)p;
+  } else if constexpr (std::is_member_object_pointer_v<S>) {
+    p.SetAccess = paField;
+    p.Setter = [setter](const TPropInfo&, TObject* obj, const void* in) {
+      static_cast<T*>(obj)->*setter = *static_cast<const V*>(in);
+    };
+  } else if constexpr (std::is_invocable_v<S, T*, const V&>) {
+    p.SetAccess = paMethod;
+    p.Setter = [setter](const TPropInfo&, TObject* obj, const void* in) {
+      (static_cast<T*>(obj)->*setter)(*static_cast<const V*>(in));
+    };
+  } else {
+    p.SetAccess = paMethod;
+    p.Setter = [setter](const TPropInfo& prop, TObject* obj, const void* in) {
+      (static_cast<T*>(obj)->*setter)(prop.Index, *static_cast<const V*>(in));
+    };
+  }
+}
+
+template <class C, class R, class... A, size_t... I>
+void CallMember(C* self, R (C::*m)(A...), void* const* args, void* result, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    (void)result;
+    (self->*m)(*static_cast<std::remove_cvref_t<A>*>(args[I])...);
+  } else {
+    *static_cast<std::remove_cvref_t<R>*>(result) = (self->*m)(*static_cast<std::remove_cvref_t<A>*>(args[I])...);
+  }
+}
+template <class R, class... A, size_t... I>
+void CallFree(R (*f)(A...), void* const* args, void* result, std::index_sequence<I...>) {
+  if constexpr (std::is_void_v<R>) {
+    (void)result;
+    f(*static_cast<std::remove_cvref_t<A>*>(args[I])...);
+  } else {
+    *static_cast<std::remove_cvref_t<R>*>(result) = f(*static_cast<std::remove_cvref_t<A>*>(args[I])...);
+  }
+}
+}  // namespace qm_detail
+
 template <class T>
 class TTypeDescriber : public TTypeDescriberBase {
  public:
   using Type = T;
   TTypeDescriber(TTypeInfo& info, std::vector<TFieldInfo>& fields) : TTypeDescriberBase(info, fields) {}
+
+  // A published property of a class: read through a field, a getter or an
+  // index getter (`V GetX(Integer) const`), written through a field, a
+  // setter, an index setter or nothing (nullptr: read-only). Its type is
+  // the getter's unless an alias A is given.
+  template <class A = void, class G, class S = std::nullptr_t>
+    requires std::is_base_of_v<TObject, T>
+  TPropertyDescriber Property(const char16_t* name, G getter, S setter = nullptr) {
+    using V = typename qm_detail::AccessorValue<G>::Type;
+    using P = std::conditional_t<std::is_void_v<A>, V, A>;
+    static_assert(std::is_same_v<TypeStorage<P>, V>, "the alias does not store the getter's values");
+    static_assert(HasTypeInfo<P>, "a published property needs a type with type information");
+    TPropInfo p;
+    p.Name = name;
+    p.TypeFn = &qm_detail::TypeInfoFn<P>;
+    qm_detail::SetGetter<T, V>(p, getter);
+    qm_detail::SetSetter<T, V>(p, setter);
+    auto& props = Class().Props;
+    props.push_back(std::move(p));
+    return TPropertyDescriber(props, props.size() - 1);
+  }
+
+  // A method; a published one is what MethodAddress finds by name.
+  template <class R, class C, class... A>
+    requires std::is_base_of_v<C, T>
+  TTypeDescriber& Method(const char16_t* name, R (C::*m)(A...), TMemberVisibility visibility = mvPublished) {
+    AddMethod(name, m, visibility);
+    return *this;
+  }
+  template <class R, class C, class... A>
+    requires std::is_base_of_v<C, T>
+  TTypeDescriber& Method(const char16_t* name, R (C::*m)(A...) const, TMemberVisibility visibility = mvPublished) {
+    AddMethod(name, m, visibility);
+    return *this;
+  }
+  // A static (class) method.
+  template <class R, class... A>
+  TTypeDescriber& Method(const char16_t* name, R (*f)(A...), TMemberVisibility visibility = mvPublic) {
+    TMethodInfo& info = NewMethod<R, A...>(name, visibility);
+    info.IsStatic = true;
+    info.Call = [f](TObject*, TClass, void* const* args, void* result) {
+      qm_detail::CallFree(f, args, result, std::index_sequence_for<A...>{});
+    };
+    return *this;
+  }
+  // The parameterless constructor: it makes an instance of the class it is
+  // invoked for through that class's factory.
+  TTypeDescriber& Constructor(const char16_t* name = u"Create", TMemberVisibility visibility = mvPublic);
+
+ private:
+  TClassTypeInfo& Class() { return static_cast<TClassTypeInfo&>(FInfo); }
+
+  template <class R, class... A>
+  TMethodInfo& NewMethod(const char16_t* name, TMemberVisibility visibility) {
+    TMethodInfo info;
+    info.Name = name;
+    info.Visibility = visibility;
+    info.Params = qm_detail::ParamsOf<A...>();
+    info.ResultFn = qm_detail::ResultFnOf<R>();
+    Class().Methods.push_back(std::move(info));
+    return Class().Methods.back();
+  }
+
+  template <class R, class C, class... A>
+  void AddMethod(const char16_t* name, R (C::*m)(A...), TMemberVisibility visibility) {
+    TMethodInfo& info = NewMethod<R, A...>(name, visibility);
+    info.Call = [m](TObject* obj, TClass, void* const* args, void* result) {
+      qm_detail::CallMember(static_cast<C*>(static_cast<T*>(obj)), m, args, result, std::index_sequence_for<A...>{});
+    };
+    info.Bind = [m](TObject* obj) { return TDelegate<R(A...)>(static_cast<T*>(obj), m).Method(); };
+    info.DelegateTypeFn = &qm_detail::TypeInfoFn<TDelegate<R(A...)>>;
+  }
+  template <class R, class C, class... A>
+  void AddMethod(const char16_t* name, R (C::*m)(A...) const, TMemberVisibility visibility) {
+    TMethodInfo& info = NewMethod<R, A...>(name, visibility);
+    info.Call = [m](TObject* obj, TClass, void* const* args, void* result) {
+      const C* self = static_cast<const T*>(obj);
+      auto call = [&]<size_t... I>(std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+          (void)result;
+          (self->*m)(*static_cast<std::remove_cvref_t<A>*>(args[I])...);
+        } else {
+          *static_cast<std::remove_cvref_t<R>*>(result) = (self->*m)(*static_cast<std::remove_cvref_t<A>*>(args[I])...);
+        }
+      };
+      call(std::index_sequence_for<A...>{});
+    };
+    info.Bind = [m](TObject* obj) { return TDelegate<R(A...)>(static_cast<const T*>(obj), m).Method(); };
+    info.DelegateTypeFn = &qm_detail::TypeInfoFn<TDelegate<R(A...)>>;
+  }
 };
+
+namespace qm_detail {
+void AddConstructor(TClassTypeInfo& info, const char16_t* name, TMemberVisibility visibility);
+// TObject's parameterless constructor, which every class inherits.
+const TMethodInfo& ObjectConstructor();
+}  // namespace qm_detail
+template <class T>
+TTypeDescriber<T>& TTypeDescriber<T>::Constructor(const char16_t* name, TMemberVisibility visibility) {
+  qm_detail::AddConstructor(Class(), name, visibility);
+  return *this;
+}
 
 namespace qm_detail {
 PTypeInfo FinishRecord(std::unique_ptr<TRecordTypeInfo> info);
@@ -889,3 +1177,103 @@ const TClassTypeInfo* DescribeClass(const char16_t* unitName, void (*body)(TType
                                decltype(std::remove_reference_t<decltype(d)>::Type::F)>,           \
                 "the field " #F " does not store values of " #A);                                  \
   d.Field(u"" #F).Type(&::qm_detail::TypeInfoFn<A>)
+
+// --------------------------------------------------------------------------
+// Published properties, methods and fields
+
+// An unknown or misused property: "Unknown property: 'Foo'", "Property is
+// read-only".
+QM_EXCEPTION(EPropertyError, Exception)
+
+// A published property by name (any case; a derived class's hides its
+// parent's), nil when there is none.
+PPropInfo GetPropInfo(PTypeInfo classInfo, const String& name);
+PPropInfo GetPropInfo(TClass cls, const String& name);
+PPropInfo GetPropInfo(const TObject* obj, const String& name);
+// All published properties, the parent's first, each in declaration order
+// (a property a derived class redeclares keeps its place).
+TPropList GetPropInfos(PTypeInfo classInfo);
+TPropList GetPropList(PTypeInfo classInfo);
+TPropList GetPropList(const TObject* obj);
+bool IsPublishedProp(const TObject* obj, const String& name);
+bool IsPublishedProp(TClass cls, const String& name);
+// Whether the property's value is to be written: its `stored` constant or
+// method.
+bool IsStoredProp(const TObject* obj, PPropInfo prop);
+bool IsStoredProp(const TObject* obj, const String& name);
+PTypeInfo PropType(const TObject* obj, const String& name);
+PTypeInfo PropType(TClass cls, const String& name);
+bool PropIsType(const TObject* obj, const String& name, TTypeKind kind);
+bool PropIsType(TClass cls, const String& name, TTypeKind kind);
+
+// Reading and writing by kind. A name that is not published raises
+// EPropertyError "Unknown property: '%s'"; a property of another kind
+// raises EPropertyConvertError "Invalid property type: %s"; an object not
+// of the property's class raises EInvalidCast; a value the property cannot
+// hold (an unknown enumeration or set name, an object of another class)
+// raises EPropertyConvertError or EInvalidCast, and the property keeps its
+// value. Ordinals are integers, characters, enumerations and sets of up to
+// 32 elements.
+Int64 GetOrdProp(const TObject* obj, PPropInfo prop);
+Int64 GetOrdProp(const TObject* obj, const String& name);
+void SetOrdProp(TObject* obj, PPropInfo prop, Int64 value);
+void SetOrdProp(TObject* obj, const String& name, Int64 value);
+String GetEnumProp(const TObject* obj, PPropInfo prop);
+String GetEnumProp(const TObject* obj, const String& name);
+void SetEnumProp(TObject* obj, PPropInfo prop, const String& value);
+void SetEnumProp(TObject* obj, const String& name, const String& value);
+String GetSetProp(const TObject* obj, PPropInfo prop, bool brackets = false);
+String GetSetProp(const TObject* obj, const String& name, bool brackets = false);
+void SetSetProp(TObject* obj, PPropInfo prop, const String& value);
+void SetSetProp(TObject* obj, const String& name, const String& value);
+String GetStrProp(const TObject* obj, PPropInfo prop);
+String GetStrProp(const TObject* obj, const String& name);
+void SetStrProp(TObject* obj, PPropInfo prop, const String& value);
+void SetStrProp(TObject* obj, const String& name, const String& value);
+Extended GetFloatProp(const TObject* obj, PPropInfo prop);
+Extended GetFloatProp(const TObject* obj, const String& name);
+void SetFloatProp(TObject* obj, PPropInfo prop, Extended value);
+void SetFloatProp(TObject* obj, const String& name, Extended value);
+Int64 GetInt64Prop(const TObject* obj, PPropInfo prop);
+Int64 GetInt64Prop(const TObject* obj, const String& name);
+void SetInt64Prop(TObject* obj, PPropInfo prop, Int64 value);
+void SetInt64Prop(TObject* obj, const String& name, Int64 value);
+// With `minClass`, an object that is not of that class reads as nil.
+TObject* GetObjectProp(const TObject* obj, PPropInfo prop, TClass minClass = nullptr);
+TObject* GetObjectProp(const TObject* obj, const String& name, TClass minClass = nullptr);
+void SetObjectProp(TObject* obj, PPropInfo prop, TObject* value);
+void SetObjectProp(TObject* obj, const String& name, TObject* value);
+// A method property holds a delegate; SetMethodProp stores a TMethod that
+// a delegate of the property's type made (GetMethodProp, MethodAddress of
+// a method of that signature). The form with a target object and a method
+// name checks the signature and raises EInvalidCast when it differs, and
+// EPropertyError when the target publishes no such method.
+TMethod GetMethodProp(const TObject* obj, PPropInfo prop);
+TMethod GetMethodProp(const TObject* obj, const String& name);
+void SetMethodProp(TObject* obj, PPropInfo prop, const TMethod& value);
+void SetMethodProp(TObject* obj, const String& name, const TMethod& value);
+void SetMethodProp(TObject* obj, const String& name, TObject* target, const String& methodName);
+Variant GetVariantProp(const TObject* obj, PPropInfo prop);
+Variant GetVariantProp(const TObject* obj, const String& name);
+void SetVariantProp(TObject* obj, PPropInfo prop, const Variant& value);
+void SetVariantProp(TObject* obj, const String& name, const Variant& value);
+// Any property as a Variant: enumerations and sets as their names (or the
+// number, without `preferStrings`), Booleans, numbers, text. Objects and
+// methods raise EPropertyConvertError.
+Variant GetPropValue(const TObject* obj, PPropInfo prop, bool preferStrings = true);
+Variant GetPropValue(const TObject* obj, const String& name, bool preferStrings = true);
+void SetPropValue(TObject* obj, PPropInfo prop, const Variant& value);
+void SetPropValue(TObject* obj, const String& name, const Variant& value);
+
+// A published method by name in the class and its ancestors, nil when none.
+const TMethodInfo* FindPublishedMethod(TClass cls, const String& name);
+// The delegate of signature Sig bound to obj's published method `name`: an
+// empty delegate when there is none, EInvalidCast when its signature is
+// another.
+template <class Sig>
+TDelegate<Sig> MethodDelegate(TObject* obj, const String& name) {
+  const TMethodInfo* m = obj ? FindPublishedMethod(obj->ClassType(), name) : nullptr;
+  if (!m || !m->Bind) return TDelegate<Sig>();
+  if (m->DelegateTypeFn() != ::TypeInfo<TDelegate<Sig>>()) RaiseInvalidCast(obj, nullptr);
+  return TDelegate<Sig>::FromMethod(m->Bind(obj));
+}
