@@ -2,9 +2,26 @@
 
 #include <cstring>
 
+#include "platform/rtl/Rtti.h"
 #include "typesupport/Exceptions.h"
 
 namespace typesupport {
+
+TValueInfo TValueInfo::Create(const TRttiType* AType) {
+  if (!AType) ExceptionHelper::Throw_ArgumentNilError(u"AType");
+  return TValueInfo(AType, AType->Name());
+}
+
+TValueInfo TValueInfo::Create(const TRttiField* AField) {
+  if (!AField) ExceptionHelper::Throw_ArgumentNilError(u"AField");
+  return TValueInfo(AField, AField->Name());
+}
+
+TValueInfo TValueInfo::Create(const TRttiField* AField, const String& ALabel) {
+  if (!AField) ExceptionHelper::Throw_ArgumentNilError(u"AField");
+  if (ALabel.empty()) ExceptionHelper::Throw_ArgumentNilError(u"ALabel");
+  return TValueInfo(AField, ALabel);
+}
 
 TValueInfo TValueInfo::Create(const String& ALabel) {
   if (ALabel.empty()) ExceptionHelper::Throw_ArgumentNilError(u"ALabel");
@@ -30,6 +47,17 @@ void TMicroStack::CheckPop() const {
 void TMicroStack::Pop() { FElementInfo = FMicroStack[--FStackPtr]; }
 
 }  // namespace qm_detail
+
+namespace {
+
+// The element info of a list over a type: the only context call that may
+// come before an argument check.
+TValueInfo ElementTypeInfo(IContext* AContext, PTypeInfo AElementType) {
+  if (!AElementType) ExceptionHelper::Throw_ArgumentNilError(u"AElementType");
+  return TValueInfo::Create(AContext->GetTypeInformation(AElementType));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -67,8 +95,17 @@ void TSerializationData::StartListBlock(const String& ALabel, const String& AEle
   StartList(TValueInfo::Create(ALabel), element, AElementCount);
 }
 
+void TSerializationData::StartListBlock(const String& ALabel, PTypeInfo AElementType, NativeUInt AElementCount) {
+  TValueInfo element = ElementTypeInfo(FInContext.Get(), AElementType);
+  StartList(TValueInfo::Create(ALabel), element, AElementCount);
+}
+
 void TSerializationData::StartListBlock(const String& AElementLabel, NativeUInt AElementCount) {
   StartList(FStack.ElementInfo(), TValueInfo::Create(AElementLabel), AElementCount);
+}
+
+void TSerializationData::StartListBlock(PTypeInfo AElementType, NativeUInt AElementCount) {
+  StartList(FStack.ElementInfo(), ElementTypeInfo(FInContext.Get(), AElementType), AElementCount);
 }
 
 void TSerializationData::EndBlock() {
@@ -123,6 +160,15 @@ NativeUInt TDeserializationData::ExpectListBlock(const String& AElementLabel) {
 NativeUInt TDeserializationData::ExpectListBlock(const String& ALabel, const String& AElementLabel) {
   TValueInfo element = TValueInfo::Create(AElementLabel);
   return ExpectList(TValueInfo::Create(ALabel), element);
+}
+
+NativeUInt TDeserializationData::ExpectListBlock(const String& ALabel, PTypeInfo AElementType) {
+  TValueInfo element = ElementTypeInfo(FOutContext.Get(), AElementType);
+  return ExpectList(TValueInfo::Create(ALabel), element);
+}
+
+NativeUInt TDeserializationData::ExpectListBlock(PTypeInfo AElementType) {
+  return ExpectList(FStack.ElementInfo(), ElementTypeInfo(FOutContext.Get(), AElementType));
 }
 
 void TDeserializationData::EndBlock() {

@@ -17,17 +17,17 @@ class TRttiField;
 
 namespace typesupport {
 
-// Comp: the floating-point unit's signed 64-bit integer, a type of its own.
-struct Comp {
-  Int64 Value = 0;
-  friend bool operator==(Comp a, Comp b) = default;
-};
-
 // TDateTime is a double in C++; a date travels to a context wrapped, so that
 // a context tells it from a Double as the overloads of a Pascal context do.
 struct TDateTimeValue {
   TDateTime Value = 0;
   friend bool operator==(TDateTimeValue a, TDateTimeValue b) = default;
+};
+
+// The mark of a type or field that must not be serialized, written
+// [NonSerialized] in messages.
+class NonSerializedAttribute : public TCustomAttribute {
+  QM_CLASS(NonSerializedAttribute, TCustomAttribute)
 };
 
 // Names one value: a label and, where there is one, the RTTI object that

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "RecordingContext.h"
+#include "platform/rtl/Rtti.h"
 #include "typesupport/Exceptions.h"
 #include "typesupport/Serialization.h"
 
@@ -177,6 +178,54 @@ TEST_F(SerializationDataTest, SizedReadsCopyOnlyWhenTheStoredSizeMatches) {
   r.GetValue(u"x", dest, 4);
   EXPECT_EQ(std::memcmp(dest, "\x01\x02\x03\x04", 4), 0);
   r.GetElement(nullptr, 0);
+}
+
+
+struct TListItem {
+  Integer A = 0;
+};
+QM_RECORD_INFO(TListItem, "Tests", A) {}
+
+TEST_F(SerializationDataTest, InfosFromTheReflectionModelRefuseNilBeforeAnEmptyLabel) {
+  TRttiContext rtti = TRttiContext::Create();
+  const TRttiType* item = rtti.GetType(::TypeInfo<TListItem>());
+  const TRttiField* field = item->GetField(u"A");
+  EXPECT_EQ(NilArgument([] { TValueInfo::Create(static_cast<const TRttiType*>(nullptr)); }), NilMessage(u"AType"));
+  EXPECT_EQ(NilArgument([] { TValueInfo::Create(static_cast<const TRttiField*>(nullptr)); }), NilMessage(u"AField"));
+  EXPECT_EQ(NilArgument([] { TValueInfo::Create(static_cast<const TRttiField*>(nullptr), u""); }),
+            NilMessage(u"AField"));
+  EXPECT_EQ(NilArgument([&] { TValueInfo::Create(field, u""); }), NilMessage(u"ALabel"));
+  EXPECT_EQ(TValueInfo::Create(item).Label(), u"TListItem");
+  EXPECT_EQ(TValueInfo::Create(item).Object(), item);
+  EXPECT_EQ(TValueInfo::Create(field).Label(), u"A");
+  EXPECT_EQ(TValueInfo::Create(field, u"Other").Label(), u"Other");
+  EXPECT_EQ(TValueInfo::Create(field, u"Other").Object(), field);
+  EXPECT_EQ(TValueInfo::Indexed().Object(), nullptr);
+}
+
+TEST_F(SerializationDataTest, ListsOverATypeCheckTheTypeThenItsInformationThenTheLabel) {
+  TRttiContext rtti = TRttiContext::Create();
+  C.Types[::TypeInfo<TListItem>()] = rtti.GetType(::TypeInfo<TListItem>());
+  TSerializationData w(Context.Get());
+  TDeserializationData r(Context.Get());
+  EXPECT_EQ(NilArgument([&] { w.StartListBlock(u"", nullptr, 1); }), NilMessage(u"AElementType"));
+  EXPECT_EQ(NilArgument([&] { w.StartListBlock(nullptr, 1); }), NilMessage(u"AElementType"));
+  EXPECT_EQ(NilArgument([&] { w.StartListBlock(u"", ::TypeInfo<Integer>(), 1); }), NilMessage(u"AType"));
+  EXPECT_EQ(NilArgument([&] { w.StartListBlock(u"", ::TypeInfo<TListItem>(), 1); }), NilMessage(u"ALabel"));
+  EXPECT_EQ(NilArgument([&] { r.ExpectListBlock(u"", nullptr); }), NilMessage(u"AElementType"));
+  EXPECT_EQ(NilArgument([&] { r.ExpectListBlock(::TypeInfo<Integer>()); }), NilMessage(u"AType"));
+  EXPECT_TRUE(C.Calls.empty());
+
+  w.StartListBlock(u"items", ::TypeInfo<TListItem>(), 2);
+  w.StartListBlock(::TypeInfo<TListItem>(), 0);
+  w.EndBlock();
+  w.EndBlock();
+  C.Answers = {TCount{5}, TCount{1}};
+  EXPECT_EQ(r.ExpectListBlock(u"items", ::TypeInfo<TListItem>()), 5u);
+  EXPECT_EQ(r.ExpectListBlock(::TypeInfo<TListItem>()), 1u);
+  EXPECT_EQ(C.Calls, (Calls{"StartArrayType [items] [TListItem] 2", "StartArrayType [] [TListItem] 0",
+                            "EndComplexType", "EndComplexType", "ExpectArrayType [items] [TListItem]",
+                            "ExpectArrayType [] [TListItem]"}));
 }
 
 }  // namespace
