@@ -1,5 +1,7 @@
 #include "typesupport/Types.h"
 
+#include "platform/rtl/Rtti.h"
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -19,28 +21,10 @@ TTypeExtension* TType<>::GetExtension(TTypeExtender* AExtender) const {
   return AExtender->CreateExtension(this);
 }
 
-namespace {
-
-bool IsManagedType(PTypeInfo info) {
-  switch (info->Kind) {
-    case tkLString:
-    case tkWString:
-    case tkUString:
-    case tkVariant:
-    case tkInterface:
-    case tkDynArray:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 void TType<>::AssignTypeInfo(PTypeInfo ATypeInfo, NativeUInt ASize) {
   FTypeInfo = ATypeInfo;
   FTypeSize = ASize;
-  FManagement = ATypeInfo && IsManagedType(ATypeInfo) ? tmCompiler : tmNone;
+  FManagement = ::IsManaged(ATypeInfo) ? tmCompiler : tmNone;
 }
 
 // ---------------------------------------------------------------------------
@@ -242,6 +226,13 @@ TType<>* CreateDefaultType(PTypeInfo ATypeInfo, NativeUInt ASize, bool AAllowCus
   if (!type) ExceptionHelper::Throw_NoDefaultTypeError(ATypeInfo->Name);
   if (ATypeInfo->Kind == tkUnknown) type->FTypeFamily = tfUnknown;
   return Finish(type, ATypeInfo, ASize);
+}
+
+bool TypeIsSerializable(const TRttiType* AType) {
+  if (!AType) return true;
+  for (const TCustomAttribute* attribute : AType->GetAttributes())
+    if (attribute->InheritsFrom(NonSerializedAttribute::StaticClass())) return false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -271,15 +271,11 @@ struct IType : virtual IConvertibleType<T> {
 
 namespace qm_detail {
 
-// The type of the values of a type argument, and its type information.
+// The type of the values of a type argument: the run-time library's storage
+// of an alias, the type itself otherwise.
 template <class A>
 struct TArgument {
-  using Storage = A;
-};
-template <class A>
-  requires requires { typename A::Storage; }
-struct TArgument<A> {
-  using Storage = typename A::Storage;
+  using Storage = TypeStorage<A>;
 };
 template <class A>
 using StorageOf = typename TArgument<A>::Storage;

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "TypeClasses.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Rtti.h"
 #include "platform/rtl/Threads.h"
 #include "typesupport/Types.h"
 
@@ -256,6 +258,112 @@ TEST(CustomTypeTest, AFailingConstructorLeavesTheRegistryFree) {
     if (entered) MonitorExit(CustomTypes);
   }).join();
   EXPECT_TRUE(entered);
+}
+
+
+struct TWithText {
+  Integer N = 0;
+  String Text;
+};
+QM_RECORD_INFO(TWithText, "Tests", N, Text) {}
+struct TTwoIntegers {
+  Integer A = 0;
+  Integer B = 0;
+};
+QM_RECORD_INFO(TTwoIntegers, "Tests", A, B) {}
+struct TTexts {
+  TWithText Items[2];
+};
+QM_RECORD_INFO(TTexts, "Tests", Items) {}
+
+TEST(TypeObjectTest, ManagementFollowsWhatTheValuesHold) {
+  Ref<IType<Integer>> probe(NewObject<TIntegerProbe>());
+  auto* type = dynamic_cast<TType<>*>(probe.Get());
+  struct TCase {
+    PTypeInfo Info;
+    TTypeManagement Expected;
+  };
+  const TCase cases[] = {
+      {::TypeInfo<TWithText>(), tmCompiler},   {::TypeInfo<TTexts>(), tmCompiler},
+      {::TypeInfo<String>(), tmCompiler},      {::TypeInfo<Variant>(), tmCompiler},
+      {::TypeInfo<std::vector<Integer>>(), tmCompiler},
+      {::TypeInfo<TTwoIntegers>(), tmNone},    {::TypeInfo<Int64>(), tmNone},
+      {::TypeInfo<TMethod>(), tmNone},         {::TypeInfo<Integer[4]>(), tmNone},
+      {nullptr, tmNone},
+  };
+  for (const TCase& c : cases) {
+    type->AssignTypeInfo(c.Info, 8);
+    EXPECT_EQ(type->Management(), c.Expected) << (c.Info ? UTF8Encode(c.Info->Name) : "nil");
+  }
+}
+
+class TNotToBeWritten : public NonSerializedAttribute {
+  QM_CLASS(TNotToBeWritten, NonSerializedAttribute)
+};
+struct TSecret {
+  Integer Pin = 0;
+};
+QM_RECORD_INFO(TSecret, "Tests", Pin) { d.Attribute<NonSerializedAttribute>(); }
+struct TAlsoSecret {
+  Integer Pin = 0;
+};
+QM_RECORD_INFO(TAlsoSecret, "Tests", Pin) { d.Attribute<TNotToBeWritten>(); }
+
+TEST(TypeObjectTest, TheNonSerializationMarkOnTheTypeDecides) {
+  TRttiContext rtti = TRttiContext::Create();
+  EXPECT_TRUE(TypeIsSerializable(nullptr));
+  EXPECT_TRUE(TypeIsSerializable(rtti.GetType(::TypeInfo<TTwoIntegers>())));
+  EXPECT_FALSE(TypeIsSerializable(rtti.GetType(::TypeInfo<TSecret>())));
+  EXPECT_FALSE(TypeIsSerializable(rtti.GetType(::TypeInfo<TAlsoSecret>())));
+}
+
+// A type that C++ stores as a double, with type information of its own.
+struct TMoment : TTypeAlias<double> {};
+QM_ALIAS_INFO(TMoment, "TMoment")
+
+using TDoubleProbe = TProbeType<double, tfReal>;
+class TMomentType : public TDoubleProbe {
+  QM_CLASS(TMomentType, TDoubleProbe)
+};
+
+TEST(AliasArgumentTest, AnAliasHasItsOwnInformationCachesAndRegistration) {
+  testing::EnsureSlot(TDefaultTypeSlot::Double, TDoubleProbe::StaticClass());
+  Ref<IType<double>> plain = TType<double>::Standard();
+  Ref<IType<double>> date = TType<alias::TDateTime>::Standard();
+  EXPECT_NE(date, plain);
+  EXPECT_EQ(date, TType<alias::TDateTime>::Standard());
+  EXPECT_EQ(date->Name(), u"TDateTime");
+  EXPECT_EQ(date->TypeInfo(), ::TypeInfo<alias::TDateTime>());
+  EXPECT_EQ(plain->Name(), u"Double");
+  EXPECT_EQ(dynamic_cast<TObject*>(date.Get())->ClassType(), dynamic_cast<TObject*>(plain.Get())->ClassType());
+
+  Ref<IType<double>> before = TType<TMoment>::Default();
+  EXPECT_THROW(TType<TMoment>::Register(TIntegerProbe::StaticClass()), ENotSameTypeArgumentException);
+  TType<TMoment>::Register(TMomentType::StaticClass());  // a class of the storage is welcome
+  EXPECT_TRUE(TType<TMoment>::IsRegistered());
+  EXPECT_FALSE(TType<double>::IsRegistered());
+  Ref<IType<double>> custom = TType<TMoment>::Default();
+  EXPECT_EQ(dynamic_cast<TObject*>(custom.Get())->ClassType(), TMomentType::StaticClass());
+  EXPECT_EQ(custom->Name(), u"TMoment");
+  EXPECT_NE(dynamic_cast<TObject*>(TType<double>::Default().Get())->ClassType(), TMomentType::StaticClass());
+  TType<TMoment>::Unregister();
+  EXPECT_NE(TType<TMoment>::Default(), before);
+}
+
+enum TColour : int32_t { clrRed, clrGreen };
+QM_ENUM_INFO(TColour, "TColour", {"clrRed", "clrGreen"})
+
+TEST(TypeObjectTest, ATypeArgumentWhoseKindGivesAnotherValueTypeIsRefused) {
+  // The factory gives a 4-byte enumeration the Integer class: that object is
+  // no type object of the enumeration, so it is not handed out as one.
+  testing::EnsureSlot(TDefaultTypeSlot::Integer, TIntegerProbe::StaticClass());
+  try {
+    TType<TColour>::Standard();
+    FAIL();
+  } catch (const ETypeException& e) {
+    EXPECT_EQ(e.Message(), u"No default type support could be created for the \"TColour\" generic type!");
+  }
+  EXPECT_THROW(TType<TColour>::Standard(), ETypeException);  // the cache stayed empty
 }
 
 }  // namespace
