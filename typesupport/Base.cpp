@@ -1,6 +1,7 @@
 #include "typesupport/Base.h"
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Rtti.h"
 #include "platform/rtl/Threads.h"
 #include "typesupport/Exceptions.h"
 
@@ -130,6 +131,27 @@ void TCorePointerDictionary::Clear(const TClearProc& AKeyClearProc, const TClear
     if (AValClearProc) AValClearProc(e.FValue);
   }
   Clear();
+}
+
+// ---------------------------------------------------------------------------
+
+TObject* CreateObjectFromClassInfo(PTypeInfo AClassInfo) {
+  if (!AClassInfo) ExceptionHelper::Throw_ArgumentNilError(u"AClassInfo");
+  TRttiContext context = TRttiContext::Create();
+  return CreateObjectFromRttiType(context.GetType(AClassInfo));
+}
+
+TObject* CreateObjectFromRttiType(const TRttiType* ARttiObject) {
+  if (!ARttiObject) ExceptionHelper::Throw_ArgumentNilError(u"ARttiObject");
+  TClass cls = const_cast<TRttiType*>(ARttiObject)->AsInstance()->MetaclassType();
+  // Every parameterless constructor the reflection model lists (TObject's,
+  // which every class inherits, among them) makes the instance of the class
+  // it is invoked for through that class's factory, and C++ has no bare
+  // instance: so the factory makes it, and a class it cannot make has no
+  // constructor to offer.
+  TObject* obj = CreateInstance(cls);
+  if (!obj) ExceptionHelper::Throw_DefaultConstructorNotAllowedError();
+  return obj;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/rtl/Interfaces.h"
+#include "platform/rtl/TypeInfo.h"
+
+class TRttiType;
 
 namespace typesupport {
 
@@ -76,6 +79,14 @@ class TCorePointerDictionary : public TObject {
   NativeInt FFreeCount = 0;
   NativeInt FFreeList = -1;
 };
+
+// A new object of the class the type information describes, which the
+// caller owns: made by the first parameterless constructor the reflection
+// model lists for it (inherited ones included), run for the class itself, or
+// else by the class reference's factory. A class that has neither raises
+// EDefaultConstructorNotAllowed; nil names "AClassInfo" ("ARttiObject").
+TObject* CreateObjectFromClassInfo(PTypeInfo AClassInfo);
+TObject* CreateObjectFromRttiType(const TRttiType* ARttiObject);
 
 // Holds an object's monitor for a scope, so that no failure inside can leave
 // it entered.

@@ -123,3 +123,52 @@ TEST(CorePointerDictionaryTest, ClearWithProceduresVisitsEachStoredPairOnce) {
 
 }  // namespace
 }  // namespace typesupport
+
+namespace typesupport {
+namespace {
+
+class TMadeByDefault : public TObject {
+  QM_CLASS(TMadeByDefault, TObject)
+ public:
+  void AfterConstruction() override { Constructed = true; }
+  bool Constructed = false;
+};
+class TMadeDerived : public TMadeByDefault {
+  QM_CLASS(TMadeDerived, TMadeByDefault)
+};
+class TNeedsArgument : public TObject {
+  QM_CLASS(TNeedsArgument, TObject)
+ public:
+  explicit TNeedsArgument(int) {}
+};
+
+TEST(CreateObjectTest, MakesAnInstanceOfTheClassItself) {
+  TOwned<TObject> obj(CreateObjectFromClassInfo(::TypeInfo<TMadeDerived>()));
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(obj->ClassType(), TMadeDerived::StaticClass());
+  EXPECT_TRUE(static_cast<TMadeDerived*>(obj.get())->Constructed);
+  try {
+    CreateObjectFromClassInfo(::TypeInfo<TNeedsArgument>());
+    FAIL();
+  } catch (const EDefaultConstructorNotAllowed& e) {
+    EXPECT_EQ(e.Message(), u"Default parameterless constructor not allowed!");
+  }
+}
+
+TEST(CreateObjectTest, NilArgumentsAreNamed) {
+  try {
+    CreateObjectFromClassInfo(nullptr);
+    FAIL();
+  } catch (const ENilArgumentException& e) {
+    EXPECT_EQ(e.Message(), u"Argument \"AClassInfo\" is nil. Expected a normal non-disposed object!");
+  }
+  try {
+    CreateObjectFromRttiType(nullptr);
+    FAIL();
+  } catch (const ENilArgumentException& e) {
+    EXPECT_EQ(e.Message(), u"Argument \"ARttiObject\" is nil. Expected a normal non-disposed object!");
+  }
+}
+
+}  // namespace
+}  // namespace typesupport
