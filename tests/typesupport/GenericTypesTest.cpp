@@ -165,10 +165,10 @@ TEST_F(GenericTypeTest, UnserializableTypesNameTheLabelAndTheType) {
 }
 
 TEST_F(GenericTypeTest, RefusedConversionsNameTheTargetType) {
-  Ref<IType<Integer>> type = TType<Integer>::Default();
+  Ref<IType<Integer>> type(NewObject<TPlainIntegerType>());
   EXPECT_EQ(MessageOf<ETypeConversionNotSupported>([&] { type->ConvertToVariant(5); }),
             u"Converting to type Variant failed!");
-  Ref<IType<Byte>> byte = TType<Byte>::Default();
+  Ref<IType<Byte>> byte(NewObject<TProbeType<Byte>>());
   EXPECT_EQ(MessageOf<ETypeConversionNotSupported>([&] { byte->ConvertFromVariant(Variant(3)); }),
             u"Converting to type Byte failed!");
 }
@@ -215,8 +215,12 @@ TEST_F(GenericTypeTest, ComparerWrappersReplaceOnlyOrderAndHash) {
   shared->Serialize(u"v", -5, w);
   EXPECT_EQ(Context->Calls[0], Context->Calls[1]);
 
+  // A wrapped object that refuses without touching the result: the wrapper
+  // has emptied it all the same.
+  Ref<IType<Integer>> refusing(
+      NewObject<TComparerWrapperType<Integer>>(Ref<IType<Integer>>(NewObject<TPlainIntegerType>()), AbsCompare, AbsHash));
   Variant prefilled(Integer(12));
-  EXPECT_FALSE(w1->TryConvertToVariant(5, prefilled));
+  EXPECT_FALSE(refusing->TryConvertToVariant(5, prefilled));
   EXPECT_TRUE(VarIsEmpty(prefilled));
 
   // Extensions are found by the class of the wrapped object, not the wrapper.
