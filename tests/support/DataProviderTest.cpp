@@ -412,6 +412,29 @@ TEST_F(ConsumerTest, AProviderWithContextsStartsOnItsFirst) {
   FConsumer->SetProviderIntf(nullptr);
 }
 
+TEST_F(ConsumerTest, AContextNamedWhileLoadingWaitsForLoaded) {
+  auto* list = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
+  FProvider->Contexts = Ref<IAuxDataContexts>(list);
+  Ref<IAuxDataContext> first(NewObject<TAuxDataContext>(list, u"First"));
+  Ref<IAuxDataContext> second(NewObject<TAuxDataContext>(list, u"Second"));
+  list->InternalAdd(first);
+  list->InternalAdd(second);
+  TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
+  owner->SetComponentState(csLoading, true);
+  FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  FConsumer->SetContext(u"Second");
+  EXPECT_EQ(FConsumer->Context(), u"");
+  EXPECT_FALSE(FConsumer->IsLoading());  // the owner's own loading covers it
+  FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  EXPECT_EQ(FConsumer->Context(), u"First");
+  owner->SetComponentState(csLoading, false);
+  EXPECT_TRUE(FConsumer->IsLoading());
+  FConsumer->Loaded();
+  EXPECT_EQ(FConsumer->ContextIntf(), second);
+  EXPECT_FALSE(FConsumer->IsLoading());
+  FConsumer.reset();
+}
+
 TEST_F(ConsumerTest, SelectionFollowsDeletions) {
   Ref<IAuxDataItem> parent = Add(FProvider->Root, u"P");
   Ref<IAuxDataItem> child = Add(Sub(parent), u"C");
