@@ -350,6 +350,49 @@ TEST_F(RegistryTest, FlushWritesEachRootAsTheEditorExportsItAndReadsBackTheSame)
   RegCloseKey(h);
 }
 
+// The export as the registry editor writes it, byte for byte: the header,
+// keys in order, strings, double words, the type of other values in
+// hex(n), and hex data wrapped with a backslash so that no line passes 80
+// characters, continued two spaces in.
+TEST_F(RegistryTest, TheExportOfAFixtureIsTheEditorsToTheByte) {
+  HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Quillmap\\Export");
+  SetString(h, nullptr, u"first");
+  SetString(h, u"Quoted", u"a \"b\" \\c");
+  DWORD dw = 0x00C0FFEE;
+  ASSERT_EQ(RegSetValueEx(h, u"Count", 0, REG_DWORD, reinterpret_cast<BYTE*>(&dw), 4), (LONG)ERROR_SUCCESS);
+  TBytes data(60);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 5);
+  ASSERT_EQ(RegSetValueEx(h, u"Data", 0, REG_BINARY, data.data(), 60), (LONG)ERROR_SUCCESS);
+  const String path = u"%TEMP%\\x";
+  const TBytes expand = Utf16Bytes(path + String(1, u'\0'));
+  ASSERT_EQ(RegSetValueEx(h, u"Path", 0, REG_EXPAND_SZ, expand.data(), static_cast<DWORD>(expand.size())),
+            (LONG)ERROR_SUCCESS);
+  RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Quillmap\\Export\\Sub"));
+  ASSERT_EQ(RegFlushKey(h), (LONG)ERROR_SUCCESS);
+  RegCloseKey(h);
+
+  const std::string file = Dir.Read("HKEY_CURRENT_USER.reg");
+  ASSERT_GE(file.size(), 2u);
+  String text;
+  for (size_t i = 2; i + 1 < file.size(); i += 2) text.push_back(static_cast<Char>((uint8_t)file[i] | ((uint8_t)file[i + 1] << 8)));
+  const size_t key = text.find(u"[HKEY_CURRENT_USER\\Software\\Quillmap\\Export]");
+  ASSERT_NE(key, String::npos);
+  EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(UTF8Encode(text.substr(0, 40)), "Windows Registry Editor Version 5.00\r\n\r\n");
+  EXPECT_EQ(UTF8Encode(text.substr(key)),
+            "[HKEY_CURRENT_USER\\Software\\Quillmap\\Export]\r\n"
+            "@=\"first\"\r\n"
+            "\"Quoted\"=\"a \\\"b\\\" \\\\c\"\r\n"
+            "\"Count\"=dword:00c0ffee\r\n"
+            "\"Data\"=hex:00,05,0a,0f,14,19,1e,23,28,2d,32,37,3c,41,46,4b,50,55,5a,5f,64,69,\\\r\n"
+            "  6e,73,78,7d,82,87,8c,91,96,9b,a0,a5,aa,af,b4,b9,be,c3,c8,cd,d2,d7,dc,e1,e6,\\\r\n"
+            "  eb,f0,f5,fa,ff,04,09,0e,13,18,1d,22,27\r\n"
+            "\"Path\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,5c,00,78,00,00,00\r\n"
+            "\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Quillmap\\Export\\Sub]\r\n"
+            "\r\n");
+}
+
 TEST_F(RegistryTest, KeysOfTheOtherRootMoveToTheirOwnFileAndAreNotLost) {
   // An import placed as the user's file may hold machine keys as well.
   LoadUserFile(EditorExport("Windows Registry Editor Version 5.00\n\n"
