@@ -69,7 +69,7 @@ const TInterfaceEntry* OwnInterfaces(size_t& n) {
 
 #define QM_CLASS(T, P)                                                      \
  public:                                                                    \
-  using inherited = P;                                                      \
+  using inherited [[maybe_unused]] = P;                                     \
   using QmSelf [[maybe_unused]] = T;                                        \
   static TClass StaticClass() {                                             \
     static const TClassInfo info{u"" #T, P::StaticClass(), &::qm_detail::Factory<T>, \

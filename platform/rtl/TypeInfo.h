@@ -617,8 +617,10 @@ PTypeInfo MakeProcInfo(TTypeKind kind, size_t size, const TValueOps* ops, std::v
 PTypeInfo MakeInterfaceInfo(const char16_t* name, const TGUID* guid, size_t size, const TValueOps* ops,
                             PTypeInfo (*parent)());
 
-// Static arrays, of any number of dimensions.
+// Static arrays, of any number of dimensions. (An alias is a tag, never a
+// value: an array or a pointer of tags describes nothing.)
 template <class E, size_t N>
+  requires(!IsTypeAlias<E>)
 PTypeInfo TypeInfoFor(TTypeTag<E[N]>) {
   static const PTypeInfo info =
       MakeStaticArrayInfo(sizeof(E[N]), ValueOpsOf<E[N]>::Get(), N, ::TypeInfo<E>(), sizeof(E));
@@ -627,7 +629,7 @@ PTypeInfo TypeInfoFor(TTypeTag<E[N]>) {
 
 // Dynamic arrays.
 template <class E, class A>
-  requires(!std::is_same_v<E, bool>)
+  requires(!std::is_same_v<E, bool> && !IsTypeAlias<E>)
 PTypeInfo TypeInfoFor(TTypeTag<std::vector<E, A>>) {
   using V = std::vector<E, A>;
   static const PTypeInfo info = [] {
@@ -646,7 +648,8 @@ PTypeInfo TypeInfoFor(TTypeTag<std::vector<E, A>>) {
 
 // Typed pointers (a pointer to a class is the class itself, above).
 template <class P>
-  requires(!std::is_base_of_v<TObject, std::remove_cv_t<P>> && !std::is_function_v<P> && !std::is_void_v<P>)
+  requires(!std::is_base_of_v<TObject, std::remove_cv_t<P>> && !std::is_function_v<P> && !std::is_void_v<P> &&
+           !IsTypeAlias<std::remove_cv_t<P>>)
 PTypeInfo TypeInfoFor(TTypeTag<P*>) {
   static const PTypeInfo info =
       MakePointerInfo(sizeof(P*), ValueOpsOf<P*>::Get(), &TypeInfoFn<std::remove_cv_t<P>>);

@@ -1,7 +1,11 @@
 #include "platform/rtl/Variants.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <ostream>
 #include <vector>
@@ -9,6 +13,25 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Rtti.h"
+#include "platform/rtl/TypeInfo.h"
+
+// The payload of a variant array: its element type, bounds and elements,
+// the first dimension varying fastest in memory as in OLE safe arrays, so
+// that only the last dimension can grow or shrink in place.
+struct TVarArrayData {
+  TVarType ElType = varEmpty;
+  std::vector<TVarArrayBound> Bounds;
+  size_t ElSize = 0;
+  size_t Count = 0;
+  void* Data = nullptr;
+  int LockCount = 0;
+
+  TVarArrayData() = default;
+  TVarArrayData(const TVarArrayData&) = delete;
+  TVarArrayData& operator=(const TVarArrayData&) = delete;
+  ~TVarArrayData();
+};
 
 // Reaches the representation for the conversions below.
 struct TVariantAccess {
@@ -19,7 +42,13 @@ struct TVariantAccess {
   static bool Bool(const Variant& v) { return v.FValue.Bool; }
   static const String& Str(const Variant& v) { return *static_cast<const String*>(v.FValue.Ptr); }
   static const AnsiString& Ansi(const Variant& v) { return *static_cast<const AnsiString*>(v.FValue.Ptr); }
-  static const TBytes& Bytes(const Variant& v) { return *static_cast<const TBytes*>(v.FValue.Ptr); }
+  static TVarArrayData& Arr(const Variant& v) { return *static_cast<TVarArrayData*>(v.FValue.Ptr); }
+  static Variant MakeArray(TVarArrayData* data) {
+    Variant v;
+    v.FType = static_cast<TVarType>(varArray | data->ElType);
+    v.FValue.Ptr = data;
+    return v;
+  }
   static void SetDate(Variant& v, double d) {
     v.Clear();
     v.FType = varDate;
@@ -37,6 +66,10 @@ struct TVariantAccess {
 };
 
 using A = TVariantAccess;
+
+namespace {
+TVarArrayData* CopyArray(const TVarArrayData& from);
+}  // namespace
 
 namespace {
 
@@ -315,7 +348,11 @@ bool Is32Bit(TVarType t) { return t != varInt64 && t != varUInt64; }
 
 Variant::Variant(const String& v) : FType(varUString) { FValue.Ptr = new String(v); }
 Variant::Variant(const AnsiString& v) : FType(varString) { FValue.Ptr = new AnsiString(v); }
-Variant::Variant(const TBytes& v) : FType(varArray | varByte) { FValue.Ptr = new TBytes(v); }
+Variant::Variant(const TBytes& v) {
+  FValue.Int = 0;
+  *this = VarArrayCreate({0, static_cast<Integer>(v.size()) - 1}, varByte);
+  if (!v.empty()) std::memcpy(A::Arr(*this).Data, v.data(), v.size());
+}
 
 Variant::Variant(const Variant& other) {
   FValue.Int = 0;
@@ -337,10 +374,11 @@ Variant& Variant::operator=(const Variant& other) {
     case varString:
       copy.FValue.Ptr = new AnsiString(A::Ansi(other));
       break;
-    case varArray | varByte:
-      copy.FValue.Ptr = new TBytes(A::Bytes(other));
-      break;
     default:
+      if (other.FType & varArray) {
+        copy = A::MakeArray(CopyArray(A::Arr(other)));
+        break;
+      }
       if (IsCustomCode(other.FType)) {
         TCustomVariantType* h = HandlerOf(other.FType);
         if (!h) InvalidOp();
@@ -371,10 +409,11 @@ void Variant::Clear() {
     case varString:
       delete static_cast<AnsiString*>(FValue.Ptr);
       break;
-    case varArray | varByte:
-      delete static_cast<TBytes*>(FValue.Ptr);
-      break;
     default:
+      if (FType & varArray) {
+        delete static_cast<TVarArrayData*>(FValue.Ptr);
+        break;
+      }
       if (IsCustomCode(FType)) {
         if (TCustomVariantType* h = HandlerOf(FType)) h->Clear(*this);
       }
@@ -457,8 +496,10 @@ Currency Variant::AsCurrency() const { return ToCurrency(*this); }
 TDateTime Variant::AsDateTime() const { return ToDouble(*this, varDate); }
 
 TBytes Variant::AsBytes() const {
-  if (FType == (varArray | varByte)) return A::Bytes(*this);
-  CastError(FType, varArray | varByte);
+  if (FType != (varArray | varByte)) CastError(FType, varArray | varByte);
+  const TVarArrayData& a = A::Arr(*this);
+  const auto* p = static_cast<const uint8_t*>(a.Data);
+  return TBytes(p, p + a.Count);
 }
 
 bool operator==(const Variant& a, const Variant& b) {
@@ -529,17 +570,308 @@ bool VarIsNumeric(const Variant& v) { return VarIsOrdinal(v) || VarIsFloat(v); }
 bool VarIsArray(const Variant& v) { return (v.VType() & varArray) != 0; }
 bool VarIsCustom(const Variant& v) { return IsCustomCode(v.VType()); }
 
-Integer VarArrayDimCount(const Variant& v) { return VarIsArray(v) ? 1 : 0; }
+// ------------------------------------------------------------- arrays
+
+namespace {
+
+[[noreturn]] void BadIndex() { throw EVariantBadIndexError(u"Variant or safe array index out of bounds"); }
+[[noreturn]] void CreateError() { throw EVariantArrayCreateError(u"Error creating variant or safe array"); }
+[[noreturn]] void InvalidCast() { throw EVariantTypeCastError(u"Invalid variant type conversion"); }
+
+size_t ElementSize(TVarType t) {
+  switch (t) {
+    case varShortInt: case varByte: return 1;
+    case varSmallint: case varWord: case varBoolean: return 2;
+    case varInteger: case varLongWord: case varSingle: return 4;
+    case varDouble: case varDate: case varCurrency: case varInt64: case varUInt64: return 8;
+    case varOleStr: return sizeof(String);
+    case varVariant: return sizeof(Variant);
+    default: return 0;
+  }
+}
+
+TVarArrayData& ArrayOf(const Variant& v) {
+  if (!VarIsArray(v)) throw EVariantInvalidOpError(u"Variant is not an array");
+  return A::Arr(v);
+}
+
+// Strings and variants are objects; every other element is plain bytes,
+// zero when new.
+void ConstructElements(TVarType t, void* p, size_t n) {
+  if (t == varOleStr)
+    for (size_t i = 0; i < n; ++i) ::new (static_cast<String*>(p) + i) String();
+  else if (t == varVariant)
+    for (size_t i = 0; i < n; ++i) ::new (static_cast<Variant*>(p) + i) Variant();
+  else
+    std::memset(p, 0, n * ElementSize(t));
+}
+void DestroyElements(TVarType t, void* p, size_t n) {
+  if (t == varOleStr)
+    for (size_t i = 0; i < n; ++i) static_cast<String*>(p)[i].~String();
+  else if (t == varVariant)
+    for (size_t i = 0; i < n; ++i) static_cast<Variant*>(p)[i].~Variant();
+}
+
+void* AllocateElements(TVarType t, size_t n) {
+  void* p = ::operator new(n ? n * ElementSize(t) : 1, std::align_val_t(alignof(std::max_align_t)));
+  ConstructElements(t, p, n);
+  return p;
+}
+void FreeElements(TVarType t, void* p, size_t n) {
+  if (!p) return;
+  DestroyElements(t, p, n);
+  ::operator delete(p, std::align_val_t(alignof(std::max_align_t)));
+}
+
+TVarArrayData* CopyArray(const TVarArrayData& from) {
+  auto* to = new TVarArrayData();
+  to->ElType = from.ElType;
+  to->Bounds = from.Bounds;
+  to->ElSize = from.ElSize;
+  to->Count = from.Count;
+  try {
+    to->Data = AllocateElements(from.ElType, from.Count);
+    if (from.ElType == varOleStr)
+      std::copy_n(static_cast<const String*>(from.Data), from.Count, static_cast<String*>(to->Data));
+    else if (from.ElType == varVariant)
+      std::copy_n(static_cast<const Variant*>(from.Data), from.Count, static_cast<Variant*>(to->Data));
+    else if (from.Count)
+      std::memcpy(to->Data, from.Data, from.Count * from.ElSize);
+  } catch (...) {
+    delete to;
+    throw;
+  }
+  return to;
+}
+
+// The element's place in memory, the first index varying fastest.
+size_t Offset(const TVarArrayData& a, const Integer* indices, size_t count) {
+  if (count != a.Bounds.size()) BadIndex();
+  size_t offset = 0, stride = 1;
+  for (size_t d = 0; d < count; ++d) {
+    int64_t i = int64_t{indices[d]} - a.Bounds[d].LowBound;
+    if (i < 0 || i >= a.Bounds[d].ElementCount) BadIndex();
+    offset += static_cast<size_t>(i) * stride;
+    stride *= static_cast<size_t>(a.Bounds[d].ElementCount);
+  }
+  return offset;
+}
+
+Variant GetElement(const TVarArrayData& a, size_t i) {
+  const uint8_t* p = static_cast<const uint8_t*>(a.Data) + i * a.ElSize;
+  auto read = [p](auto v) {
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  switch (a.ElType) {
+    case varShortInt: return Variant(read(int8_t()));
+    case varByte: return Variant(read(uint8_t()));
+    case varSmallint: return Variant(read(int16_t()));
+    case varWord: return Variant(read(uint16_t()));
+    case varBoolean: return Variant(read(int16_t()) != 0);
+    case varInteger: return Variant(read(int32_t()));
+    case varLongWord: return Variant(read(uint32_t()));
+    case varSingle: return Variant(read(float()));
+    case varDouble: return Variant(read(double()));
+    case varDate: return Variant::FromDateTime(read(double()));
+    case varCurrency: return Variant(Currency::FromScaled(read(int64_t())));
+    case varInt64: return Variant(read(int64_t()));
+    case varUInt64: return Variant(read(uint64_t()));
+    case varOleStr: return Variant::FromOleStr(*reinterpret_cast<const String*>(p));
+    default: return *reinterpret_cast<const Variant*>(p);
+  }
+}
+
+void PutElement(TVarArrayData& a, size_t i, const Variant& value) {
+  uint8_t* p = static_cast<uint8_t*>(a.Data) + i * a.ElSize;
+  auto write = [p](auto v) { std::memcpy(p, &v, sizeof v); };
+  // Converted first: a value that does not convert changes nothing.
+  switch (a.ElType) {
+    case varShortInt: return write(static_cast<int8_t>(VarAsType(value, varShortInt).AsInteger()));
+    case varByte: return write(static_cast<uint8_t>(VarAsType(value, varByte).AsInteger()));
+    case varSmallint: return write(static_cast<int16_t>(VarAsType(value, varSmallint).AsInteger()));
+    case varWord: return write(static_cast<uint16_t>(VarAsType(value, varWord).AsInteger()));
+    case varBoolean: return write(static_cast<int16_t>(value.AsBoolean() ? -1 : 0));
+    case varInteger: return write(value.AsInteger());
+    case varLongWord: return write(static_cast<uint32_t>(VarAsType(value, varLongWord).AsInt64()));
+    case varSingle: return write(static_cast<float>(value.AsDouble()));
+    case varDouble: return write(value.AsDouble());
+    case varDate: return write(value.AsDateTime());
+    case varCurrency: return write(value.AsCurrency().Value);
+    case varInt64: return write(value.AsInt64());
+    case varUInt64: return write(value.AsUInt64());
+    case varOleStr: *reinterpret_cast<String*>(p) = value.AsString(); return;
+    default: *reinterpret_cast<Variant*>(p) = value; return;
+  }
+}
+
+}  // namespace
+
+TVarArrayData::~TVarArrayData() { FreeElements(ElType, Data, Count); }
+
+Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType varType) {
+  if (bounds.empty() || bounds.size() % 2 != 0 || ElementSize(varType) == 0) CreateError();
+  auto data = std::make_unique<TVarArrayData>();
+  data->ElType = varType;
+  data->ElSize = ElementSize(varType);
+  size_t count = 1;
+  for (size_t i = 0; i < bounds.size(); i += 2) {
+    int64_t n = int64_t{bounds[i + 1]} - bounds[i] + 1;
+    // An array of more than 2^31 elements is refused, not wrapped.
+    if (n < 0 || n > INT32_MAX) CreateError();
+    data->Bounds.push_back({static_cast<Integer>(n), bounds[i]});
+    count *= static_cast<size_t>(n);
+    if (count > static_cast<size_t>(INT32_MAX)) CreateError();
+  }
+  data->Count = count;
+  data->Data = AllocateElements(varType, count);
+  return A::MakeArray(data.release());
+}
+Variant VarArrayCreate(std::initializer_list<Integer> bounds, TVarType varType) {
+  return VarArrayCreate(std::vector<Integer>(bounds), varType);
+}
+
+Variant VarArrayOf(const std::vector<Variant>& values) {
+  Variant v = VarArrayCreate({0, static_cast<Integer>(values.size()) - 1}, varVariant);
+  std::copy(values.begin(), values.end(), static_cast<Variant*>(A::Arr(v).Data));
+  return v;
+}
+Variant VarArrayOf(std::initializer_list<Variant> values) { return VarArrayOf(std::vector<Variant>(values)); }
+
+Integer VarArrayDimCount(const Variant& v) {
+  return VarIsArray(v) ? static_cast<Integer>(A::Arr(v).Bounds.size()) : 0;
+}
 
 Integer VarArrayLowBound(const Variant& v, Integer dim) {
-  if (!VarIsArray(v)) throw EVariantInvalidOpError(u"Variant is not an array");
-  if (dim != 1) throw EVariantInvalidOpError(u"Variant array bounds error");
-  return 0;
+  const TVarArrayData& a = ArrayOf(v);
+  if (dim < 1 || static_cast<size_t>(dim) > a.Bounds.size()) BadIndex();
+  return a.Bounds[static_cast<size_t>(dim - 1)].LowBound;
 }
 
 Integer VarArrayHighBound(const Variant& v, Integer dim) {
-  VarArrayLowBound(v, dim);
-  return static_cast<Integer>(A::Bytes(v).size()) - 1;
+  const TVarArrayData& a = ArrayOf(v);
+  if (dim < 1 || static_cast<size_t>(dim) > a.Bounds.size()) BadIndex();
+  const TVarArrayBound& b = a.Bounds[static_cast<size_t>(dim - 1)];
+  return b.LowBound + b.ElementCount - 1;
+}
+
+Variant VarArrayGet(const Variant& v, std::initializer_list<Integer> indices) {
+  const TVarArrayData& a = ArrayOf(v);
+  return GetElement(a, Offset(a, indices.begin(), indices.size()));
+}
+
+void VarArrayPut(Variant& v, const Variant& value, std::initializer_list<Integer> indices) {
+  TVarArrayData& a = ArrayOf(v);
+  PutElement(a, Offset(a, indices.begin(), indices.size()), value);
+}
+
+void* VarArrayLock(const Variant& v) {
+  TVarArrayData& a = ArrayOf(v);
+  ++a.LockCount;
+  return a.Data;
+}
+
+void VarArrayUnlock(const Variant& v) {
+  TVarArrayData& a = ArrayOf(v);
+  if (a.LockCount == 0) throw EVariantArrayLockedError(u"Variant or safe array is not locked");
+  --a.LockCount;
+}
+
+void VarArrayRedim(Variant& v, Integer highBound) {
+  TVarArrayData& a = ArrayOf(v);
+  // Locked memory is in someone's hands: it must not move.
+  if (a.LockCount > 0) throw EVariantArrayLockedError(u"Variant or safe array is locked");
+  TVarArrayBound& last = a.Bounds.back();
+  int64_t n = int64_t{highBound} - last.LowBound + 1;
+  if (n < 0 || n > INT32_MAX) CreateError();
+  size_t others = a.Count / (last.ElementCount ? static_cast<size_t>(last.ElementCount) : 1);
+  if (last.ElementCount == 0) {
+    others = 1;
+    for (size_t d = 0; d + 1 < a.Bounds.size(); ++d) others *= static_cast<size_t>(a.Bounds[d].ElementCount);
+  }
+  size_t count = others * static_cast<size_t>(n);
+  if (count > static_cast<size_t>(INT32_MAX)) CreateError();
+  void* data = AllocateElements(a.ElType, count);
+  size_t keep = std::min(count, a.Count);
+  try {
+    if (a.ElType == varOleStr)
+      std::copy_n(static_cast<String*>(a.Data), keep, static_cast<String*>(data));
+    else if (a.ElType == varVariant)
+      std::copy_n(static_cast<Variant*>(a.Data), keep, static_cast<Variant*>(data));
+    else if (keep)
+      std::memcpy(data, a.Data, keep * a.ElSize);
+  } catch (...) {
+    FreeElements(a.ElType, data, count);
+    throw;
+  }
+  FreeElements(a.ElType, a.Data, a.Count);
+  a.Data = data;
+  a.Count = count;
+  last.ElementCount = static_cast<Integer>(n);
+}
+
+namespace {
+// The variant type that holds elements of a dynamic array; 0 for none.
+TVarType ElementVarType(PTypeInfo el) {
+  if (!el) return 0;
+  switch (el->Kind) {
+    case tkInteger:
+    case tkEnumeration: {
+      if (el == TypeInfo<bool>()) return varBoolean;
+      static const TVarType byOrd[] = {varShortInt, varByte, varSmallint, varWord, varInteger, varLongWord};
+      return byOrd[GetTypeData<TOrdinalTypeInfo>(el)->OrdType];
+    }
+    case tkInt64: return GetTypeData<TInt64TypeInfo>(el)->Unsigned ? varUInt64 : varInt64;
+    case tkFloat:
+      switch (GetTypeData<TFloatTypeInfo>(el)->FloatType) {
+        case ftSingle: return varSingle;
+        case ftCurr: return varCurrency;
+        case ftComp: return 0;
+        default:
+          return el->Name == u"TDateTime" || el->Name == u"TDate" || el->Name == u"TTime" ? varDate : varDouble;
+      }
+    case tkUString:
+    case tkWString:
+    case tkLString: return varOleStr;
+    case tkVariant: return varVariant;
+    default: return 0;
+  }
+}
+
+const TDynArrayTypeInfo& DynArrayInfo(PTypeInfo typeInfo, TVarType& vt) {
+  const TDynArrayTypeInfo* d = GetTypeData<TDynArrayTypeInfo>(typeInfo);
+  vt = d ? ElementVarType(d->ElType) : 0;
+  if (!vt) InvalidCast();
+  return *d;
+}
+}  // namespace
+
+void DynArrayToVariant(Variant& v, const void* dynArray, PTypeInfo typeInfo) {
+  TVarType vt = 0;
+  const TDynArrayTypeInfo& d = DynArrayInfo(typeInfo, vt);
+  size_t n = d.Length(dynArray);
+  Variant out = VarArrayCreate({0, static_cast<Integer>(n) - 1}, vt);
+  const auto* p = static_cast<const uint8_t*>(d.Data(const_cast<void*>(dynArray)));
+  for (size_t i = 0; i < n; ++i)
+    PutElement(A::Arr(out), i, TValue::Make(p + i * static_cast<size_t>(d.ElSize), d.ElType).AsVariant());
+  v = std::move(out);
+}
+
+void DynArrayFromVariant(void* dynArray, const Variant& v, PTypeInfo typeInfo) {
+  TVarType vt = 0;
+  const TDynArrayTypeInfo& d = DynArrayInfo(typeInfo, vt);
+  d.SetLength(dynArray, 0);
+  if (VarIsEmpty(v) || VarIsNull(v)) return;
+  if (!VarIsArray(v) || A::Arr(v).Bounds.size() != 1) InvalidCast();
+  const TVarArrayData& a = A::Arr(v);
+  d.SetLength(dynArray, a.Count);
+  auto* p = static_cast<uint8_t*>(d.Data(dynArray));
+  for (size_t i = 0; i < a.Count; ++i) {
+    if (!TValue::From<Variant>(GetElement(a, i)).TryCastTo(d.ElType, p + i * static_cast<size_t>(d.ElSize))) {
+      d.SetLength(dynArray, 0);
+      InvalidCast();
+    }
+  }
 }
 
 String VarToStr(const Variant& v) { return VarToStrDef(v, String()); }
@@ -598,8 +930,9 @@ Variant VarAsType(const Variant& v, TVarType type) {
     case varUString: return Variant(v.AsString());
     case varOleStr: return Variant::FromOleStr(v.AsString());
     case varString: return Variant(v.AsAnsiString());
-    case varArray | varByte: return Variant(v.AsBytes());
-    default: CastError(v.VType(), type);
+    default:
+      if ((type & varArray) && v.VType() == type) return v;
+      CastError(v.VType(), type);
   }
 }
 

@@ -19,7 +19,9 @@
 // TCustomVariantType, which takes a type code from CFirstUserType upward and
 // manages the payload that a Variant of that type holds.
 
+#include <initializer_list>
 #include <iosfwd>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Objects.h"
@@ -47,19 +49,30 @@ inline constexpr TVarType varUInt64 = 0x0015;
 inline constexpr TVarType varString = 0x0100;   // 8-bit text in the ANSI code page
 inline constexpr TVarType varUString = 0x0102;  // UTF-16 text
 inline constexpr TVarType varTypeMask = 0x0FFF;
-inline constexpr TVarType varArray = 0x2000;  // only arrays of bytes: varArray | varByte
+inline constexpr TVarType varArray = 0x2000;  // with the element type: varArray | varInteger
 inline constexpr TVarType CFirstUserType = 0x010F;
 inline constexpr TVarType CMaxVarType = 0x0FFF;
 
 QM_EXCEPTION(EVariantTypeCastError, EVariantError)
 QM_EXCEPTION(EVariantInvalidOpError, EVariantError)
 QM_EXCEPTION(EVariantOverflowError, EVariantError)
+QM_EXCEPTION(EVariantBadIndexError, EVariantError)
+QM_EXCEPTION(EVariantArrayCreateError, EVariantError)
+QM_EXCEPTION(EVariantArrayLockedError, EVariantError)
 
 enum TVariantRelationship : uint8_t { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 
 enum TVarOp : uint8_t {
   opAdd, opSubtract, opMultiply, opDivide, opIntDivide, opModulus, opShiftLeft, opShiftRight, opAnd, opOr,
   opXor, opCompare, opNegate, opNot, opCmpEQ, opCmpNE, opCmpLT, opCmpLE, opCmpGT, opCmpGE
+};
+
+struct TVarArrayData;
+
+// A dimension of a variant array.
+struct TVarArrayBound {
+  Integer ElementCount;
+  Integer LowBound;
 };
 
 class Variant {
@@ -89,7 +102,7 @@ class Variant {
   Variant(const char16_t* v) : Variant(String(v)) {}
   // 8-bit text in the ANSI code page (varString).
   explicit Variant(const AnsiString& v);
-  // An array of bytes with the bounds 0 .. size - 1.
+  // An array of bytes (varArray | varByte) with the bounds 0 .. size - 1.
   explicit Variant(const TBytes& v);
   // A pointer would quietly become a Boolean.
   template <class T>
@@ -110,6 +123,7 @@ class Variant {
   AnsiString AsAnsiString() const;
   Currency AsCurrency() const;
   TDateTime AsDateTime() const;
+  // The bytes of a byte array (of any dimensions, in memory order).
   TBytes AsBytes() const;
 
   // The payload of a custom type's value, for that type's own code.
@@ -156,11 +170,43 @@ bool VarIsFloat(const Variant& v);
 bool VarIsNumeric(const Variant& v);
 bool VarIsArray(const Variant& v);
 bool VarIsCustom(const Variant& v);
-// The arrays are of one dimension with the bounds 0 .. count - 1;
-// EVariantInvalidOpError for a value that is no array.
+
+// Variant arrays: any number of dimensions, each with its own bounds, of
+// one element type (integers, floats, Currency, Date, Boolean, OleStr or
+// Variant). Copies copy the elements; comparing or adding arrays raises
+// EVariantInvalidOpError; an array converts only to its own type.
+//
+// VarArrayCreate takes a low and a high bound per dimension:
+// VarArrayCreate({0, 1, 0, 2}, varInteger) is a 2 by 3 array of zeros. Bad
+// bounds or an element type arrays cannot hold raise
+// EVariantArrayCreateError "Error creating variant or safe array".
+// VarArrayOf makes a varVariant array with the bounds 0 .. count - 1.
+Variant VarArrayCreate(std::initializer_list<Integer> bounds, TVarType varType);
+Variant VarArrayCreate(const std::vector<Integer>& bounds, TVarType varType);
+Variant VarArrayOf(std::initializer_list<Variant> values);
+Variant VarArrayOf(const std::vector<Variant>& values);
+// Dimensions count from 1; 0 dimensions for a value that is no array. A
+// dimension or index outside the array raises EVariantBadIndexError
+// "Variant or safe array index out of bounds"; asking a value that is no
+// array raises EVariantInvalidOpError.
 Integer VarArrayDimCount(const Variant& v);
 Integer VarArrayLowBound(const Variant& v, Integer dim);
 Integer VarArrayHighBound(const Variant& v, Integer dim);
+// One element by its indexes, one per dimension; a value stored is first
+// converted to the element type (EVariantTypeCastError when it cannot be,
+// the element unchanged).
+Variant VarArrayGet(const Variant& v, std::initializer_list<Integer> indices);
+void VarArrayPut(Variant& v, const Variant& value, std::initializer_list<Integer> indices);
+// The elements' memory, the first index varying fastest, as OLE lays out
+// safe arrays (Booleans as 16-bit 0 and -1, OleStr elements as String);
+// valid until the matching unlock. Unlocking an unlocked array raises
+// EVariantArrayLockedError.
+void* VarArrayLock(const Variant& v);
+void VarArrayUnlock(const Variant& v);
+// A new high bound of the last dimension: kept elements stay, new ones are
+// zero or empty. A locked array raises EVariantArrayLockedError "Variant or
+// safe array is locked".
+void VarArrayRedim(Variant& v, Integer highBound);
 
 // The text of a value; Null gives '' (VarToStr) or `def` (VarToStrDef).
 String VarToStr(const Variant& v);
@@ -172,6 +218,17 @@ String VarTypeAsText(TVarType type);
 // vrNotEqual when exactly one of them is Null; EVariantInvalidOpError for
 // values that cannot be compared (arrays).
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
+
+// A dynamic array (known by its address and type information) as a one-
+// dimensional variant array with the bounds 0 .. length - 1 of the variant
+// type of its elements, and back: the array is emptied, then takes the
+// elements, each converted to its element type. An element type a variant
+// cannot hold (records, objects, pointers, arrays), a variant that is no
+// one-dimensional array (Empty and Null give an empty array) or an element
+// that does not convert raises EVariantTypeCastError "Invalid variant type
+// conversion", and the dynamic array is left empty.
+void DynArrayToVariant(Variant& v, const void* dynArray, const struct TTypeInfo* typeInfo);
+void DynArrayFromVariant(void* dynArray, const Variant& v, const struct TTypeInfo* typeInfo);
 
 // For test failure messages: the type and the text.
 void PrintTo(const Variant& v, std::ostream* os);

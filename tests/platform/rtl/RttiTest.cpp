@@ -238,6 +238,8 @@ TEST(Rtti, TypeWithoutDescriptionHasNoInformation) {
   static_assert(!HasTypeInfo<geo::TBare>);
   static_assert(HasTypeInfo<geo::TSpot>);
   static_assert(HasTypeInfo<std::vector<geo::TBare>>);
+  // An alias is a tag over its storage, never a value of its own.
+  static_assert(!HasTypeInfo<std::vector<alias::TDateTime>> && !HasTypeInfo<alias::TDateTime[2]>);
   EXPECT_EQ(TypeInfo<geo::TBare>(), nullptr);
   // A container of such a type is described, its element is not.
   const TDynArrayTypeInfo* arr = GetTypeData<TDynArrayTypeInfo>(TypeInfo<std::vector<geo::TBare>>());

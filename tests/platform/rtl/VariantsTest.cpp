@@ -8,6 +8,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
+#include "platform/rtl/TypeInfo.h"
 
 namespace {
 
@@ -363,4 +364,136 @@ TEST(Variants, ACustomTypeHoldsConvertsComparesAndAddsItsValues) {
   // Freed handlers give back their codes.
   TOwned<TDigitsVariantType> again = MakeOwned<TDigitsVariantType>();
   EXPECT_EQ(again->VarType(), CFirstUserType);
+}
+
+TEST(VariantArrays, TwoDimensionsCreatedFilledLockedAndReadRaw) {
+  Variant grid = VarArrayCreate({0, 1, 1, 3}, varInteger);
+  EXPECT_EQ(VarType(grid), varArray | varInteger);
+  EXPECT_EQ(VarTypeAsText(VarType(grid)), u"Array Integer");
+  ASSERT_EQ(VarArrayDimCount(grid), 2);
+  EXPECT_EQ(VarArrayLowBound(grid, 1), 0);
+  EXPECT_EQ(VarArrayHighBound(grid, 1), 1);
+  EXPECT_EQ(VarArrayLowBound(grid, 2), 1);
+  EXPECT_EQ(VarArrayHighBound(grid, 2), 3);
+  EXPECT_EQ(VarArrayGet(grid, {1, 2}), Variant(0)) << "new elements are zero";
+  for (Integer i = 0; i <= 1; ++i)
+    for (Integer j = 1; j <= 3; ++j) VarArrayPut(grid, Variant(10 * i + j), {i, j});
+  VarArrayPut(grid, Variant(u"42"), {0, 3});  // converted to the element type
+
+  // The first index varies fastest in memory, as OLE lays safe arrays out.
+  auto* raw = static_cast<const int32_t*>(VarArrayLock(grid));
+  std::vector<int32_t> seen(raw, raw + 6);
+  VarArrayUnlock(grid);
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 11, 2, 12, 42, 13}));
+  for (Integer i = 0; i <= 1; ++i)
+    for (Integer j = 1; j <= 3; ++j)
+      EXPECT_EQ(VarArrayGet(grid, {i, j}).AsInteger(), seen[static_cast<size_t>(i + 2 * (j - 1))]);
+
+  // Copies are deep; arrays do not compare.
+  Variant copy = grid;
+  VarArrayPut(copy, Variant(-1), {0, 1});
+  EXPECT_EQ(VarArrayGet(grid, {0, 1}), Variant(1));
+  EXPECT_THROW((void)(copy == grid), EVariantInvalidOpError);
+  EXPECT_THROW(copy.AsInteger(), EVariantTypeCastError);
+  EXPECT_EQ(VarArrayGet(VarAsType(grid, varArray | varInteger), {1, 3}), Variant(13));
+}
+
+TEST(VariantArrays, BoundsLocksAndGrowth) {
+  Variant a = VarArrayCreate({-1, 1}, varDouble);
+  struct Bad {
+    std::initializer_list<Integer> Indices;
+  } bad[] = {{{2}}, {{-2}}, {{0, 0}}, {{}}};
+  for (const Bad& b : bad) {
+    try {
+      (void)VarArrayGet(a, b.Indices);
+      ADD_FAILURE() << "an index outside the bounds";
+    } catch (const EVariantBadIndexError& e) {
+      EXPECT_EQ(e.Message(), u"Variant or safe array index out of bounds");
+    }
+  }
+  EXPECT_THROW(VarArrayHighBound(a, 2), EVariantBadIndexError);
+  EXPECT_THROW(VarArrayPut(a, Variant(u"x"), {0}), EVariantTypeCastError);
+  EXPECT_THROW(VarArrayCreate({0}, varInteger), EVariantArrayCreateError) << "an odd bound count";
+  EXPECT_THROW(VarArrayCreate({3, 1}, varInteger), EVariantArrayCreateError);
+  EXPECT_THROW(VarArrayCreate({0, 1}, varNull), EVariantArrayCreateError);
+  EXPECT_THROW(VarArrayCreate({0, 65535, 0, 65535}, varByte), EVariantArrayCreateError) << "too many elements";
+  EXPECT_THROW(VarArrayUnlock(a), EVariantArrayLockedError);
+
+  VarArrayPut(a, Variant(1.5), {1});
+  VarArrayLock(a);
+  EXPECT_THROW(VarArrayRedim(a, 4), EVariantArrayLockedError);
+  VarArrayUnlock(a);
+  VarArrayRedim(a, 4);
+  EXPECT_EQ(VarArrayHighBound(a, 1), 4);
+  EXPECT_EQ(VarArrayGet(a, {1}), Variant(1.5)) << "kept";
+  EXPECT_EQ(VarArrayGet(a, {4}), Variant(0.0)) << "new";
+  VarArrayRedim(a, -1);
+  EXPECT_EQ(VarArrayHighBound(a, 1), -1);
+  EXPECT_THROW((void)VarArrayGet(a, {0}), EVariantBadIndexError);
+
+  // The last dimension of two grows without moving the kept elements.
+  Variant g = VarArrayCreate({0, 1, 0, 0}, varSmallint);
+  VarArrayPut(g, Variant(7), {1, 0});
+  VarArrayRedim(g, 2);
+  EXPECT_EQ(VarArrayGet(g, {1, 0}), Variant(int16_t{7}));
+  EXPECT_EQ(VarArrayGet(g, {1, 2}), Variant(int16_t{0}));
+}
+
+TEST(VariantArrays, OfVariantsStringsAndBytes) {
+  Variant list = VarArrayOf({Variant(1), Variant(u"two"), Null()});
+  EXPECT_EQ(VarType(list), varArray | varVariant);
+  EXPECT_EQ(VarArrayHighBound(list, 1), 2);
+  EXPECT_EQ(VarArrayGet(list, {1}), Variant(u"two"));
+  EXPECT_TRUE(VarIsNull(VarArrayGet(list, {2})));
+  Variant texts = VarArrayCreate({0, 1}, varOleStr);
+  VarArrayPut(texts, Variant(u"a long text that does not fit in place"), {1});
+  Variant copy = texts;
+  EXPECT_EQ(VarArrayGet(copy, {1}).AsString(), u"a long text that does not fit in place");
+  Variant flags = VarArrayCreate({0, 1}, varBoolean);
+  VarArrayPut(flags, Variant(true), {1});
+  auto* raw = static_cast<const int16_t*>(VarArrayLock(flags));
+  EXPECT_EQ(raw[1], -1) << "a 16-bit Boolean";
+  VarArrayUnlock(flags);
+
+  Variant bytes = VarArrayCreate({0, 3}, varByte);
+  VarArrayPut(bytes, Variant(255), {3});
+  EXPECT_EQ(bytes.AsBytes(), (TBytes{0, 0, 0, 255}));
+  EXPECT_THROW(VarArrayPut(bytes, Variant(256), {0}), EVariantOverflowError);
+}
+
+TEST(VariantArrays, DynamicArraysConvertThroughTheirTypeInformation) {
+  std::vector<Integer> ints{3, -4, 5};
+  Variant v;
+  DynArrayToVariant(v, &ints, TypeInfo<std::vector<Integer>>());
+  EXPECT_EQ(VarType(v), varArray | varInteger);
+  EXPECT_EQ(VarArrayHighBound(v, 1), 2);
+  EXPECT_EQ(VarArrayGet(v, {1}), Variant(-4));
+  std::vector<Int64> back{99};
+  DynArrayFromVariant(&back, v, TypeInfo<std::vector<Int64>>());
+  EXPECT_EQ(back, (std::vector<Int64>{3, -4, 5}));
+
+  std::vector<String> texts{u"x", u"y"};
+  DynArrayToVariant(v, &texts, TypeInfo<std::vector<String>>());
+  EXPECT_EQ(VarType(v), varArray | varOleStr);
+  std::vector<double> reals{1.5};
+  DynArrayToVariant(v, &reals, TypeInfo<std::vector<double>>());
+  EXPECT_EQ(VarType(v), varArray | varDouble);
+
+  // What a variant cannot hold, or what does not convert, is refused whole.
+  std::vector<TObject*> objects{nullptr};
+  try {
+    DynArrayToVariant(v, &objects, TypeInfo<std::vector<TObject*>>());
+    ADD_FAILURE();
+  } catch (const EVariantTypeCastError& e) {
+    EXPECT_EQ(e.Message(), u"Invalid variant type conversion");
+  }
+  EXPECT_THROW(DynArrayToVariant(v, &ints, TypeInfo<Integer>()), EVariantTypeCastError);
+  std::vector<Integer> target{1};
+  EXPECT_THROW(DynArrayFromVariant(&target, VarArrayOf({Variant(1), Variant(u"no")}), TypeInfo<std::vector<Integer>>()),
+               EVariantTypeCastError);
+  EXPECT_TRUE(target.empty());
+  EXPECT_THROW(DynArrayFromVariant(&target, Variant(5), TypeInfo<std::vector<Integer>>()), EVariantTypeCastError);
+  target = {1};
+  DynArrayFromVariant(&target, Variant(), TypeInfo<std::vector<Integer>>());
+  EXPECT_TRUE(target.empty());
 }
