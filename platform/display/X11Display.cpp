@@ -635,6 +635,15 @@ bool TX11Display::FakeButton(int button, bool down) {
   return true;
 }
 
+bool TX11Display::FakeKey(unsigned long keysym, bool down) {
+  if (!F->Usable()) return false;
+  KeyCode code = XKeysymToKeycode(F->dpy, static_cast<KeySym>(keysym));
+  if (!code) return false;
+  XTestFakeKeyEvent(F->dpy, code, down ? True : False, 0);
+  XFlush(F->dpy);
+  return true;
+}
+
 bool TX11Display::CaptureScreen(std::vector<uint32_t>& pixels, int& width, int& height) {
   if (!F->Usable()) return false;
   width = DisplayWidth(F->dpy, F->screen);

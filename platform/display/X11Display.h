@@ -41,6 +41,7 @@ class TX11Display : public TDisplay {
   // (0x00RRGGBB, top row first).
   bool FakeMouseMove(int x, int y);
   bool FakeButton(int button, bool down);  // 1 left, 2 middle, 3 right
+  bool FakeKey(unsigned long keysym, bool down);  // an X keysym (XK_a is 'a')
   bool CaptureScreen(std::vector<uint32_t>& pixels, int& width, int& height);
   // Waits until the server has handled every request, then handles its events.
   void Sync();

@@ -239,7 +239,7 @@ void InvalidateInternal(Window* w, const gdi::Region* rgnClient, UINT flags) {
   if (flags & RDW_VALIDATE) {
     w->update = gdi::Region::Combine(w->update, r, RGN_DIFF);
     if (w->update.Empty()) w->erase = false;
-    if ((flags & RDW_NOFRAME) || !rgnClient) w->ncPaint = w->ncPaint && !(flags & RDW_NOFRAME) && rgnClient;
+    if ((flags & RDW_FRAME) && !(flags & RDW_NOFRAME)) w->ncPaint = false;
     if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
   }
   if (flags & RDW_NOERASE) w->erase = false;

@@ -108,7 +108,7 @@ bool InRange(UINT msg, UINT mn, UINT mx) { return (mn == 0 && mx == 0) || (msg >
 bool WindowMatches(HWND msgWnd, HWND filter) {
   if (!filter) return true;
   if (filter == reinterpret_cast<HWND>(-1)) return msgWnd == nullptr;
-  return msgWnd == filter || IsChild(filter, msgWnd);
+  return msgWnd == filter;
 }
 
 bool InputInRange(const InputEvent& ev, UINT mn, UINT mx) {

@@ -89,7 +89,7 @@ bool TakeDueTimer(Queue& q, HWND filter, UINT mn, UINT mx, bool remove, MSG* out
   Timer* best = nullptr;
   for (Timer& t : q.timers) {
     if (t.system || t.due > now) continue;
-    if (filter && filter != reinterpret_cast<HWND>(-1) && t.hwnd != filter && !IsChild(filter, t.hwnd)) continue;
+    if (filter && filter != reinterpret_cast<HWND>(-1) && t.hwnd != filter) continue;
     if (filter == reinterpret_cast<HWND>(-1) && t.hwnd) continue;
     if (!best || t.due < best->due) best = &t;
   }

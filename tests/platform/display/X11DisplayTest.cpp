@@ -79,6 +79,7 @@ struct TSeen {
 };
 TSeen gDown;
 int gPaints = 0;
+std::vector<std::pair<UINT, WPARAM>> gKeys;
 
 LRESULT PaintedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_PAINT) {
@@ -94,6 +95,7 @@ LRESULT PaintedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return 0;
   }
   if (m == WM_LBUTTONDOWN) gDown = TSeen{h, l};
+  if (m == WM_KEYDOWN || m == WM_CHAR) gKeys.emplace_back(m, w);
   return DefWindowProc(h, m, w, l);
 }
 
@@ -141,6 +143,15 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
   ASSERT_TRUE(PumpUntil(*display, [] { return gDown.hwnd != nullptr; }));
   EXPECT_EQ(gDown.hwnd, child);
   EXPECT_EQ(gDown.lParam, MAKELPARAM(30, 25));
+
+  // Keys through the server become key messages and, translated, characters.
+  gKeys.clear();
+  SetFocus(child);
+  display->FakeKey(0x0061, true);  // XK_a
+  display->FakeKey(0x0061, false);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gKeys.size() >= 2; }));
+  EXPECT_EQ(gKeys[0], (std::pair<UINT, WPARAM>{WM_KEYDOWN, 'A'}));
+  EXPECT_EQ(gKeys[1], (std::pair<UINT, WPARAM>{WM_CHAR, 'a'}));
 
   // What the server shows of the window is what its surface holds, inside
   // the frame the desktop would draw.
