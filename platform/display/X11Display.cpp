@@ -5,9 +5,12 @@
 #include "platform/display/X11Display.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Threads.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/GlobalMemory.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -147,6 +150,18 @@ struct TX11Display::TImpl {
   bool shm = false;
   XIM im = nullptr;
   Atom wmDelete = 0, wmProtocols = 0, netWmName = 0, utf8 = 0, netFrameExtents = 0;
+  // The CLIPBOARD selection, bridged to the in-process clipboard: text set
+  // here is offered to other programs, text they offer is taken in.
+  Atom clipboard = 0, targets = 0, transfer = 0;
+  ::Window util = 0;  // an unmapped window that owns and receives selections
+  DWORD clipboardSeq = 0;
+  ::Window lastOwner = 0;
+  std::chrono::steady_clock::time_point ownerChecked;
+  bool offering = false;  // serving `offered` instead of the clipboard (the test helper)
+  String offered;
+  bool received = false;
+  bool requestOnly = false;  // RequestText: the answer is for the caller, not the clipboard
+  String receivedText;
   std::map<HWND, TXWindow> wins;
   std::map<::Window, HWND> byX;
   std::map<unsigned, Cursor> cursors;
@@ -161,6 +176,7 @@ struct TX11Display::TImpl {
         for (auto& [shape, c] : cursors) XFreeCursor(dpy, c);
         if (blank) XFreeCursor(dpy, blank);
         if (im) XCloseIM(im);
+        if (util) XDestroyWindow(dpy, util);
       } else {
         for (auto& [h, w] : wins)
           if (w.shmImage) {
@@ -420,11 +436,118 @@ struct TX11Display::TImpl {
             DisplayWindowState(h, SW_MINIMIZE);
         }
         break;
+      case SelectionRequest: Serve(e.xselectionrequest); break;
+      case SelectionClear:
+        if (e.xselectionclear.selection == clipboard) {
+          offering = false;
+          RequestClipboard();  // someone else copied: take their text in
+        }
+        break;
+      case SelectionNotify: TakeSelection(e.xselection); break;
       case ClientMessage:
         if (h && e.xclient.message_type == wmProtocols && static_cast<Atom>(e.xclient.data.l[0]) == wmDelete)
           DisplayCloseRequested(h);
         break;
       default: break;
+    }
+  }
+
+  String ClipboardText() {
+    if (offering) return offered;
+    String text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+      if (auto* p = static_cast<const char16_t*>(GlobalLock(h))) {
+        size_t max = GlobalSize(h) / sizeof(char16_t), n = 0;
+        while (n < max && p[n]) ++n;
+        text.assign(p, n);
+        GlobalUnlock(h);
+      }
+    }
+    CloseClipboard();
+    return text;
+  }
+
+  void Serve(const XSelectionRequestEvent& r) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = r.display;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.time = r.time;
+    reply.property = 0;
+    Atom property = r.property ? r.property : r.target;
+    if (r.selection == clipboard && r.owner == util) {
+      if (r.target == targets) {
+        Atom list[] = {targets, utf8, XA_STRING};
+        XChangeProperty(dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list), 3);
+        reply.property = property;
+      } else if (r.target == utf8 || r.target == XA_STRING) {
+        String text = ClipboardText();
+        std::string bytes = r.target == utf8 ? UTF8Encode(text) : StringToAnsi(text);
+        XChangeProperty(dpy, r.requestor, property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+        reply.property = property;
+      }
+    }
+    XSendEvent(dpy, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+  }
+
+  void RequestClipboard() {
+    if (util) XConvertSelection(dpy, clipboard, utf8, transfer, util, CurrentTime);
+  }
+
+  void TakeSelection(const XSelectionEvent& n) {
+    if (n.requestor != util || n.selection != clipboard || !n.property) return;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, util, n.property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data) != Success || !data) {
+      if (data) XFree(data);
+      return;
+    }
+    std::string bytes(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    String text = type == utf8 ? UTF8Decode(bytes) : type == XA_STRING ? AnsiToString(bytes) : String();
+    if (type != utf8 && type != XA_STRING) return;
+    received = true;
+    receivedText = text;
+    if (offering || requestOnly) return;
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    if (auto* p = static_cast<char16_t*>(GlobalLock(mem))) {
+      std::copy(text.begin(), text.end(), p);
+      p[text.size()] = 0;
+      GlobalUnlock(mem);
+      SetClipboardData(CF_UNICODETEXT, mem);
+    }
+    CloseClipboard();
+    clipboardSeq = GetClipboardSequenceNumber();  // ours now, not to be offered back
+  }
+
+  // Called as the GUI thread goes idle: text copied here is offered to the
+  // desktop, and a new owner there is noticed (twice a second at most).
+  void SyncClipboard() {
+    DWORD seq = GetClipboardSequenceNumber();
+    if (seq != clipboardSeq) {
+      clipboardSeq = seq;
+      if (IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT)) {
+        offering = false;
+        XSetSelectionOwner(dpy, clipboard, util, CurrentTime);
+      }
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now - ownerChecked < std::chrono::milliseconds(500)) return;
+    ownerChecked = now;
+    ::Window owner = XGetSelectionOwner(dpy, clipboard);
+    if (owner != lastOwner) {
+      lastOwner = owner;
+      if (owner && owner != util) RequestClipboard();
     }
   }
 
@@ -481,6 +604,13 @@ std::unique_ptr<TX11Display> TX11Display::Open(const char* name) {
   impl->netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
   impl->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   impl->netFrameExtents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+  impl->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  impl->targets = XInternAtom(dpy, "TARGETS", False);
+  impl->transfer = XInternAtom(dpy, "QUILLMAP_SELECTION", False);
+  XSetWindowAttributes ua{};
+  ua.event_mask = PropertyChangeMask;
+  impl->util = XCreateWindow(dpy, impl->root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &ua);
+  impl->clipboardSeq = GetClipboardSequenceNumber();
   XSetLocaleModifiers("");
   impl->im = XOpenIM(dpy, nullptr, nullptr, nullptr);
   return std::unique_ptr<TX11Display>(new TX11Display(std::move(impl)));
@@ -566,6 +696,7 @@ void TX11Display::SurfaceChanged(HWND h, const RECT& rc) {
 void TX11Display::Flush() {
   if (!F->Usable()) return;
   for (auto& [h, w] : F->wins) F->Present(w);
+  F->SyncClipboard();
   XFlush(F->dpy);
 }
 
@@ -656,6 +787,32 @@ bool TX11Display::CaptureScreen(std::vector<uint32_t>& pixels, int& width, int& 
     for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = XGetPixel(img, x, y) & 0xFFFFFF;
   XDestroyImage(img);
   return true;
+}
+
+void TX11Display::OfferText(const String& text) {
+  if (!F->Usable()) return;
+  F->offering = true;
+  F->offered = text;
+  XSetSelectionOwner(F->dpy, F->clipboard, F->util, CurrentTime);
+  XFlush(F->dpy);
+}
+
+bool TX11Display::RequestText(String& text, DWORD ms) {
+  if (!F->Usable()) return false;
+  F->received = false;
+  F->requestOnly = true;
+  F->RequestClipboard();
+  XFlush(F->dpy);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!F->received && F->Usable() && std::chrono::steady_clock::now() < deadline) {
+    F->Pump();
+    if (F->received) break;
+    pollfd fd{ConnectionNumber(F->dpy), POLLIN, 0};
+    ::poll(&fd, 1, 10);
+  }
+  F->requestOnly = false;
+  if (F->received) text = F->receivedText;
+  return F->received;
 }
 
 void TX11Display::Sync() {

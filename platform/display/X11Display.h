@@ -5,6 +5,8 @@
 // own frames). Changed parts of surfaces go to the server when the GUI
 // thread runs out of messages, through shared memory when the server offers
 // it. X events come back as the input and window changes Windows reports.
+// Text on the in-process clipboard is offered on the CLIPBOARD selection,
+// and text another program puts there is taken into it.
 // Xlib's headers stay inside X11Display.cpp: their macros clash with the
 // layer's names.
 
@@ -43,6 +45,11 @@ class TX11Display : public TDisplay {
   bool FakeButton(int button, bool down);  // 1 left, 2 middle, 3 right
   bool FakeKey(unsigned long keysym, bool down);  // an X keysym (XK_a is 'a')
   bool CaptureScreen(std::vector<uint32_t>& pixels, int& width, int& height);
+  // Another program's side of the clipboard: offers text on CLIPBOARD from
+  // this connection (serving requests as its events are handled), or asks
+  // the current owner for its text and waits up to `ms` for the answer.
+  void OfferText(const String& text);
+  bool RequestText(String& text, DWORD ms);
   // Waits until the server has handled every request, then handles its events.
   void Sync();
 

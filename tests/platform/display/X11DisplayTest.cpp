@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/display/X11Display.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/GlobalMemory.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/WinUser.h"
 
@@ -99,6 +102,30 @@ LRESULT PaintedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProc(h, m, w, l);
 }
 
+String ClipboardText() {
+  String text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
+    if (auto* p = static_cast<const char16_t*>(GlobalLock(h))) {
+      text = p;
+      GlobalUnlock(h);
+    }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(const String& text) {
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+  auto* p = static_cast<char16_t*>(GlobalLock(mem));
+  std::copy(text.begin(), text.end(), p);
+  p[text.size()] = 0;
+  GlobalUnlock(mem);
+  SetClipboardData(CF_UNICODETEXT, mem);
+  CloseClipboard();
+}
+
 // Pumps the window layer and the server's events until `done` or 5 s.
 bool PumpUntil(TX11Display& d, const std::function<bool()>& done) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -178,6 +205,37 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
   POINT c{5, 5};
   ClientToScreen(child, &c);
   EXPECT_EQ(screen[static_cast<size_t>(c.y) * sw + c.x], 0xC81E1Eu);  // the child's red
+
+  // Text copied here is offered to other programs on CLIPBOARD, and text
+  // another program copies is taken in.
+  {
+    auto other = TX11Display::Open(server.Name());
+    ASSERT_TRUE(other);
+    SetClipboardText(u"Quillmap \u00fcber X");
+    display->Flush();
+    std::atomic<bool> answered{false};
+    String got;
+    std::thread reader([&] {
+      other->RequestText(got, 4000);
+      answered = true;
+    });
+    PumpUntil(*display, [&] { return answered.load(); });
+    reader.join();
+    EXPECT_EQ(got, u"Quillmap \u00fcber X");
+
+    std::atomic<bool> stop{false};
+    std::thread owner([&] {
+      other->OfferText(u"copied elsewhere");
+      while (!stop) {
+        other->Sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    bool taken = PumpUntil(*display, [] { return ClipboardText() == u"copied elsewhere"; });
+    stop = true;
+    owner.join();
+    EXPECT_TRUE(taken);
+  }
 
   // The server goes away: the windows go on in memory, nothing hangs.
   server.Stop();
