@@ -248,6 +248,8 @@ LRESULT SendAcross(const std::shared_ptr<Queue>& target, HWND h, UINT msg, WPARA
 
 }  // namespace
 
+void WaitForQueue(Queue& q, DWORD ms) { WaitForWork(q, ms); }
+
 void ReportException(const char* where) {
   std::string what;
   try {

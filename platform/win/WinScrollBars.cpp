@@ -201,8 +201,8 @@ void TrackScrollBar(Window* w, int bar, POINT screen) {
       nextRepeat = now + 50;
       continue;
     }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<uint64_t>(nextRepeat - now, 50)),
-                              QS_ALLINPUT);
+    // Woken by input, or by a test clock moving on.
+    WaitForQueue(ThisQueue(), static_cast<DWORD>(std::min<uint64_t>(nextRepeat - now, 50)));
   }
   if ((w = Find(h))) {
     s = StateOf(w, bar);

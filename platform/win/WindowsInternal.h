@@ -176,6 +176,8 @@ Window* FindOwn(HWND h, std::shared_ptr<Queue>& other);
 std::shared_ptr<Queue> QueueOf(HWND h);            // any thread
 std::shared_ptr<Queue> QueueOfThread(DWORD threadId);
 void WakeQueue(Queue& q, UINT bits);               // with q.m held
+// Waits up to `ms` for anything to arrive, or the clock to move.
+void WaitForQueue(Queue& q, DWORD ms);
 void NotifyAllQueues();                            // the clock moved
 
 // Calls a window's procedure on this thread with the call hooks around it.

@@ -1,6 +1,9 @@
 // Mouse and keyboard input through the test helpers: clicks with their
 // activation and cursor messages, double clicks, capture, the wheel,
 // tracking, activation and focus order, standard scroll bars and hooks.
+#include <atomic>
+#include <thread>
+
 #include "WindowTestSupport.h"
 
 namespace {
@@ -265,6 +268,95 @@ TEST_F(TInput, KeyboardLayoutAnswers) {
   ToUnicode('Q', 0x10, state, buf, 2, 0);
   EXPECT_EQ(buf[0], u'q');  // shift undoes caps lock for letters
   EXPECT_EQ(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)), 0x04090409u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<WORD, WORD>> ScrollCodes(const std::vector<TLoggedMessage>& log) {
+  std::vector<std::pair<WORD, WORD>> out;
+  for (const auto& m : log)
+    if (m.msg == WM_VSCROLL) out.emplace_back(LOWORD(m.wParam), HIWORD(m.wParam));
+  return out;
+}
+
+class TScrollBars : public TWindowTest {
+ protected:
+  HWND MakeScrolled() {
+    HWND h = Top(0, 0, 200, 217, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 109;
+    si.nPage = 10;
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    TestPumpUntilIdle();
+    GetClientRect(h, &FClient);
+    Log.clear();
+    return h;
+  }
+  RECT FClient{};
+};
+
+TEST_F(TScrollBars, DraggingTheThumbTracksAndEndsWithItsPosition) {
+  HWND h = MakeScrolled();
+  int x = FClient.right + 8;
+  SCROLLBARINFO sbi;
+  GetScrollBarInfo(h, OBJID_VSCROLL, &sbi);
+  int thumb = (sbi.xyThumbTop + sbi.xyThumbBottom) / 2;
+  TestDrag(h, POINT{x, thumb}, POINT{x, thumb + 84}, 2);
+  TestPumpUntilIdle();
+  auto codes = ScrollCodes(Log);
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(codes.front().first, SB_THUMBTRACK);
+  EXPECT_EQ(codes[codes.size() - 2].first, SB_THUMBPOSITION);
+  EXPECT_EQ(codes.back().first, SB_ENDSCROLL);
+  // 84 of the 167 pixels the thumb can travel (the track less the thumb) is
+  // half the range.
+  EXPECT_NEAR(codes[codes.size() - 2].second, 50, 1);
+  SCROLLINFO si;
+  si.fMask = SIF_TRACKPOS | SIF_POS;
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 0);  // the window sets the position itself
+}
+
+TEST_F(TScrollBars, APageClickBelowTheThumbPagesDown) {
+  HWND h = MakeScrolled();
+  TestClick(h, FClient.right + 8, FClient.bottom - 40);
+  TestPumpUntilIdle();
+  EXPECT_EQ(ScrollCodes(Log), (std::vector<std::pair<WORD, WORD>>{{SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+}
+
+TEST_F(TScrollBars, HoldingTheArrowRepeats) {
+  TTestClock clock;
+  HWND h = MakeScrolled();
+  POINT arrow{FClient.right + 8, FClient.bottom - 8};
+  std::atomic<int> lines{0};
+  Handler = [&](HWND w, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_APP) TestMouseUp(w, arrow.x, arrow.y);
+    if (m == WM_VSCROLL && LOWORD(wp) == SB_LINEDOWN) ++lines;
+    return std::nullopt;
+  };
+  TestMouseDown(h, arrow.x, arrow.y);
+  std::thread person([&] {
+    // Time passes while the button is held, a step after each scroll; then
+    // it is let go.
+    auto waitFor = [&](int n) {
+      for (int i = 0; i < 5000 && lines < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    waitFor(1);
+    clock.Advance(500);
+    waitFor(2);
+    clock.Advance(50);
+    waitFor(3);
+    PostMessage(h, WM_APP, 0, 0);
+  });
+  TestPumpUntilIdle();
+  person.join();
+  TestPumpUntilIdle();
+  auto codes = ScrollCodes(Log);
+  EXPECT_EQ(codes, (std::vector<std::pair<WORD, WORD>>{
+                       {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
 }
 
 }  // namespace
