@@ -4,6 +4,7 @@
 
 #include "platform/win/GdiObjects.h"
 #include "platform/win/LastError.h"
+#include "platform/win/WinUser.h"
 
 using namespace gdi;
 
@@ -90,12 +91,16 @@ DWORD GetSysColor(int index) {
 
 BOOL SetSysColors(int count, const INT* elements, const COLORREF* values) {
   if (count < 0 || (count > 0 && (!elements || !values))) return FALSE;
-  std::lock_guard<std::mutex> g(gSysLock);
-  for (int i = 0; i < count; ++i) {
-    if (elements[i] < 0 || elements[i] > COLOR_MENUBAR) continue;
-    gSysColors[elements[i]] = values[i] & 0xFFFFFF;
-    if (BrushObj* b = GetBrush(gSysBrushes[elements[i]])) b->color = values[i] & 0xFFFFFF;
+  {
+    std::lock_guard<std::mutex> g(gSysLock);
+    for (int i = 0; i < count; ++i) {
+      if (elements[i] < 0 || elements[i] > COLOR_MENUBAR) continue;
+      gSysColors[elements[i]] = values[i] & 0xFFFFFF;
+      if (BrushObj* b = GetBrush(gSysBrushes[elements[i]])) b->color = values[i] & 0xFFFFFF;
+    }
   }
+  // Every top-level window hears of it, as the system tells them.
+  BroadcastSettingChange(WM_SYSCOLORCHANGE, 0, 0);
   return TRUE;
 }
 

@@ -257,3 +257,26 @@ TEST_F(TWindowState, WaitingForInputEndsWhenAMessageArrives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TWindowTest, SettingChangesAreBroadcastToTopLevelWindows) {
+  HWND a = Top();
+  HWND b = Top(0, 0, 10, 10, WS_POPUP);
+  HWND child = Child(a, 0, 0, 5, 5);
+  Log.clear();
+  COLORREF old = GetSysColor(COLOR_INFOBK);
+  INT element = COLOR_INFOBK;
+  COLORREF value = RGB(1, 2, 3);
+  SetSysColors(1, &element, &value);
+  SetSysColors(1, &element, &old);
+  UINT lines = 3;
+  SystemParametersInfo(0x0069 /* SPI_SETWHEELSCROLLLINES */, lines, nullptr, SPIF_SENDCHANGE);
+  EXPECT_EQ(Messages({WM_SYSCOLORCHANGE}, a).size(), 2u);
+  EXPECT_EQ(Messages({WM_SYSCOLORCHANGE}, b).size(), 2u);
+  EXPECT_EQ(Messages({WM_SYSCOLORCHANGE, WM_SETTINGCHANGE}, child).size(), 0u);
+  EXPECT_EQ(Messages({WM_SETTINGCHANGE}, a).size(), 1u);
+}
+
+}  // namespace
+
