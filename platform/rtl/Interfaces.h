@@ -219,9 +219,10 @@ bool FindInterfaceEntry(Self* self, const TGUID& iid, void** obj) {
   static_assert((HasIID<Is> && ...), "QM_INTERFACES lists an interface without an IID");
   return ((iid == Is::IID ? (*obj = static_cast<void*>(static_cast<Is*>(self)), true) : false) || ...);
 }
-template <class... Is>
+template <bool Delegated, class... Is>
 const TInterfaceEntry* InterfaceEntries(size_t& n) {
-  static const TInterfaceEntry entries[] = {{&Is::IID, Is::IIDName, false}...};
+  static_assert((HasIID<Is> && ...), "an interface table lists an interface without an IID");
+  static const TInterfaceEntry entries[] = {{&Is::IID, Is::IIDName, Delegated}...};
   n = sizeof...(Is);
   return entries;
 }
@@ -234,7 +235,20 @@ const TInterfaceEntry* InterfaceEntries(size_t& n) {
  public:                                                           \
   using QmInterfacesOwner = QmSelf;                                \
   static const ::TInterfaceEntry* QmOwnInterfaces(size_t& n) {     \
-    return ::qm_detail::InterfaceEntries<__VA_ARGS__>(n);          \
+    return ::qm_detail::InterfaceEntries<false, __VA_ARGS__>(n);   \
+  }                                                                \
+                                                                   \
+ private:
+
+// In a class body after QM_CLASS: interfaces the class answers by handing
+// the request to another object (its own GetInterface or QueryInterface
+// does that); their entries say so, so that nobody takes an interface
+// pointer for one from inside this object.
+#define QM_DELEGATED_INTERFACES(...)                               \
+ public:                                                           \
+  using QmDelegatedOwner = QmSelf;                                 \
+  static const ::TInterfaceEntry* QmOwnDelegated(size_t& n) {      \
+    return ::qm_detail::InterfaceEntries<true, __VA_ARGS__>(n);    \
   }                                                                \
                                                                    \
  private:

@@ -12,6 +12,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
@@ -59,11 +60,33 @@ const TClassTypeInfo* OwnTypeData() {
 }
 template <class T>
 const TInterfaceEntry* OwnInterfaces(size_t& n) {
-  if constexpr (requires { typename T::QmInterfacesOwner; }) {
-    if constexpr (std::is_same_v<typename T::QmInterfacesOwner, T>) return T::QmOwnInterfaces(n);
+  constexpr bool direct = [] {
+    if constexpr (requires { typename T::QmInterfacesOwner; }) return std::is_same_v<typename T::QmInterfacesOwner, T>;
+    else return false;
+  }();
+  constexpr bool delegated = [] {
+    if constexpr (requires { typename T::QmDelegatedOwner; }) return std::is_same_v<typename T::QmDelegatedOwner, T>;
+    else return false;
+  }();
+  if constexpr (direct && delegated) {
+    static const std::vector<TInterfaceEntry> all = [] {
+      size_t a = 0, b = 0;
+      const TInterfaceEntry* x = T::QmOwnInterfaces(a);
+      const TInterfaceEntry* y = T::QmOwnDelegated(b);
+      std::vector<TInterfaceEntry> v(x, x + a);
+      v.insert(v.end(), y, y + b);
+      return v;
+    }();
+    n = all.size();
+    return all.data();
+  } else if constexpr (direct) {
+    return T::QmOwnInterfaces(n);
+  } else if constexpr (delegated) {
+    return T::QmOwnDelegated(n);
+  } else {
+    n = 0;
+    return nullptr;
   }
-  n = 0;
-  return nullptr;
 }
 }  // namespace qm_detail
 

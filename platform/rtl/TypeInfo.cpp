@@ -280,6 +280,16 @@ PTypeInfo TypeInfoFor(TTypeTag<TMethod>) {
   return &info;
 }
 
+PTypeInfo MakeShortStringInfo(int maxLength, size_t size, const TValueOps* ops) {
+  auto info = std::make_unique<TStringTypeInfo>();
+  info->Kind = tkString;
+  info->Name = u"String[" + IntText(maxLength) + u"]";
+  info->Size = size;
+  info->Ops = ops;
+  info->MaxLength = maxLength;
+  return Keep(std::move(info));
+}
+
 String LastNamePart(const char16_t* qualified) {
   String s = qualified;
   size_t p = s.rfind(u"::");

@@ -593,6 +593,14 @@ PTypeInfo TypeInfoFor(TTypeTag<Comp>);
 PTypeInfo TypeInfoFor(TTypeTag<String>);
 PTypeInfo TypeInfoFor(TTypeTag<std::string>);
 PTypeInfo TypeInfoFor(TTypeTag<ShortString>);
+PTypeInfo MakeShortStringInfo(int maxLength, size_t size, const TValueOps* ops);
+// Short strings of another maximum length: "String[N]".
+template <int N>
+  requires(N != 255)
+PTypeInfo TypeInfoFor(TTypeTag<TShortString<N>>) {
+  static const PTypeInfo info = MakeShortStringInfo(N, sizeof(TShortString<N>), ValueOpsOf<TShortString<N>>::Get());
+  return info;
+}
 PTypeInfo TypeInfoFor(TTypeTag<Variant>);
 PTypeInfo TypeInfoFor(TTypeTag<void*>);
 PTypeInfo TypeInfoFor(TTypeTag<TClass>);

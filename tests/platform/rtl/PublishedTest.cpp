@@ -406,3 +406,31 @@ TEST(Published, InterfaceTablesOfClassesAndTheirAncestors) {
   EXPECT_EQ(it->GUID(), IShape::IID);
   EXPECT_EQ(it->BaseType()->Name(), u"IInterface");
 }
+
+namespace widgets {
+// Answers IShape through an inner object it holds.
+class TFramed : public TInterfacedObject {
+  QM_CLASS(TFramed, TInterfacedObject)
+  QM_DELEGATED_INTERFACES(IShape)
+ public:
+  TFramed() : FInner(NewObject<TSquare>()) {}
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override {
+    if (iid == IShape::IID) return FInner->QueryInterface(iid, obj);
+    return inherited::QueryInterface(iid, obj);
+  }
+
+ private:
+  Ref<IShape> FInner;
+};
+}  // namespace widgets
+
+TEST(Published, DelegatedInterfacesAreToldApart) {
+  const TInterfaceEntry* e = GetInterfaceEntry(TFramed::StaticClass(), IShape::IID);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->Delegated);
+  EXPECT_FALSE(GetInterfaceEntry(TFramed::StaticClass(), IInterface::IID)->Delegated);
+  Ref<IInterface> framed = NewObject<TFramed>();
+  Ref<IShape> shape;
+  ASSERT_TRUE(Supports(framed, shape));
+  EXPECT_EQ(shape->Corners(), 4);
+}

@@ -320,3 +320,71 @@ TEST(TValue, CastsAndRefusals) {
   EXPECT_EQ(text.AsType<std::string>(), "\xe9");
   EXPECT_EQ(text.AsType<alias::WideString>(), u"\u00e9");
 }
+
+namespace geo {
+enum TTone : uint8_t { tnWarm, tnCold, EnumCount };
+QM_ENUM_INFO(TTone, "TTone", {"tnWarm", "tnCold"})
+using TTones = TSet<TTone>;
+QM_SET_INFO(TTones, "TTones")
+
+// Each instantiation of a class template is a class of its own.
+template <class T>
+class TBox : public TObject {
+  QM_CLASS(TBox, TObject)
+ public:
+  T Value{};
+};
+}  // namespace geo
+
+TEST(TValue, RoundTripsTheRemainingKinds) {
+  Integer cells[2][2] = {{1, 2}, {3, 4}};
+  TShortString<8> shortText;
+  shortText.SetText("abcdefghijk");
+  TDelegate<void()> none;
+  Ref<IInterface> intf;
+  TValue values[] = {
+      TValue::From<geo::TTone>(geo::tnCold),
+      TValue::From<geo::TTones>(geo::TTones{geo::tnWarm, geo::tnCold}),
+      TValue::From<TClass>(TPersistent::StaticClass()),
+      TValue::Make(cells, TypeInfo<Integer[2][2]>()),
+      TValue::From<TShortString<8>>(shortText),
+      TValue::From<TDelegate<void()>>(none),
+      TValue::From<Ref<IInterface>>(intf),
+      TValue::From<alias::UCS4Char>(U'\U0001F600'),
+  };
+  EXPECT_EQ(values[0].ToString(), u"tnCold");
+  EXPECT_EQ(values[0].AsOrdinal(), 1);
+  EXPECT_EQ(values[1].ToString(), u"[tnWarm,tnCold]");
+  EXPECT_EQ(values[2].AsClass(), TPersistent::StaticClass());
+  EXPECT_EQ(values[2].ToString(), u"(class 'TPersistent')");
+  EXPECT_EQ(values[3].GetArrayLength(), 4u);
+  EXPECT_EQ(values[3].GetArrayElement(2).AsInteger(), 3);
+  values[3].SetArrayElement(2, TValue::From<Int64>(30));
+  EXPECT_EQ(values[3].GetArrayElement(2).AsInteger(), 30);
+  EXPECT_EQ(cells[1][0], 3) << "the value is a copy";
+  EXPECT_EQ(values[4].AsString(), u"abcdefgh") << "cut to the maximum length";
+  EXPECT_EQ(GetTypeData<TStringTypeInfo>(values[4].TypeInfo())->MaxLength, 8);
+  EXPECT_TRUE(values[5].IsEmpty());
+  EXPECT_EQ(values[5].Kind(), tkMethod);
+  EXPECT_TRUE(values[6].IsEmpty());
+  EXPECT_EQ(values[6].Kind(), tkInterface);
+  EXPECT_EQ(values[7].AsInt64(), 0x1F600);
+  for (const TValue& v : values) {
+    TValue copy = TValue::Make(v.GetReferenceToRawData(), v.TypeInfo());
+    EXPECT_EQ(copy.ToString(), v.ToString()) << UTF8Encode(v.TypeInfo()->Name);
+  }
+  EXPECT_THROW(values[0].AsType<geo::TTones>(), EInvalidCast);
+}
+
+TEST(Rtti, EachTemplateInstantiationHasItsOwnClass) {
+  TClass ints = geo::TBox<Integer>::StaticClass();
+  TClass texts = geo::TBox<String>::StaticClass();
+  EXPECT_NE(ints, texts);
+  TObject* a = CreateInstance(ints);
+  TObject* b = CreateInstance(texts);
+  EXPECT_NE(dynamic_cast<geo::TBox<Integer>*>(a), nullptr);
+  EXPECT_NE(dynamic_cast<geo::TBox<String>*>(b), nullptr);
+  EXPECT_NE(TypeInfo<geo::TBox<Integer>>(), TypeInfo<geo::TBox<String>>());
+  FreeObject(a);
+  FreeObject(b);
+}
