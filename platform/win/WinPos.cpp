@@ -12,8 +12,11 @@ namespace wm {
 Window* MessageRoot();
 
 void TopSurface::Resize(int w, int h) {
-  w = std::max(w, 0);
-  h = std::max(h, 0);
+  // A window may be far larger than any screen; its pixels are kept only for
+  // the part that could ever be shown, so that no size can exhaust memory.
+  constexpr int kMaxSide = 8192;
+  w = std::clamp(w, 0, kMaxSide);
+  h = std::clamp(h, 0, kMaxSide);
   std::vector<uint32_t> next(static_cast<size_t>(w) * static_cast<size_t>(h), 0xFFFFFFFF);
   int cw = std::min(w, s.Width), ch = std::min(h, s.Height);
   for (int y = 0; y < ch; ++y)

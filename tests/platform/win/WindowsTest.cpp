@@ -306,3 +306,22 @@ TEST_F(TWindows, AWindowMayDestroyItselfFromItsOwnProcedure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TWindowTest, HugeWindowsAreMadeAndPaintedWithoutExhaustingMemory) {
+  HWND h = Top(-50000, -50000, 100000, 100000, WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(h);
+  TestPumpUntilIdle();
+  RECT r;
+  GetClientRect(h, &r);
+  EXPECT_EQ(r.right, 100000);
+  EXPECT_EQ(TestReadPixel(h, 10, 10), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(TestReadPixel(h, 90000, 90000), CLR_INVALID);  // beyond what is kept
+  EXPECT_TRUE(MoveWindow(h, 0, 0, 200000, 300000, TRUE));
+  TestPumpUntilIdle();
+  EXPECT_TRUE(DestroyWindow(h));
+}
+
+}  // namespace
+
