@@ -153,6 +153,7 @@ struct TX11Display::TImpl {
   // The CLIPBOARD selection, bridged to the in-process clipboard: text set
   // here is offered to other programs, text they offer is taken in.
   Atom clipboard = 0, targets = 0, transfer = 0;
+  Atom netWmState = 0, maxVert = 0, maxHorz = 0, hidden = 0;
   ::Window util = 0;  // an unmapped window that owns and receives selections
   DWORD clipboardSeq = 0;
   ::Window lastOwner = 0;
@@ -238,7 +239,8 @@ struct TX11Display::TImpl {
     XSetWindowAttributes a{};
     a.override_redirect = w.managed ? False : True;
     a.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                   KeyPressMask | KeyReleaseMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask;
+                   KeyPressMask | KeyReleaseMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask |
+                   PropertyChangeMask;
     a.bit_gravity = NorthWestGravity;
     a.background_pixmap = 0;
     a.cursor = current;
@@ -436,6 +438,9 @@ struct TX11Display::TImpl {
             DisplayWindowState(h, SW_MINIMIZE);
         }
         break;
+      case PropertyNotify:
+        if (TXWindow* w = Of(h); w && w->managed && e.xproperty.atom == netWmState) ReadWmState(*w);
+        break;
       case SelectionRequest: Serve(e.xselectionrequest); break;
       case SelectionClear:
         if (e.xselectionclear.selection == clipboard) {
@@ -450,6 +455,31 @@ struct TX11Display::TImpl {
         break;
       default: break;
     }
+  }
+
+  // The window manager maximised, restored or hid a form.
+  void ReadWmState(TXWindow& w) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, w.xwin, netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
+            Success ||
+        !data) {
+      if (data) XFree(data);
+      return;
+    }
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    bool vert = false, horz = false, gone = false;
+    for (unsigned long i = 0; i < count; ++i) {
+      vert |= atoms[i] == maxVert;
+      horz |= atoms[i] == maxHorz;
+      gone |= atoms[i] == hidden;
+    }
+    XFree(data);
+    if (gone) return;  // minimising comes as the unmap
+    bool maximised = vert && horz;
+    if (maximised != (IsZoomed(w.hwnd) != FALSE)) DisplayWindowState(w.hwnd, maximised ? SW_MAXIMIZE : SW_RESTORE);
   }
 
   String ClipboardText() {
@@ -604,6 +634,10 @@ std::unique_ptr<TX11Display> TX11Display::Open(const char* name) {
   impl->netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
   impl->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   impl->netFrameExtents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
+  impl->netWmState = XInternAtom(dpy, "_NET_WM_STATE", False);
+  impl->maxVert = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  impl->maxHorz = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  impl->hidden = XInternAtom(dpy, "_NET_WM_STATE_HIDDEN", False);
   impl->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
   impl->targets = XInternAtom(dpy, "TARGETS", False);
   impl->transfer = XInternAtom(dpy, "QUILLMAP_SELECTION", False);

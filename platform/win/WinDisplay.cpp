@@ -57,9 +57,24 @@ void DisplayWindowMoved(HWND h, const RECT& r) {
 void DisplayWindowState(HWND h, int cmd) {
   Window* w = Find(h);
   if (!w) return;
-  if (cmd == SW_MINIMIZE && !(w->style & WS_MINIMIZE)) ShowWindow(h, SW_MINIMIZE);
-  if ((cmd == SW_MAXIMIZE) && !(w->style & WS_MAXIMIZE)) ShowWindow(h, SW_MAXIMIZE);
-  if (cmd == SW_RESTORE && (w->style & (WS_MINIMIZE | WS_MAXIMIZE))) ShowWindow(h, SW_RESTORE);
+  if (cmd == SW_MINIMIZE && !(w->style & WS_MINIMIZE)) {
+    ShowWindow(h, SW_MINIMIZE);
+    return;
+  }
+  // The desktop has placed a maximised or restored window already: only its
+  // state changes here, announced with WM_SIZE of the matching kind.
+  DWORD before = w->style;
+  if (cmd == SW_MAXIMIZE && !(w->style & WS_MAXIMIZE)) {
+    if (!(w->style & WS_MINIMIZE)) w->normalRect = w->rect;
+    w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+  } else if (cmd == SW_RESTORE && (w->style & WS_MINIMIZE)) {
+    ShowWindow(h, SW_RESTORE);
+    return;
+  } else if (cmd == SW_RESTORE && (w->style & WS_MAXIMIZE)) {
+    w->style &= ~WS_MAXIMIZE;
+  }
+  if (w->style != before)
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void DisplayCloseRequested(HWND h) {

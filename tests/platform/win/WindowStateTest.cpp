@@ -5,6 +5,7 @@
 
 #include "WindowTestSupport.h"
 #include "platform/win/KernelObjects.h"
+#include "platform/win/WinDisplay.h"
 #include "platform/win/LastError.h"
 
 namespace {
@@ -280,3 +281,32 @@ TEST_F(TWindowTest, SettingChangesAreBroadcastToTopLevelWindows) {
 
 }  // namespace
 
+
+namespace {
+
+TEST_F(TWindowTest, TheDesktopsStateChangesArriveAsSizeMessages) {
+  HWND h = Top(100, 100, 300, 200);
+  TestPumpUntilIdle();
+  Log.clear();
+  DisplayWindowMoved(h, RECT{0, 0, 800, 600});  // the desktop maximises: it moves first,
+  DisplayWindowState(h, SW_MAXIMIZE);           // then says so
+  EXPECT_TRUE(IsZoomed(h));
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r, (RECT{0, 0, 800, 600}));  // where the desktop put it
+  WPARAM lastSize = ~WPARAM{0};
+  for (const auto& m : Log)
+    if (m.msg == WM_SIZE) lastSize = m.wParam;
+  EXPECT_EQ(lastSize, SIZE_MAXIMIZED);
+  DisplayWindowState(h, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(h));
+  DisplayWindowState(h, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(h));
+  Log.clear();
+  DisplayCloseRequested(h);
+  TestPumpUntilIdle();
+  EXPECT_TRUE(Find(WM_CLOSE, h));
+  EXPECT_FALSE(IsWindow(h));
+}
+
+}  // namespace
