@@ -1,0 +1,1105 @@
+// The binary form format's values, and the converters between the binary
+// and the text form.
+
+#include "platform/rtl/Streaming.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+// Forms nest a few levels; a stream nested deeper than this is damaged or
+// hostile and would otherwise exhaust the stack.
+constexpr int MaxNesting = 256;
+
+// A string of bytes decoded as UTF-8 when it is well-formed UTF-8, else as
+// Windows-1252: older form files hold 8-bit text in the ANSI code page.
+String DecodeBytes(const std::string& bytes) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint8_t* end = p + bytes.size();
+  for (const uint8_t* q = p; q < end;) {
+    uint32_t cp;
+    int n = DecodeUTF8(q, end, cp);
+    if (n <= 0) return AnsiToString(bytes);
+    q += n;
+  }
+  return UTF8ToString(bytes);
+}
+
+// Whether a name read from a binary stream can stand in the text form:
+// an identifier, or identifiers joined by dots where `dotted`. A stream
+// with other names is damaged, and its text could not be read again.
+bool IsTextName(const String& s, bool dotted) {
+  if (s.empty()) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = dotted ? s.find(u'.', start) : String::npos;
+    if (!IsValidIdent(s.substr(start, dot == String::npos ? String::npos : dot - start))) return false;
+    if (dot == String::npos) return true;
+    start = dot + 1;
+  }
+}
+
+String CheckedName(const String& s, bool dotted, bool mayBeEmpty = false) {
+  if ((mayBeEmpty && s.empty()) || IsTextName(s, dotted)) return s;
+  throw EReadError(SInvalidStreamFormat);
+}
+
+bool IsAscii(const String& s) {
+  for (Char c : s)
+    if (c > 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TReader
+
+TReader::TReader(TStream* stream) : TFiler(stream) {}
+
+void TReader::Read(void* buffer, Integer count) {
+  if (count > 0) Stream()->ReadBuffer(buffer, count);
+}
+
+Int64 TReader::Position() { return Stream()->Position(); }
+
+TValueType TReader::NextValue() {
+  TValueType v = ReadValue();
+  Stream()->Seek(Int64(-1), soCurrent);
+  return v;
+}
+
+// The byte as it stands: before a component it is a flag byte or a length,
+// so only the readers of values judge it.
+TValueType TReader::ReadValue() {
+  uint8_t b;
+  Read(&b, 1);
+  return static_cast<TValueType>(b);
+}
+
+void TReader::CheckValue(TValueType value) {
+  if (ReadValue() != value) {
+    Stream()->Seek(Int64(-1), soCurrent);
+    SkipValue();
+    throw EReadError(SInvalidPropertyValue);
+  }
+}
+
+void TReader::ReadSignature() {
+  char sig[4];
+  Read(sig, 4);
+  if (std::memcmp(sig, "TPF0", 4) != 0) throw EReadError(SInvalidStreamFormat);
+}
+
+void TReader::ReadPrefix(TFilerFlags& flags, Integer& childPos) {
+  flags = {};
+  childPos = 0;
+  uint8_t b;
+  Read(&b, 1);
+  if ((b & 0xF0) != 0xF0) {
+    Stream()->Seek(Int64(-1), soCurrent);
+    return;
+  }
+  if (b & 1) flags.Include(ffInherited);
+  if (b & 2) flags.Include(ffChildPos);
+  if (b & 4) flags.Include(ffInline);
+  if (flags.Contains(ffChildPos)) childPos = ReadInteger();
+}
+
+Integer TReader::ReadLength() {
+  Integer n;
+  Read(&n, 4);
+  // A length past what is left is a damaged stream, not a reason to allocate.
+  if (n < 0 || n > Stream()->Size() - Stream()->Position()) throw EReadError(SReadError);
+  return n;
+}
+
+Integer TReader::ReadInteger() {
+  switch (ReadValue()) {
+    case vaInt8: {
+      int8_t v;
+      Read(&v, 1);
+      return v;
+    }
+    case vaInt16: {
+      int16_t v;
+      Read(&v, 2);
+      return v;
+    }
+    case vaInt32: {
+      int32_t v;
+      Read(&v, 4);
+      return v;
+    }
+    default:
+      Stream()->Seek(Int64(-1), soCurrent);
+      SkipValue();
+      throw EReadError(SInvalidPropertyValue);
+  }
+}
+
+Int64 TReader::ReadInt64() {
+  if (NextValue() == vaInt64) {
+    ReadValue();
+    Int64 v;
+    Read(&v, 8);
+    return v;
+  }
+  return ReadInteger();
+}
+
+bool TReader::ReadBoolean() {
+  TValueType v = ReadValue();
+  if (v == vaTrue) return true;
+  if (v == vaFalse) return false;
+  Stream()->Seek(Int64(-1), soCurrent);
+  SkipValue();
+  throw EReadError(SInvalidPropertyValue);
+}
+
+Extended TReader::ReadFloat() {
+  switch (NextValue()) {
+    case vaExtended: {
+      ReadValue();
+      long double v = 0;
+      // The stored form is the 80-bit extended value.
+      static_assert(sizeof(long double) >= 10);
+      Read(&v, 10);
+      return v;
+    }
+    case vaDouble:
+      return ReadDouble();
+    case vaSingle:
+      return ReadSingle();
+    case vaCurrency:
+      return ReadCurrency().ToDouble();
+    case vaDate:
+      return ReadDate();
+    default:
+      return ReadInt64();
+  }
+}
+
+Single TReader::ReadSingle() {
+  if (NextValue() != vaSingle) return static_cast<Single>(ReadInt64());
+  ReadValue();
+  Single v;
+  Read(&v, 4);
+  return v;
+}
+
+Double TReader::ReadDouble() {
+  if (NextValue() != vaDouble) return static_cast<Double>(ReadFloat());
+  ReadValue();
+  Double v;
+  Read(&v, 8);
+  return v;
+}
+
+Currency TReader::ReadCurrency() {
+  if (NextValue() != vaCurrency) {
+    Extended f = ReadFloat();
+    return Currency::FromScaled(static_cast<int64_t>(f * 10000 + (f < 0 ? -0.5 : 0.5)));
+  }
+  ReadValue();
+  int64_t v;
+  Read(&v, 8);
+  return Currency::FromScaled(v);
+}
+
+TDateTime TReader::ReadDate() {
+  if (NextValue() != vaDate) return static_cast<TDateTime>(ReadFloat());
+  ReadValue();
+  Double v;
+  Read(&v, 8);
+  return v;
+}
+
+String TReader::ReadStr() {
+  uint8_t n;
+  Read(&n, 1);
+  std::string bytes(n, '\0');
+  Read(bytes.data(), n);
+  return DecodeBytes(bytes);
+}
+
+String TReader::ReadString() {
+  switch (ReadValue()) {
+    case vaString: {
+      Stream()->Seek(Int64(-1), soCurrent);
+      ReadValue();
+      return ReadStr();
+    }
+    case vaLString:
+    case vaUTF8String: {
+      Integer n = ReadLength();
+      std::string bytes(static_cast<size_t>(n), '\0');
+      Read(bytes.data(), n);
+      return DecodeBytes(bytes);
+    }
+    case vaWString: {
+      Integer n = ReadLength();
+      if (n > (Stream()->Size() - Stream()->Position()) / 2) throw EReadError(SReadError);
+      String s(static_cast<size_t>(n), u'\0');
+      for (Integer i = 0; i < n; ++i) {
+        uint8_t b[2];
+        Read(b, 2);
+        s[i] = static_cast<Char>(b[0] | (b[1] << 8));
+      }
+      return s;
+    }
+    default:
+      Stream()->Seek(Int64(-1), soCurrent);
+      SkipValue();
+      throw EReadError(SInvalidPropertyValue);
+  }
+}
+
+String TReader::ReadIdent() {
+  switch (ReadValue()) {
+    case vaIdent: return ReadStr();
+    case vaFalse: return u"False";
+    case vaTrue: return u"True";
+    case vaNil: return u"nil";
+    case vaNull: return u"Null";
+    default:
+      Stream()->Seek(Int64(-1), soCurrent);
+      SkipValue();
+      throw EReadError(SInvalidPropertyValue);
+  }
+}
+
+TBytes TReader::ReadBinary() {
+  CheckValue(vaBinary);
+  Integer n = ReadLength();
+  TBytes data(static_cast<size_t>(n));
+  Read(data.data(), n);
+  return data;
+}
+
+std::vector<String> TReader::ReadSet() {
+  CheckValue(vaSet);
+  std::vector<String> out;
+  for (;;) {
+    String s = ReadStr();
+    if (s.empty()) return out;
+    out.push_back(s);
+  }
+}
+
+void TReader::SkipValue() {
+  // Lists and collections nest: keep a count instead of recursing, so that
+  // a deep stream cannot exhaust the stack.
+  int depth = 0;
+  do {
+    switch (ReadValue()) {
+      case vaNull:
+        if (depth > 0) --depth;
+        break;
+      case vaList:
+      case vaCollection:
+        ++depth;
+        break;
+      case vaInt8: Stream()->Seek(Int64(1), soCurrent); break;
+      case vaInt16: Stream()->Seek(Int64(2), soCurrent); break;
+      case vaInt32: case vaSingle: Stream()->Seek(Int64(4), soCurrent); break;
+      case vaInt64: case vaCurrency: case vaDate: case vaDouble: Stream()->Seek(Int64(8), soCurrent); break;
+      case vaExtended: Stream()->Seek(Int64(10), soCurrent); break;
+      case vaString: case vaIdent: ReadStr(); break;
+      case vaLString: case vaUTF8String: case vaBinary: Stream()->Seek(Int64(ReadLength()), soCurrent); break;
+      case vaWString: {
+        Integer n = ReadLength();
+        Stream()->Seek(2 * Int64(n), soCurrent);
+        break;
+      }
+      case vaSet:
+        while (!ReadStr().empty()) {
+        }
+        break;
+      case vaFalse: case vaTrue: case vaNil: break;
+      default: throw EReadError(SInvalidPropertyValue);
+    }
+    if (Stream()->Position() > Stream()->Size()) throw EReadError(SReadError);
+  } while (depth > 0);
+}
+
+void TReader::DefineProperty(const String& name, TReaderProc readData, TWriterProc, bool) {
+  if (readData && !FPropertyHandled && SameText(name, FPropName)) {
+    readData(this);
+    FPropertyHandled = true;
+  }
+}
+
+void TReader::DefineBinaryProperty(const String& name, TStreamProc readData, TStreamProc, bool) {
+  if (readData && !FPropertyHandled && SameText(name, FPropName)) {
+    TBytes data = ReadBinary();
+    TOwned<TMemoryStream> stream = MakeOwned<TMemoryStream>();
+    if (!data.empty()) stream->WriteBuffer(data.data(), static_cast<Integer>(data.size()));
+    stream->SetPosition(0);
+    readData(stream.get());
+    FPropertyHandled = true;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TWriter
+
+TWriter::TWriter(TStream* stream) : TFiler(stream) {}
+
+void TWriter::Write(const void* buffer, Integer count) {
+  if (count > 0) Stream()->WriteBuffer(buffer, count);
+}
+
+Int64 TWriter::Position() { return Stream()->Position(); }
+
+void TWriter::WriteValue(TValueType value) {
+  uint8_t b = value;
+  Write(&b, 1);
+}
+
+void TWriter::WriteSignature() { Write("TPF0", 4); }
+
+void TWriter::WritePrefix(TFilerFlags flags, Integer childPos) {
+  if (flags.Empty()) return;
+  uint8_t b = 0xF0 | (flags.Contains(ffInherited) ? 1 : 0) | (flags.Contains(ffChildPos) ? 2 : 0) |
+              (flags.Contains(ffInline) ? 4 : 0);
+  Write(&b, 1);
+  if (flags.Contains(ffChildPos)) WriteInteger(childPos);
+}
+
+void TWriter::WriteInteger(Int64 value) {
+  if (value >= -128 && value <= 127) {
+    WriteValue(vaInt8);
+    int8_t v = static_cast<int8_t>(value);
+    Write(&v, 1);
+  } else if (value >= -32768 && value <= 32767) {
+    WriteValue(vaInt16);
+    int16_t v = static_cast<int16_t>(value);
+    Write(&v, 2);
+  } else if (value >= INT32_MIN && value <= INT32_MAX) {
+    WriteValue(vaInt32);
+    int32_t v = static_cast<int32_t>(value);
+    Write(&v, 4);
+  } else {
+    WriteValue(vaInt64);
+    Write(&value, 8);
+  }
+}
+
+void TWriter::WriteFloat(Extended value) {
+  WriteValue(vaExtended);
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, &value, sizeof value < 16 ? sizeof value : 16);
+  Write(bytes, 10);
+}
+
+void TWriter::WriteSingle(Single value) {
+  WriteValue(vaSingle);
+  Write(&value, 4);
+}
+
+void TWriter::WriteDouble(Double value) {
+  WriteValue(vaDouble);
+  Write(&value, 8);
+}
+
+void TWriter::WriteCurrency(Currency value) {
+  WriteValue(vaCurrency);
+  Write(&value.Value, 8);
+}
+
+void TWriter::WriteDate(TDateTime value) {
+  WriteValue(vaDate);
+  Write(&value, 8);
+}
+
+void TWriter::WriteStr(const String& value) {
+  std::string bytes = IsAscii(value) ? StringToAnsi(value) : UTF8Encode(value);
+  if (bytes.size() > 255) throw EWriteError(SInvalidPropertyValue);
+  uint8_t n = static_cast<uint8_t>(bytes.size());
+  Write(&n, 1);
+  Write(bytes.data(), n);
+}
+
+void TWriter::WriteString(const String& value) {
+  if (!IsAscii(value)) {
+    // Whichever form of the text takes fewer bytes.
+    if (UTF8Encode(value).size() < value.size() * 2)
+      WriteUTF8Str(value);
+    else
+      WriteWideString(value);
+    return;
+  }
+  std::string bytes = StringToAnsi(value);
+  Integer n = static_cast<Integer>(bytes.size());
+  if (n <= 255) {
+    WriteValue(vaString);
+    uint8_t b = static_cast<uint8_t>(n);
+    Write(&b, 1);
+  } else {
+    WriteValue(vaLString);
+    Write(&n, 4);
+  }
+  Write(bytes.data(), n);
+}
+
+void TWriter::WriteWideString(const String& value) {
+  WriteValue(vaWString);
+  Integer n = static_cast<Integer>(value.size());
+  Write(&n, 4);
+  for (Char c : value) {
+    uint8_t b[2] = {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)};
+    Write(b, 2);
+  }
+}
+
+void TWriter::WriteUTF8Str(const String& value) {
+  std::string bytes = UTF8Encode(value);
+  WriteValue(vaUTF8String);
+  Integer n = static_cast<Integer>(bytes.size());
+  Write(&n, 4);
+  Write(bytes.data(), n);
+}
+
+void TWriter::WriteIdent(const String& ident) {
+  if (SameText(ident, u"False")) {
+    WriteValue(vaFalse);
+  } else if (SameText(ident, u"True")) {
+    WriteValue(vaTrue);
+  } else if (SameText(ident, u"nil")) {
+    WriteValue(vaNil);
+  } else if (SameText(ident, u"Null")) {
+    WriteValue(vaNull);
+  } else {
+    WriteValue(vaIdent);
+    WriteStr(ident);
+  }
+}
+
+void TWriter::WriteBinary(const TBytes& data) {
+  WriteValue(vaBinary);
+  Integer n = static_cast<Integer>(data.size());
+  Write(&n, 4);
+  Write(data.data(), n);
+}
+
+void TWriter::WriteBinary(const TStreamProc& writeData) {
+  TOwned<TMemoryStream> stream = MakeOwned<TMemoryStream>();
+  writeData(stream.get());
+  WriteValue(vaBinary);
+  Integer n = static_cast<Integer>(stream->Size());
+  Write(&n, 4);
+  Write(stream->Memory(), n);
+}
+
+void TWriter::WriteSet(const std::vector<String>& elements) {
+  WriteValue(vaSet);
+  for (const String& e : elements) WriteStr(e);
+  WriteStr(u"");
+}
+
+void TWriter::DefineProperty(const String& name, TReaderProc, TWriterProc writeData, bool hasData) {
+  if (hasData && writeData) {
+    WriteStr(FPropPath + name);
+    writeData(this);
+  }
+}
+
+void TWriter::DefineBinaryProperty(const String& name, TStreamProc, TStreamProc writeData, bool hasData) {
+  if (hasData && writeData) {
+    WriteStr(FPropPath + name);
+    WriteBinary(writeData);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Binary to text
+
+namespace {
+
+class TBinaryToText {
+ public:
+  TBinaryToText(TStream* input, TStream* output) : FReader(MakeOwned<TReader>(input)), FOutput(output) {}
+
+  void Run() {
+    FReader->ReadSignature();
+    ConvertObject();
+  }
+
+ private:
+  void Out(const String& s) {
+    std::string bytes = StringToAnsi(s);  // the text form is ASCII
+    FOutput->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  }
+  void Indent() {
+    for (int i = 0; i < FNesting; ++i) Out(u"  ");
+  }
+  void NewLine() {
+    Out(u"\r\n");
+    Indent();
+  }
+  void Deeper() {
+    if (++FNesting > MaxNesting) throw EReadError(SInvalidStreamFormat);
+  }
+
+  void ConvertHeader() {
+    TFilerFlags flags;
+    Integer position;
+    FReader->ReadPrefix(flags, position);
+    String className = CheckedName(FReader->ReadStr(), false);
+    FObjectName = CheckedName(FReader->ReadStr(), false, true);
+    Indent();
+    Out(flags.Contains(ffInherited) ? u"inherited " : flags.Contains(ffInline) ? u"inline " : u"object ");
+    if (!FObjectName.empty()) Out(FObjectName + u": ");
+    Out(className);
+    if (flags.Contains(ffChildPos)) Out(u" [" + IntToStr(position) + u"]");
+    if (FObjectName.empty()) FObjectName = className;
+    Out(u"\r\n");
+  }
+
+  void ConvertString(const String& s) {
+    constexpr size_t LineLength = 64;
+    if (s.empty()) {
+      Out(u"''");
+      return;
+    }
+    ++FNesting;
+    size_t i = 0, l = s.size();
+    if (l > LineLength) NewLine();
+    size_t k = i;
+    do {
+      bool lineBreak = false;
+      if (s[i] >= u' ' && s[i] != u'\'' && s[i] <= 127) {
+        size_t j = i;
+        do {
+          ++i;
+        } while (i < l && s[i] >= u' ' && s[i] != u'\'' && s[i] <= 127 && i - k < LineLength);
+        if (i - k >= LineLength) lineBreak = true;
+        Out(u"'" + s.substr(j, i - j) + u"'");
+      } else {
+        Out(u"#" + IntToStr(static_cast<Integer>(s[i])));
+        ++i;
+        if (i - k >= LineLength) lineBreak = true;
+      }
+      if (lineBreak && i < l) {
+        Out(u" +");
+        NewLine();
+        k = i;
+      }
+    } while (i < l);
+    --FNesting;
+  }
+
+  void ConvertBinary() {
+    constexpr Integer BytesPerLine = 32;
+    TBytes data = FReader->ReadBinary();
+    Out(u"{");
+    ++FNesting;
+    bool multiLine = data.size() >= static_cast<size_t>(BytesPerLine);
+    static const char16_t* Hex = u"0123456789ABCDEF";
+    for (size_t at = 0; at < data.size(); at += BytesPerLine) {
+      if (multiLine) NewLine();
+      String line;
+      for (size_t b = at; b < data.size() && b < at + BytesPerLine; ++b) {
+        line += Hex[data[b] >> 4];
+        line += Hex[data[b] & 15];
+      }
+      Out(line);
+    }
+    --FNesting;
+    Out(u"}");
+  }
+
+  void ConvertValue() {
+    switch (FReader->NextValue()) {
+      case vaList:
+        FReader->ReadValue();
+        Out(u"(");
+        Deeper();
+        while (!FReader->EndOfList()) {
+          NewLine();
+          ConvertValue();
+        }
+        FReader->ReadListEnd();
+        --FNesting;
+        Out(u")");
+        break;
+      case vaInt8: case vaInt16: case vaInt32:
+        Out(IntToStr(FReader->ReadInteger()));
+        break;
+      case vaExtended: case vaDouble:
+        Out(FloatToStrF(FReader->ReadFloat(), ffFixed, 16, 18));
+        break;
+      case vaSingle:
+        Out(FloatToStr(FReader->ReadSingle()) + u"s");
+        break;
+      case vaCurrency:
+        // The text holds the scaled value, as the form designer writes it.
+        Out(IntToStr(FReader->ReadCurrency().Value) + u"c");
+        break;
+      case vaDate:
+        Out(FloatToStr(FReader->ReadDate()) + u"d");
+        break;
+      case vaString: case vaLString: case vaWString: case vaUTF8String:
+        ConvertString(FReader->ReadString());
+        break;
+      case vaIdent: case vaFalse: case vaTrue: case vaNil: case vaNull:
+        Out(CheckedName(FReader->ReadIdent(), true));
+        break;
+      case vaBinary:
+        ConvertBinary();
+        break;
+      case vaSet: {
+        std::vector<String> elems = FReader->ReadSet();
+        Out(u"[");
+        for (size_t i = 0; i < elems.size(); ++i) {
+          // Elements are identifiers, or numbers for sets of integers.
+          bool number = !elems[i].empty() && std::all_of(elems[i].begin(), elems[i].end(),
+                                                         [](Char c) { return c >= u'0' && c <= u'9'; });
+          Out((i ? u", " : u"") + (number ? elems[i] : CheckedName(elems[i], false)));
+        }
+        Out(u"]");
+        break;
+      }
+      case vaCollection:
+        FReader->ReadValue();
+        Out(u"<");
+        Deeper();
+        while (!FReader->EndOfList()) {
+          NewLine();
+          Out(u"item");
+          TValueType next = FReader->NextValue();
+          if (next == vaInt8 || next == vaInt16 || next == vaInt32) {
+            Out(u" [");
+            ConvertValue();
+            Out(u"]");
+          }
+          Out(u"\r\n");
+          FReader->ReadListBegin();
+          Deeper();
+          while (!FReader->EndOfList()) ConvertProperty();
+          FReader->ReadListEnd();
+          --FNesting;
+          Indent();
+          Out(u"end");
+        }
+        FReader->ReadListEnd();
+        --FNesting;
+        Out(u">");
+        break;
+      case vaInt64:
+        Out(IntToStr(FReader->ReadInt64()));
+        break;
+      default:
+        throw EReadError(SInvalidPropertyValue);
+    }
+  }
+
+  void ConvertProperty() {
+    Indent();
+    FPropName = CheckedName(FReader->ReadStr(), true);
+    Out(FPropName + u" = ");
+    ConvertValue();
+    Out(u"\r\n");
+  }
+
+  void ConvertObject() {
+    ConvertHeader();
+    Deeper();
+    while (!FReader->EndOfList()) ConvertProperty();
+    FReader->ReadListEnd();
+    while (!FReader->EndOfList()) ConvertObject();
+    FReader->ReadListEnd();
+    --FNesting;
+    Indent();
+    Out(u"end\r\n");
+  }
+
+  TOwned<TReader> FReader;
+  TStream* FOutput;
+  int FNesting = 0;
+  String FObjectName, FPropName;
+};
+
+// ---------------------------------------------------------------------------
+// Text to binary
+
+enum TToken : int { toEOF = 0, toSymbol = 1, toString = 2, toInteger = 3, toFloat = 4, toWString = 5 };
+
+// The tokens of the text form: symbols (dotted names are read as a symbol
+// followed by "." and another), strings of quoted and #-coded parts,
+// integers (decimal or $-hex), floats with an optional s, c or d suffix,
+// and single characters.
+class TFormParser {
+ public:
+  explicit TFormParser(TStream* input) {
+    Int64 n = input->Size() - input->Position();
+    FText.resize(static_cast<size_t>(n));
+    if (n > 0) input->ReadBuffer(FText.data(), static_cast<Integer>(n));
+    NextToken();
+  }
+
+  int Token() const { return FToken; }
+  const String& TokenString() const { return FTokenString; }
+  Int64 TokenInt() const { return FTokenInt; }
+  Extended TokenFloat() const { return FTokenFloat; }
+  Char FloatType() const { return FFloatType; }
+
+  [[noreturn]] void Error(const String& message) const {
+    throw EParserError(Format(SParseError, {message, FLine}));
+  }
+  void CheckToken(int t) const {
+    if (FToken == t) return;
+    switch (t) {
+      case toSymbol: Error(SIdentifierExpected);
+      case toString: case toWString: Error(SStringExpected);
+      case toInteger: case toFloat: Error(SNumberExpected);
+      default: Error(Format(SCharExpected, {String(1, static_cast<Char>(t))}));
+    }
+  }
+  bool TokenSymbolIs(const char16_t* s) const { return FToken == toSymbol && SameText(FTokenString, s); }
+  void CheckTokenSymbol(const char16_t* s) const {
+    if (!TokenSymbolIs(s)) Error(Format(SCharExpected, {String(s)}));
+  }
+
+  int NextToken() {
+    SkipBlanks();
+    FTokenString.clear();
+    FFloatType = 0;
+    if (FPos >= FText.size()) return FToken = toEOF;
+    unsigned char c = static_cast<unsigned char>(FText[FPos]);
+    if (std::isalpha(c) || c == '_') {
+      size_t start = FPos;
+      while (FPos < FText.size() && (std::isalnum(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == '_')) ++FPos;
+      FTokenString = AnsiToString(FText.substr(start, FPos - start));
+      return FToken = toSymbol;
+    }
+    if (c == '\'' || c == '#') return FToken = ReadString();
+    if (c == '$') {
+      size_t start = ++FPos;
+      while (FPos < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[FPos]))) ++FPos;
+      if (FPos == start || FPos - start > 16) Error(SNumberExpected);
+      FTokenInt = static_cast<Int64>(std::stoull(FText.substr(start, FPos - start), nullptr, 16));
+      return FToken = toInteger;
+    }
+    if (std::isdigit(c) || (c == '-' && FPos + 1 < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos + 1])))) {
+      size_t start = FPos++;
+      bool isFloat = false;
+      while (FPos < FText.size()) {
+        char d = FText[FPos];
+        if (std::isdigit(static_cast<unsigned char>(d))) {
+          ++FPos;
+        } else if (d == '.' || d == 'e' || d == 'E' ||
+                   ((d == '+' || d == '-') && (FText[FPos - 1] == 'e' || FText[FPos - 1] == 'E'))) {
+          isFloat = true;
+          ++FPos;
+        } else {
+          break;
+        }
+      }
+      std::string number = FText.substr(start, FPos - start);
+      if (FPos < FText.size() && std::strchr("sScCdD", FText[FPos]) && FText[FPos] != 0) {
+        FFloatType = static_cast<Char>(FText[FPos++]);
+        isFloat = true;
+      }
+      if (isFloat) {
+        if (!TryStrToFloat(AnsiToString(number), FTokenFloat)) Error(SNumberExpected);
+        return FToken = toFloat;
+      }
+      errno = 0;
+      char* end = nullptr;
+      long long v = std::strtoll(number.c_str(), &end, 10);
+      if (errno == ERANGE || *end) Error(SNumberExpected);
+      FTokenInt = v;
+      return FToken = toInteger;
+    }
+    ++FPos;
+    return FToken = c;
+  }
+
+  // The bytes of a { } block, the parser standing on "{"; ends after "}".
+  TBytes HexToBinary() {
+    TBytes out;
+    int half = -1;
+    for (;;) {
+      if (FPos >= FText.size()) Error(SInvalidBinary);
+      char c = FText[FPos++];
+      if (c == '}') break;
+      if (c == '\n') ++FLine;
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+      int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+              : (c >= 'A' && c <= 'F')                   ? c - 'A' + 10
+              : (c >= 'a' && c <= 'f')                   ? c - 'a' + 10
+                                                         : -1;
+      if (v < 0) Error(SInvalidBinary);
+      if (half < 0) {
+        half = v;
+      } else {
+        out.push_back(static_cast<uint8_t>(half << 4 | v));
+        half = -1;
+      }
+    }
+    if (half >= 0) Error(SInvalidBinary);
+    FToken = '}';
+    return out;
+  }
+
+ private:
+  void SkipBlanks() {
+    while (FPos < FText.size()) {
+      char c = FText[FPos];
+      if (c == '\n') ++FLine;
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+      ++FPos;
+    }
+  }
+
+  int ReadString() {
+    bool wide = false;
+    while (FPos < FText.size()) {
+      char c = FText[FPos];
+      if (c == '\'') {
+        ++FPos;
+        for (;;) {
+          if (FPos >= FText.size() || FText[FPos] == '\r' || FText[FPos] == '\n') Error(SInvalidString);
+          char d = FText[FPos++];
+          if (d == '\'') {
+            if (FPos < FText.size() && FText[FPos] == '\'') {
+              FTokenString += u'\'';
+              ++FPos;
+              continue;
+            }
+            break;
+          }
+          FTokenString += static_cast<Char>(static_cast<unsigned char>(d));
+        }
+      } else if (c == '#') {
+        ++FPos;
+        size_t start = FPos;
+        bool hex = FPos < FText.size() && FText[FPos] == '$';
+        if (hex) start = ++FPos;
+        while (FPos < FText.size() && (hex ? std::isxdigit(static_cast<unsigned char>(FText[FPos]))
+                                           : std::isdigit(static_cast<unsigned char>(FText[FPos]))))
+          ++FPos;
+        if (FPos == start || FPos - start > 6) Error(SInvalidString);
+        unsigned long code = std::stoul(FText.substr(start, FPos - start), nullptr, hex ? 16 : 10);
+        if (code > 0xFFFF) Error(SInvalidString);
+        if (code > 0xFF) wide = true;
+        FTokenString += static_cast<Char>(code);
+      } else {
+        break;
+      }
+    }
+    return wide ? toWString : toString;
+  }
+
+  std::string FText;
+  size_t FPos = 0;
+  int FLine = 1;
+  int FToken = toEOF;
+  String FTokenString;
+  Int64 FTokenInt = 0;
+  Extended FTokenFloat = 0;
+  Char FFloatType = 0;
+};
+
+class TTextToBinary {
+ public:
+  TTextToBinary(TStream* input, TStream* output) : FParser(input), FWriter(MakeOwned<TWriter>(output)) {}
+
+  void Run() {
+    FWriter->WriteSignature();
+    ConvertObject();
+  }
+
+ private:
+  void Deeper() {
+    if (++FNesting > MaxNesting) FParser.Error(SInvalidStreamFormat);
+  }
+
+  Integer OrderModifier() {
+    if (FParser.Token() != '[') return -1;
+    FParser.NextToken();
+    FParser.CheckToken(toInteger);
+    Integer result = static_cast<Integer>(FParser.TokenInt());
+    FParser.NextToken();
+    FParser.CheckToken(']');
+    FParser.NextToken();
+    return result;
+  }
+
+  void ConvertHeader(bool isInherited, bool isInline) {
+    FParser.CheckToken(toSymbol);
+    String className = FParser.TokenString(), objectName;
+    if (FParser.NextToken() == ':') {
+      FParser.NextToken();
+      FParser.CheckToken(toSymbol);
+      objectName = className;
+      className = FParser.TokenString();
+      FParser.NextToken();
+    }
+    TFilerFlags flags;
+    Integer position = OrderModifier();
+    if (isInherited) flags.Include(ffInherited);
+    if (isInline) flags.Include(ffInline);
+    if (position >= 0) flags.Include(ffChildPos);
+    FWriter->WritePrefix(flags, position);
+    FWriter->WriteStr(className);
+    FWriter->WriteStr(objectName);
+  }
+
+  void ConvertValue() {
+    int t = FParser.Token();
+    if (t == toString || t == toWString) {
+      String s = FParser.TokenString();
+      while (FParser.NextToken() == '+') {
+        FParser.NextToken();
+        if (FParser.Token() != toString && FParser.Token() != toWString) FParser.CheckToken(toString);
+        s += FParser.TokenString();
+      }
+      FWriter->WriteString(s);
+      return;
+    }
+    switch (t) {
+      case toSymbol: {
+        // A reference to another form's component is a dotted name.
+        String ident = FParser.TokenString();
+        while (FParser.NextToken() == '.') {
+          FParser.NextToken();
+          FParser.CheckToken(toSymbol);
+          ident += u"." + FParser.TokenString();
+        }
+        FWriter->WriteIdent(ident);
+        return;
+      }
+      case toInteger:
+        FWriter->WriteInteger(FParser.TokenInt());
+        break;
+      case toFloat:
+        switch (FParser.FloatType()) {
+          case u's': case u'S': FWriter->WriteSingle(static_cast<Single>(FParser.TokenFloat())); break;
+          case u'c': case u'C': FWriter->WriteCurrency(Currency::FromScaled(std::llround(FParser.TokenFloat()))); break;
+          case u'd': case u'D': FWriter->WriteDate(static_cast<TDateTime>(FParser.TokenFloat())); break;
+          default: FWriter->WriteFloat(FParser.TokenFloat());
+        }
+        break;
+      case '[': {
+        FParser.NextToken();
+        std::vector<String> elems;
+        if (FParser.Token() != ']') {
+          for (;;) {
+            if (FParser.Token() != toInteger) FParser.CheckToken(toSymbol);
+            elems.push_back(FParser.Token() == toInteger ? IntToStr(FParser.TokenInt()) : FParser.TokenString());
+            if (FParser.NextToken() == ']') break;
+            FParser.CheckToken(',');
+            FParser.NextToken();
+          }
+        }
+        FWriter->WriteSet(elems);
+        break;
+      }
+      case '(':
+        FParser.NextToken();
+        Deeper();
+        FWriter->WriteListBegin();
+        while (FParser.Token() != ')') {
+          if (FParser.Token() == toEOF) FParser.CheckToken(')');
+          ConvertValue();
+        }
+        FWriter->WriteListEnd();
+        --FNesting;
+        break;
+      case '{':
+        FWriter->WriteBinary(FParser.HexToBinary());
+        break;
+      case '<':
+        FParser.NextToken();
+        Deeper();
+        FWriter->WriteValue(vaCollection);
+        while (FParser.Token() != '>') {
+          FParser.CheckTokenSymbol(u"item");
+          FParser.NextToken();
+          Integer order = OrderModifier();
+          if (order != -1) FWriter->WriteInteger(order);
+          FWriter->WriteListBegin();
+          while (!FParser.TokenSymbolIs(u"end")) {
+            if (FParser.Token() == toEOF) FParser.CheckTokenSymbol(u"end");
+            ConvertProperty();
+          }
+          FWriter->WriteListEnd();
+          FParser.NextToken();
+        }
+        FWriter->WriteListEnd();
+        --FNesting;
+        break;
+      default:
+        FParser.Error(SInvalidPropertyValue);
+    }
+    FParser.NextToken();
+  }
+
+  void ConvertProperty() {
+    FParser.CheckToken(toSymbol);
+    String name = FParser.TokenString();
+    FParser.NextToken();
+    while (FParser.Token() == '.') {
+      FParser.NextToken();
+      FParser.CheckToken(toSymbol);
+      name += u"." + FParser.TokenString();
+      FParser.NextToken();
+    }
+    FWriter->WriteStr(name);
+    FParser.CheckToken('=');
+    FParser.NextToken();
+    ConvertValue();
+  }
+
+  void ConvertObject() {
+    bool isInherited = false, isInline = false;
+    if (FParser.TokenSymbolIs(u"INHERITED"))
+      isInherited = true;
+    else if (FParser.TokenSymbolIs(u"INLINE"))
+      isInline = true;
+    else
+      FParser.CheckTokenSymbol(u"OBJECT");
+    Deeper();
+    FParser.NextToken();
+    ConvertHeader(isInherited, isInline);
+    auto startsObject = [this] {
+      return FParser.TokenSymbolIs(u"OBJECT") || FParser.TokenSymbolIs(u"INHERITED") ||
+             FParser.TokenSymbolIs(u"INLINE");
+    };
+    while (!FParser.TokenSymbolIs(u"END") && !startsObject()) {
+      if (FParser.Token() == toEOF) FParser.CheckTokenSymbol(u"END");
+      ConvertProperty();
+    }
+    FWriter->WriteListEnd();
+    while (!FParser.TokenSymbolIs(u"END")) {
+      if (!startsObject()) FParser.CheckTokenSymbol(u"END");
+      ConvertObject();
+    }
+    FWriter->WriteListEnd();
+    FParser.NextToken();
+    --FNesting;
+  }
+
+  TFormParser FParser;
+  TOwned<TWriter> FWriter;
+  int FNesting = 0;
+};
+
+}  // namespace
+
+void ObjectBinaryToText(TStream* input, TStream* output) { TBinaryToText(input, output).Run(); }
+
+void ObjectTextToBinary(TStream* input, TStream* output) { TTextToBinary(input, output).Run(); }

@@ -1,0 +1,168 @@
+#pragma once
+// Component streaming of the Classes unit: the binary form format that
+// readers and writers speak, and its conversion to and from the text form
+// that form files are kept in. Kept apart from Classes.h so that headers
+// which only need components stay lean.
+//
+// The binary format: the signature "TPF0", then a component: an optional
+// flag byte ($F0 | flags, followed by the child position when ffChildPos is
+// set), its class name and name as short strings, its properties (a short
+// string name and a value each) up to vaNull, its child components up to
+// vaNull. Values start with a TValueType byte.
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Sets.h"
+
+class TStream;
+
+enum TValueType : uint8_t {
+  vaNull,
+  vaList,
+  vaInt8,
+  vaInt16,
+  vaInt32,
+  vaExtended,
+  vaString,
+  vaIdent,
+  vaFalse,
+  vaTrue,
+  vaBinary,
+  vaSet,
+  vaLString,
+  vaNil,
+  vaCollection,
+  vaSingle,
+  vaCurrency,
+  vaDate,
+  vaWString,
+  vaInt64,
+  vaUTF8String,
+  vaDouble
+};
+
+enum TFilerFlag : uint8_t { ffInherited, ffChildPos, ffInline };
+template <>
+struct TSetTraits<TFilerFlag> {
+  static constexpr int Count = 3;
+};
+using TFilerFlags = TSet<TFilerFlag>;
+
+inline constexpr const char16_t* SInvalidPropertyValue = u"Invalid property value";
+inline constexpr const char16_t* SInvalidStreamFormat = u"Invalid stream format";
+inline constexpr const char16_t* SReadError = u"Stream read error";
+inline constexpr const char16_t* SParseError = u"%s on line %d";
+inline constexpr const char16_t* SIdentifierExpected = u"Identifier expected";
+inline constexpr const char16_t* SStringExpected = u"String expected";
+inline constexpr const char16_t* SNumberExpected = u"Number expected";
+inline constexpr const char16_t* SCharExpected = u"'%s' expected";
+inline constexpr const char16_t* SInvalidBinary = u"Invalid binary value";
+inline constexpr const char16_t* SLineTooLong = u"Line too long";
+inline constexpr const char16_t* SInvalidString = u"Invalid string constant";
+
+// Reads the values of the binary form format from a stream, raising
+// EReadError for anything that is not what it expects. Reading components
+// and their properties builds on these.
+class TReader : public TFiler {
+  QM_CLASS(TReader, TFiler)
+ public:
+  explicit TReader(TStream* stream);
+
+  void DefineProperty(const String& name, TReaderProc readData, TWriterProc writeData, bool hasData) override;
+  void DefineBinaryProperty(const String& name, TStreamProc readData, TStreamProc writeData, bool hasData) override;
+  void FlushBuffer() override {}
+
+  // The type of the next value without reading it.
+  TValueType NextValue();
+  TValueType ReadValue();
+  bool EndOfList() { return NextValue() == vaNull; }
+  void ReadListBegin() { CheckValue(vaList); }
+  void ReadListEnd() { CheckValue(vaNull); }
+  void ReadSignature();
+  // The flag byte and child position before a component, when there is one.
+  void ReadPrefix(TFilerFlags& flags, Integer& childPos);
+
+  Integer ReadInteger();
+  Int64 ReadInt64();
+  bool ReadBoolean();
+  Extended ReadFloat();
+  Single ReadSingle();
+  Double ReadDouble();
+  Currency ReadCurrency();
+  TDateTime ReadDate();
+  // Any string value: short and long 8-bit strings (UTF-8 when they are
+  // valid UTF-8, else Windows-1252), UTF-16 and UTF-8 strings.
+  String ReadString();
+  String ReadIdent();
+  // A short string without a value type: names and class names.
+  String ReadStr();
+  TBytes ReadBinary();
+  // The elements of a set value, in stored order.
+  std::vector<String> ReadSet();
+  // Passes over one value of any type.
+  void SkipValue();
+
+  void Read(void* buffer, Integer count);
+  Int64 Position();
+
+ protected:
+  // Told of the property DefineProperty found by name; the component
+  // reader sets it before asking the object to define its properties.
+  String FPropName;
+  bool FCanHandleExcepts = false;
+  bool FPropertyHandled = false;
+
+ private:
+  void CheckValue(TValueType value);
+  Integer ReadLength();
+};
+
+class TWriter : public TFiler {
+  QM_CLASS(TWriter, TFiler)
+ public:
+  explicit TWriter(TStream* stream);
+
+  void DefineProperty(const String& name, TReaderProc readData, TWriterProc writeData, bool hasData) override;
+  void DefineBinaryProperty(const String& name, TStreamProc readData, TStreamProc writeData, bool hasData) override;
+  void FlushBuffer() override {}
+
+  void WriteValue(TValueType value);
+  void WriteListBegin() { WriteValue(vaList); }
+  void WriteListEnd() { WriteValue(vaNull); }
+  void WriteSignature();
+  void WritePrefix(TFilerFlags flags, Integer childPos);
+
+  // The shortest of vaInt8, vaInt16, vaInt32 (vaInt64 beyond 32 bits).
+  void WriteInteger(Int64 value);
+  void WriteBoolean(bool value) { WriteValue(value ? vaTrue : vaFalse); }
+  void WriteFloat(Extended value);
+  void WriteSingle(Single value);
+  void WriteDouble(Double value);
+  void WriteCurrency(Currency value);
+  void WriteDate(TDateTime value);
+  // ASCII as a short or long 8-bit string; other text as UTF-8 or UTF-16,
+  // whichever is shorter.
+  void WriteString(const String& value);
+  void WriteWideString(const String& value);
+  void WriteUTF8Str(const String& value);
+  void WriteIdent(const String& ident);
+  // A short string without a value type; longer than 255 bytes raises
+  // EWriteError.
+  void WriteStr(const String& value);
+  void WriteBinary(const TBytes& data);
+  void WriteBinary(const TStreamProc& writeData);
+  void WriteSet(const std::vector<String>& elements);
+
+  void Write(const void* buffer, Integer count);
+  Int64 Position();
+
+ protected:
+  // The name under which DefineProperty writes: the component writer's
+  // path to the object ("Font." for a nested persistent).
+  String FPropPath;
+};
+
+// The text form of a binary form stream, from the input's position to the
+// end of the component, and back. Both raise for malformed input: the
+// binary side EReadError, the text side EParserError naming the line.
+void ObjectBinaryToText(TStream* input, TStream* output);
+void ObjectTextToBinary(TStream* input, TStream* output);

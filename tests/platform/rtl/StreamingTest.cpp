@@ -1,0 +1,202 @@
+// The binary form format and its text form.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+TOwned<TMemoryStream> StreamOf(const std::string& bytes) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  if (!bytes.empty()) s->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  s->SetPosition(0);
+  return s;
+}
+
+std::string BytesOf(TMemoryStream* s) { return std::string(static_cast<const char*>(s->Memory()), s->Size()); }
+
+std::string TextToBinary(const std::string& text) {
+  TOwned<TMemoryStream> in = StreamOf(text), out = MakeOwned<TMemoryStream>();
+  ObjectTextToBinary(in.get(), out.get());
+  return BytesOf(out.get());
+}
+
+std::string BinaryToText(const std::string& binary) {
+  TOwned<TMemoryStream> in = StreamOf(binary), out = MakeOwned<TMemoryStream>();
+  ObjectBinaryToText(in.get(), out.get());
+  return BytesOf(out.get());
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+TEST(FormText, ConvertsToBinaryAndBackUnchanged) {
+  std::string text = Lines({
+      "object frmMain: TfrmMain",
+      "  Left = -8",
+      "  Top = 300",
+      "  Width = 70000",
+      "  Big = 5000000000",
+      "  Caption = 'Quillmap'",
+      "  Hint = 'it'#39's here'#13#10'next'",
+      "  Greek = #945#946'c'",
+      "  Empty = ''",
+      "  Ratio = 1.500000000000000000",
+      "  Scale = 0.5s",
+      "  Price = 15000c",
+      "  Visible = False",
+      "  Enabled = True",
+      "  PopupMenu = nil",
+      "  Align = alClient",
+      "  ActiveControl = Other.Button1",
+      "  Anchors = [akLeft, akTop]",
+      "  NoFlags = []",
+      "  Font.Style = [fsBold]",
+      "  Items.Strings = (",
+      "    'one'",
+      "    'two')",
+      "  Columns = <",
+      "    item",
+      "      Width = 10",
+      "    end",
+      "    item [3]",
+      "      Caption = 'b'",
+      "    end>",
+      "  Glyph.Data = {",
+      "    000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F",
+      "    2021}",
+      "  Tiny.Data = {0A0B}",
+      "  OnClick = FormClick",
+      "  object pnlTop: TPanel",
+      "    Height = 41",
+      "    object lblPath: TLabel",
+      "    end",
+      "  end",
+      "  inherited Frame1: TFrame1 [2]",
+      "  end",
+      "  inline Frame2: TFrame2",
+      "  end",
+      "end",
+  });
+  std::string binary = TextToBinary(text);
+  ASSERT_EQ(binary.substr(0, 4), "TPF0");
+  EXPECT_EQ(BinaryToText(binary), text);
+  // A doubled quote reads as the quote it stands for.
+  EXPECT_EQ(TextToBinary("object A: TA\r\n  S = 'it''s'\r\nend\r\n"),
+            TextToBinary("object A: TA\r\n  S = 'it'#39's'\r\nend\r\n"));
+}
+
+TEST(FormText, LongStringsBreakAtSixtyFourCharacters) {
+  std::string long100(100, 'x');
+  std::string text = "object A: TA\r\n  S = '" + long100 + "'\r\nend\r\n";
+  std::string expected = Lines({"object A: TA", "  S = ", "    '" + std::string(64, 'x') + "' +",
+                                "    '" + std::string(36, 'x') + "'", "end"});
+  EXPECT_EQ(BinaryToText(TextToBinary(text)), expected);
+  EXPECT_EQ(BinaryToText(TextToBinary(expected)), expected);
+}
+
+TEST(FormBinary, ValuesTakeTheirShortestForm) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
+  w->WriteInteger(5);
+  w->WriteInteger(1000);
+  w->WriteInteger(100000);
+  w->WriteInteger(Int64(1) << 40);
+  w->WriteString(u"abc");
+  w->WriteString(String(300, u'a'));
+  w->WriteString(u"caf\u00E9 au lait");
+  w->WriteString(u"\u0416\u0416");
+  w->WriteIdent(u"true");
+  w->WriteIdent(u"alNone");
+  s->SetPosition(0);
+  TOwned<TReader> r = MakeOwned<TReader>(s.get());
+  const TValueType expected[] = {vaInt8, vaInt16, vaInt32, vaInt64, vaString, vaLString, vaUTF8String, vaWString,
+                                 vaTrue, vaIdent};
+  std::vector<TValueType> got;
+  while (s->Position() < s->Size()) {
+    got.push_back(r->NextValue());
+    r->SkipValue();
+  }
+  EXPECT_EQ(got, std::vector<TValueType>(std::begin(expected), std::end(expected)));
+  s->SetPosition(0);
+  EXPECT_EQ(r->ReadInteger(), 5);
+  EXPECT_EQ(r->ReadInteger(), 1000);
+  EXPECT_EQ(r->ReadInteger(), 100000);
+  EXPECT_EQ(r->ReadInt64(), Int64(1) << 40);
+  EXPECT_EQ(r->ReadString(), u"abc");
+  EXPECT_EQ(r->ReadString().size(), 300u);
+  EXPECT_EQ(r->ReadString(), u"caf\u00E9 au lait");
+  EXPECT_EQ(r->ReadString(), u"\u0416\u0416");
+  EXPECT_TRUE(r->ReadBoolean());
+  EXPECT_EQ(r->ReadIdent(), u"alNone");
+}
+
+TEST(FormBinary, OldEightBitStringsReadInTheAnsiCodePage) {
+  std::string bytes = {char(vaString), 3, 'a', char(0x80), char(0xE9)};
+  TOwned<TMemoryStream> s = StreamOf(bytes);
+  TOwned<TReader> r = MakeOwned<TReader>(s.get());
+  EXPECT_EQ(r->ReadString(), u"a\u20AC\u00E9");
+}
+
+TEST(FormBinary, DamagedStreamsRaiseReadErrors) {
+  std::string good = TextToBinary(Lines({"object A: TA", "  S = 'hello'", "  N = 1", "end"}));
+  // Cut at every place: nothing may read past the end or succeed.
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_THROW(BinaryToText(good.substr(0, cut)), EReadError);
+  }
+  std::string badSignature = good;
+  badSignature[0] = 'X';
+  EXPECT_THROW(BinaryToText(badSignature), EReadError);
+  // A long string that claims two gigabytes is refused without allocating.
+  std::string huge = std::string("TPF0") + char(2) + "TA" + char(1) + "A" + char(1) + "S" + char(vaLString) +
+                     std::string("\xFF\xFF\xFF\x7F", 4);
+  EXPECT_THROW(BinaryToText(huge), EReadError);
+  std::string badType = std::string("TPF0") + char(2) + "TA" + char(1) + "A" + char(1) + "S" + char(99);
+  EXPECT_THROW(BinaryToText(badType), EReadError);
+}
+
+TEST(FormText, MalformedTextRaisesAParserErrorWithTheLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"object A: TA\r\n  X = @\r\nend\r\n", "Invalid property value on line 2"},
+      {"object A: TA\r\n  X = 'open\r\nend\r\n", "Invalid string constant on line 2"},
+      {"object A: TA\r\n  X = {0A0}\r\nend\r\n", "Invalid binary value on line 2"},
+      {"thing A: TA\r\nend\r\n", "'OBJECT' expected on line 1"},
+      {"object A: TA\r\n  X = 1\r\n", "'END' expected on line 3"},
+      {"object A: TA\r\n  X 1\r\nend\r\n", "'=' expected on line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      TextToBinary(c.text);
+      FAIL() << "converted malformed text";
+    } catch (const EParserError& e) {
+      EXPECT_EQ(UTF8Encode(e.Message()), c.message);
+    }
+  }
+}
+
+TEST(FormText, DeepNestingIsRefusedNotOverflowed) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "object A: TA\r\n";
+  EXPECT_THROW(TextToBinary(text), EParserError);
+  std::string lists = "object A: TA\r\n  X = " + std::string(100000, '(') + "\r\nend\r\n";
+  EXPECT_THROW(TextToBinary(lists), EParserError);
+  std::string binary = "TPF0";
+  binary += char(2) + std::string("TA") + char(1) + "A" + char(1) + "X";
+  binary += std::string(100000, char(vaList));
+  EXPECT_THROW(BinaryToText(binary), EReadError);
+}
+
+}  // namespace
