@@ -1,5 +1,10 @@
 #include "editor/Highlighter.h"
 
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "editor/MiscProcs.h"
 #include "editor/Unicode.h"
 #include "platform/rtl/Format.h"
@@ -302,30 +307,59 @@ String TSrcCustomHighlighter::ExportName() const {
   return FExportName;
 }
 
+namespace {
+
+// Copies Count characters, A-Z lower-cased, eight at a time where it can;
+// whether any copied character lies outside ASCII.
+bool CopyLowerAscii(const Char* From, Char* To, size_t Count) {
+  size_t i = 0;
+  Char seen = 0;
+#ifdef __SSE2__
+  // Signed compares suffice: a code unit from U+8000 on counts as negative
+  // and so as no capital letter.
+  const __m128i beforeA = _mm_set1_epi16(u'A' - 1), afterZ = _mm_set1_epi16(u'Z' + 1), caseBit = _mm_set1_epi16(32);
+  __m128i seenBlock = _mm_setzero_si128();
+  for (; i + 8 <= Count; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i));
+    const __m128i capital = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), _mm_add_epi16(v, _mm_and_si128(capital, caseBit)));
+    seenBlock = _mm_or_si128(seenBlock, v);
+  }
+  const __m128i high = _mm_and_si128(seenBlock, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) seen = 0x80;
+#endif
+  for (; i < Count; ++i) {
+    const Char c = From[i];
+    seen |= c;
+    To[i] = static_cast<Char>(c + (static_cast<Char>(c - u'A') < 26 ? 32 : 0));
+  }
+  return seen >= 0x80;
+}
+
+}  // namespace
+
 void TSrcCustomHighlighter::PrepareLine() {
+  // The scanned line lives in fLineStr followed by LinePadding NULs, so
+  // that scans may look ahead and read whole blocks past the end without
+  // a bound check. The buffer only grows: lines of one file are alike.
+  const size_t n = fCasedLineStr.size();
+  if (fLineStr.size() < n + LinePadding) fLineStr.resize(n + LinePadding);
+  Char* to = fLineStr.data();
+  const Char* from = fCasedLineStr.data();
   if (!fCaseSensitive) {
     // One code unit to one: positions in the lower-case line are those of
     // the line as given. ASCII, nearly all of any source, is mapped here;
     // every other character goes through the system's mapping.
-    fLineStr.resize(fCasedLineStr.size());
-    const Char* from = fCasedLineStr.data();
-    Char* to = fLineStr.data();
-    const size_t n = fCasedLineStr.size();
-    Char seen = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const Char c = from[i];
-      seen |= c;
-      to[i] = static_cast<Char>(c + (static_cast<Char>(c - u'A') < 26 ? 32 : 0));
-    }
-    if (seen >= 0x80)
+    if (CopyLowerAscii(from, to, n))
       for (size_t i = 0; i < n; ++i)
         if (to[i] >= 0x80) to[i] = UnicodeCharLower(to[i]);
-    fLine = fLineStr.c_str();
-  } else {
-    fLine = fCasedLineStr.c_str();
+  } else if (n) {
+    std::copy(from, from + n, to);
   }
+  std::fill(to + n, to + n + LinePadding, Char(0));
+  fLine = to;
   fCasedLine = fCasedLineStr.c_str();
-  fLineLen = static_cast<Integer>(std::min<size_t>(fCasedLineStr.size(), MaxInt - 1));
+  fLineLen = static_cast<Integer>(std::min<size_t>(n, MaxInt - 1));
   Run = 0;
   ExpandedRun = 0;
   fOldRun = 0;

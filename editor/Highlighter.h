@@ -211,8 +211,10 @@ class TSrcCustomHighlighter : public TComponent {
   // Fires the hooks with Sender, or only notes the change inside an update
   // or while the component loads.
   void HighlightChanged(TObject* Sender);
-  // The line to scan: lower case unless the highlighter is case-sensitive.
+  // The line to scan: lower case unless the highlighter is case-sensitive,
+  // and followed by LinePadding NULs whatever its case.
   virtual void PrepareLine();
+  static constexpr Integer LinePadding = 16;
   // Whether Run is at the end of the line or at a line break inside it.
   virtual bool IsLineEnd(Integer ARun) const { return AtLineEnd(ARun); }
   // The same rule for the scans themselves, without a virtual call per character.

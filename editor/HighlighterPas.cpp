@@ -100,28 +100,8 @@ constexpr uint32_t Hash(const Char* p, Integer n) {
   return h % static_cast<uint32_t>(PascalKeywordSlots);
 }
 
-// The same hash for words of up to 16 characters with the weight of each
-// place worked out beforehand (76 times 812 to the power of the places
-// after it), so that the products do not wait for one another.
-constexpr std::array<uint32_t, 16> MakeWeights() {
-  std::array<uint32_t, 16> w{};
-  uint32_t p = 76;
-  for (uint32_t& x : w) {
-    x = p;
-    p *= 812u;
-  }
-  return w;
-}
-constexpr std::array<uint32_t, 16> kWeights = MakeWeights();
-
-inline uint32_t ShortHash(const Char* p, Integer n) {
-  uint32_t h = 0;
-  for (Integer i = 0; i < n; ++i) h += static_cast<uint32_t>(p[i]) * kWeights[static_cast<size_t>(n - 1 - i)];
-  return h % static_cast<uint32_t>(PascalKeywordSlots);
-}
-
 // Every slot's word, worked out when the program is built; two words in
-// one slot would be a build error, as the scan relies on their absence.
+// one slot would be a build error.
 constexpr std::array<int16_t, PascalKeywordSlots> MakeSlots() {
   std::array<int16_t, PascalKeywordSlots> slots{};
   for (int16_t& s : slots) s = -1;
@@ -142,6 +122,99 @@ constexpr std::array<uint8_t, kKeywordCount> MakeLengths() {
 constexpr std::array<uint8_t, kKeywordCount> kLengths = MakeLengths();
 constexpr Integer kLongestKeyword = *std::max_element(kLengths.begin(), kLengths.end());
 static_assert(kLongestKeyword == 14 && kLongestKeyword <= 16);
+
+// The scan's own look-up: a word of up to 16 characters packed into two
+// 64-bit keys, one byte a character and zeros after it, in a table with
+// linear probing. Packing equal words gives equal keys and no identifier
+// holds a NUL, so a key match is a word match; only what HashKey places
+// where is fixed, the scan may find the words by any route.
+struct TPackedWord {
+  uint64_t Low = 0, High = 0;
+  int16_t Word = -1;
+};
+constexpr size_t kPackedSlots = 512;
+
+constexpr size_t PackedSlot(uint64_t Low, uint64_t High) {
+  return static_cast<size_t>(((Low ^ (High * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull) >> 55);
+}
+
+constexpr std::array<TPackedWord, kPackedSlots> MakePackedWords() {
+  std::array<TPackedWord, kPackedSlots> table{};
+  for (size_t i = 0; i < kKeywordCount; ++i) {
+    uint64_t key[2] = {0, 0};
+    for (Integer k = 0; k < WordLength(kKeywords[i].Word); ++k)
+      key[k / 8] |= static_cast<uint64_t>(kKeywords[i].Word[k]) << (8 * (k % 8));
+    size_t slot = PackedSlot(key[0], key[1]);
+    while (table[slot].Word != -1) slot = (slot + 1) % kPackedSlots;
+    table[slot] = TPackedWord{key[0], key[1], static_cast<int16_t>(i)};
+  }
+  return table;
+}
+constexpr std::array<TPackedWord, kPackedSlots> kPackedWords = MakePackedWords();
+
+// The index of the reserved word equal to the Length characters at P, -1
+// when there is none; P is followed by at least 16 readable characters.
+inline int FindPackedWord(const Char* P, Integer Length) {
+  uint64_t key[2] = {0, 0};
+#ifdef __SSE2__
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), length = _mm_set1_epi16(static_cast<short>(Length));
+  const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), _mm_cmplt_epi16(lanes, length));
+  const __m128i high = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8)),
+                                     _mm_cmplt_epi16(_mm_add_epi16(lanes, _mm_set1_epi16(8)), length));
+  // Identifier characters are ASCII, so packing to bytes keeps them.
+  const __m128i packed = _mm_packus_epi16(low, high);
+  key[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
+  key[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
+#else
+  for (Integer k = 0; k < Length; ++k) key[k / 8] |= static_cast<uint64_t>(P[k] & 0xFF) << (8 * (k % 8));
+#endif
+  for (size_t slot = PackedSlot(key[0], key[1]);; slot = (slot + 1) % kPackedSlots) {
+    const TPackedWord& entry = kPackedWords[slot];
+    if (entry.Word < 0) return -1;
+    if (entry.Low == key[0] && entry.High == key[1]) return entry.Word;
+  }
+}
+
+// The end of the identifier characters from P on; the line's NUL padding
+// stops the walk, so blocks of eight may be read without a bound check.
+inline const Char* SkipIdentifier(const Char* P) {
+#ifdef __SSE2__
+  const __m128i caseBit = _mm_set1_epi16(32), beforeA = _mm_set1_epi16(u'a' - 1), afterZ = _mm_set1_epi16(u'z' + 1),
+                before0 = _mm_set1_epi16(u'0' - 1), after9 = _mm_set1_epi16(u'9' + 1), underscore = _mm_set1_epi16(u'_');
+  for (;; P += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    // Setting the case bit maps exactly the capitals onto the small letters.
+    const __m128i folded = _mm_or_si128(v, caseBit);
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(folded, beforeA), _mm_cmplt_epi16(folded, afterZ));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(v, before0), _mm_cmplt_epi16(v, after9));
+    const __m128i ident = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi16(v, underscore));
+    const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ident)) & 0xFFFFu;
+    if (stop) return P + __builtin_ctz(stop) / 2;
+  }
+#else
+  while (IsIdentifierChar(*P)) ++P;
+  return P;
+#endif
+}
+
+// The end of a run of blanks (codes 1 to 32 but LF and CR) from P on; the
+// padding's NUL stops it as well, so blocks are read as for identifiers.
+inline const Char* SkipBlanks(const Char* P) {
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), after = _mm_set1_epi16(33), lf = _mm_set1_epi16(u'\n'),
+                cr = _mm_set1_epi16(u'\r');
+  for (;; P += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i low = _mm_and_si128(_mm_cmpgt_epi16(v, zero), _mm_cmplt_epi16(v, after));
+    const __m128i brk = _mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr));
+    const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(brk, low))) & 0xFFFFu;
+    if (stop) return P + __builtin_ctz(stop) / 2;
+  }
+#else
+  while (*P >= 1 && *P <= 32 && *P != u'\n' && *P != u'\r') ++P;
+  return P;
+#endif
+}
 
 // The first of [From, To) that is Stop, CR or LF (To when none is):
 // comments and strings are walked eight characters at a time.
@@ -280,18 +353,14 @@ void TSrcPasLex::SetPackageSource(bool Value) {
 }
 
 TtkTokenKind TSrcPasLex::IdentKind(Integer At) {
-  Integer end = At;
-  while (end < fLineLen && IsIdentifierChar(fLine[end])) ++end;
+  const Integer end = static_cast<Integer>(SkipIdentifier(fLine + At) - fLine);
   fToIdent = At;
   fStringLen = end - At;
   // No reserved word is longer than this: longer names need no look-up.
   if (fStringLen > kLongestKeyword) return tkIdentifier;
-  const int16_t word = kSlots[ShortHash(fLine + At, fStringLen)];
+  const int word = FindPackedWord(fLine + At, fStringLen);
   if (word < 0) return tkIdentifier;
   const TKeyword& key = kKeywords[word];
-  if (kLengths[static_cast<size_t>(word)] != fStringLen ||
-      StringView(key.Word, kLengths[static_cast<size_t>(word)]) != StringView(fLine + At, static_cast<size_t>(fStringLen)))
-    return tkIdentifier;
   bool reserved = true;
   switch (key.Rule) {
     case wrAlways: break;
@@ -319,21 +388,20 @@ TtkTokenKind TSrcPasLex::IdentKind(Integer At) {
 
 void TSrcPasLex::SpaceProc() {
   fTokenID = tkSpace;
-  ++Run;
-  while (Run < fLineLen && fLine[Run] >= 1 && fLine[Run] <= 32 && !AtLineEnd(Run)) ++Run;
+  Run = static_cast<Integer>(SkipBlanks(fLine + Run + 1) - fLine);
 }
 
 // A symbol of one character, or of two when the second is one of those given.
 void TSrcPasLex::SymbolProc(Char Second, Char OrSecond) {
   fTokenID = tkSymbol;
-  const Char next = CharAt(Run + 1);
+  const Char next = fLine[Run + 1];
   Run += next != 0 && (next == Second || next == OrSecond) ? 2 : 1;
 }
 
 void TSrcPasLex::CRProc() {
   fTokenID = tkSpace;
   ++Run;
-  if (CharAt(Run) == u'\n') ++Run;
+  if (fLine[Run] == u'\n') ++Run;
 }
 
 // Inside a (* *) comment: up to and with the closing "*)", or to the line end.
@@ -342,7 +410,7 @@ void TSrcPasLex::AnsiProc() {
   while (!AtLineEnd(Run)) {
     Run = static_cast<Integer>(FindStopOrBreak(fLine + Run, fLine + fLineLen, u'*') - fLine);
     if (Run < fLineLen && fLine[Run] == u'*') {
-      if (CharAt(Run + 1) == u')') {
+      if (fLine[Run + 1] == u')') {
         Run += 2;
         fRange = fRange == rsAnsiAsm ? rsAsm : rsUnKnown;
         return;
@@ -367,17 +435,17 @@ void TSrcPasLex::NumberProc() {
   fTokenID = tkNumber;
   ++Run;
   for (;;) {
-    const Char c = CharAt(Run);
+    const Char c = fLine[Run];
     if (c >= u'0' && c <= u'9') {
       ++Run;
     } else if (c == u'e' || c == u'E') {
       fTokenID = tkFloat;
       ++Run;
     } else if (c == u'.') {
-      if (CharAt(Run + 1) == u'.') return;  // the range operator follows
+      if (fLine[Run + 1] == u'.') return;  // the range operator follows
       fTokenID = tkFloat;
       ++Run;
-    } else if ((c == u'+' || c == u'-') && fTokenID == tkFloat && (CharAt(Run - 1) == u'e' || CharAt(Run - 1) == u'E')) {
+    } else if ((c == u'+' || c == u'-') && fTokenID == tkFloat && (fLine[Run - 1] == u'e' || fLine[Run - 1] == u'E')) {
       ++Run;
     } else {
       return;
@@ -392,7 +460,7 @@ void TSrcPasLex::StringProc() {
     Run = static_cast<Integer>(FindStopOrBreak(fLine + Run, fLine + fLineLen, u'\'') - fLine);
     if (Run < fLineLen && fLine[Run] == u'\'') {
       ++Run;
-      if (CharAt(Run) != u'\'') return;
+      if (fLine[Run] != u'\'') return;
       ++Run;  // a doubled quote stays inside
     }
   }
@@ -401,6 +469,8 @@ void TSrcPasLex::StringProc() {
 void TSrcPasLex::Next() {
   fAsmStart = false;
   fTokenPos = Run;
+  // Only this first read can come past the line's end (a Next after the
+  // end); below it the line's NUL padding makes every look-ahead safe.
   const Char c = CharAt(Run);
   switch (fRange) {
     case rsAnsi:
@@ -439,16 +509,16 @@ void TSrcPasLex::Next() {
         case u'#':
           fTokenID = tkChar;
           ++Run;
-          while (CharAt(Run) == u'$' || IsHexDigit(CharAt(Run))) ++Run;
+          while (fLine[Run] == u'$' || IsHexDigit(fLine[Run])) ++Run;
           break;
         case u'$':
           fTokenID = tkHex;
           ++Run;
-          while (IsHexDigit(CharAt(Run))) ++Run;
+          while (IsHexDigit(fLine[Run])) ++Run;
           break;
         case u'\'': StringProc(); break;
         case u'(':
-          if (CharAt(Run + 1) == u'*') {
+          if (fLine[Run + 1] == u'*') {
             fRange = fRange == rsAsm ? rsAnsiAsm : rsAnsi;
             Run += 2;
             AnsiProc();
@@ -458,7 +528,7 @@ void TSrcPasLex::Next() {
           break;
         case u'.': SymbolProc(u'.'); break;
         case u'/':
-          if (CharAt(Run + 1) == u'/' && fDelphiVersion >= dvDelphi2) {
+          if (fLine[Run + 1] == u'/' && fDelphiVersion >= dvDelphi2) {
             fTokenID = tkComment;
             Run = fLineLen;
           } else {
@@ -476,7 +546,7 @@ void TSrcPasLex::Next() {
         case u'<': SymbolProc(u'=', u'>'); break;
         case u'@': SymbolProc(u'@'); break;
         case u'{':
-          if (CharAt(Run + 1) == u'$') fRange = fRange == rsAsm ? rsDirectiveAsm : rsDirective;
+          if (fLine[Run + 1] == u'$') fRange = fRange == rsAsm ? rsDirectiveAsm : rsDirective;
           else fRange = fRange == rsAsm ? rsBorAsm : rsBor;
           BorProc();
           break;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/HighlighterPas.h"
+#include "tests/editor/PascalWords.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
 
@@ -126,16 +127,7 @@ TEST_F(PasLex, RangesCarryOver) {
 }
 
 TEST_F(PasLex, EveryUnconditionalWordIsReserved) {
-  const char16_t* const words[] = {
-      u"absolute", u"abstract", u"and", u"array", u"as", u"assembler", u"begin", u"case", u"class", u"const",
-      u"constructor", u"default", u"destructor", u"div", u"do", u"downto", u"dynamic", u"else", u"except",
-      u"export", u"external", u"far", u"file", u"finally", u"for", u"forward", u"function", u"goto", u"if",
-      u"implementation", u"in", u"inherited", u"initialization", u"inline", u"interface", u"is", u"label",
-      u"library", u"message", u"mod", u"near", u"nil", u"not", u"object", u"of", u"on", u"or", u"out",
-      u"override", u"packed", u"pascal", u"private", u"procedure", u"program", u"protected", u"public",
-      u"published", u"raise", u"record", u"register", u"repeat", u"set", u"shl", u"shr", u"string", u"then",
-      u"to", u"try", u"type", u"unit", u"until", u"uses", u"var", u"virtual", u"while", u"with", u"xor"};
-  for (const char16_t* word : words) {
+  for (const char16_t* word : editor_tests::kUnconditionalPascalWords) {
     const String upper = UpperCase(word);
     EXPECT_EQ(Scan(Lex.get(), upper), (std::vector<TToken>{{upper, tkKey}})) << UTF8Encode(upper);
     // One letter more or less is a name.
