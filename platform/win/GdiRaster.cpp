@@ -458,7 +458,10 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int
                     UINT transparent) {
   DCObj* d = LookupDC(dest);
   DCObj* s = LookupDC(src);
-  if (!d || !s || w < 0 || h < 0 || wSrc < 0 || hSrc < 0) return FALSE;
+  if (!d || !s || w < 0 || h < 0 || wSrc < 0 || hSrc < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   Surface* t = d->Target();
   const Surface* ss = s->Target();
   if (!t || !ss) return FALSE;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "GdiTestSurface.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/LastError.h"
 
 namespace {
 
@@ -205,6 +208,26 @@ TEST(GdiRaster, TransparentBltSkipsTheKeyColour) {
   ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 2, 1, RGB(255, 0, 255)));
   EXPECT_EQ(dst.At(0, 0), RGB(1, 1, 1));
   EXPECT_EQ(dst.At(1, 0), RGB(0, 128, 0));
+}
+
+// Both say why they refused, as the system does.
+TEST(GdiRaster, RefusedBlendsAndTransparentCopiesSetTheLastError) {
+  TestSurface src(2, 1), dst(2, 1);
+  const BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, 0};
+  const std::pair<const char*, std::function<BOOL()>> calls[] = {
+      {"AlphaBlend of a negative width", [&] { return AlphaBlend(dst.dc, 0, 0, -1, 1, src.dc, 0, 0, 1, 1, bf); }},
+      {"AlphaBlend of no source", [&] { return AlphaBlend(dst.dc, 0, 0, 1, 1, nullptr, 0, 0, 1, 1, bf); }},
+      {"TransparentBlt of a negative width",
+       [&] { return TransparentBlt(dst.dc, 0, 0, -1, 1, src.dc, 0, 0, 1, 1, RGB(0, 0, 0)); }},
+      {"TransparentBlt of no source",
+       [&] { return TransparentBlt(dst.dc, 0, 0, 1, 1, nullptr, 0, 0, 1, 1, RGB(0, 0, 0)); }},
+  };
+  for (const auto& [what, call] : calls) {
+    SCOPED_TRACE(what);
+    SetLastError(0);
+    EXPECT_FALSE(call());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
 }
 
 TEST(GdiRaster, GradientFillRunsFromFirstToLastColour) {
