@@ -197,6 +197,7 @@ TCollectionItem* TCollection::FindItemID(int id) const {
 void TCollection::BeginUpdate() { ++FUpdateCount; }
 
 void TCollection::EndUpdate() {
+  if (FUpdateCount <= 0) return;  // an unpaired EndUpdate must not unbalance later pairs, as for TStrings
   --FUpdateCount;
   Changed();
 }

@@ -223,6 +223,15 @@ TEST(Collections, UpdatesAreHeldUntilTheOutermostEndUpdate) {
   c->Clear();
   EXPECT_EQ(gLog, (std::vector<String>{u"extracting 1 of 2", u"free ", u"extracting 0 of 1", u"free ",
                                        u"update all"}));
+  // An EndUpdate without its BeginUpdate is ignored: the next pair still
+  // holds its updates back.
+  c->EndUpdate();
+  gLog.clear();
+  c->BeginUpdate();
+  c->Add();
+  EXPECT_EQ(gLog, std::vector<String>{u"added 2 of 1"});
+  c->EndUpdate();
+  EXPECT_EQ(gLog.back(), u"update all");
 }
 
 TEST(Collections, ItemsKnowTheirCollectionAndOwner) {
