@@ -411,6 +411,7 @@ struct KeyEquals {
 template <class K, class V>
 class TDictionary : public TObject {
   QM_CLASS(TDictionary, TObject)
+ private:
   using TMap = std::unordered_map<K, V, qm_detail::KeyHasher<K>, qm_detail::KeyEquals<K>>;
 
  public:

@@ -4,7 +4,8 @@
 //
 // Every class of the class library declares itself with QM_CLASS(TFoo, TBase)
 // in its body. That gives it a class reference (name, parent, factory) and
-// the `inherited` alias. Objects are made with NewObject<T>(...), which runs
+// the `inherited` alias; what follows it is public until the class says
+// otherwise. Objects are made with NewObject<T>(...), which runs
 // AfterConstruction() once the C++ constructor is done, so that work which
 // calls virtual methods sees the most derived class, as Pascal constructors
 // do. FreeObject() runs BeforeDestruction() before the destructor.
@@ -99,9 +100,7 @@ const TInterfaceEntry* OwnInterfaces(size_t& n) {
                                  &::qm_detail::OwnTypeData<T>, &::qm_detail::OwnInterfaces<T>}; \
     return &info;                                                           \
   }                                                                         \
-  TClass ClassType() const override { return StaticClass(); }              \
-                                                                            \
- private:
+  TClass ClassType() const override { return StaticClass(); }
 
 class TObject {
  public:

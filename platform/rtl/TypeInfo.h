@@ -28,6 +28,7 @@
 //
 //   class TShape : public TPersistent {
 //     QM_CLASS(TShape, TPersistent)
+//    private:
 //     Integer FSize;
 //     ...
 //     QM_CLASS_INFO("Shapes") { QM_FIELDS(mvPrivate, FSize); }
