@@ -154,7 +154,7 @@ TCollectionItem* TCollection::Add() {
   TCollectionItem* item = dynamic_cast<TCollectionItem*>(obj);
   if (!item) {
     FreeObject(obj);
-    throw EInvalidCast(u"Invalid class typecast");
+    RaiseInvalidCast(nullptr, FItemClass);
   }
   item->SetCollection(this);
   return item;
@@ -224,7 +224,7 @@ void TCollection::Changed() {
 }
 
 void TCollection::InsertItem(TCollectionItem* item) {
-  if (!item->InheritsFrom(FItemClass)) throw EInvalidCast(u"Invalid class typecast");
+  if (!item->InheritsFrom(FItemClass)) RaiseInvalidCast(item, FItemClass);
   FItems.push_back(item);
   item->FCollection = this;
   item->FID = FNextID++;

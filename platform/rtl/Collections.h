@@ -614,7 +614,7 @@ class TObjectDictionary : public TDictionary<K, V> {
                              TEqualityComparer<K> comparer = TEqualityComparer<K>::Default())
       : inherited(capacity, std::move(comparer)), FOwnerships(ownerships) {
     if ((FOwnerships.Contains(doOwnsKeys) && !OwnableV<K>) || (FOwnerships.Contains(doOwnsValues) && !OwnableV<V>))
-      throw EInvalidCast(u"Invalid class typecast");
+      RaiseInvalidCast(nullptr, nullptr);
   }
   TObjectDictionary(TDictionaryOwnerships ownerships, TEqualityComparer<K> comparer)
       : TObjectDictionary(ownerships, 0, std::move(comparer)) {}

@@ -239,7 +239,7 @@ TValue TValue::Make(const void* address, PTypeInfo info) {
   return v;
 }
 
-void TValue::RaiseInvalidCast() { throw EInvalidCast(u"Invalid class typecast"); }
+void TValue::RaiseInvalidCast() { ::RaiseInvalidCast(nullptr, nullptr); }
 
 void TValue::ExtractRawData(void* dest) const {
   if (FInfo) CopyValue(dest, FData, FInfo);
@@ -850,7 +850,7 @@ TValue TRttiField::GetValue(const TObject* instance) const {
 }
 void TRttiField::SetValue(void* instance, const TValue& value) const {
   auto* p = const_cast<uint8_t*>(FieldAt(*this, instance, *FField));
-  if (!value.TryCastTo(FField->FieldType(), p)) throw EInvalidCast(u"Invalid class typecast");
+  if (!value.TryCastTo(FField->FieldType(), p)) RaiseInvalidCast(nullptr, nullptr);
 }
 void TRttiField::SetValue(TObject* instance, const TValue& value) const {
   CheckInstance(*this, instance);
@@ -886,7 +886,7 @@ void TRttiProperty::SetValue(TObject* instance, const TValue& value) const {
   CheckMemberInstance(*this, instance);
   if (!FProp->Setter) throw EPropertyError(u"Property is read-only");
   TTempValue v(FProp->PropType());
-  if (!value.TryCastTo(v.Info, v.Data)) throw EInvalidCast(u"Invalid class typecast");
+  if (!value.TryCastTo(v.Info, v.Data)) RaiseInvalidCast(nullptr, nullptr);
   FProp->Setter(*FProp, instance, v.Data);
 }
 

@@ -24,6 +24,8 @@ constexpr NativeInt kMemoryDelta = 0x2000;  // memory streams grow in steps of 8
 constexpr Integer kMaxChunk = 1 << 30;      // the most one Read or Write is asked for
 
 [[noreturn]] void RaiseOutOfMemory() { throw EStreamError(u"Out of memory while expanding memory stream"); }
+[[noreturn]] void ReadError() { throw EReadError(u"Stream read error"); }
+[[noreturn]] void WriteError() { throw EWriteError(u"Stream write error"); }
 
 int Fd(THandle h) { return static_cast<int>(static_cast<intptr_t>(h)); }
 
@@ -44,13 +46,13 @@ Int64 TStream::Seek(Integer offset, Word origin) {
 
 Integer TStream::Read(TBytes& buffer, Integer offset, Integer count) {
   if (offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buffer.size())
-    throw EReadError(u"Stream read error");
+    ReadError();
   return count ? Read(buffer.data() + offset, count) : 0;
 }
 
 Integer TStream::Write(const TBytes& buffer, Integer offset, Integer count) {
   if (offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buffer.size())
-    throw EWriteError(u"Stream write error");
+    WriteError();
   return count ? Write(buffer.data() + offset, count) : 0;
 }
 
@@ -58,33 +60,33 @@ void TStream::ReadBuffer(void* buffer, Integer count) {
   auto* p = static_cast<uint8_t*>(buffer);
   while (count > 0) {
     Integer n = Read(p, count);
-    if (n <= 0) throw EReadError(u"Stream read error");
+    if (n <= 0) ReadError();
     p += n;
     count -= n;
   }
-  if (count < 0) throw EReadError(u"Stream read error");
+  if (count < 0) ReadError();
 }
 
 void TStream::WriteBuffer(const void* buffer, Integer count) {
   auto* p = static_cast<const uint8_t*>(buffer);
   while (count > 0) {
     Integer n = Write(p, count);
-    if (n <= 0) throw EWriteError(u"Stream write error");
+    if (n <= 0) WriteError();
     p += n;
     count -= n;
   }
-  if (count < 0) throw EWriteError(u"Stream write error");
+  if (count < 0) WriteError();
 }
 
 void TStream::ReadBuffer(TBytes& buffer, Integer offset, Integer count) {
   if (offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buffer.size())
-    throw EReadError(u"Stream read error");
+    ReadError();
   if (count) ReadBuffer(buffer.data() + offset, count);
 }
 
 void TStream::WriteBuffer(const TBytes& buffer, Integer offset, Integer count) {
   if (offset < 0 || count < 0 || static_cast<size_t>(offset) + static_cast<size_t>(count) > buffer.size())
-    throw EWriteError(u"Stream write error");
+    WriteError();
   if (count) WriteBuffer(buffer.data() + offset, count);
 }
 
@@ -454,10 +456,10 @@ Integer TBinaryReader::Read7BitEncodedInt() {
 
 String TBinaryReader::ReadString() {
   Integer len = Read7BitEncodedInt();
-  if (len < 0) throw EReadError(u"Stream read error");
+  if (len < 0) ReadError();
   if (len == 0) return String();
   TBytes bytes = ReadBytes(len);
-  if (static_cast<Integer>(bytes.size()) != len) throw EReadError(u"Stream read error");
+  if (static_cast<Integer>(bytes.size()) != len) ReadError();
   return FEncoding->GetString(bytes);
 }
 
@@ -476,7 +478,7 @@ Char TBinaryReader::ReadChar() {
     }
   }
   String s = FEncoding->GetString(buf, len);
-  if (s.empty()) throw EReadError(u"Stream read error");
+  if (s.empty()) ReadError();
   return s[0];  // a character beyond the basic plane gives its high surrogate
 }
 
