@@ -40,6 +40,9 @@ struct TTokenCase {
   std::vector<TTok> Tokens;
 };
 
+// A case prints as its name, in failures and in the test list.
+void PrintTo(const TTokenCase& c, std::ostream* out) { *out << c.Name; }
+
 class TokeniserTokens : public ::testing::TestWithParam<TTokenCase> {};
 
 TEST_P(TokeniserTokens, GivesTheTokensWithTheirPositions) {

@@ -57,6 +57,9 @@ void ExpectEntries(IUnitInfo* info, const std::vector<TEntry>& expected, const c
   }
 }
 
+// A case prints as its name, in failures and in the test list.
+void PrintTo(const TParseCase& c, std::ostream* out) { *out << c.Name << " (" << c.FileName << ")"; }
+
 class UnitParserCases : public ::testing::TestWithParam<TParseCase> {};
 
 TEST_P(UnitParserCases, ReadsKindNamePositionsAndClauses) {
