@@ -165,6 +165,20 @@ void PlotPixel(DCObj* dc, int x, int y, uint32_t color, int rop2) {
 
 uint32_t SysPixel(int index) { return ToPixel(GetSysColor(index)); }
 
+// The one premultiplied-alpha blend: `s` over `d`, every channel of `s`
+// first scaled by the constant alpha (255 leaves it as it is).
+inline uint32_t BlendOver(uint32_t s, uint32_t d, unsigned constAlpha) {
+  uint32_t out = 0;
+  unsigned sc[4];
+  for (int c = 0; c < 4; ++c) {
+    sc[c] = (s >> (8 * c)) & 0xFF;
+    if (constAlpha != 255) sc[c] = (sc[c] * constAlpha + 127) / 255;
+  }
+  const unsigned inv = 255 - sc[3];
+  for (int c = 0; c < 4; ++c) out |= std::min(255u, sc[c] + (((d >> (8 * c)) & 0xFF) * inv + 127) / 255) << (8 * c);
+  return out;
+}
+
 void BlendPremultiplied(DCObj* dc, int dx, int dy, const Surface& src, int sx, int sy, int w, int h,
                         int constAlpha) {
   Surface* t = dc->Target();
@@ -178,21 +192,8 @@ void BlendPremultiplied(DCObj* dc, int dx, int dy, const Surface& src, int sx, i
         if (sxx < 0 || sxx >= src.Width) continue;
         uint32_t s = src.Get(sxx, syy);
         if (src.BitCount != 32) s |= 0xFF000000;
-        unsigned sa = s >> 24;
-        unsigned sb = s & 0xFF, sg = (s >> 8) & 0xFF, sr = (s >> 16) & 0xFF;
-        if (constAlpha != 255) {
-          sa = (sa * constAlpha + 127) / 255;
-          sb = (sb * constAlpha + 127) / 255;
-          sg = (sg * constAlpha + 127) / 255;
-          sr = (sr * constAlpha + 127) / 255;
-        }
-        if (sa == 0 && sb == 0 && sg == 0 && sr == 0) continue;
-        uint32_t d = GetPixelRaw(t, x, y);
-        unsigned inv = 255 - sa;
-        unsigned db = d & 0xFF, dg = (d >> 8) & 0xFF, dr = (d >> 16) & 0xFF, da = d >> 24;
-        auto mix = [inv](unsigned sv, unsigned dv) { return std::min(255u, sv + (dv * inv + 127) / 255); };
-        uint32_t out = mix(sb, db) | (mix(sg, dg) << 8) | (mix(sr, dr) << 16) | (mix(sa, da) << 24);
-        PutPixel(t, x, y, out);
+        if (s == 0) continue;  // nothing to add: the pixel stays
+        PutPixel(t, x, y, BlendOver(s, GetPixelRaw(t, x, y), static_cast<unsigned>(constAlpha)));
       }
     });
   }
@@ -518,20 +519,17 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySr
         int sxx = so.x + MapStretch(dx - o.x, w, wSrc);
         uint32_t sv = ss->Get(sxx, syy);
         uint32_t dv = GetPixelRaw(t, dx, dy);
+        if (perPixel) {
+          PutPixel(t, dx, dy, BlendOver(sv, dv, ca));
+          continue;
+        }
         unsigned sc[4], dc4[4];
         for (int c = 0; c < 4; ++c) sc[c] = (sv >> (8 * c)) & 0xFF, dc4[c] = (dv >> (8 * c)) & 0xFF;
+        // Without per-pixel alpha the constant alpha mixes the two.
         uint32_t out = 0;
-        if (perPixel) {
-          // Premultiplied source over destination, the source scaled by the constant alpha.
-          for (int c = 0; c < 4; ++c) sc[c] = (sc[c] * ca + 127) / 255;
-          unsigned inv = 255 - sc[3];
-          for (int c = 0; c < 4; ++c)
-            out |= std::min(255u, sc[c] + (dc4[c] * inv + 127) / 255) << (8 * c);
-        } else {
-          for (int c = 0; c < 4; ++c) {
-            unsigned sv2 = c == 3 && ss->BitCount != 32 ? 0 : sc[c];
-            out |= ((sv2 * ca + dc4[c] * (255 - ca) + 127) / 255) << (8 * c);
-          }
+        for (int c = 0; c < 4; ++c) {
+          unsigned sv2 = c == 3 && ss->BitCount != 32 ? 0 : sc[c];
+          out |= ((sv2 * ca + dc4[c] * (255 - ca) + 127) / 255) << (8 * c);
         }
         PutPixel(t, dx, dy, out);
       }
