@@ -1,7 +1,7 @@
 #pragma once
 // The file-version text of an executable, and the help component: the
-// program's help file, the maker's web, support and sales contacts, and
-// reseller details that a configuration can override. There is no help
+// program's help file, our web, support and sales contacts, and the
+// details of a reseller that a configuration can put in their place. There is no help
 // viewer here: every "show" hands the help file, the page or the mail
 // address to the system's launcher, and a failure to start it is not
 // reported.
@@ -46,7 +46,7 @@ class TTarvixHelp : public TComponent, public virtual IConfigurationProvider {
   void ShowReportABugWebsite();  // ResellerBugWeb
   void ContactTarvixSupport();   // mailto: ResellerSupportEmail
   void ContactTarvixSales();     // mailto: ResellerSalesEmail
-  // The maker's version-check page with the running executable's version
+  // Our version-check page with the running executable's version
   // (without build); nothing is read back.
   void CheckForUpdates();
 
@@ -90,7 +90,7 @@ class TTarvixHelp : public TComponent, public virtual IConfigurationProvider {
   String FHelpFile;
 };
 
-// The maker's own contacts, the defaults of a new TTarvixHelp.
+// Our own contacts, the defaults of a new TTarvixHelp.
 inline constexpr const Char* TarvixName = u"Tarvix";
 inline constexpr const Char* TarvixWebSite = u"https://www.tarvix.example";
 inline constexpr const Char* TarvixBugWeb = u"https://www.tarvix.example/report-a-bug.html";
