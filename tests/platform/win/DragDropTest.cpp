@@ -1,0 +1,315 @@
+// Drag and drop inside the process, driven by the test input helpers: a
+// whole drag from one window to another, cancelling, a raising target, and
+// shell file drops (WM_DROPFILES and the DROPFILES block read with its
+// bounds checked).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/win/Clipboard.h"
+#include "platform/win/DropFiles.h"
+#include "platform/win/GlobalMemory.h"
+#include "platform/win/Ole.h"
+#include "tests/platform/win/OleDataTest.h"
+#include "tests/platform/win/WindowTestSupport.h"
+
+namespace {
+
+class TStandardSource : public TInterfacedObject, public virtual IDropSource {
+  QM_CLASS(TStandardSource, TInterfacedObject)
+  QM_INTERFACES(IDropSource)
+ public:
+  std::vector<DWORD> Feedback;
+  HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+    if (escape) return DRAGDROP_S_CANCEL;
+    if (!(keys & (MK_LBUTTON | MK_RBUTTON))) return DRAGDROP_S_DROP;
+    return S_OK;
+  }
+  HRESULT GiveFeedback(DWORD effect) override {
+    Feedback.push_back(effect);
+    return DRAGDROP_S_USEDEFAULTCURSORS;
+  }
+};
+
+// Copies with Ctrl held, moves otherwise; logs what it was told.
+class TRecordingTarget : public TInterfacedObject, public virtual IDropTarget {
+  QM_CLASS(TRecordingTarget, TInterfacedObject)
+  QM_INTERFACES(IDropTarget)
+ public:
+  std::vector<std::string> Calls;
+  DWORD DropKeys = 0;
+  POINTL DropPoint;
+  String DroppedText;
+  bool RaiseInDrop = false;
+
+  HRESULT DragEnter(IDataObject*, DWORD keys, POINTL, DWORD* effect) override {
+    Calls.push_back("enter");
+    Choose(keys, effect);
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD keys, POINTL, DWORD* effect) override {
+    if (Calls.empty() || Calls.back() != "over") Calls.push_back("over");
+    Choose(keys, effect);
+    return S_OK;
+  }
+  HRESULT DragLeave() override {
+    Calls.push_back("leave");
+    return S_OK;
+  }
+  HRESULT Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) override {
+    Calls.push_back("drop");
+    if (RaiseInDrop) throw std::runtime_error("target failed");
+    DropKeys = keys;
+    DropPoint = pt;
+    TBytes text;
+    if (RenderDataObjectFormat(data, CF_UNICODETEXT, text))
+      DroppedText = reinterpret_cast<const char16_t*>(text.data());
+    Choose(keys, effect);
+    return S_OK;
+  }
+
+ private:
+  static void Choose(DWORD keys, DWORD* effect) {
+    DWORD want = (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    *effect = (*effect & want) ? want : DROPEFFECT_NONE;
+  }
+};
+
+class DragDrop : public TWindowTest {
+ protected:
+  void SetUp() override {
+    TWindowTest::SetUp();
+    ASSERT_TRUE(Succeeded(OleInitialize(nullptr)));
+    FSource = NewObject<TStandardSource>();
+    Source = FSource;
+    FTargetObj = NewObject<TRecordingTarget>();
+    Target = FTargetObj;
+    TTestDataObject* obj = NewObject<TTestDataObject>();
+    Data = obj;
+    obj->OfferText(u"dragged", TYMED_HGLOBAL);
+    A = Top(100, 100, 200, 150);
+    B = Top(400, 100, 200, 150);
+  }
+  void TearDown() override {
+    if (B) RevokeDragDrop(B);
+    TWindowTest::TearDown();
+    OleUninitialize();
+  }
+
+  // Starts the drag from A's button-down handler, as a control does, with
+  // the rest of the input already on its way.
+  void DragFromAOnPump(DWORD ok) {
+    Handler = [this, ok](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (h == A && m == WM_LBUTTONDOWN && !Started) {
+        Started = true;
+        Result = DoDragDrop(Data.Get(), Source.Get(), ok, &Effect);
+        return 0;
+      }
+      return std::nullopt;
+    };
+  }
+
+  TStandardSource* FSource = nullptr;
+  TRecordingTarget* FTargetObj = nullptr;
+  Ref<IDropSource> Source;
+  Ref<IDropTarget> Target;
+  Ref<IDataObject> Data;
+  HWND A = nullptr, B = nullptr;
+  bool Started = false;
+  HRESULT Result = E_FAIL;
+  DWORD Effect = 0xFFFF;
+};
+
+}  // namespace
+
+TEST_F(DragDrop, RegistrationRefusesTwiceAndUnknownWindows) {
+  EXPECT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
+  EXPECT_EQ(RegisterDragDrop(B, Target.Get()), DRAGDROP_E_ALREADYREGISTERED);
+  EXPECT_EQ(GetRegisteredDropTarget(B), Target);
+  EXPECT_EQ(RevokeDragDrop(B), S_OK);
+  EXPECT_EQ(RevokeDragDrop(B), DRAGDROP_E_NOTREGISTERED);
+  EXPECT_EQ(RegisterDragDrop(reinterpret_cast<HWND>(0x7777), Target.Get()), DRAGDROP_E_INVALIDHWND);
+  EXPECT_EQ(DoDragDrop(nullptr, Source.Get(), DROPEFFECT_COPY, &Effect), E_INVALIDARG);
+}
+
+TEST_F(DragDrop, DragToAnotherWindowWithCtrlHeldCopies) {
+  ASSERT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
+  DragFromAOnPump(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+  TestMouseMove(A, 20, 20);
+  TestMouseDown(A, 20, 20);
+  TestMouseMove(A, 60, 20);
+  TestMouseMove(B, 10, 30);
+  TestKeyDown(VK_CONTROL);
+  TestMouseMove(B, 40, 30);
+  TestMouseUp(B, 40, 30);
+  TestKeyUp(VK_CONTROL);
+  TestPumpUntilIdle();
+
+  ASSERT_TRUE(Started);
+  EXPECT_EQ(Result, DRAGDROP_S_DROP);
+  EXPECT_EQ(Effect, DROPEFFECT_COPY);
+  EXPECT_EQ(FTargetObj->Calls, (std::vector<std::string>{"enter", "over", "drop"}));
+  EXPECT_EQ(FTargetObj->DroppedText, u"dragged");
+  EXPECT_TRUE(FTargetObj->DropKeys & MK_CONTROL);
+  EXPECT_FALSE(FTargetObj->DropKeys & MK_LBUTTON);
+  POINT at{40, 30};
+  ClientToScreen(B, &at);
+  EXPECT_EQ(FTargetObj->DropPoint.x, at.x);
+  EXPECT_EQ(FTargetObj->DropPoint.y, at.y);
+  // Over A there is no target: the source heard "none" before "move" and "copy".
+  ASSERT_FALSE(FSource->Feedback.empty());
+  EXPECT_EQ(FSource->Feedback.front(), DROPEFFECT_NONE);
+  EXPECT_EQ(FSource->Feedback.back(), DROPEFFECT_COPY);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(DragDrop, WithoutCtrlTheTargetMovesAndAnEffectTheSourceRefusesIsNone) {
+  ASSERT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
+  DragFromAOnPump(DROPEFFECT_COPY);  // the target wants to move, the source only copies
+  TestMouseMove(A, 20, 20);
+  TestMouseDown(A, 20, 20);
+  TestMouseMove(B, 40, 30);
+  TestMouseUp(B, 40, 30);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Result, DRAGDROP_S_DROP);
+  EXPECT_EQ(Effect, DROPEFFECT_NONE);
+  // No effect at the drop: the target is left, not dropped on.
+  EXPECT_EQ(FTargetObj->Calls.back(), "leave");
+  EXPECT_EQ(std::count(FTargetObj->Calls.begin(), FTargetObj->Calls.end(), "drop"), 0);
+}
+
+TEST_F(DragDrop, EscapeCancelsWithoutDrop) {
+  ASSERT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
+  DragFromAOnPump(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+  TestMouseMove(A, 20, 20);
+  TestMouseDown(A, 20, 20);
+  TestMouseMove(B, 40, 30);
+  TestPressKey(VK_ESCAPE);
+  TestMouseUp(B, 40, 30);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Result, DRAGDROP_S_CANCEL);
+  EXPECT_EQ(Effect, DROPEFFECT_NONE);
+  EXPECT_EQ(FTargetObj->Calls.front(), "enter");
+  EXPECT_EQ(FTargetObj->Calls.back(), "leave");
+  EXPECT_EQ(std::count(FTargetObj->Calls.begin(), FTargetObj->Calls.end(), "drop"), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(DragDrop, TargetRaisingInDropEndsTheLoopAndReleasesCapture) {
+  ASSERT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
+  FTargetObj->RaiseInDrop = true;
+  TestMouseMove(A, 20, 20);
+  TestMouseDown(A, 20, 20);
+  TestPumpUntilIdle();  // the press is A's own
+  TestMouseMove(B, 40, 30);
+  TestMouseUp(B, 40, 30);
+  EXPECT_THROW(DoDragDrop(Data.Get(), Source.Get(), DROPEFFECT_MOVE, &Effect), std::runtime_error);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(FTargetObj->Calls.back(), "drop");
+  // A later drag runs as usual.
+  FTargetObj->RaiseInDrop = false;
+  FTargetObj->Calls.clear();
+  TestMouseDown(B, 40, 30);
+  TestPumpUntilIdle();
+  TestMouseUp(B, 50, 30);
+  EXPECT_EQ(DoDragDrop(Data.Get(), Source.Get(), DROPEFFECT_MOVE, &Effect), DRAGDROP_S_DROP);
+  EXPECT_EQ(Effect, DROPEFFECT_MOVE);
+}
+
+TEST_F(DragDrop, FilesDroppedOnAWindowThatAcceptsThemArriveAsWmDropFiles) {
+  TTestDataObject* files = NewObject<TTestDataObject>();
+  Ref<IDataObject> keep(files);
+  HDROP block = CreateDropFiles({u"/tmp/one.pas", u"/tmp/two.dpr"}, POINT{0, 0});
+  TBytes bytes(static_cast<const uint8_t*>(GlobalLock(block)),
+               static_cast<const uint8_t*>(GlobalLock(block)) + GlobalSize(block));
+  GlobalUnlock(block);
+  GlobalUnlock(block);
+  DragFinish(block);
+  files->Offer(CF_HDROP, TYMED_HGLOBAL, bytes.data(), bytes.size());
+  DragAcceptFiles(B, TRUE);
+
+  std::vector<String> got;
+  POINT where{-1, -1};
+  BOOL client = FALSE;
+  Handler = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (h != B || m != WM_DROPFILES) return std::nullopt;
+    HDROP d = reinterpret_cast<HDROP>(w);
+    UINT n = DragQueryFile(d, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      String name(DragQueryFile(d, i, nullptr, 0), u'\0');
+      DragQueryFile(d, i, name.data(), static_cast<UINT>(name.size() + 1));
+      got.push_back(name);
+    }
+    client = DragQueryPoint(d, &where);
+    DragFinish(d);
+    return 0;
+  };
+  TestMouseMove(A, 20, 20);
+  TestMouseDown(A, 20, 20);
+  TestPumpUntilIdle();
+  TestMouseMove(B, 15, 25);
+  TestMouseUp(B, 15, 25);
+  EXPECT_EQ(DoDragDrop(keep.Get(), Source.Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &Effect), DRAGDROP_S_DROP);
+  EXPECT_EQ(Effect, DROPEFFECT_COPY);
+  TestPumpUntilIdle();
+  EXPECT_EQ(got, (std::vector<String>{u"/tmp/one.pas", u"/tmp/two.dpr"}));
+  EXPECT_TRUE(client);
+  EXPECT_EQ(where.x, 15);
+  EXPECT_EQ(where.y, 25);
+}
+
+TEST(DropFiles, QueriesCountNamesLengthsAndCutCopies) {
+  HDROP d = CreateDropFiles({u"/a/first.pas", u"/b/second"}, POINT{3, 4}, true);
+  EXPECT_EQ(DragQueryFile(d, 0xFFFFFFFFu, nullptr, 0), 2u);
+  EXPECT_EQ(DragQueryFile(d, 1, nullptr, 0), 9u);
+  char16_t buf[6];
+  EXPECT_EQ(DragQueryFile(d, 0, buf, 6), 5u);
+  EXPECT_EQ(String(buf), u"/a/fi");
+  EXPECT_EQ(DragQueryFile(d, 2, buf, 6), 0u);
+  POINT pt;
+  EXPECT_FALSE(DragQueryPoint(d, &pt));  // the non-client area
+  EXPECT_EQ(pt.x, 3);
+  DragFinish(d);
+}
+
+TEST(DropFiles, DamagedBlocksAreReadOnlyWithinTheirBounds) {
+  struct TCase {
+    const char* what;
+    DWORD offset;
+    std::u16string names;  // as laid out after the header, zeros included
+    size_t cut;            // bytes taken off the end of the block
+    size_t expected;
+  };
+  const TCase cases[] = {
+      {"whole list", sizeof(DROPFILES), std::u16string(u"a\0b\0\0", 5), 0, 2},
+      {"offset past the end", 4000, std::u16string(u"a\0\0", 3), 0, 0},
+      {"offset inside the header", 4, std::u16string(u"a\0\0", 3), 0, 0},
+      {"last name runs off the end", sizeof(DROPFILES), std::u16string(u"ab\0cd", 5), 0, 1},
+      {"no list terminator", sizeof(DROPFILES), std::u16string(u"ab\0", 3), 0, 1},
+      {"header cut short", sizeof(DROPFILES), u"", sizeof(DROPFILES) - 6, 0},
+  };
+  for (const TCase& c : cases) {
+    size_t size = sizeof(DROPFILES) + c.names.size() * 2 - c.cut;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* p = static_cast<uint8_t*>(GlobalLock(h));
+    DROPFILES df{c.offset, POINT{0, 0}, FALSE, TRUE};
+    std::memcpy(p, &df, std::min(size, sizeof df));
+    if (size > sizeof df) std::memcpy(p + sizeof df, c.names.data(), size - sizeof df);
+    GlobalUnlock(h);
+    EXPECT_EQ(DragQueryFile(reinterpret_cast<HDROP>(h), 0xFFFFFFFFu, nullptr, 0), c.expected) << c.what;
+    DragFinish(reinterpret_cast<HDROP>(h));
+  }
+  EXPECT_EQ(DragQueryFile(reinterpret_cast<HDROP>(0x1234), 0xFFFFFFFFu, nullptr, 0), 0u);
+}
+
+TEST(DropFiles, AnsiNamesAreRead) {
+  const char list[] = "caf\xe9.pas\0x\0";
+  std::vector<uint8_t> block(sizeof(DROPFILES) + sizeof list);
+  DROPFILES df{sizeof(DROPFILES), POINT{0, 0}, FALSE, FALSE};
+  std::memcpy(block.data(), &df, sizeof df);
+  std::memcpy(block.data() + sizeof df, list, sizeof list);
+  EXPECT_EQ(ReadDropFiles(block.data(), block.size()), (std::vector<String>{u"caf\u00e9.pas", u"x"}));
+}
