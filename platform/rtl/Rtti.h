@@ -191,7 +191,9 @@ class TRttiType : public TRttiNamedObject {
 
   // This type as a class type; EInvalidCast for other kinds.
   TRttiInstanceType* AsInstance();
+  const TRttiInstanceType* AsInstance() const { return const_cast<TRttiType*>(this)->AsInstance(); }
   TRttiRecordType* AsRecord();
+  const TRttiRecordType* AsRecord() const { return const_cast<TRttiType*>(this)->AsRecord(); }
 
  protected:
   friend class TRttiPool;

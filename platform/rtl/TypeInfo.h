@@ -1154,6 +1154,7 @@ const TClassTypeInfo* DescribeClass(const char16_t* unitName, void (*body)(TType
 // nothing to add).
 #define QM_RECORD_INFO(T, UNIT, ...)                                                                             \
   inline void QmDescribeRecord(::TTypeDescriber<T>& d, ::TTypeTag<T>);                                            \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                         \
   inline ::PTypeInfo TypeInfoFor(::TTypeTag<T>) {                                                                 \
     static const ::PTypeInfo info = ::qm_detail::DescribeRecord<T>(                                               \
         u"" #T, u"" UNIT, {QM_FOR_EACH(QM_DETAIL_FIELD, T, __VA_ARGS__)},                                          \
@@ -1162,6 +1163,7 @@ const TClassTypeInfo* DescribeClass(const char16_t* unitName, void (*body)(TType
   }                                                                                                               \
   static_assert(::qm_detail::LayoutIsWhole({QM_FOR_EACH(QM_DETAIL_FIELD, T, __VA_ARGS__)}, sizeof(T), alignof(T)), \
                 "the description of " #T " must list every field in declaration order");                          \
+  _Pragma("GCC diagnostic pop")                                                                                   \
   inline void QmDescribeRecord([[maybe_unused]] ::TTypeDescriber<T>& d, ::TTypeTag<T>)
 
 // In a class body, after QM_CLASS and at its end (it leaves the rest

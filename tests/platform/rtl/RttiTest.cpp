@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Rtti.h"
@@ -387,4 +388,43 @@ TEST(Rtti, EachTemplateInstantiationHasItsOwnClass) {
   EXPECT_NE(TypeInfo<geo::TBox<Integer>>(), TypeInfo<geo::TBox<String>>());
   FreeObject(a);
   FreeObject(b);
+}
+
+namespace geo {
+// Not of standard layout, and one field of a type without information.
+struct TMixed {
+  Variant Value;
+  std::function<void()> Action;
+  Integer After = 0;
+};
+QM_RECORD_INFO(TMixed, "Geo", Value, Action, After) {}
+
+struct IPing : virtual IInterface {
+  QM_IID(IPing, "{2C4E6A80-1B3D-4F5A-8C9E-0A1B2C3D4E5F}")
+};
+// A class with a virtual base keeps its fields' offsets from the object.
+class TPinger : public TInterfacedObject, public virtual IPing {
+  QM_CLASS(TPinger, TInterfacedObject)
+  QM_INTERFACES(IPing)
+  Integer FCount = 5;
+  QM_CLASS_INFO("Geo") { QM_FIELDS(mvPrivate, FCount); }
+};
+}  // namespace geo
+
+TEST(Rtti, FieldsWithoutTypeInformationAndClassesWithVirtualBases) {
+  TRttiContext ctx;
+  TRttiType* t = ctx.GetType(TypeInfo<geo::TMixed>());
+  ASSERT_EQ(t->GetFields().size(), 3u);
+  EXPECT_EQ(t->GetField(u"Action")->FieldType(), nullptr);
+  EXPECT_TRUE(t->IsManaged());
+  geo::TMixed m;
+  m.Value = Variant(u"v");
+  m.After = 8;
+  EXPECT_THROW(t->GetField(u"Action")->GetValue(&m), EInvalidOperation);
+  EXPECT_EQ(t->GetField(u"Value")->GetValue(&m).AsString(), u"v");
+  EXPECT_EQ(t->GetField(u"After")->GetValue(&m).AsInteger(), 8);
+
+  Ref<geo::IPing> held = NewObject<geo::TPinger>();
+  auto* obj = dynamic_cast<geo::TPinger*>(held.Get());
+  EXPECT_EQ(ctx.GetType(geo::TPinger::StaticClass())->GetField(u"FCount")->GetValue(obj).AsInteger(), 5);
 }
