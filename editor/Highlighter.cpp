@@ -309,20 +309,23 @@ String TSrcCustomHighlighter::ExportName() const {
 
 namespace {
 
-// Copies Count characters, A-Z lower-cased, eight at a time where it can;
-// whether any copied character lies outside ASCII.
-bool CopyLowerAscii(const Char* From, Char* To, size_t Count) {
+// Copies Count characters to Cased as they are and to Lower with A-Z
+// lower-cased (when Fold is set), eight at a time where it can, reading
+// each character once; whether any lies outside ASCII.
+bool CopyLine(const Char* From, Char* Cased, Char* Lower, size_t Count, bool Fold) {
   size_t i = 0;
   Char seen = 0;
 #ifdef __SSE2__
   // Signed compares suffice: a code unit from U+8000 on counts as negative
   // and so as no capital letter.
-  const __m128i beforeA = _mm_set1_epi16(u'A' - 1), afterZ = _mm_set1_epi16(u'Z' + 1), caseBit = _mm_set1_epi16(32);
+  const __m128i beforeA = _mm_set1_epi16(u'A' - 1), afterZ = _mm_set1_epi16(u'Z' + 1),
+                caseBit = _mm_set1_epi16(Fold ? 32 : 0);
   __m128i seenBlock = _mm_setzero_si128();
   for (; i + 8 <= Count; i += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i));
     const __m128i capital = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), _mm_add_epi16(v, _mm_and_si128(capital, caseBit)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Cased + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Lower + i), _mm_add_epi16(v, _mm_and_si128(capital, caseBit)));
     seenBlock = _mm_or_si128(seenBlock, v);
   }
   const __m128i high = _mm_and_si128(seenBlock, _mm_set1_epi16(static_cast<short>(0xFF80)));
@@ -331,7 +334,8 @@ bool CopyLowerAscii(const Char* From, Char* To, size_t Count) {
   for (; i < Count; ++i) {
     const Char c = From[i];
     seen |= c;
-    To[i] = static_cast<Char>(c + (static_cast<Char>(c - u'A') < 26 ? 32 : 0));
+    Cased[i] = c;
+    Lower[i] = static_cast<Char>(c + (Fold && static_cast<Char>(c - u'A') < 26 ? 32 : 0));
   }
   return seen >= 0x80;
 }
@@ -339,27 +343,25 @@ bool CopyLowerAscii(const Char* From, Char* To, size_t Count) {
 }  // namespace
 
 void TSrcCustomHighlighter::PrepareLine() {
-  // The scanned line lives in fLineStr followed by LinePadding NULs, so
-  // that scans may look ahead and read whole blocks past the end without
-  // a bound check. The buffer only grows: lines of one file are alike.
-  const size_t n = fCasedLineStr.size();
+  // fCasedLine points to the caller's line until here; it is copied once,
+  // into fCasedLineStr as given and into fLineStr as scanned. The scanned
+  // line is followed by LinePadding NULs, so that scans may look ahead and
+  // read whole blocks past the end without a bound check. Both buffers
+  // only grow: lines of one file are alike.
+  const auto n = static_cast<size_t>(fLineLen);
+  const Char* from = fCasedLine;
+  fCasedLineStr.resize(n);
   if (fLineStr.size() < n + LinePadding) fLineStr.resize(n + LinePadding);
   Char* to = fLineStr.data();
-  const Char* from = fCasedLineStr.data();
-  if (!fCaseSensitive) {
-    // One code unit to one: positions in the lower-case line are those of
-    // the line as given. ASCII, nearly all of any source, is mapped here;
-    // every other character goes through the system's mapping.
-    if (CopyLowerAscii(from, to, n))
-      for (size_t i = 0; i < n; ++i)
-        if (to[i] >= 0x80) to[i] = UnicodeCharLower(to[i]);
-  } else if (n) {
-    std::copy(from, from + n, to);
-  }
+  // One code unit to one: positions in the lower-case line are those of
+  // the line as given. ASCII, nearly all of any source, is mapped in the
+  // copy; every other character goes through the system's mapping.
+  if (CopyLine(from, fCasedLineStr.data(), to, n, !fCaseSensitive) && !fCaseSensitive)
+    for (size_t i = 0; i < n; ++i)
+      if (to[i] >= 0x80) to[i] = UnicodeCharLower(to[i]);
   std::fill(to + n, to + n + LinePadding, Char(0));
   fLine = to;
   fCasedLine = fCasedLineStr.c_str();
-  fLineLen = static_cast<Integer>(std::min<size_t>(n, MaxInt - 1));
   Run = 0;
   ExpandedRun = 0;
   fOldRun = 0;
@@ -369,7 +371,8 @@ void TSrcCustomHighlighter::DoSetLine(const String& Value, Integer LineNumber) {
   fExpandedLineStr.clear();
   fExpandedLine = nullptr;
   fExpandedLineLen = 0;
-  fCasedLineStr.assign(Value);
+  fCasedLine = Value.c_str();
+  fLineLen = static_cast<Integer>(std::min<size_t>(Value.size(), MaxInt - 1));
   PrepareLine();
   fLineNumber = LineNumber;
   fTokenPos = 0;

@@ -18,6 +18,7 @@ namespace {
 
 // When a word is reserved, and what it does to the range.
 enum TWordRule : uint8_t {
+  wrNone,        // no reserved word: the scan's answer for a name
   wrAlways,
   wrAsm,         // always; starts an asm block
   wrEnd,         // always; ends any context
@@ -124,37 +125,44 @@ constexpr Integer kLongestKeyword = *std::max_element(kLengths.begin(), kLengths
 static_assert(kLongestKeyword == 14 && kLongestKeyword <= 16);
 
 // The scan's own look-up: a word of up to 16 characters packed into two
-// 64-bit keys, one byte a character and zeros after it, in a table with
-// linear probing. Packing equal words gives equal keys and no identifier
-// holds a NUL, so a key match is a word match; only what HashKey places
-// where is fixed, the scan may find the words by any route.
+// 64-bit keys, one byte a character and zeros after it. Equal words give
+// equal keys and no identifier holds a NUL, so a key match is a word
+// match. The multiplier gives each reserved word a slot of its own (the
+// build fails otherwise), so one slot answers for any word, without a
+// probe sequence to branch on. Only what HashKey places where is fixed;
+// the scan may find the words by any route.
 struct TPackedWord {
-  uint64_t Low = 0, High = 0;
-  int16_t Word = -1;
+  uint64_t Low = 0, High = 0;  // an empty slot matches nothing: a word's first byte is never 0
 };
 constexpr size_t kPackedSlots = 512;
 
 constexpr size_t PackedSlot(uint64_t Low, uint64_t High) {
-  return static_cast<size_t>(((Low ^ (High * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull) >> 55);
+  return static_cast<size_t>(((Low ^ (High * 0x9E3779B97F4A7C15ull)) * 0xD919835567A0B63Bull) >> 55);
 }
 
-constexpr std::array<TPackedWord, kPackedSlots> MakePackedWords() {
-  std::array<TPackedWord, kPackedSlots> table{};
+struct TPackedTable {
+  std::array<TPackedWord, kPackedSlots> Keys{};
+  std::array<TWordRule, kPackedSlots> Rule{};  // wrNone for an empty slot
+};
+
+constexpr TPackedTable MakePackedTable() {
+  TPackedTable table;
   for (size_t i = 0; i < kKeywordCount; ++i) {
     uint64_t key[2] = {0, 0};
     for (Integer k = 0; k < WordLength(kKeywords[i].Word); ++k)
       key[k / 8] |= static_cast<uint64_t>(kKeywords[i].Word[k]) << (8 * (k % 8));
-    size_t slot = PackedSlot(key[0], key[1]);
-    while (table[slot].Word != -1) slot = (slot + 1) % kPackedSlots;
-    table[slot] = TPackedWord{key[0], key[1], static_cast<int16_t>(i)};
+    const size_t slot = PackedSlot(key[0], key[1]);
+    if (table.Rule[slot] != wrNone) throw "two reserved words share a packed slot";
+    table.Keys[slot] = TPackedWord{key[0], key[1]};
+    table.Rule[slot] = kKeywords[i].Rule;
   }
   return table;
 }
-constexpr std::array<TPackedWord, kPackedSlots> kPackedWords = MakePackedWords();
+constexpr TPackedTable kPackedTable = MakePackedTable();
 
-// The index of the reserved word equal to the Length characters at P, -1
-// when there is none; P is followed by at least 16 readable characters.
-inline int FindPackedWord(const Char* P, Integer Length) {
+// The rule of the reserved word that the Length characters at P are, else
+// wrNone; P is followed by at least 16 readable characters.
+inline TWordRule ReservedRule(const Char* P, Integer Length) {
   uint64_t key[2] = {0, 0};
 #ifdef __SSE2__
   const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), length = _mm_set1_epi16(static_cast<short>(Length));
@@ -168,11 +176,10 @@ inline int FindPackedWord(const Char* P, Integer Length) {
 #else
   for (Integer k = 0; k < Length; ++k) key[k / 8] |= static_cast<uint64_t>(P[k] & 0xFF) << (8 * (k % 8));
 #endif
-  for (size_t slot = PackedSlot(key[0], key[1]);; slot = (slot + 1) % kPackedSlots) {
-    const TPackedWord& entry = kPackedWords[slot];
-    if (entry.Word < 0) return -1;
-    if (entry.Low == key[0] && entry.High == key[1]) return entry.Word;
-  }
+  const size_t slot = PackedSlot(key[0], key[1]);
+  const TPackedWord& entry = kPackedTable.Keys[slot];
+  const TWordRule rule = kPackedTable.Rule[slot];
+  return entry.Low == key[0] && entry.High == key[1] ? rule : wrNone;
 }
 
 // The end of the identifier characters from P on; the line's NUL padding
@@ -358,11 +365,12 @@ TtkTokenKind TSrcPasLex::IdentKind(Integer At) {
   fStringLen = end - At;
   // No reserved word is longer than this: longer names need no look-up.
   if (fStringLen > kLongestKeyword) return tkIdentifier;
-  const int word = FindPackedWord(fLine + At, fStringLen);
-  if (word < 0) return tkIdentifier;
-  const TKeyword& key = kKeywords[word];
+  const TWordRule rule = ReservedRule(fLine + At, fStringLen);
+  // Names and the words reserved everywhere, the bulk, without a branch on which.
+  if (rule <= wrAlways) return rule == wrAlways ? tkKey : tkIdentifier;
   bool reserved = true;
-  switch (key.Rule) {
+  switch (rule) {
+    case wrNone:
     case wrAlways: break;
     case wrAsm:
       fRange = rsAsm;
@@ -550,21 +558,22 @@ void TSrcPasLex::Next() {
           else fRange = fRange == rsAsm ? rsBorAsm : rsBor;
           BorProc();
           break;
+        // Ranges of labels rather than tests in turn: the commonest tokens
+        // are reached through the one jump of the switch.
+        case u'0' ... u'9': NumberProc(); break;
+        case u'A' ... u'Z':
+        case u'a' ... u'z':
+        case u'_':
+          fTokenID = IdentKind(Run);
+          Run += fStringLen;
+          break;
+        case 1 ... 9:
+        case 11:
+        case 12:
+        case 14 ... 32: SpaceProc(); break;
         default:
-          if (c >= u'0' && c <= u'9') {
-            NumberProc();
-          } else if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_') {
-            fTokenID = IdentKind(Run);
-            Run += fStringLen;
-          } else if ((c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32)) {
-            SpaceProc();
-          } else if (IsSingleSymbol(c)) {
-            fTokenID = tkSymbol;
-            ++Run;
-          } else {
-            fTokenID = tkUnknown;
-            ++Run;
-          }
+          fTokenID = IsSingleSymbol(c) ? tkSymbol : tkUnknown;
+          ++Run;
           break;
       }
       break;
