@@ -425,6 +425,13 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
+void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  if (root != this) return;
+  std::vector<TComponent*> owned = FComponents;
+  for (TComponent* c : owned)
+    if (!c->HasParent()) proc(c);
+}
+
 void TComponent::SetDesigning(bool value, bool setChildren) {
   SetComponentState(csDesigning, value);
   if (setChildren)

@@ -255,6 +255,14 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
   virtual bool HasParent() { return false; }
   virtual TComponent* GetParentComponent() { return nullptr; }
   virtual void SetParentComponent(TComponent* value) { (void)value; }
+  // What a writer stores under this component, in order: by default, when
+  // this is the root, the components it owns that have no parent (a
+  // container adds its children first).
+  virtual void GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent* root);
+  // Where a reader puts the components it reads under this one: their
+  // owner (nil: the root) and their parent.
+  virtual TComponent* GetChildOwner() { return nullptr; }
+  virtual TComponent* GetChildParent() { return this; }
   // Marks the component and, by default, those it owns as designed.
   void SetDesigning(bool value, bool setChildren = true);
   virtual void Updating();
