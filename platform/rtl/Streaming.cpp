@@ -10,10 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <mutex>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Resources.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Variants.h"
 
 namespace {
 
@@ -1103,3 +1108,588 @@ class TTextToBinary {
 void ObjectBinaryToText(TStream* input, TStream* output) { TBinaryToText(input, output).Run(); }
 
 void ObjectTextToBinary(TStream* input, TStream* output) { TTextToBinary(input, output).Run(); }
+
+// ---------------------------------------------------------------------------
+// Named integer values
+
+namespace {
+
+struct TIntConsts {
+  PTypeInfo Type;
+  TIdentToInt IdentToInt;
+  TIntToIdent IntToIdent;
+};
+
+std::vector<TIntConsts>& IntConsts() {
+  static std::vector<TIntConsts> list;
+  return list;
+}
+std::mutex& IntConstsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+const TIntConsts* FindIntConsts(PTypeInfo type) {
+  for (const TIntConsts& c : IntConsts())
+    if (c.Type == type) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterIntegerConsts(PTypeInfo intType, TIdentToInt identToInt, TIntToIdent intToIdent) {
+  std::lock_guard<std::mutex> guard(IntConstsLock());
+  std::erase_if(IntConsts(), [&](const TIntConsts& c) { return c.Type == intType; });
+  IntConsts().push_back(TIntConsts{intType, identToInt, intToIdent});
+}
+
+void UnregisterIntegerConsts(PTypeInfo intType) {
+  std::lock_guard<std::mutex> guard(IntConstsLock());
+  std::erase_if(IntConsts(), [&](const TIntConsts& c) { return c.Type == intType; });
+}
+
+TIdentToInt FindIdentToInt(PTypeInfo intType) {
+  std::lock_guard<std::mutex> guard(IntConstsLock());
+  const TIntConsts* c = FindIntConsts(intType);
+  return c ? c->IdentToInt : nullptr;
+}
+
+TIntToIdent FindIntToIdent(PTypeInfo intType) {
+  std::lock_guard<std::mutex> guard(IntConstsLock());
+  const TIntConsts* c = FindIntConsts(intType);
+  return c ? c->IntToIdent : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Reading components
+
+namespace {
+
+bool IsIntegerValue(TValueType v) { return v == vaInt8 || v == vaInt16 || v == vaInt32; }
+
+String SetText(const std::vector<String>& elems) {
+  String text;
+  for (const String& e : elems) text += (text.empty() ? u"" : u",") + e;
+  return text;
+}
+
+}  // namespace
+
+Variant TReader::ReadVariant() {
+  switch (NextValue()) {
+    case vaNil: case vaNull:
+      return ReadValue() == vaNull ? Null() : Variant();
+    case vaFalse: case vaTrue:
+      return Variant(ReadBoolean());
+    case vaInt8: case vaInt16: case vaInt32:
+      return Variant(ReadInteger());
+    case vaInt64:
+      return Variant(static_cast<long long>(ReadInt64()));
+    case vaExtended: case vaDouble:
+      return Variant(static_cast<double>(ReadFloat()));
+    case vaSingle:
+      return Variant(ReadSingle());
+    case vaCurrency:
+      return Variant(ReadCurrency());
+    case vaDate: {
+      Variant v(ReadDate());
+      return v;
+    }
+    case vaString: case vaLString: case vaWString: case vaUTF8String:
+      return Variant(ReadString());
+    default:
+      SkipValue();
+      throw EReadError(SInvalidPropertyValue);
+  }
+}
+
+void TReader::ReadPropValue(TPersistent* instance, PPropInfo prop) {
+  PTypeInfo type = prop->PropType();
+  if (!type) throw EReadError(SInvalidPropertyValue);
+  switch (type->Kind) {
+    case tkInteger: case tkChar: case tkWChar:
+      if (NextValue() == vaIdent) {
+        String ident = ReadIdent();
+        Integer value = 0;
+        TIdentToInt toInt = FindIdentToInt(type);
+        if (!toInt || !toInt(ident, value)) throw EReadError(SInvalidPropertyValue);
+        SetOrdProp(instance, prop, value);
+      } else {
+        SetOrdProp(instance, prop, ReadInteger());
+      }
+      break;
+    case tkEnumeration:
+      SetEnumProp(instance, prop, ReadIdent());
+      break;
+    case tkSet:
+      SetSetProp(instance, prop, SetText(ReadSet()));
+      break;
+    case tkFloat:
+      SetFloatProp(instance, prop, ReadFloat());
+      break;
+    case tkString: case tkLString: case tkWString: case tkUString:
+      SetStrProp(instance, prop, ReadString());
+      break;
+    case tkInt64:
+      SetInt64Prop(instance, prop, ReadInt64());
+      break;
+    case tkVariant:
+      SetVariantProp(instance, prop, ReadVariant());
+      break;
+    case tkClass:
+      switch (NextValue()) {
+        case vaNil:
+          ReadValue();
+          SetObjectProp(instance, prop, nullptr);
+          break;
+        case vaCollection: {
+          auto* collection = dynamic_cast<TCollection*>(GetObjectProp(instance, prop));
+          if (!collection) {
+            SkipValue();
+            throw EReadError(SInvalidPropertyValue);
+          }
+          ReadCollection(collection);
+          break;
+        }
+        default:
+          // A component named here is set once every component is read.
+          FFixups.push_back(TFixup{instance, prop, ReadIdent(), FCurrent ? FCurrent->Name() : String()});
+      }
+      break;
+    case tkMethod:
+      if (NextValue() == vaNil) {
+        ReadValue();
+        SetMethodProp(instance, prop, TMethod{});
+      } else {
+        String name = ReadIdent();
+        SetMethodProp(instance, prop->Name, Root(), name);
+      }
+      break;
+    default:
+      SkipValue();
+      throw EReadError(Format(SInvalidPropertyType, {type->Name}));
+  }
+}
+
+void TReader::ReadProperty(TPersistent* instance) {
+  String path = ReadStr();
+  TPersistent* target = instance;
+  try {
+    size_t start = 0;
+    for (size_t dot; (dot = path.find(u'.', start)) != String::npos; start = dot + 1) {
+      PPropInfo p = GetPropInfo(target, path.substr(start, dot - start));
+      TObject* sub = p && p->PropType() && p->PropType()->Kind == tkClass ? GetObjectProp(target, p) : nullptr;
+      target = dynamic_cast<TPersistent*>(sub);
+      if (!target) throw EReadError(SInvalidPropertyPath);
+    }
+    String name = path.substr(start);
+    if (PPropInfo prop = GetPropInfo(target, name)) {
+      ReadPropValue(target, prop);
+      return;
+    }
+    // Not published: perhaps one the object defines itself.
+    FPropName = name;
+    FPropertyHandled = false;
+    CallDefineProperties(target, this);
+    if (!FPropertyHandled) {
+      SkipValue();
+      throw EReadError(Format(SUnknownProperty, {name}));
+    }
+  } catch (const EReadError& e) {
+    if (e.Message().rfind(u"Error reading ", 0) == 0) throw;
+    throw EReadError(Format(SPropertyException, {FCurrent ? FCurrent->Name() : String(), path, e.Message()}));
+  } catch (const Exception& e) {
+    throw EReadError(Format(SPropertyException, {FCurrent ? FCurrent->Name() : String(), path, e.Message()}));
+  }
+}
+
+void TReader::ReadCollection(TCollection* collection) {
+  CheckValue(vaCollection);
+  collection->BeginUpdate();
+  TScopeExit endUpdate([collection] { collection->EndUpdate(); });
+  collection->Clear();
+  while (!EndOfList()) {
+    if (IsIntegerValue(NextValue())) ReadInteger();
+    TCollectionItem* item = collection->Add();
+    ReadListBegin();
+    while (!EndOfList()) ReadProperty(item);
+    ReadListEnd();
+  }
+  ReadListEnd();
+}
+
+TComponent* TReader::ReadComponent(TComponent* component) {
+  if (++FDepth > MaxNesting) throw EReadError(SInvalidStreamFormat);
+  TScopeExit leave([this] { --FDepth; });
+  TFilerFlags flags;
+  Integer childPos;
+  ReadPrefix(flags, childPos);
+  String className = ReadStr();
+  String name = ReadStr();
+  TComponent* result = component;
+  bool made = false;
+  if (!result && flags.Contains(ffInherited)) {
+    // The ancestor's form data made it already.
+    result = FOwner ? FOwner->FindComponent(name) : nullptr;
+    if (!result) throw EReadError(Format(u"Ancestor for '%s' not found", {name}));
+  }
+  if (!result) {
+    TClass cls = FindClass(className);
+    result = dynamic_cast<TComponent*>(CreateInstance(cls, FOwner));
+    if (!result) throw EReadError(Format(u"Class %s not found", {className}));
+    made = true;
+  }
+  try {
+    result->SetComponentState(csLoading, true);
+    result->SetComponentState(csReading, true);
+    if (flags.Contains(ffInline)) result->SetComponentState(csInline, true);
+    if (!flags.Contains(ffInherited)) result->SetName(name);
+    if (FParent && result->HasParent()) result->SetParentComponent(FParent);
+    if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
+    ReadData(result);
+    result->SetComponentState(csReading, false);
+  } catch (...) {
+    if (made) {
+      std::erase(FLoaded, result);
+      std::erase_if(FFixups, [result](const TFixup& f) { return f.Instance == result; });
+      FreeObject(result);
+    }
+    throw;
+  }
+  return result;
+}
+
+void TReader::ReadData(TComponent* instance) {
+  TComponent* previous = FCurrent;
+  FCurrent = instance;
+  TScopeExit restore([this, previous] { FCurrent = previous; });
+  while (!EndOfList()) ReadProperty(instance);
+  ReadListEnd();
+  TComponent* oldParent = FParent;
+  TComponent* oldOwner = FOwner;
+  FParent = instance->GetChildParent();
+  FOwner = instance->GetChildOwner();
+  if (!FOwner) FOwner = Root();
+  TScopeExit back([this, oldParent, oldOwner] {
+    FParent = oldParent;
+    FOwner = oldOwner;
+  });
+  while (!EndOfList()) ReadComponent(nullptr);
+  ReadListEnd();
+}
+
+void TReader::FixupReferences() {
+  std::vector<TFixup> fixups = std::move(FFixups);
+  FFixups.clear();
+  for (const TFixup& f : fixups) {
+    TComponent* root = Root();
+    TComponent* target = nullptr;
+    if (root && SameText(f.Name, root->Name()))
+      target = root;
+    else if (root)
+      target = root->FindComponent(f.Name);
+    // A name of another form ("Form2.Button1") or one not there stays unset;
+    // a component of another class than the property's is refused.
+    if (!target) continue;
+    try {
+      SetObjectProp(f.Instance, f.Prop, target);
+    } catch (const Exception& e) {
+      throw EReadError(Format(SPropertyException, {f.Where, f.Prop->Name, e.Message()}));
+    }
+  }
+}
+
+TComponent* TReader::ReadRootComponent(TComponent* root) {
+  ReadSignature();
+  TFilerFlags flags;
+  Integer childPos;
+  ReadPrefix(flags, childPos);
+  String className = ReadStr();
+  String name = ReadStr();
+  bool made = false;
+  if (!root) {
+    TClass cls = FindClass(className);
+    root = dynamic_cast<TComponent*>(CreateInstance(cls, nullptr));
+    if (!root) throw EReadError(Format(u"Class %s not found", {className}));
+    made = true;
+  }
+  try {
+    SetRoot(root);
+    SetLookupRoot(root);
+    root->SetComponentState(csLoading, true);
+    root->SetComponentState(csReading, true);
+    if (root->Name().empty()) root->SetName(name);
+    FLoaded.clear();
+    FLoaded.push_back(root);
+    FOwner = root;
+    FParent = root;
+    ReadData(root);
+    root->SetComponentState(csReading, false);
+    FixupReferences();
+    std::vector<TComponent*> loaded = std::move(FLoaded);
+    FLoaded.clear();
+    for (TComponent* c : loaded) c->Loaded();
+  } catch (...) {
+    FFixups.clear();
+    FLoaded.clear();
+    if (made) {
+      FreeObject(root);
+    } else {
+      root->SetComponentState(csReading, false);
+      root->SetComponentState(csLoading, false);
+    }
+    throw;
+  }
+  return root;
+}
+
+// ---------------------------------------------------------------------------
+// Writing components
+
+void TWriter::WriteDescendent(TComponent* root, TComponent* ancestor) {
+  SetRoot(root);
+  SetLookupRoot(root);
+  SetAncestor(ancestor);
+  FRootAncestor = ancestor;
+  root->SetComponentState(csWriting, true);
+  TScopeExit done([root] { root->SetComponentState(csWriting, false); });
+  WriteSignature();
+  WriteComponent(root);
+}
+
+String TWriter::ReferenceName(TComponent* component) {
+  if (component == Root()) return component->Name();
+  if (component->Owner() == Root() || component->Owner() == LookupRoot()) return component->Name();
+  if (component->Owner() && !component->Owner()->Name().empty())
+    return component->Owner()->Name() + u"." + component->Name();
+  return component->Name();
+}
+
+void TWriter::WriteComponent(TComponent* component) {
+  TComponent* ancestor = dynamic_cast<TComponent*>(Ancestor());
+  TFilerFlags flags;
+  if (ancestor && component != Root()) flags.Include(ffInherited);
+  if (component->ComponentState().Contains(csInline) && component != Root()) flags.Include(ffInline);
+  WritePrefix(flags, 0);
+  WriteStr(component->ClassName());
+  WriteStr(component->Name());
+  WriteProperties(component);
+  WriteListEnd();
+  // Children: each compared with the ancestor's component of its name.
+  TComponent* root = Root();
+  component->GetChildren(
+      [&](TComponent* child) {
+        TPersistent* saved = Ancestor();
+        TComponent* childAncestor = nullptr;
+        if (FRootAncestor) childAncestor = FRootAncestor->FindComponent(child->Name());
+        SetAncestor(childAncestor);
+        WriteComponent(child);
+        SetAncestor(saved);
+      },
+      root);
+  WriteListEnd();
+}
+
+void TWriter::WriteProperties(TPersistent* instance) {
+  TPersistent* ancestor = Ancestor();
+  if (ancestor && ancestor->ClassType() != instance->ClassType()) ancestor = nullptr;
+  for (PPropInfo prop : GetPropList(instance))
+    if (prop->Getter && IsStoredProp(instance, prop)) WriteProperty(instance, prop, ancestor);
+  CallDefineProperties(instance, this);
+}
+
+void TWriter::WriteCollection(TCollection* value) {
+  WriteValue(vaCollection);
+  TPersistent* saved = Ancestor();
+  String savedPath = FPropPath;
+  SetAncestor(nullptr);
+  FPropPath.clear();
+  if (value)
+    for (int i = 0; i < value->Count(); ++i) {
+      WriteListBegin();
+      WriteProperties(value->Items(i));
+      WriteListEnd();
+    }
+  SetAncestor(saved);
+  FPropPath = savedPath;
+  WriteListEnd();
+}
+
+namespace {
+
+// Two collections are equal when they write the same bytes.
+bool CollectionsEqual(TCollection* a, TCollection* b) {
+  if (!a || !b) return a == b;
+  if (a->Count() != b->Count()) return false;
+  auto bytes = [](TCollection* c) {
+    TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+    TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
+    w->WriteCollection(c);
+    return std::string(static_cast<const char*>(s->Memory()), s->Size());
+  };
+  return bytes(a) == bytes(b);
+}
+
+}  // namespace
+
+void TWriter::WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* ancestor) {
+  PTypeInfo type = prop->PropType();
+  if (!type) return;
+  String name = FPropPath + prop->Name;
+  switch (type->Kind) {
+    case tkInteger: case tkChar: case tkWChar: case tkEnumeration: case tkSet: {
+      Int64 value = GetOrdProp(instance, prop);
+      if (ancestor ? value == GetOrdProp(ancestor, prop) : (prop->Default != NoDefault && value == prop->Default))
+        return;
+      if (!prop->SetAccess && prop->GetAccess) return;  // read-only: nothing could read it back
+      WriteStr(name);
+      if (type->Kind == tkEnumeration) {
+        WriteIdent(GetEnumProp(instance, prop));
+      } else if (type->Kind == tkSet) {
+        String text = GetSetProp(instance, prop);
+        std::vector<String> elems;
+        for (size_t start = 0; start < text.size();) {
+          size_t comma = text.find(u',', start);
+          if (comma == String::npos) comma = text.size();
+          elems.push_back(Trim(text.substr(start, comma - start)));
+          start = comma + 1;
+        }
+        WriteSet(elems);
+      } else {
+        String ident;
+        TIntToIdent toIdent = FindIntToIdent(type);
+        if (toIdent && toIdent(static_cast<Integer>(value), ident))
+          WriteIdent(ident);
+        else
+          WriteInteger(value);
+      }
+      return;
+    }
+    case tkFloat: {
+      Extended value = GetFloatProp(instance, prop);
+      if (ancestor ? value == GetFloatProp(ancestor, prop) : value == 0) return;
+      WriteStr(name);
+      WriteFloat(value);
+      return;
+    }
+    case tkInt64: {
+      Int64 value = GetInt64Prop(instance, prop);
+      if (ancestor ? value == GetInt64Prop(ancestor, prop) : value == 0) return;
+      WriteStr(name);
+      WriteInteger(value);
+      return;
+    }
+    case tkString: case tkLString: case tkWString: case tkUString: {
+      String value = GetStrProp(instance, prop);
+      if (ancestor ? value == GetStrProp(ancestor, prop) : value.empty()) return;
+      WriteStr(name);
+      WriteString(value);
+      return;
+    }
+    case tkVariant: {
+      Variant value = GetVariantProp(instance, prop);
+      if (ancestor ? value == GetVariantProp(ancestor, prop) : value.VType() == varEmpty) return;
+      WriteStr(name);
+      switch (value.VType()) {
+        case varNull: WriteValue(vaNull); break;
+        case varBoolean: WriteBoolean(value.AsInt64() != 0); break;
+        case varSingle: case varDouble: case varCurrency: case varDate: WriteFloat(value.AsDouble()); break;
+        case varOleStr: case varString: case varUString: WriteString(value.AsString()); break;
+        default: WriteInteger(value.AsInt64());
+      }
+      return;
+    }
+    case tkMethod: {
+      TMethod value = GetMethodProp(instance, prop);
+      String method = value.IsNull() || !Root() ? String() : Root()->MethodName(value);
+      if (ancestor) {
+        // The ancestor's handlers are bound to the ancestor's root: the same
+        // handler is the one of the same name.
+        TMethod old = GetMethodProp(ancestor, prop);
+        String oldName = old.IsNull() || !FRootAncestor ? String() : FRootAncestor->MethodName(old);
+        if (old.IsNull() == value.IsNull() && oldName == method) return;
+      }
+      if (value.IsNull() ? !ancestor : method.empty()) return;
+      WriteStr(name);
+      if (value.IsNull())
+        WriteValue(vaNil);
+      else
+        WriteIdent(method);
+      return;
+    }
+    case tkClass: {
+      TObject* value = GetObjectProp(instance, prop);
+      if (auto* component = dynamic_cast<TComponent*>(value)) {
+        TObject* before = ancestor ? GetObjectProp(ancestor, prop) : nullptr;
+        auto* old = dynamic_cast<TComponent*>(before);
+        if (old && old->Name() == component->Name()) return;
+        WriteStr(name);
+        WriteIdent(ReferenceName(component));
+        return;
+      }
+      if (auto* collection = dynamic_cast<TCollection*>(value)) {
+        auto* old = ancestor ? dynamic_cast<TCollection*>(GetObjectProp(ancestor, prop)) : nullptr;
+        if (ancestor ? CollectionsEqual(collection, old) : collection->Count() == 0) return;
+        WriteStr(name);
+        WriteCollection(collection);
+        return;
+      }
+      if (auto* sub = dynamic_cast<TPersistent*>(value)) {
+        // A persistent the object owns: its properties under a dotted name.
+        TPersistent* savedAncestor = Ancestor();
+        TPersistent* subAncestor = ancestor ? dynamic_cast<TPersistent*>(GetObjectProp(ancestor, prop)) : nullptr;
+        String savedPath = FPropPath;
+        FPropPath = name + u".";
+        SetAncestor(subAncestor);
+        WriteProperties(sub);
+        SetAncestor(savedAncestor);
+        FPropPath = savedPath;
+        return;
+      }
+      if (!value && ancestor && GetObjectProp(ancestor, prop)) {
+        WriteStr(name);
+        WriteValue(vaNil);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Form data from resources
+
+TComponent* ReadComponentFromStream(TStream* stream, TComponent* instance) {
+  char sig[4] = {};
+  Int64 start = stream->Position();
+  Integer got = stream->Read(sig, 4);
+  stream->SetPosition(start);
+  if (got == 4 && std::memcmp(sig, "TPF0", 4) == 0) {
+    TOwned<TReader> reader = MakeOwned<TReader>(stream);
+    return reader->ReadRootComponent(instance);
+  }
+  // Form text: made binary first.
+  TOwned<TMemoryStream> binary = MakeOwned<TMemoryStream>();
+  ObjectTextToBinary(stream, binary.get());
+  binary->SetPosition(0);
+  TOwned<TReader> reader = MakeOwned<TReader>(binary.get());
+  return reader->ReadRootComponent(instance);
+}
+
+bool ReadComponentRes(const String& resName, TComponent* instance) {
+  TResourceData data;
+  if (!FindResourceData(u"RCDATA", resName, data)) return false;
+  TOwned<TResourceStream> stream = MakeOwned<TResourceStream>(nullptr, resName, u"RCDATA");
+  ReadComponentFromStream(stream.get(), instance);
+  return true;
+}
+
+bool InitInheritedComponent(TComponent* instance, TClass rootAncestor) {
+  std::vector<TClass> chain;
+  for (TClass c = instance->ClassType(); c && c != rootAncestor && c != TComponent::StaticClass(); c = c->Parent)
+    chain.push_back(c);
+  bool found = false;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) found |= ReadComponentRes((*it)->Name, instance);
+  return found;
+}

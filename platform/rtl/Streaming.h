@@ -10,8 +10,11 @@
 // string name and a value each) up to vaNull, its child components up to
 // vaNull. Values start with a TValueType byte.
 
+#include <vector>
+
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Sets.h"
+#include "platform/rtl/TypeInfo.h"
 
 class TStream;
 
@@ -58,6 +61,21 @@ inline constexpr const char16_t* SCharExpected = u"'%s' expected";
 inline constexpr const char16_t* SInvalidBinary = u"Invalid binary value";
 inline constexpr const char16_t* SLineTooLong = u"Line too long";
 inline constexpr const char16_t* SInvalidString = u"Invalid string constant";
+inline constexpr const char16_t* SPropertyException = u"Error reading %s.%s: %s";
+inline constexpr const char16_t* SUnknownProperty = u"Property %s does not exist";
+inline constexpr const char16_t* SInvalidPropertyPath = u"Invalid property path";
+inline constexpr const char16_t* SInvalidPropertyType = u"Invalid property type: %s";
+inline constexpr const char16_t* SResNotFound = u"Resource %s not found";
+
+// Integer properties whose values have names: a colour's "clBtnFace", a
+// cursor's "crHourGlass". The unit that declares the integer type's alias
+// registers its mapping; readers take names, writers write them.
+using TIdentToInt = bool (*)(const String& ident, Integer& value);
+using TIntToIdent = bool (*)(Integer value, String& ident);
+void RegisterIntegerConsts(PTypeInfo intType, TIdentToInt identToInt, TIntToIdent intToIdent);
+void UnregisterIntegerConsts(PTypeInfo intType);
+TIdentToInt FindIdentToInt(PTypeInfo intType);
+TIntToIdent FindIntToIdent(PTypeInfo intType);
 
 // Reads the values of the binary form format from a stream, raising
 // EReadError for anything that is not what it expects. Reading components
@@ -95,6 +113,7 @@ class TReader : public TFiler {
   String ReadIdent();
   // A short string without a value type: names and class names.
   String ReadStr();
+  Variant ReadVariant();
   TBytes ReadBinary();
   // The elements of a set value, in stored order.
   std::vector<String> ReadSet();
@@ -104,6 +123,27 @@ class TReader : public TFiler {
   void Read(void* buffer, Integer count);
   Int64 Position();
 
+  // Components. ReadRootComponent reads the signature and a whole component
+  // into `root` (made from its class when nil, which needs the class to be
+  // registered), then sets the references between components by name and
+  // calls Loaded on every component read, the root first. A property that
+  // cannot be read raises EReadError "Error reading Name.Property: why".
+  // What the reader made is freed when it fails; components made under a
+  // root that was handed in are the root's to free.
+  TComponent* ReadRootComponent(TComponent* root);
+  // A child component, made (or, when marked inherited, found among the
+  // owner's) under Owner and Parent, or `component` when given.
+  TComponent* ReadComponent(TComponent* component);
+  // The properties and children of a component already made.
+  void ReadData(TComponent* instance);
+  void ReadProperty(TPersistent* instance);
+  void ReadCollection(TCollection* collection);
+
+  TComponent* Owner() const { return FOwner; }
+  void SetOwner(TComponent* value) { FOwner = value; }
+  TComponent* Parent() const { return FParent; }
+  void SetParent(TComponent* value) { FParent = value; }
+
  protected:
   // Told of the property DefineProperty found by name; the component
   // reader sets it before asking the object to define its properties.
@@ -112,8 +152,24 @@ class TReader : public TFiler {
   bool FPropertyHandled = false;
 
  private:
+  friend class TReaderAccess;
   void CheckValue(TValueType value);
   Integer ReadLength();
+  void ReadPropValue(TPersistent* instance, PPropInfo prop);
+  void FixupReferences();
+
+  struct TFixup {
+    TPersistent* Instance;
+    PPropInfo Prop;
+    String Name;
+    String Where;  // "Component.Property", for the message when it fails
+  };
+  std::vector<TFixup> FFixups;
+  std::vector<TComponent*> FLoaded;
+  TComponent* FOwner = nullptr;
+  TComponent* FParent = nullptr;
+  TComponent* FCurrent = nullptr;  // the component whose properties are read
+  int FDepth = 0;
 };
 
 class TWriter : public TFiler {
@@ -155,11 +211,39 @@ class TWriter : public TFiler {
   void Write(const void* buffer, Integer count);
   Int64 Position();
 
+  // Components. WriteDescendent writes the signature and `root` with what
+  // it holds; with an ancestor (an instance of the class `root` descends
+  // from, as its own form file made it), only what differs from it. A
+  // property is written when it is stored and differs from its default
+  // (ordinals with one), from the ancestor's value, or from the empty value.
+  void WriteDescendent(TComponent* root, TComponent* ancestor);
+  void WriteRootComponent(TComponent* root) { WriteDescendent(root, nullptr); }
+  void WriteComponent(TComponent* component);
+  void WriteProperties(TPersistent* instance);
+  void WriteCollection(TCollection* value);
+
  protected:
   // The name under which DefineProperty writes: the component writer's
   // path to the object ("Font." for a nested persistent).
   String FPropPath;
+
+ private:
+  void WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* ancestor);
+  String ReferenceName(TComponent* component);
+  TComponent* FRootAncestor = nullptr;
 };
+
+// Reads a component from the form text or binary data stored as the
+// resource `resName` (type RCDATA, the name without regard to case) into
+// `instance`; False when there is no such resource.
+bool ReadComponentRes(const String& resName, TComponent* instance);
+// Reads the form data of `instance`'s class and of each ancestor class up
+// to (not including) `rootAncestor`, the farthest ancestor first, as an
+// inherited form is made; False when none of them has any.
+bool InitInheritedComponent(TComponent* instance, TClass rootAncestor);
+// A component from a stream of form text or binary data.
+TComponent* ReadComponentFromStream(TStream* stream, TComponent* instance);
+
 
 // The text form of a binary form stream, from the input's position to the
 // end of the component, and back. Both raise for malformed input: the

@@ -1,0 +1,389 @@
+// Components read from and written to the form format through their
+// published properties.
+
+#include <gtest/gtest.h>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Resources.h"
+#include "platform/rtl/Rtti.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
+
+namespace forms {
+
+enum TKind : uint8_t { kdPlain, kdFancy, kdOdd };
+QM_ENUM_INFO(TKind, "TKind", {"kdPlain", "kdFancy", "kdOdd"})
+enum TFlag : uint8_t { flA, flB, flC, EnumCount };
+QM_ENUM_INFO(TFlag, "TFlag", {"flA", "flB", "flC"})
+using TFlags = TSet<TFlag>;
+QM_SET_INFO(TFlags, "TFlags")
+
+using TNotify = TDelegate<void(TObject*)>;
+
+std::vector<String>& LoadedLog() {
+  static std::vector<String> log;
+  return log;
+}
+
+// A nested persistent, written as "Options.Depth".
+class TOptions : public TPersistent {
+  QM_CLASS(TOptions, TPersistent)
+ public:
+  Integer FDepth = 1;
+  String FLabel;
+  QM_CLASS_INFO("Forms") {
+    d.Property(u"Depth", &TOptions::FDepth, &TOptions::FDepth).Default(1);
+    d.Property(u"Label", &TOptions::FLabel, &TOptions::FLabel);
+  }
+};
+
+class TItem : public TCollectionItem {
+  QM_CLASS(TItem, TCollectionItem)
+ public:
+  using TCollectionItem::TCollectionItem;
+  String FText;
+  Integer FWidth = 0;
+  QM_CLASS_INFO("Forms") {
+    d.Property(u"Text", &TItem::FText, &TItem::FText);
+    d.Property(u"Width", &TItem::FWidth, &TItem::FWidth).Default(0);
+  }
+};
+
+class TItems : public TCollection {
+  QM_CLASS(TItems, TCollection)
+ public:
+  TItems() : TCollection(TItem::StaticClass()) {}
+};
+
+class TBox;
+
+// A component that can hold boxes, as a form holds its controls.
+class TBoxHolder : public TComponent {
+  QM_CLASS(TBoxHolder, TComponent)
+ public:
+  using TComponent::TComponent;
+  // The owner frees the boxes after this holder's part is gone: let go first.
+  ~TBoxHolder() override;
+  std::vector<TBox*> Boxes;
+  void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+};
+
+class TBox : public TBoxHolder {
+  QM_CLASS(TBox, TBoxHolder)
+ public:
+  explicit TBox(TComponent* owner) : TBoxHolder(owner) {}
+  ~TBox() override {
+    if (FParent) std::erase(FParent->Boxes, this);
+  }
+  void ForgetParent() { FParent = nullptr; }
+  String FCaption;
+  Integer FSize = 0;
+  TKind FKind = kdPlain;
+  TFlags FFlags;
+  double FRatio = 0;
+  Int64 FBig = 0;
+  TBox* FBuddy = nullptr;
+  TNotify FOnPing;
+  TBytes FSecret;  // kept in a binary property of its own
+
+  bool HasParent() override { return true; }
+  TComponent* GetParentComponent() override { return FParent; }
+  void SetParentComponent(TComponent* value) override {
+    if (FParent) std::erase(FParent->Boxes, this);
+    FParent = dynamic_cast<TBoxHolder*>(value);
+    if (FParent) FParent->Boxes.push_back(this);
+  }
+  void Loaded() override {
+    inherited::Loaded();
+    LoadedLog().push_back(Name());
+  }
+
+ protected:
+  void DefineProperties(TFiler* filer) override {
+    inherited::DefineProperties(filer);
+    filer->DefineBinaryProperty(
+        u"Secret",
+        [this](TStream* s) {
+          FSecret.resize(static_cast<size_t>(s->Size()));
+          if (!FSecret.empty()) s->ReadBuffer(FSecret.data(), static_cast<Integer>(FSecret.size()));
+        },
+        [this](TStream* s) { s->WriteBuffer(FSecret.data(), static_cast<Integer>(FSecret.size())); },
+        !FSecret.empty());
+  }
+
+ private:
+  TBoxHolder* FParent = nullptr;
+
+ public:
+  QM_CLASS_INFO("Forms") {
+    d.Property(u"Caption", &TBox::FCaption, &TBox::FCaption);
+    d.Property(u"Size", &TBox::FSize, &TBox::FSize).Default(0);
+    d.Property(u"Kind", &TBox::FKind, &TBox::FKind).Default(kdPlain);
+    d.Property(u"Flags", &TBox::FFlags, &TBox::FFlags).Default(TFlags{});
+    d.Property(u"Ratio", &TBox::FRatio, &TBox::FRatio);
+    d.Property(u"Big", &TBox::FBig, &TBox::FBig);
+    d.Property(u"Buddy", &TBox::FBuddy, &TBox::FBuddy);
+    d.Property(u"OnPing", &TBox::FOnPing, &TBox::FOnPing);
+  }
+};
+
+TBoxHolder::~TBoxHolder() {
+  for (TBox* b : Boxes) b->ForgetParent();
+}
+
+void TBoxHolder::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  for (TBox* b : std::vector<TBox*>(Boxes))
+    if (b->Owner() == root) proc(b);
+  TComponent::GetChildren(proc, root);
+}
+
+class TSheet : public TBoxHolder {
+  QM_CLASS(TSheet, TBoxHolder)
+ public:
+  explicit TSheet(TComponent* owner) : TBoxHolder(owner), FItems(NewObject<TItems>()), FOptions(NewObject<TOptions>()) {}
+  ~TSheet() override {
+    FreeObject(FItems);
+    FreeObject(FOptions);
+  }
+  String FTitle;
+  TItems* FItems;
+  TOptions* FOptions;
+  int Pings = 0;
+  TObject* LastPinger = nullptr;
+
+  void BoxPing(TObject* sender) {
+    ++Pings;
+    LastPinger = sender;
+  }
+  void Loaded() override {
+    inherited::Loaded();
+    LoadedLog().push_back(Name());
+  }
+  TItems* Items() const { return FItems; }
+  TOptions* Options() const { return FOptions; }
+
+  QM_CLASS_INFO("Forms") {
+    d.Property(u"Title", &TSheet::FTitle, &TSheet::FTitle);
+    d.Property(u"Items", &TSheet::Items);
+    d.Property(u"Options", &TSheet::Options);
+    d.Method(u"BoxPing", &TSheet::BoxPing);
+  }
+};
+
+// A form that inherits another's form data and adds its own.
+class TSheet2 : public TSheet {
+  QM_CLASS(TSheet2, TSheet)
+ public:
+  using TSheet::TSheet;
+  QM_CLASS_INFO("Forms") {}
+};
+
+}  // namespace forms
+
+namespace {
+
+using namespace forms;
+
+const std::string SheetText =
+    "object Sheet1: TSheet\r\n"
+    "  Title = 'Main'\r\n"
+    "  Items = <\r\n"
+    "    item\r\n"
+    "      Text = 'first'\r\n"
+    "      Width = 40\r\n"
+    "    end\r\n"
+    "    item\r\n"
+    "      Text = 'second'\r\n"
+    "    end>\r\n"
+    "  Options.Depth = 3\r\n"
+    "  Options.Label = 'deep'\r\n"
+    "  object Box1: TBox\r\n"
+    "    Caption = 'outer'\r\n"
+    "    Size = 7\r\n"
+    "    Kind = kdFancy\r\n"
+    "    Flags = [flA, flC]\r\n"
+    "    Ratio = 0.250000000000000000\r\n"
+    "    Big = 5000000000\r\n"
+    "    Buddy = Box3\r\n"
+    "    OnPing = BoxPing\r\n"
+    "    Secret = {010203}\r\n"
+    "    object Box2: TBox\r\n"
+    "      Caption = 'inner'\r\n"
+    "    end\r\n"
+    "  end\r\n"
+    "  object Box3: TBox\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+TOwned<TMemoryStream> StreamOf(const std::string& bytes) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  if (!bytes.empty()) s->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+  s->SetPosition(0);
+  return s;
+}
+
+std::string TextOf(TComponent* root, TComponent* ancestor = nullptr) {
+  TOwned<TMemoryStream> binary = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> writer = MakeOwned<TWriter>(binary.get());
+  writer->WriteDescendent(root, ancestor);
+  writer.reset();
+  binary->SetPosition(0);
+  TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
+  ObjectBinaryToText(binary.get(), text.get());
+  return std::string(static_cast<const char*>(text->Memory()), text->Size());
+}
+
+class ComponentStreaming : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterClasses({TSheet::StaticClass(), TSheet2::StaticClass(), TBox::StaticClass()});
+    LoadedLog().clear();
+  }
+};
+
+TEST_F(ComponentStreaming, AFormTextBuildsTheComponentsItNames) {
+  TOwned<TMemoryStream> in = StreamOf(SheetText);
+  TOwned<TSheet> sheet(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->Name(), u"Sheet1");
+  EXPECT_EQ(sheet->FTitle, u"Main");
+  ASSERT_EQ(sheet->Items()->Count(), 2);
+  EXPECT_EQ(static_cast<TItem*>(sheet->Items()->Items(0))->FWidth, 40);
+  EXPECT_EQ(static_cast<TItem*>(sheet->Items()->Items(1))->FText, u"second");
+  EXPECT_EQ(sheet->Options()->FDepth, 3);
+  EXPECT_EQ(sheet->Options()->FLabel, u"deep");
+
+  auto* box1 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"));
+  auto* box2 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box2"));
+  auto* box3 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box3"));
+  ASSERT_TRUE(box1 && box2 && box3);
+  EXPECT_EQ(box2->Owner(), sheet.get()) << "the root owns every component read";
+  EXPECT_EQ(box2->GetParentComponent(), box1);
+  EXPECT_EQ(box1->FKind, kdFancy);
+  EXPECT_EQ(box1->FFlags, (TFlags{flA, flC}));
+  EXPECT_EQ(box1->FRatio, 0.25);
+  EXPECT_EQ(box1->FBig, 5000000000LL);
+  EXPECT_EQ(box1->FSecret, (TBytes{1, 2, 3}));
+  EXPECT_EQ(box1->FBuddy, box3) << "a name used before its component is read is set afterwards";
+  ASSERT_TRUE(static_cast<bool>(box1->FOnPing));
+  box1->FOnPing(box1);
+  EXPECT_EQ(sheet->Pings, 1);
+  EXPECT_EQ(sheet->LastPinger, box1);
+  EXPECT_EQ(LoadedLog(), (std::vector<String>{u"Sheet1", u"Box1", u"Box2", u"Box3"}));
+  EXPECT_FALSE(sheet->ComponentState().Contains(csLoading));
+  EXPECT_FALSE(box2->ComponentState().Contains(csReading));
+}
+
+TEST_F(ComponentStreaming, WritingGivesTheTextBackWithoutDefaults) {
+  std::string text = SheetText;
+  TOwned<TMemoryStream> in = StreamOf(text);
+  TOwned<TSheet> sheet(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+  EXPECT_EQ(TextOf(sheet.get()), text);
+  // Defaults stay out: a fresh box writes only its class and name.
+  TBox* plain = NewObject<TBox>(sheet.get());
+  plain->SetName(u"Box4");
+  plain->SetParentComponent(sheet.get());
+  EXPECT_NE(TextOf(sheet.get()).find("  object Box4: TBox\r\n  end\r\n"), std::string::npos);
+}
+
+TEST_F(ComponentStreaming, AnAncestorLeavesOnlyWhatDiffers) {
+  TOwned<TMemoryStream> a = StreamOf(SheetText), b = StreamOf(SheetText);
+  TOwned<TSheet> ancestor(dynamic_cast<TSheet*>(ReadComponentFromStream(a.get(), nullptr)));
+  TOwned<TSheet> sheet(dynamic_cast<TSheet*>(ReadComponentFromStream(b.get(), nullptr)));
+  dynamic_cast<TBox*>(sheet->FindComponent(u"Box2"))->FCaption = u"changed";
+  std::string text = TextOf(sheet.get(), ancestor.get());
+  static_cast<TItem*>(sheet->Items()->Items(1))->FWidth = 5;
+  EXPECT_NE(TextOf(sheet.get(), ancestor.get()).find("      Width = 5\r\n"), std::string::npos)
+      << "a collection that differs is written whole";
+  static_cast<TItem*>(sheet->Items()->Items(1))->FWidth = 0;
+  text = TextOf(sheet.get(), ancestor.get());
+  EXPECT_EQ(text,
+            "object Sheet1: TSheet\r\n"
+            "  inherited Box1: TBox\r\n"
+            "    Secret = {010203}\r\n"
+            "    inherited Box2: TBox\r\n"
+            "      Caption = 'changed'\r\n"
+            "    end\r\n"
+            "  end\r\n"
+            "  inherited Box3: TBox\r\n"
+            "  end\r\n"
+            "end\r\n");
+}
+
+TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"object S: TSheet\r\n  object B: TNoSuchBox\r\n  end\r\nend\r\n", "Class TNoSuchBox not found"},
+      {"object S: TSheet\r\n  object B: TBox\r\n    Colour = 1\r\n  end\r\nend\r\n",
+       "Error reading B.Colour: Property Colour does not exist"},
+      {"object S: TSheet\r\n  object B: TBox\r\n    Size = 'big'\r\n  end\r\nend\r\n",
+       "Error reading B.Size: Invalid property value"},
+      {"object S: TSheet\r\n  object B: TBox\r\n    Kind = kdNone\r\n  end\r\nend\r\n",
+       "Error reading B.Kind: Invalid property element: kdNone"},
+      {"object S: TSheet\r\n  Options.Nothing.Depth = 1\r\nend\r\n", "Error reading S.Options.Nothing.Depth: Invalid property path"},
+      {"object S: TSheet\r\n  object B: TBox\r\n    OnPing = NoSuchMethod\r\n  end\r\nend\r\n", nullptr},
+      // The root is no box: a reference of the wrong class is refused, not stored.
+      {"object S: TSheet\r\n  object B: TBox\r\n    Buddy = S\r\n  end\r\nend\r\n",
+       "Error reading B.Buddy: An object of class TSheet is no TBox"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TOwned<TMemoryStream> in = StreamOf(c.text);
+    try {
+      ReadComponentFromStream(in.get(), nullptr);
+      FAIL() << "read a damaged form";
+    } catch (const Exception& e) {
+      if (c.message) EXPECT_EQ(UTF8Encode(e.Message()), c.message);
+    }
+  }
+  // A form handed in keeps what was read before the error; the reader's own
+  // components go with the form, and nothing leaks (the sanitizer checks).
+  TOwned<TSheet> sheet(NewObject<TSheet>(nullptr));
+  TOwned<TMemoryStream> in = StreamOf("object S: TSheet\r\n  Title = 'x'\r\n  object B: TBox\r\n    Size = 'big'\r\n  end\r\nend\r\n");
+  EXPECT_THROW(ReadComponentFromStream(in.get(), sheet.get()), EReadError);
+  EXPECT_EQ(sheet->FTitle, u"x");
+  EXPECT_EQ(sheet->FindComponent(u"B"), nullptr);
+  EXPECT_FALSE(sheet->ComponentState().Contains(csLoading));
+}
+
+TEST_F(ComponentStreaming, TruncatedBinaryFormsRaiseReadErrors) {
+  TOwned<TMemoryStream> text = StreamOf(SheetText), binary = MakeOwned<TMemoryStream>();
+  ObjectTextToBinary(text.get(), binary.get());
+  std::string bytes(static_cast<const char*>(binary->Memory()), binary->Size());
+  for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+    SCOPED_TRACE(cut);
+    TOwned<TMemoryStream> in = StreamOf(bytes.substr(0, cut));
+    EXPECT_THROW(ReadComponentFromStream(in.get(), nullptr), Exception);
+  }
+}
+
+TEST_F(ComponentStreaming, InheritedFormsReadTheAncestorsDataFirst) {
+  static const std::string base = SheetText;
+  static const std::string derived =
+      "inherited Sheet1: TSheet2\r\n"
+      "  Title = 'Derived'\r\n"
+      "  inherited Box1: TBox\r\n"
+      "    Size = 9\r\n"
+      "  end\r\n"
+      "  object Box5: TBox\r\n"
+      "    Caption = 'added'\r\n"
+      "  end\r\n"
+      "end\r\n";
+  RegisterResource(u"RCDATA", u"TSheet", base.data(), base.size());
+  RegisterResource(u"RCDATA", u"TSheet2", derived.data(), derived.size());
+  TOwned<TSheet2> sheet(NewObject<TSheet2>(nullptr));
+  ASSERT_TRUE(InitInheritedComponent(sheet.get(), TComponent::StaticClass()));
+  EXPECT_EQ(sheet->FTitle, u"Derived");
+  auto* box1 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"));
+  ASSERT_TRUE(box1);
+  EXPECT_EQ(box1->FSize, 9);
+  EXPECT_EQ(box1->FCaption, u"outer");
+  ASSERT_TRUE(sheet->FindComponent(u"Box5"));
+  EXPECT_EQ(sheet->ComponentCount(), 4);
+  EXPECT_FALSE(ReadComponentRes(u"TNoForm", sheet.get()));
+}
+
+}  // namespace
