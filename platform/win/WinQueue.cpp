@@ -230,12 +230,11 @@ LRESULT SendAcross(const std::shared_ptr<Queue>& target, HWND h, UINT msg, WPARA
     // Messages sent to this thread meanwhile are answered, so that two
     // threads sending to each other cannot hold each other up.
     if (!(flags & SMTO_BLOCK)) ProcessSent(*self);
+    // The target's state is read without its lock: two threads sending to
+    // each other must never hold both locks at once.
+    if (target->closed) return 0;
     std::unique_lock<std::mutex> l(self->m);
     if (s->done) return s->result;
-    {
-      std::lock_guard<std::mutex> lt(target->m);
-      if (target->closed) return 0;
-    }
     if (timeout != INFINITE && std::chrono::steady_clock::now() >= deadline) {
       s->abandoned = true;
       if (timedOut) *timedOut = true;

@@ -147,7 +147,7 @@ struct Queue {
   bool quit = false;
   int quitCode = 0;
   UINT wakeBits = 0;  // QS_ bits of what arrived since GetQueueStatus last looked
-  bool closed = false;
+  std::atomic<bool> closed{false};  // the thread has ended; read without the lock
   std::atomic<int> windows{0};  // of this thread: a thread without any never walks the window tree
 
   // The thread's own:

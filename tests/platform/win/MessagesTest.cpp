@@ -284,3 +284,49 @@ TEST_F(TWindowTest, ACbtHookSeesAndMayRefuseWindowChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT EchoProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER) return static_cast<LRESULT>(w) + 1;
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(TWindowTest, TwoThreadsSendingToEachOtherAtOnceBothGetAnswers) {
+  WNDCLASSW wc;
+  wc.lpfnWndProc = &EchoProc;
+  wc.lpszClassName = u"QmEcho";
+  RegisterClass(&wc);
+  HWND mine = CreateWindowEx(0, u"QmEcho", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  std::atomic<HWND> theirs{nullptr};
+  std::atomic<bool> finished{false};
+  std::atomic<int> theirAnswers{0};
+  std::thread t([&] {
+    HWND h = CreateWindowEx(0, u"QmEcho", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    theirs = h;
+    for (int i = 0; i < 300; ++i)
+      if (SendMessage(mine, WM_USER, static_cast<WPARAM>(i), 0) == i + 1) ++theirAnswers;
+    while (!finished) {  // answers what the other side still sends
+      MSG m;
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DestroyWindow(h);
+  });
+  while (!theirs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  int myAnswers = 0;
+  for (int i = 0; i < 300; ++i)
+    if (SendMessage(theirs, WM_USER, static_cast<WPARAM>(i), 0) == i + 1) ++myAnswers;
+  while (theirAnswers < 300) {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  finished = true;
+  t.join();
+  EXPECT_EQ(myAnswers, 300);
+  EXPECT_EQ(theirAnswers.load(), 300);
+  DestroyWindow(mine);
+}
+
+}  // namespace
