@@ -1,6 +1,7 @@
 // The class library's units in their start-up order.
 
 #include "platform/rtl/Startup.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
 #include "platform/vcl/PngImage.h"
@@ -9,4 +10,5 @@ void RegisterUnits_vcl() {
   RegisterUnit("vcl.Graphics", InitializeGraphicsUnit, FinalizeGraphicsUnit);
   RegisterUnit("vcl.PngImage", InitializePngImageUnit, FinalizePngImageUnit);
   RegisterUnit("vcl.Jpeg", InitializeJpegUnit, FinalizeJpegUnit);
+  RegisterUnit("vcl.Forms", InitializeFormsUnit, FinalizeFormsUnit);
 }

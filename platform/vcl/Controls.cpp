@@ -1,0 +1,644 @@
+// TControl: geometry, alignment requests, the parent chain, properties that
+// children take from their parents, mouse messages and the class library's
+// internal messages.
+
+#include "platform/vcl/Controls.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Format.h"
+#include "platform/vcl/ControlsPrivate.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Gdi.h"
+
+using namespace vcl_detail;
+
+namespace {
+
+WORD LoWord(LPARAM v) { return static_cast<WORD>(static_cast<uintptr_t>(v) & 0xFFFF); }
+WORD HiWord(LPARAM v) { return static_cast<WORD>((static_cast<uintptr_t>(v) >> 16) & 0xFFFF); }
+// Mouse coordinates are signed words.
+TPoint MousePoint(LPARAM v) {
+  return Point(static_cast<int16_t>(LoWord(v)), static_cast<int16_t>(HiWord(v)));
+}
+LPARAM PointToLParam(TPoint p) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(p.Y)) << 16) |
+                             static_cast<uint16_t>(p.X));
+}
+
+}  // namespace
+
+TShiftState KeysToShiftState(WORD keys) {
+  TShiftState s;
+  if (keys & MK_SHIFT) s.Include(ssShift);
+  if (keys & MK_CONTROL) s.Include(ssCtrl);
+  if (keys & MK_LBUTTON) s.Include(ssLeft);
+  if (keys & MK_RBUTTON) s.Include(ssRight);
+  if (keys & MK_MBUTTON) s.Include(ssMiddle);
+  if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+  return s;
+}
+
+TShiftState KeyDataToShiftState(LPARAM keyData) {
+  TShiftState s;
+  if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+  if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+  // Bit 29 is the context code: Alt held with the key.
+  if (keyData & 0x20000000) s.Include(ssAlt);
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// TSizeConstraints
+
+void TSizeConstraints::Assign(TPersistent* source) {
+  if (auto* c = dynamic_cast<TSizeConstraints*>(source)) {
+    FMinWidth = c->FMinWidth;
+    FMinHeight = c->FMinHeight;
+    FMaxWidth = c->FMaxWidth;
+    FMaxHeight = c->FMaxHeight;
+    Change();
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TSizeConstraints::SetMinWidth(Integer value) {
+  if (value == FMinWidth) return;
+  FMinWidth = value;
+  if (FMaxWidth > 0 && FMinWidth > FMaxWidth) FMaxWidth = FMinWidth;
+  Change();
+}
+void TSizeConstraints::SetMinHeight(Integer value) {
+  if (value == FMinHeight) return;
+  FMinHeight = value;
+  if (FMaxHeight > 0 && FMinHeight > FMaxHeight) FMaxHeight = FMinHeight;
+  Change();
+}
+void TSizeConstraints::SetMaxWidth(Integer value) {
+  if (value == FMaxWidth) return;
+  FMaxWidth = value;
+  if (FMaxWidth > 0 && FMinWidth > FMaxWidth) FMinWidth = FMaxWidth;
+  Change();
+}
+void TSizeConstraints::SetMaxHeight(Integer value) {
+  if (value == FMaxHeight) return;
+  FMaxHeight = value;
+  if (FMaxHeight > 0 && FMinHeight > FMaxHeight) FMinHeight = FMaxHeight;
+  Change();
+}
+
+void TSizeConstraints::Change() {
+  // The control takes the new limits at once.
+  if (FControl && !FControl->ComponentState().Contains(csLoading))
+    FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+  if (OnChange) OnChange(this);
+}
+
+// ---------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+  WindowProc = [this](TMessage& m) { WndProc(m); };
+  FAnchors = TAnchors{akLeft, akTop};
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FFont = NewObject<TFont>();
+  FFont->OnChange = TNotifyDelegate(this, &TControl::FontChanged);
+  FConstraints = NewObject<TSizeConstraints>(this);
+}
+
+TControl::~TControl() {
+  FreeObject(FConstraints);
+  FreeObject(FFont);
+}
+
+void TControl::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  if (DragObjectNow() && DragControlIs(this)) CancelDrag();
+  ControlGone(this);
+  // Leaving the parent while the control is still whole lets the parent
+  // realign and repaint through virtual calls.
+  if (FParent) SetParent(nullptr);
+}
+
+void TControl::SetName(const String& value) {
+  // A control whose caption still shows its name follows a rename, as a
+  // designer expects.
+  const bool follow = FControlStyle.Contains(csSetCaption) && Name() == GetText() && !ComponentState().Contains(csLoading);
+  TComponent::SetName(value);
+  if (follow) SetText(value);
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (FParent) {
+    if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+    if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
+    if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+  }
+  UpdateAnchorRules();
+  RequestAlign();
+}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+  TMessage m{msg, wParam, lParam, 0};
+  WindowProc(m);
+  return m.Result;
+}
+
+void TControl::DefaultHandler(TMessage& message) {
+  switch (message.Msg) {
+    case WM_GETTEXT: {
+      // A graphic control answers its text as a window would.
+      const String& t = FText;
+      auto* buf = reinterpret_cast<Char*>(message.LParam);
+      const size_t max = message.WParam;
+      if (!buf || max == 0) {
+        message.Result = 0;
+        break;
+      }
+      const size_t n = std::min(t.size(), max - 1);
+      std::copy_n(t.data(), n, buf);
+      buf[n] = 0;
+      message.Result = static_cast<LRESULT>(n);
+      break;
+    }
+    case WM_GETTEXTLENGTH:
+      message.Result = static_cast<LRESULT>(FText.size());
+      break;
+    case WM_SETTEXT:
+      FText = message.LParam ? String(reinterpret_cast<const Char*>(message.LParam)) : String();
+      message.Result = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void TControl::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_LBUTTONDOWN:
+      WMMouse(message, mbLeft, true, false);
+      return;
+    case WM_RBUTTONDOWN:
+      WMMouse(message, mbRight, true, false);
+      return;
+    case WM_MBUTTONDOWN:
+      WMMouse(message, mbMiddle, true, false);
+      return;
+    case WM_LBUTTONDBLCLK:
+      WMMouse(message, mbLeft, true, true);
+      return;
+    case WM_RBUTTONDBLCLK:
+      WMMouse(message, mbRight, true, true);
+      return;
+    case WM_MBUTTONDBLCLK:
+      WMMouse(message, mbMiddle, true, true);
+      return;
+    case WM_LBUTTONUP:
+      WMMouse(message, mbLeft, false, false);
+      return;
+    case WM_RBUTTONUP:
+      WMMouse(message, mbRight, false, false);
+      return;
+    case WM_MBUTTONUP:
+      WMMouse(message, mbMiddle, false, false);
+      return;
+    case WM_MOUSEMOVE: {
+      const TPoint p = MousePoint(message.LParam);
+      MouseMove(KeysToShiftState(static_cast<WORD>(message.WParam)), p.X, p.Y);
+      break;
+    }
+    case WM_WINDOWPOSCHANGED:
+      // What a graphic control hears after SetBounds: only the size matters.
+      if (!dynamic_cast<TWinControl*>(this)) Resize();
+      break;
+    case CM_MOUSEENTER:
+      if (message.LParam == 0 || message.LParam == reinterpret_cast<LPARAM>(this)) {
+        FMouseInControl = true;
+        if (OnMouseEnter) OnMouseEnter(this);
+      }
+      if (FParent) FParent->Perform(CM_MOUSEENTER, 0, message.LParam ? message.LParam : reinterpret_cast<LPARAM>(this));
+      return;
+    case CM_MOUSELEAVE:
+      if (message.LParam == 0 || message.LParam == reinterpret_cast<LPARAM>(this)) {
+        FMouseInControl = false;
+        if (OnMouseLeave) OnMouseLeave(this);
+      }
+      if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, message.LParam ? message.LParam : reinterpret_cast<LPARAM>(this));
+      return;
+    case CM_MOUSEWHEEL:
+      CMMouseWheel(message);
+      return;
+    case CM_DRAG:
+      CMDrag(message);
+      return;
+    case CM_HITTEST:
+      message.Result = 1;  // HTCLIENT
+      return;
+    case CM_VISIBLECHANGED:
+      if (!dynamic_cast<TWinControl*>(this)) {
+        // A graphic control's area on its parent must be painted again.
+        if (FParent && FParent->HandleAllocated()) {
+          const RECT r{FLeft, FTop, FLeft + FWidth, FTop + FHeight};
+          InvalidateRect(FParent->Handle(), &r, TRUE);
+        }
+      }
+      break;
+    case CM_ENABLEDCHANGED:
+    case CM_TEXTCHANGED:
+      Invalidate();
+      break;
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
+      Invalidate();
+      break;
+    case CM_PARENTCOLORCHANGED:
+      if (FParentColor && FParent) {
+        const TColor c = message.WParam ? static_cast<TColor>(message.LParam) : FParent->Color();
+        SetColor(c);
+        FParentColor = true;
+      }
+      return;
+    case CM_PARENTFONTCHANGED:
+      if (FParentFont && FParent) {
+        FFont->Assign(FParent->Font());
+        FParentFont = true;
+      }
+      return;
+    case CM_PARENTSHOWHINTCHANGED:
+      if (FParentShowHint && FParent) {
+        if (FShowHint != FParent->ShowHint()) {
+          FShowHint = FParent->ShowHint();
+          Perform(CM_SHOWHINTCHANGED, 0, 0);
+        }
+      }
+      return;
+    default:
+      break;
+  }
+  DefaultHandler(message);
+}
+
+void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl) {
+  const TPoint p = MousePoint(message.LParam);
+  TShiftState shift = KeysToShiftState(static_cast<WORD>(message.WParam));
+  if (down) {
+    if (dbl && !FControlStyle.Contains(csDoubleClicks)) dbl = false;
+    if (dbl) {
+      shift.Include(ssDouble);
+      if (button == mbLeft) DblClick();
+    }
+    if (button == mbLeft) {
+      if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+      if (FControlStyle.Contains(csClickEvents) && !dbl) FControlState.Include(csClicked);
+      if (FDragMode == dmAutomatic && FDragKind == dkDrag && !dbl) {
+        BeginDrag(false);
+        FControlState.Include(csLButtonDown);
+        MouseDown(button, shift, p.X, p.Y);
+        return;
+      }
+      FControlState.Include(csLButtonDown);
+    }
+    MouseDown(button, shift, p.X, p.Y);
+    return;
+  }
+  if (button == mbLeft) {
+    FControlState.Exclude(csLButtonDown);
+    if (MouseCapture()) SetMouseCapture(false);
+    if (FControlState.Contains(csClicked)) {
+      FControlState.Exclude(csClicked);
+      const TRect cr = ClientRect();
+      if (p.X >= cr.Left && p.X < cr.Right && p.Y >= cr.Top && p.Y < cr.Bottom) Click();
+    }
+  }
+  MouseUp(button, shift, p.X, p.Y);
+  // A right click with nothing handling it opens the control's menu; the
+  // menu unit listens for it on WM_CONTEXTMENU.
+  if (button == mbRight && message.Result == 0 && FPopupMenu) {
+    const TPoint sp = ClientToScreen(p);
+    if (HWND w = GetDeviceContextWindow()) SendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), PointToLParam(sp));
+  }
+}
+
+void TControl::CMMouseWheel(TMessage& message) {
+  const TShiftState shift = KeysToShiftState(LoWord(static_cast<LPARAM>(message.WParam)));
+  const auto delta = static_cast<int16_t>(HiWord(static_cast<LPARAM>(message.WParam)));
+  message.Result = DoMouseWheel(shift, delta, MousePoint(message.LParam)) ? 1 : 0;
+  if (message.Result == 0 && FParent) message.Result = FParent->Perform(CM_MOUSEWHEEL, message.WParam, message.LParam);
+}
+
+bool TControl::DoMouseWheel(TShiftState shift, Integer wheelDelta, TPoint mousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+  return handled;
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+void TControl::MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+void TControl::MouseMove(TShiftState shift, Integer x, Integer y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+HWND TControl::GetDeviceContextWindow() { return FParent ? FParent->Handle() : nullptr; }
+
+bool TControl::MouseCapture() { return CaptureControl() == this; }
+
+void TControl::SetMouseCapture(bool value) {
+  if (MouseCapture() == value) return;
+  if (value)
+    SetCaptureControl(this);
+  else
+    SetCaptureControl(nullptr);
+}
+
+// --- Geometry ---------------------------------------------------------------
+
+void TControl::ConstrainedResize(Integer& newWidth, Integer& newHeight) {
+  const TSizeConstraints* c = FConstraints;
+  if (c->MaxWidth() > 0 && newWidth > c->MaxWidth()) newWidth = c->MaxWidth();
+  if (c->MinWidth() > 0 && newWidth < c->MinWidth()) newWidth = c->MinWidth();
+  if (c->MaxHeight() > 0 && newHeight > c->MaxHeight()) newHeight = c->MaxHeight();
+  if (c->MinHeight() > 0 && newHeight < c->MinHeight()) newHeight = c->MinHeight();
+}
+
+bool TControl::CanResize(Integer& newWidth, Integer& newHeight) {
+  bool resize = true;
+  if (OnCanResize) OnCanResize(this, newWidth, newHeight, resize);
+  return resize;
+}
+
+bool TControl::CanAutoSize(Integer&, Integer&) { return false; }
+
+void TControl::DoAutoSize() {
+  Integer w = FWidth, h = FHeight;
+  if (CanAutoSize(w, h)) SetBounds(FLeft, FTop, w, h);
+}
+
+void TControl::AdjustSize() {
+  if (FAutoSize && !ComponentState().Contains(csLoading)) DoAutoSize();
+}
+
+void TControl::SetAutoSize(bool value) {
+  if (FAutoSize == value) return;
+  FAutoSize = value;
+  AdjustSize();
+}
+
+void TControl::CheckNewSize(Integer& aWidth, Integer& aHeight) {
+  if (ComponentState().Contains(csLoading)) return;
+  ConstrainedResize(aWidth, aHeight);
+  if ((aWidth != FWidth || aHeight != FHeight) && !CanResize(aWidth, aHeight)) {
+    aWidth = FWidth;
+    aHeight = FHeight;
+  }
+}
+
+void TControl::SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight) {
+  CheckNewSize(aWidth, aHeight);
+  if (aLeft == FLeft && aTop == FTop && aWidth == FWidth && aHeight == FHeight) return;
+  Invalidate();
+  FLeft = aLeft;
+  FTop = aTop;
+  FWidth = aWidth;
+  FHeight = aHeight;
+  UpdateAnchorRules();
+  Invalidate();
+  Perform(WM_WINDOWPOSCHANGED, 0, 0);
+  RequestAlign();
+}
+
+void TControl::UpdateBoundsRect(const TRect& r) {
+  FLeft = r.Left;
+  FTop = r.Top;
+  FWidth = r.Width();
+  FHeight = r.Height();
+  UpdateAnchorRules();
+}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+void TControl::UpdateAnchorRules() {
+  if (!FParent || ComponentState().Contains(csLoading) || FParent->FControlState.Contains(csAligning)) return;
+  // Distances kept against the parent's client size, so that a resize of
+  // the parent can keep the anchored edges where they were.
+  const TRect pr = FParent->ClientRect();
+  FOriginalParentSize = Point(pr.Width(), pr.Height());
+  FAnchorRules = Point(FLeft, FTop);
+  FAnchorWidth = FWidth;
+  FAnchorHeight = FHeight;
+}
+
+void TControl::SetClientWidth(Integer value) { SetClientSize(value, ClientHeight()); }
+void TControl::SetClientHeight(Integer value) { SetClientSize(ClientWidth(), value); }
+void TControl::SetClientSize(Integer w, Integer h) {
+  const TRect cr = ClientRect();
+  SetBounds(FLeft, FTop, FWidth - cr.Width() + w, FHeight - cr.Height() + h);
+}
+
+TRect TControl::ClientRect() { return Rect(0, 0, FWidth, FHeight); }
+
+TPoint TControl::ClientOrigin() {
+  if (!FParent) return Point(FLeft, FTop);
+  TPoint p = FParent->ClientOrigin();
+  return Point(p.X + FLeft, p.Y + FTop);
+}
+
+TPoint TControl::ClientToScreen(const TPoint& point) {
+  const TPoint o = ClientOrigin();
+  return Point(point.X + o.X, point.Y + o.Y);
+}
+
+TPoint TControl::ScreenToClient(const TPoint& point) {
+  const TPoint o = ClientOrigin();
+  return Point(point.X - o.X, point.Y - o.Y);
+}
+
+TPoint TControl::ClientToParent(const TPoint& point, TWinControl* parent) {
+  if (!parent) parent = FParent;
+  if (!parent) throw EInvalidOperation(Format(u"Control '%s' has no parent window", {Name()}));
+  TPoint p = point;
+  for (TControl* c = this; c != parent; c = c->FParent) {
+    if (!c->FParent) throw EInvalidOperation(Format(u"'%s' is not a parent of '%s'", {parent->Name(), Name()}));
+    p.X += c->FLeft;
+    p.Y += c->FTop;
+  }
+  return p;
+}
+
+TPoint TControl::ParentToClient(const TPoint& point, TWinControl* parent) {
+  const TPoint o = ClientToParent(Point(0, 0), parent);
+  return Point(point.X - o.X, point.Y - o.Y);
+}
+
+void TControl::SetAlign(TAlign value) {
+  if (FAlign == value) return;
+  const TAlign old = FAlign;
+  FAlign = value;
+  // Aligned edges follow their parent; the others stay as anchored.
+  switch (value) {
+    case alTop: FAnchors = TAnchors{akLeft, akTop, akRight}; break;
+    case alBottom: FAnchors = TAnchors{akLeft, akRight, akBottom}; break;
+    case alLeft: FAnchors = TAnchors{akLeft, akTop, akBottom}; break;
+    case alRight: FAnchors = TAnchors{akTop, akRight, akBottom}; break;
+    case alClient: FAnchors = TAnchors{akLeft, akTop, akRight, akBottom}; break;
+    default:
+      if (old != alNone) FAnchors = TAnchors{akLeft, akTop};
+      break;
+  }
+  RequestAlign();
+}
+
+void TControl::SetAnchors(TAnchors value) {
+  if (FAnchors == value) return;
+  FAnchors = value;
+  UpdateAnchorRules();
+}
+
+void TControl::RequestAlign() {
+  if (FParent) FParent->AlignControl(this);
+}
+
+void TControl::SetZOrder(bool topMost) {
+  if (!FParent) return;
+  auto& list = FParent->FControls;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  if (topMost)
+    list.push_back(this);
+  else
+    list.insert(list.begin(), this);
+  Invalidate();
+}
+
+void TControl::BringToFront() { SetZOrder(true); }
+void TControl::SendToBack() { SetZOrder(false); }
+
+// --- State -------------------------------------------------------------------
+
+void TControl::SetVisible(bool value) {
+  if (FVisible == value) return;
+  VisibleChanging();
+  FVisible = value;
+  Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
+  RequestAlign();
+}
+
+bool TControl::Showing() { return FVisible && (!FParent || FParent->Showing()); }
+
+void TControl::SetEnabled(bool value) {
+  if (FEnabled == value) return;
+  FEnabled = value;
+  Perform(CM_ENABLEDCHANGED, 0, 0);
+}
+
+void TControl::SetParentValue(TWinControl* value) { FParent = value; }
+
+void TControl::SetParent(TWinControl* value) {
+  if (FParent == value) return;
+  if (value == this) throw EInvalidOperation(u"A control cannot have itself as its parent");
+  if (FParent) FParent->RemoveControl(this);
+  if (value) value->InsertControl(this);
+}
+
+TComponent* TControl::GetParentComponent() { return FParent; }
+void TControl::SetParentComponent(TComponent* value) {
+  if (auto* w = dynamic_cast<TWinControl*>(value)) SetParent(w);
+}
+
+String TControl::GetText() { return FText; }
+
+Integer TControl::GetTextLen() { return static_cast<Integer>(GetText().size()); }
+
+void TControl::SetText(const String& value) {
+  if (GetText() == value) return;
+  SetTextValue(value);
+  Perform(CM_TEXTCHANGED, 0, 0);
+}
+
+void TControl::SetTextValue(const String& value) { FText = value; }
+
+void TControl::SetColor(TColor value) {
+  if (FColor == value) {
+    FParentColor = false;
+    return;
+  }
+  FColor = value;
+  FParentColor = false;
+  Perform(CM_COLORCHANGED, 0, 0);
+}
+
+TColor TControl::ParentColorValue() { return FParent ? FParent->Color() : FColor; }
+
+void TControl::SetParentColor(bool value) {
+  if (FParentColor == value) return;
+  FParentColor = value;
+  if (value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+}
+
+void TControl::FontChanged(TObject*) {
+  FParentFont = false;
+  Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TControl::SetParentFont(bool value) {
+  if (FParentFont == value) return;
+  FParentFont = value;
+  if (value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTFONTCHANGED, 0, 0);
+}
+
+void TControl::SetShowHint(bool value) {
+  if (FShowHint == value && !FParentShowHint) return;
+  FShowHint = value;
+  FParentShowHint = false;
+  Perform(CM_SHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetParentShowHint(bool value) {
+  if (FParentShowHint == value) return;
+  FParentShowHint = value;
+  if (value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetCursor(TCursor value) {
+  if (FCursor == value) return;
+  FCursor = value;
+  Perform(CM_CURSORCHANGED, 0, 0);
+}
+
+void TControl::SetPopupMenu(TComponent* value) {
+  if (FPopupMenu == value) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = value;
+  if (value) value->FreeNotification(this);
+}
+
+// --- Painting ----------------------------------------------------------------
+
+void TControl::Invalidate() {
+  if (!FVisible || !FParent || !FParent->HandleAllocated()) return;
+  const RECT r{FLeft, FTop, FLeft + FWidth, FTop + FHeight};
+  InvalidateRect(FParent->Handle(), &r, !FControlStyle.Contains(csOpaque));
+}
+
+void TControl::Update() {
+  if (FParent) FParent->Update();
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
+}

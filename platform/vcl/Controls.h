@@ -1,0 +1,823 @@
+#pragma once
+// Controls: the base of everything that sits on a form. TControl has bounds,
+// alignment, the parent chain, the mouse and the class library's internal
+// messages; TWinControl owns a window of the window layer and its children;
+// TCustomControl paints through a canvas on its own window, TGraphicControl
+// on its parent's. The class library's drag and drop and the hint window
+// live here too, as both are made of controls and their messages.
+
+#include <functional>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/win/WinUser.h"
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+class TDragObject;
+
+// ---------------------------------------------------------------------------
+// Messages
+
+// A message as the class library's procedures see it.
+struct TMessage {
+  UINT Msg = 0;
+  WPARAM WParam = 0;
+  LPARAM LParam = 0;
+  LRESULT Result = 0;
+};
+using TWndMethod = std::function<void(TMessage& Message)>;
+
+// The class library's own messages, numbered as its documentation numbers
+// them, so that code sending them by value means the same.
+constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_ACTIVATE = CM_BASE + 0, CM_DEACTIVATE = CM_BASE + 1, CM_GOTFOCUS = CM_BASE + 2,
+               CM_LOSTFOCUS = CM_BASE + 3, CM_CANCELMODE = CM_BASE + 4, CM_DIALOGKEY = CM_BASE + 5,
+               CM_DIALOGCHAR = CM_BASE + 6, CM_FOCUSCHANGED = CM_BASE + 7, CM_PARENTFONTCHANGED = CM_BASE + 8,
+               CM_PARENTCOLORCHANGED = CM_BASE + 9, CM_HITTEST = CM_BASE + 10, CM_VISIBLECHANGED = CM_BASE + 11,
+               CM_ENABLEDCHANGED = CM_BASE + 12, CM_COLORCHANGED = CM_BASE + 13, CM_FONTCHANGED = CM_BASE + 14,
+               CM_CURSORCHANGED = CM_BASE + 15, CM_CTL3DCHANGED = CM_BASE + 16,
+               CM_PARENTCTL3DCHANGED = CM_BASE + 17, CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19,
+               CM_MOUSELEAVE = CM_BASE + 20, CM_MENUCHANGED = CM_BASE + 21, CM_APPKEYDOWN = CM_BASE + 22,
+               CM_APPSYSCOMMAND = CM_BASE + 23, CM_BUTTONPRESSED = CM_BASE + 24,
+               CM_SHOWINGCHANGED = CM_BASE + 25, CM_ENTER = CM_BASE + 26, CM_EXIT = CM_BASE + 27,
+               CM_DESIGNHITTEST = CM_BASE + 28, CM_ICONCHANGED = CM_BASE + 29, CM_WANTSPECIALKEY = CM_BASE + 30,
+               CM_INVOKEHELP = CM_BASE + 31, CM_WINDOWHOOK = CM_BASE + 32, CM_RELEASE = CM_BASE + 33,
+               CM_SHOWHINTCHANGED = CM_BASE + 34, CM_PARENTSHOWHINTCHANGED = CM_BASE + 35,
+               CM_SYSCOLORCHANGE = CM_BASE + 36, CM_WININICHANGE = CM_BASE + 37, CM_FONTCHANGE = CM_BASE + 38,
+               CM_TIMECHANGE = CM_BASE + 39, CM_TABSTOPCHANGED = CM_BASE + 40, CM_UIACTIVATE = CM_BASE + 41,
+               CM_UIDEACTIVATE = CM_BASE + 42, CM_DOCWINDOWACTIVATE = CM_BASE + 43,
+               CM_CONTROLLISTCHANGE = CM_BASE + 44, CM_GETDATALINK = CM_BASE + 45, CM_CHILDKEY = CM_BASE + 46,
+               CM_DRAG = CM_BASE + 47, CM_HINTSHOW = CM_BASE + 48, CM_DIALOGHANDLE = CM_BASE + 49,
+               CM_ISTOOLCONTROL = CM_BASE + 50, CM_RECREATEWND = CM_BASE + 51, CM_INVALIDATE = CM_BASE + 52,
+               CM_SYSFONTCHANGED = CM_BASE + 53, CM_CONTROLCHANGE = CM_BASE + 54, CM_CHANGED = CM_BASE + 55,
+               CM_DOCKCLIENT = CM_BASE + 56, CM_UNDOCKCLIENT = CM_BASE + 57, CM_FLOAT = CM_BASE + 58,
+               CM_BORDERCHANGED = CM_BASE + 59, CM_BIDIMODECHANGED = CM_BASE + 60,
+               CM_PARENTBIDIMODECHANGED = CM_BASE + 61, CM_ALLCHILDRENFLIPPED = CM_BASE + 62,
+               CM_ACTIONUPDATE = CM_BASE + 63, CM_ACTIONEXECUTE = CM_BASE + 64, CM_HINTSHOWPAUSE = CM_BASE + 65,
+               CM_DOCKNOTIFICATION = CM_BASE + 66, CM_MOUSEWHEEL = CM_BASE + 67, CM_ISSHORTCUT = CM_BASE + 68,
+               CM_INVALIDATEDOCKHOST = CM_BASE + 70, CM_SETACTIVECONTROL = CM_BASE + 71,
+               CM_POPUPHWNDDESTROY = CM_BASE + 72, CM_CREATEPOPUP = CM_BASE + 73, CM_DESTROYHANDLE = CM_BASE + 74,
+               CM_MOUSEACTIVATE = CM_BASE + 75, CM_CONTROLLISTCHANGING = CM_BASE + 76,
+               CM_BUFFEREDPRINTCLIENT = CM_BASE + 77, CM_UNTHEMECONTROL = CM_BASE + 78,
+               CM_DOUBLEBUFFEREDCHANGED = CM_BASE + 79, CM_PARENTDOUBLEBUFFEREDCHANGED = CM_BASE + 80;
+
+// Notifications a parent reflects back to the child they are about.
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_CHARTOITEM = CN_BASE + WM_CHARTOITEM, CN_COMMAND = CN_BASE + WM_COMMAND,
+               CN_COMPAREITEM = CN_BASE + WM_COMPAREITEM, CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN,
+               CN_CTLCOLORDLG = CN_BASE + WM_CTLCOLORDLG, CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT,
+               CN_CTLCOLORLISTBOX = CN_BASE + WM_CTLCOLORLISTBOX, CN_CTLCOLORMSGBOX = CN_BASE + WM_CTLCOLORMSGBOX,
+               CN_CTLCOLORSCROLLBAR = CN_BASE + WM_CTLCOLORSCROLLBAR,
+               CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC, CN_DELETEITEM = CN_BASE + WM_DELETEITEM,
+               CN_DRAWITEM = CN_BASE + WM_DRAWITEM, CN_HSCROLL = CN_BASE + WM_HSCROLL,
+               CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM, CN_PARENTNOTIFY = CN_BASE + WM_PARENTNOTIFY,
+               CN_VKEYTOITEM = CN_BASE + WM_VKEYTOITEM, CN_VSCROLL = CN_BASE + WM_VSCROLL,
+               CN_KEYDOWN = CN_BASE + WM_KEYDOWN, CN_KEYUP = CN_BASE + WM_KEYUP, CN_CHAR = CN_BASE + WM_CHAR,
+               CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN, CN_SYSCHAR = CN_BASE + WM_SYSCHAR,
+               CN_NOTIFY = CN_BASE + WM_NOTIFY;
+
+// CM_DRAG's WParam.
+enum TDragMessage : uint8_t { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
+// CM_DRAG's LParam points at one of these.
+struct TDragRec {
+  TPoint Pos;
+  TDragObject* Source = nullptr;
+  void* Target = nullptr;
+  bool Docking = false;
+};
+
+// ---------------------------------------------------------------------------
+// Kinds and sets
+
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
+template <>
+struct TSetTraits<TAnchorKind> {
+  static constexpr int Count = 4;
+};
+using TAnchors = TSet<TAnchorKind>;
+
+enum TControlStyleItem : uint8_t {
+  csAcceptsControls,
+  csCaptureMouse,
+  csDesignInteractive,
+  csClickEvents,
+  csFramed,
+  csSetCaption,
+  csOpaque,
+  csDoubleClicks,
+  csFixedWidth,
+  csFixedHeight,
+  csNoDesignVisible,
+  csReplicatable,
+  csNoStdEvents,
+  csDisplayDragImage,
+  csReflector,
+  csActionClient,
+  csMenuEvents,
+  csNeedsBorderPaint,
+  csParentBackground,
+  csPannable,
+  csAlignWithMargins,
+  csGestures,
+  csPaintBlackOpaqueOnGlass,
+  csOverrideStylePaint,
+};
+template <>
+struct TSetTraits<TControlStyleItem> {
+  static constexpr int Count = 24;
+};
+using TControlStyle = TSet<TControlStyleItem>;
+
+enum TControlStateItem : uint8_t {
+  csLButtonDown,
+  csClicked,
+  csPalette,
+  csReadingState,
+  csAlignmentNeeded,
+  csFocusing,
+  csCreating,
+  csPaintCopy,
+  csCustomPaint,
+  csDestroyingHandle,
+  csDocking,
+  csDesignerHide,
+  csPanning,
+  csRecreating,
+  csAligning,
+  csGlassPaint,
+  csPrintClient,
+};
+template <>
+struct TSetTraits<TControlStateItem> {
+  static constexpr int Count = 17;
+};
+using TControlState = TSet<TControlStateItem>;
+
+enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+template <>
+struct TSetTraits<TShiftStateItem> {
+  static constexpr int Count = 7;
+};
+using TShiftState = TSet<TShiftStateItem>;
+
+enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+enum TDragMode : uint8_t { dmManual, dmAutomatic };
+enum TDragKind : uint8_t { dkDrag, dkDock };
+enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+
+using TCursor = int16_t;
+// The standard cursors; registered ones take positive numbers.
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSize = -22,
+                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
+                  crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
+                  crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
+                  crHandPoint = -21, crSizeAll = -22;
+
+// Shift state from a mouse message's key flags and from the keyboard.
+TShiftState KeysToShiftState(WORD keys);
+TShiftState KeyDataToShiftState(LPARAM keyData);
+
+// ---------------------------------------------------------------------------
+// Events
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
+using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+using TCanResizeEvent = std::function<void(TObject* Sender, Integer& NewWidth, Integer& NewHeight, bool& Resize)>;
+using TAlignPositionEvent = std::function<void(TWinControl* Sender, TControl* Control, Integer& NewLeft,
+                                               Integer& NewTop, Integer& NewWidth, Integer& NewHeight,
+                                               TRect& AlignRect)>;
+
+// ---------------------------------------------------------------------------
+// Size constraints
+
+class TSizeConstraints : public TPersistent {
+  QM_CLASS(TSizeConstraints, TPersistent)
+ public:
+  explicit TSizeConstraints(TControl* control) : FControl(control) {}
+  void Assign(TPersistent* source) override;
+  Integer MinWidth() const { return FMinWidth; }
+  Integer MinHeight() const { return FMinHeight; }
+  Integer MaxWidth() const { return FMaxWidth; }
+  Integer MaxHeight() const { return FMaxHeight; }
+  // 0 means no limit; a maximum below the minimum lifts the minimum to it.
+  void SetMinWidth(Integer value);
+  void SetMinHeight(Integer value);
+  void SetMaxWidth(Integer value);
+  void SetMaxHeight(Integer value);
+  TNotifyEvent OnChange;
+
+ private:
+  void Change();
+  TControl* FControl;
+  Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+};
+
+// ---------------------------------------------------------------------------
+// TControl
+
+class TControl : public TComponent {
+  QM_CLASS(TControl, TComponent)
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+  void BeforeDestruction() override;
+
+  // Geometry, in the parent's client coordinates.
+  Integer Left() const { return FLeft; }
+  Integer Top() const { return FTop; }
+  Integer Width() const { return FWidth; }
+  Integer Height() const { return FHeight; }
+  void SetLeft(Integer value) { SetBounds(value, FTop, FWidth, FHeight); }
+  void SetTop(Integer value) { SetBounds(FLeft, value, FWidth, FHeight); }
+  void SetWidth(Integer value) { SetBounds(FLeft, FTop, value, FHeight); }
+  void SetHeight(Integer value) { SetBounds(FLeft, FTop, FWidth, value); }
+  TRect BoundsRect() const { return Rect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  virtual void SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight);
+  Integer ClientWidth() { return ClientRect().Right; }
+  Integer ClientHeight() { return ClientRect().Bottom; }
+  void SetClientWidth(Integer value);
+  void SetClientHeight(Integer value);
+  void SetClientSize(Integer w, Integer h);
+  virtual TRect ClientRect();
+  TPoint ClientOrigin();
+
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign value);
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors value);
+  TSizeConstraints* Constraints() const { return FConstraints; }
+  void SetConstraints(TSizeConstraints* value) { FConstraints->Assign(value); }
+  bool AutoSize() const { return FAutoSize; }
+  virtual void SetAutoSize(bool value);
+
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible and every parent up to a window that shows.
+  virtual bool Showing();
+  virtual bool Enabled() const { return FEnabled; }
+  virtual void SetEnabled(bool value);
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* value);
+  bool HasParent() override { return FParent != nullptr; }
+  TComponent* GetParentComponent() override;
+  void SetParentComponent(TComponent* value) override;
+
+  String Caption() { return GetText(); }
+  void SetCaption(const String& value) { SetText(value); }
+  String Text() { return GetText(); }
+  void SetText(const String& value);
+  Integer GetTextLen();
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool value);
+  TFont* Font() const { return FFont; }
+  void SetFont(TFont* value) { FFont->Assign(value); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool value);
+
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& value) { FHint = value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool value);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool value);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor value);
+  // The menu shown on a right click; the menus themselves come with the
+  // menu unit, so here it is only a reference.
+  TComponent* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TComponent* value);
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer value) { FHelpContext = value; }
+  const String& HelpKeyword() const { return FHelpKeyword; }
+  void SetHelpKeyword(const String& value) { FHelpKeyword = value; }
+
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode value) { FDragMode = value; }
+  TDragKind DragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind value) { FDragKind = value; }
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor value) { FDragCursor = value; }
+  // Starts dragging this control: at once, or once the mouse has moved
+  // `threshold` pixels (-1: the mouse's drag threshold).
+  void BeginDrag(bool immediate, Integer threshold = -1);
+  void EndDrag(bool drop);
+  bool Dragging();
+
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle value) { FControlStyle = value; }
+  TControlState ControlState() const { return FControlState; }
+  void SetControlState(TControlState value) { FControlState = value; }
+
+  // What every message to the control goes through; code may replace it
+  // (keeping the previous one to call) to watch or change messages.
+  TWndMethod WindowProc;
+  LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam);
+  template <class T>
+    requires std::is_base_of_v<TObject, T>
+  LRESULT Perform(UINT msg, WPARAM wParam, T* object) {
+    return Perform(msg, wParam, reinterpret_cast<LPARAM>(object));
+  }
+
+  virtual void Invalidate();
+  void Repaint();
+  virtual void Refresh() { Repaint(); }
+  virtual void Update();
+  void BringToFront();
+  void SendToBack();
+
+  TPoint ClientToScreen(const TPoint& point);
+  TPoint ScreenToClient(const TPoint& point);
+  TPoint ClientToParent(const TPoint& point, TWinControl* parent = nullptr);
+  TPoint ParentToClient(const TPoint& point, TWinControl* parent = nullptr);
+
+  // Whether the control takes the mouse at a point of its client area.
+  bool MouseCapture();
+  void SetMouseCapture(bool value);
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TMouseWheelEvent OnMouseWheel;
+  TNotifyEvent OnResize;
+  TCanResizeEvent OnCanResize;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
+
+  // Handles the message: what WindowProc points at.
+  virtual void WndProc(TMessage& message);
+  // Where a message nothing handled ends.
+  virtual void DefaultHandler(TMessage& message);
+
+  virtual void Click();
+  virtual void DblClick();
+  // Tells the control (and, on a form, the message loop) that a drag ended
+  // on `target` at a point of its client area.
+  virtual void DoEndDrag(TObject* target, Integer x, Integer y);
+  virtual void DragDrop(TObject* source, Integer x, Integer y);
+  virtual void DragOver(TObject* source, Integer x, Integer y, TDragState state, bool& accept);
+
+  // The control's own text; windowed controls keep it in the window.
+  virtual String GetText();
+  void SetTextBuf(const String& value) { SetText(value); }
+
+ protected:
+  void Loaded() override;
+  virtual void SetName(const String& value) override;
+  virtual void Changed() { Perform(CM_CHANGED, 0, this); }
+  virtual void SetParentValue(TWinControl* value);
+  virtual void RequestAlign();
+  virtual void Resize();
+  virtual bool CanResize(Integer& newWidth, Integer& newHeight);
+  virtual bool CanAutoSize(Integer& newWidth, Integer& newHeight);
+  void AdjustSize();
+  virtual void DoAutoSize();
+  void ConstrainedResize(Integer& newWidth, Integer& newHeight);
+  // The size a SetBounds may take: within the constraints, and the old one
+  // when OnCanResize refuses the new.
+  void CheckNewSize(Integer& aWidth, Integer& aHeight);
+  virtual void UpdateBoundsRect(const TRect& r);
+  virtual void SetZOrder(bool topMost);
+  virtual void VisibleChanging() {}
+  virtual void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y);
+  virtual void MouseMove(TShiftState shift, Integer x, Integer y);
+  virtual bool DoMouseWheel(TShiftState shift, Integer wheelDelta, TPoint mousePos);
+  virtual void DoStartDrag(TDragObject*& dragObject);
+  virtual void SetTextValue(const String& value);
+  virtual void FontChanged(TObject* sender);
+  virtual TColor ParentColorValue();
+  // The window the control's painting and mouse go through.
+  virtual HWND GetDeviceContextWindow();
+
+  TControlStyle FControlStyle;
+  TControlState FControlState;
+  Integer FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  // The size and anchor distances the parent last laid the control out at.
+  TPoint FAnchorRules;
+  Integer FAnchorWidth = 0, FAnchorHeight = 0;
+  TPoint FOriginalParentSize;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors;
+  bool FAutoSize = false;
+  bool FVisible = true;
+  bool FEnabled = true;
+  bool FParentColor = true;
+  bool FParentFont = true;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  bool FMouseInControl = false;
+  TWinControl* FParent = nullptr;
+  TColor FColor = clWindow;
+  TFont* FFont = nullptr;
+  TSizeConstraints* FConstraints = nullptr;
+
+ private:
+  friend class TWinControl;
+  friend class TDragObject;
+  void UpdateAnchorRules();
+  void WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl);
+  void CMDrag(TMessage& message);
+  void CMMouseWheel(TMessage& message);
+  String FText;
+  String FHint;
+  TCursor FCursor = crDefault;
+  TComponent* FPopupMenu = nullptr;
+  Integer FHelpContext = 0;
+  String FHelpKeyword;
+  TDragMode FDragMode = dmManual;
+  TDragKind FDragKind = dkDrag;
+  TCursor FDragCursor = crDrag;
+};
+
+// ---------------------------------------------------------------------------
+// Windowed controls
+
+struct TCreateParams {
+  String Caption;
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  Integer X = 0, Y = 0, Width = 0, Height = 0;
+  HWND WndParent = nullptr;
+  void* Param = nullptr;
+  WNDCLASSW WindowClass;
+  String WinClassName;
+};
+
+using TTabOrder = int16_t;
+
+class TWinControl : public TControl {
+  QM_CLASS(TWinControl, TControl)
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+  void BeforeDestruction() override;
+  // For a control that stands in a window it did not make (a plug-in's).
+  static TWinControl* CreateParented(HWND parentWindow);
+
+  HWND Handle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  void HandleNeeded();
+  void SetParent(TWinControl* value) override;
+  HWND ParentWindow() const { return FParentWindow; }
+  void SetParentWindow(HWND value);
+  // Destroys the window and makes it anew with the current parameters.
+  void RecreateWnd();
+
+  Integer ControlCount() const { return static_cast<Integer>(FControls.size()); }
+  TControl* Controls(Integer index) const { return FControls[static_cast<size_t>(index)]; }
+  bool ContainsControl(TControl* control);
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  TControl* ControlAtPos(const TPoint& pos, bool allowDisabled, bool allowWinControls = false);
+  TControl* FindChildControl(const String& controlName);
+  // Sends the message to every child until one answers it (Result != 0).
+  void Broadcast(TMessage& message);
+  void NotifyControls(UINT msg);
+
+  TTabOrder TabOrder();
+  void SetTabOrder(TTabOrder value);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool value);
+  // The windowed children in tab order.
+  void GetTabOrderList(std::vector<TWinControl*>& list);
+  TWinControl* FindNextControl(TWinControl* curControl, bool goForward, bool checkTabStop, bool checkParent);
+  void SelectNext(TWinControl* curControl, bool goForward, bool checkTabStop);
+
+  virtual bool CanFocus();
+  virtual bool Focused();
+  virtual void SetFocus();
+
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool value);
+  bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
+  void SetParentBackground(bool value);
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool value);
+  Integer BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(Integer value);
+  bool Showing() override { return FShowing; }
+  TRect ClientRect() override;
+
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+  void Realign();
+  bool AlignDisabled() const { return FAlignLevel != 0; }
+
+  void Invalidate() override;
+  void Update() override;
+  void Repaint() { TControl::Repaint(); }
+  void PaintTo(HDC dc, Integer x, Integer y);
+  void SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight) override;
+  String GetText() override;
+
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TAlignPositionEvent OnAlignPosition;
+
+  void WndProc(TMessage& message) override;
+  void DefaultHandler(TMessage& message) override;
+  // The window procedure the control's window had before the library's.
+  void DefWndProc(TMessage& message);
+  void MainWndProc(TMessage& message);
+
+  // Key handling as the application's loop drives it: each key message to
+  // a library window goes first to its control as CN_KEYDOWN/CN_CHAR/...;
+  // an answer of 1 means it was handled there.
+  virtual bool DoKeyDown(TMessage& message);
+  virtual bool DoKeyUp(TMessage& message);
+  virtual bool DoKeyPress(TMessage& message);
+
+ protected:
+  virtual void CreateParams(TCreateParams& params);
+  virtual void CreateWnd();
+  virtual void CreateWindowHandle(const TCreateParams& params);
+  virtual void CreateHandle();
+  virtual void DestroyWnd();
+  virtual void DestroyWindowHandle();
+  virtual void DestroyHandle();
+  virtual void CreateSubClass(TCreateParams& params, LPCWSTR controlClassName);
+  virtual void InitializeWnd() {}
+  virtual void AlignControls(TControl* aControl, TRect& rect);
+  virtual void AdjustClientRect(TRect& rect);
+  virtual bool CustomAlignInsertBefore(TControl*, TControl*) { return false; }
+  virtual void CustomAlignPosition(TControl* control, Integer& newLeft, Integer& newTop, Integer& newWidth,
+                                   Integer& newHeight, TRect& alignRect);
+  void AlignControl(TControl* aControl);
+  virtual void PaintWindow(HDC dc);
+  void PaintControls(HDC dc, TControl* first);
+  virtual void PaintHandler(TMessage& message);
+  virtual void KeyDown(Word& key, TShiftState shift);
+  virtual void KeyUp(Word& key, TShiftState shift);
+  virtual void KeyPress(Char& key);
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void SetZOrder(bool topMost) override;
+  void UpdateBoundsRect(const TRect& r) override;
+  void UpdateShowing();
+  void UpdateControlState();
+  virtual void ShowControl(TControl* control);
+  void SetTextValue(const String& value) override;
+  void FontChanged(TObject* sender) override;
+  HWND GetDeviceContextWindow() override { return Handle(); }
+  void SetWindowHandleValue(HWND h) { FHandle = h; }
+  TRect FAlignRectCache;
+
+ private:
+  friend class TControl;
+  friend class TDragObject;
+  friend LRESULT ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void WMPaint(TMessage& message);
+  void WMEraseBkgnd(TMessage& message);
+  void WMWindowPosChanged(TMessage& message);
+  void WMSetFocus(TMessage& message);
+  void WMKillFocus(TMessage& message);
+  void CNKeyDown(TMessage& message);
+  void CNChar(TMessage& message);
+  void CMDialogKey(TMessage& message);
+  void DoAlign(TAlign align, TRect& rect, TControl* aControl);
+  bool DoKeyDownOrUp(TMessage& message, bool down);
+  void UpdateUIState(WORD charCode) { (void)charCode; }
+  HWND FHandle = nullptr;
+  HWND FParentWindow = nullptr;
+  WNDPROC FDefWndProc = nullptr;
+  std::vector<TControl*> FControls;    // every child, in z-order (bottom first)
+  std::vector<TWinControl*> FTabList;  // windowed children in tab order
+  bool FTabStop = false;
+  bool FShowing = false;
+  bool FDoubleBuffered = false;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  Integer FBorderWidth = 0;
+  Integer FAlignLevel = 0;
+};
+
+// The window behind a handle when the class library made it; nil otherwise.
+TWinControl* FindControl(HWND handle);
+// The library control at a point of the screen.
+TControl* FindDragTarget(const TPoint& pos, bool allowDisabled);
+// The form (or the outermost windowed control) the control stands on.
+TCustomForm* GetParentForm(TControl* control, bool topForm = true);
+// The key-translation step of the application's loop: a key message for a
+// library window goes to its control as CN_KEYDOWN, CN_CHAR, ...; true when
+// the control handled it and it must not be dispatched.
+bool IsKeyMsg(MSG& msg);
+
+// ---------------------------------------------------------------------------
+// Painted controls
+
+// A canvas on a control's device context: made on demand, released when
+// the control paints again or the canvas is freed.
+class TControlCanvas : public TCanvas {
+  QM_CLASS(TControlCanvas, TCanvas)
+ public:
+  TControlCanvas() = default;
+  ~TControlCanvas() override;
+  void FreeHandle();
+  void UpdateTextFlags() {}
+  TControl* Control() const { return FControl; }
+  void SetControl(TControl* value);
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  TControl* FControl = nullptr;
+  HDC FDeviceContext = nullptr;
+  HWND FWindowHandle = nullptr;
+};
+
+class TCustomControl : public TWinControl {
+  QM_CLASS(TCustomControl, TWinControl)
+ public:
+  explicit TCustomControl(TComponent* owner);
+  ~TCustomControl() override;
+  TCanvas* Canvas() const { return FCanvas; }
+  TNotifyEvent OnPaint;
+
+ protected:
+  virtual void Paint();
+  void PaintWindow(HDC dc) override;
+  void WndProc(TMessage& message) override;
+
+ private:
+  TControlCanvas* FCanvas;
+};
+
+class TGraphicControl : public TControl {
+  QM_CLASS(TGraphicControl, TControl)
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  ~TGraphicControl() override;
+  TCanvas* Canvas() const { return FCanvas; }
+  TNotifyEvent OnPaint;
+
+ protected:
+  virtual void Paint();
+  void WndProc(TMessage& message) override;
+
+ private:
+  TControlCanvas* FCanvas;
+};
+
+// ---------------------------------------------------------------------------
+// Drag and drop
+
+class TDragImageList : public TCustomImageList {
+  QM_CLASS(TDragImageList, TCustomImageList)
+ public:
+  explicit TDragImageList(TComponent* owner) : TCustomImageList(owner) {}
+  bool BeginDrag(HWND window, Integer x, Integer y);
+  bool DragMove(Integer x, Integer y);
+  bool EndDrag();
+  bool ShowDragImage();
+  bool HideDragImage();
+  bool SetDragImage(Integer index, Integer hotSpotX, Integer hotSpotY);
+  bool Dragging() const { return FDragging; }
+  TPoint HotSpot() const { return FDragHotspot; }
+  TPoint DragPos() const { return FDragPos; }
+
+ private:
+  Integer FDragIndex = 0;
+  TPoint FDragHotspot;
+  TPoint FDragPos;
+  HWND FDragWindow = nullptr;
+  bool FDragging = false;
+  bool FShown = false;
+};
+
+class TDragObject : public TObject {
+  QM_CLASS(TDragObject, TObject)
+ public:
+  TDragObject() = default;
+  virtual void Assign(TDragObject* source);
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+  virtual TCursor GetDragCursor(bool accepted, Integer x, Integer y);
+  virtual void HideDragImage();
+  virtual void ShowDragImage();
+  virtual String GetName() { return ClassName(); }
+  TPoint DragPos() const { return FDragPos; }
+  void* DragTarget() const { return FDragTarget; }
+  TPoint DragTargetPos() const { return FDragTargetPos; }
+  bool Cancelling() const { return FCancelling; }
+  bool Dropped() const { return FDropped; }
+  HWND DragHandle() const { return FDragHandle; }
+  // Whether the library frees the object when the drag ends (the objects
+  // it made itself).
+  bool AutoRelease() const { return FAutoRelease; }
+  void SetAutoRelease(bool value) { FAutoRelease = value; }
+
+ protected:
+  friend class TControl;
+  friend void DragTo(const TPoint& pos);
+  friend void DragDone(bool drop);
+  virtual void Finished(TObject* target, Integer x, Integer y, bool accepted) {
+    (void)target, (void)x, (void)y, (void)accepted;
+  }
+  TPoint FDragPos;
+  void* FDragTarget = nullptr;
+  TPoint FDragTargetPos;
+  HWND FDragHandle = nullptr;
+  bool FCancelling = false;
+  bool FDropped = false;
+  bool FAutoRelease = false;
+};
+
+class TBaseDragControlObject : public TDragObject {
+  QM_CLASS(TBaseDragControlObject, TDragObject)
+ public:
+  explicit TBaseDragControlObject(TControl* control = nullptr) : FControl(control) {}
+  void Assign(TDragObject* source) override;
+  TControl* Control() const { return FControl; }
+  void SetControl(TControl* value) { FControl = value; }
+
+ protected:
+  void Finished(TObject* target, Integer x, Integer y, bool accepted) override;
+  TControl* FControl;
+};
+
+class TDragControlObject : public TBaseDragControlObject {
+  QM_CLASS(TDragControlObject, TBaseDragControlObject)
+ public:
+  explicit TDragControlObject(TControl* control = nullptr) : TBaseDragControlObject(control) {}
+  TDragImageList* GetDragImages() override;
+  TCursor GetDragCursor(bool accepted, Integer x, Integer y) override;
+};
+
+// The drag now under way, if any.
+TDragObject* DragObjectNow();
+// Moves and ends the drag under way, as the mouse does.
+void DragTo(const TPoint& pos);
+void DragDone(bool drop);
+void CancelDrag();
+
+// ---------------------------------------------------------------------------
+// Hints
+
+class TCustomHintWindow : public TCustomControl {
+  QM_CLASS(TCustomHintWindow, TCustomControl)
+ public:
+  explicit TCustomHintWindow(TComponent* owner);
+  // Shows the hint text at `rect` (screen coordinates) above every window,
+  // without taking the activation.
+  virtual void ActivateHint(TRect rect, const String& hint);
+  virtual void ActivateHintData(TRect rect, const String& hint, void* data) {
+    (void)data;
+    ActivateHint(rect, hint);
+  }
+  // The rectangle (from 0, 0) the hint needs, wrapping at maxWidth.
+  virtual TRect CalcHintRect(Integer maxWidth, const String& hint, void* data);
+  // Whether a message ends the hint (a click, a key, leaving the control).
+  virtual bool IsHintMsg(const MSG& msg);
+  void ReleaseHandle();
+  bool Active() const { return FActive; }
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void Paint() override;
+
+ private:
+  bool FActive = false;
+};
+
+class THintWindow : public TCustomHintWindow {
+  QM_CLASS(THintWindow, TCustomHintWindow)
+ public:
+  explicit THintWindow(TComponent* owner) : TCustomHintWindow(owner) {}
+};
+using THintWindowClass = TClass;
+
+// The registered window class of every library control: tells
+// ControlWindowProc to hand messages to the control.
+LRESULT ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,28 @@
+#pragma once
+// What the control sources share among themselves and with the forms unit:
+// the control that holds the mouse, the drag under way, and the hook the
+// application sets to take exceptions raised inside a window procedure.
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/GraphicsPrivate.h"
+
+namespace vcl_detail {
+
+TControl* CaptureControl();
+// Captures the mouse for a control: its own window, or its parent's for a
+// graphic control, whose mouse messages the parent then passes on.
+void SetCaptureControl(TControl* control);
+// Forgets a control that goes: capture, mouse-over and drag references.
+void ControlGone(TControl* control);
+bool DragControlIs(TControl* control);
+// While a drag is under way, a mouse or Escape message to the capturing
+// window steers it; true when it was taken.
+bool DragMessage(HWND hwnd, TMessage& message);
+
+// Set by the forms unit: what an exception leaving a window procedure goes
+// to; without it the exception passes on to the window layer.
+using TExceptionSink = void (*)(TObject* sender);
+void SetExceptionSink(TExceptionSink sink);
+TExceptionSink ExceptionSink();
+
+}  // namespace vcl_detail

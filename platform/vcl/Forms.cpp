@@ -1,0 +1,512 @@
+// Forms and frames: the window's frame from the border settings, showing,
+// placing, activation and focus, closing and the modal loop.
+
+#include "platform/vcl/Forms.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Threads.h"
+#include "platform/vcl/ControlsPrivate.h"
+
+using namespace vcl_detail;
+
+// ---------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FBorderIcons = TBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  FVisible = false;
+  FParentColor = false;
+  FParentFont = false;
+  FColor = clBtnFace;
+  FWidth = 320;
+  FHeight = 240;
+  FIcon = NewObject<TIcon>();
+  FFormState.Include(fsCreating);
+}
+
+TCustomForm::~TCustomForm() { FreeObject(FIcon); }
+
+void TCustomForm::AfterConstruction() {
+  TCustomControl::AfterConstruction();
+  if (Screen()) Screen()->AddForm(this);
+  FFormState.Exclude(fsCreating);
+  DoCreate();
+}
+
+void TCustomForm::BeforeDestruction() {
+  DoDestroy();
+  if (Screen()) Screen()->RemoveForm(this);
+  if (Application() && Application()->FMainForm == this) Application()->FMainForm = nullptr;
+  TCustomControl::BeforeDestruction();
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+void TCustomForm::DoDestroy() {
+  if (OnDestroy) OnDestroy(this);
+}
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+void TCustomForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
+}
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+void TCustomForm::Paint() {
+  // The form's own painting is its OnPaint.
+  TCustomControl::Paint();
+}
+void TCustomForm::Resize() { TControl::Resize(); }
+
+void TCustomForm::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  params.ExStyle = 0;
+  if (FParent) {
+    params.Style |= WS_CHILD;
+    return;
+  }
+  switch (FBorderStyle) {
+    case bsNone: params.Style |= WS_POPUP; break;
+    case bsSingle:
+    case bsToolWindow: params.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+      params.Style |= WS_POPUP | WS_CAPTION;
+      params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) params.ExStyle |= WS_EX_TOOLWINDOW;
+  if (FBorderStyle != bsNone && FBorderIcons.Contains(biSystemMenu)) {
+    params.Style |= WS_SYSMENU;
+    if (FBorderStyle != bsDialog && FBorderStyle != bsToolWindow && FBorderStyle != bsSizeToolWin) {
+      if (FBorderIcons.Contains(biMinimize)) params.Style |= WS_MINIMIZEBOX;
+      if (FBorderIcons.Contains(biMaximize)) params.Style |= WS_MAXIMIZEBOX;
+    }
+  }
+  if (FFormStyle == fsStayOnTop) params.ExStyle |= WS_EX_TOPMOST;
+  // The window that owns the form: the one the pop-up mode names, else the
+  // main form (the application's window for the main form itself).
+  params.WndParent = nullptr;
+  TCustomForm* owner = nullptr;
+  if (FPopupMode == pmExplicit && FPopupParent)
+    owner = FPopupParent;
+  else if (FPopupMode == pmAuto && Screen() && Screen()->ActiveForm() != this)
+    owner = Screen()->ActiveForm();
+  else if (Application() && Application()->MainForm() && Application()->MainForm() != this)
+    owner = Application()->MainForm();
+  if (owner && owner->HandleAllocated()) params.WndParent = owner->Handle();
+  if (FFormStyle == fsStayOnTop && !owner) params.WndParent = nullptr;
+}
+
+void TCustomForm::CreateWnd() {
+  TCustomControl::CreateWnd();
+  if (!FIcon->Empty()) SendMessage(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
+  if (FBorderStyle == value) return;
+  FBorderStyle = value;
+  RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons value) {
+  if (FBorderIcons == value) return;
+  FBorderIcons = value;
+  RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle value) {
+  if (FFormStyle == value) return;
+  FFormStyle = value;
+  if (HandleAllocated())
+    SetWindowPos(Handle(), value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TCustomForm::SetPopupMode(TPopupMode value) {
+  if (FPopupMode == value) return;
+  FPopupMode = value;
+  if (value != pmExplicit) FPopupParent = nullptr;
+  RecreateWnd();
+}
+
+void TCustomForm::SetPopupParent(TCustomForm* value) {
+  if (value == this) value = nullptr;
+  if (FPopupParent == value) return;
+  if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
+  FPopupParent = value;
+  if (value) {
+    value->FreeNotification(this);
+    FPopupMode = pmExplicit;
+  }
+  RecreateWnd();
+}
+
+void TCustomForm::SetIcon(TIcon* value) {
+  FIcon->Assign(value);
+  if (HandleAllocated())
+    SendMessage(Handle(), WM_SETICON, ICON_BIG,
+                FIcon->Empty() ? 0 : reinterpret_cast<LPARAM>(FIcon->Handle()));
+}
+
+TWindowState TCustomForm::WindowState() {
+  if (HandleAllocated() && Showing()) {
+    if (IsIconic(Handle())) return wsMinimized;
+    if (IsZoomed(Handle())) return wsMaximized;
+    return wsNormal;
+  }
+  return FWindowState;
+}
+
+void TCustomForm::SetWindowState(TWindowState value) {
+  FWindowState = value;
+  if (HandleAllocated() && Showing()) {
+    static constexpr int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+    ShowWindow(Handle(), kShow[value]);
+  }
+}
+
+void TCustomForm::PlaceOnShow() {
+  if (FPlaced) return;
+  FPlaced = true;
+  TCustomForm* center = nullptr;
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: {
+      const TRect wa = FPosition == poDesktopCenter ? Screen()->DesktopRect() : Screen()->WorkAreaRect();
+      SetBounds(wa.Left + (wa.Width() - FWidth) / 2, wa.Top + (wa.Height() - FHeight) / 2, FWidth, FHeight);
+      return;
+    }
+    case poMainFormCenter:
+      center = Application()->MainForm();
+      break;
+    case poOwnerFormCenter:
+      center = dynamic_cast<TCustomForm*>(Owner());
+      if (!center) center = Application()->MainForm();
+      break;
+    default:
+      return;
+  }
+  if (!center || center == this) {
+    const TRect wa = Screen()->WorkAreaRect();
+    SetBounds(wa.Left + (wa.Width() - FWidth) / 2, wa.Top + (wa.Height() - FHeight) / 2, FWidth, FHeight);
+    return;
+  }
+  SetBounds(center->Left() + (center->Width() - FWidth) / 2, center->Top() + (center->Height() - FHeight) / 2,
+            FWidth, FHeight);
+}
+
+void TCustomForm::CMShowingChanged(TMessage&) {
+  if (Showing()) {
+    DoShow();
+    PlaceOnShow();
+    static constexpr int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+    ShowWindow(Handle(), kShow[FWindowState]);
+    FFormState.Include(fsVisible);
+  } else {
+    DoHide();
+    if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+    FFormState.Exclude(fsVisible);
+  }
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  // Shown again on top of the others.
+  if (HandleAllocated()) SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TCustomForm::SetFocus() {
+  if (!FVisible || !FEnabled) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+  ::SetFocus(Handle());
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+  if (FActiveControl == control) return;
+  if (control && (control == this || GetParentForm(control) != this || !control->CanFocus()))
+    throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+  FActiveControl = control;
+  if (control && FActive && HandleAllocated() && Showing()) control->SetFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* control) {
+  if (!control->CanFocus()) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+  FActiveControl = control;
+  if (HandleAllocated() && Showing()) ::SetFocus(control->Handle());
+}
+
+void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
+  if (removing && FFocusedControl && control->ContainsControl(FFocusedControl))
+    FFocusedControl = control->Parent();
+  if (FActiveControl && control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+  if (Screen() && Screen()->ActiveControl() && control->ContainsControl(Screen()->ActiveControl()))
+    Screen()->SetActiveControl(nullptr);
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* control) {
+  if (ComponentState().Contains(csDestroying)) return false;
+  if (control != this) FActiveControl = control;
+  if (Screen()) {
+    Screen()->SetActiveForm(this);
+    Screen()->SetActiveControl(control);
+  }
+  if (FFocusedControl == control) return true;
+  // Exits from the old control up to the nearest container of both, then
+  // entries down to the new one, as the focus crosses each.
+  TWinControl* old = FFocusedControl;
+  FFocusedControl = control;
+  std::vector<TWinControl*> enter;
+  for (TWinControl* c = control; c && c != this; c = c->Parent()) enter.push_back(c);
+  for (TWinControl* c = old; c && c != this; c = c->Parent()) {
+    if (std::find(enter.begin(), enter.end(), c) != enter.end()) break;
+    c->Perform(CM_EXIT, 0, 0);
+    if (FFocusedControl != control) return false;
+  }
+  for (auto it = enter.rbegin(); it != enter.rend(); ++it) {
+    TWinControl* c = *it;
+    bool wasEntered = false;
+    for (TWinControl* o = old; o && o != this; o = o->Parent())
+      if (o == c) wasEntered = true;
+    if (wasEntered) continue;
+    c->Perform(CM_ENTER, 0, 0);
+    if (FFocusedControl != control) return false;
+  }
+  Perform(CM_FOCUSCHANGED, 0, control);
+  return true;
+}
+
+void TCustomForm::SetWindowFocus() {
+  TWinControl* c = FActiveControl;
+  if (c && c->CanFocus() && c->HandleAllocated()) {
+    ::SetFocus(c->Handle());
+    return;
+  }
+  if (TWinControl* first = FindNextControl(nullptr, true, true, false)) {
+    ::SetFocus(first->Handle());
+    return;
+  }
+  ::SetFocus(Handle());
+}
+
+void TCustomForm::WMActivate(TMessage& message) {
+  const bool active = (message.WParam & 0xFFFF) != WA_INACTIVE;
+  DefWndProc(message);
+  if (active == FActive) return;
+  FActive = active;
+  if (active) {
+    if (Screen()) Screen()->SetActiveForm(this);
+    // Focus goes to the active control, as the form is entered again.
+    if (!IsIconic(Handle())) SetWindowFocus();
+    FFormState.Include(fsActivated);
+    Activate();
+  } else {
+    Deactivate();
+  }
+}
+
+void TCustomForm::CMDialogKeyForm(TMessage& message) {
+  if (GetKeyState(VK_MENU) >= 0) {
+    switch (message.WParam) {
+      case VK_TAB:
+        if (GetKeyState(VK_CONTROL) >= 0) {
+          SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+          message.Result = 1;
+          return;
+        }
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+        if (FActiveControl && FActiveControl->Parent()) {
+          FActiveControl->Parent()->SelectNext(FActiveControl,
+                                               message.WParam == VK_RIGHT || message.WParam == VK_DOWN, false);
+          message.Result = 1;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  TCustomControl::WndProc(message);
+}
+
+void TCustomForm::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_SHOWINGCHANGED:
+      CMShowingChanged(message);
+      return;
+    case CM_DIALOGKEY:
+      CMDialogKeyForm(message);
+      return;
+    case WM_ACTIVATE:
+      WMActivate(message);
+      return;
+    case WM_CLOSE:
+      Close();
+      return;
+    case WM_SETFOCUS:
+      // The form passes the focus on to its active control.
+      DefWndProc(message);
+      if (FActiveControl && FActiveControl != this && FActiveControl->HandleAllocated() && FActiveControl->CanFocus())
+        ::SetFocus(FActiveControl->Handle());
+      else if (Screen())
+        Screen()->SetActiveForm(this);
+      return;
+    case WM_SIZE:
+      if (message.WParam == SIZE_MINIMIZED)
+        FWindowState = wsMinimized;
+      else if (message.WParam == SIZE_MAXIMIZED)
+        FWindowState = wsMaximized;
+      else if (message.WParam == SIZE_RESTORED)
+        FWindowState = wsNormal;
+      break;
+    case CM_RELEASE:
+      FreeObject(this);
+      return;
+    default:
+      break;
+  }
+  TCustomControl::WndProc(message);
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::Close() {
+  if (FFormState.Contains(fsModal)) {
+    FModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  // Closing the main form ends the application.
+  if (Application() && Application()->MainForm() == this) {
+    Application()->Terminate();
+    if (action != caFree) Hide();
+    return;
+  }
+  if (action == caHide)
+    Hide();
+  else if (action == caMinimize)
+    SetWindowState(wsMinimized);
+  else
+    Release();
+}
+
+void TCustomForm::Release() {
+  if (HandleAllocated())
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
+  else
+    FreeObject(this);
+}
+
+void TCustomForm::CloseModal() {
+  TCloseAction action = caNone;
+  if (CloseQuery()) {
+    action = caHide;
+    DoClose(action);
+  }
+  if (action == caNone) FModalResult = mrNone;
+  if (action == caFree) Release();
+}
+
+namespace {
+
+// The top-level windows of this thread that a modal form disables and
+// enables again, as the modal loop begins and ends.
+struct TDisabledWindows {
+  HWND Except;
+  std::vector<HWND> List;
+};
+
+BOOL DisableWindowProc(HWND hwnd, LPARAM data) {
+  auto* d = reinterpret_cast<TDisabledWindows*>(data);
+  if (hwnd != d->Except && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+    d->List.push_back(hwnd);
+    EnableWindow(hwnd, FALSE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+TModalResult TCustomForm::ShowModal() {
+  if (FVisible || !FEnabled || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
+    throw EInvalidOperation(u"Cannot make a visible window modal");
+  if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
+  ReleaseCapture();
+  CancelDrag();
+  FFormState.Include(fsModal);
+  HWND previous = GetActiveWindow();
+  TDisabledWindows disabled{Handle(), {}};
+  EnumThreadWindows(GetCurrentThreadId(), DisableWindowProc, reinterpret_cast<LPARAM>(&disabled));
+  auto restore = [&] {
+    for (HWND h : disabled.List)
+      if (IsWindow(h)) EnableWindow(h, TRUE);
+    FFormState.Exclude(fsModal);
+    if (previous && IsWindow(previous)) SetActiveWindow(previous);
+  };
+  try {
+    Show();
+    SendMessage(Handle(), CM_ACTIVATE, 0, 0);
+    FModalResult = mrNone;
+    do {
+      Application()->HandleMessage();
+      if (Application()->Terminated())
+        FModalResult = mrCancel;
+      else if (FModalResult != mrNone)
+        CloseModal();
+    } while (FModalResult == mrNone);
+    if (HandleAllocated()) SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
+    Hide();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return FModalResult;
+}
+
+void TCustomForm::UpdateActions() {
+  // Each visible control asks its action (once actions exist) whether it is
+  // still enabled, checked, ...
+  std::vector<TControl*> stack{this};
+  while (!stack.empty()) {
+    TControl* c = stack.back();
+    stack.pop_back();
+    if (!c->Visible()) continue;
+    c->Perform(CM_ACTIONUPDATE, 0, 0);
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      for (Integer i = 0; i < w->ControlCount(); ++i) stack.push_back(w->Controls(i));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+TCustomFrame::TCustomFrame(TComponent* owner) : TCustomControl(owner) {
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FWidth = 320;
+  FHeight = 240;
+}

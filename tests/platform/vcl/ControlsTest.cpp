@@ -1,0 +1,541 @@
+// Controls and forms on the headless display: alignment, tab order and
+// focus, painting with double buffering, the modal loop, exceptions in
+// handlers, closing, mouse routing to graphic controls, drag and drop and
+// hints.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/WinTestInput.h"
+
+namespace {
+
+// A plain container, as panels are.
+class TBox : public TCustomControl {
+  QM_CLASS(TBox, TCustomControl)
+ public:
+  explicit TBox(TComponent* owner) : TCustomControl(owner) {
+    FControlStyle.Include(csAcceptsControls);
+    SetBounds(0, 0, 50, 50);
+  }
+};
+
+// A control that takes the focus and records its entries and exits.
+class TFocusBox : public TCustomControl {
+  QM_CLASS(TFocusBox, TCustomControl)
+ public:
+  explicit TFocusBox(TComponent* owner) : TCustomControl(owner) {
+    SetTabStop(true);
+    SetBounds(0, 0, 40, 20);
+  }
+};
+
+// Paints its left half red and its right half blue, noting the DC it got.
+class TPainter : public TCustomControl {
+  QM_CLASS(TPainter, TCustomControl)
+ public:
+  explicit TPainter(TComponent* owner) : TCustomControl(owner) { SetBounds(10, 10, 40, 20); }
+  int Paints = 0;
+  HWND PaintWindow = nullptr;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    PaintWindow = WindowFromDC(Canvas()->Handle());
+    Canvas()->Brush()->SetColor(clRed);
+    Canvas()->FillRect(Rect(0, 0, Width() / 2, Height()));
+    Canvas()->Brush()->SetColor(clBlue);
+    Canvas()->FillRect(Rect(Width() / 2, 0, Width(), Height()));
+  }
+};
+
+class TSpot : public TGraphicControl {
+  QM_CLASS(TSpot, TGraphicControl)
+ public:
+  explicit TSpot(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 10, 10); }
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clLime);
+    Canvas()->FillRect(Rect(0, 0, Width(), Height()));
+  }
+};
+
+class TControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FOldResponder = SetMessageBoxResponder([this](const String& text, const String& caption, UINT) {
+      Boxes.push_back(text);
+      Captions.push_back(caption);
+      return mrOk;
+    });
+  }
+  void TearDown() override {
+    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it) FreeObject(*it);
+    TestPumpUntilIdle();
+    SetMessageBoxResponder(FOldResponder);
+  }
+  TForm* NewForm(int w = 300, int h = 200) {
+    TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+    f->SetBounds(100, 100, w, h);
+    FForms.push_back(f);
+    return f;
+  }
+  template <class T>
+  T* Add(TWinControl* parent) {
+    T* c = NewObject<T>(parent);
+    c->SetParent(parent);
+    return c;
+  }
+  void Pump() { Application()->ProcessMessages(); }
+  // A person's drag: the window layer picks each event's window as it is
+  // reported, so the loop runs between the steps as it would between the
+  // movements of a hand.
+  void Drag(HWND hwnd, POINT from, POINT to, int steps = 6) {
+    TestMouseDown(hwnd, from.x, from.y);
+    Pump();
+    for (int i = 1; i <= steps; ++i) {
+      TestMouseMove(hwnd, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+      Pump();
+    }
+    TestMouseUp(hwnd, to.x, to.y);
+    Pump();
+  }
+  std::vector<String> Boxes, Captions;
+
+ private:
+  std::vector<TForm*> FForms;
+  TMessageBoxResponder FOldResponder;
+};
+
+TEST_F(TControlsTest, FivePanelsAlignAtThreeFormSizes) {
+  TForm* f = NewForm();
+  f->SetBorderStyle(bsNone);
+  TBox* top = Add<TBox>(f);
+  TBox* bottom = Add<TBox>(f);
+  TBox* left = Add<TBox>(f);
+  TBox* right = Add<TBox>(f);
+  TBox* client = Add<TBox>(f);
+  top->SetHeight(30);
+  bottom->SetHeight(20);
+  left->SetWidth(40);
+  right->SetWidth(25);
+  top->SetAlign(alTop);
+  bottom->SetAlign(alBottom);
+  left->SetAlign(alLeft);
+  right->SetAlign(alRight);
+  client->SetAlign(alClient);
+  f->Show();
+  Pump();
+  struct Case {
+    int w, h;
+  };
+  for (Case c : {Case{300, 200}, Case{160, 90}, Case{500, 400}}) {
+    f->SetClientSize(c.w, c.h);
+    ASSERT_EQ(f->ClientWidth(), c.w);
+    ASSERT_EQ(f->ClientHeight(), c.h);
+    EXPECT_EQ(top->BoundsRect(), Rect(0, 0, c.w, 30)) << c.w;
+    EXPECT_EQ(bottom->BoundsRect(), Rect(0, c.h - 20, c.w, c.h)) << c.w;
+    EXPECT_EQ(left->BoundsRect(), Rect(0, 30, 40, c.h - 20)) << c.w;
+    EXPECT_EQ(right->BoundsRect(), Rect(c.w - 25, 30, c.w, c.h - 20)) << c.w;
+    EXPECT_EQ(client->BoundsRect(), Rect(40, 30, c.w - 25, c.h - 20)) << c.w;
+    // The windows stand where the controls say.
+    RECT r;
+    GetWindowRect(client->Handle(), &r);
+    POINT tl{r.left, r.top};
+    ScreenToClient(f->Handle(), &tl);
+    EXPECT_EQ(tl.x, 40);
+    EXPECT_EQ(tl.y, 30);
+  }
+}
+
+TEST_F(TControlsTest, AlignmentHonoursConstraintsHiddenPanelsAndAnchors) {
+  TForm* f = NewForm();
+  f->SetBorderStyle(bsNone);
+  f->SetClientSize(200, 100);
+  TBox* left = Add<TBox>(f);
+  left->Constraints()->SetMaxWidth(30);
+  left->SetWidth(80);
+  left->SetAlign(alLeft);
+  TBox* hidden = Add<TBox>(f);
+  hidden->SetVisible(false);
+  hidden->SetAlign(alTop);
+  TBox* client = Add<TBox>(f);
+  client->SetAlign(alClient);
+  TBox* anchored = Add<TBox>(f);
+  anchored->SetBounds(150, 60, 20, 10);
+  anchored->SetAnchors(TAnchors{akRight, akBottom});
+  f->Show();
+  Pump();
+  EXPECT_EQ(left->BoundsRect(), Rect(0, 0, 30, 100));
+  EXPECT_EQ(client->BoundsRect(), Rect(30, 0, 200, 100));
+  f->SetClientSize(260, 140);
+  EXPECT_EQ(anchored->BoundsRect(), Rect(210, 100, 230, 110));
+  hidden->SetVisible(true);
+  EXPECT_EQ(hidden->BoundsRect(), Rect(0, 0, 260, 50));
+  EXPECT_EQ(left->BoundsRect(), Rect(0, 50, 30, 140));
+}
+
+TEST_F(TControlsTest, TabMovesTheFocusInTabOrderAndShiftTabBack) {
+  TForm* f = NewForm();
+  TFocusBox* a = Add<TFocusBox>(f);
+  TBox* group = Add<TBox>(f);
+  TFocusBox* inner = Add<TFocusBox>(group);
+  TFocusBox* b = Add<TFocusBox>(f);
+  TFocusBox* skipped = Add<TFocusBox>(f);
+  skipped->SetTabStop(false);
+  TFocusBox* hidden = Add<TFocusBox>(f);
+  hidden->SetVisible(false);
+  // Tab order b, group (with inner), a.
+  b->SetTabOrder(0);
+  a->SetTabOrder(99);
+  EXPECT_EQ(b->TabOrder(), 0);
+  EXPECT_EQ(a->TabOrder(), 4);
+  std::vector<std::string> log;
+  for (auto [c, n] : {std::pair<TFocusBox*, const char*>{a, "a"}, {inner, "inner"}, {b, "b"}}) {
+    c->OnEnter = [&log, n = std::string(n)](TObject*) { log.push_back("enter " + n); };
+    c->OnExit = [&log, n = std::string(n)](TObject*) { log.push_back("exit " + n); };
+  }
+  f->SetActiveControl(b);
+  f->Show();
+  SetForegroundWindow(f->Handle());
+  Pump();
+  ASSERT_TRUE(b->Focused());
+  EXPECT_EQ(Screen()->ActiveControl(), b);
+  log.clear();
+  TestPressKey(VK_TAB);
+  Pump();
+  EXPECT_TRUE(inner->Focused());
+  TestPressKey(VK_TAB);
+  Pump();
+  EXPECT_TRUE(a->Focused());
+  TestPressKey(VK_TAB);
+  Pump();
+  EXPECT_TRUE(b->Focused()) << "wraps round";
+  TestPressKey(VK_TAB, TestShift);
+  Pump();
+  EXPECT_TRUE(a->Focused());
+  EXPECT_EQ(log, (std::vector<std::string>{"exit b", "enter inner", "exit inner", "enter a", "exit a", "enter b",
+                                           "exit b", "enter a"}));
+  EXPECT_EQ(f->ActiveControl(), a);
+}
+
+TEST_F(TControlsTest, KeysReachTheFocusedControlAndTheFormFirstWithKeyPreview) {
+  TForm* f = NewForm();
+  TFocusBox* a = Add<TFocusBox>(f);
+  std::vector<std::string> log;
+  f->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+    log.push_back("form " + std::to_string(key));
+    if (key == 'X') key = 0;
+  };
+  a->OnKeyDown = [&](TObject*, Word& key, TShiftState) { log.push_back("a " + std::to_string(key)); };
+  a->OnKeyPress = [&](TObject*, Char& key) { log.push_back(std::string("press ") + static_cast<char>(key)); };
+  f->SetActiveControl(a);
+  f->Show();
+  SetForegroundWindow(f->Handle());
+  Pump();
+  TestPressKey('A');
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"a 65", "press a"}));
+  log.clear();
+  f->SetKeyPreview(true);
+  TestPressKey('X');
+  TestPressKey('B');
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"form 88", "press x", "form 66", "a 66", "press b"}));
+}
+
+TEST_F(TControlsTest, ACustomControlPaintsThroughPaintWithAndWithoutDoubleBuffering) {
+  for (bool buffered : {false, true}) {
+    TForm* f = NewForm(200, 120);
+    f->SetBorderStyle(bsNone);
+    f->SetColor(clWhite);
+    TPainter* p = Add<TPainter>(f);
+    p->SetDoubleBuffered(buffered);
+    TSpot* spot = Add<TSpot>(p);
+    spot->SetBounds(15, 5, 4, 4);
+    f->Show();
+    Pump();
+    TestPumpUntilIdle();
+    ASSERT_GE(p->Paints, 1);
+    EXPECT_EQ(TestReadPixel(p->Handle(), 2, 2), RGB(255, 0, 0)) << buffered;
+    EXPECT_EQ(TestReadPixel(p->Handle(), 35, 15), RGB(0, 0, 255)) << buffered;
+    // The graphic child is painted over its parent at its own origin.
+    EXPECT_EQ(TestReadPixel(p->Handle(), 16, 6), RGB(0, 255, 0)) << buffered;
+    EXPECT_EQ(TestReadPixel(p->Handle(), 12, 6), RGB(255, 0, 0)) << buffered;
+    EXPECT_EQ(TestReadPixel(f->Handle(), 5, 5), RGB(255, 255, 255)) << buffered;
+    // Buffered painting draws on a memory DC, never on the window's.
+    EXPECT_EQ(p->PaintWindow, buffered ? nullptr : p->Handle());
+    const int before = p->Paints;
+    p->Invalidate();
+    TestPumpUntilIdle();
+    EXPECT_EQ(p->Paints, before + 1);
+    EXPECT_FALSE(p->Canvas()->HandleAllocated()) << "the paint DC is not kept";
+  }
+}
+
+TEST_F(TControlsTest, AModalFormEndsWithTheResultAPostedClickSets) {
+  TForm* main = NewForm();
+  main->Show();
+  Pump();
+  TForm* dlg = NewForm(200, 100);
+  TFocusBox* ok = Add<TFocusBox>(dlg);
+  ok->SetBounds(10, 10, 60, 24);
+  ok->OnClick = [&](TObject*) { dlg->SetModalResult(mrOk); };
+  bool mainDisabled = false;
+  dlg->OnShow = [&](TObject*) {
+    PostMessage(ok->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessage(ok->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  };
+  ok->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
+    mainDisabled = !IsWindowEnabled(main->Handle());
+  };
+  std::vector<std::string> closing;
+  dlg->OnCloseQuery = [&](TObject*, bool&) { closing.push_back("query"); };
+  dlg->OnClose = [&](TObject*, TCloseAction& a) {
+    closing.push_back(a == caHide ? "close hide" : "close other");
+  };
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  EXPECT_TRUE(mainDisabled) << "other windows are disabled while the modal loop runs";
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(dlg->Visible());
+  EXPECT_FALSE(IsWindowVisible(dlg->Handle()));
+  EXPECT_EQ(closing, (std::vector<std::string>{"query", "close hide"}));
+  EXPECT_THROW(main->ShowModal(), EInvalidOperation) << "a visible form cannot go modal";
+}
+
+TEST_F(TControlsTest, HandleExceptionShowsTheMessageAndTheLoopGoesOn) {
+  TForm* dlg = NewForm(200, 100);
+  TFocusBox* boom = Add<TFocusBox>(dlg);
+  TFocusBox* ok = Add<TFocusBox>(dlg);
+  ok->SetLeft(100);
+  boom->OnClick = [](TObject*) { throw EConvertError(u"'x' is not a valid integer value"); };
+  ok->OnClick = [&](TObject*) { dlg->SetModalResult(mrCancel); };
+  dlg->OnShow = [&](TObject*) {
+    for (HWND h : {boom->Handle(), ok->Handle()}) {
+      PostMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+      PostMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    }
+  };
+  Application()->SetTitle(u"Quillmap test");
+  EXPECT_EQ(dlg->ShowModal(), mrCancel);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0], u"'x' is not a valid integer value.");
+  EXPECT_EQ(Captions[0], u"Quillmap test");
+
+  // OnException takes it instead; EAbort is silent.
+  Boxes.clear();
+  std::vector<String> seen;
+  Application()->OnException = [&](TObject* sender, Exception* e) {
+    seen.push_back(e->Message());
+    EXPECT_EQ(sender, boom);
+  };
+  boom->OnClick = [](TObject*) { Abort(); };
+  PostMessage(boom->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  PostMessage(boom->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  boom->OnDblClick = [](TObject*) { throw Exception(u"second"); };
+  PostMessage(boom->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+  Pump();
+  Application()->OnException = nullptr;
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(seen, (std::vector<String>{u"second"}));
+}
+
+TEST_F(TControlsTest, CloseActionsDecideWhatHappensToTheForm) {
+  struct Case {
+    TCloseAction action;
+    bool allow;
+    bool visibleAfter;
+    bool freed;
+  };
+  for (Case c : {Case{caHide, true, false, false}, Case{caNone, true, true, false}, Case{caHide, false, true, false},
+                 Case{caFree, true, false, true}, Case{caMinimize, true, true, false}}) {
+    TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+    bool destroyed = false;
+    f->OnDestroy = [&](TObject*) { destroyed = true; };
+    f->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = c.allow; };
+    f->OnClose = [&](TObject*, TCloseAction& a) { a = c.action; };
+    f->Show();
+    Pump();
+    f->Close();
+    Pump();
+    EXPECT_EQ(destroyed, c.freed) << int(c.action) << c.allow;
+    if (!destroyed) {
+      EXPECT_EQ(f->Visible(), c.visibleAfter) << int(c.action) << c.allow;
+      if (c.action == caMinimize) {
+        EXPECT_EQ(f->WindowState(), wsMinimized);
+      }
+      FreeObject(f);
+    }
+  }
+}
+
+TEST_F(TControlsTest, GraphicControlsGetTheirMouseThroughTheParentWithCapture) {
+  TForm* f = NewForm();
+  f->SetBorderStyle(bsNone);
+  TSpot* spot = Add<TSpot>(f);
+  spot->SetBounds(20, 30, 40, 40);
+  std::vector<std::string> log;
+  spot->OnMouseDown = [&](TObject*, TMouseButton, TShiftState s, Integer x, Integer y) {
+    log.push_back("down " + std::to_string(x) + "," + std::to_string(y) + (s.Contains(ssLeft) ? " left" : ""));
+  };
+  spot->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer x, Integer y) {
+    log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+  };
+  spot->OnClick = [&](TObject*) { log.push_back("click"); };
+  f->OnClick = [&](TObject*) { log.push_back("form click"); };
+  f->Show();
+  Pump();
+  TestMouseDown(f->Handle(), 25, 35);
+  TestMouseMove(f->Handle(), 150, 150);
+  TestMouseUp(f->Handle(), 150, 150);
+  Pump();
+  // Released outside: no click, but the up still went to the spot.
+  EXPECT_EQ(log, (std::vector<std::string>{"down 5,5 left", "up 130,120"}));
+  log.clear();
+  TestClick(f->Handle(), 30, 40);
+  TestClick(f->Handle(), 5, 5);
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"down 10,10 left", "click", "up 10,10", "form click"}));
+}
+
+TEST_F(TControlsTest, DragAndDropBetweenControls) {
+  TTestClock clock;
+  TForm* f = NewForm();
+  f->SetBorderStyle(bsNone);
+  TFocusBox* source = Add<TFocusBox>(f);
+  source->SetBounds(10, 10, 40, 40);
+  source->SetDragMode(dmAutomatic);
+  TFocusBox* target = Add<TFocusBox>(f);
+  target->SetBounds(100, 10, 40, 40);
+  TFocusBox* refuser = Add<TFocusBox>(f);
+  refuser->SetBounds(200, 10, 40, 40);
+  std::vector<std::string> log;
+  target->OnDragOver = [&](TObject*, TObject* src, Integer, Integer, TDragState state, bool& accept) {
+    accept = src == source;
+    if (state == dsDragEnter) log.push_back("enter");
+    if (state == dsDragLeave) log.push_back("leave");
+  };
+  target->OnDragDrop = [&](TObject*, TObject* src, Integer x, Integer y) {
+    log.push_back("drop " + std::to_string(x) + "," + std::to_string(y) + (src == source ? " source" : ""));
+  };
+  refuser->OnDragOver = [&](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) { accept = false; };
+  refuser->OnDragDrop = [&](TObject*, TObject*, Integer, Integer) { log.push_back("refuser drop"); };
+  source->OnEndDrag = [&](TObject*, TObject* t, Integer x, Integer y) {
+    log.push_back(std::string("end ") + (t == target ? "target " : t ? "other " : "none ") + std::to_string(x) +
+                  "," + std::to_string(y));
+  };
+  f->Show();
+  Pump();
+  Drag(f->Handle(), POINT{20, 20}, POINT{110, 25});
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter", "drop 10,15 source", "end target 10,15"}));
+  EXPECT_FALSE(source->Dragging());
+  log.clear();
+  // Past the double-click time, so that the next press is a press again.
+  clock.Advance(1000);
+  Drag(f->Handle(), POINT{20, 20}, POINT{210, 25});
+  Pump();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("end none", 0), 0u) << "a refused drop ends with no target";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "refuser drop"), 0);
+  // A press and release short of the threshold ends the drag on nothing.
+  log.clear();
+  clock.Advance(1000);
+  TestMouseDown(f->Handle(), 20, 20);
+  Pump();
+  EXPECT_TRUE(source->Dragging());
+  TestMouseMove(f->Handle(), 22, 21);
+  TestMouseUp(f->Handle(), 22, 21);
+  Pump();
+  EXPECT_FALSE(source->Dragging());
+  EXPECT_EQ(log, (std::vector<std::string>{"end none 0,0"}));
+}
+
+TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
+  TForm* f = NewForm();
+  TBox* box = Add<TBox>(f);
+  TSpot* spot = Add<TSpot>(box);
+  f->SetColor(clYellow);
+  f->Font()->SetName(u"Courier New");
+  f->SetShowHint(true);
+  EXPECT_EQ(box->Color(), clYellow);
+  EXPECT_EQ(spot->Color(), clYellow);
+  EXPECT_EQ(spot->Font()->Name(), u"Courier New");
+  EXPECT_TRUE(spot->ShowHint());
+  box->SetColor(clRed);
+  f->SetColor(clGreen);
+  EXPECT_EQ(box->Color(), clRed);
+  EXPECT_FALSE(box->ParentColor());
+  EXPECT_EQ(spot->Color(), clRed);
+  box->SetParentColor(true);
+  EXPECT_EQ(box->Color(), clGreen);
+  spot->Font()->SetSize(20);
+  f->Font()->SetName(u"Arial");
+  EXPECT_EQ(box->Font()->Name(), u"Arial");
+  EXPECT_EQ(spot->Font()->Name(), u"Courier New");
+}
+
+TEST_F(TControlsTest, RecreatingTheWindowKeepsTextChildrenAndBounds) {
+  TForm* f = NewForm();
+  f->SetCaption(u"First");
+  TBox* box = Add<TBox>(f);
+  box->SetBounds(5, 6, 70, 80);
+  f->Show();
+  Pump();
+  HWND oldForm = f->Handle(), oldBox = box->Handle();
+  EXPECT_EQ(GetWindowTextString(oldForm), u"First");
+  f->SetBorderStyle(bsDialog);
+  EXPECT_FALSE(IsWindow(oldForm));
+  EXPECT_FALSE(IsWindow(oldBox));
+  EXPECT_NE(f->Handle(), oldForm);
+  EXPECT_EQ(f->Caption(), u"First");
+  EXPECT_TRUE(box->HandleAllocated());
+  EXPECT_EQ(::GetParent(box->Handle()), f->Handle());
+  EXPECT_EQ(box->BoundsRect(), Rect(5, 6, 75, 86));
+  EXPECT_TRUE(IsWindowVisible(f->Handle()));
+  EXPECT_EQ(FindControl(box->Handle()), box);
+  // A child without a parent window cannot make one.
+  TOwned<TBox> orphan = MakeOwned<TBox>(static_cast<TComponent*>(nullptr));
+  EXPECT_THROW(orphan->Handle(), EInvalidOperation);
+}
+
+TEST_F(TControlsTest, AHintShowsAfterThePauseAndHidesAfterTheHidePause) {
+  TTestClock clock;
+  TForm* f = NewForm();
+  f->SetBorderStyle(bsNone);
+  TFocusBox* a = Add<TFocusBox>(f);
+  a->SetBounds(10, 10, 50, 30);
+  a->SetHint(u"Short|The long part");
+  a->SetShowHint(true);
+  String status;
+  Application()->OnHint = [&](TObject*) { status = Application()->Hint(); };
+  f->Show();
+  Pump();
+  TestMouseMove(f->Handle(), 20, 20);
+  Pump();
+  // One idle pass notices the control under the mouse; no waiting after it.
+  Application()->OnIdle = [](TObject*, bool& done) { done = false; };
+  Application()->HandleMessage();
+  Application()->OnIdle = nullptr;
+  EXPECT_EQ(status, u"Short|The long part");
+  clock.Advance(Application()->HintPause() + 10);
+  Pump();
+  THintWindow* hint = Application()->HintWindow();
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+  EXPECT_EQ(hint->Caption(), u"Short");
+  clock.Advance(Application()->HintHidePause() + 10);
+  Pump();
+  EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+  Application()->OnHint = nullptr;
+  Application()->CancelHint();
+}
+
+}  // namespace
