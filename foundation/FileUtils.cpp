@@ -17,6 +17,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/Forms.h"
 
 namespace foundation {
 
@@ -239,8 +240,12 @@ Integer ShellOpen(HWND window, const String& fileName, const String& parameters,
   Integer result = 0;
   if ((flags & soWait) && info.hProcess) {
     DWORD code = STILL_ACTIVE;
-    while (GetExitCodeProcess(info.hProcess, &code) && code == STILL_ACTIVE)
+    // The wait ends with the application: a program that is closing does not
+    // hang on what it started, and answers the still-active code.
+    while (GetExitCodeProcess(info.hProcess, &code) && code == STILL_ACTIVE) {
+      if (Application() && Application()->Terminated()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     result = static_cast<Integer>(code);
   }
   if (info.hProcess) CloseHandle(info.hProcess);

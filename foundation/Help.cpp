@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/FileUtils.h"
+#include "platform/vcl/Forms.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/win/Version.h"
@@ -13,6 +14,21 @@ namespace {
 
 const Char* const SUnknownVersion = u"Unknown";
 const Char* const SVersionCheckPage = u"/version-check.html?version=%s";
+
+// What pages, addresses and the help file are opened for: the main form's
+// window, or the application's before there is one.
+HWND MainWindow() {
+  TApplication* app = Application();
+  if (!app) return nullptr;
+  if (TCustomForm* f = app->MainForm(); f && f->HandleAllocated()) return f->Handle();
+  return app->Handle();
+}
+
+// There is no help viewer: whatever the command, the launcher opens the
+// help file itself.
+bool OpenHelpFile(const String& helpFile, Word, NativeInt) {
+  return ShellOpen(MainWindow(), helpFile, String(), 0) >= 0;
+}
 
 }  // namespace
 
@@ -40,22 +56,40 @@ TTarvixHelp::TTarvixHelp(TComponent* owner)
       FResellerSalesEmail(TarvixSalesEmail),
       FResellerSupportEmail(TarvixSupportEmail),
       FResellerWeb(TarvixWebSite),
-      FResellerBugWeb(TarvixBugWeb),
-      FHelpFile(GetAppDir() + HelpFileName) {}
+      FResellerBugWeb(TarvixBugWeb) {
+  if (TApplication* app = Application()) {
+    app->SetHelpFile(GetAppDir() + HelpFileName);
+    app->SetHelpHandler(OpenHelpFile);
+  }
+}
 
-void TTarvixHelp::Open(const String& target) { ShellOpen(nullptr, target, String(), 0); }
+const String& TTarvixHelp::HelpFile() const {
+  static const String none;
+  return Application() ? Application()->HelpFile() : none;
+}
+
+void TTarvixHelp::SetHelpFile(const String& value) {
+  if (TApplication* app = Application()) app->SetHelpFile(value);
+}
+
+void TTarvixHelp::Open(const String& target) { ShellOpen(MainWindow(), target, String(), 0); }
 
 bool TTarvixHelp::HelpContext(Integer contextID) {
-  (void)contextID;
-  return ShellOpen(nullptr, FHelpFile, String(), 0) >= 0;
+  TApplication* app = Application();
+  return app && app->HelpContext(contextID);
 }
 
 bool TTarvixHelp::HelpKeyword(const String& keyword) {
-  (void)keyword;
-  return ShellOpen(nullptr, FHelpFile, String(), 0) >= 0;
+  TApplication* app = Application();
+  if (!app) return false;
+  // The help system reads a zero-terminated text of at most 511 characters.
+  Char buffer[KeywordBufferSize + 1] = {};
+  keyword.copy(buffer, KeywordBufferSize);
+  return app->HelpCommand(KeywordLookupCommand, reinterpret_cast<NativeInt>(buffer));
 }
 
-void TTarvixHelp::ShowHelp() { Open(FHelpFile); }
+void TTarvixHelp::ShowHelp() { Open(HelpFile()); }
+
 void TTarvixHelp::ShowGettingStartedHelp() { HelpContext(GettingStartedContext); }
 void TTarvixHelp::ShowWhatsNewHelp() { HelpContext(WhatsNewContext); }
 void TTarvixHelp::ShowTarvixWebSite() { Open(TarvixWebSite); }

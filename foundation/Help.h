@@ -28,13 +28,14 @@ class TTarvixHelp : public TComponent, public virtual IConfigurationProvider {
 
   explicit TTarvixHelp(TComponent* owner);
 
-  // The help file that every help call opens: the executable's folder (with
-  // its trailing delimiter) and HelpFileName, set on creation.
-  const String& HelpFile() const { return FHelpFile; }
-  void SetHelpFile(const String& value) { FHelpFile = value; }
+  // The application's help file, which creating the component sets to the
+  // executable's folder (with its trailing delimiter) and HelpFileName.
+  const String& HelpFile() const;
+  void SetHelpFile(const String& value);
 
-  // The launcher cannot go to a topic: each opens the help file and answers
-  // whether the launcher could be started.
+  // Through the application's help system (its OnHelp first). Without a
+  // help viewer the handler this component installs opens the help file
+  // with the launcher, whatever the topic, and answers whether it started.
   bool HelpContext(Integer contextID);
   bool HelpKeyword(const String& keyword);
   void ShowHelp();
@@ -87,7 +88,6 @@ class TTarvixHelp : public TComponent, public virtual IConfigurationProvider {
   String FResellerSupportEmail;
   String FResellerWeb;
   String FResellerBugWeb;
-  String FHelpFile;
 };
 
 // Our own contacts, the defaults of a new TTarvixHelp.

@@ -320,10 +320,9 @@ bool TApplication::HelpContext(Integer context) {
 }
 
 bool TApplication::HelpKeyword(const String& keyword) {
-  // HELP_COMMAND with the keyword; the data points at the text, which the
-  // handler copies into a buffer of its own.
-  constexpr Word kHelpCommand = 0x0102;
-  return HelpCommand(kHelpCommand, reinterpret_cast<NativeInt>(keyword.c_str()));
+  // HELP_KEY: the data points at the zero-terminated keyword.
+  constexpr Word kHelpKey = 0x0101;
+  return HelpCommand(kHelpKey, reinterpret_cast<NativeInt>(keyword.c_str()));
 }
 
 void TApplication::SetHint(const String& value) {

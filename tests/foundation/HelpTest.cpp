@@ -14,6 +14,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/win/Shell.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Version.h"
 
 namespace foundation {
@@ -168,6 +169,51 @@ TEST_F(TarvixHelpLaunchTest, ContactsAndPagesGoToTheLauncher) {
   help->SetHelpFile(Dir.Dir() + u"/none.chm");
   EXPECT_FALSE(help->HelpContext(TTarvixHelp::WhatsNewContext));
   help->ShowHelp();
+}
+
+TEST(TarvixHelpTest, HelpGoesThroughTheApplication) {
+  TOwned<TTarvixHelp> help = MakeOwned<TTarvixHelp>(nullptr);
+  EXPECT_EQ(Application()->HelpFile(), GetAppDir() + u"Help\\Tarvixv6.chm");
+  struct Call {
+    Word command;
+    NativeInt data;
+    String keyword;
+  };
+  std::vector<Call> calls;
+  Application()->OnHelp = [&](Word command, NativeInt data, bool& callHelp) {
+    Call c{command, data, {}};
+    if (command == TTarvixHelp::KeywordLookupCommand) c.keyword = reinterpret_cast<const Char*>(data);
+    calls.push_back(c);
+    callHelp = false;  // no launcher in this test
+    return command != 1 || data != TTarvixHelp::WhatsNewContext;
+  };
+  EXPECT_TRUE(help->HelpContext(TTarvixHelp::GettingStartedContext));
+  help->ShowWhatsNewHelp();
+  EXPECT_FALSE(help->HelpContext(TTarvixHelp::WhatsNewContext));
+  EXPECT_TRUE(help->HelpKeyword(u"uses clause"));
+  const String longWord(600, u'k');
+  help->HelpKeyword(longWord);
+  Application()->OnHelp = nullptr;
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0].command, 1);  // HELP_CONTEXT
+  EXPECT_EQ(calls[0].data, 180000);
+  EXPECT_EQ(calls[1].data, 100080);
+  EXPECT_EQ(calls[3].command, 257);
+  EXPECT_EQ(calls[3].keyword, u"uses clause");
+  EXPECT_EQ(calls[4].keyword, String(511, u'k')) << "the keyword is cut to the buffer";
+}
+
+TEST_F(TarvixHelpLaunchTest, AWaitingShellOpenEndsWhenTheApplicationTerminates) {
+  String doc = Dir.Write("doc.txt", "text");
+  String slow = Dir.Write("slow.sh", "#!/bin/sh\nsleep 2\nexit 0\n");
+  std::filesystem::permissions(Dir.File("slow.sh"), std::filesystem::perms::owner_all);
+  SetShellLauncher(slow);
+  Application()->Terminate();
+  Application()->ProcessMessages();
+  ASSERT_TRUE(Application()->Terminated());
+  EXPECT_EQ(ShellOpen(nullptr, doc, u"", soWait), 259);
+  Application()->Initialize();  // the next tests run a live application
+  EXPECT_FALSE(Application()->Terminated());
 }
 
 }  // namespace
