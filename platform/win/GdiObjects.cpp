@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/rtl/Format.h"
+
 #include "platform/win/GdiObjects.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/LastError.h"
@@ -669,6 +671,25 @@ BOOL RestoreDC(HDC dc, int level) {
 int GetDeviceCaps(HDC dc, int index) {
   DCObj* d = LookupDC(dc);
   if (!d) return 0;
+  if (d->printer) {
+    const PrinterPage& p = *d->printer;
+    switch (index) {
+      case TECHNOLOGY: return DT_RASPRINTER;
+      case LOGPIXELSX: case LOGPIXELSY: return p.dpi;
+      case HORZRES: return p.printable.cx;
+      case VERTRES: return p.printable.cy;
+      case HORZSIZE: return MulDiv(p.printable.cx, 254, p.dpi * 10);
+      case VERTSIZE: return MulDiv(p.printable.cy, 254, p.dpi * 10);
+      case PHYSICALWIDTH: return p.physical.cx;
+      case PHYSICALHEIGHT: return p.physical.cy;
+      case PHYSICALOFFSETX: return p.offset.x;
+      case PHYSICALOFFSETY: return p.offset.y;
+      case ASPECTX: case ASPECTY: return p.dpi;
+      case ASPECTXY: return MulDiv(p.dpi, 1414, 1000);
+      case VREFRESH: case DESKTOPHORZRES: case DESKTOPVERTRES: return 0;
+      default: break;  // the rest as for the display's memory DCs
+    }
+  }
   // A memory DC answers for the display it is compatible with, whatever
   // bitmap it holds.
   int bits = 32;

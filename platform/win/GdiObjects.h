@@ -198,9 +198,18 @@ struct PathData {
   bool closed = false;  // EndPath done: a path is ready to use
 };
 
+// The page of a printer DC, in its device pixels.
+struct PrinterPage {
+  int dpi = 300;
+  SIZE physical;    // the whole sheet
+  POINT offset;     // where the printable area starts on it
+  SIZE printable;
+};
+
 struct DCObj : Object {
   DCObj() : Object(Kind::DC) {}
   DCState s;
+  std::optional<PrinterPage> printer;  // answers GetDeviceCaps as a printer
   std::vector<DCState> saved;
   bool memory = true;
   // The surface drawn into: the selected bitmap's, or one the window system owns.
