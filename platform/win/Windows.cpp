@@ -324,6 +324,13 @@ ATOM Register(const WNDCLASSEXW& wc) {
   return c->atom;
 }
 
+// Built-in classes are made through Register itself, which therefore never
+// asks for them.
+void EnsureBuiltinClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] { RegisterEditClass(); });
+}
+
 template <class WC>
 void FillClassInfo(const WndClass& c, WC* out) {
   out->style = c.style;
@@ -340,7 +347,10 @@ void FillClassInfo(const WndClass& c, WC* out) {
 
 }  // namespace
 
+ATOM wm::RegisterBuiltinClass(const WNDCLASSEXW& wc) { return Register(wc); }
+
 ATOM RegisterClass(const WNDCLASSW* wc) {
+  EnsureBuiltinClasses();
   if (!wc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -360,6 +370,7 @@ ATOM RegisterClass(const WNDCLASSW* wc) {
 }
 
 ATOM RegisterClassEx(const WNDCLASSEXW* wc) {
+  EnsureBuiltinClasses();
   if (!wc || wc->cbSize != sizeof(WNDCLASSEXW)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -368,6 +379,7 @@ ATOM RegisterClassEx(const WNDCLASSEXW* wc) {
 }
 
 BOOL UnregisterClass(LPCWSTR name, HINSTANCE) {
+  EnsureBuiltinClasses();
   std::lock_guard<std::mutex> l(T().lock);
   auto c = FindClass(name);
   if (!c || c->system) {
@@ -386,6 +398,7 @@ BOOL UnregisterClass(LPCWSTR name, HINSTANCE) {
 namespace {
 template <class WC>
 BOOL ClassInfo(LPCWSTR name, WC* out) {
+  EnsureBuiltinClasses();
   std::lock_guard<std::mutex> l(T().lock);
   auto c = FindClass(name);
   if (!c || !out) {
@@ -465,6 +478,7 @@ ULONG_PTR SetClassLongPtr(HWND h, int index, LONG_PTR v) {
 HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parentHandle, HMENU menu, HINSTANCE inst, LPVOID param) {
   Window* desktop = Desktop();
+  EnsureBuiltinClasses();
   std::shared_ptr<WndClass> cls;
   {
     std::lock_guard<std::mutex> l(T().lock);

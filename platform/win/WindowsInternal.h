@@ -251,6 +251,11 @@ HCURSOR SizeCursorFor(LRESULT hit);
 // Metrics.
 int Metric(int index);
 
+// The classes the layer gives every program (the edit control), registered
+// as global classes before the first class is looked up or made.
+ATOM RegisterBuiltinClass(const WNDCLASSEXW& wc);
+void RegisterEditClass();
+
 // Scroll bars.
 void PaintScrollBars(Window* w, HDC windowDC);
 

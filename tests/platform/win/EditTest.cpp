@@ -1,0 +1,473 @@
+// The edit control driven as a person drives it: typing, selecting with
+// Shift and the arrows and with the mouse, the clipboard, undo, limits,
+// the styles, the EM_ messages and the notifications its parent gets.
+#include <cstring>
+
+#include "WindowTestSupport.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/GlobalMemory.h"
+#include "platform/win/LastError.h"
+#include "platform/win/WinEdit.h"
+
+namespace {
+
+class TEdit : public TWindowTest {
+ protected:
+  HWND FParent = nullptr;
+
+  HWND Edit(DWORD style = 0, int w = 200, int h = 24, const char16_t* text = u"") {
+    if (!FParent) FParent = Top(50, 50, 400, 300, WS_POPUP | WS_VISIBLE);
+    HWND e = CreateWindowEx(0, u"EDIT", text, WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, FParent,
+                            reinterpret_cast<HMENU>(static_cast<uintptr_t>(7)), nullptr, nullptr);
+    EXPECT_TRUE(e);
+    return e;
+  }
+  HWND Focused(DWORD style = 0, int w = 200, int h = 24) {
+    HWND e = Edit(style, w, h);
+    SetFocus(e);
+    TestPumpUntilIdle();
+    Log.clear();
+    return e;
+  }
+  static String Text(HWND e) { return GetWindowTextString(e); }
+  static std::pair<int, int> Sel(HWND e) {
+    DWORD a = 0, b = 0;
+    SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return {static_cast<int>(a), static_cast<int>(b)};
+  }
+  static void SetSel(HWND e, int a, int b) { SendMessage(e, EM_SETSEL, static_cast<WPARAM>(a), b); }
+  static void Press(BYTE vk, unsigned shift = 0, int times = 1) {
+    for (int i = 0; i < times; ++i) TestPressKey(vk, shift);
+    TestPumpUntilIdle();
+  }
+  static void Type(const String& s) {
+    TestTypeText(s);
+    TestPumpUntilIdle();
+  }
+  static void SetClipboardText(const String& s) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (s.size() + 1) * sizeof(Char));
+    std::memcpy(GlobalLock(mem), s.c_str(), (s.size() + 1) * sizeof(Char));
+    GlobalUnlock(mem);
+    SetClipboardData(CF_UNICODETEXT, mem);
+    CloseClipboard();
+  }
+  static String ClipboardText() {
+    String s;
+    if (!OpenClipboard(nullptr)) return s;
+    if (HANDLE mem = GetClipboardData(CF_UNICODETEXT)) {
+      s = static_cast<const Char*>(GlobalLock(mem));
+      GlobalUnlock(mem);
+    }
+    CloseClipboard();
+    return s;
+  }
+  // The notification codes the parent got from the control, in order.
+  std::vector<WORD> Notifications(HWND e) const {
+    std::vector<WORD> out;
+    for (const auto& m : Log)
+      if (m.hwnd == FParent && m.msg == WM_COMMAND && reinterpret_cast<HWND>(m.lParam) == e) {
+        EXPECT_EQ(LOWORD(m.wParam), 7);
+        out.push_back(HIWORD(m.wParam));
+      }
+    return out;
+  }
+  size_t Count(HWND e, WORD code) const {
+    auto n = Notifications(e);
+    return static_cast<size_t>(std::count(n.begin(), n.end(), code));
+  }
+};
+
+TEST_F(TEdit, TypingSelectingWithShiftArrowsPastingAndUndoing) {
+  HWND e = Focused(ES_AUTOHSCROLL);
+  Type(u"hello world");
+  EXPECT_EQ(Text(e), u"hello world");
+  EXPECT_EQ(Sel(e), std::make_pair(11, 11));
+  // Each typed character is one change: EN_UPDATE, then EN_CHANGE.
+  auto n = Notifications(e);
+  ASSERT_EQ(n.size(), 22u);
+  EXPECT_EQ(n[0], EN_UPDATE);
+  EXPECT_EQ(n[1], EN_CHANGE);
+  EXPECT_TRUE(SendMessage(e, EM_GETMODIFY, 0, 0));
+
+  Press(VK_LEFT, TestShift, 5);
+  EXPECT_EQ(Sel(e), std::make_pair(6, 11));
+  SetClipboardText(u"there");
+  Press('V', TestCtrl);
+  EXPECT_EQ(Text(e), u"hello there");
+  EXPECT_EQ(Sel(e), std::make_pair(11, 11));
+
+  // One undo step takes the paste back and selects what it restores; the
+  // next undoes the undo.
+  Press('Z', TestCtrl);
+  EXPECT_EQ(Text(e), u"hello world");
+  EXPECT_EQ(Sel(e), std::make_pair(6, 11));
+  Press('Z', TestCtrl);
+  EXPECT_EQ(Text(e), u"hello there");
+
+  // Shift+Right from a collapsed caret, then Ctrl+Shift+Left by words.
+  Press(VK_HOME);
+  Press(VK_RIGHT, TestShift, 2);
+  EXPECT_EQ(Sel(e), std::make_pair(0, 2));
+  Press(VK_END);
+  Press(VK_LEFT, TestShift | TestCtrl);
+  EXPECT_EQ(Sel(e), std::make_pair(6, 11));
+  Press('C', TestCtrl);
+  EXPECT_EQ(ClipboardText(), u"there");
+  Press('X', TestCtrl);
+  EXPECT_EQ(Text(e), u"hello ");
+  Press(VK_BACK);
+  EXPECT_EQ(Text(e), u"hello");
+}
+
+TEST_F(TEdit, TypedCharactersUndoAsOneStepAndAMoveEndsTheStep) {
+  HWND e = Focused(ES_AUTOHSCROLL);
+  Type(u"abc");
+  Press(VK_LEFT);
+  Type(u"X");
+  EXPECT_EQ(Text(e), u"abXc");
+  Press('Z', TestCtrl);
+  EXPECT_EQ(Text(e), u"abc");
+  EXPECT_TRUE(SendMessage(e, EM_CANUNDO, 0, 0));
+  SendMessage(e, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
+  EXPECT_FALSE(SendMessage(e, EM_UNDO, 0, 0));
+  // Text set by the program starts afresh: nothing to undo, not modified.
+  Type(u"d");
+  SetWindowText(e, u"new");
+  EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
+  EXPECT_FALSE(SendMessage(e, EM_GETMODIFY, 0, 0));
+}
+
+TEST_F(TEdit, KeyboardMovesByCharacterWordAndLine) {
+  HWND e = Focused(ES_AUTOHSCROLL, 400);
+  SetWindowText(e, u"alpha beta  gamma");
+  struct Case {
+    int from;
+    BYTE vk;
+    unsigned shift;
+    int to;
+  };
+  for (Case c : {Case{0, VK_RIGHT, TestCtrl, 6}, Case{6, VK_RIGHT, TestCtrl, 12}, Case{12, VK_RIGHT, TestCtrl, 17},
+                 Case{17, VK_LEFT, TestCtrl, 12}, Case{12, VK_LEFT, TestCtrl, 6}, Case{8, VK_LEFT, TestCtrl, 6},
+                 Case{3, VK_END, 0, 17}, Case{9, VK_HOME, 0, 0}, Case{0, VK_LEFT, 0, 0}, Case{17, VK_RIGHT, 0, 17},
+                 Case{4, VK_UP, 0, 3}, Case{4, VK_DOWN, 0, 5}}) {
+    SetSel(e, c.from, c.from);
+    Press(c.vk, c.shift);
+    EXPECT_EQ(Sel(e), std::make_pair(c.to, c.to)) << c.from << " vk " << int(c.vk);
+  }
+  // A plain arrow collapses a selection to its edge.
+  SetSel(e, 2, 8);
+  Press(VK_LEFT);
+  EXPECT_EQ(Sel(e), std::make_pair(2, 2));
+  SetSel(e, 2, 8);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Sel(e), std::make_pair(8, 8));
+  Press('A', TestCtrl);
+  EXPECT_EQ(Sel(e), std::make_pair(0, 17));
+}
+
+TEST_F(TEdit, NoLimitUntilOneIsSetAndThenTextIsCutToIt) {
+  HWND e = Focused(ES_AUTOHSCROLL);
+  String big(100000, u'x');
+  SetClipboardText(big);
+  Press('V', TestCtrl);
+  EXPECT_EQ(GetWindowTextLength(e), 100000);
+
+  SetWindowText(e, u"");
+  SendMessage(e, EM_LIMITTEXT, 5, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETLIMITTEXT, 0, 0), 5);
+  ClearSoundLog();
+  Log.clear();
+  Type(u"abcdefg");
+  EXPECT_EQ(Text(e), u"abcde");
+  EXPECT_EQ(Count(e, EN_MAXTEXT), 2u);
+  EXPECT_EQ(SoundLog().size(), 2u);
+  // A paste takes what fits in the room the selection makes, and says so.
+  SetSel(e, 1, 3);
+  SetClipboardText(u"123456");
+  Press('V', TestCtrl);
+  EXPECT_EQ(Text(e), u"a12de");
+  EXPECT_EQ(Count(e, EN_MAXTEXT), 3u);
+  EXPECT_EQ(ClipboardText(), u"123456");
+  // The program's own text is not held to the limit.
+  SetWindowText(e, u"0123456789");
+  EXPECT_EQ(Text(e), u"0123456789");
+  // Zero lifts the limit again.
+  SendMessage(e, EM_LIMITTEXT, 0, 0);
+  SetSel(e, 10, 10);
+  Type(u"ab");
+  EXPECT_EQ(Text(e), u"0123456789ab");
+}
+
+TEST_F(TEdit, PastedLineBreaksEndASingleLineAndOtherControlCharactersStay) {
+  SetClipboardText(u"one\ttwo\r\nthree\nfour");
+  HWND single = Focused(ES_AUTOHSCROLL);
+  Press('V', TestCtrl);
+  EXPECT_EQ(Text(single), u"one\ttwo");
+  SetClipboardText(u"a\nb");
+  SetWindowText(single, u"");
+  Press(VK_INSERT, TestShift);
+  EXPECT_EQ(Text(single), u"a");
+
+  SetClipboardText(u"one\ttwo\r\nthree");
+  HWND multi = Edit(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 200, 100);
+  SetFocus(multi);
+  Press('V', TestCtrl);
+  EXPECT_EQ(Text(multi), u"one\ttwo\r\nthree");
+  EXPECT_EQ(SendMessage(multi, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+TEST_F(TEdit, ProgramTextNotifiesOnlyASingleLineControl) {
+  HWND single = Edit(ES_AUTOHSCROLL);
+  HWND multi = Edit(ES_MULTILINE, 200, 100);
+  Log.clear();
+  SetWindowText(single, u"x");
+  SetWindowText(multi, u"x");
+  EXPECT_EQ(Notifications(single), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+  EXPECT_TRUE(Notifications(multi).empty());
+  // WM_GETTEXT cuts to the buffer and ends it; the text comes from creation.
+  HWND made = Edit(0, 200, 24, u"created");
+  WCHAR buf[4];
+  EXPECT_EQ(GetWindowText(made, buf, 4), 3);
+  EXPECT_EQ(String(buf), u"cre");
+  EXPECT_EQ(GetWindowTextLength(made), 7);
+}
+
+TEST_F(TEdit, SetSelAndReplaceSel) {
+  HWND e = Edit(ES_AUTOHSCROLL);
+  SetWindowText(e, u"abcdef");
+  SetSel(e, 0, -1);
+  EXPECT_EQ(Sel(e), std::make_pair(0, 6));
+  SetSel(e, 4, 1);  // the caret goes to the end named last
+  EXPECT_EQ(Sel(e), std::make_pair(1, 4));
+  SetSel(e, -1, 0);  // deselects, leaving the caret
+  EXPECT_EQ(Sel(e), std::make_pair(1, 1));
+  SetSel(e, 2, 99);
+  EXPECT_EQ(Sel(e), std::make_pair(2, 6));
+  Log.clear();
+  SendMessage(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"XY"));
+  EXPECT_EQ(Text(e), u"abXY");
+  EXPECT_EQ(Sel(e), std::make_pair(4, 4));
+  EXPECT_EQ(Notifications(e), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+  EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
+  SetSel(e, 2, 4);
+  SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"Z"));
+  EXPECT_EQ(Text(e), u"abZ");
+  EXPECT_TRUE(SendMessage(e, EM_UNDO, 0, 0));
+  EXPECT_EQ(Text(e), u"abXY");
+  DWORD packed = static_cast<DWORD>(SendMessage(e, EM_GETSEL, 0, 0));
+  EXPECT_EQ(LOWORD(packed), 2);
+  EXPECT_EQ(HIWORD(packed), 4);
+}
+
+TEST_F(TEdit, StylesReadOnlyNumberPasswordAndNoScroll) {
+  SetClipboardText(u"pasted");
+  HWND ro = Focused(ES_READONLY | ES_AUTOHSCROLL);
+  SetWindowText(ro, u"fixed");
+  ClearSoundLog();
+  Type(u"a");
+  Press('V', TestCtrl);
+  Press(VK_BACK);
+  Press(VK_DELETE);
+  EXPECT_EQ(Text(ro), u"fixed");
+  EXPECT_FALSE(SoundLog().empty());
+  SetSel(ro, 0, 3);
+  Press('C', TestCtrl);
+  EXPECT_EQ(ClipboardText(), u"fix");
+  EXPECT_TRUE(SendMessage(ro, EM_SETREADONLY, FALSE, 0));
+  EXPECT_FALSE(GetWindowLong(ro, GWL_STYLE) & ES_READONLY);
+  Type(u"a");
+  EXPECT_EQ(Text(ro), u"aed");
+
+  HWND num = Focused(ES_NUMBER | ES_AUTOHSCROLL);
+  Type(u"1a2-3");
+  EXPECT_EQ(Text(num), u"123");
+
+  HWND pw = Focused(ES_PASSWORD | ES_AUTOHSCROLL);
+  EXPECT_EQ(SendMessage(pw, EM_GETPASSWORDCHAR, 0, 0), u'*');
+  Type(u"secret");
+  SetClipboardText(u"before");
+  Press('A', TestCtrl);
+  Press('C', TestCtrl);
+  Press('X', TestCtrl);
+  EXPECT_EQ(ClipboardText(), u"before");
+  EXPECT_EQ(Text(pw), u"secret");
+
+  // Without ES_AUTOHSCROLL a single line takes only what it can show.
+  HWND narrow = Focused(0, 40);
+  Log.clear();
+  Type(u"wwwwwwwwwwwwwwwwwwww");
+  int len = GetWindowTextLength(narrow);
+  EXPECT_GT(len, 0);
+  EXPECT_LT(len, 20);
+  EXPECT_GT(Count(narrow, EN_MAXTEXT), 0u);
+}
+
+TEST_F(TEdit, MultiLineLinesWrappingAndLineMessages) {
+  HWND e = Focused(ES_MULTILINE | ES_AUTOVSCROLL, 200, 100);
+  Type(u"first\rsecond line\r");
+  EXPECT_EQ(Text(e), u"first\r\nsecond line\r\n");
+  EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 1, 0), 7);
+  EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 2, 0), 20);
+  EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 3, 0), -1);
+  EXPECT_EQ(SendMessage(e, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 20);
+  EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 9, 0), 1);
+  EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 9, 0), 11);
+  WCHAR buf[16] = {};
+  buf[0] = 15;
+  EXPECT_EQ(SendMessage(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 11);
+  EXPECT_EQ(String(buf, 11), u"second line");
+  // Backspace takes the line break as one.
+  Press(VK_BACK);
+  EXPECT_EQ(Text(e), u"first\r\nsecond line");
+  // Up keeps the column as far as the line allows.
+  Press(VK_UP);
+  EXPECT_EQ(Sel(e), std::make_pair(5, 5));
+
+  // Without ES_AUTOHSCROLL long lines wrap after a blank.
+  HWND wrap = Edit(ES_MULTILINE | ES_AUTOVSCROLL, 80, 200);
+  SetWindowText(wrap, u"aaaa bbbb cccc dddd eeee ffff");
+  LRESULT lines = SendMessage(wrap, EM_GETLINECOUNT, 0, 0);
+  EXPECT_GT(lines, 1);
+  for (LRESULT i = 1; i < lines; ++i) {
+    LRESULT start = SendMessage(wrap, EM_LINEINDEX, static_cast<WPARAM>(i), 0);
+    EXPECT_EQ(Text(wrap)[static_cast<size_t>(start) - 1], u' ') << i;
+  }
+  // The formatting rectangle is the program's to set, and margins move it.
+  RECT r{5, 5, 60, 90}, got{};
+  SendMessage(wrap, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  SendMessage(wrap, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.left, 5);
+  EXPECT_EQ(got.right, 60);
+  EXPECT_GT(SendMessage(wrap, EM_GETLINECOUNT, 0, 0), lines);
+  SendMessage(wrap, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(4, 6));
+  SendMessage(wrap, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.left, 4);
+  EXPECT_EQ(got.right, 80 - 6);
+  EXPECT_EQ(SendMessage(wrap, EM_GETMARGINS, 0, 0), MAKELONG(4, 6));
+}
+
+TEST_F(TEdit, AutoVerticalScrollFollowsTheCaret) {
+  HWND e = Focused(ES_MULTILINE | ES_AUTOVSCROLL, 200, 40);
+  for (int i = 0; i < 10; ++i) Type(u"line\r");
+  EXPECT_GT(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
+  SetSel(e, 0, 0);
+  SendMessage(e, EM_SCROLLCARET, 0, 0);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(TEdit, MouseClickDragShiftClickAndDoubleClick) {
+  TTestClock clock;
+  HWND e = Edit(ES_AUTOHSCROLL, 300);
+  SetWindowText(e, u"one two three");
+  TestPumpUntilIdle();
+  // A click far right puts the caret at the end and takes the focus.
+  TestClick(e, 290, 8);
+  TestPumpUntilIdle();
+  EXPECT_EQ(GetFocus(), e);
+  EXPECT_EQ(Sel(e), std::make_pair(13, 13));
+  // Clicks apart in time, so that none of them makes a double click.
+  clock.Advance(1000);
+  TestClick(e, 0, 8);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Sel(e), std::make_pair(0, 0));
+  clock.Advance(1000);
+  TestClick(e, 290, 8, TTestButton::Left, TestShift);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Sel(e), std::make_pair(0, 13));
+  clock.Advance(1000);
+  TestDrag(e, POINT{290, 8}, POINT{0, 8});
+  TestPumpUntilIdle();
+  EXPECT_EQ(Sel(e), std::make_pair(0, 13));
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Find the middle word's place from its caret position.
+  SetSel(e, 5, 5);
+  POINT caret{};
+  GetCaretPos(&caret);
+  clock.Advance(1000);
+  TestDoubleClick(e, caret.x, 8);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Sel(e), std::make_pair(4, 7));
+}
+
+TEST_F(TEdit, DialogCodesAndCueBanner) {
+  HWND single = Edit();
+  HWND multi = Edit(ES_MULTILINE, 200, 80);
+  EXPECT_EQ(SendMessage(single, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
+  EXPECT_EQ(SendMessage(multi, WM_GETDLGCODE, 0, 0),
+            DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS);
+  EXPECT_TRUE(SendMessage(single, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(u"Search")));
+  EXPECT_FALSE(SendMessage(multi, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(u"Search")));
+  WCHAR buf[16];
+  EXPECT_TRUE(SendMessage(single, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(buf), 16));
+  EXPECT_EQ(String(buf), u"Search");
+  // The cue is not the text.
+  EXPECT_EQ(GetWindowTextLength(single), 0);
+}
+
+bool HasColour(HWND h, COLORREF c, const RECT& in) {
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right; ++x)
+      if (TestReadPixel(h, x, y) == c) return true;
+  return false;
+}
+
+TEST_F(TEdit, PaintsTextSelectionAndCueFromTheSystemColours) {
+  HWND e = Edit(ES_AUTOHSCROLL, 200, 24);
+  SendMessage(e, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(u"Cue"));
+  UpdateWindow(e);
+  RECT all{0, 0, 200, 24};
+  EXPECT_EQ(TestReadPixel(e, 150, 20), GetSysColor(COLOR_WINDOW));
+  EXPECT_TRUE(HasColour(e, GetSysColor(COLOR_GRAYTEXT), all));
+
+  SetWindowText(e, u"Selected");
+  SetFocus(e);
+  SetSel(e, 0, 8);
+  UpdateWindow(e);
+  EXPECT_TRUE(HasColour(e, GetSysColor(COLOR_HIGHLIGHT), all));
+  EXPECT_FALSE(HasColour(e, GetSysColor(COLOR_GRAYTEXT), all));
+  // Without the focus the selection hides, unless ES_NOHIDESEL keeps it.
+  SetFocus(FParent);
+  UpdateWindow(e);
+  EXPECT_FALSE(HasColour(e, GetSysColor(COLOR_HIGHLIGHT), all));
+  SetWindowLong(e, GWL_STYLE, GetWindowLong(e, GWL_STYLE) | ES_NOHIDESEL);
+  InvalidateRect(e, nullptr, TRUE);
+  UpdateWindow(e);
+  EXPECT_TRUE(HasColour(e, GetSysColor(COLOR_HIGHLIGHT), all));
+
+  // A read-only control asks its parent for the static colours.
+  HWND ro = Edit(ES_READONLY, 100, 24);
+  Log.clear();
+  UpdateWindow(ro);
+  EXPECT_TRUE(Find(WM_CTLCOLORSTATIC, FParent));
+  EXPECT_FALSE(Find(WM_CTLCOLOREDIT, FParent));
+  EXPECT_EQ(TestReadPixel(ro, 90, 20), GetSysColor(COLOR_3DFACE));
+}
+
+TEST_F(TEdit, ControlDestroyedByItsOwnNotificationLeavesNothingBehind) {
+  HWND e = Focused(ES_AUTOHSCROLL);
+  Handler = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+    if (h == FParent && m == WM_COMMAND && HIWORD(w) == EN_UPDATE) DestroyWindow(reinterpret_cast<HWND>(l));
+    return std::nullopt;
+  };
+  Type(u"ab");
+  EXPECT_FALSE(IsWindow(e));
+  EXPECT_EQ(Count(e, EN_CHANGE), 0u);
+}
+
+TEST_F(TEdit, TheClassIsTheLayersOwn) {
+  WNDCLASSW wc;
+  ASSERT_TRUE(GetClassInfo(nullptr, u"Edit", &wc));
+  EXPECT_EQ(wc.hCursor, LoadCursor(nullptr, MAKEINTRESOURCE(IDC_IBEAM)));
+  EXPECT_TRUE(wc.style & CS_DBLCLKS);
+  WNDCLASSW again = wc;
+  again.lpszClassName = u"EDIT";
+  EXPECT_FALSE(RegisterClass(&again));
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+}
+
+}  // namespace
