@@ -550,6 +550,11 @@ class TRttiPool {
       AddProperties(t, c->Props, *index);
       AddMethods(t, c, *index);
     } else if (const TRecordTypeInfo* r = GetTypeData<TRecordTypeInfo>(t->FInfo)) {
+      if (TRttiType* parent = Get(r->ParentInfo)) {
+        Resolve(parent);
+        t->FFields = parent->FFields;
+        *index = *parent->FIndex;
+      }
       AddFields(t, r->Fields, *index);
     }
     t->FIndex = std::move(index);
@@ -751,6 +756,10 @@ TRttiMethod* TRttiType::GetMethod(const String& name) const {
 TRttiInstanceType* TRttiType::AsInstance() {
   if (!Is<TRttiInstanceType>(this)) throw EInvalidCast(u"Type " + FName + u" is not a class type");
   return static_cast<TRttiInstanceType*>(this);
+}
+
+TRttiType* TRttiRecordType::BaseType() const {
+  return TRttiPool::Instance().Get(GetTypeData<TRecordTypeInfo>(FInfo)->ParentInfo);
 }
 
 TRttiRecordType* TRttiType::AsRecord() {

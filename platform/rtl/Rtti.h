@@ -172,8 +172,8 @@ class TRttiType : public TRttiNamedObject {
   bool IsOrdinal() const;
   bool IsSet() const { return FInfo->Kind == tkSet; }
   bool IsManaged() const { return ::IsManaged(FInfo); }
-  // The parent class of a class, the parent interface of an interface; nil
-  // for every other type.
+  // The parent class of a class, the parent interface of an interface, the
+  // base of a derived record; nil for every other type.
   virtual TRttiType* BaseType() const { return nullptr; }
 
   // Fields of records and classes, inherited ones first; GetField answers
@@ -209,6 +209,10 @@ class TRttiType : public TRttiNamedObject {
 
 class TRttiRecordType : public TRttiType {
   QM_CLASS(TRttiRecordType, TRttiType)
+ public:
+  // The record this one derives from, nil for none.
+  TRttiType* BaseType() const override;
+
  protected:
   friend class TRttiPool;
   TRttiRecordType() = default;

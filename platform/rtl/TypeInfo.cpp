@@ -379,6 +379,8 @@ PTypeInfo MakeInterfaceInfo(const char16_t* name, const TGUID* guid, size_t size
 }
 
 PTypeInfo FinishRecord(std::unique_ptr<TRecordTypeInfo> info) {
+  if (const TRecordTypeInfo* base = GetTypeData<TRecordTypeInfo>(info->ParentInfo))
+    info->ManagedFieldCount = base->ManagedFieldCount;
   for (TFieldInfo& f : info->Fields) {
     f.Parent = info.get();
     if (f.Managed) ++info->ManagedFieldCount;

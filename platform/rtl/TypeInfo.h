@@ -241,7 +241,11 @@ struct TFieldInfo {
 };
 
 // tkRecord: the fields in declaration order.
+// tkRecord: the fields in declaration order (its own: a record derived from
+// another lists its base's through ParentInfo, the object model first),
+// and how many fields, the base's counted, are managed.
 struct TRecordTypeInfo : TTypeInfo {
+  PTypeInfo ParentInfo = nullptr;
   std::vector<TFieldInfo> Fields;
   int ManagedFieldCount = 0;
 };
@@ -821,12 +825,22 @@ constexpr size_t AlignUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
 // between them, and the record ends after the last one: a field left out of
 // the list or listed out of order leaves a gap. A trailing field small
 // enough to sit in the record's closing padding cannot be told apart.
-constexpr bool LayoutIsWhole(std::initializer_list<TFieldEntry> fields, size_t size, size_t align) {
+// A derived record's first field follows its base, or sits in the base's
+// closing padding, which the compiler may reuse.
+constexpr bool LayoutIsWhole(std::initializer_list<TFieldEntry> fields, size_t size, size_t align,
+                             size_t baseSize = 0) {
   size_t end = 0;
+  bool first = true;
   for (const TFieldEntry& f : fields) {
-    if (f.Offset != AlignUp(end, f.Align)) return false;
+    if (first && baseSize) {
+      if (f.Offset > AlignUp(baseSize, f.Align) || f.Offset == 0) return false;
+    } else if (f.Offset != AlignUp(end, f.Align)) {
+      return false;
+    }
+    first = false;
     end = f.Offset + f.Size;
   }
+  if (first) end = baseSize;
   return AlignUp(end, align) == size;
 }
 }  // namespace qm_detail
@@ -1107,10 +1121,11 @@ String LastNamePart(const char16_t* qualified);
 
 template <class T, class Body>
 PTypeInfo DescribeRecord(const char16_t* name, const char16_t* unitName,
-                         std::initializer_list<TFieldEntry> fields, Body body) {
+                         std::initializer_list<TFieldEntry> fields, Body body, PTypeInfo parent = nullptr) {
   auto info = std::make_unique<TRecordTypeInfo>();
   SetBasics<T>(*info, tkRecord, LastNamePart(name));
   info->UnitName = unitName;
+  info->ParentInfo = parent;
   TTypeDescriber<T> d(*info, info->Fields);
   d.AddFields(mvPublic, fields);
   body(d);
@@ -1162,6 +1177,24 @@ const TClassTypeInfo* DescribeClass(const char16_t* unitName, void (*body)(TType
     return info;                                                                                                  \
   }                                                                                                               \
   static_assert(::qm_detail::LayoutIsWhole({QM_FOR_EACH(QM_DETAIL_FIELD, T, __VA_ARGS__)}, sizeof(T), alignof(T)), \
+                "the description of " #T " must list every field in declaration order");                          \
+  _Pragma("GCC diagnostic pop")                                                                                   \
+  inline void QmDescribeRecord([[maybe_unused]] ::TTypeDescriber<T>& d, ::TTypeTag<T>)
+
+// The description of a record derived from another described record: the
+// base's fields come first.
+#define QM_DERIVED_RECORD_INFO(T, BASE, UNIT, ...)                                                               \
+  static_assert(std::is_base_of_v<BASE, T>, #T " does not derive from " #BASE);                                  \
+  inline void QmDescribeRecord(::TTypeDescriber<T>& d, ::TTypeTag<T>);                                            \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")                         \
+  inline ::PTypeInfo TypeInfoFor(::TTypeTag<T>) {                                                                 \
+    static const ::PTypeInfo info = ::qm_detail::DescribeRecord<T>(                                               \
+        u"" #T, u"" UNIT, {QM_FOR_EACH(QM_DETAIL_FIELD, T, __VA_ARGS__)},                                          \
+        [](::TTypeDescriber<T>& d) { QmDescribeRecord(d, ::TTypeTag<T>{}); }, ::TypeInfo<BASE>());                \
+    return info;                                                                                                  \
+  }                                                                                                               \
+  static_assert(::qm_detail::LayoutIsWhole({QM_FOR_EACH(QM_DETAIL_FIELD, T, __VA_ARGS__)}, sizeof(T), alignof(T), \
+                                           sizeof(BASE)),                                                         \
                 "the description of " #T " must list every field in declaration order");                          \
   _Pragma("GCC diagnostic pop")                                                                                   \
   inline void QmDescribeRecord([[maybe_unused]] ::TTypeDescriber<T>& d, ::TTypeTag<T>)

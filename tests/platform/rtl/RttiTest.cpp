@@ -428,3 +428,32 @@ TEST(Rtti, FieldsWithoutTypeInformationAndClassesWithVirtualBases) {
   auto* obj = dynamic_cast<geo::TPinger*>(held.Get());
   EXPECT_EQ(ctx.GetType(geo::TPinger::StaticClass())->GetField(u"FCount")->GetValue(obj).AsInteger(), 5);
 }
+
+namespace geo {
+struct TSpot3 : TSpot {
+  Integer Z = 0;
+  String Tag;
+};
+QM_DERIVED_RECORD_INFO(TSpot3, TSpot, "Geo", Z, Tag) {}
+}  // namespace geo
+
+TEST(Rtti, DerivedRecordListsItsBaseFieldsFirst) {
+  TRttiContext ctx;
+  TRttiType* t = ctx.GetType(TypeInfo<geo::TSpot3>());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->BaseType(), ctx.GetType(TypeInfo<geo::TSpot>()));
+  const auto& f = t->GetFields();
+  ASSERT_EQ(f.size(), 4u);
+  const char16_t* names[] = {u"X", u"Y", u"Z", u"Tag"};
+  size_t offsets[] = {offsetof(geo::TSpot, X), offsetof(geo::TSpot, Y), 8, 16};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(f[i]->Name(), names[i]);
+    EXPECT_EQ(static_cast<size_t>(f[i]->Offset()), offsets[i]);
+  }
+  EXPECT_EQ(f[0]->Parent()->Name(), u"TSpot");
+  EXPECT_EQ(f[2]->Parent()->Name(), u"TSpot3");
+  EXPECT_TRUE(t->IsManaged());
+  geo::TSpot3 s;
+  s.X = 4;
+  EXPECT_EQ(t->GetField(u"X")->GetValue(&s).AsInteger(), 4);
+}
