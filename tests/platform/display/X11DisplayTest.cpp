@@ -21,8 +21,10 @@
 #include "platform/display/X11Display.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
+#include "platform/win/Ole.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/WinUser.h"
+#include "tests/platform/win/OleDataTest.h"
 
 extern char** environ;
 
@@ -250,6 +252,61 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
   EXPECT_EQ(TestReadPixel(child, 1, 1), RGB(200, 30, 30));
 
   DestroyWindow(top);
+  SetDisplay(before);
+}
+
+// A data object on the OLE clipboard reaches other programs as text through
+// CLIPBOARD, and their text comes back through OleGetClipboard.
+TEST(X11Display, OleClipboardTextCrossesTheServer) {
+  TXvfb server;
+  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  auto display = TX11Display::Open(server.Name());
+  auto other = TX11Display::Open(server.Name());
+  ASSERT_TRUE(display && other);
+  TDisplay* before = SetDisplay(display.get());
+  ASSERT_TRUE(Succeeded(OleInitialize(nullptr)));
+
+  TTestDataObject* obj = NewObject<TTestDataObject>();
+  Ref<IDataObject> data(obj);
+  obj->OfferText(u"Unit \u00e4 from a data object", TYMED_ISTREAM);
+  ASSERT_EQ(OleSetClipboard(data.Get()), S_OK);
+  TestPumpUntilIdle();
+  display->Flush();
+  std::atomic<bool> answered{false};
+  String got;
+  std::thread reader([&] {
+    other->RequestText(got, 4000);
+    answered = true;
+  });
+  PumpUntil(*display, [&] { return answered.load(); });
+  reader.join();
+  EXPECT_EQ(got, u"Unit \u00e4 from a data object");
+
+  std::atomic<bool> stop{false};
+  std::thread owner([&] {
+    other->OfferText(u"pasted back");
+    while (!stop) {
+      other->Sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  String pasted;
+  PumpUntil(*display, [&] {
+    IDataObject* raw = nullptr;
+    if (OleGetClipboard(&raw) != S_OK) return false;
+    Ref<IDataObject> clip = Ref<IDataObject>::Attach(raw);
+    TBytes text;
+    if (RenderDataObjectFormat(clip.Get(), CF_UNICODETEXT, text))
+      pasted = reinterpret_cast<const char16_t*>(text.data());
+    return pasted == u"pasted back";
+  });
+  stop = true;
+  owner.join();
+  EXPECT_EQ(pasted, u"pasted back");
+  EXPECT_EQ(OleIsCurrentClipboard(data.Get()), S_FALSE);
+
+  OleSetClipboard(nullptr);
+  OleUninitialize();
   SetDisplay(before);
 }
 
