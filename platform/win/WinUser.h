@@ -72,8 +72,8 @@ int GetWindowTextLength(HWND hWnd);
 // The window's text as a String (WM_GETTEXT for windows of this thread).
 String GetWindowTextString(HWND hWnd);
 
-// The menu handle a top-level window was made with: the non-client area
-// keeps a menu bar band for it. The menus themselves are the class library's.
+// The menu bar (a menu of WinMenu.h) a top-level window was made with: the
+// non-client area keeps a band for it.
 HMENU GetMenu(HWND hWnd);
 BOOL SetMenu(HWND hWnd, HMENU hMenu);
 BOOL DrawMenuBar(HWND hWnd);

@@ -1,0 +1,78 @@
+#pragma once
+// Menus of the window system: menu bars and pop-up menus as handles, their
+// items (strings, separators, sub-menus, checks and radio checks, enabled
+// and default states), with the documented names and values. A menu is a
+// handle of the process; DestroyMenu frees it and the sub-menus it holds.
+
+#include "platform/win/WinTypes.h"
+
+// Flags of AppendMenu, InsertMenu, CheckMenuItem, EnableMenuItem, GetMenuState
+constexpr UINT MF_STRING = 0x0000, MF_BYCOMMAND = 0x0000, MF_BYPOSITION = 0x0400, MF_ENABLED = 0x0000,
+               MF_GRAYED = 0x0001, MF_DISABLED = 0x0002, MF_UNCHECKED = 0x0000, MF_CHECKED = 0x0008,
+               MF_POPUP = 0x0010, MF_MENUBARBREAK = 0x0020, MF_MENUBREAK = 0x0040, MF_HILITE = 0x0080,
+               MF_OWNERDRAW = 0x0100, MF_SEPARATOR = 0x0800, MF_DEFAULT = 0x1000, MF_RIGHTJUSTIFY = 0x4000;
+
+// MENUITEMINFO
+constexpr UINT MFT_STRING = 0x0000, MFT_BITMAP = 0x0004, MFT_MENUBARBREAK = 0x0020, MFT_MENUBREAK = 0x0040,
+               MFT_OWNERDRAW = 0x0100, MFT_RADIOCHECK = 0x0200, MFT_SEPARATOR = 0x0800,
+               MFT_RIGHTJUSTIFY = 0x4000;
+constexpr UINT MFS_ENABLED = 0x0000, MFS_GRAYED = 0x0003, MFS_DISABLED = 0x0003, MFS_UNCHECKED = 0x0000,
+               MFS_CHECKED = 0x0008, MFS_UNHILITE = 0x0000, MFS_HILITE = 0x0080, MFS_DEFAULT = 0x1000;
+constexpr UINT MIIM_STATE = 0x0001, MIIM_ID = 0x0002, MIIM_SUBMENU = 0x0004, MIIM_CHECKMARKS = 0x0008,
+               MIIM_TYPE = 0x0010, MIIM_DATA = 0x0020, MIIM_STRING = 0x0040, MIIM_BITMAP = 0x0080,
+               MIIM_FTYPE = 0x0100;
+
+struct MENUITEMINFOW {
+  UINT cbSize = sizeof(MENUITEMINFOW);
+  UINT fMask = 0;
+  UINT fType = 0;
+  UINT fState = 0;
+  UINT wID = 0;
+  HMENU hSubMenu = nullptr;
+  HBITMAP hbmpChecked = nullptr;
+  HBITMAP hbmpUnchecked = nullptr;
+  ULONG_PTR dwItemData = 0;
+  LPWSTR dwTypeData = nullptr;
+  UINT cch = 0;
+  HBITMAP hbmpItem = nullptr;
+};
+using MENUITEMINFO = MENUITEMINFOW;
+
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+// Frees the menu and, with it, every sub-menu it holds.
+BOOL DestroyMenu(HMENU hMenu);
+BOOL IsMenu(HMENU hMenu);
+
+// A string item's text is copied; "&" marks the accelerator and "\t" starts
+// the shortcut text shown at the right. With MF_POPUP the id is the sub-menu.
+BOOL AppendMenu(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+BOOL InsertMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+BOOL InsertMenuItem(HMENU hmenu, UINT item, BOOL fByPosition, const MENUITEMINFOW* lpmi);
+BOOL SetMenuItemInfo(HMENU hmenu, UINT item, BOOL fByPositon, const MENUITEMINFOW* lpmii);
+// With MIIM_STRING (or MIIM_TYPE for a string item) copies the text into
+// dwTypeData, cut to cch - 1 characters, and sets cch to the full length;
+// a nil dwTypeData asks only for the length.
+BOOL GetMenuItemInfo(HMENU hmenu, UINT item, BOOL fByPosition, MENUITEMINFOW* lpmii);
+// RemoveMenu keeps the item's sub-menu for the caller; DeleteMenu frees it.
+BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
+BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
+
+// -1 for a bad menu.
+int GetMenuItemCount(HMENU hMenu);
+// The command id; -1 (as UINT) for an item that opens a sub-menu or is not there.
+UINT GetMenuItemID(HMENU hMenu, int nPos);
+HMENU GetSubMenu(HMENU hMenu, int nPos);
+// The item's MF_ state bits (for a sub-menu item with its item count in the
+// high byte); -1 (as UINT) when it is not there.
+UINT GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
+int GetMenuString(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags);
+// The previous state (MF_CHECKED or MF_UNCHECKED, MF_ENABLED or
+// MF_GRAYED/MF_DISABLED), or -1 (as DWORD / BOOL) when there is no item.
+DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
+BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
+// Checks one item of the range with a radio mark and clears the others.
+BOOL CheckMenuRadioItem(HMENU hmenu, UINT first, UINT last, UINT check, UINT flags);
+BOOL SetMenuDefaultItem(HMENU hMenu, UINT uItem, UINT fByPos);
+// -1 (as UINT) when the menu has no default item.
+UINT GetMenuDefaultItem(HMENU hMenu, UINT fByPos, UINT gmdiFlags);
