@@ -4,9 +4,11 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streaming.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/GraphicsInfo.h"
 
 namespace {
 
@@ -182,6 +184,7 @@ void TPicture::Changed(TObject*) {
 }
 
 void InitializeGraphicsUnit() {
+  RegisterIntegerConsts(::TypeInfo<alias::TColor>(), &IdentToColor, &ColorToIdent);
   TPicture::RegisterFileFormat(u"bmp", SVBitmaps, TBitmap::StaticClass());
   TPicture::RegisterFileFormat(u"ico", SVIcons, TIcon::StaticClass());
   RegisterClass(TBitmap::StaticClass());
@@ -190,6 +193,7 @@ void InitializeGraphicsUnit() {
 }
 
 void FinalizeGraphicsUnit() {
+  UnregisterIntegerConsts(::TypeInfo<alias::TColor>());
   TPicture::UnregisterGraphicClass(TBitmap::StaticClass());
   TPicture::UnregisterGraphicClass(TIcon::StaticClass());
   UnRegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TPicture::StaticClass()});
