@@ -1,5 +1,5 @@
 // FreeType and fontconfig behind the font engine.
-#include "platform/win/FontEngine.h"
+#include "platform/win/internal/FontEngine.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

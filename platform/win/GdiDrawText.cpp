@@ -2,8 +2,8 @@
 // ellipses, alignment and the measuring of it all.
 #include <algorithm>
 
-#include "platform/win/FontEngine.h"
-#include "platform/win/GdiTextLayout.h"
+#include "platform/win/internal/FontEngine.h"
+#include "platform/win/internal/GdiTextLayout.h"
 
 using namespace gdi;
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/win/FontEngine.h"
+#include "platform/win/internal/FontEngine.h"
 #include "platform/win/GdiObjects.h"
-#include "platform/win/GdiTextLayout.h"
+#include "platform/win/internal/GdiTextLayout.h"
 #include "platform/win/LastError.h"
 
 namespace gdi {

@@ -18,7 +18,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/WholeReads.h"
 #include "platform/win/LastError.h"
-#include "platform/win/RegistryFile.h"
+#include "platform/win/internal/RegistryFile.h"
 #include "platform/win/SystemInfo.h"
 
 namespace {

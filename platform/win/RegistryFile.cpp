@@ -1,4 +1,4 @@
-#include "platform/win/RegistryFile.h"
+#include "platform/win/internal/RegistryFile.h"
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win/RegistryFile.h"
+#include "platform/win/internal/RegistryFile.h"
 
 namespace {
 
