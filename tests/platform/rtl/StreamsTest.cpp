@@ -20,6 +20,7 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 
+#include "MessageOf.h"
 #include "TempFolder.h"
 
 namespace {
@@ -31,16 +32,6 @@ class StreamFiles : public ::testing::Test {
 
 std::string Contents(TCustomMemoryStream* s) {
   return std::string(static_cast<const char*>(s->Memory()), static_cast<size_t>(s->Size()));
-}
-
-template <class E>
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"<no exception>";
 }
 
 // A memory stream with an allocator of its own that gives exactly what is

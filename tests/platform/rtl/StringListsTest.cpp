@@ -12,6 +12,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringLists.h"
 
+#include "MessageOf.h"
 #include "TempFolder.h"
 
 namespace {
@@ -32,16 +33,6 @@ TOwned<TStringList> ListOf(std::initializer_list<const char16_t*> items) {
   TOwned<TStringList> list = MakeOwned<TStringList>();
   for (const char16_t* s : items) list->Add(s);
   return list;
-}
-
-template <class E>
-String MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return u"<no exception>";
 }
 
 // Counts the objects freed, to see who owns what.
