@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/GraphicsInfo.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/WinUser.h"
 
@@ -100,6 +102,9 @@ struct TSetTraits<TAnchorKind> {
   static constexpr int Count = 4;
 };
 using TAnchors = TSet<TAnchorKind>;
+QM_ENUM_INFO(TAlign, "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"})
+QM_ENUM_INFO(TAnchorKind, "TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"})
+QM_SET_INFO(TAnchors, "TAnchors")
 
 enum TControlStyleItem : uint8_t {
   csAcceptsControls,
@@ -168,6 +173,8 @@ using TShiftState = TSet<TShiftStateItem>;
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 enum TDragMode : uint8_t { dmManual, dmAutomatic };
 enum TDragKind : uint8_t { dkDrag, dkDock };
+QM_ENUM_INFO(TDragMode, "TDragMode", {"dmManual", "dmAutomatic"})
+QM_ENUM_INFO(TDragKind, "TDragKind", {"dkDrag", "dkDock"})
 enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
 using TCursor = int16_t;
@@ -224,6 +231,14 @@ class TSizeConstraints : public TPersistent {
   void Change();
   TControl* FControl;
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+
+ public:
+  QM_CLASS_INFO("Controls") {
+    d.Property(u"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+    d.Property(u"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+    d.Property(u"MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+    d.Property(u"MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -276,7 +291,8 @@ class TControl : public TComponent {
 
   TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* value);
-  bool HasParent() override { return FParent != nullptr; }
+  // Controls stand on a parent (form files nest them under it).
+  bool HasParent() override { return true; }
   TComponent* GetParentComponent() override;
   void SetParentComponent(TComponent* value) override;
 
@@ -454,6 +470,43 @@ class TControl : public TComponent {
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
   TCursor FDragCursor = crDrag;
+
+  // What the form files read and write.
+  String StoredCaption() const { return const_cast<TControl*>(this)->GetText(); }
+  bool IsColorStored() const { return !FParentColor; }
+  bool IsFontStored() const { return !FParentFont; }
+  bool IsShowHintStored() const { return !FParentShowHint; }
+  bool IsCaptionStored() const { return FControlStyle.Contains(csSetCaption) || !FText.empty(); }
+  bool EnabledValue() const { return FEnabled; }
+
+ public:
+  QM_CLASS_INFO("Controls") {
+    d.Property(u"Left", &TControl::Left, &TControl::SetLeft);
+    d.Property(u"Top", &TControl::Top, &TControl::SetTop);
+    d.Property(u"Width", &TControl::Width, &TControl::SetWidth);
+    d.Property(u"Height", &TControl::Height, &TControl::SetHeight);
+    d.Property(u"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+    d.Property(u"Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
+    d.Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(0);
+    d.Property(u"Caption", &TControl::StoredCaption, &TControl::SetCaption).Stored(&TControl::IsCaptionStored);
+    d.Property<alias::TColor>(u"Color", &TControl::Color, &TControl::SetColor).Stored(&TControl::IsColorStored);
+    d.Property(u"Constraints", &TControl::Constraints, &TControl::SetConstraints);
+    d.Property(u"Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
+    d.Property(u"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag);
+    d.Property(u"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
+    d.Property(u"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
+    d.Property(u"Enabled", &TControl::EnabledValue, &TControl::SetEnabled).Default(1);
+    d.Property(u"Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
+    d.Property(u"HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
+    d.Property(u"HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword);
+    d.Property(u"Hint", &TControl::Hint, &TControl::SetHint);
+    d.Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(1);
+    d.Property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(1);
+    d.Property(u"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(1);
+    d.Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    d.Property(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
+    d.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -538,6 +591,8 @@ class TWinControl : public TControl {
   void PaintTo(HDC dc, Integer x, Integer y);
   void SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight) override;
   String GetText() override;
+  // Its child controls that the root owns, in z-order.
+  void GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent* root) override;
 
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
@@ -560,6 +615,7 @@ class TWinControl : public TControl {
   virtual bool DoKeyPress(TMessage& message);
 
  protected:
+  void Loaded() override;
   virtual void CreateParams(TCreateParams& params);
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& params);
@@ -621,6 +677,19 @@ class TWinControl : public TControl {
   bool FParentCtl3D = true;
   Integer FBorderWidth = 0;
   Integer FAlignLevel = 0;
+  bool IsCtl3DStored() const { return !FParentCtl3D; }
+  TTabOrder StoredTabOrder() const { return const_cast<TWinControl*>(this)->TabOrder(); }
+
+ public:
+  QM_CLASS_INFO("Controls") {
+    d.Property(u"BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
+    d.Property(u"Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Stored(&TWinControl::IsCtl3DStored);
+    d.Property(u"DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(0);
+    d.Property(u"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(0);
+    d.Property(u"ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(1);
+    d.Property(u"TabOrder", &TWinControl::StoredTabOrder, &TWinControl::SetTabOrder).Default(-1);
+    d.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(0);
+  }
 };
 
 // The window behind a handle when the class library made it; nil otherwise.

@@ -554,6 +554,17 @@ void TWinControl::WndProc(TMessage& message) {
 
 // --- Children ----------------------------------------------------------------
 
+void TWinControl::GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent* root) {
+  for (TControl* c : FControls)
+    if (c->Owner() == root) proc(c);
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  // Alignment waited for the whole form to be read.
+  Realign();
+}
+
 bool TWinControl::ContainsControl(TControl* control) {
   for (TControl* c = control; c; c = c->FParent)
     if (c == this) return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streaming.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/ControlsPrivate.h"
 
@@ -32,8 +33,35 @@ TCustomForm::~TCustomForm() { FreeObject(FIcon); }
 void TCustomForm::AfterConstruction() {
   TCustomControl::AfterConstruction();
   if (Screen()) Screen()->AddForm(this);
+  // A form class with a form text of its own (resource RCDATA named after
+  // the class) is read from it, ancestors first; one made in code has none.
+  if (ClassType() != TForm::StaticClass() && ClassType() != TCustomForm::StaticClass()) {
+    try {
+      InitInheritedComponent(this, TForm::StaticClass());
+    } catch (...) {
+      FFormState.Exclude(fsCreating);
+      if (Screen()) Screen()->RemoveForm(this);
+      throw;
+    }
+  }
   FFormState.Exclude(fsCreating);
   DoCreate();
+}
+
+TRect TCustomForm::ClientRect() {
+  if (HandleAllocated()) return TCustomControl::ClientRect();
+  TCreateParams params;
+  CreateParams(params);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
+  return Rect(0, 0, std::max(0, FWidth - (frame.right - frame.left)), std::max(0, FHeight - (frame.bottom - frame.top)));
+}
+
+void TCustomForm::GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent* root) {
+  TCustomControl::GetChildren(proc, root);
+  if (root != this) return;
+  for (Integer i = 0; i < ComponentCount(); ++i)
+    if (!Components(i)->HasParent()) proc(Components(i));
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -237,7 +265,10 @@ void TCustomForm::SetFocus() {
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
   if (FActiveControl == control) return;
-  if (control && (control == this || GetParentForm(control) != this || !control->CanFocus()))
+  // While the form is read, its references are set before everything is
+  // in place.
+  const bool reading = ComponentState().Contains(csLoading) || ComponentState().Contains(csReading);
+  if (control && !reading && (control == this || GetParentForm(control) != this || !control->CanFocus()))
     throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
   FActiveControl = control;
   if (control && FActive && HandleAllocated() && Showing()) control->SetFocus();

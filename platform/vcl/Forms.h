@@ -19,6 +19,10 @@ struct TSetTraits<TBorderIcon> {
   static constexpr int Count = 4;
 };
 using TBorderIcons = TSet<TBorderIcon>;
+QM_ENUM_INFO(TFormBorderStyle, "TFormBorderStyle",
+             {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"})
+QM_ENUM_INFO(TBorderIcon, "TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"})
+QM_SET_INFO(TBorderIcons, "TBorderIcons")
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition : uint8_t {
   poDesigned,
@@ -33,6 +37,12 @@ enum TPosition : uint8_t {
 enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 enum TPopupMode : uint8_t { pmNone, pmAuto, pmExplicit };
+QM_ENUM_INFO(TFormStyle, "TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"})
+QM_ENUM_INFO(TPosition, "TPosition",
+             {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+              "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"})
+QM_ENUM_INFO(TWindowState, "TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"})
+QM_ENUM_INFO(TPopupMode, "TPopupMode", {"pmNone", "pmAuto", "pmExplicit"})
 enum TFormStateItem : uint8_t { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 template <>
 struct TSetTraits<TFormStateItem> {
@@ -128,6 +138,11 @@ class TCustomForm : public TCustomControl {
   TCloseQueryEvent OnCloseQuery;
 
   void WndProc(TMessage& message) override;
+  // Without a window yet, the client area the frame of the border style
+  // leaves, so that a form read from its text gets its client size.
+  TRect ClientRect() override;
+  // The controls on it, then the components it owns that stand on nothing.
+  void GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent* root) override;
 
  protected:
   void CreateParams(TCreateParams& params) override;
@@ -164,6 +179,25 @@ class TCustomForm : public TCustomControl {
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
   TModalResult FModalResult = mrNone;
+  TWindowState StoredWindowState() const { return FWindowState; }
+  Integer StoredClientWidth() const { return const_cast<TCustomForm*>(this)->ClientWidth(); }
+  Integer StoredClientHeight() const { return const_cast<TCustomForm*>(this)->ClientHeight(); }
+
+ public:
+  QM_CLASS_INFO("Forms") {
+    d.Property(u"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+    d.Property(u"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+        .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+    d.Property(u"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+    d.Property(u"ClientHeight", &TCustomForm::StoredClientHeight, &TCustomForm::SetClientHeight);
+    d.Property(u"ClientWidth", &TCustomForm::StoredClientWidth, &TCustomForm::SetClientWidth);
+    d.Property(u"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+    d.Property(u"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(0);
+    d.Property(u"PopupMode", &TCustomForm::PopupMode, &TCustomForm::SetPopupMode).Default(pmNone);
+    d.Property(u"PopupParent", &TCustomForm::PopupParent, &TCustomForm::SetPopupParent);
+    d.Property(u"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+    d.Property(u"WindowState", &TCustomForm::StoredWindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+  }
 };
 
 class TForm : public TCustomForm {
