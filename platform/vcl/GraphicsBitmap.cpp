@@ -21,17 +21,22 @@ using vcl_detail::TDibSurface;
 
 namespace vcl_detail {
 
-TDibSurface::TDibSurface(int width, int height) : FWidth(width), FHeight(height) {
-  if (width <= 0 || height <= 0) return;
+HBITMAP NewTopDownDib(int width, int height, int bits, void** pixels) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bi.bmiHeader.biWidth = width;
   bi.bmiHeader.biHeight = -height;
   bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biBitCount = static_cast<WORD>(bits);
+  HBITMAP h = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, pixels, nullptr, 0);
+  if (!h) throw EOutOfResources(SOutOfResources);
+  return h;
+}
+
+TDibSurface::TDibSurface(int width, int height) : FWidth(width), FHeight(height) {
+  if (width <= 0 || height <= 0) return;
   void* bits = nullptr;
-  FBitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!FBitmap) return;
+  FBitmap = NewTopDownDib(width, height, 32, &bits);
   FDC = CreateCompatibleDC(nullptr);
   FOld = SelectObject(FDC, FBitmap);
   FBits = static_cast<uint32_t*>(bits);
@@ -49,12 +54,7 @@ void TDibSurface::Premultiply() {
   GdiFlush();
   for (int y = 0; y < FHeight; ++y) {
     uint32_t* row = Row(y);
-    for (int x = 0; x < FWidth; ++x) {
-      uint32_t px = row[x];
-      uint32_t a = px >> 24;
-      auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (mul((px >> 16) & 0xFF) << 16) | (mul((px >> 8) & 0xFF) << 8) | mul(px & 0xFF);
-    }
+    for (int x = 0; x < FWidth; ++x) row[x] = Premultiplied(row[x]);
   }
 }
 
@@ -428,12 +428,7 @@ void TBitmap::SetAlphaFormat(TAlphaFormat value) {
     for (Integer y = 0; y < FHeight; ++y) {
       auto* row = static_cast<uint32_t*>(ScanLine(y));
       for (Integer x = 0; x < FWidth; ++x) {
-        uint32_t px = row[x], a = px >> 24;
-        auto conv = [&](uint32_t c) -> uint32_t {
-          if (value == afPremultiplied) return (c * a + 127) / 255;
-          return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
-        };
-        row[x] = (a << 24) | (conv((px >> 16) & 0xFF) << 16) | (conv((px >> 8) & 0xFF) << 8) | conv(px & 0xFF);
+        row[x] = value == afPremultiplied ? vcl_detail::Premultiplied(row[x]) : vcl_detail::Unpremultiplied(row[x]);
       }
     }
   }

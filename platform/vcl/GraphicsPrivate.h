@@ -12,6 +12,24 @@ namespace vcl_detail {
 // deleted on a later call, once it has been deselected.
 void DeleteGdiHandle(HGDIOBJ handle);
 
+// A pixel 0xAARRGGBB with its colour multiplied by its alpha, as
+// AlphaBlend takes it, and back (a clear pixel comes back black).
+inline uint32_t Premultiplied(uint32_t px) {
+  uint32_t a = px >> 24;
+  auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return (a << 24) | (mul((px >> 16) & 0xFF) << 16) | (mul((px >> 8) & 0xFF) << 8) | mul(px & 0xFF);
+}
+inline uint32_t Unpremultiplied(uint32_t px) {
+  uint32_t a = px >> 24;
+  if (!a) return 0;
+  auto un = [a](uint32_t c) { return c * 255 + a / 2 >= 255 * a ? 255u : (c * 255 + a / 2) / a; };
+  return (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
+}
+
+// A top-down DIB section of 24 or 32 bits and its pixels; raises
+// EOutOfResources when it cannot be made.
+HBITMAP NewTopDownDib(int width, int height, int bits, void** pixels);
+
 inline RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 inline TRect ToTRect(const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; }
 

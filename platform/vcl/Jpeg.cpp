@@ -160,15 +160,8 @@ int Encode(const unsigned char* rgb, int width, int height, int quality, bool gr
 }
 
 HBITMAP NewDib24(int width, int height, uint8_t** bits) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
   void* p = nullptr;
-  HBITMAP h = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-  if (!h) throw EOutOfResources(SOutOfResources);
+  HBITMAP h = vcl_detail::NewTopDownDib(width, height, 24, &p);
   *bits = static_cast<uint8_t*>(p);
   return h;
 }

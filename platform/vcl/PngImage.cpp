@@ -15,15 +15,8 @@ using vcl_detail::DeleteGdiHandle;
 namespace {
 
 HBITMAP NewPixels(Integer width, Integer height, uint32_t** bits) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* p = nullptr;
-  HBITMAP h = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-  if (!h) throw EOutOfResources(SOutOfResources);
+  HBITMAP h = vcl_detail::NewTopDownDib(width, height, 32, &p);
   *bits = static_cast<uint32_t*>(p);
   return h;
 }
@@ -151,8 +144,7 @@ void TPngImage::Assign(TPersistent* source) {
       if (!alpha) {
         dest[i] = px | 0xFF000000;
       } else if (bmp->AlphaFormat() == afPremultiplied && a) {
-        auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-        dest[i] = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
+        dest[i] = vcl_detail::Unpremultiplied(px);
       }
     }
     SetImage(copy, {});
@@ -183,11 +175,7 @@ void TPngImage::Blend(TCanvas* canvas, const TRect& rect, Byte opacity) {
     FPremultiplied = NewPixels(FWidth, FHeight, &dest);
     GdiFlush();
     const uint32_t* src = Bits();
-    for (size_t i = 0, n = static_cast<size_t>(FWidth) * FHeight; i < n; ++i) {
-      uint32_t px = src[i], a = px >> 24;
-      auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-      dest[i] = (a << 24) | (mul((px >> 16) & 0xFF) << 16) | (mul((px >> 8) & 0xFF) << 8) | mul(px & 0xFF);
-    }
+    for (size_t i = 0, n = static_cast<size_t>(FWidth) * FHeight; i < n; ++i) dest[i] = vcl_detail::Premultiplied(src[i]);
   }
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, FPremultiplied);
