@@ -363,9 +363,48 @@ void ReleaseCachedInstances() {
 
 // ---------------------------------------------------------------------------
 
-void InitializeTypesUnit() { CustomTypes = NewObject<TCorePointerDictionary>(); }
+namespace {
+
+// The custom classes of the types whose storage the factory would
+// otherwise describe, in their order of registration.
+void RegisterCustomTypes() {
+  TType<bool>::Register(TBooleanType::StaticClass());
+  TType<alias::ByteBool>::Register(TByteBoolType::StaticClass());
+  TType<alias::WordBool>::Register(TWordBoolType::StaticClass());
+  TType<alias::LongBool>::Register(TLongBoolType::StaticClass());
+  TType<alias::TDate>::Register(TDateType::StaticClass());
+  TType<alias::TTime>::Register(TTimeType::StaticClass());
+  TType<alias::TDateTime>::Register(TDateTimeType::StaticClass());
+  TType<alias::OleVariant>::Register(TVariantType::StaticClass());
+  TType<alias::UCS4Char>::Register(TUCS4CharType::StaticClass());
+  TType<alias::UTF8String>::Register(TUTF8StringType::StaticClass());
+  TType<alias::RawByteString>::Register(TRawByteStringType::StaticClass());
+}
+
+void UnregisterCustomTypes() {
+  TType<bool>::Unregister();
+  TType<alias::ByteBool>::Unregister();
+  TType<alias::WordBool>::Unregister();
+  TType<alias::LongBool>::Unregister();
+  TType<alias::TDate>::Unregister();
+  TType<alias::TTime>::Unregister();
+  TType<alias::TDateTime>::Unregister();
+  TType<alias::OleVariant>::Unregister();
+  TType<alias::UCS4Char>::Unregister();
+  TType<alias::UTF8String>::Unregister();
+  TType<alias::RawByteString>::Unregister();
+}
+
+}  // namespace
+
+void InitializeTypesUnit() {
+  RegisterBasicTypeClasses();
+  CustomTypes = NewObject<TCorePointerDictionary>();
+  RegisterCustomTypes();
+}
 
 void FinalizeTypesUnit() {
+  UnregisterCustomTypes();
   TCorePointerDictionary* registry = CustomTypes;
   CustomTypes = nullptr;
   FreeObject(registry);

@@ -277,6 +277,17 @@ template <class A>
 struct TArgument {
   using Storage = TypeStorage<A>;
 };
+// Pascal keeps a Boolean and a code point as the ordinals they are, and the
+// type objects of both kinds work on those: the factory answers a Boolean
+// with the Byte class and a code point with the Cardinal class.
+template <>
+struct TArgument<bool> {
+  using Storage = Byte;
+};
+template <>
+struct TArgument<alias::UCS4Char> {
+  using Storage = Cardinal;
+};
 template <class A>
 using StorageOf = typename TArgument<A>::Storage;
 template <class A>
@@ -571,5 +582,143 @@ void TTypeExtender::Unregister() {
   Ref<IType<qm_detail::StorageOf<A>>> type = TType<A>::Default();
   RemoveExtension(dynamic_cast<const TType<>*>(type.Get()));
 }
+
+// ---------------------------------------------------------------------------
+// Byte blocks
+
+// The hash of a block of bytes (0 for none), and its order against another
+// block of the same length: leading 4-byte words as signed numbers, the last
+// 1 to 4 bytes one by one (their difference).
+Integer BinaryHash(const void* AData, NativeUInt ALength);
+NativeInt BinaryCompare(const void* A, const void* B, NativeUInt ALength);
+
+// ---------------------------------------------------------------------------
+// Basic type classes
+
+namespace qm_detail {
+// The resource strings of the basic classes' texts.
+inline constexpr const char16_t* SByteCount = u"(%d Bytes)";
+inline constexpr const char16_t* SElementCount = u"(%d Elements)";
+}  // namespace qm_detail
+
+// The operations every basic class fills in, for value type T.
+#define QM_TYPESUPPORT_BASIC_TYPE(C, T)                                                                       \
+  class C : public TType<T> {                                                                                 \
+    QM_CLASS(C, TType<T>)                                                                                     \
+   public:                                                                                                    \
+    C();                                                                                                      \
+    NativeInt Compare(const T& AValue1, const T& AValue2) const override;                                     \
+    NativeInt GenerateHashCode(const T& AValue) const override;                                               \
+    String GetString(const T& AValue) const override;                                                         \
+    bool TryConvertToVariant(const T& AValue, Variant& ORes) const override;                                  \
+    bool TryConvertFromVariant(const Variant& AValue, T& ORes) const override;                                \
+                                                                                                              \
+   protected:                                                                                                 \
+    void DoSerialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const override; \
+    void DoDeserialize(const TValueInfo& AInfo, T& AValue, IDeserializationContext* AContext) const override;   \
+  };
+
+QM_TYPESUPPORT_BASIC_TYPE(TByteType, Byte)
+QM_TYPESUPPORT_BASIC_TYPE(TShortIntType, ShortInt)
+QM_TYPESUPPORT_BASIC_TYPE(TWordType, Word)
+QM_TYPESUPPORT_BASIC_TYPE(TSmallIntType, SmallInt)
+QM_TYPESUPPORT_BASIC_TYPE(TCardinalType, Cardinal)
+QM_TYPESUPPORT_BASIC_TYPE(TIntegerType, Integer)
+QM_TYPESUPPORT_BASIC_TYPE(TInt64Type, Int64)
+QM_TYPESUPPORT_BASIC_TYPE(TUInt64Type, UInt64)
+QM_TYPESUPPORT_BASIC_TYPE(TSingleType, Single)
+QM_TYPESUPPORT_BASIC_TYPE(TDoubleType, Double)
+QM_TYPESUPPORT_BASIC_TYPE(TExtendedType, Extended)
+QM_TYPESUPPORT_BASIC_TYPE(TCompType, Comp)
+QM_TYPESUPPORT_BASIC_TYPE(TCurrencyType, Currency)
+QM_TYPESUPPORT_BASIC_TYPE(TAnsiCharType, AnsiChar)
+QM_TYPESUPPORT_BASIC_TYPE(TWideCharType, Char)
+// A code point, stored as the Cardinal it is in Pascal.
+QM_TYPESUPPORT_BASIC_TYPE(TUCS4CharType, Cardinal)
+// The Boolean kinds, stored as the ordinals of their width: any non-zero
+// value is true, and they compare and hash their raw values.
+QM_TYPESUPPORT_BASIC_TYPE(TBooleanType, Byte)
+QM_TYPESUPPORT_BASIC_TYPE(TByteBoolType, ShortInt)
+QM_TYPESUPPORT_BASIC_TYPE(TWordBoolType, SmallInt)
+QM_TYPESUPPORT_BASIC_TYPE(TLongBoolType, Integer)
+QM_TYPESUPPORT_BASIC_TYPE(TDateType, Double)
+QM_TYPESUPPORT_BASIC_TYPE(TTimeType, Double)
+QM_TYPESUPPORT_BASIC_TYPE(TDateTimeType, Double)
+QM_TYPESUPPORT_BASIC_TYPE(TRawByteStringType, RawByteString)
+#undef QM_TYPESUPPORT_BASIC_TYPE
+
+// The string classes compare and hash with or without regard to case.
+#define QM_TYPESUPPORT_STRING_TYPE(C, T)                                                                      \
+  class C : public TType<T> {                                                                                 \
+    QM_CLASS(C, TType<T>)                                                                                     \
+   public:                                                                                                    \
+    C() : C(false) {}                                                                                         \
+    explicit C(bool CaseInsensitive);                                                                         \
+    bool CaseInsensitive() const { return FCaseInsensitive; }                                                 \
+    NativeInt Compare(const T& AValue1, const T& AValue2) const override;                                     \
+    NativeInt GenerateHashCode(const T& AValue) const override;                                               \
+    String GetString(const T& AValue) const override;                                                         \
+    bool TryConvertToVariant(const T& AValue, Variant& ORes) const override;                                  \
+    bool TryConvertFromVariant(const Variant& AValue, T& ORes) const override;                                \
+                                                                                                              \
+   protected:                                                                                                 \
+    void DoSerialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const override; \
+    void DoDeserialize(const TValueInfo& AInfo, T& AValue, IDeserializationContext* AContext) const override;   \
+                                                                                                              \
+   private:                                                                                                   \
+    bool FCaseInsensitive;                                                                                    \
+  };
+
+QM_TYPESUPPORT_STRING_TYPE(TShortStringType, ShortString)
+QM_TYPESUPPORT_STRING_TYPE(TAnsiStringType, AnsiString)
+QM_TYPESUPPORT_STRING_TYPE(TWideStringType, String)
+QM_TYPESUPPORT_STRING_TYPE(TUnicodeStringType, String)
+QM_TYPESUPPORT_STRING_TYPE(TUTF8StringType, UTF8String)
+#undef QM_TYPESUPPORT_STRING_TYPE
+
+class TVariantType : public TType<Variant> {
+  QM_CLASS(TVariantType, TType<Variant>)
+ public:
+  TVariantType();
+  NativeInt Compare(const Variant& AValue1, const Variant& AValue2) const override;
+  NativeInt GenerateHashCode(const Variant& AValue) const override;
+  String GetString(const Variant& AValue) const override;
+  bool TryConvertToVariant(const Variant& AValue, Variant& ORes) const override;
+  bool TryConvertFromVariant(const Variant& AValue, Variant& ORes) const override;
+};
+
+// A block of Size bytes of any type, handled through its address: the
+// value the typed operations get is the block's first byte.
+class TBinaryType : public TType<Byte> {
+  QM_CLASS(TBinaryType, TType<Byte>)
+ public:
+  // Barred: the size is needed.
+  TBinaryType();
+  explicit TBinaryType(NativeUInt Size);
+  NativeInt Compare(const Byte& AValue1, const Byte& AValue2) const override;
+  NativeInt GenerateHashCode(const Byte& AValue) const override;
+  String GetString(const Byte& AValue) const override;
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, const Byte& AValue, ISerializationContext* AContext) const override;
+  void DoDeserialize(const TValueInfo& AInfo, Byte& AValue, IDeserializationContext* AContext) const override;
+};
+
+// Three bytes with no richer description.
+struct T3BytesRec {
+  Byte Bytes[3];
+};
+
+class T3BytesType : public TType<T3BytesRec> {
+  QM_CLASS(T3BytesType, TType<T3BytesRec>)
+ public:
+  T3BytesType();
+  NativeInt Compare(const T3BytesRec& AValue1, const T3BytesRec& AValue2) const override;
+  NativeInt GenerateHashCode(const T3BytesRec& AValue) const override;
+  String GetString(const T3BytesRec& AValue) const override;
+};
+
+// Fills the factory's tables with the classes above.
+void RegisterBasicTypeClasses();
 
 }  // namespace typesupport
