@@ -310,8 +310,9 @@ void RetireInstance(TCacheSlot& slot) {
   list.Retired.push_back(old);
 }
 
-TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass) {
-  TType<>* type = CreateDefaultType(info, size, allowCustom, nullptr, nullptr);
+TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass, TTypeClass arrayClass,
+                       TTypeClass recordClass) {
+  TType<>* type = CreateDefaultType(info, size, allowCustom, arrayClass, recordClass);
   if (!type->InheritsFrom(valueClass)) {
     FreeObject(type);
     ExceptionHelper::Throw_NoDefaultTypeError(info ? info->Name : String());

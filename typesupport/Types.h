@@ -123,6 +123,20 @@ class TType<void> : public TRefCountedObject, public virtual IType<> {
   // Sets the type information, the size and, from them, the management.
   void AssignTypeInfo(PTypeInfo ATypeInfo, NativeUInt ASize);
 
+  // The walk over the reflection model for values without serialization of
+  // their own, in one direction (ASerialize: writing into AGuts' writing
+  // context, else reading from its reading context).
+  // ACount values of AGuts' type lying one after the other, each under AInfo.
+  static void SerProcessFields(const TSerializationGuts& AGuts, const TValueInfo& AInfo, NativeUInt ACount,
+                               void* AValue, bool ASerialize);
+  // One static array as a list of its elements; a stored count other than
+  // the array's raises before any element is read.
+  static void SerProcessStaticArray(const TSerializationGuts& AGuts, const TValueInfo& AInfo, void* AValue,
+                                    bool ASerialize);
+  // Every field of the record or object at AValue (nil does nothing),
+  // except those marked non-serialized.
+  static void SerProcessMembers(const TSerializationGuts& AGuts, void* AValue, bool ASerialize);
+
  protected:
   TType() = default;
 
@@ -237,6 +251,15 @@ class TTypeExtender : public TRefCountedObject {
 };
 
 // ---------------------------------------------------------------------------
+// Byte blocks
+
+// The hash of a block of bytes (0 for none), and its order against another
+// block of the same length: leading 4-byte words as signed numbers, the last
+// 1 to 4 bytes one by one (their difference).
+Integer BinaryHash(const void* AData, NativeUInt ALength);
+NativeInt BinaryCompare(const void* A, const void* B, NativeUInt ALength);
+
+// ---------------------------------------------------------------------------
 // The typed layer
 
 template <class T>
@@ -305,7 +328,8 @@ TType<>* PublishInstance(TCacheSlot& slot, TType<>* made);
 void RetireInstance(TCacheSlot& slot);
 // Builds the object of a first use: raises when the factory's object is no
 // type object of `valueClass` (a class of another value type).
-TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass);
+TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass, TTypeClass arrayClass,
+                       TTypeClass recordClass);
 // The registry operations of TType<A>, under the registry's monitor.
 void RegisterCustomType(PTypeInfo info, TTypeClass AType, TClass valueClass, TCacheSlot& defaultSlot);
 void UnregisterCustomType(PTypeInfo info, TCacheSlot& defaultSlot);
@@ -558,6 +582,105 @@ class TComparerWrapperType : public TWrapperType<T> {
   THashOverride<T> FHasher;
 };
 
+// A field marked non-serialized is neither written nor read.
+bool FieldIsNonSerialized(const TRttiField* AField);
+
+namespace qm_detail {
+inline constexpr const char16_t* SByteCount = u"(%d Bytes)";
+String ByteCountText(NativeUInt count);
+// The reflection model's type of a type object's own information, for the
+// walk; raises when the context has none.
+const TRttiType* WalkedType(IContext* AContext, const TType<>& AType, const TValueInfo& AInfo);
+// A verdict taken once and kept: published after its value, and left
+// unknown when taking it fails.
+class TCachedVerdict {
+ public:
+  template <class F>
+  bool Get(F&& take) const {
+    if (FKnown.load(std::memory_order_acquire)) return FValue.load(std::memory_order_relaxed);
+    bool value = take();
+    FValue.store(value, std::memory_order_relaxed);
+    FKnown.store(true, std::memory_order_release);
+    return value;
+  }
+
+ private:
+  mutable std::atomic<bool> FValue{false};
+  mutable std::atomic<bool> FKnown{false};
+};
+}  // namespace qm_detail
+
+// A static array: compared, hashed and shown as its bytes, serialized
+// element by element.
+template <class T>
+class TArrayType : public TType<T> {
+  QM_CLASS(TArrayType, TType<T>)
+ public:
+  TArrayType() : FIsMagic(::IsManaged(this->FTypeInfo)) { this->FTypeFamily = tfArray; }
+  TTypeManagement Management() const override { return FIsMagic ? tmCompiler : tmNone; }
+  NativeInt Compare(const T& AValue1, const T& AValue2) const override {
+    return BinaryCompare(&AValue1, &AValue2, sizeof(T));
+  }
+  NativeInt GenerateHashCode(const T& AValue) const override { return BinaryHash(&AValue, sizeof(T)); }
+  String GetString(const T&) const override { return qm_detail::ByteCountText(sizeof(T)); }
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const override {
+    const TRttiType* type = qm_detail::WalkedType(AContext, *this, AInfo);
+    TType<>::SerProcessStaticArray(TType<>::TSerializationGuts::Create(type, AContext, nullptr), AInfo,
+                                   const_cast<T*>(&AValue), true);
+  }
+  void DoDeserialize(const TValueInfo& AInfo, T& AValue, IDeserializationContext* AContext) const override {
+    const TRttiType* type = qm_detail::WalkedType(AContext, *this, AInfo);
+    TType<>::SerProcessStaticArray(TType<>::TSerializationGuts::Create(type, nullptr, AContext), AInfo, &AValue,
+                                   false);
+  }
+
+ private:
+  bool FIsMagic;
+};
+
+// A record: compared, hashed and shown as its bytes, serialized field by
+// field unless its type is marked non-serialized. Also the base of type
+// classes written for one record type.
+template <class T>
+class TRecordType : public TType<T> {
+  QM_CLASS(TRecordType, TType<T>)
+ public:
+  TRecordType() : FIsMagic(::IsManaged(this->FTypeInfo)) { this->FTypeFamily = tfRecord; }
+  TTypeManagement Management() const override { return FIsMagic ? tmCompiler : tmNone; }
+  NativeInt Compare(const T& AValue1, const T& AValue2) const override {
+    return BinaryCompare(&AValue1, &AValue2, sizeof(T));
+  }
+  NativeInt GenerateHashCode(const T& AValue) const override { return BinaryHash(&AValue, sizeof(T)); }
+  String GetString(const T&) const override { return qm_detail::ByteCountText(sizeof(T)); }
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const override {
+    CheckSerializable(AContext, AInfo);
+    AContext->StartRecordType(AInfo);
+    const TRttiType* type = qm_detail::WalkedType(AContext, *this, AInfo);
+    TType<>::SerProcessMembers(TType<>::TSerializationGuts::Create(type, AContext, nullptr), const_cast<T*>(&AValue),
+                               true);
+    AContext->EndComplexType();
+  }
+  void DoDeserialize(const TValueInfo& AInfo, T& AValue, IDeserializationContext* AContext) const override {
+    CheckSerializable(AContext, AInfo);
+    AContext->ExpectRecordType(AInfo);
+    const TRttiType* type = qm_detail::WalkedType(AContext, *this, AInfo);
+    TType<>::SerProcessMembers(TType<>::TSerializationGuts::Create(type, nullptr, AContext), &AValue, false);
+    AContext->EndComplexType();
+  }
+
+ private:
+  void CheckSerializable(IContext* AContext, const TValueInfo& AInfo) const {
+    bool ok = FCanBeSerialized.Get([&] { return TypeIsSerializable(AContext->GetTypeInformation(this->FTypeInfo)); });
+    if (!ok) ExceptionHelper::Throw_MarkedUnserializable(AInfo.Label(), this->Name());
+  }
+  bool FIsMagic;
+  qm_detail::TCachedVerdict FCanBeSerialized;
+};
+
 // ---------------------------------------------------------------------------
 
 namespace qm_detail {
@@ -566,7 +689,8 @@ TType<StorageOf<A>>* TTypeCaches<A>::GetCachedInstance(bool AllowCustom) {
   TCacheSlot& slot = AllowCustom ? FDefaultInstance : FStandardInstance;
   TType<>* found = slot.load(std::memory_order_acquire);
   if (!found)
-    found = PublishInstance(slot, BuildInstance(::TypeInfo<A>(), sizeof(S), AllowCustom, TType<S>::StaticClass()));
+    found = PublishInstance(slot, BuildInstance(::TypeInfo<A>(), sizeof(S), AllowCustom, TType<S>::StaticClass(),
+                                                TArrayType<S>::StaticClass(), TRecordType<S>::StaticClass()));
   return static_cast<TType<S>*>(found);
 }
 }  // namespace qm_detail
@@ -584,20 +708,10 @@ void TTypeExtender::Unregister() {
 }
 
 // ---------------------------------------------------------------------------
-// Byte blocks
-
-// The hash of a block of bytes (0 for none), and its order against another
-// block of the same length: leading 4-byte words as signed numbers, the last
-// 1 to 4 bytes one by one (their difference).
-Integer BinaryHash(const void* AData, NativeUInt ALength);
-NativeInt BinaryCompare(const void* A, const void* B, NativeUInt ALength);
-
-// ---------------------------------------------------------------------------
 // Basic type classes
 
 namespace qm_detail {
 // The resource strings of the basic classes' texts.
-inline constexpr const char16_t* SByteCount = u"(%d Bytes)";
 inline constexpr const char16_t* SElementCount = u"(%d Elements)";
 }  // namespace qm_detail
 

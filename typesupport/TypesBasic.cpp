@@ -667,7 +667,7 @@ TBinaryType::TBinaryType(NativeUInt Size) {
 NativeInt TBinaryType::Compare(const Byte& a, const Byte& b) const { return BinaryCompare(&a, &b, Size()); }
 NativeInt TBinaryType::GenerateHashCode(const Byte& v) const { return BinaryHash(&v, Size()); }
 String TBinaryType::GetString(const Byte&) const {
-  return Format(qm_detail::SByteCount, {static_cast<Int64>(Size())});
+  return qm_detail::ByteCountText(Size());
 }
 void TBinaryType::DoSerialize(const TValueInfo& AInfo, const Byte& AValue, ISerializationContext* AContext) const {
   AContext->AddBinaryValue(AInfo, &AValue, Size());
@@ -684,9 +684,13 @@ NativeInt T3BytesType::Compare(const T3BytesRec& a, const T3BytesRec& b) const {
   return BinaryCompare(a.Bytes, b.Bytes, 3);
 }
 NativeInt T3BytesType::GenerateHashCode(const T3BytesRec& v) const { return BinaryHash(v.Bytes, 3); }
-String T3BytesType::GetString(const T3BytesRec&) const { return Format(qm_detail::SByteCount, {Int64(3)}); }
+String T3BytesType::GetString(const T3BytesRec&) const { return qm_detail::ByteCountText(3); }
 
 // ---------------------------------------------------------------------------
+
+namespace qm_detail {
+String ByteCountText(NativeUInt count) { return Format(SByteCount, {static_cast<Int64>(count)}); }
+}  // namespace qm_detail
 
 namespace {
 TType<>* MakeBinaryType(NativeUInt size) { return NewObject<TBinaryType>(size); }

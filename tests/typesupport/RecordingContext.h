@@ -15,6 +15,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Rtti.h"
 #include "typesupport/Serialization.h"
 
 namespace typesupport::testing {
@@ -39,8 +40,12 @@ class TRecordingContext : public TInterfacedObject,
   std::vector<std::string> Calls;
   std::deque<TAnswer> Answers;
   std::string FailOn;
-  // What GetTypeInformation answers; absent types answer nil.
+  // What GetTypeInformation answers; absent types answer nil, unless the
+  // context answers from the reflection model.
   std::map<PTypeInfo, const TRttiType*> Types;
+  bool Reflect = false;
+  // How often GetTypeObject was asked.
+  int TypeObjectRequests = 0;
   // The class ExpectClassType stores, when set.
   TClass StoredClass = nullptr;
 
@@ -50,10 +55,11 @@ class TRecordingContext : public TInterfacedObject,
 
   const TRttiType* GetTypeInformation(PTypeInfo ATypeInfo) override {
     auto it = Types.find(ATypeInfo);
-    return it == Types.end() ? nullptr : it->second;
+    if (it != Types.end()) return it->second;
+    return Reflect ? TRttiContext::Create().GetType(ATypeInfo) : nullptr;
   }
   TObject* GetTypeObject(PTypeInfo ATypeInfo, const TTypeObjectFactory& AFactory) override {
-    Log("GetTypeObject", ATypeInfo ? UTF8Encode(ATypeInfo->Name) : "nil");
+    ++TypeObjectRequests;
     TObject* obj = AFactory();
     if (obj) FTypeObjects.push_back(obj);
     return obj;
