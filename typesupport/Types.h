@@ -311,6 +311,18 @@ template <>
 struct TArgument<alias::UCS4Char> {
   using Storage = Cardinal;
 };
+// A typed pointer is handled as the address it is.
+template <class P>
+  requires(!std::is_void_v<P> && !std::is_function_v<P> && !std::is_base_of_v<TObject, std::remove_cv_t<P>> &&
+           !std::is_same_v<std::remove_cv_t<P>, TClassInfo>)
+struct TArgument<P*> {
+  using Storage = Pointer;
+};
+// An interface is held by a counted reference.
+template <>
+struct TArgument<IInterface> {
+  using Storage = Ref<IInterface>;
+};
 template <class A>
 using StorageOf = typename TArgument<A>::Storage;
 template <class A>
@@ -830,6 +842,80 @@ class T3BytesType : public TType<T3BytesRec> {
   NativeInt Compare(const T3BytesRec& AValue1, const T3BytesRec& AValue2) const override;
   NativeInt GenerateHashCode(const T3BytesRec& AValue) const override;
   String GetString(const T3BytesRec& AValue) const override;
+};
+
+// ---------------------------------------------------------------------------
+// Reference-like types: compared and hashed by the reference itself, never
+// by what it refers to.
+
+// A method reference as the method type object sees it: the code address,
+// then the object's.
+struct TMethod {
+  Pointer Code = nullptr;
+  Pointer Data = nullptr;
+};
+PTypeInfo TypeInfoFor(TTypeTag<TMethod>);
+
+class TInterfaceType : public TType<Ref<IInterface>> {
+  QM_CLASS(TInterfaceType, TType<Ref<IInterface>>)
+ public:
+  TInterfaceType();
+  NativeInt Compare(const Ref<IInterface>& AValue1, const Ref<IInterface>& AValue2) const override;
+  NativeInt GenerateHashCode(const Ref<IInterface>& AValue) const override;
+  String GetString(const Ref<IInterface>& AValue) const override;
+};
+
+// A typed pointer; writes and reads the record it points to.
+class TPointerType : public TType<Pointer> {
+  QM_CLASS(TPointerType, TType<Pointer>)
+ public:
+  TPointerType();
+  NativeInt Compare(const Pointer& AValue1, const Pointer& AValue2) const override;
+  NativeInt GenerateHashCode(const Pointer& AValue) const override;
+  String GetString(const Pointer& AValue) const override;
+  bool TryConvertToVariant(const Pointer& AValue, Variant& ORes) const override;
+  bool TryConvertFromVariant(const Variant& AValue, Pointer& ORes) const override;
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, const Pointer& AValue, ISerializationContext* AContext) const override;
+  void DoDeserialize(const TValueInfo& AInfo, Pointer& AValue, IDeserializationContext* AContext) const override;
+
+ private:
+  const TRttiType* RecordCheck(IContext* AContext, const TValueInfo& AInfo) const;
+  qm_detail::TCachedVerdict FCanBeSerialized;
+};
+
+class TMetaclassType : public TType<TClass> {
+  QM_CLASS(TMetaclassType, TType<TClass>)
+ public:
+  TMetaclassType();
+  NativeInt Compare(const TClass& AValue1, const TClass& AValue2) const override;
+  NativeInt GenerateHashCode(const TClass& AValue) const override;
+  String GetString(const TClass& AValue) const override;
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, const TClass& AValue, ISerializationContext* AContext) const override;
+  void DoDeserialize(const TValueInfo& AInfo, TClass& AValue, IDeserializationContext* AContext) const override;
+};
+
+class TMethodType : public TType<TMethod> {
+  QM_CLASS(TMethodType, TType<TMethod>)
+ public:
+  TMethodType();
+  NativeInt Compare(const TMethod& AValue1, const TMethod& AValue2) const override;
+  NativeInt GenerateHashCode(const TMethod& AValue) const override;
+  String GetString(const TMethod& AValue) const override;
+};
+
+class TProcedureType : public TType<Pointer> {
+  QM_CLASS(TProcedureType, TType<Pointer>)
+ public:
+  TProcedureType();
+  NativeInt Compare(const Pointer& AValue1, const Pointer& AValue2) const override;
+  NativeInt GenerateHashCode(const Pointer& AValue) const override;
+  String GetString(const Pointer& AValue) const override;
+  bool TryConvertToVariant(const Pointer& AValue, Variant& ORes) const override;
+  bool TryConvertFromVariant(const Variant& AValue, Pointer& ORes) const override;
 };
 
 // Fills the factory's tables with the classes above.

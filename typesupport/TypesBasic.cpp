@@ -719,6 +719,11 @@ void RegisterBasicTypeClasses() {
   SetDefaultTypeClass(S::Variant, TVariantType::StaticClass());
   SetDefaultTypeClass(S::Int64, TInt64Type::StaticClass());
   SetDefaultTypeClass(S::UInt64, TUInt64Type::StaticClass());
+  SetDefaultTypeClass(S::Interface, TInterfaceType::StaticClass());
+  SetDefaultTypeClass(S::Pointer, TPointerType::StaticClass());
+  SetDefaultTypeClass(S::Metaclass, TMetaclassType::StaticClass());
+  SetDefaultTypeClass(S::Method, TMethodType::StaticClass());
+  SetDefaultTypeClass(S::Procedure, TProcedureType::StaticClass());
   SetBinaryTypeMaker(&MakeBinaryType);
 }
 

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "RecordingContext.h"
+#include "platform/rtl/Rtti.h"
+#include "typesupport/Types.h"
+
+namespace pointed {
+struct TNote {
+  Integer Id = 0;
+  String Text;
+  Integer Scratch = 0;
+};
+QM_RECORD_INFO(TNote, "Tests", Id, Text, Scratch) { d.Field(u"Scratch").Attribute<typesupport::NonSerializedAttribute>(); }
+struct THidden {
+  Integer A = 0;
+};
+QM_RECORD_INFO(THidden, "Tests", A) { d.Attribute<typesupport::NonSerializedAttribute>(); }
+}  // namespace pointed
+
+namespace typesupport {
+namespace {
+
+using testing::TOpens;
+using testing::TRecordingContext;
+using Calls = std::vector<std::string>;
+using pointed::TNote;
+
+class ReferenceTypesTest : public ::testing::Test {
+ protected:
+  ReferenceTypesTest() { Context->Reflect = true; }
+  Ref<TRecordingContext> Context = NewObject<TRecordingContext>();
+  TValueInfo Info = TValueInfo::Create(u"p");
+};
+
+TEST_F(ReferenceTypesTest, ReferencesCompareHashAndPrintThemselves) {
+  EXPECT_EQ(TInterfaceType().GetString(nullptr), u"(Reference: 0x       0)");
+  EXPECT_EQ(TMetaclassType().GetString(TObject::StaticClass()), u"TObject");
+  EXPECT_EQ(TMetaclassType().GetString(nullptr), u"");
+  Pointer low = reinterpret_cast<Pointer>(uintptr_t(0x10));
+  Pointer high = reinterpret_cast<Pointer>(~uintptr_t(0));
+  EXPECT_EQ(TPointerType().Compare(high, low), 1);  // unsigned
+  EXPECT_EQ(TPointerType().GenerateHashCode(high), -1);
+  EXPECT_EQ(TPointerType().GetString(reinterpret_cast<Pointer>(uintptr_t(0x123456789A))), u"(Reference: 0x123456789A)");
+  Variant v;
+  EXPECT_TRUE(TPointerType().TryConvertToVariant(high, v));
+  EXPECT_EQ(v.VType(), varUInt64);
+  Pointer back = nullptr;
+  EXPECT_TRUE(TProcedureType().TryConvertFromVariant(v, back));
+  EXPECT_EQ(back, high);
+  // Sixteen bytes: leading words as signed numbers, the last four (the
+  // object address's high half) byte by byte.
+  TMethod a{low, reinterpret_cast<Pointer>(uintptr_t(0x0201) << 32)};
+  TMethod b{low, reinterpret_cast<Pointer>(uintptr_t(0x0102) << 32)};
+  EXPECT_EQ(TMethodType().Compare(a, b), 1 - 2);
+  TMethod c{low, reinterpret_cast<Pointer>(uintptr_t(0x80000000))}, d{low, reinterpret_cast<Pointer>(uintptr_t(1))};
+  EXPECT_EQ(TMethodType().Compare(c, d), -1);
+  EXPECT_EQ(TMethodType().GenerateHashCode(a), BinaryHash(&a, 16));
+  EXPECT_EQ(TType<IInterface>::Default()->Family(), tfInterface);
+  EXPECT_EQ(TType<IInterface>::Default()->Management(), tmCompiler);
+  EXPECT_EQ(TType<TClass>::Default()->Family(), tfClassReference);
+  EXPECT_EQ(TType<Pointer>::Default()->Family(), tfPointer);
+}
+
+TEST_F(ReferenceTypesTest, ANilPointerIsOnlyAnnounced) {
+  Ref<IType<Pointer>> type = TType<TNote*>::Default();
+  type->Serialize(Info, nullptr, Context.Get());
+  EXPECT_EQ(Context->Calls, (Calls{"StartRecordPointerType [p] nil"}));
+  Context->Calls.clear();
+  TNote note{5, u"x", 9};
+  type->Serialize(Info, &note, Context.Get());
+  EXPECT_EQ(Context->Calls, (Calls{"StartRecordPointerType [p] ptr", "AddValue Integer [Id] 5",
+                                   "AddValue string [Text] x", "EndComplexType"}));
+}
+
+TEST_F(ReferenceTypesTest, AReadRecordIsClearedMadeAndFilled) {
+  Ref<IType<Pointer>> type = TType<TNote*>::Default();
+  Context->Answers = {TOpens{true}, Integer(3), String(u"read")};
+  Pointer p = nullptr;
+  type->Deserialize(Info, p, Context.Get());
+  ASSERT_TRUE(p);
+  TNote* note = static_cast<TNote*>(p);
+  EXPECT_EQ(note->Id, 3);
+  EXPECT_EQ(note->Text, u"read");
+  EXPECT_EQ(note->Scratch, 0);  // not read, and cleared
+  delete note;
+  EXPECT_EQ(Context->Calls, (Calls{"ExpectRecordPointerType [p]", "RegisterReference ptr", "GetValue Integer [Id]",
+                                   "GetValue string [Text]", "EndComplexType"}));
+
+  // A failure part way frees the record (the leak checker watches) and
+  // leaves nil.
+  Context->Answers = {TOpens{true}, Integer(3)};
+  p = nullptr;
+  EXPECT_THROW(type->Deserialize(Info, p, Context.Get()), Exception);
+  EXPECT_EQ(p, nullptr);
+}
+
+TEST_F(ReferenceTypesTest, OnlyPointersToSerializableRecordsSerialize) {
+  Integer i = 0;
+  try {
+    TType<Integer*>::Default()->Serialize(Info, &i, Context.Get());
+    FAIL();
+  } catch (const ESerializationException& e) {
+    EXPECT_EQ(e.Message().rfind(u"The entity p of type ", 0), 0u);
+  }
+  pointed::THidden h;
+  EXPECT_THROW(TType<pointed::THidden*>::Default()->Serialize(Info, &h, Context.Get()), ESerializationException);
+  EXPECT_THROW(TType<IInterface>::Default()->Serialize(Info, nullptr, Context.Get()), ESerializationException);
+  EXPECT_TRUE(Context->Calls.empty());
+}
+
+}  // namespace
+}  // namespace typesupport
