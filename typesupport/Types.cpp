@@ -378,6 +378,7 @@ void RegisterCustomTypes() {
   TType<alias::TDateTime>::Register(TDateTimeType::StaticClass());
   TType<alias::OleVariant>::Register(TVariantType::StaticClass());
   TType<alias::UCS4Char>::Register(TUCS4CharType::StaticClass());
+  TType<alias::UCS4String>::Register(TUCS4StringType::StaticClass());
   TType<alias::UTF8String>::Register(TUTF8StringType::StaticClass());
   TType<alias::RawByteString>::Register(TRawByteStringType::StaticClass());
 }
@@ -392,6 +393,7 @@ void UnregisterCustomTypes() {
   TType<alias::TDateTime>::Unregister();
   TType<alias::OleVariant>::Unregister();
   TType<alias::UCS4Char>::Unregister();
+  TType<alias::UCS4String>::Unregister();
   TType<alias::UTF8String>::Unregister();
   TType<alias::RawByteString>::Unregister();
 }

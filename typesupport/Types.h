@@ -318,6 +318,11 @@ template <class P>
 struct TArgument<P*> {
   using Storage = Pointer;
 };
+// Code-point text is handled by the dynamic-array type objects.
+template <>
+struct TArgument<alias::UCS4String> {
+  using Storage = std::vector<Integer>;
+};
 // An interface is held by a counted reference.
 template <>
 struct TArgument<IInterface> {
@@ -842,6 +847,52 @@ class T3BytesType : public TType<T3BytesRec> {
   NativeInt Compare(const T3BytesRec& AValue1, const T3BytesRec& AValue2) const override;
   NativeInt GenerateHashCode(const T3BytesRec& AValue) const override;
   String GetString(const T3BytesRec& AValue) const override;
+};
+
+// Pascal's array of Integer, on which the dynamic-array type objects are
+// built. They find a value by its address and read it through their type
+// information, which says what array it is.
+using TBoundArray = std::vector<Integer>;
+
+// Any dynamic array.
+class TDynArrayType : public TMagicType<TBoundArray> {
+  QM_CLASS(TDynArrayType, TMagicType<TBoundArray>)
+ public:
+  // Barred: the element size and the array's type information are needed.
+  TDynArrayType();
+  TDynArrayType(NativeUInt SizeOfElement, PTypeInfo TypeInfo);
+  NativeInt Compare(const TBoundArray& AValue1, const TBoundArray& AValue2) const override;
+  NativeInt GenerateHashCode(const TBoundArray& AValue) const override;
+  String GetString(const TBoundArray& AValue) const override;
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, const TBoundArray& AValue, ISerializationContext* AContext) const override;
+  void DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue, IDeserializationContext* AContext) const override;
+
+ private:
+  NativeUInt FSizeOfElement;
+  PTypeInfo FArrayTypeInfo;
+};
+
+// Text as code points, ending with a 0 element.
+class TUCS4StringType : public TType<TBoundArray> {
+  QM_CLASS(TUCS4StringType, TType<TBoundArray>)
+ public:
+  TUCS4StringType() : TUCS4StringType(false) {}
+  explicit TUCS4StringType(bool CaseInsensitive);
+  bool CaseInsensitive() const { return FCaseInsensitive; }
+  NativeInt Compare(const TBoundArray& AValue1, const TBoundArray& AValue2) const override;
+  NativeInt GenerateHashCode(const TBoundArray& AValue) const override;
+  String GetString(const TBoundArray& AValue) const override;
+  bool TryConvertToVariant(const TBoundArray& AValue, Variant& ORes) const override;
+  bool TryConvertFromVariant(const Variant& AValue, TBoundArray& ORes) const override;
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, const TBoundArray& AValue, ISerializationContext* AContext) const override;
+  void DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue, IDeserializationContext* AContext) const override;
+
+ private:
+  bool FCaseInsensitive;
 };
 
 // ---------------------------------------------------------------------------

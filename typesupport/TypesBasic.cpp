@@ -694,6 +694,7 @@ String ByteCountText(NativeUInt count) { return Format(SByteCount, {static_cast<
 
 namespace {
 TType<>* MakeBinaryType(NativeUInt size) { return NewObject<TBinaryType>(size); }
+TType<>* MakeDynArrayType(NativeUInt elementSize, PTypeInfo info) { return NewObject<TDynArrayType>(elementSize, info); }
 }  // namespace
 
 void RegisterBasicTypeClasses() {
@@ -725,6 +726,7 @@ void RegisterBasicTypeClasses() {
   SetDefaultTypeClass(S::Method, TMethodType::StaticClass());
   SetDefaultTypeClass(S::Procedure, TProcedureType::StaticClass());
   SetBinaryTypeMaker(&MakeBinaryType);
+  SetDynArrayTypeMaker(&MakeDynArrayType);
 }
 
 }  // namespace typesupport

@@ -47,7 +47,11 @@ void TType<>::SerProcessFields(const TSerializationGuts& AGuts, const TValueInfo
   NativeUInt size = static_cast<NativeUInt>(AGuts.FType->TypeSize());
   // Static arrays and records without a class of their own are walked here.
   TTypeObjectFactory factory = [handle, kind, size]() -> TObject* {
-    if (TType<>* custom = CreateCustomType(handle)) return custom;
+    if (TType<>* custom = CreateCustomType(handle)) {
+      // It works on values of this type: it carries this type's information.
+      custom->AssignTypeInfo(handle, size);
+      return custom;
+    }
     if (kind == tkArray || kind == tkRecord) return nullptr;
     return CreateDefaultType(handle, size, false, nullptr, nullptr);
   };

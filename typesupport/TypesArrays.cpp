@@ -1,0 +1,200 @@
+// The dynamic-array type objects: any dynamic array, and code-point text.
+// Both find a value by its address and read it through their own type
+// information, since one object serves arrays of every element type.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Rtti.h"
+#include "platform/rtl/Strings.h"
+#include "typesupport/Types.h"
+
+namespace typesupport {
+
+namespace {
+
+struct TArrayView {
+  const Byte* Data;
+  NativeUInt Count;
+};
+
+TArrayView ViewOf(const void* array, PTypeInfo info) {
+  void* a = const_cast<void*>(array);
+  return TArrayView{static_cast<const Byte*>(DynArrayData(a, info)), DynArrayLength(array, info)};
+}
+
+NativeUInt ElementSizeOf(PTypeInfo info) {
+  const auto* data = GetTypeData<TDynArrayTypeInfo>(info);
+  return data ? static_cast<NativeUInt>(data->ElSize) : 0;
+}
+
+}  // namespace
+
+TDynArrayType::TDynArrayType() { ExceptionHelper::Throw_DefaultConstructorNotAllowedError(); }
+
+TDynArrayType::TDynArrayType(NativeUInt SizeOfElement, PTypeInfo TypeInfo)
+    : FSizeOfElement(SizeOfElement), FArrayTypeInfo(TypeInfo) {
+  FTypeFamily = tfArray;
+}
+
+NativeInt TDynArrayType::Compare(const TBoundArray& AValue1, const TBoundArray& AValue2) const {
+  TArrayView a = ViewOf(&AValue1, TypeInfo()), b = ViewOf(&AValue2, TypeInfo());
+  if (a.Count == 0 || b.Count == 0) return a.Count == b.Count ? 0 : a.Count == 0 ? -1 : 1;
+  NativeInt r = BinaryCompare(a.Data, b.Data, std::min(a.Count, b.Count) * FSizeOfElement);
+  return r != 0 ? r : NativeInt(a.Count) - NativeInt(b.Count);
+}
+
+NativeInt TDynArrayType::GenerateHashCode(const TBoundArray& AValue) const {
+  TArrayView a = ViewOf(&AValue, TypeInfo());
+  return BinaryHash(a.Data, a.Count * FSizeOfElement);
+}
+
+String TDynArrayType::GetString(const TBoundArray& AValue) const {
+  return Format(qm_detail::SElementCount, {static_cast<Int64>(DynArrayLength(&AValue, TypeInfo()))});
+}
+
+namespace {
+const TRttiType* ElementTypeOf(IContext* AContext, const TType<>& AType, const TValueInfo& AInfo) {
+  const auto* array = dynamic_cast<const TRttiDynamicArrayType*>(AContext->GetTypeInformation(AType.TypeInfo()));
+  const TRttiType* element = array ? array->ElementType() : nullptr;
+  if (!element) ExceptionHelper::Throw_WrongOrMissingRTTI(AInfo.Label(), AType.Name());
+  return element;
+}
+}  // namespace
+
+void TDynArrayType::DoSerialize(const TValueInfo& AInfo, const TBoundArray& AValue,
+                                ISerializationContext* AContext) const {
+  const TRttiType* element = ElementTypeOf(AContext, *this, AInfo);
+  TArrayView a = ViewOf(&AValue, TypeInfo());
+  if (!AContext->StartDynamicArrayType(AInfo, TValueInfo::Create(element), a.Count, const_cast<Byte*>(a.Data))) return;
+  SerProcessFields(TSerializationGuts::Create(element, AContext, nullptr), TValueInfo::Indexed(), a.Count,
+                   const_cast<Byte*>(a.Data), true);
+  AContext->EndComplexType();
+}
+
+void TDynArrayType::DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue,
+                                  IDeserializationContext* AContext) const {
+  PTypeInfo info = TypeInfo();
+  void* array = &AValue;
+  DynArraySetLength(array, info, 0);
+  const TRttiType* element = ElementTypeOf(AContext, *this, AInfo);
+  NativeUInt count = 0;
+  Pointer earlier = nullptr;
+  if (!AContext->ExpectDynamicArrayType(AInfo, TValueInfo::Create(element), count, earlier)) {
+    // Nil, or an array read before: the context answers the latter by the
+    // address of that array's variable.
+    if (earlier) CopyValue(array, earlier, info);
+    return;
+  }
+  NativeUInt size = static_cast<NativeUInt>(element->TypeSize());
+  try {
+    if (count != 0) {
+      AContext->RegisterReference(array);
+      // The array grows as its elements arrive rather than to the stored
+      // count at once: a damaged count then fails when the elements run out,
+      // not by asking for memory no stream can fill.
+      for (NativeUInt done = 0; done < count;) {
+        NativeUInt next = std::min(count, std::max<NativeUInt>(16, done * 2));
+        DynArraySetLength(array, info, next);
+        Byte* data = static_cast<Byte*>(DynArrayData(array, info));
+        SerProcessFields(TSerializationGuts::Create(element, nullptr, AContext), TValueInfo::Indexed(), next - done,
+                         data + done * size, false);
+        done = next;
+      }
+    }
+    AContext->EndComplexType();
+  } catch (...) {
+    DynArraySetLength(array, info, 0);
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The code points of a UCS4 value up to its terminating 0, as UTF-16.
+String CodePointsToText(const void* array, PTypeInfo info) {
+  TArrayView a = ViewOf(array, info);
+  String text;
+  for (NativeUInt i = 0; i < a.Count; ++i) {
+    uint32_t cp;
+    std::memcpy(&cp, a.Data + i * 4, 4);
+    if (cp == 0) break;
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      text += static_cast<Char>(0xD800 + (cp >> 10));
+      text += static_cast<Char>(0xDC00 + (cp & 0x3FF));
+    } else {
+      text += static_cast<Char>(cp);
+    }
+  }
+  return text;
+}
+
+// The text as code points with the terminating 0 element.
+void TextToCodePoints(const String& text, void* array, PTypeInfo info) {
+  std::vector<uint32_t> points;
+  for (size_t i = 0; i < text.size(); ++i) {
+    Char c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      points.push_back(0x10000 + ((uint32_t(c) - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      points.push_back(c);
+    }
+  }
+  points.push_back(0);
+  DynArraySetLength(array, info, points.size());
+  std::memcpy(DynArrayData(array, info), points.data(), points.size() * 4);
+}
+
+}  // namespace
+
+TUCS4StringType::TUCS4StringType(bool CaseInsensitive) : FCaseInsensitive(CaseInsensitive) {
+  FTypeFamily = tfString;
+}
+
+NativeInt TUCS4StringType::Compare(const TBoundArray& AValue1, const TBoundArray& AValue2) const {
+  String a = CodePointsToText(&AValue1, TypeInfo()), b = CodePointsToText(&AValue2, TypeInfo());
+  return FCaseInsensitive ? CompareText(a, b) : CompareStr(a, b);
+}
+
+NativeInt TUCS4StringType::GenerateHashCode(const TBoundArray& AValue) const {
+  TArrayView a = ViewOf(&AValue, TypeInfo());
+  if (a.Count == 0) return 0;
+  if (!FCaseInsensitive) return BinaryHash(a.Data, a.Count * ElementSizeOf(TypeInfo()));
+  String folded = UpperCase(CodePointsToText(&AValue, TypeInfo()));
+  folded.push_back(0);
+  return BinaryHash(folded.data(), std::min<NativeUInt>(2 * a.Count, 2 * folded.size()));
+}
+
+String TUCS4StringType::GetString(const TBoundArray& AValue) const { return CodePointsToText(&AValue, TypeInfo()); }
+
+bool TUCS4StringType::TryConvertToVariant(const TBoundArray& AValue, Variant& ORes) const {
+  ORes = Variant(CodePointsToText(&AValue, TypeInfo()));
+  return true;
+}
+
+bool TUCS4StringType::TryConvertFromVariant(const Variant& AValue, TBoundArray& ORes) const {
+  try {
+    TextToCodePoints(AValue.AsString(), &ORes, TypeInfo());
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+void TUCS4StringType::DoSerialize(const TValueInfo& AInfo, const TBoundArray& AValue,
+                                  ISerializationContext* AContext) const {
+  AContext->AddValue(AInfo, CodePointsToText(&AValue, TypeInfo()));
+}
+
+void TUCS4StringType::DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue,
+                                    IDeserializationContext* AContext) const {
+  String text;
+  AContext->GetValue(AInfo, text);
+  TextToCodePoints(text, &AValue, TypeInfo());
+}
+
+}  // namespace typesupport
