@@ -77,6 +77,7 @@ class TBaseTarvixXMLConfiguration : public TBaseTarvixConfiguration, public virt
 
   // The indented text a file holds (without the byte-order mark).
   String ToString() override;
+  using TObject::ToString;
   // Replaces the document by the text; text that is not XML raises
   // EXmlParseError and keeps the document as it was.
   void FromString(const String& value) override;
@@ -148,6 +149,7 @@ class TTarvixThreadSafeXMLConfiguration : public TInterfacedObject, public virtu
   bool ValueNameExists(const String& valueName) override;
   void GetValueNames(TStrings* valueNames) override;
   String ToString() override;
+  using TObject::ToString;
   void FromString(const String& value) override;
   void SaveToFile(const String& fileName) override;
   void LoadFromFile(const String& fileName) override;

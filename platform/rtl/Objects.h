@@ -132,6 +132,11 @@ class TObject {
   // before the destructor. Overrides call the inherited one.
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
+
+  // Identity, the address and the class name, unless a class knows better.
+  virtual bool Equals(const TObject* Obj) const { return Obj == this; }
+  virtual NativeInt GetHashCode() const { return reinterpret_cast<NativeInt>(this); }
+  virtual String ToString() const { return ClassName(); }
 };
 
 // `is` and `as` of Pascal on class references.

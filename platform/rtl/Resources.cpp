@@ -50,7 +50,7 @@ TResourceStream::TResourceStream(const void*, const String& resName, const Strin
 
 TResourceStream* TResourceStream::CreateFromID(const void* instance, Integer resID, const String& resType) {
   String name(1, u'#');
-  name += ToString(std::to_string(resID));
+  name += ::ToString(std::to_string(resID));
   return NewObject<TResourceStream>(instance, name, resType);
 }
 

@@ -72,7 +72,7 @@ bool NeedsQuotes(const String& s, Char delimiter, Char quote, bool strict) {
 void TStrings::Error(const char16_t* msg, Integer data) {
   String text = msg;
   size_t at = text.find(u"%d");
-  if (at != String::npos) text.replace(at, 2, ToString(std::to_string(data)));
+  if (at != String::npos) text.replace(at, 2, ::ToString(std::to_string(data)));
   throw EStringListError(text);
 }
 

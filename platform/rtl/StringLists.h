@@ -54,6 +54,7 @@ class TStrings : public TPersistent {
   virtual Integer IndexOfName(const String& name) const;
   virtual Integer IndexOfObject(TObject* obj) const;
   bool Equals(TStrings* strings) const;
+  using TObject::Equals;
   void Assign(TPersistent* source) override;
 
   // Pairs "name=value" (with NameValueSeparator in place of "=").

@@ -252,7 +252,7 @@ void TPrinter::BeginDoc() {
   job->tempPath = tmpl;
   job->pdf = cairo_pdf_surface_create(tmpl.c_str(), job->sheet.cx * 72.0 / Dpi, job->sheet.cy * 72.0 / Dpi);
   if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS)
-    Fail(ToString(cairo_status_to_string(cairo_surface_status(job->pdf))));
+    Fail(::ToString(cairo_status_to_string(cairo_surface_status(job->pdf))));
   if (!FTitle.empty()) cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, UTF8Encode(FTitle).c_str());
 
   job->dc = CreatePrinterDC(Dpi, job->sheet, POINT{kMargin, kMargin}, job->printable);
@@ -312,7 +312,7 @@ void TPrinter::EndDoc() {
     FJob->EmitPage();
     cairo_surface_finish(FJob->pdf);
     if (cairo_surface_status(FJob->pdf) != CAIRO_STATUS_SUCCESS)
-      Fail(ToString(cairo_status_to_string(cairo_surface_status(FJob->pdf))));
+      Fail(::ToString(cairo_status_to_string(cairo_surface_status(FJob->pdf))));
 
     String keepAs = FFileName;
     Integer index = PrinterIndex();

@@ -73,12 +73,12 @@ class TLoggingCollection : public TOwnedCollection {
  protected:
   void Notify(TCollectionItem* item, TCollectionItemNotification action) override {
     static const char16_t* names[] = {u"added", u"extracting", u"deleting"};
-    gLog.push_back(String(names[static_cast<int>(action)]) + u" " + ToString(std::to_string(item->ID())) +
-                   u" of " + ToString(std::to_string(Count())));
+    gLog.push_back(String(names[static_cast<int>(action)]) + u" " + ::ToString(std::to_string(item->ID())) +
+                   u" of " + ::ToString(std::to_string(Count())));
     inherited::Notify(item, action);
   }
   void Update(TCollectionItem* item) override {
-    gLog.push_back(item ? u"update " + ToString(std::to_string(item->ID())) : String(u"update all"));
+    gLog.push_back(item ? u"update " + ::ToString(std::to_string(item->ID())) : String(u"update all"));
     inherited::Update(item);
   }
 };

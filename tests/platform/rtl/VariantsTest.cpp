@@ -306,7 +306,7 @@ class TDigitsVariantType : public TCustomVariantType {
     dest.SetCustom(VarType(), new TDigits(std::to_string(source.AsUInt64())));
   }
   void CastTo(Variant& dest, const Variant& source, TVarType varType) const override {
-    dest = VarAsType(Variant(ToString(Of(source))), varType);
+    dest = VarAsType(Variant(::ToString(Of(source))), varType);
   }
   void Compare(const Variant& l, const Variant& r, TVariantRelationship& rel) const override {
     const std::string &a = Of(l), &b = Of(r);
