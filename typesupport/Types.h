@@ -323,6 +323,12 @@ template <>
 struct TArgument<alias::UCS4String> {
   using Storage = std::vector<Integer>;
 };
+// An object is held by reference.
+template <class C>
+  requires std::is_base_of_v<TObject, C>
+struct TArgument<C> {
+  using Storage = C*;
+};
 // An interface is held by a counted reference.
 template <>
 struct TArgument<IInterface> {
@@ -967,6 +973,156 @@ class TProcedureType : public TType<Pointer> {
   String GetString(const Pointer& AValue) const override;
   bool TryConvertToVariant(const Pointer& AValue, Variant& ORes) const override;
   bool TryConvertFromVariant(const Variant& AValue, Pointer& ORes) const override;
+};
+
+// ---------------------------------------------------------------------------
+// Objects
+
+// An object that writes and reads itself.
+struct ICustomSerialization : virtual IInterface {
+  QM_IID(ICustomSerialization, "{0570DB9B-F9C8-430F-B635-3757CCAF3C47}")
+  virtual void Serialize(TSerializationData& AData) = 0;
+  virtual void Deserialize(TDeserializationData& AData) = 0;
+};
+// An object told when its contents have been read.
+struct IAfterDeserialization : virtual IInterface {
+  QM_IID(IAfterDeserialization, "{7BB78B2C-CFCC-4000-9321-3E15F08FCDC5}")
+  virtual void Deserialized(TDeserializationData& AData) = 0;
+};
+// An object that orders itself against another.
+struct IObjectComparable : virtual IInterface {
+  QM_IID(IObjectComparable, "{3CA89306-B7E7-4407-888A-A59D80C3CD6B}")
+  virtual NativeInt CompareTo(TObject* AObject) = 0;
+};
+
+namespace qm_detail {
+// The interface the object's class or an ancestor implements itself (not
+// through another object), without counting a reference and without
+// asking QueryInterface; nil otherwise.
+void* FindInterface(TObject* AObject, const TGUID& IID);
+template <class I>
+I* FindInterface(TObject* AObject) {
+  return static_cast<I*>(FindInterface(AObject, I::IID));
+}
+// Raises for a hook that left blocks of its record open, which the
+// object's own end would otherwise close.
+void CheckHookClosed(NativeUInt AOpenBlocks, const TValueInfo& AInfo);
+}  // namespace qm_detail
+
+template <class T>
+struct IClassType : virtual IType<T> {
+  virtual void SetShouldCleanup(bool ShouldCleanup) = 0;
+};
+
+// Objects of class T and its descendants, held by reference; optionally
+// frees them on Cleanup.
+template <class T = TObject>
+class TClassType : public TType<T*>, public virtual IClassType<T*> {
+  QM_CLASS(TClassType, TType<T*>)
+ public:
+  TClassType() : TClassType(false) {}
+  explicit TClassType(bool ShouldCleanup) : FMustKillClass(ShouldCleanup) { this->FTypeFamily = tfClass; }
+
+  void SetShouldCleanup(bool ShouldCleanup) override { FMustKillClass.store(ShouldCleanup); }
+  TTypeManagement Management() const override { return FMustKillClass.load() ? tmManual : tmNone; }
+  void Cleanup(T*& AValue) const override {
+    if (!FMustKillClass.load()) return;
+    T* obj = AValue;
+    AValue = nullptr;
+    FreeObject(obj);
+  }
+  NativeInt Compare(T* const& AValue1, T* const& AValue2) const override {
+    if (!AValue1 || !AValue2) return AValue1 ? 1 : AValue2 ? -1 : 0;
+    if (auto* comparable = qm_detail::FindInterface<IObjectComparable>(AValue1)) return comparable->CompareTo(AValue2);
+    if (AValue1->Equals(AValue2)) return 0;
+    intptr_t a = reinterpret_cast<intptr_t>(static_cast<TObject*>(AValue1));
+    intptr_t b = reinterpret_cast<intptr_t>(static_cast<TObject*>(AValue2));
+    return a > b ? 1 : a < b ? -1 : 0;
+  }
+  NativeInt GenerateHashCode(T* const& AValue) const override { return AValue ? AValue->GetHashCode() : 0; }
+  String GetString(T* const& AValue) const override { return AValue ? AValue->ToString() : String(); }
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, T* const& AValue, ISerializationContext* AContext) const override {
+    CheckSerializable(AInfo, AContext);
+    TObject* obj = AValue;
+    auto* custom = qm_detail::FindInterface<ICustomSerialization>(obj);
+    TClass cls = obj ? obj->ClassType() : TObject::StaticClass();
+    if (!AContext->StartClassType(AInfo, cls, obj)) return;
+    if (custom) {
+      TSerializationData data(AContext);
+      custom->Serialize(data);
+      qm_detail::CheckHookClosed(data.OpenBlocks(), AInfo);
+    } else {
+      TType<>::SerProcessMembers(TType<>::TSerializationGuts::Create(FieldsOf(AContext, cls, AInfo), AContext, nullptr),
+                                 obj, true);
+    }
+    AContext->EndComplexType();
+  }
+  void DoDeserialize(const TValueInfo& AInfo, T*& AValue, IDeserializationContext* AContext) const override {
+    CheckSerializable(AInfo, AContext);
+    TClass expected = DeclaredClass();
+    TClass cls = expected;
+    TObject* obj = AValue;
+    if (!AContext->ExpectClassType(AInfo, cls, obj)) {
+      // Nil or an object read before: of the declared class like any other.
+      if (obj && !obj->InheritsFrom(expected)) ExceptionHelper::Throw_InvalidDeserializationValue(AInfo.Label());
+      AValue = static_cast<T*>(obj);
+      return;
+    }
+    // The stored class must be the declared one or a descendant: anything
+    // else would put an object of another class where T is declared.
+    if (!cls || !TObject::ClassInheritsFrom(cls, expected))
+      ExceptionHelper::Throw_InvalidDeserializationValue(AInfo.Label());
+    TObject* made = CreateObjectFromClassInfo(ClassTypeInfo(cls));
+    T* typed = dynamic_cast<T*>(made);
+    if (!typed) {
+      FreeObject(made);
+      ExceptionHelper::Throw_InvalidDeserializationValue(AInfo.Label());
+    }
+    AValue = typed;
+    try {
+      AContext->RegisterReference(made);
+      auto* custom = qm_detail::FindInterface<ICustomSerialization>(made);
+      auto* after = qm_detail::FindInterface<IAfterDeserialization>(made);
+      if (custom) {
+        TDeserializationData data(AContext);
+        custom->Deserialize(data);
+        qm_detail::CheckHookClosed(data.OpenBlocks(), AInfo);
+      } else {
+        TType<>::SerProcessMembers(
+            TType<>::TSerializationGuts::Create(FieldsOf(AContext, cls, AInfo), nullptr, AContext), made, false);
+      }
+      if (after) {
+        TDeserializationData data(AContext);
+        after->Deserialized(data);
+        qm_detail::CheckHookClosed(data.OpenBlocks(), AInfo);
+      }
+      AContext->EndComplexType();
+    } catch (...) {
+      AValue = nullptr;
+      FreeObject(made);
+      throw;
+    }
+  }
+
+ private:
+  TClass DeclaredClass() const {
+    const auto* data = GetTypeData<TClassTypeInfo>(this->FTypeInfo);
+    return data && data->ClassType ? data->ClassType : T::StaticClass();
+  }
+  static const TRttiType* FieldsOf(IContext* AContext, TClass cls, const TValueInfo& AInfo) {
+    const TRttiType* type = AContext->GetTypeInformation(ClassTypeInfo(cls));
+    if (!type) ExceptionHelper::Throw_WrongOrMissingRTTI(AInfo.Label(), String(cls->Name));
+    return type;
+  }
+  void CheckSerializable(const TValueInfo& AInfo, IContext* AContext) const {
+    bool ok = FCanBeSerialized.Get([&] { return TypeIsSerializable(AContext->GetTypeInformation(this->FTypeInfo)); });
+    if (!ok) ExceptionHelper::Throw_MarkedUnserializable(AInfo.Label(), this->Name());
+  }
+
+  std::atomic<bool> FMustKillClass;
+  qm_detail::TCachedVerdict FCanBeSerialized;
 };
 
 // Fills the factory's tables with the classes above.

@@ -720,6 +720,7 @@ void RegisterBasicTypeClasses() {
   SetDefaultTypeClass(S::Variant, TVariantType::StaticClass());
   SetDefaultTypeClass(S::Int64, TInt64Type::StaticClass());
   SetDefaultTypeClass(S::UInt64, TUInt64Type::StaticClass());
+  SetDefaultTypeClass(S::Class, TClassType<TObject>::StaticClass());
   SetDefaultTypeClass(S::Interface, TInterfaceType::StaticClass());
   SetDefaultTypeClass(S::Pointer, TPointerType::StaticClass());
   SetDefaultTypeClass(S::Metaclass, TMetaclassType::StaticClass());

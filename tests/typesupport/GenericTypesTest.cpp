@@ -184,6 +184,10 @@ TEST_F(GenericTypeTest, TheComparerViewsAreTheObjectsOwn) {
   EXPECT_EQ(e->GetHashCode(77), 77);
 }
 
+class TExt : public TTypeExtension {
+  QM_CLASS(TExt, TTypeExtension)
+};
+
 NativeInt AbsCompare(const Integer& a, const Integer& b) { return std::abs(a) - std::abs(b); }
 NativeInt AbsHash(const Integer& a) { return 1000 + std::abs(a); }
 
@@ -224,9 +228,6 @@ TEST_F(GenericTypeTest, ComparerWrappersReplaceOnlyOrderAndHash) {
   EXPECT_TRUE(VarIsEmpty(prefilled));
 
   // Extensions are found by the class of the wrapped object, not the wrapper.
-  class TExt : public TTypeExtension {
-    QM_CLASS(TExt, TTypeExtension)
-  };
   Ref<TTypeExtender> extender(NewObject<TTypeExtender>());
   extender->Register<Integer>(TExt::StaticClass());
   Ref<IInterface> own(shared->GetExtension(extender.Get()));

@@ -58,7 +58,7 @@ class TRecordingContext : public TInterfacedObject,
     if (it != Types.end()) return it->second;
     return Reflect ? TRttiContext::Create().GetType(ATypeInfo) : nullptr;
   }
-  TObject* GetTypeObject(PTypeInfo ATypeInfo, const TTypeObjectFactory& AFactory) override {
+  TObject* GetTypeObject(PTypeInfo, const TTypeObjectFactory& AFactory) override {
     ++TypeObjectRequests;
     TObject* obj = AFactory();
     if (obj) FTypeObjects.push_back(obj);

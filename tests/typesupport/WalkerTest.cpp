@@ -161,14 +161,15 @@ TEST_F(WalkerTest, ARegisteredRecordClassWritesTheRecordsItMeets) {
                                    "EndComplexType"}));
 }
 
+// A context that never asks the factory leaves the walker without a type
+// object for an Integer.
+class TStubborn : public TRecordingContext {
+  QM_CLASS(TStubborn, TRecordingContext)
+ public:
+  TObject* GetTypeObject(PTypeInfo, const TTypeObjectFactory&) override { return nullptr; }
+};
+
 TEST_F(WalkerTest, AContextThatAnswersNoTypeObjectEndsInTheAssertion) {
-  // A context that never asks the factory leaves the walker without a type
-  // object for an Integer.
-  class TStubborn : public TRecordingContext {
-    QM_CLASS(TStubborn, TRecordingContext)
-   public:
-    TObject* GetTypeObject(PTypeInfo, const TTypeObjectFactory&) override { return nullptr; }
-  };
   Ref<TStubborn> stubborn = NewObject<TStubborn>();
   stubborn->Reflect = true;
   try {
