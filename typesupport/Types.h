@@ -845,6 +845,7 @@ class TBinaryType : public TType<Byte> {
 struct T3BytesRec {
   Byte Bytes[3];
 };
+QM_RECORD_INFO(T3BytesRec, "Tarvix.Common.BigCardinal.Types", Bytes) {}
 
 class T3BytesType : public TType<T3BytesRec> {
   QM_CLASS(T3BytesType, TType<T3BytesRec>)
@@ -1127,5 +1128,19 @@ class TClassType : public TType<T*>, public virtual IClassType<T*> {
 
 // Fills the factory's tables with the classes above.
 void RegisterBasicTypeClasses();
+
+// ---------------------------------------------------------------------------
+// The type arguments the library instantiates once (TypesInstances.cpp).
+
+#define QM_TYPESUPPORT_ARGUMENTS(X)                                                                           \
+  X(Byte) X(ShortInt) X(Word) X(SmallInt) X(Cardinal) X(Integer) X(Int64) X(UInt64) X(Pointer) X(AnsiChar)    \
+  X(Char) X(alias::UCS4Char) X(Single) X(Double) X(Currency) X(Extended) X(Comp) X(ShortString)               \
+  X(AnsiString) X(alias::WideString) X(String) X(alias::UCS4String) X(alias::UTF8String) X(IInterface)        \
+  X(TClass) X(Variant) X(TMethod) X(T3BytesRec) X(TBoundArray) X(bool) X(alias::ByteBool) X(alias::WordBool)  \
+  X(alias::LongBool) X(alias::TDate) X(alias::TTime) X(alias::TDateTime) X(alias::RawByteString) X(TObject)   \
+  X(alias::OleVariant)
+#define QM_TYPESUPPORT_EXTERN(A) extern template class TTypeEntry<A>;
+QM_TYPESUPPORT_ARGUMENTS(QM_TYPESUPPORT_EXTERN)
+#undef QM_TYPESUPPORT_EXTERN
 
 }  // namespace typesupport

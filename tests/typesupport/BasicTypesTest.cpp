@@ -283,6 +283,18 @@ TEST(DefaultFactoryTest, EveryTypeArgumentHandsOutItsClasses) {
   ExpectClasses<alias::TDateTime>("TDateTime", TDoubleType::StaticClass(), TDateTimeType::StaticClass());
   ExpectClasses<alias::RawByteString>("RawByteString", TAnsiStringType::StaticClass(),
                                       TRawByteStringType::StaticClass());
+  ExpectClasses<Pointer>("Pointer", TPointerType::StaticClass(), TPointerType::StaticClass());
+  ExpectClasses<IInterface>("IInterface", TInterfaceType::StaticClass(), TInterfaceType::StaticClass());
+  ExpectClasses<TClass>("TClass", TMetaclassType::StaticClass(), TMetaclassType::StaticClass());
+  ExpectClasses<TMethod>("TMethod", TMethodType::StaticClass(), TMethodType::StaticClass());
+  ExpectClasses<T3BytesRec>("T3BytesRec", TRecordType<T3BytesRec>::StaticClass(),
+                            TRecordType<T3BytesRec>::StaticClass());
+  ExpectClasses<TBoundArray>("TBoundArray", TDynArrayType::StaticClass(), TDynArrayType::StaticClass());
+  ExpectClasses<alias::UCS4String>("UCS4String", TDynArrayType::StaticClass(), TUCS4StringType::StaticClass());
+  ExpectClasses<TObject>("TObject", TClassType<TObject>::StaticClass(), TClassType<TObject>::StaticClass());
+  ExpectClasses<alias::OleVariant>("OleVariant", TVariantType::StaticClass(), TVariantType::StaticClass());
+  EXPECT_EQ(TType<TObject>::Default()->Management(), tmNone);  // not owning
+  EXPECT_EQ(TType<ShortString>::Default()->Size(), 256u);
 }
 
 TEST(DefaultFactoryTest, TheFamilyFollowsTheObject) {
