@@ -281,9 +281,11 @@ struct TCacheList {
   std::vector<TType<>*> Retired;
 };
 
+// Never destroyed: the types unit may finish during the program's exit,
+// after function-local objects made later than its start are gone.
 TCacheList& Caches() {
-  static TCacheList list;
-  return list;
+  static TCacheList* list = new TCacheList;
+  return *list;
 }
 
 }  // namespace
