@@ -633,19 +633,32 @@ class TCachedVerdict {
 };
 }  // namespace qm_detail
 
-// A static array: compared, hashed and shown as its bytes, serialized
-// element by element.
+// What static arrays and records share: compared, hashed and shown as their
+// bytes, and managed when their type information says so.
 template <class T>
-class TArrayType : public TType<T> {
-  QM_CLASS(TArrayType, TType<T>)
+class TBlockType : public TType<T> {
+  QM_CLASS(TBlockType, TType<T>)
  public:
-  TArrayType() : FIsMagic(::IsManaged(this->FTypeInfo)) { this->FTypeFamily = tfArray; }
   TTypeManagement Management() const override { return FIsMagic ? tmCompiler : tmNone; }
   NativeInt Compare(const T& AValue1, const T& AValue2) const override {
     return BinaryCompare(&AValue1, &AValue2, sizeof(T));
   }
   NativeInt GenerateHashCode(const T& AValue) const override { return BinaryHash(&AValue, sizeof(T)); }
   String GetString(const T&) const override { return qm_detail::ByteCountText(sizeof(T)); }
+
+ protected:
+  explicit TBlockType(TTypeFamily AFamily) : FIsMagic(::IsManaged(this->FTypeInfo)) { this->FTypeFamily = AFamily; }
+
+ private:
+  bool FIsMagic;
+};
+
+// A static array, serialized element by element.
+template <class T>
+class TArrayType : public TBlockType<T> {
+  QM_CLASS(TArrayType, TBlockType<T>)
+ public:
+  TArrayType() : TBlockType<T>(tfArray) {}
 
  protected:
   void DoSerialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const override {
@@ -658,25 +671,16 @@ class TArrayType : public TType<T> {
     TType<>::SerProcessStaticArray(TType<>::TSerializationGuts::Create(type, nullptr, AContext), AInfo, &AValue,
                                    false);
   }
-
- private:
-  bool FIsMagic;
 };
 
-// A record: compared, hashed and shown as its bytes, serialized field by
-// field unless its type is marked non-serialized. Also the base of type
+// A record, serialized field by field unless its type is marked
+// non-serialized. Also the base of type
 // classes written for one record type.
 template <class T>
-class TRecordType : public TType<T> {
-  QM_CLASS(TRecordType, TType<T>)
+class TRecordType : public TBlockType<T> {
+  QM_CLASS(TRecordType, TBlockType<T>)
  public:
-  TRecordType() : FIsMagic(::IsManaged(this->FTypeInfo)) { this->FTypeFamily = tfRecord; }
-  TTypeManagement Management() const override { return FIsMagic ? tmCompiler : tmNone; }
-  NativeInt Compare(const T& AValue1, const T& AValue2) const override {
-    return BinaryCompare(&AValue1, &AValue2, sizeof(T));
-  }
-  NativeInt GenerateHashCode(const T& AValue) const override { return BinaryHash(&AValue, sizeof(T)); }
-  String GetString(const T&) const override { return qm_detail::ByteCountText(sizeof(T)); }
+  TRecordType() : TBlockType<T>(tfRecord) {}
 
  protected:
   void DoSerialize(const TValueInfo& AInfo, const T& AValue, ISerializationContext* AContext) const override {
@@ -700,7 +704,6 @@ class TRecordType : public TType<T> {
     bool ok = FCanBeSerialized.Get([&] { return TypeIsSerializable(AContext->GetTypeInformation(this->FTypeInfo)); });
     if (!ok) ExceptionHelper::Throw_MarkedUnserializable(AInfo.Label(), this->Name());
   }
-  bool FIsMagic;
   qm_detail::TCachedVerdict FCanBeSerialized;
 };
 

@@ -10,6 +10,7 @@ QM_TYPESUPPORT_ARGUMENTS(QM_TYPESUPPORT_INSTANCE)
 
 // The value types those arguments are stored as, each once.
 #define QM_TYPESUPPORT_CLASSES(S)      \
+  template class TBlockType<S>;        \
   template class TArrayType<S>;        \
   template class TRecordType<S>;       \
   template class TComparerWrapperType<S>;

@@ -289,6 +289,7 @@ TEST(TypeObjectTest, ManagementFollowsWhatTheValuesHold) {
       {::TypeInfo<std::vector<Integer>>(), tmCompiler},
       {::TypeInfo<TTwoIntegers>(), tmNone},    {::TypeInfo<Int64>(), tmNone},
       {::TypeInfo<TMethod>(), tmNone},         {::TypeInfo<Integer[4]>(), tmNone},
+      {::TypeInfo<Variant[2]>(), tmCompiler},  {::TypeInfo<TTwoIntegers[3]>(), tmNone},
       {nullptr, tmNone},
   };
   for (const TCase& c : cases) {
