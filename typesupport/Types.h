@@ -874,6 +874,10 @@ class TDynArrayType : public TMagicType<TBoundArray> {
   NativeInt Compare(const TBoundArray& AValue1, const TBoundArray& AValue2) const override;
   NativeInt GenerateHashCode(const TBoundArray& AValue) const override;
   String GetString(const TBoundArray& AValue) const override;
+  // Through the run-time library's variant arrays; false for element types a
+  // Variant cannot hold.
+  bool TryConvertToVariant(const TBoundArray& AValue, Variant& ORes) const override;
+  bool TryConvertFromVariant(const Variant& AValue, TBoundArray& ORes) const override;
 
  protected:
   void DoSerialize(const TValueInfo& AInfo, const TBoundArray& AValue, ISerializationContext* AContext) const override;

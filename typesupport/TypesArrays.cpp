@@ -7,6 +7,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Rtti.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Variants.h"
 #include "typesupport/Types.h"
 
 namespace typesupport {
@@ -51,6 +52,26 @@ NativeInt TDynArrayType::GenerateHashCode(const TBoundArray& AValue) const {
 
 String TDynArrayType::GetString(const TBoundArray& AValue) const {
   return Format(qm_detail::SElementCount, {static_cast<Int64>(DynArrayLength(&AValue, TypeInfo()))});
+}
+
+bool TDynArrayType::TryConvertToVariant(const TBoundArray& AValue, Variant& ORes) const {
+  ORes = Variant();
+  try {
+    DynArrayToVariant(ORes, &AValue, TypeInfo());
+    return true;
+  } catch (const Exception&) {
+    ORes = Variant();
+    return false;
+  }
+}
+
+bool TDynArrayType::TryConvertFromVariant(const Variant& AValue, TBoundArray& ORes) const {
+  try {
+    DynArrayFromVariant(&ORes, AValue, TypeInfo());
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 namespace {

@@ -44,6 +44,15 @@ TEST_F(DynArrayTypesTest, EveryDynamicArrayHasOneClass) {
   EXPECT_EQ(arrays->GenerateHashCode({}), 0);
 }
 
+TEST_F(DynArrayTypesTest, ArraysConvertThroughVariantArrays) {
+  Ref<IType<TBoundArray>> arrays = TType<TBoundArray>::Default();
+  Variant v = arrays->ConvertToVariant({3, 4, 5});
+  EXPECT_TRUE(VarIsArray(v));
+  EXPECT_EQ(arrays->ConvertFromVariant(v), (TBoundArray{3, 4, 5}));
+  TBoundArray kept{1};
+  EXPECT_FALSE(arrays->TryConvertFromVariant(Variant(String(u"x")), kept));
+}
+
 TEST_F(DynArrayTypesTest, ElementsTravelUnderTheIndexedInfo) {
   TType<TBag>::Default()->Serialize(Info, TBag{{4, 5}}, Context.Get());
   TType<TBag>::Default()->Serialize(Info, TBag{}, Context.Get());
