@@ -315,7 +315,8 @@ void TPrinter::EndDoc() {
       Fail(::ToString(cairo_status_to_string(cairo_surface_status(FJob->pdf))));
 
     String keepAs = FFileName;
-    Integer index = PrinterIndex();
+    // Printing to a file asks the print system nothing.
+    Integer index = keepAs.empty() ? PrinterIndex() : -1;
     if (keepAs.empty() && index < 0) keepAs = FreshName(DocumentsFolder(), SafeFileName(FTitle));
     if (!keepAs.empty()) {
       // mkstemp made the file private; a kept document gets the usual mode.
