@@ -106,6 +106,7 @@ void ControlGone(TControl* control) {
     ReleaseCapture();
   }
   if (tMouseControl == control) tMouseControl = nullptr;
+  if (TApplication* app = Application()) app->ControlDestroyed(control);
 }
 
 void SetExceptionSink(TExceptionSink sink) { gExceptionSink = sink; }

@@ -388,6 +388,8 @@ class TApplication : public TComponent {
   void ActivateHint(const TPoint& cursorPos);
   void CancelHint();
   THintWindow* HintWindow() const { return FHintWindow; }
+  // Forgets a control that goes (the one under the mouse, the hint's).
+  void ControlDestroyed(TControl* control);
   TClass HintWindowClass() const { return FHintWindowClass; }
   void SetHintWindowClass(TClass value) { FHintWindowClass = value; }
 

@@ -415,6 +415,11 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   }
 }
 
+void TApplication::ControlDestroyed(TControl* control) {
+  if (FMouseControl == control) FMouseControl = nullptr;
+  if (FHintControl == control) CancelHint();
+}
+
 void TApplication::CancelHint() {
   if (FHintTimer && FHandle) KillTimer(FHandle, kHintTimerId);
   FHintTimer = 0;

@@ -534,6 +534,22 @@ TEST_F(TControlsTest, AHintShowsAfterThePauseAndHidesAfterTheHidePause) {
   clock.Advance(Application()->HintHidePause() + 10);
   Pump();
   EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+  // A control freed while its hint waits takes the hint with it.
+  TFocusBox* b = Add<TFocusBox>(f);
+  b->SetBounds(100, 10, 50, 30);
+  b->SetHint(u"Going");
+  b->SetShowHint(true);
+  TestMouseMove(f->Handle(), 110, 20);
+  Pump();
+  Application()->OnIdle = [](TObject*, bool& done) { done = false; };
+  Application()->HandleMessage();
+  EXPECT_EQ(status, u"Going");
+  FreeObject(b);
+  clock.Advance(Application()->HintPause() + 10);
+  Pump();
+  Application()->HandleMessage();
+  Application()->OnIdle = nullptr;
+  EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
   Application()->OnHint = nullptr;
   Application()->CancelHint();
 }
