@@ -76,3 +76,32 @@ BOOL CheckMenuRadioItem(HMENU hmenu, UINT first, UINT last, UINT check, UINT fla
 BOOL SetMenuDefaultItem(HMENU hMenu, UINT uItem, UINT fByPos);
 // -1 (as UINT) when the menu has no default item.
 UINT GetMenuDefaultItem(HMENU hMenu, UINT fByPos, UINT gmdiFlags);
+
+// ---------------------------------------------------------------------------
+// Pop-up menus on screen
+
+constexpr UINT TPM_LEFTBUTTON = 0x0000, TPM_RIGHTBUTTON = 0x0002, TPM_LEFTALIGN = 0x0000, TPM_CENTERALIGN = 0x0004,
+               TPM_RIGHTALIGN = 0x0008, TPM_TOPALIGN = 0x0000, TPM_VCENTERALIGN = 0x0010,
+               TPM_BOTTOMALIGN = 0x0020, TPM_NONOTIFY = 0x0080, TPM_RETURNCMD = 0x0100;
+constexpr DWORD ERROR_POPUP_ALREADY_ACTIVE = 1446;
+
+struct TPMPARAMS {
+  UINT cbSize = sizeof(TPMPARAMS);
+  RECT rcExclude;
+};
+
+// Shows the menu at (x, y) on the screen and tracks the mouse and keyboard
+// until an item is chosen or the menu is left: Escape, a press outside it,
+// Alt or F10, EndMenu, or the owner's end. The owner gets WM_ENTERMENULOOP,
+// WM_INITMENUPOPUP for each level before it shows, WM_MENUSELECT as the
+// selection moves, WM_ENTERIDLE while no input waits, WM_UNINITMENUPOPUP,
+// WM_MENUSELECT with 0xFFFF and WM_EXITMENULOOP; then the chosen command is
+// posted as WM_COMMAND, or with TPM_RETURNCMD answered instead (0 for none).
+// TPM_NONOTIFY keeps back all but the menu loop's entry, exit and idle. One menu tracks at
+// a time on a thread.
+BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, const TPMPARAMS* lptpm);
+BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
+// Ends the menu tracking on this thread, choosing nothing.
+BOOL EndMenu();
+// The screen rectangle of an item of a menu that is open now.
+BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);

@@ -328,7 +328,10 @@ ATOM Register(const WNDCLASSEXW& wc) {
 // asks for them.
 void EnsureBuiltinClasses() {
   static std::once_flag once;
-  std::call_once(once, [] { RegisterEditClass(); });
+  std::call_once(once, [] {
+    RegisterEditClass();
+    RegisterMenuClass();
+  });
 }
 
 template <class WC>

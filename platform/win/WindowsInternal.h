@@ -255,6 +255,7 @@ int Metric(int index);
 // as global classes before the first class is looked up or made.
 ATOM RegisterBuiltinClass(const WNDCLASSEXW& wc);
 void RegisterEditClass();
+void RegisterMenuClass();  // the pop-up menus' windows
 
 // Scroll bars.
 void PaintScrollBars(Window* w, HDC windowDC);

@@ -1,0 +1,466 @@
+// Pop-up menus on screen: TrackPopupMenuEx's modal loop over windows of the
+// menu class ("#32768"), one a level, driven by the mouse and the keyboard,
+// telling the owner through WM_ENTERMENULOOP, WM_INITMENUPOPUP,
+// WM_MENUSELECT, WM_UNINITMENUPOPUP, WM_EXITMENULOOP and, for the chosen
+// item, a posted WM_COMMAND. While the queue is empty the owner gets
+// WM_ENTERIDLE (MSGF_MENU), as Windows sends it.
+//
+// The loop reads items through the public menu functions only. A sub-menu
+// opens as soon as its item is selected: we keep no hover delay.
+#include <algorithm>
+#include <cwctype>
+#include <vector>
+
+#include "platform/win/Gdi.h"
+#include "platform/win/LastError.h"
+#include "platform/win/WinMenu.h"
+#include "platform/win/WindowsInternal.h"
+
+namespace {
+
+struct TItem {
+  UINT type = 0, state = 0, id = 0;
+  HMENU sub = nullptr;
+  String text;
+  bool Separator() const { return (type & MFT_SEPARATOR) != 0; }
+  bool Enabled() const { return !(state & (MFS_GRAYED | MFS_DISABLED)); }
+};
+
+std::vector<TItem> ReadItems(HMENU m) {
+  std::vector<TItem> out;
+  int n = GetMenuItemCount(m);
+  for (int i = 0; i < n; ++i) {
+    MENUITEMINFOW mi;
+    WCHAR buf[512];
+    mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+    mi.dwTypeData = buf;
+    mi.cch = 512;
+    buf[0] = 0;
+    if (!GetMenuItemInfo(m, static_cast<UINT>(i), TRUE, &mi)) break;
+    out.push_back({mi.fType, mi.fState, mi.wID, mi.hSubMenu, String(buf)});
+  }
+  return out;
+}
+
+// The accelerator a caption marks with "&" ("&&" is a plain "&"), lower case.
+Char Accelerator(const String& s) {
+  for (size_t i = 0; i + 1 < s.size(); ++i)
+    if (s[i] == u'&') {
+      if (s[i + 1] != u'&') return static_cast<Char>(std::towlower(s[i + 1]));
+      ++i;
+    }
+  return 0;
+}
+
+struct TLevel {
+  HMENU menu = nullptr;
+  HWND wnd = nullptr;
+  int sel = -1;
+  std::vector<TItem> items;
+  std::vector<RECT> rects;  // client coordinates
+};
+
+struct TTracker {
+  HWND owner = nullptr;
+  UINT flags = 0;
+  std::vector<TLevel> levels;
+  bool done = false;
+  UINT chosen = 0;
+  bool Notifies() const { return !(flags & TPM_NONOTIFY); }
+};
+
+thread_local TTracker* gTracker = nullptr;  // the loop running on this thread, for EndMenu
+
+constexpr int kBorder = 3, kSeparator = 9, kCheck = 16, kArrow = 16, kGap = 24;
+
+HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+int ItemHeight() { return std::max(GetSystemMetrics(SM_CYMENU), 19); }
+
+String Label(const String& t) { return t.substr(0, t.find(u'\t')); }
+String Shortcut(const String& t) {
+  size_t tab = t.find(u'\t');
+  return tab == String::npos ? String() : t.substr(tab + 1);
+}
+
+int TextWidth(HDC dc, const String& s, UINT extra = 0) {
+  if (s.empty()) return 0;
+  RECT rc{0, 0, 0, 0};
+  String copy = s;
+  DrawTextW(dc, copy.c_str(), static_cast<int>(copy.size()), &rc, DT_SINGLELINE | DT_CALCRECT | extra);
+  return rc.right - rc.left;
+}
+
+SIZE Layout(TLevel& l) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  int label = 0, shortcut = 0;
+  for (const TItem& it : l.items) {
+    if (it.Separator()) continue;
+    label = std::max(label, TextWidth(dc, Label(it.text)));
+    shortcut = std::max(shortcut, TextWidth(dc, Shortcut(it.text), DT_NOPREFIX));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  int width = kCheck + label + (shortcut ? kGap + shortcut : 0) + kArrow;
+  int y = 0;
+  l.rects.clear();
+  for (const TItem& it : l.items) {
+    int h = it.Separator() ? kSeparator : ItemHeight();
+    l.rects.push_back(RECT{0, y, width, y + h});
+    y += h;
+  }
+  return SIZE{width + 2 * kBorder, std::max(y, 1) + 2 * kBorder};
+}
+
+void PaintMenu(HWND h, TLevel& l) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT rc;
+  GetClientRect(h, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_MENU));
+  DrawEdge(dc, &rc, EDGE_RAISED, BF_RECT);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  SetBkMode(dc, TRANSPARENT);
+  for (size_t i = 0; i < l.items.size(); ++i) {
+    const TItem& it = l.items[i];
+    RECT r = l.rects[i];
+    OffsetRect(&r, kBorder, kBorder);
+    if (it.Separator()) {
+      RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
+      DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+      continue;
+    }
+    bool selected = static_cast<int>(i) == l.sel;
+    if (selected) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(!it.Enabled() ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    if (it.state & MFS_CHECKED) {
+      RECT mark{r.left, r.top, r.left + kCheck, r.bottom};
+      DrawFrameControl(dc, &mark, DFC_MENU, (it.type & MFT_RADIOCHECK) ? DFCS_MENUBULLET : DFCS_MENUCHECK);
+    }
+    RECT text{r.left + kCheck, r.top, r.right - kArrow, r.bottom};
+    String label = Label(it.text), shortcut = Shortcut(it.text);
+    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    if (!shortcut.empty())
+      DrawTextW(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &text,
+                DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+    if (it.sub) {
+      RECT arrow{r.right - kArrow, r.top, r.right, r.bottom};
+      DrawFrameControl(dc, &arrow, DFC_MENU, DFCS_MENUARROW);
+    }
+  }
+  SelectObject(dc, old);
+  EndPaint(h, &ps);
+}
+
+TLevel* LevelOf(HWND h) {
+  if (!gTracker) return nullptr;
+  for (TLevel& l : gTracker->levels)
+    if (l.wnd == h) return &l;
+  return nullptr;
+}
+
+LRESULT MenuWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+      if (TLevel* l = LevelOf(h)) {
+        PaintMenu(h, *l);
+        return 0;
+      }
+      break;
+    default: break;
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+void Select(TTracker& t, size_t level, int index);
+
+void CloseLevelsFrom(TTracker& t, size_t level) {
+  while (t.levels.size() > level) {
+    TLevel l = t.levels.back();
+    t.levels.pop_back();
+    DestroyWindow(l.wnd);
+    if (t.Notifies()) SendMessage(t.owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(l.menu), 0);
+  }
+}
+
+void OpenLevel(TTracker& t, HMENU menu, POINT at, UINT align, int parentIndex) {
+  if (t.Notifies())
+    SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                MAKELPARAM(static_cast<WORD>(std::max(parentIndex, 0)), 0));
+  TLevel l;
+  l.menu = menu;
+  l.items = ReadItems(menu);  // after WM_INITMENUPOPUP, which may change them
+  SIZE sz = Layout(l);
+  if (align & TPM_RIGHTALIGN) at.x -= sz.cx;
+  if (align & TPM_CENTERALIGN) at.x -= sz.cx / 2;
+  if (align & TPM_BOTTOMALIGN) at.y -= sz.cy;
+  if (align & TPM_VCENTERALIGN) at.y -= sz.cy / 2;
+  // Kept on the screen: moved back inside where it would leave it.
+  SIZE screen = gdi::ScreenSize();
+  at.x = std::clamp<int>(at.x, 0, std::max<int>(0, screen.cx - sz.cx));
+  at.y = std::clamp<int>(at.y, 0, std::max<int>(0, screen.cy - sz.cy));
+  l.wnd = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"#32768", u"", WS_POPUP, at.x, at.y,
+                         sz.cx, sz.cy, t.owner, nullptr, nullptr, nullptr);
+  t.levels.push_back(std::move(l));
+  ShowWindow(t.levels.back().wnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(t.levels.back().wnd);
+}
+
+void Redraw(const TLevel& l) { InvalidateRect(l.wnd, nullptr, TRUE); }
+
+void Select(TTracker& t, size_t level, int index) {
+  TLevel& l = t.levels[level];
+  CloseLevelsFrom(t, level + 1);
+  if (l.sel == index) return;
+  l.sel = index;
+  Redraw(l);
+  if (index < 0) return;
+  const TItem& it = l.items[static_cast<size_t>(index)];
+  if (t.Notifies()) {
+    UINT f = (it.sub ? MF_POPUP : 0) | (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE;
+    UINT id = it.sub ? static_cast<UINT>(index) : it.id;
+    SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(f)),
+                reinterpret_cast<LPARAM>(l.menu));
+  }
+}
+
+// Opens the selected item's sub-menu beside it, with nothing selected yet.
+bool OpenSub(TTracker& t, size_t level) {
+  TLevel& l = t.levels[level];
+  if (l.sel < 0) return false;
+  const TItem& it = l.items[static_cast<size_t>(l.sel)];
+  if (!it.sub || !it.Enabled()) return false;
+  if (t.levels.size() > level + 1) return true;
+  RECT wr;
+  GetWindowRect(l.wnd, &wr);
+  RECT ir = l.rects[static_cast<size_t>(l.sel)];
+  OpenLevel(t, it.sub, POINT{wr.right - kBorder, wr.top + ir.top}, 0, l.sel);
+  return true;
+}
+
+void Choose(TTracker& t, size_t level, int index) {
+  TLevel& l = t.levels[level];
+  if (index < 0) return;
+  const TItem& it = l.items[static_cast<size_t>(index)];
+  if (it.Separator() || !it.Enabled()) return;
+  if (it.sub) {
+    Select(t, level, index);
+    if (OpenSub(t, level)) Select(t, level + 1, -1);
+    return;
+  }
+  t.chosen = it.id;
+  t.done = true;
+}
+
+// The next item from `from` in direction `step` that is not a separator.
+int Step(const TLevel& l, int from, int step) {
+  int n = static_cast<int>(l.items.size());
+  int i = from < 0 ? (step > 0 ? n - 1 : 0) : from;
+  for (int k = 0; k < n; ++k) {
+    i = (i + step + n) % n;
+    if (!l.items[static_cast<size_t>(i)].Separator()) return i;
+  }
+  return -1;
+}
+
+void Key(TTracker& t, WPARAM vk) {
+  size_t level = t.levels.size() - 1;
+  TLevel& l = t.levels[level];
+  switch (vk) {
+    case VK_UP: Select(t, level, Step(l, l.sel, -1)); break;
+    case VK_DOWN: Select(t, level, Step(l, l.sel, 1)); break;
+    case VK_RIGHT:
+      if (OpenSub(t, level)) Select(t, level + 1, Step(t.levels[level + 1], -1, 1));
+      break;
+    case VK_LEFT:
+      if (level > 0) CloseLevelsFrom(t, level);
+      break;
+    case VK_ESCAPE:
+      if (level > 0)
+        CloseLevelsFrom(t, level);
+      else
+        t.done = true;
+      break;
+    case VK_RETURN:
+      if (l.sel >= 0) {
+        Choose(t, level, l.sel);
+        if (!t.done && t.levels.size() > level + 1) Select(t, level + 1, Step(t.levels[level + 1], -1, 1));
+      }
+      break;
+    default: break;
+  }
+}
+
+// An accelerator: the only item with it is chosen; among several the next
+// is selected.
+void Character(TTracker& t, Char ch) {
+  size_t level = t.levels.size() - 1;
+  TLevel& l = t.levels[level];
+  ch = static_cast<Char>(std::towlower(ch));
+  std::vector<int> hits;
+  for (size_t i = 0; i < l.items.size(); ++i)
+    if (!l.items[i].Separator() && Accelerator(l.items[i].text) == ch) hits.push_back(static_cast<int>(i));
+  if (hits.empty()) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  if (hits.size() == 1) {
+    Select(t, level, hits[0]);
+    Choose(t, level, hits[0]);
+    if (!t.done && t.levels.size() > level + 1) Select(t, level + 1, Step(t.levels[level + 1], -1, 1));
+    return;
+  }
+  auto next = std::upper_bound(hits.begin(), hits.end(), l.sel);
+  Select(t, level, next == hits.end() ? hits[0] : *next);
+}
+
+// The level and item under a screen point; level -1 outside every menu.
+std::pair<int, int> HitTest(const TTracker& t, POINT pt) {
+  for (int k = static_cast<int>(t.levels.size()) - 1; k >= 0; --k) {
+    const TLevel& l = t.levels[static_cast<size_t>(k)];
+    RECT wr;
+    GetWindowRect(l.wnd, &wr);
+    if (!PtInRect(&wr, pt)) continue;
+    POINT c{pt.x - wr.left - kBorder, pt.y - wr.top - kBorder};
+    for (size_t i = 0; i < l.rects.size(); ++i)
+      if (PtInRect(&l.rects[i], c)) return {k, static_cast<int>(i)};
+    return {k, -1};
+  }
+  return {-1, -1};
+}
+
+void Mouse(TTracker& t, const MSG& m, bool& pressedSinceOpen) {
+  auto [level, item] = HitTest(t, m.pt);
+  bool right = (t.flags & TPM_RIGHTBUTTON) != 0;
+  bool down = m.message == WM_LBUTTONDOWN || (right && m.message == WM_RBUTTONDOWN);
+  bool up = m.message == WM_LBUTTONUP || (right && m.message == WM_RBUTTONUP);
+  if (m.message == WM_MOUSEMOVE) {
+    if (level < 0) return;
+    if (item >= 0 && t.levels[static_cast<size_t>(level)].items[static_cast<size_t>(item)].Separator()) item = -1;
+    Select(t, static_cast<size_t>(level), item);
+    if (item >= 0) {
+      pressedSinceOpen = true;  // a release over an item the mouse went to chooses it
+      OpenSub(t, static_cast<size_t>(level));
+    }
+    return;
+  }
+  if (down || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN) {
+    if (level < 0) {
+      t.done = true;  // a press outside every menu ends it
+      return;
+    }
+    pressedSinceOpen = true;
+    if (item >= 0) Select(t, static_cast<size_t>(level), item);
+    return;
+  }
+  // The release of the press that opened the menu chooses nothing.
+  if (up && level >= 0 && item >= 0 && pressedSinceOpen) {
+    Select(t, static_cast<size_t>(level), item);
+    Choose(t, static_cast<size_t>(level), item);
+  }
+}
+
+}  // namespace
+
+namespace wm {
+
+void RegisterMenuClass() {
+  WNDCLASSEXW wc;
+  wc.style = CS_SAVEBITS | CS_DBLCLKS | CS_GLOBALCLASS;
+  wc.lpfnWndProc = &MenuWindowProc;
+  wc.hCursor = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW));
+  wc.lpszClassName = u"#32768";
+  RegisterBuiltinClass(wc);
+}
+
+}  // namespace wm
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS*) {
+  if (!IsMenu(menu)) {
+    SetLastError(ERROR_INVALID_MENU_HANDLE);
+    return FALSE;
+  }
+  if (!IsWindow(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (gTracker) {
+    SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
+    return FALSE;
+  }
+  TTracker t;
+  t.owner = owner;
+  t.flags = flags;
+  gTracker = &t;
+  struct TReset {
+    ~TReset() { gTracker = nullptr; }
+  } reset;
+  SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+  OpenLevel(t, menu, POINT{x, y}, flags, 0);
+  SetCapture(t.levels[0].wnd);
+  bool pressed = false;
+  while (!t.done && IsWindow(owner)) {
+    MSG m;
+    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      SendMessage(owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(t.levels[0].wnd));
+      if (t.done || !IsWindow(owner)) break;
+      if (!PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) WaitMessage();
+      continue;
+    }
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));  // for the loop that owns it
+      break;
+    }
+    if (CallMsgFilter(&m, MSGF_MENU)) continue;
+    if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+      Mouse(t, m, pressed);
+    } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+      TranslateMessage(&m);
+      if (m.wParam == VK_MENU || m.wParam == VK_F10)
+        t.done = true;
+      else
+        Key(t, m.wParam);
+    } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
+      if (m.wParam > u' ' || m.wParam == u' ') Character(t, static_cast<Char>(m.wParam));
+    } else if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) {
+      // Keys belong to the menu while it is up.
+    } else {
+      DispatchMessage(&m);
+    }
+    if (GetCapture() != t.levels[0].wnd && !t.done) t.done = true;  // someone took the mouse away
+  }
+  CloseLevelsFrom(t, 0);
+  if (IsWindow(owner)) {
+    if (t.Notifies()) SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
+  }
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.chosen);
+  if (t.chosen && t.Notifies() && IsWindow(owner)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(t.chosen, 0), 0);
+  return TRUE;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+}
+
+BOOL GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT out) {
+  if (!gTracker || !out) return FALSE;
+  for (const TLevel& l : gTracker->levels) {
+    if (l.menu != menu || item >= l.rects.size()) continue;
+    RECT wr;
+    GetWindowRect(l.wnd, &wr);
+    *out = l.rects[item];
+    OffsetRect(out, wr.left + kBorder, wr.top + kBorder);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL EndMenu() {
+  if (!gTracker) return FALSE;
+  gTracker->done = true;
+  gTracker->chosen = 0;
+  return TRUE;
+}
