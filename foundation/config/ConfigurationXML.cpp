@@ -150,12 +150,13 @@ TXmlNode* TBaseTarvixXMLConfiguration::WalkSectionPath(const String& fullPath, b
   return node;
 }
 
-TXmlNode* TBaseTarvixXMLConfiguration::FindValueNode(const String& sectionPath, const String& valueName, bool clear,
-                                                     bool create) {
+TXmlNode* TBaseTarvixXMLConfiguration::FindValueNode(const String& sectionPath, const String& valueName,
+                                                     TOldAttributes attributes, TIfMissing missing) {
+  const bool create = missing == TIfMissing::Create;
   TXmlNode* section = SelectSection(sectionPath, create);
   if (!section) return nullptr;
   TXmlNode* node = section->FindChildElement(valueName);
-  if (node && clear) node->RemoveAllAttributes();
+  if (node && attributes == TOldAttributes::Remove) node->RemoveAllAttributes();
   if (!node && create) node = section->AppendChild(FXMLDoc->CreateElement(valueName));
   return node;
 }
@@ -167,12 +168,12 @@ void TBaseTarvixXMLConfiguration::WriteValue(const String& sectionPath, const St
   // document first keeps a refused write from wiping the value it would
   // have replaced.
   CheckXmlValue(value);
-  FindValueNode(sectionPath, valueName, true, true)->SetAttribute(attributeName, value);
+  FindValueNode(sectionPath, valueName, TOldAttributes::Remove, TIfMissing::Create)->SetAttribute(attributeName, value);
 }
 
 String TBaseTarvixXMLConfiguration::ReadValue(const String& sectionPath, const String& valueName,
                                               const String& defaultValue, const String& attributeName) {
-  TXmlNode* node = FindValueNode(sectionPath, valueName, false, false);
+  TXmlNode* node = FindValueNode(sectionPath, valueName, TOldAttributes::Keep, TIfMissing::GiveNil);
   if (node && node->HasAttribute(attributeName)) return node->GetAttribute(attributeName);
   return defaultValue;
 }
@@ -221,7 +222,7 @@ void TBaseTarvixXMLConfiguration::WriteStringList(const String& sectionPath, con
   for (Integer i = 0; i < count; ++i) CheckXmlValue(values->Strings(i));
   SelectSection(path, true)->SetAttribute(SCountAttribute, IntToStr(count));
   for (Integer i = 0; i < count; ++i) {
-    TXmlNode* line = FindValueNode(path, LineName(i), true, true);
+    TXmlNode* line = FindValueNode(path, LineName(i), TOldAttributes::Remove, TIfMissing::Create);
     line->SetAttribute(SStringAttribute, values->Strings(i));
     if (TObject* obj = values->Objects(i)) line->SetAttribute(SValueAttribute, IntToStr(ObjectToInteger(obj)));
   }
@@ -324,7 +325,7 @@ bool TBaseTarvixXMLConfiguration::DeleteSection(const String& sectionPath) {
 }
 
 bool TBaseTarvixXMLConfiguration::DeleteValue(const String& sectionPath, const String& valueName) {
-  TXmlNode* node = FindValueNode(sectionPath, valueName, false, false);
+  TXmlNode* node = FindValueNode(sectionPath, valueName, TOldAttributes::Keep, TIfMissing::GiveNil);
   if (!node) return false;
   FXMLDoc->FreeNode(node);
   return true;
@@ -335,7 +336,7 @@ bool TBaseTarvixXMLConfiguration::SectionPathExists(const String& sectionPath) {
 }
 
 bool TBaseTarvixXMLConfiguration::ValueNameExists(const String& sectionPath, const String& valueName) {
-  return FindValueNode(sectionPath, valueName, false, false) != nullptr;
+  return FindValueNode(sectionPath, valueName, TOldAttributes::Keep, TIfMissing::GiveNil) != nullptr;
 }
 
 void TBaseTarvixXMLConfiguration::GetValueNames(const String& sectionPath, TStrings* valueNames) {

@@ -103,7 +103,12 @@ class TBaseTarvixXMLConfiguration : public TBaseTarvixConfiguration, public virt
   // last lookup (full path, create flag, element).
   virtual TXmlNode* SelectSection(const String& sectionPath, bool create);
   virtual TXmlNode* WalkSectionPath(const String& fullPath, bool create);
-  virtual TXmlNode* FindValueNode(const String& sectionPath, const String& valueName, bool clear, bool create);
+  // The element of a value: what becomes of the attributes it has, and of
+  // a value or section that is not there yet.
+  enum class TOldAttributes : uint8_t { Keep, Remove };
+  enum class TIfMissing : uint8_t { GiveNil, Create };
+  virtual TXmlNode* FindValueNode(const String& sectionPath, const String& valueName, TOldAttributes attributes,
+                                  TIfMissing missing);
   virtual void WriteValue(const String& sectionPath, const String& valueName, const String& value,
                           const String& attributeName);
   virtual String ReadValue(const String& sectionPath, const String& valueName, const String& defaultValue,
