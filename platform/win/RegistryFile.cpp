@@ -2,10 +2,9 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
+#include "platform/win/RegistryApi.h"
 
 namespace {
-
-constexpr DWORD kRegSz = 1, kRegDword = 4;
 
 const char16_t* const kRootNames[RegRootCount] = {u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"};
 
@@ -211,7 +210,7 @@ bool ParseValueLine(StringView s, TOp& op, String& reason) {
       reason = u"text after the closing quote";
       return false;
     }
-    op.Value.Type = kRegSz;
+    op.Value.Type = REG_SZ;
     op.Value.Data = StringBytes(text);
     return true;
   }
@@ -230,7 +229,7 @@ bool ParseValueLine(StringView s, TOp& op, String& reason) {
       }
       v = v * 16 + static_cast<uint32_t>(HexDigit(c));
     }
-    op.Value.Type = kRegDword;
+    op.Value.Type = REG_DWORD;
     op.Value.Data = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                      static_cast<uint8_t>(v >> 24)};
     return true;
@@ -388,11 +387,11 @@ void PutHex(String& out, String line, const TBytes& data) {
 void PutValue(String& out, const TRegValueData& v) {
   String name = v.Name.empty() ? String(u"@") : EscapeQuoted(v.Name);
   String text;
-  if (v.Type == kRegSz && PlainText(v.Data, text)) {
+  if (v.Type == REG_SZ && PlainText(v.Data, text)) {
     out += name + u"=" + EscapeQuoted(text) + u"\r\n";
     return;
   }
-  if (v.Type == kRegDword && v.Data.size() == 4) {
+  if (v.Type == REG_DWORD && v.Data.size() == 4) {
     uint32_t x = v.Data[0] | (v.Data[1] << 8) | (v.Data[2] << 16) | (static_cast<uint32_t>(v.Data[3]) << 24);
     static const char16_t* digits = u"0123456789abcdef";
     String hex;
@@ -401,7 +400,7 @@ void PutValue(String& out, const TRegValueData& v) {
     return;
   }
   String head = name + u"=hex";
-  if (v.Type != 3) {
+  if (v.Type != REG_BINARY) {
     static const char16_t* digits = u"0123456789abcdef";
     String t;
     DWORD x = v.Type;
