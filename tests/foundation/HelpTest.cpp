@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "LauncherRecorder.h"
 #include "TempFolder.h"
 #include "foundation/FileUtils.h"
 #include "foundation/config/ConfigurationXML.h"
@@ -108,30 +109,14 @@ TEST(TarvixHelpTest, ResellerValuesThroughAConfiguration) {
   EXPECT_TRUE(Supports(static_cast<TObject*>(help.get()), provider));
 }
 
-// A launcher that records its one argument to "args" beside itself.
+// The help component's launches, seen through the tests' launcher.
 class TarvixHelpLaunchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string recorder = UTF8Encode(Dir.Write("recorder",
-                                                "#!/bin/sh\n"
-                                                "dir=$(dirname \"$0\")\n"
-                                                "printf '%s\\n' \"$@\" > \"$dir/args.tmp\"\n"
-                                                "mv \"$dir/args.tmp\" \"$dir/args\"\n"));
-    ::chmod(recorder.c_str(), 0755);
-    FOld = SetShellLauncher(UTF8ToString(recorder));
-  }
-  void TearDown() override { SetShellLauncher(FOld); }
+  std::string Launched() { return Recorder.Take(); }
+  static std::string One(const std::string& arg) { return TLauncherRecorder::OneArgument(arg); }
 
-  // What the launcher got, waiting for it to run; empty when nothing came.
-  std::string Launched() {
-    for (int i = 0; i < 600 && !Dir.Exists("args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::string args = Dir.Read("args");
-    std::filesystem::remove(Dir.File("args"));
-    return args;
-  }
-
-  TTempFolder Dir;
-  String FOld;
+  TLauncherRecorder Recorder;
+  TTempFolder& Dir = Recorder.Dir;
 };
 
 TEST_F(TarvixHelpLaunchTest, ContactsAndPagesGoToTheLauncher) {
@@ -143,12 +128,12 @@ TEST_F(TarvixHelpLaunchTest, ContactsAndPagesGoToTheLauncher) {
     void (TTarvixHelp::*call)();
     std::string expected;
   } cases[] = {
-      {&TTarvixHelp::ContactTarvixSales, "mailto:sales@reseller.example\n"},
-      {&TTarvixHelp::ContactTarvixSupport, "mailto:" + UTF8Encode(TarvixSupportEmail) + "\n"},
-      {&TTarvixHelp::ShowTarvixWebSite, UTF8Encode(TarvixWebSite) + "\n"},
-      {&TTarvixHelp::ShowSupportWebSite, UTF8Encode(TarvixWebSite) + "\n"},
-      {&TTarvixHelp::ShowReportABugWebsite, UTF8Encode(TarvixBugWeb) + "\n"},
-      {&TTarvixHelp::CheckForUpdates, UTF8Encode(TarvixWebSite) + "/version-check.html?version=6.2.1\n"},
+      {&TTarvixHelp::ContactTarvixSales, One("mailto:sales@reseller.example")},
+      {&TTarvixHelp::ContactTarvixSupport, One("mailto:" + UTF8Encode(TarvixSupportEmail))},
+      {&TTarvixHelp::ShowTarvixWebSite, One(UTF8Encode(TarvixWebSite))},
+      {&TTarvixHelp::ShowSupportWebSite, One(UTF8Encode(TarvixWebSite))},
+      {&TTarvixHelp::ShowReportABugWebsite, One(UTF8Encode(TarvixBugWeb))},
+      {&TTarvixHelp::CheckForUpdates, One(UTF8Encode(TarvixWebSite) + "/version-check.html?version=6.2.1")},
   };
   for (const Case& c : cases) {
     (help.get()->*c.call)();
@@ -160,11 +145,11 @@ TEST_F(TarvixHelpLaunchTest, ContactsAndPagesGoToTheLauncher) {
   String helpFile = Dir.Write("Help/Tarvixv6.chm", "help");
   help->SetHelpFile(helpFile);
   EXPECT_TRUE(help->HelpContext(TTarvixHelp::GettingStartedContext));
-  EXPECT_EQ(Launched(), UTF8Encode(helpFile) + "\n");
+  EXPECT_EQ(Launched(), One(UTF8Encode(helpFile)));
   help->ShowWhatsNewHelp();
-  EXPECT_EQ(Launched(), UTF8Encode(helpFile) + "\n");
+  EXPECT_EQ(Launched(), One(UTF8Encode(helpFile)));
   EXPECT_TRUE(help->HelpKeyword(u"uses clause"));
-  EXPECT_EQ(Launched(), UTF8Encode(helpFile) + "\n");
+  EXPECT_EQ(Launched(), One(UTF8Encode(helpFile)));
   // A missing help file is not reported, and nothing is started.
   help->SetHelpFile(Dir.Dir() + u"/none.chm");
   EXPECT_FALSE(help->HelpContext(TTarvixHelp::WhatsNewContext));

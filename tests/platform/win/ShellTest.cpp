@@ -17,30 +17,13 @@
 #include "platform/win/Processes.h"
 #include "platform/win/Shell.h"
 #include "EnvScope.h"
+#include "LauncherRecorder.h"
 #include "TempFolder.h"
 
 namespace {
 
-// A launcher that writes the number of its arguments and each argument in
-// brackets to "args" beside itself, then waits for "go" when "hold" exists,
-// and exits with 3.
-const char* const kRecorder =
-    "#!/bin/sh\n"
-    "dir=$(dirname \"$0\")\n"
-    "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$dir/args.tmp\"\n"
-    "mv \"$dir/args.tmp\" \"$dir/args\"\n"
-    "if [ -e \"$dir/hold\" ]; then while [ ! -e \"$dir/go\" ]; do sleep 0.01; done; fi\n"
-    "exit 3\n";
-
 class ShellExecuteTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir.Write("recorder", kRecorder);
-    ::chmod(Dir.File("recorder").c_str(), 0755);
-    FOld = SetShellLauncher(UTF8ToString(Dir.File("recorder")));
-  }
-  void TearDown() override { SetShellLauncher(FOld); }
-
   // Opens with a process handle, waits for the launcher and answers what it
   // was handed.
   std::string Open(const String& file, const char16_t* verb = u"open", const String& dir = String()) {
@@ -54,13 +37,11 @@ class ShellExecuteTest : public ::testing::Test {
     EXPECT_NE(sei.hProcess, nullptr);
     EXPECT_EQ(WaitForSingleObject(sei.hProcess, INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(CloseHandle(sei.hProcess));
-    std::string args = Dir.Read("args");
-    std::filesystem::remove(Dir.File("args"));
-    return args;
+    return Recorder.Take();
   }
 
-  TTempFolder Dir;
-  String FOld;
+  TLauncherRecorder Recorder;
+  TTempFolder& Dir = Recorder.Dir;
 };
 
 TEST_F(ShellExecuteTest, ALinkReachesTheLauncherAsExactlyOneArgument) {
