@@ -15,6 +15,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/Rtti.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -1167,6 +1168,21 @@ namespace {
 
 bool IsIntegerValue(TValueType v) { return v == vaInt8 || v == vaInt16 || v == vaInt32; }
 
+// A form's published field of a component's name holds that component once
+// it is read, as `Button1` of a form class does; a field of another class
+// than the component's is refused.
+void SetFieldReference(TComponent* root, TComponent* component) {
+  if (!root || component == root || component->Name().empty()) return;
+  TRttiType* type = TRttiContext().GetType(root->ClassType());
+  TRttiField* field = type ? type->GetField(component->Name()) : nullptr;
+  if (!field || field->Visibility() != mvPublished) return;
+  try {
+    field->SetValue(static_cast<TObject*>(root), TValue::From(static_cast<TObject*>(component)));
+  } catch (const EInvalidCast& e) {
+    throw EReadError(Format(SPropertyException, {root->Name(), component->Name(), e.Message()}));
+  }
+}
+
 String SetText(const std::vector<String>& elems) {
   String text;
   for (const String& e : elems) text += (text.empty() ? u"" : u",") + e;
@@ -1345,6 +1361,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (flags.Contains(ffInline)) result->SetComponentState(csInline, true);
     if (!flags.Contains(ffInherited)) result->SetName(name);
     if (FParent && result->HasParent()) result->SetParentComponent(FParent);
+    if (result->Owner() == Root()) SetFieldReference(Root(), result);
     if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
     ReadData(result);
     result->SetComponentState(csReading, false);

@@ -162,8 +162,12 @@ class TSheet : public TBoxHolder {
   }
   TItems* Items() const { return FItems; }
   TOptions* Options() const { return FOptions; }
+  TBox* Box3 = nullptr;    // set by name when the form is read
+  TItems* Box2 = nullptr;  // a field of another class than the component of its name
 
   QM_CLASS_INFO("Forms") {
+    QM_FIELDS(mvPublished, Box3);
+    QM_FIELDS(mvPublic, Box2);
     d.Property(u"Title", &TSheet::FTitle, &TSheet::FTitle);
     d.Property(u"Items", &TSheet::Items);
     d.Property(u"Options", &TSheet::Options);
@@ -266,6 +270,8 @@ TEST_F(ComponentStreaming, AFormTextBuildsTheComponentsItNames) {
   EXPECT_EQ(box1->FBig, 5000000000LL);
   EXPECT_EQ(box1->FSecret, (TBytes{1, 2, 3}));
   EXPECT_EQ(box1->FBuddy, box3) << "a name used before its component is read is set afterwards";
+  EXPECT_EQ(sheet->Box3, box3) << "the form's published field of that name";
+  EXPECT_EQ(sheet->Box2, nullptr) << "a field that is not published is left alone";
   ASSERT_TRUE(static_cast<bool>(box1->FOnPing));
   box1->FOnPing(box1);
   EXPECT_EQ(sheet->Pings, 1);
