@@ -524,15 +524,6 @@ struct WINDOWPLACEMENT {
   RECT rcNormalPosition;
 };
 
-struct WINDOWINFO {
-  DWORD cbSize = sizeof(WINDOWINFO);
-  RECT rcWindow, rcClient;
-  DWORD dwStyle = 0, dwExStyle = 0, dwWindowStatus = 0;
-  UINT cxWindowBorders = 0, cyWindowBorders = 0;
-  ATOM atomWindowType = 0;
-  WORD wCreatorVersion = 0;
-};
-
 struct SCROLLINFO {
   UINT cbSize = sizeof(SCROLLINFO);
   UINT fMask = 0;

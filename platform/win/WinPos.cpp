@@ -219,22 +219,6 @@ BOOL GetClientRect(HWND h, LPRECT rc) {
   return TRUE;
 }
 
-BOOL GetWindowInfo(HWND h, WINDOWINFO* wi) {
-  Window* w = Check(h);
-  if (!w || !wi) return FALSE;
-  GetWindowRect(h, &wi->rcWindow);
-  POINT c = ClientOrigin(w);
-  wi->rcClient = RECT{c.x, c.y, c.x + w->client.right - w->client.left, c.y + w->client.bottom - w->client.top};
-  wi->dwStyle = w->style;
-  wi->dwExStyle = w->exStyle;
-  wi->dwWindowStatus = GetActiveWindow() == h ? 1 : 0;
-  wi->cxWindowBorders = static_cast<UINT>(w->client.left);
-  wi->cyWindowBorders = static_cast<UINT>(w->Height() - w->client.bottom);
-  wi->atomWindowType = w->cls->atom;
-  wi->wCreatorVersion = 0x0601;
-  return TRUE;
-}
-
 BOOL ClientToScreen(HWND h, LPPOINT p) {
   Window* w = Check(h);
   if (!w || !p) return FALSE;
