@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "GraphicBytes.h"
 #include "TempFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -32,20 +33,6 @@ int CountNot(TBitmap* b, const TRect& r, TColor c) {
   for (int y = r.Top; y < r.Bottom; ++y)
     for (int x = r.Left; x < r.Right; ++x) n += Px(b, x, y) != c;
   return n;
-}
-
-TBytes Saved(TGraphic* g) {
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  g->SaveToStream(s.get());
-  const auto* p = static_cast<const uint8_t*>(s->Memory());
-  return TBytes(p, p + s->Size());
-}
-
-void LoadBytes(TGraphic* g, const TBytes& bytes) {
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  if (!bytes.empty()) s->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-  s->SetPosition(0);
-  g->LoadFromStream(s.get());
 }
 
 // ---------------------------------------------------------------------------

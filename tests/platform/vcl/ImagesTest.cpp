@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GraphicBytes.h"
 #include "TempFolder.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
@@ -11,20 +12,6 @@
 #include "platform/win/Png.h"
 
 namespace {
-
-TBytes Saved(TGraphic* g) {
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  g->SaveToStream(s.get());
-  const auto* p = static_cast<const uint8_t*>(s->Memory());
-  return TBytes(p, p + s->Size());
-}
-
-void LoadBytes(TGraphic* g, const TBytes& bytes) {
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  if (!bytes.empty()) s->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-  s->SetPosition(0);
-  g->LoadFromStream(s.get());
-}
 
 TOwned<TBitmap> Filled(int w, int h, TColor c) {
   TOwned<TBitmap> b = MakeOwned<TBitmap>();
