@@ -286,12 +286,27 @@ void ForgetInputState(Window* w) {
   if (s.hoverWnd == h) s.hoverWnd = nullptr;
 }
 
+// Input whose window went away before it was read still moved the keys and
+// buttons: without this, a key released over a window that was destroyed
+// meanwhile would stay held in the thread's key state for good.
+void InputDropped(const InputEvent& ev) {
+  if (ev.msg >= WM_KEYFIRST && ev.msg <= WM_KEYLAST) {
+    if (ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN || ev.msg == WM_KEYUP || ev.msg == WM_SYSKEYUP)
+      SetKeyWithSides(S().keys, static_cast<BYTE>(ev.wParam), ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN);
+  } else if (BYTE vk = ButtonKey(ev.msg, ev.wParam)) {
+    SetKeyWithSides(S().keys, vk, IsButtonDown(ev.msg));
+  }
+}
+
 void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& keep) {
   InputState& s = S();
   keep = false;
   HWND target = ev.target;
   Window* w = Find(target);
-  if (!w) return;
+  if (!w) {
+    if (remove) InputDropped(ev);
+    return;
+  }
   *out = MSG{};
   out->time = ev.time;
   out->pt = ev.pt;
@@ -304,7 +319,10 @@ void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& k
         return;
       }
     }
-    if (!Find(target)) return;
+    if (!Find(target)) {
+      if (remove) InputDropped(ev);
+      return;
+    }
     if (remove) {
       SetKeyWithSides(s.keys, static_cast<BYTE>(ev.wParam), ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN);
       q.lastKey = MSG{target, ev.msg, ev.wParam, ev.lParam, ev.time, ev.pt};

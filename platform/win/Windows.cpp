@@ -208,7 +208,11 @@ void FreeWindow(Window* w) {
                  posted.end());
     auto& input = w->queue->input;
     input.erase(std::remove_if(input.begin(), input.end(),
-                               [&](const InputEvent& e) { return e.target == w->hwnd; }),
+                               [&](const InputEvent& e) {
+                                 if (e.target != w->hwnd) return false;
+                                 InputDropped(e);
+                                 return true;
+                               }),
                 input.end());
   }
   {

@@ -215,6 +215,7 @@ void TrackScrollBar(Window* w, int bar, POINT screen);
 
 // Input.
 void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& keep);
+void InputDropped(const InputEvent& ev);  // keeps the key state of input that is thrown away
 void WindowGone(Window* w);           // focus, capture, activation and tracking let go, with messages
 void ForgetInputState(Window* w);     // the same without messages, for a window that is gone
 POINT CursorPos();

@@ -251,6 +251,28 @@ TEST_F(TInput, KeyStateFollowsTheMessagesRetrieved) {
   (void)top;
 }
 
+// A window destroyed with a key-up or button-up still queued for it: the
+// release must still reach the key state, else the key stays held for good.
+TEST_F(TInput, ReleasesQueuedForADestroyedWindowStillReleaseTheKeys) {
+  HWND keep = Top(200, 0, 100, 100);
+  HWND top = Top(0, 0, 100, 100);
+  SetFocus(top);
+  TestPumpUntilIdle();
+  TestKeyDown(VK_CONTROL);
+  TestMouseDown(top, 10, 10);
+  TestPumpUntilIdle();
+  ASSERT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
+  ASSERT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000);
+  TestKeyUp(VK_CONTROL);
+  TestMouseUp(top, 10, 10);
+  DestroyWindow(top);
+  TestPumpUntilIdle();
+  EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+  EXPECT_FALSE(GetKeyState(VK_LCONTROL) & 0x8000);
+  EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000);
+  (void)keep;
+}
+
 TEST_F(TInput, KeyboardLayoutAnswers) {
   EXPECT_EQ(VkKeyScan(u'a'), 'A');
   EXPECT_EQ(VkKeyScan(u'A'), 0x100 | 'A');
