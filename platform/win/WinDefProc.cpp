@@ -151,6 +151,12 @@ void PassUiState(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+RECT MenuBarRect(const Window* w) {
+  Frame f = FrameOf(w);
+  if (!f.menu) return RECT{0, 0, 0, 0};
+  return RECT{f.border, f.border + f.caption, w->Width() - f.border, f.border + f.caption + f.menu};
+}
+
 LRESULT NcHitTest(Window* w, POINT screen) {
   POINT o = ScreenOrigin(w);
   int x = screen.x - o.x, y = screen.y - o.y, W = w->Width(), H = w->Height();
@@ -218,10 +224,7 @@ void NcPaint(Window* w, HDC dc) {
     bool active = w->IsChild() ? false : GetActiveWindow() == w->hwnd || (top && top->flashed);
     PaintCaption(w, dc, f, active);
   }
-  if (f.menu > 0) {
-    RECT m{f.border, f.border + f.caption, W - f.border, f.border + f.caption + f.menu};
-    FillRect(dc, &m, GetSysColorBrush(COLOR_MENUBAR));
-  }
+  if (f.menu > 0) PaintMenuBar(w, dc);
   if (f.edge > 0) {
     RECT e{f.border, f.border + f.caption + f.menu, W - f.border, H - f.border};
     if (w->exStyle & WS_EX_CLIENTEDGE) {
@@ -350,6 +353,8 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
+        case SC_KEYMENU:
+        case SC_MOUSEMENU: TrackMenuBar(h, static_cast<UINT>(wp & 0xFFF0), lp); return 0;
         case SC_VSCROLL:
         case SC_HSCROLL:
           TrackScrollBar(w, (wp & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
@@ -362,6 +367,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case HTVSCROLL: Send(h, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lp); return 0;
         case HTHSCROLL: Send(h, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lp); return 0;
         case HTCLOSE: Send(h, WM_SYSCOMMAND, SC_CLOSE, lp); return 0;
+        case HTMENU: Send(h, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lp); return 0;
         case HTMINBUTTON: Send(h, WM_SYSCOMMAND, SC_MINIMIZE, lp); return 0;
         case HTMAXBUTTON: Send(h, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lp); return 0;
         case HTCAPTION:
@@ -440,6 +446,18 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSKEYDOWN:
       if (wp == VK_F4 && (lp & (1 << 29))) Send(TopLevel(w)->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt or F10 pressed and released alone selects the menu bar.
+      if ((wp == VK_MENU || wp == VK_F10) && ThisQueue().lastKeyDown == wp) {
+        ThisQueue().lastKeyDown = 0;
+        Send(TopLevel(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      // Alt with a letter: the menu bar item of that accelerator. Space
+      // would open the window menu, which we do not have.
+      if ((lp & (1 << 29)) && wp > u' ') Send(TopLevel(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp));
       return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:

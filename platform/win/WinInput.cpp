@@ -327,6 +327,7 @@ void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& k
       SetKeyWithSides(s.keys, static_cast<BYTE>(ev.wParam), ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN);
       q.lastKey = MSG{target, ev.msg, ev.wParam, ev.lParam, ev.time, ev.pt};
       q.lastKeyChar = ev.ch;
+      if (ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN) q.lastKeyDown = static_cast<BYTE>(ev.wParam);
     }
     out->hwnd = target;
     out->message = ev.msg;
@@ -351,6 +352,7 @@ void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& k
   }
   bool client = hit == HTCLIENT || captured || wheel;
   if (IsButtonDown(msg) && remove && !wheel) {
+    q.lastKeyDown = 0;  // Alt held over a click no longer selects the menu bar
     bool dblAllowed = !client || (w->cls->style & CS_DBLCLKS);
     int cx = Metric(SM_CXDOUBLECLK), cy = Metric(SM_CYDOUBLECLK);
     if (dblAllowed && s.lastDownMsg == msg && s.lastDownWnd == target && ev.time - s.lastDownTime <= s.dblTime &&

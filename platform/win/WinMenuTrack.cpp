@@ -5,6 +5,10 @@
 // item, a posted WM_COMMAND. While the queue is empty the owner gets
 // WM_ENTERIDLE (MSGF_MENU), as Windows sends it.
 //
+// A window's menu bar, painted in its menu band, runs the same loop with
+// the bar as the level above the first drop-down: left and right move
+// along the bar, and the drop-down of the selected bar item follows.
+//
 // The loop reads items through the public menu functions only. A sub-menu
 // opens as soon as its item is selected: we keep no hover delay.
 #include <algorithm>
@@ -66,12 +70,19 @@ struct TTracker {
   std::vector<TLevel> levels;
   bool done = false;
   UINT chosen = 0;
+  HWND capture = nullptr;  // who holds the mouse for the loop
+  // The owner's menu bar while the bar is tracked, else nil; its selected
+  // item, and the items' places in the owner's window coordinates.
+  HMENU bar = nullptr;
+  int barSel = -1;
+  std::vector<TItem> barItems;
+  std::vector<RECT> barRects;
   bool Notifies() const { return !(flags & TPM_NONOTIFY); }
 };
 
 thread_local TTracker* gTracker = nullptr;  // the loop running on this thread, for EndMenu
 
-constexpr int kBorder = 3, kSeparator = 9, kCheck = 16, kArrow = 16, kGap = 24;
+constexpr int kBorder = 3, kSeparator = 9, kCheck = 16, kArrow = 16, kGap = 24, kBarPad = 7;
 
 HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 int ItemHeight() { return std::max(GetSystemMetrics(SM_CYMENU), 19); }
@@ -175,6 +186,7 @@ LRESULT MenuWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void Select(TTracker& t, size_t level, int index);
+int Step(const TLevel& l, int from, int step);
 
 void CloseLevelsFrom(TTracker& t, size_t level) {
   while (t.levels.size() > level) {
@@ -210,6 +222,15 @@ void OpenLevel(TTracker& t, HMENU menu, POINT at, UINT align, int parentIndex) {
 
 void Redraw(const TLevel& l) { InvalidateRect(l.wnd, nullptr, TRUE); }
 
+// WM_MENUSELECT for the item at `index` of `menu`.
+void NotifySelect(const TTracker& t, HMENU menu, const TItem& it, int index) {
+  if (!t.Notifies()) return;
+  UINT f = (it.sub ? MF_POPUP : 0) | (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE;
+  UINT id = it.sub ? static_cast<UINT>(index) : it.id;
+  SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(f)),
+              reinterpret_cast<LPARAM>(menu));
+}
+
 void Select(TTracker& t, size_t level, int index) {
   TLevel& l = t.levels[level];
   CloseLevelsFrom(t, level + 1);
@@ -217,13 +238,116 @@ void Select(TTracker& t, size_t level, int index) {
   l.sel = index;
   Redraw(l);
   if (index < 0) return;
-  const TItem& it = l.items[static_cast<size_t>(index)];
-  if (t.Notifies()) {
-    UINT f = (it.sub ? MF_POPUP : 0) | (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE;
-    UINT id = it.sub ? static_cast<UINT>(index) : it.id;
-    SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(f)),
-                reinterpret_cast<LPARAM>(l.menu));
+  TItem it = l.items[static_cast<size_t>(index)];
+  NotifySelect(t, l.menu, it, index);
+}
+
+// --- The menu bar ---------------------------------------------------------
+
+// The bar items' places along the band, each as wide as its caption with a
+// margin on both sides. The bar keeps one row: what does not fit the band
+// is cut off at its end.
+std::vector<RECT> BarLayout(const wm::Window* w, const std::vector<TItem>& items) {
+  RECT band = wm::MenuBarRect(w);
+  std::vector<RECT> out;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  int x = band.left;
+  for (const TItem& it : items) {
+    int width = it.Separator() ? 0 : TextWidth(dc, Label(it.text)) + 2 * kBarPad;
+    out.push_back(RECT{x, band.top, x + width, band.bottom});
+    x += width;
   }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return out;
+}
+
+void PaintBar(wm::Window* w, HDC dc) {
+  RECT band = wm::MenuBarRect(w);
+  FillRect(dc, &band, GetSysColorBrush(COLOR_MENU));
+  if (!IsMenu(w->menu)) return;
+  std::vector<TItem> items = ReadItems(w->menu);
+  std::vector<RECT> rects = BarLayout(w, items);
+  int sel = gTracker && gTracker->bar && gTracker->owner == w->hwnd ? gTracker->barSel : -1;
+  int saved = SaveDC(dc);
+  IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
+  SelectObject(dc, MenuFont());
+  SetBkMode(dc, TRANSPARENT);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TItem& it = items[i];
+    if (it.Separator()) continue;
+    bool selected = static_cast<int>(i) == sel;
+    if (selected) FillRect(dc, &rects[i], GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(!it.Enabled() ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    String label = Label(it.text);
+    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &rects[i], DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  }
+  RestoreDC(dc, saved);
+}
+
+void RedrawBar(const TTracker& t) {
+  wm::Window* w = wm::Find(t.owner);
+  if (!w || !wm::ReallyVisible(w)) return;
+  HDC dc = GetWindowDC(t.owner);
+  PaintBar(w, dc);
+  ReleaseDC(t.owner, dc);
+}
+
+// The next bar item from the selected one in direction `step`.
+int BarStep(const TTracker& t, int step) {
+  int n = static_cast<int>(t.barItems.size());
+  int i = t.barSel < 0 ? (step > 0 ? n - 1 : 0) : t.barSel;
+  for (int k = 0; k < n; ++k) {
+    i = (i + step + n) % n;
+    if (!t.barItems[static_cast<size_t>(i)].Separator()) return i;
+  }
+  return -1;
+}
+
+// Selects a bar item; with `open` its drop-down shows below it, with its
+// first item selected when `first` (as the keyboard opens it).
+void SelectBar(TTracker& t, int index, bool open, bool first) {
+  CloseLevelsFrom(t, 0);
+  if (index != t.barSel) {
+    t.barSel = index;
+    RedrawBar(t);
+    if (index >= 0) NotifySelect(t, t.bar, TItem(t.barItems[static_cast<size_t>(index)]), index);
+  }
+  if (!open || index < 0 || t.done) return;
+  const TItem& it = t.barItems[static_cast<size_t>(index)];
+  wm::Window* w = wm::Find(t.owner);
+  if (!it.sub || !it.Enabled() || !w || !IsMenu(it.sub)) return;
+  POINT o = wm::ScreenOrigin(w);
+  const RECT& r = t.barRects[static_cast<size_t>(index)];
+  OpenLevel(t, it.sub, POINT{o.x + r.left, o.y + r.bottom}, 0, index);
+  if (first && !t.levels.empty()) Select(t, 0, Step(t.levels[0], -1, 1));
+}
+
+// A bar item chosen: its drop-down opens, or its command is the answer.
+void ChooseBar(TTracker& t, int index) {
+  if (index < 0) return;
+  const TItem& it = t.barItems[static_cast<size_t>(index)];
+  if (it.sub) {
+    SelectBar(t, index, true, true);
+  } else if (it.Enabled()) {
+    SelectBar(t, index, false, false);
+    t.chosen = it.id;
+    t.done = true;
+  }
+}
+
+// The bar item under a screen point, -1 for none.
+int BarHit(const TTracker& t, POINT screen) {
+  wm::Window* w = t.bar ? wm::Find(t.owner) : nullptr;
+  if (!w) return -1;
+  POINT o = wm::ScreenOrigin(w);
+  POINT p{screen.x - o.x, screen.y - o.y};
+  RECT band = wm::MenuBarRect(w);
+  if (!PtInRect(&band, p)) return -1;
+  for (size_t i = 0; i < t.barRects.size(); ++i)
+    if (!t.barItems[i].Separator() && PtInRect(&t.barRects[i], p)) return static_cast<int>(i);
+  return -1;
 }
 
 // Opens the selected item's sub-menu beside it, with nothing selected yet.
@@ -265,7 +389,46 @@ int Step(const TLevel& l, int from, int step) {
   return -1;
 }
 
+// Whether the deepest level's selected item opens a sub-menu.
+bool SubAhead(const TTracker& t) {
+  const TLevel& l = t.levels.back();
+  return l.sel >= 0 && l.items[static_cast<size_t>(l.sel)].sub && l.items[static_cast<size_t>(l.sel)].Enabled();
+}
+
+// The keys that belong to the bar: all of them while no drop-down shows;
+// in the first drop-down left and right move along the bar (right only
+// where no sub-menu opens) and Escape closes it, keeping the bar selected.
+bool BarKey(TTracker& t, WPARAM vk) {
+  if (!t.bar) return false;
+  size_t depth = t.levels.size();
+  switch (vk) {
+    case VK_LEFT:
+      if (depth > 1) return false;
+      SelectBar(t, BarStep(t, -1), depth == 1, true);
+      return true;
+    case VK_RIGHT:
+      if (depth > 0 && SubAhead(t)) return false;
+      SelectBar(t, BarStep(t, 1), depth > 0, true);
+      return true;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RETURN:
+      if (depth > 0) return false;
+      ChooseBar(t, t.barSel);
+      return true;
+    case VK_ESCAPE:
+      if (depth > 1) return false;
+      if (depth == 1)
+        CloseLevelsFrom(t, 0);
+      else
+        t.done = true;
+      return true;
+    default: return depth == 0;
+  }
+}
+
 void Key(TTracker& t, WPARAM vk) {
+  if (BarKey(t, vk)) return;
   size_t level = t.levels.size() - 1;
   TLevel& l = t.levels[level];
   switch (vk) {
@@ -295,13 +458,30 @@ void Key(TTracker& t, WPARAM vk) {
 
 // An accelerator: the only item with it is chosen; among several the next
 // is selected.
-void Character(TTracker& t, Char ch) {
-  size_t level = t.levels.size() - 1;
-  TLevel& l = t.levels[level];
+std::vector<int> Hits(const std::vector<TItem>& items, Char ch) {
   ch = static_cast<Char>(std::towlower(ch));
   std::vector<int> hits;
-  for (size_t i = 0; i < l.items.size(); ++i)
-    if (!l.items[i].Separator() && Accelerator(l.items[i].text) == ch) hits.push_back(static_cast<int>(i));
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!items[i].Separator() && Accelerator(items[i].text) == ch) hits.push_back(static_cast<int>(i));
+  return hits;
+}
+
+void Character(TTracker& t, Char ch) {
+  if (t.bar && t.levels.empty()) {
+    std::vector<int> hits = Hits(t.barItems, ch);
+    if (hits.empty()) {
+      MessageBeep(MB_OK);
+    } else if (hits.size() == 1) {
+      ChooseBar(t, hits[0]);
+    } else {
+      auto next = std::upper_bound(hits.begin(), hits.end(), t.barSel);
+      SelectBar(t, next == hits.end() ? hits[0] : *next, false, false);
+    }
+    return;
+  }
+  size_t level = t.levels.size() - 1;
+  TLevel& l = t.levels[level];
+  std::vector<int> hits = Hits(l.items, ch);
   if (hits.empty()) {
     MessageBeep(MB_OK);
     return;
@@ -336,6 +516,21 @@ void Mouse(TTracker& t, const MSG& m, bool& pressedSinceOpen) {
   bool right = (t.flags & TPM_RIGHTBUTTON) != 0;
   bool down = m.message == WM_LBUTTONDOWN || (right && m.message == WM_RBUTTONDOWN);
   bool up = m.message == WM_LBUTTONUP || (right && m.message == WM_RBUTTONUP);
+  // Over the bar: moving follows with the drop-down when one shows, a press
+  // on the open item closes the menu, and a click on a command item chooses it.
+  if (int bar = level < 0 ? BarHit(t, m.pt) : -1; bar >= 0) {
+    if (m.message == WM_MOUSEMOVE) {
+      if (bar != t.barSel) SelectBar(t, bar, !t.levels.empty(), false);
+    } else if (down) {
+      if (bar == t.barSel && !t.levels.empty())
+        t.done = true;
+      else
+        SelectBar(t, bar, true, false);
+    } else if (up && bar == t.barSel && !t.barItems[static_cast<size_t>(bar)].sub) {
+      ChooseBar(t, bar);
+    }
+    return;
+  }
   if (m.message == WM_MOUSEMOVE) {
     if (level < 0) return;
     if (item >= 0 && t.levels[static_cast<size_t>(level)].items[static_cast<size_t>(item)].Separator()) item = -1;
@@ -377,35 +572,18 @@ void RegisterMenuClass() {
 
 }  // namespace wm
 
-BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS*) {
-  if (!IsMenu(menu)) {
-    SetLastError(ERROR_INVALID_MENU_HANDLE);
-    return FALSE;
-  }
-  if (!IsWindow(owner)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  if (gTracker) {
-    SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
-    return FALSE;
-  }
-  TTracker t;
-  t.owner = owner;
-  t.flags = flags;
-  gTracker = &t;
-  struct TReset {
-    ~TReset() { gTracker = nullptr; }
-  } reset;
-  SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
-  OpenLevel(t, menu, POINT{x, y}, flags, 0);
-  SetCapture(t.levels[0].wnd);
+namespace {
+
+// The modal loop both kinds of menu run until something is chosen or the
+// menu is left.
+void RunLoop(TTracker& t) {
   bool pressed = false;
-  while (!t.done && IsWindow(owner)) {
+  while (!t.done && IsWindow(t.owner)) {
     MSG m;
     if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      SendMessage(owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(t.levels[0].wnd));
-      if (t.done || !IsWindow(owner)) break;
+      HWND shown = t.levels.empty() ? t.owner : t.levels[0].wnd;
+      SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(shown));
+      if (t.done || !IsWindow(t.owner)) break;
       if (!PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) WaitMessage();
       continue;
     }
@@ -429,24 +607,120 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
     } else {
       DispatchMessage(&m);
     }
-    if (GetCapture() != t.levels[0].wnd && !t.done) t.done = true;  // someone took the mouse away
+    if (GetCapture() != t.capture && !t.done) t.done = true;  // someone took the mouse away
   }
+}
+
+// Closes what is open and tells the owner the loop is over; the command
+// chosen is then the caller's to deliver.
+void EndLoop(TTracker& t) {
   CloseLevelsFrom(t, 0);
-  if (IsWindow(owner)) {
-    if (t.Notifies()) SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-    SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
+  if (t.bar) {
+    t.barSel = -1;
+    RedrawBar(t);
+    if (GetCapture() == t.owner) ReleaseCapture();
   }
+  // The release of a key that ended the menu does not select the bar again.
+  wm::ThisQueue().lastKeyDown = 0;
+  if (IsWindow(t.owner)) {
+    if (t.Notifies()) SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessage(t.owner, WM_EXITMENULOOP, t.bar ? FALSE : TRUE, 0);
+  }
+}
+
+struct TTracking {
+  explicit TTracking(TTracker& t) { gTracker = &t; }
+  ~TTracking() { gTracker = nullptr; }
+  TTracking(const TTracking&) = delete;
+  TTracking& operator=(const TTracking&) = delete;
+};
+
+}  // namespace
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS*) {
+  if (!IsMenu(menu)) {
+    SetLastError(ERROR_INVALID_MENU_HANDLE);
+    return FALSE;
+  }
+  if (!IsWindow(owner)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (gTracker) {
+    SetLastError(ERROR_POPUP_ALREADY_ACTIVE);
+    return FALSE;
+  }
+  TTracker t;
+  t.owner = owner;
+  t.flags = flags;
+  TTracking tracking(t);
+  SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+  OpenLevel(t, menu, POINT{x, y}, flags, 0);
+  t.capture = t.levels[0].wnd;
+  SetCapture(t.capture);
+  RunLoop(t);
+  EndLoop(t);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.chosen);
   if (t.chosen && t.Notifies() && IsWindow(owner)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(t.chosen, 0), 0);
   return TRUE;
 }
 
+namespace wm {
+
+void PaintMenuBar(Window* w, HDC dc) { PaintBar(w, dc); }
+
+void TrackMenuBar(HWND h, UINT command, LPARAM lp) {
+  Window* w = Find(h);
+  if (!w || gTracker) return;
+  if (w->IsChild() || !IsMenu(w->menu)) {
+    if (command == SC_KEYMENU && lp) MessageBeep(MB_OK);  // Alt with a letter nothing answers
+    return;
+  }
+  TTracker t;
+  t.owner = h;
+  t.bar = w->menu;
+  t.capture = h;
+  TTracking tracking(t);
+  SendMessage(h, WM_ENTERMENULOOP, FALSE, 0);
+  SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(t.bar), 0);
+  // Read after WM_INITMENU, which may change the items.
+  if (IsWindow(h) && IsMenu(t.bar) && (w = Find(h))) {
+    t.barItems = ReadItems(t.bar);
+    t.barRects = BarLayout(w, t.barItems);
+    SetCapture(h);
+    if (command == SC_MOUSEMENU) {
+      int i = BarHit(t, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      if (i >= 0) SelectBar(t, i, true, false);
+    } else if (lp) {
+      Character(t, static_cast<Char>(lp));
+    } else {
+      SelectBar(t, BarStep(t, 1), false, false);
+    }
+    if (t.barSel < 0) t.done = true;
+    RunLoop(t);
+  }
+  EndLoop(t);
+  if (t.chosen && IsWindow(h)) PostMessage(h, WM_COMMAND, MAKEWPARAM(t.chosen, 0), 0);
+}
+
+}  // namespace wm
+
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
 }
 
-BOOL GetMenuItemRect(HWND, HMENU menu, UINT item, LPRECT out) {
-  if (!gTracker || !out) return FALSE;
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT out) {
+  if (!out) return FALSE;
+  // An item of the window's menu bar, open or not.
+  if (wm::Window* w = hwnd ? wm::Find(hwnd) : nullptr; w && !w->IsChild() && w->menu == menu && IsMenu(menu)) {
+    std::vector<RECT> rects = BarLayout(w, ReadItems(menu));
+    if (item >= rects.size()) return FALSE;
+    POINT o = wm::ScreenOrigin(w);
+    *out = rects[item];
+    OffsetRect(out, o.x, o.y);
+    return TRUE;
+  }
+  if (!gTracker) return FALSE;
   for (const TLevel& l : gTracker->levels) {
     if (l.menu != menu || item >= l.rects.size()) continue;
     RECT wr;

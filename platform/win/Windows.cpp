@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/LastError.h"
+#include "platform/win/WinMenu.h"
 #include "platform/win/WindowsInternal.h"
 
 namespace wm {
@@ -644,6 +646,11 @@ BOOL DestroyWindow(HWND h) {
   }
   if (HasHooks(WH_CBT) && CallHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(h), 0)) return FALSE;
   w->destroying = true;
+  // A window's menu bar goes with it, as on Windows: owners that keep theirs
+  // take it off first with SetMenu.
+  TScopeExit menu([bar = w->IsChild() ? nullptr : w->menu] {
+    if (bar && IsMenu(bar)) DestroyMenu(bar);
+  });
   if (w->Visible()) {
     SetWindowPos(h, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

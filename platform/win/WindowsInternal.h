@@ -159,6 +159,10 @@ struct Queue {
   // The character the input method made of the key message last retrieved.
   MSG lastKey;
   WCHAR lastKeyChar = 0;
+  // The key last pressed, so that releasing Alt or F10 knows whether it was
+  // pressed alone (which selects the menu bar); 0 after a mouse press or a
+  // menu loop.
+  BYTE lastKeyDown = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -211,6 +215,11 @@ void ForgetWindowDCs(Window* w);
 LRESULT NcHitTest(Window* w, POINT screen);
 void NcPaint(Window* w, HDC dc);
 RECT ScrollBarRect(Window* w, int bar);  // window coordinates; empty when not shown
+RECT MenuBarRect(const Window* w);       // the menu band, window coordinates; empty without one
+void PaintMenuBar(Window* w, HDC windowDC);
+// The menu bar's modal loop: SC_MOUSEMENU with the press's screen point,
+// SC_KEYMENU with the accelerator typed (0: the bar selected by Alt or F10).
+void TrackMenuBar(HWND h, UINT command, LPARAM lParam);
 void TrackScrollBar(Window* w, int bar, POINT screen);
 
 // Input.

@@ -158,10 +158,10 @@ TEST_F(TMenuFixture, DestroyingFreesSubMenusAndRemovingKeepsThem) {
   DestroyMenu(m);
 }
 
-// A pop-up menu tracked from a window: each time the menu loop goes idle
-// the next step of the script runs; a menu still open when the script is
-// over is ended and fails the test, so that nothing hangs.
-class TTrackMenu : public TWindowTest {
+// A menu tracked from a window: each time the menu loop goes idle the next
+// step of the script runs; a menu still open when the script is over is
+// ended and fails the test, so that nothing hangs.
+class TScriptedMenu : public TWindowTest {
  protected:
   HWND Owner = nullptr;
   HMENU Menu = nullptr, Sub = nullptr;
@@ -170,11 +170,8 @@ class TTrackMenu : public TWindowTest {
   size_t Next = 0;
   bool Overran = false;
 
-  void SetUp() override {
-    TWindowTest::SetUp();
-    Owner = Top(100, 100, 400, 300, WS_POPUP | WS_VISIBLE);
-    TestPumpUntilIdle();
-    // New 101, Open 102 (grayed), -, Recent > (A 201, B 202), E&xit 103
+  // New 101, Open 102 (grayed), -, Recent > (A 201, B 202), E&xit 103
+  void MakeMenu() {
     Menu = CreatePopupMenu();
     Sub = CreatePopupMenu();
     AppendMenu(Sub, MF_STRING, 201, u"&A");
@@ -184,6 +181,8 @@ class TTrackMenu : public TWindowTest {
     AppendMenu(Menu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(Menu, MF_POPUP, reinterpret_cast<UINT_PTR>(Sub), u"&Recent");
     AppendMenu(Menu, MF_STRING, 103, u"E&xit");
+  }
+  void RunScripts() {
     Handler = [this](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
       if (h == Owner && m == WM_ENTERIDLE && w == MSGF_MENU) {
         Popup = reinterpret_cast<HWND>(l);
@@ -201,23 +200,14 @@ class TTrackMenu : public TWindowTest {
       return std::nullopt;
     };
   }
-  void TearDown() override {
-    DestroyMenu(Menu);
-    TWindowTest::TearDown();
-  }
-  UINT Track(UINT flags = TPM_RETURNCMD) {
-    Log.clear();
-    Next = 0;
-    Overran = false;
-    UINT r = static_cast<UINT>(TrackPopupMenuEx(Menu, flags, 150, 150, Owner, nullptr));
-    // The release of the key that ended the menu is still queued: take it,
-    // so that the key is not left held for the tests after this one.
+  // The release of the key that ended the menu is still queued: take it,
+  // so that the key is not left held for the tests after this one.
+  void CheckEnded() {
     MSG m;
     while (PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
     }
     EXPECT_FALSE(Overran) << "the menu was still open after the script";
     EXPECT_EQ(GetCapture(), nullptr);
-    return r;
   }
   static std::function<void()> Key(BYTE vk, unsigned shift = 0) {
     return [=] { TestPressKey(vk, shift); };
@@ -236,6 +226,29 @@ class TTrackMenu : public TWindowTest {
     for (const auto& m : Log)
       if (m.hwnd == Owner && m.msg == WM_MENUSELECT) out.push_back(static_cast<LPARAM>(m.wParam));
     return out;
+  }
+};
+
+class TTrackMenu : public TScriptedMenu {
+ protected:
+  void SetUp() override {
+    TWindowTest::SetUp();
+    Owner = Top(100, 100, 400, 300, WS_POPUP | WS_VISIBLE);
+    TestPumpUntilIdle();
+    MakeMenu();
+    RunScripts();
+  }
+  void TearDown() override {
+    DestroyMenu(Menu);
+    TWindowTest::TearDown();
+  }
+  UINT Track(UINT flags = TPM_RETURNCMD) {
+    Log.clear();
+    Next = 0;
+    Overran = false;
+    UINT r = static_cast<UINT>(TrackPopupMenuEx(Menu, flags, 150, 150, Owner, nullptr));
+    CheckEnded();
+    return r;
   }
 };
 
@@ -363,6 +376,241 @@ TEST_F(TTrackMenu, BadArgumentsAndTheOwnerGoingAway) {
   EXPECT_FALSE(IsWindow(Owner));
   EXPECT_FALSE(IsWindow(Popup));
   EXPECT_TRUE(IsMenu(Menu));
+}
+
+// A window with a menu bar: File (the pop-up menu above), Edit (Undo 301,
+// Paste 302) and Help, a command of the bar itself (401). The menu is
+// started by input outside the loop (a click on the bar, Alt, F10, Alt with
+// a letter); the script then runs inside it.
+class TTrackBar : public TScriptedMenu {
+ protected:
+  HMENU Bar = nullptr, EditMenu = nullptr;
+  void SetUp() override {
+    TWindowTest::SetUp();
+    Owner = Top(100, 100, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    MakeMenu();
+    EditMenu = CreatePopupMenu();
+    AppendMenu(EditMenu, MF_STRING, 301, u"&Undo");
+    AppendMenu(EditMenu, MF_STRING, 302, u"&Paste");
+    Bar = CreateMenu();
+    AppendMenu(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Menu), u"&File");
+    AppendMenu(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(EditMenu), u"&Edit");
+    AppendMenu(Bar, MF_STRING, 401, u"&Help");
+    SetMenu(Owner, Bar);
+    SetFocus(Owner);
+    TestPumpUntilIdle();
+    RunScripts();
+  }
+  // The command the owner got once the menu was left, 0 for none.
+  UINT Run(const std::function<void()>& start, std::vector<std::function<void()>> script) {
+    Log.clear();
+    Script = std::move(script);
+    Next = 0;
+    Overran = false;
+    start();
+    TestPumpUntilIdle();
+    CheckEnded();
+    const TLoggedMessage* cmd = Find(WM_COMMAND, Owner);
+    return cmd ? LOWORD(cmd->wParam) : 0;
+  }
+  RECT BarItem(UINT i) const {
+    RECT r{};
+    EXPECT_TRUE(GetMenuItemRect(Owner, Bar, i, &r));
+    return r;
+  }
+  // The middle of a bar item in the owner's client coordinates.
+  POINT BarPoint(UINT i) const {
+    RECT r = BarItem(i);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(Owner, &p);
+    return p;
+  }
+  std::function<void()> ClickBar(UINT i) const {
+    return [=, this] {
+      POINT p = BarPoint(i);
+      TestMouseMove(Owner, p.x, p.y);
+      TestClick(Owner, p.x, p.y);
+    };
+  }
+  std::function<void()> ClickItem(HMENU m, UINT i) const {
+    return [=, this] {
+      POINT p = ItemPoint(m, i);
+      TestMouseMove(Popup, p.x, p.y);
+      TestClick(Popup, p.x, p.y);
+    };
+  }
+};
+
+TEST_F(TTrackBar, TheBarTakesItsBandAndIsPaintedThere) {
+  RECT with;
+  GetClientRect(Owner, &with);
+  SetMenu(Owner, nullptr);
+  RECT without;
+  GetClientRect(Owner, &without);
+  EXPECT_EQ(GetMenu(Owner), nullptr);
+  SetMenu(Owner, Bar);
+  EXPECT_EQ(GetMenu(Owner), Bar);
+  EXPECT_EQ(without.bottom - with.bottom, GetSystemMetrics(SM_CYMENU));
+
+  // Items side by side in the band right above the client area.
+  RECT file = BarItem(0), edit = BarItem(1), help = BarItem(2);
+  POINT client{0, 0};
+  ClientToScreen(Owner, &client);
+  EXPECT_EQ(file.bottom, client.y);
+  EXPECT_EQ(file.bottom - file.top, GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(file.left, client.x);
+  EXPECT_EQ(file.right, edit.left);
+  EXPECT_EQ(edit.right, help.left);
+  EXPECT_FALSE(GetMenuItemRect(Owner, Bar, 3, &file));
+  POINT mid{(edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2};
+  EXPECT_EQ(SendMessage(Owner, WM_NCHITTEST, 0, MAKELPARAM(mid.x, mid.y)), HTMENU);
+
+  // Menu colour around the captions, dark text in them (smoothed, so not
+  // all of it is the text colour itself), and the "&" drawn as a line under
+  // its letter: the lowest row of text is dark only below the "F".
+  DrawMenuBar(Owner);
+  TestPumpUntilIdle();
+  file = BarItem(0);
+  EXPECT_EQ(TestReadScreenPixel(file.left + 1, file.top + 1), GetSysColor(COLOR_MENU));
+  EXPECT_EQ(TestReadScreenPixel(help.right + 20, help.top + 2), GetSysColor(COLOR_MENU));
+  auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 300; };
+  int textRows = 0, lastTextRow = -1;
+  for (int y = file.top; y < file.bottom; ++y) {
+    bool any = false;
+    for (int x = file.left; x < file.right; ++x) any |= dark(TestReadScreenPixel(x, y));
+    if (any) {
+      ++textRows;
+      lastTextRow = y;
+    }
+  }
+  ASSERT_GT(textRows, 5);
+  int underlined = 0, firstX = file.right, lastX = file.left;
+  for (int x = file.left; x < file.right; ++x)
+    if (dark(TestReadScreenPixel(x, lastTextRow))) {
+      ++underlined;
+      firstX = std::min(firstX, x);
+      lastX = std::max(lastX, x);
+    }
+  EXPECT_GE(underlined, 4);
+  EXPECT_LT(lastX - firstX, (file.right - file.left) / 3) << "only the accelerator is underlined";
+}
+
+TEST_F(TTrackBar, TheKeyboardSelectsTheBarAndWalksAlongIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    std::vector<std::function<void()>> script;
+    UINT command;
+  };
+  std::vector<Case> cases = {
+      {"Alt+F, Enter", Key('F', TestAlt), {Key(VK_RETURN)}, 101},
+      {"Alt alone, Enter opens, Enter chooses", Key(VK_MENU), {Key(VK_RETURN), Key(VK_RETURN)}, 101},
+      {"F10, Right, Down opens Edit, Enter", Key(VK_F10), {Key(VK_RIGHT), Key(VK_DOWN), Key(VK_RETURN)}, 301},
+      {"Alt+F, Right moves to Edit's drop-down", Key('F', TestAlt), {Key(VK_RIGHT), Key(VK_RETURN)}, 301},
+      {"Alt+F, Left wraps round to Help", Key('F', TestAlt), {Key(VK_LEFT), Key(VK_RETURN)}, 401},
+      // Into Recent, then Right on A (no sub-menu) goes on to Edit.
+      {"Right in a sub-menu item goes to the next bar item",
+       Key('F', TestAlt),
+       {Key(VK_UP), Key(VK_UP), Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_DOWN), Key(VK_RETURN)},
+       302},
+      {"Left closes a sub-menu first", Key('F', TestAlt),
+       {Key(VK_UP), Key(VK_UP), Key(VK_RIGHT), Key(VK_LEFT), Key(VK_DOWN), Key(VK_RETURN)}, 103},
+      {"Alt+E, Down, Enter", Key('E', TestAlt), {Key(VK_DOWN), Key(VK_RETURN)}, 302},
+      {"Alt+H chooses the bar's own command", Key('H', TestAlt), {}, 401},
+      {"Escape closes the drop-down, then the bar", Key('F', TestAlt), {Key(VK_ESCAPE), Key(VK_ESCAPE)}, 0},
+      {"Alt leaves", Key(VK_MENU), {Key(VK_MENU)}, 0},
+      {"Alt+Z has no item", Key('Z', TestAlt), {}, 0},
+  };
+  for (const Case& c : cases) {
+    ClearSoundLog();
+    EXPECT_EQ(Run(c.start, c.script), c.command) << c.name;
+    EXPECT_EQ(Next, c.script.size()) << c.name;
+    EXPECT_EQ(SoundLog().empty(), c.command != 0 || !c.script.empty()) << c.name << ": a beep only for Alt+Z";
+  }
+}
+
+TEST_F(TTrackBar, TheOwnerHearsTheMenuLoop) {
+  COLORREF selected = CLR_INVALID;
+  EXPECT_EQ(Run(Key('F', TestAlt), {[&] {
+                                        RECT r = BarItem(0);
+                                        selected = TestReadScreenPixel(r.left + 2, r.top + 2);
+                                      },
+                                      Key(VK_RETURN)}),
+            101u);
+  EXPECT_EQ(selected, GetSysColor(COLOR_HIGHLIGHT));
+  const TLoggedMessage* sys = Find(WM_SYSCOMMAND, Owner);
+  ASSERT_TRUE(sys);
+  EXPECT_EQ(sys->wParam & 0xFFF0, SC_KEYMENU);
+  EXPECT_EQ(sys->lParam, u'f');
+  EXPECT_EQ(Messages({WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP,
+                      WM_COMMAND},
+                     Owner),
+            (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP,
+                               WM_COMMAND}));
+  EXPECT_EQ(Find(WM_ENTERMENULOOP, Owner)->wParam, static_cast<WPARAM>(FALSE)) << "not a pop-up menu";
+  EXPECT_EQ(Find(WM_INITMENU, Owner)->wParam, reinterpret_cast<WPARAM>(Bar));
+  EXPECT_EQ(Find(WM_INITMENUPOPUP, Owner)->wParam, reinterpret_cast<WPARAM>(Menu));
+  auto sel = MenuSelects();
+  ASSERT_GE(sel.size(), 3u);
+  EXPECT_EQ(LOWORD(sel[0]), 0) << "the bar's File, by position";
+  EXPECT_TRUE(HIWORD(sel[0]) & MF_POPUP);
+  EXPECT_EQ(LOWORD(sel[1]), 101);
+  EXPECT_EQ(HIWORD(sel.back()), 0xFFFF);
+  // Once the menu is left the bar is painted plain again.
+  TestPumpUntilIdle();
+  RECT r = BarItem(0);
+  EXPECT_EQ(TestReadScreenPixel(r.left + 2, r.top + 2), GetSysColor(COLOR_MENU));
+}
+
+TEST_F(TTrackBar, TheMouseOpensDropDownsFromTheBar) {
+  struct Case {
+    const char* name;
+    UINT start;
+    std::vector<std::function<void()>> script;
+    UINT command;
+  };
+  std::vector<Case> cases = {
+      {"a click on File, then on New", 0, {ClickItem(Menu, 0)}, 101},
+      // Moving along the bar while a drop-down shows opens the next one.
+      {"over to Edit, then Paste", 0,
+       {[&] {
+          POINT p = BarPoint(1);
+          TestMouseMove(Owner, p.x, p.y);
+        },
+        ClickItem(EditMenu, 1)},
+       302},
+      {"a second click on File closes it", 0, {ClickBar(0)}, 0},
+      {"a click in the client area closes it", 0, {[&] { TestClick(Owner, 200, 150); }}, 0},
+      {"a click on Help chooses it", 2, {}, 401},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(ClickBar(c.start), c.script), c.command) << c.name;
+    EXPECT_EQ(Next, c.script.size()) << c.name;
+  }
+  // The Edit case opened Edit's drop-down after File's.
+  Run(ClickBar(0), {[&] {
+                      POINT p = BarPoint(1);
+                      TestMouseMove(Owner, p.x, p.y);
+                    },
+                    Key(VK_ESCAPE), Key(VK_ESCAPE)});
+  std::vector<WPARAM> opened;
+  for (const auto& m : Log)
+    if (m.hwnd == Owner && m.msg == WM_INITMENUPOPUP) opened.push_back(m.wParam);
+  EXPECT_EQ(opened, (std::vector<WPARAM>{reinterpret_cast<WPARAM>(Menu), reinterpret_cast<WPARAM>(EditMenu)}));
+}
+
+TEST_F(TTrackBar, AWindowTakesItsMenuBarWithItWhenItGoes) {
+  DestroyWindow(Owner);
+  EXPECT_FALSE(IsMenu(Bar));
+  EXPECT_FALSE(IsMenu(EditMenu));
+  // A window that gave its bar up first leaves it alone.
+  HWND other = Top();
+  HMENU kept = CreateMenu();
+  SetMenu(other, kept);
+  SetMenu(other, nullptr);
+  DestroyWindow(other);
+  EXPECT_TRUE(IsMenu(kept));
+  DestroyMenu(kept);
 }
 
 }  // namespace
