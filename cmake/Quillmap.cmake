@@ -99,6 +99,7 @@ endfunction()
 # off (QUILLMAP_NO_WIDE_VECTORS), by library, so that the plain loops stay
 # tested on machines that have the wide ones.
 set(QM_PLAIN_PATH_CASES_rtl "TextFiles.*:StringList*")
+set(QM_PLAIN_PATH_CASES_editor "PasLex*")
 set(QM_PLAIN_PATH_CASES_foundation "Tokeniser*:*/TokeniserTokens.*:UnitParser*:UnitInfo.*:*/UnitParserCases.*:ParseBench.*")
 
 function(qm_all_tests)

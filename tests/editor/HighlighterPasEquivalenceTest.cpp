@@ -1,9 +1,13 @@
-// The Pascal highlighter's block scans (eight characters at a time over a
-// padded line, packed-word look-up) against a plain one-character-at-a-time
-// scan of the same rules: random and tricky lines, every starting range,
-// several versions, token by token and range by range.
+// The Pascal highlighter's whole-line scan (blocks of characters over a
+// padded line, packed-word look-up, tokens stored and stepped through)
+// against a plain one-character-at-a-time scan of the same rules, one
+// token a step: random and tricky lines, every starting range, ranges
+// carried through a file, changes of range and version inside a line,
+// several versions; token by token its position, kind, text, attribute
+// and range. ctest runs these a second time without the wide vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -21,11 +25,12 @@ struct TStep {
   Integer Pos;
   Integer Kind;
   intptr_t Range;
+  String Text;
   friend bool operator==(const TStep&, const TStep&) = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const TStep& s) {
-  return os << "{" << s.Pos << "," << s.Kind << "," << s.Range << "}";
+  return os << "{" << s.Pos << "," << s.Kind << "," << s.Range << ",'" << UTF8Encode(s.Text) << "'}";
 }
 
 enum TCondition { cAlways, cAsm, cEnd, cExports, cProperty, cVersion, cPackage, cInProperty, cPropertyOrExports, cInExports };
@@ -65,27 +70,47 @@ const std::map<String, TWordRule>& Words() {
   return words;
 }
 
-// The rules read one character at a time, every look-ahead bounded.
+// The rules read one character at a time, every look-ahead bounded, one
+// token a step as the editor asks for them.
 class TPlainScan {
  public:
   TPlainScan(TDelphiVersion Version, bool Package) : FVersion(Version), FPackage(Package) {}
 
-  std::vector<TStep> Line(const String& Text, intptr_t& Range) {
+  void SetVersion(TDelphiVersion Version, bool Package) {
+    FVersion = Version;
+    FPackage = Package;
+  }
+
+  // Starts a line in Range and reads its first token.
+  void Start(const String& Text, intptr_t Range) {
+    FText = Text;
     FLine = UnicodeLowerCase(Text);
     FRun = 0;
+    SetRange(Range);
+    Step();
+  }
+  // The next token; past the line's end one empty NUL token a step.
+  void Step() {
+    FPos = FRun;
+    FAsmStart = false;
+    FKind = FRun > Length() ? (++FRun, tkNull) : Token();
+  }
+  void SetRange(intptr_t Range) {
     FRange = Range >= rsANil && Range <= rsUnKnown ? static_cast<TRangeState>(Range) : rsUnKnown;
+  }
+  bool Eol() const { return FRun > Length(); }
+
+  TStep Current() const {
+    const bool asmToken = FRange == rsAsm && !FAsmStart && FKind != tkComment && FKind != tkNull &&
+                          FKind != tkSpace && FKind != tkDirec;
+    const Integer end = std::min(FRun, Length()), start = std::min(FPos, Length());
+    return {FPos, asmToken ? tkAsm : FKind, FRange, end > start ? FText.substr(start, end - start) : String()};
+  }
+
+  // Every token of the line before its end, and the range after it.
+  std::vector<TStep> Line(const String& Text, intptr_t& Range) {
     std::vector<TStep> steps;
-    const auto length = static_cast<Integer>(FLine.size());
-    while (FRun <= length) {
-      const Integer pos = FRun;
-      FAsmStart = false;
-      const TtkTokenKind kind = Token();
-      // The line's closing NUL is scanned but never seen: the end comes first.
-      if (FRun > length) break;
-      const bool asmToken = FRange == rsAsm && !FAsmStart && kind != tkComment && kind != tkNull &&
-                            kind != tkSpace && kind != tkDirec;
-      steps.push_back({pos, asmToken ? tkAsm : kind, FRange});
-    }
+    for (Start(Text, Range); !Eol(); Step()) steps.push_back(Current());
     Range = FRange;
     return steps;
   }
@@ -247,21 +272,52 @@ class TPlainScan {
     return single.find(c) != String::npos ? tkSymbol : tkUnknown;
   }
 
+  Integer Length() const { return static_cast<Integer>(FLine.size()); }
+
   TDelphiVersion FVersion;
   bool FPackage;
-  String FLine;
-  Integer FRun = 0;
+  String FText, FLine;
+  Integer FRun = 0, FPos = 0;
+  TtkTokenKind FKind = tkNull;
   TRangeState FRange = rsUnKnown;
   bool FAsmStart = false;
 };
 
-// Each token's position and kind, and the range once it is scanned.
+// The attribute the highlighter names for a kind, read through its own
+// properties (none for the line's end).
+TSrcHighlighterAttributes* AttributeOf(TSrcPasLex* lex, Integer kind) {
+  switch (kind) {
+    case tkAsm: return lex->AsmAttri();
+    case tkComment: return lex->CommentAttri();
+    case tkIdentifier: return lex->IdentifierAttri();
+    case tkKey: return lex->KeyAttri();
+    case tkNumber: return lex->NumberAttri();
+    case tkSpace: return lex->SpaceAttri();
+    case tkString: return lex->StringAttri();
+    case tkSymbol:
+    case tkUnknown: return lex->SymbolAttri();
+    case tkFloat: return lex->FloatAttri();
+    case tkHex: return lex->HexAttri();
+    case tkDirec: return lex->DirectiveAttri();
+    case tkChar: return lex->CharAttri();
+    default: return nullptr;
+  }
+}
+
+// What the highlighter says of its current token, its attribute checked
+// against its kind on the way.
+TStep Current(TSrcPasLex* lex) {
+  EXPECT_EQ(lex->GetTokenAttribute(), AttributeOf(lex, lex->GetTokenKind())) << "kind " << lex->GetTokenKind();
+  return {lex->GetTokenPos(), lex->GetTokenKind(), lex->GetRange(), lex->GetToken()};
+}
+
+// Each token's position, kind and text, and the range once it is scanned.
 std::vector<TStep> Highlight(TSrcPasLex* lex, const String& text, intptr_t& range) {
   lex->SetRange(range);
   lex->SetLine(text, 1);
   std::vector<TStep> steps;
   while (!lex->GetEol()) {
-    steps.push_back({lex->GetTokenPos(), lex->GetTokenKind(), lex->GetRange()});
+    steps.push_back(Current(lex));
     lex->Next();
   }
   range = lex->GetRange();
@@ -271,34 +327,40 @@ std::vector<TStep> Highlight(TSrcPasLex* lex, const String& text, intptr_t& rang
 // Pieces random lines are made of: every token kind's openers and closers,
 // words that are reserved only somewhere, names as long as the longest
 // words and past the sixteen characters the look-up packs, blanks, breaks,
-// NUL, characters outside ASCII (one of which lower-cases into ASCII).
+// NUL, characters outside ASCII (two of which lower-case into ASCII), lone
+// surrogates and the line separator.
 const char16_t* const kPieces[] = {
     u"begin", u"END", u"asm", u"Property", u"exports", u"read", u"index", u"name", u"implements", u"readonly",
     u"stdcall", u"sealed", u"package", u"initialization", u"implementationx", u"resourcestrings",
     u"abcdefghijklmnopqrstuvwxyz_0123", u"x", u"_", u"a1", u"Q9_z", u" ", u"    ", u"\t", u"\x01", u"\x1F",
     u"\r", u"\n", u"\r\n", u"{", u"}", u"{$", u"(*", u"*)", u"(", u"*", u")", u"'", u"''", u"#", u"#$1F", u"$",
     u"$aF", u"1", u"1.5e-3", u"12..", u"3-4", u"1e", u"//", u"/", u":=", u">=", u"<>", u"<=", u"@@", u"(.",
-    u"..", u";", u"|", u"\u00E9", u"\u212A", u"\u0130", u"\xD800", u"\uFFFF", u"\u8000", u"z"};
+    u"..", u";", u"|", u"\u00E9", u"\u212A", u"\u0130", u"\xD800", u"\xDC00", u"\uFFFF", u"\u8000", u"\u2028",
+    u"z", u"BEGIN", u"eNd", u"AsM", u"\x7F", u"#13#10", u"'it''s'", u"{$I x.inc}", u"(*)", u"{}", u"1E+5"};
+
+String RandomLine(std::mt19937& random) {
+  String line;
+  const size_t pieces = random() % 12;
+  for (size_t k = 0; k < pieces; ++k) line += kPieces[random() % std::size(kPieces)];
+  return line;
+}
+
+const std::pair<TDelphiVersion, bool> kSettings[] = {{dvDelphi2005, true}, {dvDelphi1, false}, {dvDelphi3, false}};
 
 }  // namespace
 
 TEST(PasLexEquivalence, BlockScansMatchThePlainScan) {
   std::mt19937 random(20261229);
-  const std::pair<TDelphiVersion, bool> settings[] = {{dvDelphi2005, true}, {dvDelphi1, false}, {dvDelphi3, false}};
-  for (const auto& [version, package] : settings) {
+  for (const auto& [version, package] : kSettings) {
     TOwned<TSrcPasLex> lex = MakeOwned<TSrcPasLex>(nullptr);
     lex->SetDelphiVersion(version);
     lex->SetPackageSource(package);
     ASSERT_EQ(lex->DelphiVersion(), version);
     TPlainScan plain(version, package);
     std::vector<String> lines = {u"", String(1, u'\0'), String(u"a\0b", 3), String(40, u' '), String(17, u'a'),
-                                 String(16, u'b'), String(15, u'c'), String(14, u'd') + u";"};
-    for (int i = 0; i < 3000; ++i) {
-      String line;
-      const size_t pieces = random() % 12;
-      for (size_t k = 0; k < pieces; ++k) line += kPieces[random() % std::size(kPieces)];
-      lines.push_back(line);
-    }
+                                 String(16, u'b'), String(15, u'c'), String(14, u'd') + u";", String(200, u'x'),
+                                 String(70, u'\t') + u"y", u"{" + String(100, u'c') + u"}", String(65, u'A')};
+    for (int i = 0; i < 3000; ++i) lines.push_back(RandomLine(random));
     for (const String& line : lines) {
       for (intptr_t start = -1; start <= rsUnKnown; ++start) {
         intptr_t fast = start, expected = start;
@@ -306,6 +368,61 @@ TEST(PasLexEquivalence, BlockScansMatchThePlainScan) {
             << UTF8Encode(line) << " from range " << start;
         EXPECT_EQ(fast, expected);
       }
+    }
+  }
+}
+
+TEST(PasLexEquivalence, RangesCarryThroughAFile) {
+  // Lines one after the other, each starting in the range the last left,
+  // as the editor scans a file: comments of all kinds open on one line
+  // and close on a later one.
+  std::mt19937 random(4141);
+  for (const auto& [version, package] : kSettings) {
+    TOwned<TSrcPasLex> lex = MakeOwned<TSrcPasLex>(nullptr);
+    lex->SetDelphiVersion(version);
+    lex->SetPackageSource(package);
+    TPlainScan plain(version, package);
+    intptr_t fast = -1, expected = -1;
+    for (int i = 0; i < 4000; ++i) {
+      const String line = RandomLine(random);
+      ASSERT_EQ(Highlight(lex.get(), line, fast), plain.Line(line, expected)) << "line " << i << ": " << UTF8Encode(line);
+      ASSERT_EQ(fast, expected);
+    }
+  }
+}
+
+TEST(PasLexEquivalence, ChangesInsideALineApplyFromTheCurrentToken) {
+  // A range or version set between two tokens holds from the current
+  // token's end on, and the current token's kind follows the new range;
+  // past the line's end each step is one more empty NUL token.
+  std::mt19937 random(1729);
+  TOwned<TSrcPasLex> lex = MakeOwned<TSrcPasLex>(nullptr);
+  TPlainScan plain(lex->DelphiVersion(), lex->PackageSource());
+  for (int i = 0; i < 3000; ++i) {
+    const String line = RandomLine(random);
+    const intptr_t start = static_cast<intptr_t>(random() % (rsUnKnown + 2)) - 1;
+    lex->SetRange(start);
+    lex->SetLine(line, 1);
+    plain.Start(line, start);
+    const unsigned changeAt = random() % 8, steps = static_cast<unsigned>(line.size()) + 4;
+    for (unsigned k = 0; k < steps; ++k) {
+      if (k == changeAt) {
+        if (random() % 3 == 0) {
+          const bool package = !lex->PackageSource();
+          const auto version = static_cast<TDelphiVersion>(random() % (dvDelphi2005 + 1));
+          lex->SetDelphiVersion(version);
+          lex->SetPackageSource(package);
+          plain.SetVersion(lex->DelphiVersion(), lex->PackageSource());
+        } else {
+          const intptr_t range = static_cast<intptr_t>(random() % (rsUnKnown + 2)) - 1;
+          lex->SetRange(range);
+          plain.SetRange(range);
+        }
+      }
+      ASSERT_EQ(Current(lex.get()), plain.Current()) << UTF8Encode(line) << " step " << k;
+      ASSERT_EQ(lex->GetEol(), plain.Eol()) << UTF8Encode(line) << " step " << k;
+      lex->Next();
+      plain.Step();
     }
   }
 }
