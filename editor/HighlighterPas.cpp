@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "editor/Unicode.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
@@ -160,21 +161,25 @@ constexpr TPackedTable MakePackedTable() {
 }
 constexpr TPackedTable kPackedTable = MakePackedTable();
 
-// The rule of the reserved word that the Length characters at P are, else
-// wrNone; P is followed by at least 16 readable characters.
+// The rule of the reserved word that the Length characters at P are, in
+// any case, else wrNone; P is followed by at least 16 readable characters.
+// Setting the case bit maps exactly the capitals onto the small letters
+// and leaves digits alone; it makes "_" a code no reserved word holds.
 inline TWordRule ReservedRule(const Char* P, Integer Length) {
   uint64_t key[2] = {0, 0};
 #ifdef __SSE2__
   const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), length = _mm_set1_epi16(static_cast<short>(Length));
-  const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), _mm_cmplt_epi16(lanes, length));
-  const __m128i high = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8)),
+  const __m128i caseBit = _mm_set1_epi16(32);
+  const __m128i low = _mm_and_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), caseBit),
+                                    _mm_cmplt_epi16(lanes, length));
+  const __m128i high = _mm_and_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8)), caseBit),
                                      _mm_cmplt_epi16(_mm_add_epi16(lanes, _mm_set1_epi16(8)), length));
   // Identifier characters are ASCII, so packing to bytes keeps them.
   const __m128i packed = _mm_packus_epi16(low, high);
   key[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
   key[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
 #else
-  for (Integer k = 0; k < Length; ++k) key[k / 8] |= static_cast<uint64_t>(P[k] & 0xFF) << (8 * (k % 8));
+  for (Integer k = 0; k < Length; ++k) key[k / 8] |= static_cast<uint64_t>((P[k] | 32) & 0xFF) << (8 * (k % 8));
 #endif
   const size_t slot = PackedSlot(key[0], key[1]);
   const TPackedWord& entry = kPackedTable.Keys[slot];
@@ -253,6 +258,74 @@ constexpr bool IsSingleSymbol(Char c) {
   }
 }
 
+// Whether a token shows as assembler: inside asm every token but comments,
+// directives, blanks, the line's end and the word asm itself.
+constexpr TtkTokenKind ShownKind(TtkTokenKind Kind, TRangeState Range, bool AsmStart) {
+  return Range == rsAsm && !AsmStart && Kind != tkComment && Kind != tkNull && Kind != tkSpace && Kind != tkDirec
+             ? tkAsm
+             : Kind;
+}
+
+// The kind of the word of Length characters at P (followed by at least 16
+// readable ones), with what a reserved word does to the range.
+inline TtkTokenKind WordKind(const Char* P, Integer Length, TRangeState& Range, bool& AsmStart,
+                             TDelphiVersion Version, bool Package) {
+  // No reserved word is longer than this: longer names need no look-up.
+  if (Length > kLongestKeyword) return tkIdentifier;
+  const TWordRule rule = ReservedRule(P, Length);
+  // Names and the words reserved everywhere, the bulk, without a branch on which.
+  if (rule <= wrAlways) return rule == wrAlways ? tkKey : tkIdentifier;
+  bool reserved = true;
+  switch (rule) {
+    case wrNone:
+    case wrAlways: break;
+    case wrAsm:
+      Range = rsAsm;
+      AsmStart = true;
+      break;
+    case wrEnd: Range = rsUnKnown; break;
+    case wrExports: Range = rsExports; break;
+    case wrProperty: Range = rsProperty; break;
+    case wrDelphi2: reserved = Version >= dvDelphi2; break;
+    case wrDelphi3: reserved = Version >= dvDelphi3; break;
+    case wrDelphi4: reserved = Version >= dvDelphi4; break;
+    case wrDelphi6: reserved = Version >= dvDelphi6; break;
+    case wrDelphi8: reserved = Version >= dvDelphi8; break;
+    case wrPackage: reserved = Package; break;
+    case wrInProperty: reserved = Range == rsProperty; break;
+    case wrInPropertyDelphi3: reserved = Range == rsProperty && Version >= dvDelphi3; break;
+    case wrInPropertyDelphi4: reserved = Range == rsProperty && Version >= dvDelphi4; break;
+    case wrPropertyOrExports: reserved = Range == rsProperty || Range == rsExports; break;
+    case wrInExports: reserved = Range == rsExports; break;
+  }
+  return reserved ? tkKey : tkIdentifier;
+}
+
+// The NULs after the scanned line: enough for the scans' block reads.
+constexpr size_t kScanPadding = 64;
+
+// Copies Count characters, eight at a time where it can; whether any lies
+// outside ASCII.
+inline bool CopyNotingWide(const Char* From, Char* To, size_t Count) {
+  size_t i = 0;
+  Char seen = 0;
+#ifdef __SSE2__
+  __m128i seenBlock = _mm_setzero_si128();
+  for (; i + 8 <= Count; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), v);
+    seenBlock = _mm_or_si128(seenBlock, v);
+  }
+  const __m128i high = _mm_and_si128(seenBlock, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) seen = 0x80;
+#endif
+  for (; i < Count; ++i) {
+    seen |= From[i];
+    To[i] = From[i];
+  }
+  return seen >= 0x80;
+}
+
 const char16_t* const kSampleSource[] = {
     u"{ Syntax highlighting }",
     u"procedure TForm1.Button1Click(Sender: TObject);",
@@ -304,13 +377,15 @@ TSrcPasLex::TSrcPasLex(TComponent* AOwner) : TSrcCustomHighlighter(AOwner) {
   fCharAttri = make(u"Character", u"Character", {});
   fSymbolAttri = make(u"Symbol", u"Symbol", {});
   SetAttributesOnChange([this](TObject* Sender) { HighlightChanged(Sender); });
-  fRange = rsUnKnown;
-  fAsmStart = false;
   fDefaultFilter = SSrcFilterPascal;
   TSrcHighlighterAttributes* const byKind[] = {fAsmAttri,   fCommentAttri, fIdentifierAttri, fKeyAttri,   nullptr,
                                                fNumberAttri, fSpaceAttri,  fStringAttri,     fSymbolAttri, fSymbolAttri,
                                                fFloatAttri, fHexAttri,     fDirecAttri,      fCharAttri};
   std::copy(std::begin(byKind), std::end(byKind), fTokenAttributes);
+  // The state before any line: an empty one, not yet stepped into.
+  fCasedLine = u"";
+  fLineLen = 0;
+  PrepareLine();
 }
 
 TSrcHighlighterCapabilities TSrcPasLex::GetCapabilities() const {
@@ -341,14 +416,24 @@ String TSrcPasLex::GetSampleSource() const {
 }
 
 void TSrcPasLex::SetRange(intptr_t Value) {
-  if (Value >= rsANil && Value <= rsUnKnown) fRange = static_cast<TRangeState>(Value);
-  else ResetRange();
+  ChangeRange(Value >= rsANil && Value <= rsUnKnown ? static_cast<TRangeState>(Value) : rsUnKnown);
+}
+
+void TSrcPasLex::ChangeRange(TRangeState Value) {
+  fCur->Range = Value;
+  fCur->Kind = ShownKind(fCur->Scanned, Value, fCur->AsmStart);
+  RescanRest();
+}
+
+void TSrcPasLex::RescanRest() {
+  if (fCur != fLast) ScanFrom(Run, fCur->Range, fCur + 1);
 }
 
 void TSrcPasLex::SetDelphiVersion(TDelphiVersion Value) {
   if (fDelphiVersion == Value) return;
   fDelphiVersion = Value;
   if (fDelphiVersion < dvDelphi3 && fPackageSource) fPackageSource = false;
+  RescanRest();
   HighlightChanged(this);
 }
 
@@ -356,229 +441,244 @@ void TSrcPasLex::SetPackageSource(bool Value) {
   if (fPackageSource == Value) return;
   fPackageSource = Value;
   if (fPackageSource && fDelphiVersion < dvDelphi3) fDelphiVersion = dvDelphi3;
+  RescanRest();
   HighlightChanged(this);
 }
 
-TtkTokenKind TSrcPasLex::IdentKind(Integer At) {
-  const Integer end = static_cast<Integer>(SkipIdentifier(fLine + At) - fLine);
-  fToIdent = At;
-  fStringLen = end - At;
-  // No reserved word is longer than this: longer names need no look-up.
-  if (fStringLen > kLongestKeyword) return tkIdentifier;
-  const TWordRule rule = ReservedRule(fLine + At, fStringLen);
-  // Names and the words reserved everywhere, the bulk, without a branch on which.
-  if (rule <= wrAlways) return rule == wrAlways ? tkKey : tkIdentifier;
-  bool reserved = true;
-  switch (rule) {
-    case wrNone:
-    case wrAlways: break;
-    case wrAsm:
-      fRange = rsAsm;
-      fAsmStart = true;
-      break;
-    case wrEnd: fRange = rsUnKnown; break;
-    case wrExports: fRange = rsExports; break;
-    case wrProperty: fRange = rsProperty; break;
-    case wrDelphi2: reserved = fDelphiVersion >= dvDelphi2; break;
-    case wrDelphi3: reserved = fDelphiVersion >= dvDelphi3; break;
-    case wrDelphi4: reserved = fDelphiVersion >= dvDelphi4; break;
-    case wrDelphi6: reserved = fDelphiVersion >= dvDelphi6; break;
-    case wrDelphi8: reserved = fDelphiVersion >= dvDelphi8; break;
-    case wrPackage: reserved = fPackageSource; break;
-    case wrInProperty: reserved = fRange == rsProperty; break;
-    case wrInPropertyDelphi3: reserved = fRange == rsProperty && fDelphiVersion >= dvDelphi3; break;
-    case wrInPropertyDelphi4: reserved = fRange == rsProperty && fDelphiVersion >= dvDelphi4; break;
-    case wrPropertyOrExports: reserved = fRange == rsProperty || fRange == rsExports; break;
-    case wrInExports: reserved = fRange == rsExports; break;
-  }
-  return reserved ? tkKey : tkIdentifier;
-}
-
-void TSrcPasLex::SpaceProc() {
-  fTokenID = tkSpace;
-  Run = static_cast<Integer>(SkipBlanks(fLine + Run + 1) - fLine);
-}
-
-// A symbol of one character, or of two when the second is one of those given.
-void TSrcPasLex::SymbolProc(Char Second, Char OrSecond) {
-  fTokenID = tkSymbol;
-  const Char next = fLine[Run + 1];
-  Run += next != 0 && (next == Second || next == OrSecond) ? 2 : 1;
-}
-
-void TSrcPasLex::CRProc() {
-  fTokenID = tkSpace;
-  ++Run;
-  if (fLine[Run] == u'\n') ++Run;
-}
-
-// Inside a (* *) comment: up to and with the closing "*)", or to the line end.
-void TSrcPasLex::AnsiProc() {
-  fTokenID = tkComment;
-  while (!AtLineEnd(Run)) {
-    Run = static_cast<Integer>(FindStopOrBreak(fLine + Run, fLine + fLineLen, u'*') - fLine);
-    if (Run < fLineLen && fLine[Run] == u'*') {
-      if (fLine[Run + 1] == u')') {
-        Run += 2;
-        fRange = fRange == rsAnsiAsm ? rsAsm : rsUnKnown;
-        return;
-      }
-      ++Run;
+void TSrcPasLex::PrepareLine() {
+  // One copy of the line, followed by NULs: the scan looks ahead and reads
+  // whole blocks past the end without a bound check, and GetToken reads
+  // the copy, so that the caller's string may change or go. Only a line
+  // with characters outside ASCII gets a second, lower-case copy to scan:
+  // the system's mapping may turn one of those into an ASCII letter. ASCII
+  // lines are scanned as given, the words looked up case-folded.
+  const auto n = static_cast<size_t>(fLineLen);
+  if (fLineStr.size() < n + kScanPadding) fLineStr.resize(n + kScanPadding);
+  Char* to = fLineStr.data();
+  const bool beyondAscii = CopyNotingWide(fCasedLine, to, n);
+  std::fill(to + n, to + n + kScanPadding, Char(0));
+  fCasedLine = to;
+  fLine = to;
+  if (beyondAscii) {
+    if (fLowerLineStr.size() < n + kScanPadding) fLowerLineStr.resize(n + kScanPadding);
+    Char* lower = fLowerLineStr.data();
+    for (size_t i = 0; i < n; ++i) {
+      const Char c = to[i];
+      lower[i] = c >= 0x80 ? UnicodeCharLower(c) : static_cast<Char>(c + (static_cast<Char>(c - u'A') < 26 ? 32 : 0));
     }
+    std::fill(lower + n, lower + n + kScanPadding, Char(0));
+    fLine = lower;
   }
+  Run = 0;
+  ExpandedRun = 0;
+  fOldRun = 0;
+  // The range the line starts in is the one current now. Then room for a
+  // token a character, the line's end, and the entries before and after
+  // the line.
+  const TRangeState start = fCur ? fCur->Range : rsUnKnown;
+  if (fTokens.size() < n + 3) fTokens.resize(n + 3);
+  fCur = fTokens.data();
+  *fCur = TToken{0, tkNull, start, tkNull, false};
+  ScanFrom(0, start, fCur + 1);
 }
 
-// Inside a { } comment or directive: up to and with the "}", or to the line end.
-void TSrcPasLex::BorProc() {
-  fTokenID = fRange == rsDirective || fRange == rsDirectiveAsm ? tkDirec : tkComment;
-  // The token holds at least its first character, whatever that is.
-  if (fLine[Run] != u'}') Run = static_cast<Integer>(FindStopOrBreak(fLine + Run + 1, fLine + fLineLen, u'}') - fLine);
-  if (Run < fLineLen && fLine[Run] == u'}') {
-    ++Run;
-    fRange = fRange == rsBorAsm || fRange == rsDirectiveAsm ? rsAsm : rsUnKnown;
-  }
-}
-
-void TSrcPasLex::NumberProc() {
-  fTokenID = tkNumber;
-  ++Run;
+void TSrcPasLex::ScanFrom(Integer From, TRangeState Range, TToken* Into) {
+  const Char* const line = fLine;
+  const Integer len = fLineLen;
+  const TDelphiVersion version = fDelphiVersion;
+  const bool package = fPackageSource;
+  TRangeState range = Range;
+  Integer run = From;
+  TToken* out = Into;
+  // Whether run is at the line's end or at a break inside it.
+  auto atLineEnd = [&](Integer at) { return at >= len || line[at] == u'\n' || line[at] == u'\r'; };
+  // Up to and with the closing "*)", or to the line's end.
+  auto ansi = [&] {
+    while (!atLineEnd(run)) {
+      run = static_cast<Integer>(FindStopOrBreak(line + run, line + len, u'*') - line);
+      if (run < len && line[run] == u'*') {
+        if (line[run + 1] == u')') {
+          run += 2;
+          range = range == rsAnsiAsm ? rsAsm : rsUnKnown;
+          return;
+        }
+        ++run;
+      }
+    }
+  };
+  // Up to and with the "}", or to the line's end; the token holds at
+  // least its first character, whatever that is.
+  auto bor = [&] {
+    if (line[run] != u'}') run = static_cast<Integer>(FindStopOrBreak(line + run + 1, line + len, u'}') - line);
+    if (run < len && line[run] == u'}') {
+      ++run;
+      range = range == rsBorAsm || range == rsDirectiveAsm ? rsAsm : rsUnKnown;
+    }
+  };
+  // A symbol of one character, or of two when the second is one of those given.
+  auto symbol = [&](Char Second, Char OrSecond) {
+    const Char next = line[run + 1];
+    run += next != 0 && (next == Second || next == OrSecond) ? 2 : 1;
+    return tkSymbol;
+  };
   for (;;) {
-    const Char c = fLine[Run];
-    if (c >= u'0' && c <= u'9') {
-      ++Run;
-    } else if (c == u'e' || c == u'E') {
-      fTokenID = tkFloat;
-      ++Run;
-    } else if (c == u'.') {
-      if (fLine[Run + 1] == u'.') return;  // the range operator follows
-      fTokenID = tkFloat;
-      ++Run;
-    } else if ((c == u'+' || c == u'-') && fTokenID == tkFloat && (fLine[Run - 1] == u'e' || fLine[Run - 1] == u'E')) {
-      ++Run;
-    } else {
-      return;
-    }
-  }
-}
-
-void TSrcPasLex::StringProc() {
-  fTokenID = tkString;
-  ++Run;
-  while (!AtLineEnd(Run)) {
-    Run = static_cast<Integer>(FindStopOrBreak(fLine + Run, fLine + fLineLen, u'\'') - fLine);
-    if (Run < fLineLen && fLine[Run] == u'\'') {
-      ++Run;
-      if (fLine[Run] != u'\'') return;
-      ++Run;  // a doubled quote stays inside
-    }
-  }
-}
-
-void TSrcPasLex::Next() {
-  fAsmStart = false;
-  fTokenPos = Run;
-  // Only this first read can come past the line's end (a Next after the
-  // end); below it the line's NUL padding makes every look-ahead safe.
-  const Char c = CharAt(Run);
-  switch (fRange) {
-    case rsAnsi:
-    case rsAnsiAsm:
-    case rsBor:
-    case rsBorAsm:
-    case rsDirective:
-    case rsDirectiveAsm:
-      // A comment carried over from the line before; a line end inside it
-      // is a token of its own.
-      if (c == 0) {
-        fTokenID = tkNull;
-        ++Run;
-      } else if (c == u'\n') {
-        fTokenID = tkSpace;
-        ++Run;
-      } else if (c == u'\r') {
-        CRProc();
-      } else if (fRange == rsAnsi || fRange == rsAnsiAsm) {
-        AnsiProc();
-      } else {
-        BorProc();
-      }
-      break;
-    default:
-      switch (c) {
-        case 0:
-          fTokenID = tkNull;
-          ++Run;
-          break;
-        case u'\n':
-          fTokenID = tkSpace;
-          ++Run;
-          break;
-        case u'\r': CRProc(); break;
-        case u'#':
-          fTokenID = tkChar;
-          ++Run;
-          while (fLine[Run] == u'$' || IsHexDigit(fLine[Run])) ++Run;
-          break;
-        case u'$':
-          fTokenID = tkHex;
-          ++Run;
-          while (IsHexDigit(fLine[Run])) ++Run;
-          break;
-        case u'\'': StringProc(); break;
-        case u'(':
-          if (fLine[Run + 1] == u'*') {
-            fRange = fRange == rsAsm ? rsAnsiAsm : rsAnsi;
-            Run += 2;
-            AnsiProc();
-          } else {
-            SymbolProc(u'.');
+    const Integer start = run;
+    bool asmStart = false;
+    TtkTokenKind kind;
+    // run is at most len here, and the padding holds NULs from len on.
+    const Char c = line[run];
+    switch (range) {
+      case rsAnsi:
+      case rsAnsiAsm:
+      case rsBor:
+      case rsBorAsm:
+      case rsDirective:
+      case rsDirectiveAsm:
+        // A comment carried over from the line before; a line end inside
+        // it is a token of its own.
+        if (c == 0) {
+          kind = tkNull;
+          ++run;
+        } else if (c == u'\n') {
+          kind = tkSpace;
+          ++run;
+        } else if (c == u'\r') {
+          kind = tkSpace;
+          run += line[run + 1] == u'\n' ? 2 : 1;
+        } else if (range == rsAnsi || range == rsAnsiAsm) {
+          kind = tkComment;
+          ansi();
+        } else {
+          kind = range == rsDirective || range == rsDirectiveAsm ? tkDirec : tkComment;
+          bor();
+        }
+        break;
+      default:
+        switch (c) {
+          case 0:
+            kind = tkNull;
+            ++run;
+            break;
+          case u'\n':
+            kind = tkSpace;
+            ++run;
+            break;
+          case u'\r':
+            kind = tkSpace;
+            run += line[run + 1] == u'\n' ? 2 : 1;
+            break;
+          case u'#':
+            kind = tkChar;
+            ++run;
+            while (line[run] == u'$' || IsHexDigit(line[run])) ++run;
+            break;
+          case u'$':
+            kind = tkHex;
+            ++run;
+            while (IsHexDigit(line[run])) ++run;
+            break;
+          case u'\'':
+            kind = tkString;
+            ++run;
+            while (!atLineEnd(run)) {
+              run = static_cast<Integer>(FindStopOrBreak(line + run, line + len, u'\'') - line);
+              if (run < len && line[run] == u'\'') {
+                ++run;
+                if (line[run] != u'\'') break;
+                ++run;  // a doubled quote stays inside
+              }
+            }
+            break;
+          case u'(':
+            if (line[run + 1] == u'*') {
+              range = range == rsAsm ? rsAnsiAsm : rsAnsi;
+              run += 2;
+              kind = tkComment;
+              ansi();
+            } else {
+              kind = symbol(u'.', 0);
+            }
+            break;
+          case u'.': kind = symbol(u'.', 0); break;
+          case u'/':
+            kind = tkSymbol;
+            if (line[run + 1] == u'/' && version >= dvDelphi2) {
+              kind = tkComment;
+              run = len;
+            } else {
+              ++run;
+            }
+            break;
+          case u':':
+          case u'>': kind = symbol(u'=', 0); break;
+          case u';':
+            kind = tkSymbol;
+            ++run;
+            if (range == rsProperty || range == rsExports) range = rsUnKnown;
+            break;
+          case u'<': kind = symbol(u'=', u'>'); break;
+          case u'@': kind = symbol(u'@', 0); break;
+          case u'{':
+            if (line[run + 1] == u'$') {
+              range = range == rsAsm ? rsDirectiveAsm : rsDirective;
+              kind = tkDirec;
+            } else {
+              range = range == rsAsm ? rsBorAsm : rsBor;
+              kind = tkComment;
+            }
+            bor();
+            break;
+          // Ranges of labels rather than tests in turn: the commonest tokens
+          // are reached through the one jump of the switch.
+          case u'0' ... u'9':
+            kind = tkNumber;
+            ++run;
+            for (;;) {
+              const Char d = line[run];
+              if (d >= u'0' && d <= u'9') {
+                ++run;
+              } else if (d == u'e' || d == u'E') {
+                kind = tkFloat;
+                ++run;
+              } else if (d == u'.') {
+                if (line[run + 1] == u'.') break;  // the range operator follows
+                kind = tkFloat;
+                ++run;
+              } else if ((d == u'+' || d == u'-') && kind == tkFloat && (line[run - 1] == u'e' || line[run - 1] == u'E')) {
+                ++run;
+              } else {
+                break;
+              }
+            }
+            break;
+          case u'A' ... u'Z':
+          case u'a' ... u'z':
+          case u'_': {
+            run = static_cast<Integer>(SkipIdentifier(line + run) - line);
+            kind = WordKind(line + start, run - start, range, asmStart, version, package);
+            break;
           }
-          break;
-        case u'.': SymbolProc(u'.'); break;
-        case u'/':
-          if (fLine[Run + 1] == u'/' && fDelphiVersion >= dvDelphi2) {
-            fTokenID = tkComment;
-            Run = fLineLen;
-          } else {
-            fTokenID = tkSymbol;
-            ++Run;
-          }
-          break;
-        case u':':
-        case u'>': SymbolProc(u'='); break;
-        case u';':
-          fTokenID = tkSymbol;
-          ++Run;
-          if (fRange == rsProperty || fRange == rsExports) fRange = rsUnKnown;
-          break;
-        case u'<': SymbolProc(u'=', u'>'); break;
-        case u'@': SymbolProc(u'@'); break;
-        case u'{':
-          if (fLine[Run + 1] == u'$') fRange = fRange == rsAsm ? rsDirectiveAsm : rsDirective;
-          else fRange = fRange == rsAsm ? rsBorAsm : rsBor;
-          BorProc();
-          break;
-        // Ranges of labels rather than tests in turn: the commonest tokens
-        // are reached through the one jump of the switch.
-        case u'0' ... u'9': NumberProc(); break;
-        case u'A' ... u'Z':
-        case u'a' ... u'z':
-        case u'_':
-          fTokenID = IdentKind(Run);
-          Run += fStringLen;
-          break;
-        case 1 ... 9:
-        case 11:
-        case 12:
-        case 14 ... 32: SpaceProc(); break;
-        default:
-          fTokenID = IsSingleSymbol(c) ? tkSymbol : tkUnknown;
-          ++Run;
-          break;
-      }
-      break;
+          case 1 ... 9:
+          case 11:
+          case 12:
+          case 14 ... 32:
+            kind = tkSpace;
+            run = static_cast<Integer>(SkipBlanks(line + run + 1) - line);
+            break;
+          default:
+            kind = IsSingleSymbol(c) ? tkSymbol : tkUnknown;
+            ++run;
+            break;
+        }
+        break;
+    }
+    *out = TToken{start, ShownKind(kind, range, asmStart), range, kind, asmStart};
+    // Every token but the NUL at the line's end stops at the end at most.
+    if (run > len) break;
+    ++out;
   }
-  inherited::Next();
+  fLast = out;
+  out[1].Pos = run;
 }
 
 

@@ -74,23 +74,32 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   bool IsDefaultFilterStored() const override;
   String GetSampleSource() const override;
 
-  void Next() override;
+  // SetLine scans the whole line at once into the token list; Next steps
+  // through it, and past the line's end reads one empty tkNull a call.
+  void Next() override {
+    if (fCur != fLast) {
+      ++fCur;
+      fTokenPos = fCur->Pos;
+      Run = fCur[1].Pos;
+    } else {
+      fTokenPos = Run;
+      ++Run;
+    }
+    inherited::Next();
+  }
   bool GetEol() const override { return Run > fLineLen; }
   // Inside asm every token but comments, directives, blanks and the line's
   // end is assembler.
-  TtkTokenKind GetTokenID() const {
-    if (fRange == rsAsm && !fAsmStart && fTokenID != tkComment && fTokenID != tkNull && fTokenID != tkSpace &&
-        fTokenID != tkDirec)
-      return tkAsm;
-    return fTokenID;
-  }
-  Integer GetTokenKind() const override { return GetTokenID(); }
-  TSrcHighlighterAttributes* GetTokenAttribute() const override { return fTokenAttributes[GetTokenID()]; }
-  // The range ordinal; a value that is none (such as the -1 of a line no
-  // scan has reached) starts afresh.
-  intptr_t GetRange() const override { return fRange; }
+  TtkTokenKind GetTokenID() const { return fCur->Kind; }
+  Integer GetTokenKind() const override { return fCur->Kind; }
+  TSrcHighlighterAttributes* GetTokenAttribute() const override { return fTokenAttributes[fCur->Kind]; }
+  // The range ordinal once the current token is scanned; a value that is
+  // none (such as the -1 of a line no scan has reached) starts afresh. A
+  // change inside a line applies from the current token's end on, as a
+  // scan token by token would.
+  intptr_t GetRange() const override { return fCur->Range; }
   void SetRange(intptr_t Value) override;
-  void ResetRange() override { fRange = rsUnKnown; }
+  void ResetRange() override { ChangeRange(rsUnKnown); }
 
   // The versions of the installed IDEs whose colours can be imported, and
   // the import of one of them.
@@ -122,19 +131,34 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   TSrcHighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
 
  private:
-  TtkTokenKind IdentKind(Integer At);
-  void AnsiProc();
-  void BorProc();
-  void NumberProc();
-  void StringProc();
-  void SpaceProc();
-  void CRProc();
-  void SymbolProc(Char Second, Char OrSecond = 0);
+  // One scanned token: where it starts, its kind as read (asm applied),
+  // the range after it, and what the asm rule needs should the range be
+  // changed while it is current.
+  struct TToken {
+    Integer Pos;
+    TtkTokenKind Kind;
+    TRangeState Range;
+    TtkTokenKind Scanned;
+    bool AsmStart;
+  };
+
+  void PrepareLine() override;
+  // Scans the line from From on, starting in Range, into the token list
+  // from Into on, ending with the tkNull at the line's end (fLast) and an
+  // entry whose position is one past it.
+  void ScanFrom(Integer From, TRangeState Range, TToken* Into);
+  // After a change of range or version inside a line: the rest of it again.
+  void RescanRest();
+  void ChangeRange(TRangeState Value);
   bool ReadIdeAttribute(const String& Version, const String& Name, TSrcHighlighterAttributes* Into);
 
-  bool fAsmStart = false;
-  TRangeState fRange = rsUnKnown;
-  TtkTokenKind fTokenID = tkNull;
+  // The tokens of the line: a first entry standing before the line (it
+  // carries the starting range), the line's tokens, fLast, and the entry
+  // after it. The list and the line's copies only grow, and are reused.
+  std::vector<TToken> fTokens;
+  TToken* fCur = nullptr;
+  TToken* fLast = nullptr;
+  String fLowerLineStr;
   TSrcHighlighterAttributes* fStringAttri;
   TSrcHighlighterAttributes* fCharAttri;
   TSrcHighlighterAttributes* fNumberAttri;
