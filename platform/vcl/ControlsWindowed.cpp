@@ -3,6 +3,7 @@
 // and painting with double buffering.
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -1099,13 +1100,12 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
       continue;
     const RECT r{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
     if (!RectVisible(dc, &r)) continue;
-    const int saved = SaveDC(dc);
+    DCStateSaver saved(dc);
     POINT org;
     GetViewportOrgEx(dc, &org);
     SetViewportOrgEx(dc, org.x + c->Left(), org.y + c->Top(), nullptr);
     IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
     c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    RestoreDC(dc, saved);
   }
 }
 
@@ -1116,16 +1116,16 @@ void TWinControl::PaintHandler(TMessage& message) {
   if (own) dc = BeginPaint(FHandle, &ps);
   try {
     // Opaque graphic children cover their area: no need to paint under them.
-    int clip = 0;
-    for (TControl* c : FControls) {
-      if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->FControlStyle.Contains(csOpaque)) continue;
-      if (!clip) clip = SaveDC(dc);
-      ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+    {
+      std::optional<DCStateSaver> clip;
+      for (TControl* c : FControls) {
+        if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->FControlStyle.Contains(csOpaque)) continue;
+        if (!clip) clip.emplace(dc);
+        ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+      }
+      DCStateSaver saved(dc);
+      PaintWindow(dc);
     }
-    const int saved = SaveDC(dc);
-    PaintWindow(dc);
-    RestoreDC(dc, saved);
-    if (clip) RestoreDC(dc, clip);
     PaintControls(dc, nullptr);
   } catch (...) {
     if (own) EndPaint(FHandle, &ps);
@@ -1166,7 +1166,7 @@ void TWinControl::WMPaint(TMessage& message) {
 }
 
 void TWinControl::PaintTo(HDC dc, Integer x, Integer y) {
-  const int saved = SaveDC(dc);
+  DCStateSaver saved(dc);
   POINT org;
   GetViewportOrgEx(dc, &org);
   SetViewportOrgEx(dc, org.x + x, org.y + y, nullptr);
@@ -1176,7 +1176,6 @@ void TWinControl::PaintTo(HDC dc, Integer x, Integer y) {
   PaintHandler(m);
   for (TWinControl* c : FTabList)
     if (c->Visible()) c->PaintTo(dc, c->Left(), c->Top());
-  RestoreDC(dc, saved);
 }
 
 void TWinControl::SetDoubleBuffered(bool value) {

@@ -300,6 +300,25 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int saved);
+
+// Quillmap's own: the state of a device context saved for the length of a
+// scope and restored when the scope ends, a raise included, so that painting
+// code cannot forget a RestoreDC on one of its ways out. A saver made with
+// `save` false saves nothing and restores nothing (a clip asked for only
+// sometimes).
+class DCStateSaver {
+ public:
+  explicit DCStateSaver(HDC dc, bool save = true) : FDC(dc), FSaved(save ? SaveDC(dc) : 0) {}
+  ~DCStateSaver() {
+    if (FSaved) RestoreDC(FDC, FSaved);
+  }
+  DCStateSaver(const DCStateSaver&) = delete;
+  DCStateSaver& operator=(const DCStateSaver&) = delete;
+
+ private:
+  HDC FDC;
+  int FSaved;
+};
 int GetDeviceCaps(HDC dc, int index);
 BOOL GdiFlush();
 

@@ -118,6 +118,17 @@ void StripPrefixes(const String& in, UINT fmt, String& out, std::vector<int>& un
   }
 }
 
+// The wrapped line [from, to) of a paragraph: trailing spaces dropped (they
+// hang past the edge), the underlined indices of that stretch counted from
+// its start.
+Line WrappedLine(const String& para, const std::vector<int>& underlined, size_t from, size_t to) {
+  Line l{para.substr(from, to - from), {}};
+  while (!l.text.empty() && l.text.back() == u' ') l.text.pop_back();
+  for (int k : underlined)
+    if (k >= static_cast<int>(from) && k < static_cast<int>(to)) l.underlined.push_back(k - static_cast<int>(from));
+  return l;
+}
+
 std::vector<Line> BreakLines(const Layout& lay, const String& text, UINT fmt, int avail) {
   std::vector<Line> lines;
   // An empty text has no line at all: its height is 0, as callers that add
@@ -175,12 +186,7 @@ std::vector<Line> BreakLines(const Layout& lay, const String& text, UINT fmt, in
         w += adv[i];
       }
       if (!overflow) {
-        String t = p.substr(ls);
-        while (!t.empty() && t.back() == u' ') t.pop_back();
-        Line l{t, {}};
-        for (int k : u)
-          if (k >= static_cast<int>(ls)) l.underlined.push_back(k - static_cast<int>(ls));
-        lines.push_back(l);
+        lines.push_back(WrappedLine(p, u, ls, p.size()));
         break;
       }
       size_t cut;
@@ -194,12 +200,7 @@ std::vector<Line> BreakLines(const Layout& lay, const String& text, UINT fmt, in
         while (j < p.size() && p[j] != u' ') ++j;
         cut = j;
       }
-      String t = p.substr(ls, cut - ls);
-      while (!t.empty() && t.back() == u' ') t.pop_back();
-      Line l{t, {}};
-      for (int k : u)
-        if (k >= static_cast<int>(ls) && k < static_cast<int>(cut)) l.underlined.push_back(k - static_cast<int>(ls));
-      lines.push_back(l);
+      lines.push_back(WrappedLine(p, u, ls, cut));
       ls = cut;
       while (ls < p.size() && p[ls] == u' ') ++ls;
       if (ls >= p.size()) break;
@@ -257,11 +258,9 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
     // Measuring positions nothing: the answer is the height.
     return total;
   }
-  int saved = 0;
-  if (!(fmt & DT_NOCLIP)) {
-    saved = SaveDC(dc);
-    IntersectClipRect(dc, rc->left, rc->top, rc->right, rc->bottom);
-  }
+  const bool clip = !(fmt & DT_NOCLIP);
+  DCStateSaver saved(dc, clip);
+  if (clip) IntersectClipRect(dc, rc->left, rc->top, rc->right, rc->bottom);
   UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
   HBRUSH under = nullptr;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -293,7 +292,6 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
   }
   if (under) DeleteObject(under);
   SetTextAlign(dc, oldAlign);
-  if (saved) RestoreDC(dc, saved);
   return answer;
 }
 

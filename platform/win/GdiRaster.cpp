@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "platform/win/GdiObjects.h"
 #include "platform/win/LastError.h"
@@ -272,131 +273,234 @@ void FlipNegative(int& pos, int& extent, bool& flip) {
 // stretch of m source pixels over n destination pixels (nearest sample).
 inline int MapStretch(long long i, long long n, long long m) { return static_cast<int>((2 * i + 1) * m / (2 * n)); }
 
-bool Transfer(DCObj* d, int x, int y, int w, int h, DCObj* s, int sx, int sy, int sw, int sh, uint8_t fore,
-              uint8_t back, const BitmapObj* mask, int mx, int my, bool stretch) {
-  Surface* t = d->Target();
-  if (!t) return FALSE;
-  bool needSrc = UsesSource(fore) || UsesSource(back);
-  bool needPat = UsesPattern(fore) || UsesPattern(back);
-  const Surface* ss = nullptr;
-  if (needSrc) {
-    if (!s) return false;
-    ss = s->Target();
-    if (!ss) return false;
-  }
-  if (w == 0 || h == 0) return true;
-  // Destination extent in surface coordinates; a negative extent mirrors.
+// What a block transfer asks for, in the callers' logical coordinates.
+struct TransferArgs {
+  DCObj* dest = nullptr;
+  int x = 0, y = 0, w = 0, h = 0;
+  DCObj* src = nullptr;  // null when the codes read no source
+  int sx = 0, sy = 0;
+  // The source extent of a stretch. Without one the source is as large as
+  // the destination and mirrors with it.
+  std::optional<SIZE> srcExtent;
+  uint8_t fore = 0xCC, back = 0xCC;  // the codes where the mask has 1 bits and 0 bits
+  const BitmapObj* mask = nullptr;   // none: `fore` everywhere
+  int mx = 0, my = 0;
+};
+
+// How the rows of a transfer are painted.
+enum class RowKernel : uint8_t {
+  Copy,     // 32-bit source copied unchanged: a memcpy per span
+  Sample,   // one source pixel (or none) per destination pixel, through the codes
+  Average,  // a shrink that reads every source pixel under a destination pixel
+};
+
+// Everything a transfer works out before its first pixel: the rectangles on
+// both surfaces after mirroring, the source reader, the brush, the rows that
+// land on the surface and the kernel. The row loop then only walks spans.
+struct TransferPlan {
+  TransferPlan() = default;
+  TransferPlan(const TransferPlan&) = delete;  // `source` may point at `copy`
+  TransferPlan& operator=(const TransferPlan&) = delete;
+
+  DCObj* d = nullptr;
+  Surface* t = nullptr;
+  const Surface* source = nullptr;
+  SourceReader reader;
+  BrushPaint brush;
+  uint8_t fore = 0, back = 0;
+  const BitmapObj* mask = nullptr;
+  int mx = 0, my = 0;
+  POINT o{0, 0}, so{0, 0};  // surface positions of the destination and the source
+  int w = 0, h = 0, sw = 0, sh = 0;
   bool flipX = false, flipY = false;
-  FlipNegative(x, w, flipX);
-  FlipNegative(y, h, flipY);
-  if (!stretch) sw = w, sh = h;
-  FlipNegative(sx, sw, flipX);
-  FlipNegative(sy, sh, flipY);
-  if (needSrc && (sw == 0 || sh == 0)) return true;
-  POINT o = d->ToSurface(x, y);
-  if (d->s.layout & LAYOUT_RTL) {
-    o.x = static_cast<LONG>(std::max<long long>(static_cast<long long>(o.x) - (w - 1), INT32_MIN / 2));
-    if (!(d->s.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) flipX = !flipX;
-  }
-  POINT so{0, 0};
-  if (needSrc) {
-    so = s->ToSurface(sx, sy);
-    if (s->s.layout & LAYOUT_RTL) so.x -= sw - 1;
-  }
-  BrushPaint bp;
-  if (needPat) bp = MakeBrushPaint(d, d->s.brush);
+  bool needSrc = false;
+  bool stretch = false;
+  int mode = 0;  // the destination's stretch mode
+  RowKernel kernel = RowKernel::Sample;
+  int jFirst = 0, jEnd = 0;  // the rows that land on the surface
   // A transfer within one surface reads a copy, so that overlapping
   // rectangles move as a whole.
   Surface copy;
   std::vector<uint8_t> copyBits;
-  if (needSrc && ss == t) {
-    size_t stride = static_cast<size_t>(std::abs(t->Pitch));
-    copyBits.resize(stride * t->Height);
-    for (int r = 0; r < t->Height; ++r) std::memcpy(copyBits.data() + r * stride, t->Row(r), stride);
-    copy = *t;
-    copy.Base = copyBits.data();
-    copy.Pitch = static_cast<ptrdiff_t>(stride);
-    ss = &copy;
+
+  int SourceRow(int j) const { return Shifted(so.y, MapStretch(flipY ? h - 1 - j : j, h, sh)); }
+};
+
+enum class PlanResult : uint8_t { Fail, NothingToPaint, Paint };
+
+PlanResult MakePlan(const TransferArgs& a, TransferPlan& p) {
+  DCObj* d = a.dest;
+  p.d = d;
+  p.t = d->Target();
+  if (!p.t) return PlanResult::Fail;
+  p.fore = a.fore, p.back = a.back, p.mask = a.mask, p.mx = a.mx, p.my = a.my;
+  p.needSrc = UsesSource(a.fore) || UsesSource(a.back);
+  bool needPat = UsesPattern(a.fore) || UsesPattern(a.back);
+  if (p.needSrc) {
+    if (!a.src) return PlanResult::Fail;
+    p.source = a.src->Target();
+    if (!p.source) return PlanResult::Fail;
   }
-  SourceReader rd;
-  if (needSrc) rd = MakeReader(d, s, ss);
-  int mode = d->s.stretchMode;
-  bool shrink = stretch && needSrc && (sw > w || sh > h);
-  bool fastCopy = needSrc && !needPat && fore == 0xCC && back == 0xCC && !stretch && !flipX && !flipY &&
-                  !rd.fromMono && !rd.toMono && t->Is32() && ss->Is32();
-  // Only the rows that land on the surface.
-  int jFirst = std::max(0, -o.y), jEnd = std::min(h, t->Height - o.y);
-  for (int j = jFirst; j < jEnd; ++j) {
-    int dy = o.y + j;
-    int jj = flipY ? h - 1 - j : j;
-    int syy = needSrc ? Shifted(so.y, MapStretch(jj, h, sh)) : 0;
-    if (needSrc && !shrink && (syy < 0 || syy >= ss->Height)) continue;
-    ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
-      if (fastCopy) {
-        int sxa = so.x + (a - o.x), sxe = sxa + (e - a);
-        int ca = std::max(sxa, 0), ce = std::min(sxe, ss->Width);
-        if (ca < ce) std::memcpy(t->Row32(dy) + a + (ca - sxa), ss->Row32(syy) + ca, sizeof(uint32_t) * (ce - ca));
-        return;
+  if (a.w == 0 || a.h == 0) return PlanResult::NothingToPaint;
+  // Destination extent in surface coordinates; a negative extent mirrors.
+  int x = a.x, y = a.y, sx = a.sx, sy = a.sy;
+  p.w = a.w, p.h = a.h;
+  FlipNegative(x, p.w, p.flipX);
+  FlipNegative(y, p.h, p.flipY);
+  p.stretch = a.srcExtent.has_value();
+  p.sw = p.stretch ? a.srcExtent->cx : p.w;
+  p.sh = p.stretch ? a.srcExtent->cy : p.h;
+  FlipNegative(sx, p.sw, p.flipX);
+  FlipNegative(sy, p.sh, p.flipY);
+  if (p.needSrc && (p.sw == 0 || p.sh == 0)) return PlanResult::NothingToPaint;
+  p.o = d->ToSurface(x, y);
+  if (d->s.layout & LAYOUT_RTL) {
+    p.o.x = static_cast<LONG>(std::max<long long>(static_cast<long long>(p.o.x) - (p.w - 1), INT32_MIN / 2));
+    if (!(d->s.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) p.flipX = !p.flipX;
+  }
+  if (p.needSrc) {
+    p.so = a.src->ToSurface(sx, sy);
+    if (a.src->s.layout & LAYOUT_RTL) p.so.x -= p.sw - 1;
+  }
+  if (needPat) p.brush = MakeBrushPaint(d, d->s.brush);
+  if (p.needSrc && p.source == p.t) {
+    const Surface* t = p.t;
+    size_t stride = static_cast<size_t>(std::abs(t->Pitch));
+    p.copyBits.resize(stride * t->Height);
+    for (int r = 0; r < t->Height; ++r) std::memcpy(p.copyBits.data() + r * stride, t->Row(r), stride);
+    p.copy = *t;
+    p.copy.Base = p.copyBits.data();
+    p.copy.Pitch = static_cast<ptrdiff_t>(stride);
+    p.source = &p.copy;
+  }
+  if (p.needSrc) p.reader = MakeReader(d, a.src, p.source);
+  p.mode = d->s.stretchMode;
+  bool shrink = p.stretch && p.needSrc && (p.sw > p.w || p.sh > p.h);
+  if (shrink && (p.mode == HALFTONE || p.mode == BLACKONWHITE || p.mode == WHITEONBLACK))
+    p.kernel = RowKernel::Average;
+  else if (p.needSrc && !needPat && a.fore == 0xCC && a.back == 0xCC && !p.stretch && !p.flipX && !p.flipY &&
+           !p.reader.fromMono && !p.reader.toMono && p.t->Is32() && p.source->Is32())
+    p.kernel = RowKernel::Copy;
+  p.jFirst = std::max(0, -p.o.y);
+  p.jEnd = std::min(p.h, p.t->Height - p.o.y);
+  return PlanResult::Paint;
+}
+
+// One destination pixel from its source value `sv`: the code the mask picks,
+// the pattern, the ternary operation. Offsets i, j count from the
+// destination rectangle's corner.
+inline void PutThroughCodes(const TransferPlan& p, int dx, int dy, int i, int j, uint32_t sv) {
+  uint8_t code = p.fore;
+  if (p.mask) {
+    const Surface& m = p.mask->surface;
+    int mxx = p.mx + i, myy = p.my + j;
+    bool bit = mxx >= 0 && myy >= 0 && mxx < m.Width && myy < m.Height && m.RawIndex(mxx, myy);
+    code = bit ? p.fore : p.back;
+  }
+  uint32_t pv = 0;
+  // A pattern that leaves this pixel (a transparent hatch gap).
+  if (UsesPattern(code) && !p.brush.At(dx, dy, pv) && code == 0xF0) return;
+  uint32_t r = Rop3(code, pv, sv, GetPixelRaw(p.t, dx, dy));
+  if (!p.t->Is32()) r &= 0xFFFFFF;
+  PutPixel(p.t, dx, dy, r);
+}
+
+// Copy: the span of source row `sy`, cut to the source's width, moved as it is.
+void CopyRow(const TransferPlan& p, int dy, int sy, int a, int e) {
+  int sxa = p.so.x + (a - p.o.x), sxe = sxa + (e - a);
+  int ca = std::max(sxa, 0), ce = std::min(sxe, p.source->Width);
+  if (ca < ce)
+    std::memcpy(p.t->Row32(dy) + a + (ca - sxa), p.source->Row32(sy) + ca, sizeof(uint32_t) * (ce - ca));
+}
+
+// Sample: the nearest source pixel of row `sy` (none when the codes read no
+// source), mirrored and stretched as planned.
+void SampleRow(const TransferPlan& p, int dy, int j, int sy, int a, int e) {
+  for (int dx = a; dx < e; ++dx) {
+    int i = dx - p.o.x;
+    uint32_t sv = 0;
+    if (p.needSrc) {
+      int ii = p.flipX ? p.w - 1 - i : i;
+      int sxx = Shifted(p.so.x, p.stretch ? MapStretch(ii, p.w, p.sw) : ii);
+      if (sxx < 0 || sxx >= p.source->Width) continue;
+      sv = p.reader.Read(sxx, sy);
+    }
+    PutThroughCodes(p, dx, dy, i, j, sv);
+  }
+}
+
+// Every source pixel of [x0, x1) x [y0, y1) folded into one as the stretch
+// mode says: the rounded mean of each channel (halftone), their AND
+// (black on white keeps black) or their OR (white on black keeps white).
+uint32_t FoldArea(const TransferPlan& p, int x0, int x1, int y0, int y1) {
+  const SourceReader& rd = p.reader;
+  if (p.mode == HALFTONE) {
+    unsigned long long acc[4] = {0, 0, 0, 0};
+    unsigned long long n = 0;
+    for (int yy = y0; yy < y1; ++yy)
+      for (int xx = x0; xx < x1; ++xx, ++n) {
+        uint32_t v = rd.Read(xx, yy);
+        for (int c = 0; c < 4; ++c) acc[c] += (v >> (8 * c)) & 0xFF;
       }
-      for (int dx = a; dx < e; ++dx) {
-        int i = dx - o.x;
-        int ii = flipX ? w - 1 - i : i;
-        uint32_t sv = 0;
-        if (needSrc) {
-          if (shrink && (mode == HALFTONE || mode == BLACKONWHITE || mode == WHITEONBLACK)) {
-            // Every source pixel that falls on this destination pixel.
-            int x0 = Shifted(so.x, static_cast<long long>(ii) * sw / w);
-            int x1 = Shifted(so.x, static_cast<long long>(ii + 1) * sw / w);
-            int y0 = Shifted(so.y, static_cast<long long>(jj) * sh / h);
-            int y1 = Shifted(so.y, static_cast<long long>(jj + 1) * sh / h);
-            x1 = std::max(x1, Shifted(x0, 1));
-            y1 = std::max(y1, Shifted(y0, 1));
-            x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-            x1 = std::min(x1, ss->Width), y1 = std::min(y1, ss->Height);
-            if (x0 >= x1 || y0 >= y1) continue;
-            if (mode == HALFTONE) {
-              unsigned long long acc[4] = {0, 0, 0, 0};
-              unsigned long long n = 0;
-              for (int yy = y0; yy < y1; ++yy)
-                for (int xx = x0; xx < x1; ++xx, ++n) {
-                  uint32_t v = rd.Read(xx, yy);
-                  for (int c = 0; c < 4; ++c) acc[c] += (v >> (8 * c)) & 0xFF;
-                }
-              sv = 0;
-              for (int c = 0; c < 4; ++c) sv |= static_cast<uint32_t>((acc[c] + n / 2) / n) << (8 * c);
-            } else {
-              sv = mode == BLACKONWHITE ? 0xFFFFFFFF : 0;
-              for (int yy = y0; yy < y1; ++yy)
-                for (int xx = x0; xx < x1; ++xx) {
-                  if (mode == BLACKONWHITE) sv &= rd.Read(xx, yy);
-                  else sv |= rd.Read(xx, yy);
-                }
-            }
-          } else {
-            int sxx = Shifted(so.x, stretch ? MapStretch(ii, w, sw) : ii);
-            int syv = shrink ? Shifted(so.y, MapStretch(jj, h, sh)) : syy;
-            if (sxx < 0 || sxx >= ss->Width || syv < 0 || syv >= ss->Height) continue;
-            sv = rd.Read(sxx, syv);
-          }
-        }
-        uint8_t code = fore;
-        if (mask) {
-          int mxx = mx + i, myy = my + j;
-          bool bit = mxx >= 0 && myy >= 0 && mxx < mask->surface.Width && myy < mask->surface.Height &&
-                     mask->surface.RawIndex(mxx, myy);
-          code = bit ? fore : back;
-        }
-        uint32_t pv = 0;
-        if (UsesPattern(code) && !bp.At(dx, dy, pv)) {
-          // A pattern that leaves this pixel (a transparent hatch gap).
-          if (code == 0xF0) continue;
-        }
-        uint32_t dv = GetPixelRaw(t, dx, dy);
-        uint32_t r = Rop3(code, pv, sv, dv);
-        if (!t->Is32()) r &= 0xFFFFFF;
-        PutPixel(t, dx, dy, r);
-      }
-    });
+    uint32_t sv = 0;
+    for (int c = 0; c < 4; ++c) sv |= static_cast<uint32_t>((acc[c] + n / 2) / n) << (8 * c);
+    return sv;
+  }
+  const bool keepBlack = p.mode == BLACKONWHITE;
+  uint32_t sv = keepBlack ? 0xFFFFFFFF : 0;
+  for (int yy = y0; yy < y1; ++yy)
+    for (int xx = x0; xx < x1; ++xx) {
+      if (keepBlack) sv &= rd.Read(xx, yy);
+      else sv |= rd.Read(xx, yy);
+    }
+  return sv;
+}
+
+// The source pixels [first, end) under destination offset k (mirrored
+// already) of a shrink of m pixels from `base` over n: at least one, then
+// cut to [0, limit).
+inline std::pair<int, int> Covered(int base, long long k, long long n, long long m, int limit) {
+  int first = Shifted(base, k * m / n);
+  int end = Shifted(base, (k + 1) * m / n);
+  end = std::min(std::max(end, Shifted(first, 1)), limit);
+  return {std::max(first, 0), end};
+}
+
+// Average: each destination pixel of a shrink from every source pixel that
+// falls on it.
+void AverageRow(const TransferPlan& p, int dy, int j, int a, int e) {
+  auto [y0, y1] = Covered(p.so.y, p.flipY ? p.h - 1 - j : j, p.h, p.sh, p.source->Height);
+  if (y0 >= y1) return;
+  for (int dx = a; dx < e; ++dx) {
+    int i = dx - p.o.x;
+    auto [x0, x1] = Covered(p.so.x, p.flipX ? p.w - 1 - i : i, p.w, p.sw, p.source->Width);
+    if (x0 >= x1) continue;
+    PutThroughCodes(p, dx, dy, i, j, FoldArea(p, x0, x1, y0, y1));
+  }
+}
+
+// The one block transfer behind BitBlt, StretchBlt, PatBlt and MaskBlt:
+// planned once, then painted row by row through the clip.
+bool Transfer(const TransferArgs& args) {
+  TransferPlan p;
+  switch (MakePlan(args, p)) {
+    case PlanResult::Fail: return false;
+    case PlanResult::NothingToPaint: return true;
+    case PlanResult::Paint: break;
+  }
+  const int spanEnd = SpanEnd(p.o.x, p.w);
+  for (int j = p.jFirst; j < p.jEnd; ++j) {
+    const int dy = p.o.y + j;
+    if (p.kernel == RowKernel::Average) {
+      ForClipSpans(p.d, dy, p.o.x, spanEnd, [&](int a, int e) { AverageRow(p, dy, j, a, e); });
+      continue;
+    }
+    const int sy = p.needSrc ? p.SourceRow(j) : 0;
+    if (p.needSrc && (sy < 0 || sy >= p.source->Height)) continue;
+    if (p.kernel == RowKernel::Copy)
+      ForClipSpans(p.d, dy, p.o.x, spanEnd, [&](int a, int e) { CopyRow(p, dy, sy, a, e); });
+    else
+      ForClipSpans(p.d, dy, p.o.x, spanEnd, [&](int a, int e) { SampleRow(p, dy, j, sy, a, e); });
   }
   return true;
 }
@@ -406,26 +510,28 @@ bool Transfer(DCObj* d, int x, int y, int w, int h, DCObj* s, int sx, int sy, in
 namespace {
 
 // BitBlt and StretchBlt: a source DC, when given, must be one; codes that
-// read the source need it.
-BOOL Blit(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop,
-          bool stretch) {
+// read the source need it. A stretch names its source extent.
+BOOL Blit(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, std::optional<SIZE> srcExtent,
+          DWORD rop) {
   DCObj* d = LookupDC(dest);
   if (!d) return FALSE;
   uint8_t code = static_cast<uint8_t>(rop >> 16);
   DCObj* s = src ? LookupDC(src) : nullptr;
   if (src && !s) return FALSE;
   if (UsesSource(code) && !s) return FALSE;
-  return Transfer(d, x, y, w, h, s, xSrc, ySrc, wSrc, hSrc, code, code, nullptr, 0, 0, stretch) ? TRUE : FALSE;
+  TransferArgs a{.dest = d, .x = x, .y = y, .w = w, .h = h, .src = s, .sx = xSrc, .sy = ySrc,
+                 .srcExtent = srcExtent, .fore = code, .back = code};
+  return Transfer(a) ? TRUE : FALSE;
 }
 
 }  // namespace
 
 BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, DWORD rop) {
-  return Blit(dest, x, y, w, h, src, xSrc, ySrc, w, h, rop, false);
+  return Blit(dest, x, y, w, h, src, xSrc, ySrc, std::nullopt, rop);
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
-  return Blit(dest, x, y, w, h, src, xSrc, ySrc, wSrc, hSrc, rop, true);
+  return Blit(dest, x, y, w, h, src, xSrc, ySrc, SIZE{wSrc, hSrc}, rop);
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
@@ -433,7 +539,8 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
   if (!d) return FALSE;
   uint8_t code = static_cast<uint8_t>(rop >> 16);
   if (UsesSource(code)) return FALSE;
-  return Transfer(d, x, y, w, h, nullptr, 0, 0, 0, 0, code, code, nullptr, 0, 0, false) ? TRUE : FALSE;
+  return Transfer(TransferArgs{.dest = d, .x = x, .y = y, .w = w, .h = h, .fore = code, .back = code}) ? TRUE
+                                                                                                      : FALSE;
 }
 
 BOOL MaskBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, HBITMAP mask, int xMask, int yMask,
@@ -452,7 +559,9 @@ BOOL MaskBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, 
   DCObj* s = src ? LookupDC(src) : nullptr;
   if (src && !s) return FALSE;
   if ((UsesSource(fore) || UsesSource(back)) && !s) return FALSE;
-  return Transfer(d, x, y, w, h, s, xSrc, ySrc, w, h, fore, back, m, xMask, yMask, false) ? TRUE : FALSE;
+  TransferArgs a{.dest = d, .x = x, .y = y, .w = w, .h = h, .src = s, .sx = xSrc, .sy = ySrc,
+                 .fore = fore, .back = back, .mask = m, .mx = xMask, .my = yMask};
+  return Transfer(a) ? TRUE : FALSE;
 }
 
 BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,

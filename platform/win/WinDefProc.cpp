@@ -117,9 +117,9 @@ void Print(HWND h, HDC dc, LPARAM flags) {
   if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(h)) return;
   if (flags & PRF_NONCLIENT) NcPaint(w, dc);
   if (!(w = Find(h))) return;
-  POINT old;
-  OffsetViewportOrgEx(dc, w->client.left, w->client.top, &old);
-  int saved = SaveDC(dc);
+  // The saved state holds the caller's origin too: it comes back at the end.
+  DCStateSaver saved(dc);
+  OffsetViewportOrgEx(dc, w->client.left, w->client.top, nullptr);
   IntersectClipRect(dc, 0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top);
   if (flags & PRF_ERASEBKGND) Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   if (flags & PRF_CLIENT) Send(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), flags);
@@ -130,15 +130,12 @@ void Print(HWND h, HDC dc, LPARAM flags) {
     for (HWND k : kids) {
       Window* c = Find(k);
       if (!c) continue;
-      int s2 = SaveDC(dc);
+      DCStateSaver child(dc);
       OffsetViewportOrgEx(dc, c->rect.left, c->rect.top, nullptr);
       IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
       Send(k, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags | PRF_NONCLIENT);
-      RestoreDC(dc, s2);
     }
   }
-  RestoreDC(dc, saved);
-  SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
 void PassUiState(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

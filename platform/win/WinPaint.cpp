@@ -623,10 +623,11 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* prcScroll, const RECT* prcClip
     HBITMAP bmp = CreateCompatibleBitmap(dc, w, hgt);
     HGDIOBJ old = SelectObject(mem, bmp);
     BitBlt(mem, 0, 0, w, hgt, dc, area.left, area.top, SRCCOPY);
-    int saved = SaveDC(dc);
-    IntersectClipRect(dc, cr.left, cr.top, cr.right, cr.bottom);
-    BitBlt(dc, area.left + dx, area.top + dy, w, hgt, mem, 0, 0, SRCCOPY);
-    RestoreDC(dc, saved);
+    {
+      DCStateSaver saved(dc);
+      IntersectClipRect(dc, cr.left, cr.top, cr.right, cr.bottom);
+      BitBlt(dc, area.left + dx, area.top + dy, w, hgt, mem, 0, 0, SRCCOPY);
+    }
     SelectObject(mem, old);
     DeleteObject(bmp);
     DeleteDC(mem);

@@ -182,6 +182,36 @@ TEST(GdiRaster, StretchBltHalftoneAveragesAndMirrorsWithNegativeWidth) {
   EXPECT_EQ(wide.At(3, 0), RGB(0, 0, 0));
 }
 
+// A shrink of two source pixels onto one, in each stretch mode: the mean,
+// the AND that keeps black, the OR that keeps white, or one sample. The
+// second row mirrors the destination, which swaps the two results.
+TEST(GdiRaster, StretchBltShrinksAsTheStretchModeSays) {
+  struct Case {
+    int mode;
+    COLORREF left, right;  // of the 2x1 destination, from source pairs (a, b) and (c, d)
+  } cases[] = {
+      {HALFTONE, RGB(0x48, 0x28, 0x48), RGB(0x90, 0x90, 0x48)},
+      {BLACKONWHITE, RGB(0x00, 0x00, 0x00), RGB(0x30, 0x30, 0x00)},
+      {WHITEONBLACK, RGB(0x90, 0x50, 0x90), RGB(0xF0, 0xF0, 0x90)},
+      {COLORONCOLOR, RGB(0x80, 0x40, 0x10), RGB(0xF0, 0xF0, 0x00)},
+  };
+  TestSurface src(4, 1);
+  SetPixel(src.dc, 0, 0, RGB(0x10, 0x10, 0x80));
+  SetPixel(src.dc, 1, 0, RGB(0x80, 0x40, 0x10));
+  SetPixel(src.dc, 2, 0, RGB(0x30, 0x30, 0x90));
+  SetPixel(src.dc, 3, 0, RGB(0xF0, 0xF0, 0x00));
+  for (const Case& c : cases) {
+    TestSurface dst(2, 2);
+    SetStretchBltMode(dst.dc, c.mode);
+    ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 4, 1, SRCCOPY));
+    ASSERT_TRUE(StretchBlt(dst.dc, 1, 1, -2, 1, src.dc, 0, 0, 4, 1, SRCCOPY));
+    EXPECT_EQ(dst.At(0, 0), c.left) << c.mode;
+    EXPECT_EQ(dst.At(1, 0), c.right) << c.mode;
+    EXPECT_EQ(dst.At(0, 1), c.right) << c.mode;
+    EXPECT_EQ(dst.At(1, 1), c.left) << c.mode;
+  }
+}
+
 TEST(GdiRaster, AlphaBlendOfAPremultipliedHalfPixel) {
   TestSurface dst(2, 1);
   TestSurface src(1, 1);
