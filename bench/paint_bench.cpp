@@ -17,6 +17,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/ImageList.h"
+#include "tests/platform/win/GdiTestSurface.h"
 
 namespace {
 
@@ -38,15 +39,8 @@ double BestMs(int rounds, F&& f) {
 
 HIMAGELIST MakeIcons() {
   HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32, 4, 4);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = 64;
-  bi.bmiHeader.biHeight = -16;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP strip = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  auto* px = static_cast<uint32_t*>(bits);
+  uint32_t* px = nullptr;
+  HBITMAP strip = CreateTopDownDib32(64, 16, &px);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 64; ++x) {
       int cx = x % 16 - 8, cy = y - 8;
@@ -64,14 +58,7 @@ HIMAGELIST MakeIcons() {
 
 int main() {
   TUnitsScope units;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = kWidth;
-  bi.bmiHeader.biHeight = -kHeight;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP surface = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP surface = CreateTopDownDib32(kWidth, kHeight);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ oldBmp = SelectObject(dc, surface);
   HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
@@ -133,10 +120,7 @@ int main() {
     FillRect(dc, &rest, window);
   };
   // The lazy tree's way: each row into a row bitmap, then blitted.
-  BITMAPINFO rbi = bi;
-  rbi.bmiHeader.biHeight = -kRowHeight;
-  void* rowBits = nullptr;
-  HBITMAP rowBmp = CreateDIBSection(nullptr, &rbi, DIB_RGB_COLORS, &rowBits, nullptr, 0);
+  HBITMAP rowBmp = CreateTopDownDib32(kWidth, kRowHeight);
   HDC rowDC = CreateCompatibleDC(dc);
   HGDIOBJ oldRow = SelectObject(rowDC, rowBmp);
   auto paintBuffered = [&] {

@@ -19,6 +19,7 @@
 #include "platform/win/Png.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/WinUser.h"
+#include "tests/platform/win/GdiTestSurface.h"
 
 namespace {
 
@@ -121,14 +122,8 @@ bool SaveScreen(TDisplay* display, const char* path) {
   std::vector<uint32_t> px;
   int w = 0, h = 0;
   if (!x11->CaptureScreen(px, w, h)) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  uint32_t* bits = nullptr;
+  HBITMAP bmp = CreateTopDownDib32(w, h, &bits);
   if (!bmp) return false;
   std::memcpy(bits, px.data(), px.size() * 4);
   bool ok = SavePng(bmp, file) != FALSE;

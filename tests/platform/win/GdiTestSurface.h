@@ -1,10 +1,27 @@
 #pragma once
 // A 32-bit top-down DIB section selected into a memory DC, with direct
-// access to its pixels, for the painting tests.
+// access to its pixels, for the painting tests (the paint benchmark and the
+// window demo make their surfaces with CreateTopDownDib32 too).
 #include <cstdint>
 #include <string>
 
 #include "platform/win/Gdi.h"
+
+// A 32-bit top-down DIB section of `width` by `height` pixels, made for `dc`
+// (null: the screen); `pixels`, when given, receives its bits, row after row
+// from the top. Null when the section cannot be made.
+inline HBITMAP CreateTopDownDib32(int width, int height, uint32_t** pixels = nullptr, HDC dc = nullptr) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (pixels) *pixels = static_cast<uint32_t*>(bits);
+  return dib;
+}
 
 struct TestSurface {
   HDC dc = nullptr;
@@ -14,15 +31,7 @@ struct TestSurface {
   int w = 0, h = 0;
 
   TestSurface(int width, int height, COLORREF fill = RGB(255, 255, 255)) : w(width), h(height) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* p = nullptr;
-    bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = static_cast<uint32_t*>(p);
+    bmp = CreateTopDownDib32(w, h, &bits);
     dc = CreateCompatibleDC(nullptr);
     old = SelectObject(dc, bmp);
     Fill(fill);

@@ -15,14 +15,7 @@ namespace {
 // A 32-bit DDB of w by h filled with one colour, the top-left pixel magenta.
 HBITMAP Picture(int w, int h, COLORREF fill, COLORREF corner = RGB(255, 0, 255)) {
   HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP b = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP b = CreateTopDownDib32(w, h, nullptr, dc);
   HGDIOBJ old = SelectObject(dc, b);
   HBRUSH br = CreateSolidBrush(fill);
   RECT r{0, 0, w, h};
