@@ -441,6 +441,18 @@ void TComponent::SetDesigning(bool value, bool setChildren) {
 void TComponent::Updating() { FComponentState.Include(csUpdating); }
 void TComponent::Updated() { FComponentState.Exclude(csUpdating); }
 
+bool TComponent::ExecuteAction(TBasicAction* action) {
+  if (!action || !action->HandlesTarget(this)) return false;
+  action->ExecuteTarget(this);
+  return true;
+}
+
+bool TComponent::UpdateAction(TBasicAction* action) {
+  if (!action || !action->HandlesTarget(this)) return false;
+  action->UpdateTarget(this);
+  return true;
+}
+
 String TComponent::GetNamePath() { return FName; }
 
 HRESULT TComponent::QueryInterface(const TGUID& iid, void** obj) {
@@ -453,4 +465,110 @@ bool TComponent::GetInterface(const TGUID& iid, void** obj) {
   if (iid != IInterface::IID) return false;
   *obj = static_cast<IInterface*>(this);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+TBasicActionLink::~TBasicActionLink() {
+  if (FAlive) *FAlive = false;
+  if (FAction) FAction->UnRegisterChanges(this);
+}
+
+void TBasicActionLink::AfterConstruction() {
+  TObject::AfterConstruction();
+  AssignClient(FPendingClient);
+}
+
+bool TBasicActionLink::Execute(TComponent* actionComponent) {
+  if (!FAction) return false;
+  TBasicAction* action = FAction;
+  action->SetActionComponent(actionComponent);
+  // The handler may free the client and so this link, or the action: only
+  // what is still there afterwards forgets the component.
+  bool alive = true;
+  bool* outer = FAlive;
+  FAlive = &alive;
+  TScopeExit reset([&] {
+    if (!alive) {
+      if (outer) *outer = false;  // an outer run of the same link must not touch it either
+      return;
+    }
+    FAlive = outer;
+    if (FAction == action) action->SetActionComponent(nullptr);
+  });
+  return action->Execute();
+}
+
+bool TBasicActionLink::Update() { return FAction && FAction->Update(); }
+
+void TBasicActionLink::SetAction(TBasicAction* value) {
+  if (value == FAction) return;
+  if (FAction) FAction->UnRegisterChanges(this);
+  FAction = value;
+  if (value) value->RegisterChanges(this);
+}
+
+void TBasicActionLink::Change() {
+  if (OnChange) OnChange(FAction);
+}
+
+TBasicAction::~TBasicAction() {
+  while (!FClients.empty()) UnRegisterChanges(FClients.back());
+}
+
+bool TBasicAction::Execute() {
+  if (!FOnExecute || Suspended()) return false;
+  // A copy: the handler may free the action, and with it FOnExecute.
+  const TNotifyEvent handler = FOnExecute;
+  handler(this);
+  return true;
+}
+
+bool TBasicAction::Update() {
+  if (!OnUpdate) return false;
+  const TNotifyEvent handler = OnUpdate;
+  handler(this);
+  return true;
+}
+
+void TBasicAction::RegisterChanges(TBasicActionLink* value) {
+  if (!value) return;
+  value->FAction = this;
+  if (std::find(FClients.begin(), FClients.end(), value) == FClients.end()) FClients.push_back(value);
+}
+
+void TBasicAction::UnRegisterChanges(TBasicActionLink* value) {
+  auto it = std::find(FClients.begin(), FClients.end(), value);
+  if (it == FClients.end()) return;
+  value->FAction = nullptr;
+  FClients.erase(it);
+}
+
+void TBasicAction::SetActionComponent(TComponent* value) {
+  if (value == FActionComponent) return;
+  if (FActionComponent) FActionComponent->RemoveFreeNotification(this);
+  FActionComponent = value;
+  if (value) value->FreeNotification(this);
+}
+
+void TBasicAction::SetOnExecute(const TNotifyEvent& value) {
+  // Iterating a copy: a link's client may drop its link on the way.
+  const std::vector<TBasicActionLink*> clients = FClients;
+  for (TBasicActionLink* link : clients)
+    if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->SetOnExecute(value);
+  FOnExecute = value;
+  Change();
+}
+
+void TBasicAction::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FActionComponent) FActionComponent = nullptr;
+}
+
+void TBasicAction::Change() {
+  if (OnChange) OnChange(this);
+  const std::vector<TBasicActionLink*> clients = FClients;
+  for (TBasicActionLink* link : clients)
+    if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
 }

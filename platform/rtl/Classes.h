@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/rtl/Events.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Forward.h"
 #include "platform/rtl/Interfaces.h"
@@ -267,6 +268,10 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
   void SetDesigning(bool value, bool setChildren = true);
   virtual void Updating();
   virtual void Updated();
+  // Offers an action to this component as its target: true when the action
+  // handles it (and has then run on it, or updated itself from it).
+  virtual bool ExecuteAction(TBasicAction* action);
+  virtual bool UpdateAction(TBasicAction* action);
 
   String GetNamePath() override;
 
@@ -294,6 +299,92 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;
+};
+
+// ---------------------------------------------------------------------------
+// Actions: the command objects that menus, buttons and tool bars share
+
+// What ties a client (a control, a menu item) to an action: the action
+// tells its links of every change, and the client runs the action through
+// its link. Made by NewObject<TFooLink>(client); the client is handed to
+// AssignClient once the link is whole, so that a subclass takes it.
+class TBasicActionLink : public TObject {
+  QM_CLASS(TBasicActionLink, TObject)
+ public:
+  explicit TBasicActionLink(TObject* client) : FPendingClient(client) {}
+  TBasicActionLink(const TBasicActionLink&) = delete;
+  TBasicActionLink& operator=(const TBasicActionLink&) = delete;
+  // Leaves the action's list of links.
+  ~TBasicActionLink() override;
+  void AfterConstruction() override;
+
+  // Runs the action with `actionComponent` as its ActionComponent for the
+  // time of the call; false when there is no action or it did nothing.
+  virtual bool Execute(TComponent* actionComponent = nullptr);
+  virtual bool Update();
+  TBasicAction* Action() const { return FAction; }
+  virtual void SetAction(TBasicAction* value);
+  // Told (with the action as sender) whenever the action changes.
+  TNotifyEvent OnChange;
+
+ protected:
+  friend class TBasicAction;
+  virtual void AssignClient(TObject* client) { (void)client; }
+  virtual void Change();
+  virtual bool IsOnExecuteLinked() { return true; }
+  virtual void SetOnExecute(const TNotifyEvent& value) { (void)value; }
+  TBasicAction* FAction = nullptr;
+
+ private:
+  TObject* FPendingClient;
+  bool* FAlive = nullptr;  // set while Execute runs, cleared if the link goes
+};
+
+// A command: OnExecute runs it, OnUpdate refreshes its state. Targets (the
+// focused control, a form) can take an action over through HandlesTarget,
+// which is how the standard actions find what they work on.
+class TBasicAction : public TComponent {
+  QM_CLASS(TBasicAction, TComponent)
+ public:
+  explicit TBasicAction(TComponent* owner) : TComponent(owner) {}
+  // Forgets every link, so that no client keeps a dangling action.
+  ~TBasicAction() override;
+
+  virtual bool HandlesTarget(TObject* target) { (void)target; return false; }
+  virtual void UpdateTarget(TObject* target) { (void)target; }
+  virtual void ExecuteTarget(TObject* target) { (void)target; }
+  // Runs OnExecute; false when there is none or the action is suspended.
+  virtual bool Execute();
+  // Runs OnUpdate; false when there is none.
+  virtual bool Update();
+  virtual bool Suspended() { return false; }
+
+  void RegisterChanges(TBasicActionLink* value);
+  void UnRegisterChanges(TBasicActionLink* value);
+  int ClientCount() const { return static_cast<int>(FClients.size()); }
+  TBasicActionLink* Clients(int index) const { return FClients[static_cast<size_t>(index)]; }
+
+  // The component that runs the action now (a button, a menu item); nil
+  // outside a run.
+  TComponent* ActionComponent() const { return FActionComponent; }
+  void SetActionComponent(TComponent* value);
+
+  const TNotifyEvent& OnExecute() const { return FOnExecute; }
+  // Tells the links first, so that clients showing the old handler follow.
+  void SetOnExecute(const TNotifyEvent& value);
+  TNotifyEvent OnUpdate;
+  TNotifyEvent OnChange;
+
+  void Notification(TComponent* component, TOperation operation) override;
+
+ protected:
+  // Tells OnChange and every link.
+  virtual void Change();
+  std::vector<TBasicActionLink*> FClients;
+
+ private:
+  TNotifyEvent FOnExecute;
+  TComponent* FActionComponent = nullptr;
 };
 
 // Whether s is a Pascal identifier: a letter or "_", then letters, digits

@@ -24,6 +24,8 @@ class TWriter;
 class TCollection;
 class TCollectionItem;
 class TOwnedCollection;
+class TBasicAction;
+class TBasicActionLink;
 
 // Strings, encodings, streams
 class TStrings;

@@ -1,6 +1,7 @@
 // The class library's units in their start-up order.
 
 #include "platform/rtl/Startup.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
@@ -11,4 +12,5 @@ void RegisterUnits_vcl() {
   RegisterUnit("vcl.PngImage", InitializePngImageUnit, FinalizePngImageUnit);
   RegisterUnit("vcl.Jpeg", InitializeJpegUnit, FinalizeJpegUnit);
   RegisterUnit("vcl.Forms", InitializeFormsUnit, FinalizeFormsUnit);
+  RegisterUnit("vcl.ActnList", InitializeActnListUnit, FinalizeActnListUnit);
 }
