@@ -16,6 +16,7 @@
 
 class TCustomActionList;
 class TCustomAction;
+class TControl;
 struct TMessage;
 
 // A key with its modifiers, as menus and actions store it: the virtual key
@@ -272,6 +273,33 @@ class TActionLink : public TBasicActionLink {
  protected:
   // The action as a TCustomAction, nil when it is none.
   TCustomAction* CustomAction() const;
+};
+
+// The link of a control: the control follows its action's caption,
+// enabled state, hint, visibility and help while it shows the action's
+// value; one given a value of its own keeps it. A click runs the action
+// through the link (see TControl::Click), so the control's OnClick is never
+// overwritten.
+class TControlActionLink : public TActionLink {
+  QM_CLASS(TControlActionLink, TActionLink)
+ public:
+  explicit TControlActionLink(TObject* client) : TActionLink(client) {}
+  bool IsCaptionLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsHelpLinked() override;
+  bool IsHintLinked() override;
+  bool IsVisibleLinked() override;
+  void SetCaption(const String& value) override;
+  void SetEnabled(bool value) override;
+  void SetHelpContext(Integer value) override;
+  void SetHelpKeyword(const String& value) override;
+  void SetHint(const String& value) override;
+  void SetVisible(bool value) override;
+
+ protected:
+  void AssignClient(TObject* client) override;
+  bool IsOnExecuteLinked() override { return false; }
+  TControl* FClient = nullptr;
 };
 
 // Makes the action classes known to form files.

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Format.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Gdi.h"
@@ -108,6 +109,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 }
 
 TControl::~TControl() {
+  FreeObject(FActionLink);
   FreeObject(FConstraints);
   FreeObject(FFont);
 }
@@ -344,7 +346,11 @@ void TControl::MouseMove(TShiftState shift, Integer x, Integer y) {
   if (OnMouseMove) OnMouseMove(this, shift, x, y);
 }
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  // A handler of the control's own wins over its action.
+  if (OnClick)
+    OnClick(this);
+  else if (FActionLink)
+    FActionLink->Execute(this);
 }
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);

@@ -20,6 +20,8 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TDragObject;
+class TBasicAction;
+class TControlActionLink;
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -324,6 +326,13 @@ class TControl : public TComponent {
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* value);
   Integer HelpContext() const { return FHelpContext; }
+  // The action the control shows (caption, enabled state, hint,
+  // visibility) and runs when clicked without an OnClick of its own; nil
+  // for none, and nil again once the action goes.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* value);
+  // Asks the action to update itself (the idle-time update).
+  void InitiateAction();
   void SetHelpContext(Integer value) { FHelpContext = value; }
   const String& HelpKeyword() const { return FHelpKeyword; }
   void SetHelpKeyword(const String& value) { FHelpKeyword = value; }
@@ -431,6 +440,11 @@ class TControl : public TComponent {
   virtual TColor ParentColorValue();
   // The window the control's painting and mouse go through.
   virtual HWND GetDeviceContextWindow();
+  TControlActionLink* ActionLink() const { return FActionLink; }
+  // Takes the action's properties; with checkDefaults only those the
+  // control still has at their defaults.
+  virtual void ActionChange(TObject* sender, bool checkDefaults);
+  virtual TControlActionLink* CreateActionLink();
 
   TControlStyle FControlStyle;
   TControlState FControlState;
@@ -470,6 +484,7 @@ class TControl : public TComponent {
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
   TCursor FDragCursor = crDrag;
+  TControlActionLink* FActionLink = nullptr;
 
   // What the form files read and write.
   String StoredCaption() const { return const_cast<TControl*>(this)->GetText(); }
@@ -485,6 +500,7 @@ class TControl : public TComponent {
     d.Property(u"Top", &TControl::Top, &TControl::SetTop);
     d.Property(u"Width", &TControl::Width, &TControl::SetWidth);
     d.Property(u"Height", &TControl::Height, &TControl::SetHeight);
+    d.Property(u"Action", &TControl::Action, &TControl::SetAction);
     d.Property(u"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
     d.Property(u"Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
     d.Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(0);

@@ -1011,6 +1011,8 @@ bool TWinControl::DoKeyPress(TMessage& message) {
 
 void TWinControl::CNKeyDown(TMessage& message) {
   message.Result = 1;
+  // A shortcut of the form goes before the control's own use of the key.
+  if (TCustomForm* form = ::GetParentForm(this); form && form->IsShortCut(message)) return;
   if (Perform(CM_CHILDKEY, message.WParam, this) != 0) return;
   LRESULT mask = 0;
   switch (message.WParam) {

@@ -385,6 +385,10 @@ void TCustomForm::WndProc(TMessage& message) {
     case CM_DIALOGKEY:
       CMDialogKeyForm(message);
       return;
+    case CM_ACTIONEXECUTE:
+    case CM_ACTIONUPDATE:
+      CMActionDispatch(message);
+      return;
     case WM_ACTIVATE:
       WMActivate(message);
       return;
@@ -517,20 +521,6 @@ TModalResult TCustomForm::ShowModal() {
   }
   restore();
   return FModalResult;
-}
-
-void TCustomForm::UpdateActions() {
-  // Each visible control asks its action (once actions exist) whether it is
-  // still enabled, checked, ...
-  std::vector<TControl*> stack{this};
-  while (!stack.empty()) {
-    TControl* c = stack.back();
-    stack.pop_back();
-    if (!c->Visible()) continue;
-    c->Perform(CM_ACTIONUPDATE, 0, 0);
-    if (auto* w = dynamic_cast<TWinControl*>(c))
-      for (Integer i = 0; i < w->ControlCount(); ++i) stack.push_back(w->Controls(i));
-  }
 }
 
 // ---------------------------------------------------------------------------

@@ -125,8 +125,13 @@ class TCustomForm : public TCustomControl {
   void Hide() { SetVisible(false); }
   void SetFocus() override;
   bool CanFocus() override { return FVisible && FEnabled; }
-  // Runs every control's action update; the application calls it when idle.
+  // Updates the actions of the form's action lists and of its visible
+  // controls; the application calls it when idle.
   virtual void UpdateActions();
+  // A key message (WParam the key, LParam its key data) that may be a
+  // shortcut: the form's action lists (and those of what it owns) look for
+  // an enabled action with it. True when one ran.
+  virtual bool IsShortCut(TMessage& message);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -161,6 +166,8 @@ class TCustomForm : public TCustomControl {
  private:
   void CMShowingChanged(TMessage& message);
   void CMDialogKeyForm(TMessage& message);
+  // CM_ACTIONEXECUTE / CM_ACTIONUPDATE: finds a target for the action.
+  void CMActionDispatch(TMessage& message);
   void WMActivate(TMessage& message);
   void PlaceOnShow();
   void SetWindowFocus();

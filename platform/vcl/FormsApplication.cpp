@@ -110,6 +110,17 @@ LRESULT TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
           return 0;
         }
         break;
+      case CM_ACTIONEXECUTE:
+      case CM_ACTIONUPDATE: {
+        // An action no list or handler took: the active form's targets, then
+        // the main form's.
+        TCustomForm* form = gScreen ? gScreen->ActiveForm() : nullptr;
+        if (form && SendMessage(form->Handle(), msg, wParam, lParam) == 1) return 1;
+        TCustomForm* main = app->FMainForm;
+        if (main && main != form && main->HandleAllocated() && SendMessage(main->Handle(), msg, wParam, lParam) == 1)
+          return 1;
+        return 0;
+      }
       case WM_ACTIVATEAPP:
         if (wParam) {
           if (app->OnActivate) app->OnActivate(app);

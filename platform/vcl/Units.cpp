@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
+#include "platform/vcl/StdActns.h"
 #include "platform/vcl/PngImage.h"
 
 void RegisterUnits_vcl() {
@@ -13,4 +14,5 @@ void RegisterUnits_vcl() {
   RegisterUnit("vcl.Jpeg", InitializeJpegUnit, FinalizeJpegUnit);
   RegisterUnit("vcl.Forms", InitializeFormsUnit, FinalizeFormsUnit);
   RegisterUnit("vcl.ActnList", InitializeActnListUnit, FinalizeActnListUnit);
+  RegisterUnit("vcl.StdActns", InitializeStdActnsUnit, FinalizeStdActnsUnit);
 }

@@ -1,0 +1,384 @@
+// Actions on forms of the headless display: shortcuts typed on the
+// keyboard, controls that follow and run their action, the idle-time
+// update, the standard edit actions on an edit window, and an action list
+// read from form text.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdActns.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/WinEdit.h"
+#include "platform/win/WinTestInput.h"
+
+namespace {
+
+// A focusable control that notes the keys it gets.
+class TKeyBox : public TCustomControl {
+  QM_CLASS(TKeyBox, TCustomControl)
+ public:
+  explicit TKeyBox(TComponent* owner) : TCustomControl(owner) {
+    SetTabStop(true);
+    SetBounds(10, 10, 60, 20);
+  }
+  std::vector<Word> Keys;
+
+ protected:
+  void KeyDown(Word& key, TShiftState shift) override {
+    Keys.push_back(key);
+    TCustomControl::KeyDown(key, shift);
+  }
+};
+
+// A clickable control that shows its caption.
+class TClickBox : public TGraphicControl {
+  QM_CLASS(TClickBox, TGraphicControl)
+ public:
+  explicit TClickBox(TComponent* owner) : TGraphicControl(owner) { SetBounds(100, 10, 60, 20); }
+};
+
+class TActionsFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+    Form->SetBounds(100, 100, 320, 200);
+    List = NewObject<TActionList>(Form);
+  }
+  void TearDown() override {
+    Application()->OnIdle = nullptr;
+    FreeObject(Form);
+    TestPumpUntilIdle();
+  }
+  TAction* NewAction(const String& caption, TShortCut shortCut = 0) {
+    TAction* a = NewObject<TAction>(Form);
+    a->SetActionList(List);
+    a->SetCaption(caption);
+    a->SetShortCut(shortCut);
+    return a;
+  }
+  void ShowForm(TWinControl* focus = nullptr) {
+    if (focus) Form->SetActiveControl(focus);
+    Form->Show();
+    SetForegroundWindow(Form->Handle());
+    Pump();
+  }
+  void Pump() { Application()->ProcessMessages(); }
+  // A click on the form, late enough after the last not to make a double
+  // click of the two.
+  void Click(int x, int y) {
+    Clock.Advance(1000);
+    TestClick(Form->Handle(), x, y);
+    Pump();
+  }
+  // One round of the application's idle work: a message posted from the
+  // idle handler keeps the loop from waiting afterwards.
+  void Idle() {
+    Pump();
+    Application()->OnIdle = [this](TObject*, bool&) { PostMessage(Form->Handle(), WM_NULL, 0, 0); };
+    Application()->HandleMessage();
+    Application()->OnIdle = nullptr;
+    Pump();
+  }
+  TTestClock Clock;
+  TForm* Form = nullptr;
+  TActionList* List = nullptr;
+};
+
+TEST_F(TActionsFormTest, F9RunsTheActionAndADisabledActionLeavesTheKeyToTheControl) {
+  TKeyBox* box = NewObject<TKeyBox>(Form);
+  box->SetParent(Form);
+  TAction* scan = NewAction(u"Scan", VK_F9);
+  TAction* stop = NewAction(u"Stop", VK_F2 | 0x4000);
+  int scans = 0, stops = 0;
+  scan->SetOnExecute([&](TObject*) { ++scans; });
+  stop->SetOnExecute([&](TObject*) { ++stops; });
+  bool scanning = false;
+  List->OnUpdate = [&](TBasicAction* action, bool& handled) {
+    if (action == stop) {
+      stop->SetEnabled(scanning);
+      handled = true;
+    }
+  };
+  ShowForm(box);
+
+  TestPressKey(VK_F9);
+  Pump();
+  EXPECT_EQ(scans, 1);
+  EXPECT_TRUE(box->Keys.empty());
+  // Stop is disabled by its update as the shortcut comes: it does not run,
+  // and the control gets the key as any other.
+  TestPressKey(VK_F2, TestCtrl);
+  Pump();
+  EXPECT_EQ(stops, 0);
+  EXPECT_EQ(box->Keys, (std::vector<Word>{VK_CONTROL, VK_F2}));
+  scanning = true;
+  TestPressKey(VK_F2, TestCtrl);
+  Pump();
+  EXPECT_EQ(stops, 1);
+}
+
+TEST_F(TActionsFormTest, AControlFollowsItsActionAndAClickRunsIt) {
+  TAction* scan = NewAction(u"&Scan");
+  scan->SetHint(u"Scan the units");
+  std::vector<std::string> log;
+  scan->SetOnExecute([&](TObject* sender) {
+    log.push_back("scan from " + std::string(static_cast<TAction*>(sender)->ActionComponent() ? "box" : "nil"));
+  });
+  TClickBox* box = NewObject<TClickBox>(Form);
+  box->SetParent(Form);
+  box->SetAction(scan);
+  EXPECT_EQ(box->Caption(), u"&Scan");
+  EXPECT_EQ(box->Hint(), u"Scan the units");
+  EXPECT_EQ(box->Action(), scan);
+  ShowForm();
+
+  Click(110, 15);
+  EXPECT_EQ(log, (std::vector<std::string>{"scan from box"}));
+  // The list's handler takes the run over when it says Handled.
+  List->OnExecute = [&](TBasicAction*, bool& handled) {
+    log.push_back("list");
+    handled = true;
+  };
+  Click(110, 15);
+  EXPECT_EQ(log, (std::vector<std::string>{"scan from box", "list"}));
+  List->OnExecute = nullptr;
+
+  scan->SetCaption(u"Rescan");
+  scan->SetVisible(false);
+  EXPECT_EQ(box->Caption(), u"Rescan");
+  EXPECT_FALSE(box->Visible());
+  scan->SetVisible(true);
+  EXPECT_TRUE(box->Visible());
+  // A caption of the control's own stays; its own OnClick wins over the
+  // action.
+  box->SetCaption(u"Mine");
+  scan->SetCaption(u"Scan");
+  EXPECT_EQ(box->Caption(), u"Mine");
+  box->OnClick = [&](TObject*) { log.push_back("own"); };
+  Click(110, 15);
+  EXPECT_EQ(log.back(), "own");
+
+  // The action goes: the control forgets it and clicks do nothing more.
+  box->OnClick = nullptr;
+  FreeObject(scan);
+  EXPECT_EQ(box->Action(), nullptr);
+  log.clear();
+  Click(110, 15);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TActionsFormTest, TheIdleUpdateEnablesAndDisablesTheLinkedControls) {
+  TAction* rename = NewAction(u"Rename");
+  rename->SetOnExecute([](TObject*) {});
+  bool busy = true;
+  int updates = 0;
+  rename->OnUpdate = [&](TObject*) {
+    ++updates;
+    rename->SetEnabled(!busy);
+  };
+  // Not in any list, linked to a control only: the control's update
+  // reaches it.
+  TAction* loose = NewObject<TAction>(Form);
+  loose->SetOnExecute([](TObject*) {});
+  int looseUpdates = 0;
+  loose->OnUpdate = [&](TObject*) { ++looseUpdates; };
+  // In the list and with no handler at all: it disables itself.
+  TAction* idle = NewAction(u"Nothing");
+
+  TClickBox* a = NewObject<TClickBox>(Form);
+  a->SetParent(Form);
+  a->SetAction(rename);
+  TClickBox* b = NewObject<TClickBox>(Form);
+  b->SetParent(Form);
+  b->SetAction(loose);
+  ShowForm();
+
+  Idle();
+  EXPECT_FALSE(a->Enabled());
+  EXPECT_FALSE(idle->Enabled());
+  EXPECT_EQ(looseUpdates, 1);
+  // Each action is updated once a round, although the control shows it too.
+  EXPECT_EQ(updates, 1);
+  busy = false;
+  Idle();
+  EXPECT_TRUE(a->Enabled());
+  // A hidden form is not updated.
+  Form->Hide();
+  busy = true;
+  Idle();
+  EXPECT_TRUE(a->Enabled());
+}
+
+class TEditActionsTest : public TActionsFormTest {
+ protected:
+  void SetUp() override {
+    TActionsFormTest::SetUp();
+    Form->HandleNeeded();
+    Edit = CreateWindowEx(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 22,
+                          Form->Handle(), nullptr, nullptr, nullptr);
+    Other = NewObject<TKeyBox>(Form);
+    Other->SetParent(Form);
+    Other->SetTop(60);
+    for (TEditAction* a : std::initializer_list<TEditAction*>{
+             SelectAll = NewObject<TEditSelectAll>(Form), Copy = NewObject<TEditCopy>(Form),
+             Cut = NewObject<TEditCut>(Form), Paste = NewObject<TEditPaste>(Form), Delete = NewObject<TEditDelete>(Form)})
+      a->SetActionList(List);
+    ShowForm();
+    ::SetFocus(Edit);
+    Pump();
+  }
+  String EditText() {
+    String s(static_cast<size_t>(GetWindowTextLength(Edit)) + 1, u'\0');
+    s.resize(static_cast<size_t>(GetWindowText(Edit, s.data(), static_cast<int>(s.size()))));
+    return s;
+  }
+  std::vector<bool> Enabled() {
+    Idle();
+    return {SelectAll->Enabled(), Copy->Enabled(), Cut->Enabled(), Paste->Enabled(), Delete->Enabled()};
+  }
+  HWND Edit = nullptr;
+  TKeyBox* Other = nullptr;
+  TEditAction *SelectAll = nullptr, *Copy = nullptr, *Cut = nullptr, *Paste = nullptr, *Delete = nullptr;
+};
+
+TEST_F(TEditActionsTest, TheyWorkOnTheFocusedEditWindowAndEnableByWhatItCanDo) {
+  Clipboard()->Clear();
+  //                                           all    copy   cut    paste  delete
+  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false, false}));
+  TestTypeText(u"hello world");
+  Pump();
+  EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, false, false, false}));
+
+  EXPECT_TRUE(SelectAll->Execute());
+  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, false, true}));
+  EXPECT_TRUE(Copy->Execute());
+  EXPECT_EQ(Clipboard()->AsText(), u"hello world");
+  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true, true}));
+
+  SendMessage(Edit, EM_SETSEL, 0, 6);
+  EXPECT_TRUE(Cut->Execute());
+  EXPECT_EQ(EditText(), u"world");
+  EXPECT_EQ(Clipboard()->AsText(), u"hello ");
+  SendMessage(Edit, EM_SETSEL, 5, 5);
+  EXPECT_TRUE(Paste->Execute());
+  EXPECT_EQ(EditText(), u"worldhello ");
+  SendMessage(Edit, EM_SETSEL, 0, 5);
+  EXPECT_TRUE(Delete->Execute());
+  EXPECT_EQ(EditText(), u"hello ");
+
+  // Read-only: only what leaves the text alone.
+  SendMessage(Edit, EM_SETREADONLY, TRUE, 0);
+  SendMessage(Edit, EM_SETSEL, 0, -1);
+  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_FALSE(Cut->Execute());
+  EXPECT_EQ(EditText(), u"hello ");
+
+  // With the focus on a control that is no edit, none of them applies.
+  Form->SetActiveControl(Other);
+  Other->SetFocus();
+  Pump();
+  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false, false}));
+  EXPECT_FALSE(SelectAll->Execute());
+}
+
+TEST_F(TEditActionsTest, AnActionBoundToOneControlLeavesOtherEditsAlone) {
+  TestTypeText(u"abc");
+  Pump();
+  SelectAll->SetControl(Other);
+  EXPECT_FALSE(SelectAll->Execute());
+  DWORD start = 1, end = 1;
+  SendMessage(Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, end);
+  // The control goes: the action is free again.
+  FreeObject(Other);
+  EXPECT_EQ(SelectAll->Control(), nullptr);
+  EXPECT_TRUE(SelectAll->Execute());
+  SendMessage(Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(end - start, 3u);
+}
+
+class TActionForm : public TForm {
+  QM_CLASS(TActionForm, TForm)
+ public:
+  explicit TActionForm(TComponent* owner) : TForm(owner) {}
+};
+
+TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
+  RegisterClasses({TActionForm::StaticClass(), TClickBox::StaticClass()});
+  const char* text =
+      "object F: TActionForm\n"
+      "  object Box: TClickBox\n"
+      "    Action = actScan\n"
+      "  end\n"
+      "  object Actions: TActionList\n"
+      "    object actScan: TAction\n"
+      "      Caption = 'Scan'\n"
+      "      Category = 'Scan'\n"
+      "      ShortCut = 120\n"
+      "      Hint = 'Scan the units'\n"
+      "    end\n"
+      "    object actStop: TAction\n"
+      "      Caption = 'Stop'\n"
+      "      Enabled = False\n"
+      "      ShortCut = 16497\n"
+      "      Visible = False\n"
+      "      ImageIndex = 3\n"
+      "    end\n"
+      "    object actAll: TEditSelectAll\n"
+      "      Caption = 'Select &All'\n"
+      "      ShortCut = 16449\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  s->WriteBuffer(text, static_cast<Integer>(std::strlen(text)));
+  s->SetPosition(0);
+  TOwned<TActionForm> f = MakeOwned<TActionForm>(static_cast<TComponent*>(nullptr));
+  ReadComponentFromStream(s.get(), f.get());
+
+  auto* list = dynamic_cast<TActionList*>(f->FindComponent(u"Actions"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ActionCount(), 3);
+  auto* scan = dynamic_cast<TAction*>(list->Actions(0));
+  auto* stop = dynamic_cast<TAction*>(list->Actions(1));
+  ASSERT_TRUE(scan && stop);
+  EXPECT_EQ(scan->Name(), u"actScan");
+  EXPECT_EQ(scan->Owner(), f.get());
+  EXPECT_EQ(scan->ShortCut(), VK_F9);
+  EXPECT_EQ(scan->Category(), u"Scan");
+  EXPECT_EQ(stop->ShortCut(), VK_F2 | 0x4000);
+  EXPECT_FALSE(stop->Enabled());
+  EXPECT_FALSE(stop->Visible());
+  EXPECT_EQ(stop->ImageIndex(), 3);
+  EXPECT_NE(dynamic_cast<TEditSelectAll*>(list->Actions(2)), nullptr);
+  auto* box = dynamic_cast<TClickBox*>(f->FindComponent(u"Box"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Action(), scan);
+  EXPECT_EQ(box->Caption(), u"Scan");
+  EXPECT_EQ(box->Hint(), u"Scan the units");
+
+  // Written back, the actions stand under their list again.
+  TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
+  {
+    TOwned<TWriter> writer = MakeOwned<TWriter>(bin.get());
+    writer->WriteRootComponent(f.get());
+  }
+  bin->SetPosition(0);
+  TOwned<TMemoryStream> out = MakeOwned<TMemoryStream>();
+  ObjectBinaryToText(bin.get(), out.get());
+  const std::string written(static_cast<const char*>(out->Memory()), static_cast<size_t>(out->Size()));
+  const size_t listAt = written.find("object Actions: TActionList"), scanAt = written.find("object actScan: TAction");
+  EXPECT_TRUE(listAt != std::string::npos && scanAt != std::string::npos && listAt < scanAt) << written;
+  EXPECT_NE(written.find("Action = actScan"), std::string::npos) << written;
+  UnRegisterClasses({TActionForm::StaticClass(), TClickBox::StaticClass()});
+}
+
+}  // namespace
