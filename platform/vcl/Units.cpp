@@ -1,7 +1,9 @@
 // The class library's units in their start-up order.
 
 #include "platform/rtl/Startup.h"
+#include "platform/vcl/ActnCtrls.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/ActnMenus.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
@@ -15,4 +17,6 @@ void RegisterUnits_vcl() {
   RegisterUnit("vcl.Forms", InitializeFormsUnit, FinalizeFormsUnit);
   RegisterUnit("vcl.ActnList", InitializeActnListUnit, FinalizeActnListUnit);
   RegisterUnit("vcl.StdActns", InitializeStdActnsUnit, FinalizeStdActnsUnit);
+  RegisterUnit("vcl.ActnCtrls", InitializeActnCtrlsUnit, FinalizeActnCtrlsUnit);
+  RegisterUnit("vcl.ActnMenus", InitializeActnMenusUnit, FinalizeActnMenusUnit);
 }

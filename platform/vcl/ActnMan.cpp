@@ -1,0 +1,315 @@
+#include "platform/vcl/ActnMan.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiText.h"
+
+namespace {
+
+// Every client of a collection and, below each, its own items.
+void ForEachClient(TActionClients* clients, const std::function<void(TActionClientItem*)>& visit) {
+  if (!clients) return;
+  for (Integer i = 0; i < clients->Count(); ++i) {
+    TActionClientItem* item = clients->ActionClients(i);
+    visit(item);
+    if (item->HasItems()) ForEachClient(item->Items(), visit);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TActionClientItem
+
+TActionClientItem::~TActionClientItem() {
+  if (FControl) {
+    FControl->SetActionClient(nullptr);
+    FControl = nullptr;
+  }
+  FreeObject(FItems);
+}
+
+void TActionClientItem::SetAction(TContainedAction* value) {
+  if (value == FAction) return;
+  FAction = value;
+  Changed();
+}
+
+String TActionClientItem::Caption() const {
+  if (!FCaption.empty()) return FCaption;
+  if (auto* a = dynamic_cast<TCustomAction*>(FAction)) return a->Caption();
+  return FCaption;
+}
+
+void TActionClientItem::SetCaption(const String& value) {
+  if (value == FCaption) return;
+  FCaption = value;
+  Changed();
+}
+
+void TActionClientItem::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
+  if (FControl) {
+    auto* a = dynamic_cast<TCustomAction*>(FAction);
+    FControl->SetVisible(value && (!a || a->Visible()));
+  }
+}
+
+TActionClients* TActionClientItem::Items() {
+  if (!FItems) FItems = NewObject<TActionClients>(static_cast<TPersistent*>(this));
+  return FItems;
+}
+
+bool TActionClientItem::HasItems() const { return FItems && FItems->Count() > 0; }
+
+TActionManager* TActionClientItem::ActionManager() const {
+  auto* clients = dynamic_cast<TActionClients*>(Collection());
+  if (!clients) return nullptr;
+  if (auto* bar = dynamic_cast<TActionBarItem*>(clients->Owner())) return bar->ActionManager();
+  if (auto* parent = dynamic_cast<TActionClientItem*>(clients->Owner())) return parent->ActionManager();
+  return nullptr;
+}
+
+void TActionClientItem::Changed() { TCollectionItem::Changed(false); }
+
+void TActionClients::Update(TCollectionItem*) {
+  // A change anywhere below a bar makes the bar show its clients anew.
+  if (auto* bar = dynamic_cast<TActionBarItem*>(FOwner)) {
+    if (bar->ActionBar()) bar->ActionBar()->RecreateControls();
+  } else if (auto* parent = dynamic_cast<TActionClientItem*>(FOwner)) {
+    if (auto* above = dynamic_cast<TActionClients*>(parent->Collection())) above->Update(parent);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TActionBarItem, TActionBars
+
+TActionBarItem::~TActionBarItem() {
+  SetActionBar(nullptr);
+  FreeObject(FItems);
+}
+
+void TActionBarItem::SetActionBar(TCustomActionBar* value) {
+  if (value == FActionBar) return;
+  if (FActionBar) FActionBar->SetActionClient(nullptr);
+  FActionBar = value;
+  if (value) value->SetActionClient(this);
+}
+
+TActionClients* TActionBarItem::Items() {
+  if (!FItems) FItems = NewObject<TActionClients>(static_cast<TPersistent*>(this));
+  return FItems;
+}
+
+TActionManager* TActionBarItem::ActionManager() const {
+  auto* bars = dynamic_cast<TActionBars*>(Collection());
+  return bars ? bars->ActionManager() : nullptr;
+}
+
+TActionBars::TActionBars(TActionManager* owner) : TCollection(TActionBarItem::StaticClass()), FManager(owner) {}
+
+TPersistent* TActionBars::GetOwner() { return FManager; }
+
+// ---------------------------------------------------------------------------
+// TActionManager
+
+TActionManager::TActionManager(TComponent* owner) : TCustomActionList(owner) {
+  FActionBars = NewObject<TActionBars>(this);
+}
+
+TActionManager::~TActionManager() { FreeObject(FActionBars); }
+
+TActionClientItem* TActionManager::FindItemByAction(TContainedAction* action) {
+  TActionClientItem* found = nullptr;
+  for (Integer i = 0; i < FActionBars->Count() && !found; ++i)
+    ForEachClient(FActionBars->ActionBars(i)->Items(), [&](TActionClientItem* item) {
+      if (!found && item->Action() == action) found = item;
+    });
+  return found;
+}
+
+void TActionManager::Notification(TComponent* component, TOperation operation) {
+  TCustomActionList::Notification(component, operation);
+  if (operation != opRemove || !FActionBars) return;
+  for (Integer i = 0; i < FActionBars->Count(); ++i) {
+    TActionBarItem* bar = FActionBars->ActionBars(i);
+    if (bar->ActionBar() == component) {
+      // The bar goes on its own; it must not be told anything any more.
+      bar->FActionBar = nullptr;
+      continue;
+    }
+    bool touched = false;
+    ForEachClient(bar->FItems, [&](TActionClientItem* item) {
+      if (item->FAction == component) {
+        item->FAction = nullptr;
+        touched = true;
+      }
+    });
+    if (touched && bar->ActionBar()) bar->ActionBar()->RecreateControls();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TCustomActionControl
+
+TCustomActionControl::TCustomActionControl(TComponent* owner) : TGraphicControl(owner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csOpaque};
+  SetBounds(0, 0, 23, 22);
+}
+
+TCustomActionControl::~TCustomActionControl() {
+  if (FActionClient && FActionClient->FControl == this) FActionClient->FControl = nullptr;
+}
+
+void TCustomActionControl::SetActionClient(TActionClientItem* value) {
+  if (FActionClient && FActionClient->FControl == this) FActionClient->FControl = nullptr;
+  FActionClient = value;
+  if (!value) {
+    SetAction(nullptr);
+    return;
+  }
+  value->FControl = this;
+  SetAction(value->Action());
+  SetCaption(value->Caption());
+  auto* a = dynamic_cast<TCustomAction*>(value->Action());
+  SetVisible(value->Visible() && (!a || a->Visible()));
+}
+
+TCustomActionBar* TCustomActionControl::Bar() const { return dynamic_cast<TCustomActionBar*>(Parent()); }
+
+TCustomImageList* TCustomActionControl::Images() const {
+  TActionManager* m = Bar() ? Bar()->ActionManager() : nullptr;
+  return m ? m->Images() : nullptr;
+}
+
+Integer TCustomActionControl::ImageIndex() const {
+  auto* a = FActionClient ? dynamic_cast<TCustomAction*>(FActionClient->Action()) : nullptr;
+  return a ? a->ImageIndex() : -1;
+}
+
+Integer TCustomActionControl::CalcWidth() {
+  TCanvas* c = Canvas();
+  c->Font()->Assign(Font());
+  const String caption = Caption();
+  // DrawText measures the caption as it is drawn, with "&" marking the
+  // accelerator and taking no room.
+  RECT r{0, 0, 0, 0};
+  if (!caption.empty()) DrawText(c->Handle(), caption.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  Integer w = (r.right - r.left) + 14;
+  if (Images() && ImageIndex() >= 0) w += Images()->Width() + (caption.empty() ? 0 : 4);
+  return std::max<Integer>(w, 23);
+}
+
+void TCustomActionControl::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+    case CM_ENABLEDCHANGED:
+    case CM_TEXTCHANGED:
+      TGraphicControl::WndProc(message);
+      if (message.Msg == CM_MOUSELEAVE) FPressed = false;
+      // A new caption changes the width the bar gives the control.
+      if (message.Msg == CM_TEXTCHANGED && Bar()) Bar()->Realign();
+      Invalidate();
+      return;
+    default:
+      TGraphicControl::WndProc(message);
+  }
+}
+
+void TCustomActionControl::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  if (button == mbLeft && Enabled()) {
+    FPressed = true;
+    Invalidate();
+  }
+  TGraphicControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomActionControl::MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  if (button == mbLeft && FPressed) {
+    FPressed = false;
+    Invalidate();
+  }
+  TGraphicControl::MouseUp(button, shift, x, y);
+}
+
+// ---------------------------------------------------------------------------
+// TCustomActionBar
+
+TCustomActionBar::TCustomActionBar(TComponent* owner) : TCustomControl(owner) {
+  FControlStyle.Include(csAcceptsControls);
+  FColor = clBtnFace;
+  FParentColor = false;
+  SetBounds(0, 0, 150, 26);
+}
+
+TCustomActionBar::~TCustomActionBar() {
+  if (FActionClient) FActionClient->FActionBar = nullptr;
+  FActionClient = nullptr;
+}
+
+TActionManager* TCustomActionBar::ActionManager() const {
+  return FActionClient ? FActionClient->ActionManager() : nullptr;
+}
+
+void TCustomActionBar::SetActionClient(TActionBarItem* value) {
+  FActionClient = value;
+  if (TActionManager* m = ActionManager()) m->FreeNotification(this);
+  RecreateControls();
+}
+
+void TCustomActionBar::ClearControls() {
+  std::vector<TCustomActionControl*> old;
+  old.swap(FItemControls);
+  for (TCustomActionControl* c : old) FreeObject(c);
+}
+
+void TCustomActionBar::RecreateControls() {
+  if (ComponentState().Contains(csDestroying)) return;
+  DisableAlign();
+  ClearControls();
+  if (FActionClient) {
+    TActionClients* items = FActionClient->Items();
+    for (Integer i = 0; i < items->Count(); ++i) {
+      TActionClientItem* item = items->ActionClients(i);
+      TCustomActionControl* c = CreateControl(item);
+      c->SetParent(this);
+      c->SetActionClient(item);
+      FItemControls.push_back(c);
+    }
+  }
+  EnableAlign();
+  Realign();
+  Invalidate();
+}
+
+void TCustomActionBar::AlignControls(TControl* control, TRect& rect) {
+  TCustomControl::AlignControls(control, rect);
+  // The clients stand side by side in their order; a hidden one takes no
+  // room, so the others close up.
+  Integer x = rect.Left + 2;
+  for (TCustomActionControl* c : FItemControls) {
+    if (!c->Visible()) continue;
+    const Integer w = c->CalcWidth();
+    c->SetBounds(x, rect.Top + 2, w, std::max<Integer>(rect.Height() - 4, 0));
+    x += w;
+  }
+}
+
+void TCustomActionBar::Paint() {
+  Canvas()->Brush()->SetColor(Color());
+  Canvas()->FillRect(ClientRect());
+}
+
+void TCustomActionBar::Notification(TComponent* component, TOperation operation) {
+  TCustomControl::Notification(component, operation);
+  if (operation == opRemove && FActionClient && component == FActionClient->ActionManager()) {
+    // The manager frees its bar items, and this bar's with them; that item
+    // forgets the bar as it goes.
+    ClearControls();
+  }
+}

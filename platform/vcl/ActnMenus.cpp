@@ -1,0 +1,96 @@
+#include "platform/vcl/ActnMenus.h"
+
+#include <vector>
+
+#include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiText.h"
+#include "platform/win/WinMenu.h"
+
+namespace {
+
+// Fills a pop-up menu with the visible clients; each command's id is its
+// position in `chosen` plus one.
+void FillMenu(HMENU menu, TActionClients* clients, std::vector<TActionClientItem*>& chosen) {
+  for (Integer i = 0; i < clients->Count(); ++i) {
+    TActionClientItem* item = clients->ActionClients(i);
+    auto* action = dynamic_cast<TCustomAction*>(item->Action());
+    if (action) action->Update();
+    if (!item->Visible() || (action && !action->Visible())) continue;
+    const String caption = item->Caption();
+    if (caption == u"-") {
+      AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    if (item->HasItems()) {
+      HMENU sub = CreatePopupMenu();
+      FillMenu(sub, item->Items(), chosen);
+      AppendMenu(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
+      continue;
+    }
+    chosen.push_back(item);
+    UINT flags = MF_STRING;
+    if (action && !action->Enabled()) flags |= MF_GRAYED;
+    if (action && action->Checked()) flags |= MF_CHECKED;
+    AppendMenu(menu, flags, chosen.size(), caption.c_str());
+  }
+}
+
+}  // namespace
+
+bool TCustomMenuButton::DropDown() {
+  TActionClientItem* client = ActionClient();
+  if (!client || !client->HasItems() || !Parent()) return false;
+  std::vector<TActionClientItem*> chosen;
+  HMENU menu = CreatePopupMenu();
+  FillMenu(menu, client->Items(), chosen);
+  const TPoint below = ClientToScreen(Point(0, Height()));
+  FPressedMenu = true;
+  Invalidate();
+  const UINT id = static_cast<UINT>(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, below.X,
+                                                   below.Y, 0, Parent()->Handle(), nullptr));
+  DestroyMenu(menu);
+  FPressedMenu = false;
+  Invalidate();
+  if (id == 0 || id > chosen.size()) return false;
+  // The menu is closed before the action runs, as a person expects.
+  TContainedAction* action = chosen[id - 1]->Action();
+  return action && action->Execute();
+}
+
+void TCustomMenuButton::Click() {
+  if (ActionClient() && ActionClient()->HasItems())
+    DropDown();
+  else
+    TCustomActionControl::Click();
+}
+
+void TCustomMenuButton::Paint() {
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(r);
+  RECT edge{r.Left, r.Top, r.Right, r.Bottom};
+  if (FPressedMenu)
+    DrawEdge(c->Handle(), &edge, BDR_SUNKENOUTER, BF_RECT);
+  else if (MouseInControl() && Enabled())
+    DrawEdge(c->Handle(), &edge, BDR_RAISEDINNER, BF_RECT);
+  c->Font()->Assign(Font());
+  c->Font()->SetColor(Enabled() ? clMenuText : clGrayText);
+  c->Brush()->SetStyle(bsClear);
+  const String caption = Caption();
+  RECT text{r.Left, r.Top, r.Right, r.Bottom};
+  DrawText(c->Handle(), caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+TCustomActionMainMenuBar::TCustomActionMainMenuBar(TComponent* owner) : TCustomActionBar(owner) {
+  FAlign = alTop;
+  SetHeight(22);
+}
+
+TCustomActionControl* TCustomActionMainMenuBar::CreateControl(TActionClientItem*) {
+  return NewObject<TCustomMenuButton>(static_cast<TComponent*>(this));
+}
+
+void InitializeActnMenusUnit() { RegisterClass(TActionMainMenuBar::StaticClass()); }
+void FinalizeActnMenusUnit() { UnRegisterClass(TActionMainMenuBar::StaticClass()); }
