@@ -211,6 +211,9 @@ void TControl::WndProc(TMessage& message) {
       MouseMove(KeysToShiftState(static_cast<WORD>(message.WParam)), p.X, p.Y);
       break;
     }
+    case WM_CONTEXTMENU:
+      if (vcl_detail::ContextPopup(this, message)) return;
+      break;
     case WM_WINDOWPOSCHANGED:
       // What a graphic control hears after SetBounds: only the size matters.
       if (!dynamic_cast<TWinControl*>(this)) Resize();
@@ -630,6 +633,12 @@ void TControl::SetPopupMenu(TComponent* value) {
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
   FPopupMenu = value;
   if (value) value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  // A menu freed before the control must not be opened by it afterwards.
+  if (operation == opRemove && component == FPopupMenu) FPopupMenu = nullptr;
 }
 
 // --- Painting ----------------------------------------------------------------

@@ -414,6 +414,7 @@ class TControl : public TComponent {
 
  protected:
   void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
   virtual void SetName(const String& value) override;
   virtual void Changed() { Perform(CM_CHANGED, 0, this); }
   virtual void SetParentValue(TWinControl* value);

@@ -6,6 +6,8 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/GraphicsPrivate.h"
 
+class TMainMenu;
+
 namespace vcl_detail {
 
 TControl* CaptureControl();
@@ -24,5 +26,14 @@ bool DragMessage(HWND hwnd, TMessage& message);
 using TExceptionSink = void (*)(TObject* sender);
 void SetExceptionSink(TExceptionSink sink);
 TExceptionSink ExceptionSink();
+
+// Where controls and forms hand messages to their menus (the menus unit):
+// a WM_CONTEXTMENU that opens the control's pop-up menu; a key that is the
+// shortcut of an item of the control's (or a parent's) pop-up menu or of
+// its form; a form's WM_COMMAND, WM_INITMENUPOPUP or WM_MENUSELECT for its
+// main menu. Each answers whether it took the message.
+bool ContextPopup(TControl* control, TMessage& message);
+bool IsMenuKey(TWinControl* control, TMessage& message);
+bool FormMenuMessage(TMainMenu* menu, TMessage& message);
 
 }  // namespace vcl_detail

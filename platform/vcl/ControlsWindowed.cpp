@@ -1011,8 +1011,9 @@ bool TWinControl::DoKeyPress(TMessage& message) {
 
 void TWinControl::CNKeyDown(TMessage& message) {
   message.Result = 1;
-  // A shortcut of the form goes before the control's own use of the key.
-  if (TCustomForm* form = ::GetParentForm(this); form && form->IsShortCut(message)) return;
+  // A shortcut of the control's pop-up menus or of its form (the main menu,
+  // the action lists) goes before the control's own use of the key.
+  if (vcl_detail::IsMenuKey(this, message)) return;
   if (Perform(CM_CHILDKEY, message.WParam, this) != 0) return;
   LRESULT mask = 0;
   switch (message.WParam) {

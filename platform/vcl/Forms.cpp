@@ -53,7 +53,7 @@ TRect TCustomForm::ClientRect() {
   TCreateParams params;
   CreateParams(params);
   RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, params.Style, FALSE, params.ExStyle);
+  AdjustWindowRectEx(&frame, params.Style, FMenu != nullptr && !FParent, params.ExStyle);
   return Rect(0, 0, std::max(0, FWidth - (frame.right - frame.left)), std::max(0, FHeight - (frame.bottom - frame.top)));
 }
 
@@ -143,6 +143,48 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 void TCustomForm::CreateWnd() {
   TCustomControl::CreateWnd();
   if (!FIcon->Empty()) SendMessage(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
+  if (FMenu && !FParent) FMenu->SetWindowHandle(Handle());
+}
+
+void TCustomForm::DestroyWnd() {
+  // The bar is the main menu's: taken off first, so that the window does
+  // not take it along.
+  if (FMenu && HandleAllocated()) {
+    ::SetMenu(Handle(), nullptr);
+    FMenu->SetWindowHandle(nullptr);
+  }
+  TCustomControl::DestroyWnd();
+}
+
+void TCustomForm::SetMenu(TMainMenu* value) {
+  if (FMenu == value) return;
+  if (value && value->WindowHandle() && (!HandleAllocated() || value->WindowHandle() != Handle()))
+    throw EInvalidOperation(Format(u"Menu '%s' is already being used by another form", {value->Name()}));
+  if (FMenu) {
+    FMenu->RemoveFreeNotification(this);
+    if (HandleAllocated()) {
+      ::SetMenu(Handle(), nullptr);
+      FMenu->SetWindowHandle(nullptr);
+    }
+  }
+  // A form being read keeps the client size its text gives, with or
+  // without the bar.
+  const bool keepClient = !HandleAllocated() && !FParent && ComponentState().Contains(csLoading);
+  const Integer clientHeight = keepClient ? ClientHeight() : 0;
+  FMenu = value;
+  if (keepClient) SetClientHeight(clientHeight);
+  if (value) {
+    value->FreeNotification(this);
+    if (HandleAllocated() && !FParent) value->SetWindowHandle(Handle());
+  }
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TCustomControl::Notification(component, operation);
+  if (operation == opRemove && component == FMenu) {
+    FMenu = nullptr;
+    if (HandleAllocated()) ::SetMenu(Handle(), nullptr);
+  }
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
@@ -395,6 +437,11 @@ void TCustomForm::WndProc(TMessage& message) {
     case WM_CLOSE:
       Close();
       return;
+    case WM_COMMAND:
+    case WM_INITMENUPOPUP:
+    case WM_MENUSELECT:
+      if (FormMenuMessage(FMenu, message)) return;
+      break;
     case WM_SETFOCUS:
       // The form passes the focus on to its active control.
       DefWndProc(message);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Menus.h"
 
 class TStrings;
 class TStringList;
@@ -103,6 +104,9 @@ class TCustomForm : public TCustomControl {
   void SetKeyPreview(bool value) { FKeyPreview = value; }
   TFormState FormState() const { return FFormState; }
   bool Active() const { return FActive; }
+  // The menu the form's menu bar shows; one main menu serves one form.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* value);
 
   TWinControl* ActiveControl() const { return FActiveControl; }
   void SetActiveControl(TWinControl* control);
@@ -129,8 +133,9 @@ class TCustomForm : public TCustomControl {
   // controls; the application calls it when idle.
   virtual void UpdateActions();
   // A key message (WParam the key, LParam its key data) that may be a
-  // shortcut: the form's action lists (and those of what it owns) look for
-  // an enabled action with it. True when one ran.
+  // shortcut: the form's main menu looks for an enabled item with it, then
+  // the form's action lists (and those of what it owns) for an enabled
+  // action. True when one ran.
   virtual bool IsShortCut(TMessage& message);
 
   TNotifyEvent OnCreate;
@@ -152,6 +157,8 @@ class TCustomForm : public TCustomControl {
  protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
+  void Notification(TComponent* component, TOperation operation) override;
   void Paint() override;
   void Resize() override;
   virtual void DoCreate();
@@ -179,6 +186,7 @@ class TCustomForm : public TCustomControl {
   TPopupMode FPopupMode = pmNone;
   TCustomForm* FPopupParent = nullptr;
   TIcon* FIcon = nullptr;
+  TMainMenu* FMenu = nullptr;
   bool FKeyPreview = false;
   bool FActive = false;
   bool FPlaced = false;
@@ -200,6 +208,7 @@ class TCustomForm : public TCustomControl {
     d.Property(u"ClientWidth", &TCustomForm::StoredClientWidth, &TCustomForm::SetClientWidth);
     d.Property(u"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
     d.Property(u"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(0);
+    d.Property(u"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
     d.Property(u"PopupMode", &TCustomForm::PopupMode, &TCustomForm::SetPopupMode).Default(pmNone);
     d.Property(u"PopupParent", &TCustomForm::PopupParent, &TCustomForm::SetPopupParent);
     d.Property(u"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);

@@ -53,6 +53,7 @@ void TCustomForm::UpdateActions() {
 }
 
 bool TCustomForm::IsShortCut(TMessage& message) {
+  if (FMenu && FMenu->IsShortCut(message)) return true;
   return ForEachActionList(this, [&](TCustomActionList* list) { return list->IsShortCut(message); });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdActns.h"
 #include "platform/vcl/PngImage.h"
 
@@ -14,6 +15,7 @@ void RegisterUnits_vcl() {
   RegisterUnit("vcl.Graphics", InitializeGraphicsUnit, FinalizeGraphicsUnit);
   RegisterUnit("vcl.PngImage", InitializePngImageUnit, FinalizePngImageUnit);
   RegisterUnit("vcl.Jpeg", InitializeJpegUnit, FinalizeJpegUnit);
+  RegisterUnit("vcl.Menus", InitializeMenusUnit, FinalizeMenusUnit);
   RegisterUnit("vcl.Forms", InitializeFormsUnit, FinalizeFormsUnit);
   RegisterUnit("vcl.ActnList", InitializeActnListUnit, FinalizeActnListUnit);
   RegisterUnit("vcl.StdActns", InitializeStdActnsUnit, FinalizeStdActnsUnit);

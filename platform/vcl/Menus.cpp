@@ -1,0 +1,670 @@
+// Menus of the class library. Each item with sub-items keeps a menu handle
+// of the window layer, and a menu's root item the menu's own handle (a bar
+// for a main menu); whenever something shown changes, the handles from the
+// root down are filled afresh from the visible items, so that they never
+// drift from the items. Pop-up menus are tracked with a hidden window of
+// this unit as their owner, which takes their WM_COMMAND once the loop is
+// over and clicks the item then.
+
+#include "platform/vcl/Menus.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/ControlsPrivate.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Modules.h"
+
+namespace {
+
+// Command numbers of live items; 0 is never given out.
+std::vector<bool>& UsedCommands() {
+  static auto* used = new std::vector<bool>(0x10000, false);  // lives to the end, as the menu table does
+  return *used;
+}
+
+Word UniqueCommand() {
+  static size_t next = 1;
+  auto& used = UsedCommands();
+  for (size_t k = 1; k < used.size(); ++k) {
+    size_t i = (next + k - 1) % (used.size() - 1) + 1;
+    if (!used[i]) {
+      used[i] = true;
+      next = i + 1;
+      return static_cast<Word>(i);
+    }
+  }
+  return 0;  // every number is taken: the item gets no command
+}
+
+void ReleaseCommand(Word command) {
+  if (command) UsedCommands()[command] = false;
+}
+
+void RaiseMenuError(const String& text) { throw EMenuError(text); }
+
+// The long part of a hint "short|long", the whole hint without a "|".
+String LongHint(const String& hint) {
+  size_t bar = hint.find(u'|');
+  return bar == String::npos ? hint : hint.substr(bar + 1);
+}
+
+// --- The window pop-up menus report to ----------------------------------------
+
+std::vector<TPopupMenu*>* gPopupMenus = nullptr;
+HWND gPopupWindow = nullptr;
+
+bool Listed(TPopupMenu* menu) {
+  return gPopupMenus && std::find(gPopupMenus->begin(), gPopupMenus->end(), menu) != gPopupMenus->end();
+}
+
+// The item a WM_MENUSELECT names: a sub-menu's item by its position in the
+// menu it stands in, any other by its command.
+TMenuItem* SelectedItem(TMenu* menu, WPARAM wp, LPARAM lp) {
+  if (HIWORD(wp) == 0xFFFF && lp == 0) return nullptr;
+  if (HIWORD(wp) & MF_POPUP) {
+    HMENU sub = GetSubMenu(reinterpret_cast<HMENU>(lp), LOWORD(wp));
+    return sub ? menu->FindItem(reinterpret_cast<NativeUInt>(sub), fkHandle) : nullptr;
+  }
+  return menu->FindItem(LOWORD(wp), fkCommand);
+}
+
+LRESULT PopupWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND || msg == WM_INITMENUPOPUP || msg == WM_MENUSELECT) {
+    // A handler may free menus (its own too): each is asked only while it
+    // is still there, and the first that knows the message ends the walk.
+    std::vector<TPopupMenu*> menus = gPopupMenus ? *gPopupMenus : std::vector<TPopupMenu*>();
+    for (TPopupMenu* menu : menus) {
+      if (!Listed(menu)) continue;
+      try {
+        if (msg == WM_COMMAND) {
+          if (HIWORD(wp) == 0 && menu->DispatchCommand(LOWORD(wp))) return 0;
+        } else if (msg == WM_INITMENUPOPUP) {
+          if (menu->DispatchPopup(reinterpret_cast<HMENU>(wp))) return 0;
+        } else if (TMenuItem* item = SelectedItem(menu, wp, lp); item || HIWORD(wp) == 0xFFFF) {
+          if (Application()) Application()->SetHint(item ? LongHint(item->Hint()) : String());
+          return 0;
+        }
+      } catch (...) {
+        if (Application())
+          Application()->HandleException(menu);
+        else
+          throw;
+        return 0;
+      }
+    }
+  }
+  return DefWindowProc(h, msg, wp, lp);
+}
+
+HWND PopupWindow() {
+  if (gPopupWindow && IsWindow(gPopupWindow)) return gPopupWindow;
+  HINSTANCE inst = GetModuleHandle(nullptr);
+  WNDCLASSW wc;
+  if (!GetClassInfo(inst, u"TPopupList", &wc)) {
+    wc = WNDCLASSW{};
+    wc.lpfnWndProc = PopupWindowProc;
+    wc.hInstance = inst;
+    wc.lpszClassName = u"TPopupList";
+    RegisterClass(&wc);
+  }
+  gPopupWindow = CreateWindowEx(0, u"TPopupList", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+  return gPopupWindow;
+}
+
+// The modal loop's key names, by virtual key.
+struct TKeyName {
+  Word First, Last;
+  const char16_t* Names[9];
+};
+constexpr TKeyName kKeyNames[] = {
+    {VK_BACK, VK_TAB, {u"BkSp", u"Tab"}},
+    {VK_RETURN, VK_RETURN, {u"Enter"}},
+    {VK_ESCAPE, VK_ESCAPE, {u"Esc"}},
+    {VK_SPACE, VK_DOWN, {u"Space", u"PgUp", u"PgDn", u"End", u"Home", u"Left", u"Up", u"Right", u"Down"}},
+    {VK_INSERT, VK_DELETE, {u"Ins", u"Del"}},
+};
+
+String KeyName(Word key) {
+  for (const TKeyName& k : kKeyNames)
+    if (key >= k.First && key <= k.Last) return k.Names[key - k.First];
+  if (key >= '0' && key <= '9') return String(1, static_cast<Char>(key));
+  if (key >= 'A' && key <= 'Z') return String(1, static_cast<Char>(key));
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return String(1, static_cast<Char>(u'0' + key - VK_NUMPAD0));
+  if (key >= VK_F1 && key <= VK_F24) return u"F" + IntToStr(key - VK_F1 + 1);
+  UINT scan = MapVirtualKey(key, MAPVK_VK_TO_VSC);
+  if (!scan) return String();
+  WCHAR buf[64] = {};
+  int n = GetKeyNameText(static_cast<LONG>(scan << 16), buf, 64);
+  return n > 0 ? String(buf, static_cast<size_t>(n)) : String();
+}
+
+constexpr struct {
+  TShortCut Bit;
+  const char16_t* Name;
+} kShiftNames[] = {{scShift, u"Shift+"}, {scCtrl, u"Ctrl+"}, {scAlt, u"Alt+"}};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shortcuts
+
+TShortCut ShortCut(Word key, TShiftState shift) {
+  if (key & 0xFF00) return 0;
+  TShortCut result = key;
+  if (shift.Contains(ssShift)) result |= scShift;
+  if (shift.Contains(ssCtrl)) result |= scCtrl;
+  if (shift.Contains(ssAlt)) result |= scAlt;
+  return result;
+}
+
+void ShortCutToKey(TShortCut shortCut, Word& key, TShiftState& shift) {
+  key = shortCut & 0xFF;
+  shift = TShiftState();
+  if (shortCut & scShift) shift.Include(ssShift);
+  if (shortCut & scCtrl) shift.Include(ssCtrl);
+  if (shortCut & scAlt) shift.Include(ssAlt);
+}
+
+String ShortCutToText(TShortCut shortCut) {
+  String name = KeyName(shortCut & 0xFF);
+  if (name.empty()) return String();
+  String result;
+  for (const auto& s : kShiftNames)
+    if (shortCut & s.Bit) result += s.Name;
+  return result + name;
+}
+
+TShortCut TextToShortCut(const String& text) {
+  String rest = text;
+  TShortCut shift = 0;
+  for (bool found = true; found;) {
+    found = false;
+    for (const auto& s : kShiftNames) {
+      String name = s.Name;
+      if (rest.size() > name.size() && SameText(rest.substr(0, name.size()), name)) {
+        shift |= s.Bit;
+        rest = rest.substr(name.size());
+        found = true;
+      }
+    }
+  }
+  if (rest.empty()) return 0;
+  for (Word key = 0x08; key <= 0xFF; ++key)
+    if (String name = KeyName(key); !name.empty() && SameText(name, rest)) return static_cast<TShortCut>(key | shift);
+  return 0;
+}
+
+String StripHotkey(const String& text) {
+  String out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    else if (text[i] == u'&') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+Char GetHotkey(const String& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == u'&') {
+      if (text[i + 1] != u'&') return static_cast<Char>(std::towupper(text[i + 1]));
+      ++i;
+    }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// TMenuItem
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {
+  FBitmap = NewObject<TBitmap>();
+  FCommand = UniqueCommand();
+}
+
+TMenuItem::~TMenuItem() {
+  FreeObject(FBitmap);
+  ReleaseCommand(FCommand);
+}
+
+void TMenuItem::BeforeDestruction() {
+  if (FParent) FParent->Remove(this);
+  TComponent::BeforeDestruction();
+  while (!FItems.empty()) FreeObject(FItems.back());
+  if (FHandle) {
+    while (GetMenuItemCount(FHandle) > 0) RemoveMenu(FHandle, 0, MF_BYPOSITION);
+    DestroyMenu(FHandle);
+    FHandle = nullptr;
+  }
+}
+
+void TMenuItem::SetCaption(const String& value) {
+  if (FCaption == value) return;
+  FCaption = value;
+  MenuChanged();
+}
+
+void TMenuItem::SetChecked(bool value) {
+  if (FChecked == value) return;
+  FChecked = value;
+  if (value && FRadioItem) TurnSiblingsOff();
+  MenuChanged();
+}
+
+void TMenuItem::TurnSiblingsOff() {
+  if (!FParent) return;
+  for (TMenuItem* item : FParent->FItems)
+    if (item != this && item->FRadioItem && item->FGroupIndex == FGroupIndex) item->FChecked = false;
+}
+
+void TMenuItem::SetEnabled(bool value) {
+  if (FEnabled == value) return;
+  FEnabled = value;
+  MenuChanged();
+}
+
+void TMenuItem::SetVisible(bool value) {
+  if (FVisible == value) return;
+  FVisible = value;
+  MenuChanged();
+}
+
+void TMenuItem::SetDefault(bool value) {
+  if (FDefault == value) return;
+  // One default item a menu, as the window layer keeps it.
+  if (value && FParent)
+    for (TMenuItem* item : FParent->FItems) item->FDefault = false;
+  FDefault = value;
+  MenuChanged();
+}
+
+void TMenuItem::SetRadioItem(bool value) {
+  if (FRadioItem == value) return;
+  FRadioItem = value;
+  if (FChecked && value) TurnSiblingsOff();
+  MenuChanged();
+}
+
+void TMenuItem::SetGroupIndex(Byte value) {
+  if (FGroupIndex == value) return;
+  FGroupIndex = value;
+  if (FChecked && FRadioItem) TurnSiblingsOff();
+  MenuChanged();
+}
+
+void TMenuItem::SetShortCut(TShortCut value) {
+  if (FShortCut == value) return;
+  FShortCut = value;
+  MenuChanged();
+}
+
+void TMenuItem::SetImageIndex(Integer value) {
+  if (FImageIndex == value) return;
+  FImageIndex = value;
+  MenuChanged();
+}
+
+void TMenuItem::SetBitmap(TBitmap* value) {
+  FBitmap->Assign(value);
+  MenuChanged();
+}
+
+bool TMenuItem::IsBitmapStored() const { return !FBitmap->Empty(); }
+
+void TMenuItem::Click() {
+  if (!FEnabled) return;
+  // A copy: the handler may free the item, and with it OnClick.
+  TNotifyEvent handler = OnClick;
+  if (handler) handler(this);
+}
+
+TMenuItem* TMenuItem::Items(Integer index) const {
+  if (index < 0 || index >= Count()) RaiseMenuError(u"Menu index out of range");
+  return FItems[static_cast<size_t>(index)];
+}
+
+void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+
+void TMenuItem::Insert(Integer index, TMenuItem* item) {
+  if (!item) return;
+  if (item->FParent) RaiseMenuError(u"Menu inserted twice");
+  for (TMenuItem* p = this; p; p = p->FParent)
+    if (p == item) RaiseMenuError(u"A menu item cannot stand among its own sub-items");
+  if (index < 0 || index > Count()) RaiseMenuError(u"Menu index out of range");
+  FItems.insert(FItems.begin() + index, item);
+  item->FParent = this;
+  MenuChanged();
+}
+
+void TMenuItem::Delete(Integer index) {
+  TMenuItem* item = Items(index);
+  FItems.erase(FItems.begin() + index);
+  item->FParent = nullptr;
+  MenuChanged();
+}
+
+void TMenuItem::Remove(TMenuItem* item) {
+  Integer i = IndexOf(item);
+  if (i < 0) RaiseMenuError(u"Sub-menu is not in menu");
+  Delete(i);
+}
+
+void TMenuItem::Clear() {
+  while (!FItems.empty()) FreeObject(FItems.back());
+}
+
+Integer TMenuItem::IndexOf(TMenuItem* item) const {
+  auto it = std::find(FItems.begin(), FItems.end(), item);
+  return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());
+}
+
+TMenuItem* TMenuItem::Find(const String& caption) const {
+  const String wanted = StripHotkey(caption);
+  for (TMenuItem* item : FItems)
+    if (SameText(StripHotkey(item->FCaption), wanted)) return item;
+  return nullptr;
+}
+
+void TMenuItem::SetMenuIndex(Integer value) {
+  if (!FParent) return;
+  TMenuItem* parent = FParent;
+  Integer count = parent->Count();
+  value = std::clamp<Integer>(value, 0, count - 1);
+  if (value == MenuIndex()) return;
+  parent->FItems.erase(parent->FItems.begin() + MenuIndex());
+  parent->FItems.insert(parent->FItems.begin() + value, this);
+  MenuChanged();
+}
+
+TMenu* TMenuItem::GetParentMenu() const {
+  const TMenuItem* root = this;
+  while (root->FParent) root = root->FParent;
+  return root->FMenu;
+}
+
+TMenuItem* TMenuItem::FindItem(NativeUInt value, TFindItemKind kind) {
+  for (TMenuItem* item : FItems) {
+    bool hit = kind == fkCommand    ? item->FCommand == value
+               : kind == fkHandle   ? item->FHandle && reinterpret_cast<NativeUInt>(item->FHandle) == value
+                                    : item->FShortCut == value;
+    if (hit) return item;
+    if (TMenuItem* inner = item->FindItem(value, kind)) return inner;
+  }
+  return nullptr;
+}
+
+HMENU TMenuItem::Handle() {
+  // A bar goes with the window that showed it; then it is made anew.
+  if (FHandle && !IsMenu(FHandle)) FHandle = nullptr;
+  if (!FHandle) {
+    FHandle = FMenu && FMenu->IsBar() ? CreateMenu() : CreatePopupMenu();
+    FillHandle();
+  }
+  return FHandle;
+}
+
+void TMenuItem::FillHandle() {
+  // RemoveMenu, not DeleteMenu: the sub-menus belong to the sub-items.
+  while (GetMenuItemCount(FHandle) > 0) RemoveMenu(FHandle, 0, MF_BYPOSITION);
+  for (TMenuItem* item : FItems)
+    if (item->FVisible) item->AppendTo(FHandle);
+}
+
+void TMenuItem::AppendTo(HMENU menu) {
+  MENUITEMINFOW mi;
+  mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_DATA;
+  String text;
+  if (IsLine()) {
+    mi.fType = MFT_SEPARATOR;
+    mi.fMask &= ~MIIM_STRING;
+  } else {
+    mi.fType = MFT_STRING | (FRadioItem ? MFT_RADIOCHECK : 0);
+    text = FCaption;
+    if (FShortCut) text += u"\t" + ShortCutToText(FShortCut);
+  }
+  mi.fState = (FEnabled ? 0 : MFS_GRAYED) | (FChecked ? MFS_CHECKED : 0) | (FDefault ? MFS_DEFAULT : 0);
+  mi.wID = FCommand;
+  mi.dwItemData = reinterpret_cast<ULONG_PTR>(this);
+  if (!FItems.empty()) {
+    if (FHandle && IsMenu(FHandle)) FillHandle();
+    mi.hSubMenu = Handle();
+  } else if (FHandle) {
+    // The last sub-item went: the item is a command again.
+    while (GetMenuItemCount(FHandle) > 0) RemoveMenu(FHandle, 0, MF_BYPOSITION);
+    DestroyMenu(FHandle);
+    FHandle = nullptr;
+  }
+  mi.dwTypeData = text.data();
+  InsertMenuItem(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &mi);
+}
+
+void TMenuItem::MenuChanged() {
+  TMenuItem* root = this;
+  while (root->FParent) root = root->FParent;
+  for (TMenuItem* i = this; i; i = i->FParent)
+    if (i->ComponentState().Contains(csDestroying)) return;
+  if (root->FMenu && root->FMenu->ComponentState().Contains(csDestroying)) return;
+  if (root->FHandle && IsMenu(root->FHandle)) root->FillHandle();
+  if (root->FMenu) root->FMenu->MenuChanged();
+}
+
+void TMenuItem::Loaded() {
+  TComponent::Loaded();
+  MenuChanged();
+}
+
+TComponent* TMenuItem::GetParentComponent() {
+  if (FParent && FParent->FMenu) return FParent->FMenu;
+  return FParent;
+}
+
+void TMenuItem::SetParentComponent(TComponent* value) {
+  if (FParent) FParent->Remove(this);
+  if (auto* menu = dynamic_cast<TMenu*>(value))
+    menu->Items()->Add(this);
+  else if (auto* item = dynamic_cast<TMenuItem*>(value))
+    item->Add(this);
+}
+
+void TMenuItem::GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent*) {
+  for (TMenuItem* item : FItems) proc(item);
+}
+
+// ---------------------------------------------------------------------------
+// TMenu
+
+TMenu::TMenu(TComponent* owner) : TComponent(owner) {
+  FItems = NewObject<TMenuItem>(static_cast<TComponent*>(nullptr));
+  FItems->FMenu = this;
+}
+
+TMenu::~TMenu() = default;
+
+void TMenu::BeforeDestruction() {
+  TComponent::BeforeDestruction();
+  FreeObject(FItems);
+  FItems = nullptr;
+}
+
+void TMenu::SetImages(TCustomImageList* value) {
+  if (FImages == value) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = value;
+  if (value) value->FreeNotification(this);
+  FItems->MenuChanged();
+}
+
+void TMenu::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FImages) FImages = nullptr;
+}
+
+bool TMenu::DispatchCommand(Word command) {
+  if (!command) return false;
+  TMenuItem* item = FindItem(command, fkCommand);
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
+bool TMenu::DispatchPopup(HMENU menu) {
+  if (FItems->HandleAllocated() && FItems->FHandle == menu) return true;
+  TMenuItem* item = FindItem(reinterpret_cast<NativeUInt>(menu), fkHandle);
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
+namespace {
+// The first item with the shortcut that can be clicked: enabled, under
+// enabled parents.
+TMenuItem* EnabledShortCut(TMenuItem* parent, TShortCut shortCut) {
+  for (Integer i = 0; i < parent->Count(); ++i) {
+    TMenuItem* item = parent->Items(i);
+    if (!item->Enabled()) continue;
+    if (item->ShortCut() == shortCut) return item;
+    if (TMenuItem* inner = EnabledShortCut(item, shortCut)) return inner;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool TMenu::IsShortCut(TMessage& message) {
+  TShortCut sc = ShortCut(static_cast<Word>(message.WParam), KeyDataToShiftState(message.LParam));
+  if (sc == 0) return false;
+  TMenuItem* item = EnabledShortCut(FItems, sc);
+  if (!item) return false;
+  item->Click();
+  return true;
+}
+
+void TMenu::GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent* root) {
+  FItems->GetChildren(proc, root);
+}
+
+void TMenu::Loaded() {
+  TComponent::Loaded();
+  FItems->MenuChanged();
+}
+
+// ---------------------------------------------------------------------------
+// TMainMenu
+
+void TMainMenu::SetWindowHandle(HWND value) {
+  FWindowHandle = value;
+  if (value) ::SetMenu(value, Handle());
+}
+
+void TMainMenu::MenuChanged() {
+  if (!FWindowHandle || !IsWindow(FWindowHandle)) return;
+  if (GetMenu(FWindowHandle) != Handle()) ::SetMenu(FWindowHandle, Handle());
+  DrawMenuBar(FWindowHandle);
+}
+
+// ---------------------------------------------------------------------------
+// TPopupMenu
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {
+  if (!gPopupMenus) gPopupMenus = new std::vector<TPopupMenu*>;
+  gPopupMenus->push_back(this);
+}
+
+TPopupMenu::~TPopupMenu() {
+  if (gPopupMenus) std::erase(*gPopupMenus, this);
+}
+
+void TPopupMenu::SetPopupComponent(TComponent* value) {
+  if (FPopupComponent == value) return;
+  if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
+  FPopupComponent = value;
+  if (value) value->FreeNotification(this);
+}
+
+void TPopupMenu::Notification(TComponent* component, TOperation operation) {
+  TMenu::Notification(component, operation);
+  if (operation == opRemove && component == FPopupComponent) FPopupComponent = nullptr;
+}
+
+void TPopupMenu::DoPopup(TObject* sender) {
+  if (OnPopup) OnPopup(sender);
+}
+
+void TPopupMenu::Popup(Integer x, Integer y) {
+  static constexpr UINT kAlign[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
+  FPopupPoint = Point(x, y);
+  DoPopup(this);
+  TrackPopupMenu(Handle(), kAlign[FAlignment] | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, x, y, 0, PopupWindow(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Controls and forms meet their menus here.
+
+namespace vcl_detail {
+
+bool ContextPopup(TControl* control, TMessage& message) {
+  if (control->ComponentState().Contains(csDesigning)) return false;
+  TPoint pt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+  const bool keyboard = pt.X == -1 && pt.Y == -1;  // Shift+F10 or the menu key
+  if (!keyboard) {
+    const TPoint c = control->ScreenToClient(pt);
+    const TRect cr = control->ClientRect();
+    if (c.X < cr.Left || c.Y < cr.Top || c.X >= cr.Right || c.Y >= cr.Bottom) return false;
+    // A graphic control under the point has its own menu first.
+    if (auto* w = dynamic_cast<TWinControl*>(control))
+      if (TControl* child = w->ControlAtPos(c, false); child && !dynamic_cast<TWinControl*>(child))
+        if (LRESULT r = child->Perform(WM_CONTEXTMENU, message.WParam, message.LParam)) {
+          message.Result = r;
+          return true;
+        }
+  }
+  auto* menu = dynamic_cast<TPopupMenu*>(control->PopupMenu());
+  if (!menu || !menu->AutoPopup()) return false;
+  if (keyboard) pt = control->ClientToScreen(Point(0, 0));
+  if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
+  menu->SetPopupComponent(control);
+  menu->Popup(pt.X, pt.Y);
+  message.Result = 1;
+  return true;
+}
+
+bool IsMenuKey(TWinControl* control, TMessage& message) {
+  if (control->ComponentState().Contains(csDesigning)) return false;
+  for (TControl* c = control; c; c = c->Parent())
+    if (auto* menu = dynamic_cast<TPopupMenu*>(c->PopupMenu()); menu && menu->IsShortCut(message)) return true;
+  TCustomForm* form = ::GetParentForm(control);
+  return form && form->IsShortCut(message);
+}
+
+bool FormMenuMessage(TMainMenu* menu, TMessage& message) {
+  if (!menu) return false;
+  switch (message.Msg) {
+    case WM_COMMAND:
+      // From a menu: no control in LParam and no notification code.
+      return message.LParam == 0 && HIWORD(message.WParam) == 0 && menu->DispatchCommand(LOWORD(message.WParam));
+    case WM_INITMENUPOPUP:
+      return menu->DispatchPopup(reinterpret_cast<HMENU>(message.WParam));
+    case WM_MENUSELECT: {
+      TMenuItem* item = SelectedItem(menu, message.WParam, message.LParam);
+      if (Application()) Application()->SetHint(item ? LongHint(item->Hint()) : String());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace vcl_detail
+
+void InitializeMenusUnit() {
+  RegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass()});
+}
+
+void FinalizeMenusUnit() {
+  UnRegisterClasses({TMenuItem::StaticClass(), TMainMenu::StaticClass(), TPopupMenu::StaticClass()});
+  if (gPopupWindow && IsWindow(gPopupWindow)) DestroyWindow(gPopupWindow);
+  gPopupWindow = nullptr;
+  delete gPopupMenus;
+  gPopupMenus = nullptr;
+}

@@ -1,0 +1,587 @@
+// Menus on the headless display: a form's main menu reached with Alt and a
+// letter, by a click on its bar and along it with the arrows; a pop-up menu
+// opened by a right click and driven by keys; shortcuts as text and as keys
+// dispatched from the form; menu items kept in step with their handles; a
+// menu read from form text and written back; and handlers that free what
+// they were called for.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/WinTestInput.h"
+
+namespace {
+
+// A control that takes the focus, for keys and right clicks to go to.
+class TMenuTarget : public TCustomControl {
+  QM_CLASS(TMenuTarget, TCustomControl)
+ public:
+  explicit TMenuTarget(TComponent* owner) : TCustomControl(owner) {
+    SetTabStop(true);
+    SetBounds(10, 10, 120, 60);
+  }
+};
+
+// Each time a menu loop goes idle (WM_ENTERIDLE, seen by a call hook since
+// the menu's owner may be a window of the menus unit) the next step of the
+// script runs; a menu still open after the last step is ended and fails
+// the test, so that nothing waits for a person.
+class TMenusTest : public ::testing::Test {
+ protected:
+  static inline TMenusTest* Current = nullptr;
+
+  void SetUp() override {
+    Current = this;
+    FHook = SetWindowsHookEx(WH_CALLWNDPROC, &IdleHook, nullptr, GetCurrentThreadId());
+  }
+  void TearDown() override {
+    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it) FreeObject(*it);
+    TestPumpUntilIdle();
+    UnhookWindowsHookEx(FHook);
+    Current = nullptr;
+  }
+  TForm* NewForm() {
+    TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+    f->SetBounds(100, 100, 400, 300);
+    FForms.push_back(f);
+    return f;
+  }
+  void Pump() { Application()->ProcessMessages(); }
+  // Input that starts a menu, then the script inside its loop.
+  void Drive(const std::function<void()>& start, std::vector<std::function<void()>> script) {
+    FScript = std::move(script);
+    FNext = 0;
+    FOverran = false;
+    start();
+    Pump();
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    Pump();
+    EXPECT_FALSE(FOverran) << "a menu was still open after the script";
+    EXPECT_EQ(FNext, FScript.size()) << "the menu closed before the script was over";
+  }
+  static std::function<void()> Key(BYTE vk, unsigned shift = 0) {
+    return [=] { TestPressKey(vk, shift); };
+  }
+  // An item with a handler that counts its clicks.
+  TMenuItem* Item(TComponent* owner, TMenuItem* parent, const String& caption, int* clicks = nullptr) {
+    TMenuItem* i = NewObject<TMenuItem>(owner);
+    i->SetCaption(caption);
+    if (clicks) i->OnClick = [clicks](TObject*) { ++*clicks; };
+    parent->Add(i);
+    return i;
+  }
+
+ private:
+  static LRESULT IdleHook(int code, WPARAM wp, LPARAM lp) {
+    auto* cwp = reinterpret_cast<CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && Current && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU) Current->Step(cwp->hwnd);
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  void Step(HWND owner) {
+    if (FNext < FScript.size()) {
+      FScript[FNext++]();
+      PostMessage(owner, WM_NULL, 0, 0);  // wakes the loop for a step without input
+    } else {
+      FOverran = true;
+      EndMenu();
+    }
+  }
+  std::vector<TForm*> FForms;
+  HHOOK FHook = nullptr;
+  std::vector<std::function<void()>> FScript;
+  size_t FNext = 0;
+  bool FOverran = false;
+};
+
+// A form with File (New, Open Ctrl+O, -, Exit) and Edit (Copy, Paste) in
+// its main menu, and a target control with the focus.
+class TMainMenuTest : public TMenusTest {
+ protected:
+  TForm* Form = nullptr;
+  TMainMenu* Main = nullptr;
+  TMenuTarget* Target = nullptr;
+  TMenuItem *File = nullptr, *New = nullptr, *Open = nullptr, *Exit = nullptr, *Edit = nullptr, *Copy = nullptr,
+            *Paste = nullptr;
+  int FileOpened = 0, NewClicks = 0, OpenClicks = 0, CopyClicks = 0, PasteClicks = 0;
+
+  void SetUp() override {
+    TMenusTest::SetUp();
+    Form = NewForm();
+    Main = NewObject<TMainMenu>(Form);
+    File = Item(Form, Main->Items(), u"&File", &FileOpened);
+    New = Item(Form, File, u"&New", &NewClicks);
+    Open = Item(Form, File, u"&Open...", &OpenClicks);
+    Open->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
+    Item(Form, File, u"-");
+    Exit = Item(Form, File, u"E&xit");
+    Edit = Item(Form, Main->Items(), u"&Edit");
+    Copy = Item(Form, Edit, u"&Copy", &CopyClicks);
+    Paste = Item(Form, Edit, u"&Paste", &PasteClicks);
+    Form->SetMenu(Main);
+    Target = NewObject<TMenuTarget>(Form);
+    Target->SetParent(Form);
+    Form->Show();
+    Pump();
+    Target->SetFocus();
+    Pump();
+  }
+  // The middle of a bar item, in the form's client coordinates.
+  POINT BarPoint(UINT index) {
+    RECT r{};
+    EXPECT_TRUE(GetMenuItemRect(Form->Handle(), Main->Handle(), index, &r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(Form->Handle(), &p);
+    return p;
+  }
+};
+
+TEST_F(TMainMenuTest, TheFormShowsItsMenuInItsBar) {
+  EXPECT_EQ(GetMenu(Form->Handle()), Main->Handle());
+  EXPECT_EQ(Main->WindowHandle(), Form->Handle());
+  EXPECT_EQ(GetMenuItemCount(Main->Handle()), 2);
+  const Integer withBar = Form->ClientHeight();
+  Form->SetMenu(nullptr);
+  EXPECT_EQ(GetMenu(Form->Handle()), nullptr);
+  EXPECT_EQ(Form->ClientHeight() - withBar, GetSystemMetrics(SM_CYMENU));
+  Form->SetMenu(Main);
+  EXPECT_EQ(Form->ClientHeight(), withBar);
+  // One main menu serves one form.
+  TForm* other = NewForm();
+  other->Show();
+  EXPECT_THROW(other->SetMenu(Main), EInvalidOperation);
+  // A form made again keeps its menu; freeing the menu takes it off the form.
+  Form->RecreateWnd();
+  Pump();
+  EXPECT_EQ(GetMenu(Form->Handle()), Main->Handle());
+  FreeObject(Main);
+  EXPECT_EQ(Form->Menu(), nullptr);
+  EXPECT_EQ(GetMenu(Form->Handle()), nullptr);
+}
+
+TEST_F(TMainMenuTest, AltFThenEnterClicksTheFirstItem) {
+  Drive(Key('F', TestAlt), {Key(VK_RETURN)});
+  EXPECT_EQ(NewClicks, 1);
+  EXPECT_EQ(FileOpened, 1) << "an item hears Click as its drop-down opens, to bring it up to date";
+  EXPECT_EQ(OpenClicks + CopyClicks, 0);
+  // Alt alone selects the bar; the arrows go along it into Edit.
+  Drive(Key(VK_MENU), {Key(VK_RIGHT), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)});
+  EXPECT_EQ(PasteClicks, 1);
+  // A disabled item is passed over by Enter and its handler does not run.
+  New->SetEnabled(false);
+  Drive(Key('F', TestAlt), {Key(VK_RETURN), Key(VK_ESCAPE), Key(VK_ESCAPE)});
+  EXPECT_EQ(NewClicks, 1);
+  // An invisible item is not in the menu: Down from New passes the line to
+  // Exit, which has no handler.
+  New->SetEnabled(true);
+  Open->SetVisible(false);
+  Drive(Key('F', TestAlt), {Key(VK_DOWN), Key(VK_RETURN)});
+  EXPECT_EQ(OpenClicks, 0);
+}
+
+TEST_F(TMainMenuTest, AClickOnTheBarAndTheArrowsBetweenItsItems) {
+  Drive(
+      [&] {
+        POINT p = BarPoint(0);
+        TestMouseMove(Form->Handle(), p.x, p.y);
+        TestClick(Form->Handle(), p.x, p.y);
+      },
+      {Key(VK_RIGHT), Key(VK_RETURN)});
+  EXPECT_EQ(CopyClicks, 1);
+  Drive(
+      [&] {
+        POINT p = BarPoint(1);
+        TestClick(Form->Handle(), p.x, p.y);
+      },
+      {Key(VK_LEFT), Key(VK_DOWN), Key(VK_RETURN)});
+  EXPECT_EQ(OpenClicks, 1);
+  EXPECT_EQ(NewClicks, 0);
+}
+
+TEST_F(TMainMenuTest, ShortcutsRunTheFirstEnabledItemThatHasThem) {
+  TestPressKey('O', TestCtrl);
+  Pump();
+  EXPECT_EQ(OpenClicks, 1);
+  // The key went to the menu, not on to the control.
+  Open->SetEnabled(false);
+  TestPressKey('O', TestCtrl);
+  Pump();
+  EXPECT_EQ(OpenClicks, 1);
+  // Two items with one shortcut: the first enabled one wins, wherever it is.
+  Paste->SetShortCut(Open->ShortCut());
+  TestPressKey('O', TestCtrl);
+  Pump();
+  EXPECT_EQ(PasteClicks, 1);
+  Open->SetEnabled(true);
+  TestPressKey('O', TestCtrl);
+  Pump();
+  EXPECT_EQ(OpenClicks, 2);
+  EXPECT_EQ(PasteClicks, 1);
+  // Under a disabled parent no item takes its shortcut.
+  File->SetEnabled(false);
+  TestPressKey('O', TestCtrl);
+  Pump();
+  EXPECT_EQ(OpenClicks, 2);
+  EXPECT_EQ(PasteClicks, 2);
+  // The target's own pop-up menu is asked before the form's.
+  TPopupMenu* pm = NewObject<TPopupMenu>(Form);
+  int local = 0;
+  Item(Form, pm->Items(), u"Local", &local)->SetShortCut(Open->ShortCut());
+  Target->SetPopupMenu(pm);
+  TestPressKey('O', TestCtrl);
+  Pump();
+  EXPECT_EQ(local, 1);
+  EXPECT_EQ(PasteClicks, 2);
+}
+
+TEST_F(TMainMenuTest, AnItemMayFreeItselfOrItsMenuFromItsOwnHandler) {
+  // The handler goes on using what it captured after the item is gone.
+  auto note = std::make_shared<std::vector<String>>();
+  New->OnClick = [note, this](TObject* sender) {
+    FreeObject(static_cast<TMenuItem*>(sender));
+    note->push_back(u"freed New");
+    New = nullptr;
+  };
+  Drive(Key('F', TestAlt), {Key(VK_RETURN)});
+  EXPECT_EQ(*note, std::vector<String>{u"freed New"});
+  EXPECT_EQ(File->Count(), 3);
+  EXPECT_EQ(GetMenuItemCount(File->Handle()), 3);
+  // By shortcut the same; then an item that frees its whole menu.
+  Open->OnClick = [note](TObject* sender) {
+    FreeObject(static_cast<TMenuItem*>(sender));
+    note->push_back(u"freed Open");
+  };
+  TestPressKey('O', TestCtrl);
+  Pump();
+  EXPECT_EQ(note->back(), u"freed Open");
+  Copy->OnClick = [this](TObject*) { FreeObject(Main); };
+  Drive(Key('E', TestAlt), {Key(VK_RETURN)});
+  EXPECT_EQ(Form->Menu(), nullptr);
+  EXPECT_EQ(GetMenu(Form->Handle()), nullptr);
+}
+
+// A target with a pop-up menu (Cut, Copy, Paste).
+class TPopupMenuTest : public TMenusTest {
+ protected:
+  TForm* Form = nullptr;
+  TMenuTarget* Target = nullptr;
+  TPopupMenu* Popup = nullptr;
+  TMenuItem* Paste = nullptr;
+  int CutClicks = 0, PasteClicks = 0, Popups = 0;
+  void SetUp() override {
+    TMenusTest::SetUp();
+    Form = NewForm();
+    Popup = NewObject<TPopupMenu>(Form);
+    Popup->OnPopup = [this](TObject*) { ++Popups; };
+    Item(Form, Popup->Items(), u"Cu&t", &CutClicks);
+    Item(Form, Popup->Items(), u"&Copy");
+    Paste = Item(Form, Popup->Items(), u"&Paste", &PasteClicks);
+    Target = NewObject<TMenuTarget>(Form);
+    Target->SetParent(Form);
+    Target->SetPopupMenu(Popup);
+    Form->Show();
+    Pump();
+  }
+  void RightClick(const std::vector<std::function<void()>>& script) {
+    Drive([&] { TestClick(Target->Handle(), 30, 20, TTestButton::Right); }, script);
+  }
+};
+
+TEST_F(TPopupMenuTest, ARightClickOpensItAndTheKeyboardChooses) {
+  RightClick({Key(VK_DOWN), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)});
+  EXPECT_EQ(PasteClicks, 1);
+  EXPECT_EQ(Popups, 1);
+  EXPECT_EQ(Popup->PopupComponent(), Target);
+  EXPECT_EQ(Popup->PopupPoint(), Target->ClientToScreen(Point(30, 20)));
+  // An accelerator chooses at once; Escape chooses nothing.
+  RightClick({Key('T')});
+  EXPECT_EQ(CutClicks, 1);
+  RightClick({Key(VK_ESCAPE)});
+  EXPECT_EQ(CutClicks + PasteClicks, 2);
+  // Without AutoPopup a right click opens nothing (no script runs).
+  Popup->SetAutoPopup(false);
+  RightClick({});
+  EXPECT_EQ(Popups, 3);
+}
+
+TEST_F(TPopupMenuTest, PopupTracksAtAPointAndAlignsToIt) {
+  // The right edge of a right-aligned menu is at the point.
+  RECT shown{};
+  Popup->SetAlignment(paRight);
+  Drive([&] { Popup->Popup(300, 200); },
+        {[&] { EXPECT_TRUE(GetMenuItemRect(nullptr, Popup->Handle(), 0, &shown)); }, Key(VK_ESCAPE)});
+  EXPECT_LE(shown.right, 300);
+  EXPECT_GT(shown.right, 280);
+  Popup->SetAlignment(paLeft);
+  Drive([&] { Popup->Popup(300, 200); },
+        {[&] { EXPECT_TRUE(GetMenuItemRect(nullptr, Popup->Handle(), 0, &shown)); }, Key(VK_ESCAPE)});
+  EXPECT_GE(shown.left, 300);
+}
+
+TEST_F(TPopupMenuTest, HandlersThatFreeTheirItemOrMenuAndAMenuFreedFirst) {
+  Paste->OnClick = [](TObject* sender) { FreeObject(static_cast<TMenuItem*>(sender)); };
+  RightClick({Key('P')});
+  EXPECT_EQ(Popup->Items()->Count(), 2);
+  EXPECT_EQ(GetMenuItemCount(Popup->Handle()), 2);
+  Popup->Items()->Items(0)->OnClick = [this](TObject*) {
+    FreeObject(Popup);
+    Popup = nullptr;
+  };
+  RightClick({Key('T')});
+  EXPECT_EQ(Popup, nullptr);
+  // The control forgot the menu that went: a right click opens nothing.
+  EXPECT_EQ(Target->PopupMenu(), nullptr);
+  RightClick({});
+}
+
+TEST(TShortCutTest, TextAndBack) {
+  struct Case {
+    TShortCut shortCut;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {static_cast<TShortCut>(scCtrl | VK_F2), u"Ctrl+F2"},
+      {VK_F9, u"F9"},
+      {static_cast<TShortCut>(scShift | scCtrl | 'A'), u"Shift+Ctrl+A"},
+      {static_cast<TShortCut>(scCtrl | scAlt | VK_DELETE), u"Ctrl+Alt+Del"},
+      {static_cast<TShortCut>(scAlt | VK_BACK), u"Alt+BkSp"},
+      {VK_RETURN, u"Enter"},
+      {VK_ESCAPE, u"Esc"},
+      {VK_SPACE, u"Space"},
+      {VK_PRIOR, u"PgUp"},
+      {VK_NEXT, u"PgDn"},
+      {VK_INSERT, u"Ins"},
+      {VK_TAB, u"Tab"},
+      {static_cast<TShortCut>(scShift | VK_LEFT), u"Shift+Left"},
+      {static_cast<TShortCut>(scCtrl | '0'), u"Ctrl+0"},
+      {VK_F24, u"F24"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortCutToText(c.shortCut), c.text) << c.shortCut;
+    EXPECT_EQ(TextToShortCut(c.text), c.shortCut) << UTF8Encode(c.text);
+  }
+  EXPECT_EQ(ShortCut('O', TShiftState{ssCtrl}), static_cast<TShortCut>(scCtrl | 'O'));
+  EXPECT_EQ(ShortCut(0x1234, TShiftState{ssCtrl}), 0) << "no key of a byte";
+  Word key = 0;
+  TShiftState shift;
+  ShortCutToKey(static_cast<TShortCut>(scShift | scAlt | VK_F5), key, shift);
+  EXPECT_EQ(key, VK_F5);
+  EXPECT_EQ(shift, (TShiftState{ssShift, ssAlt}));
+  // Shift names in any order and case; text that names no key is 0.
+  EXPECT_EQ(TextToShortCut(u"ctrl+SHIFT+a"), static_cast<TShortCut>(scShift | scCtrl | 'A'));
+  for (const char16_t* bad : {u"", u"Ctrl+", u"Ctrl+Nothing", u"F25", u"Ctrl F2", u"Hyper+A"})
+    EXPECT_EQ(TextToShortCut(bad), 0) << UTF8Encode(bad);
+  EXPECT_EQ(ShortCutToText(0), u"");
+}
+
+// Items in one tree, kept in step with the handles of their menu.
+TEST_F(TMenusTest, ItemsKeepTheirHandlesInStep) {
+  TOwned<TPopupMenu> pm = MakeOwned<TPopupMenu>(static_cast<TComponent*>(nullptr));
+  TMenuItem* root = pm->Items();
+  TMenuItem* a = Item(pm.get(), root, u"&Alpha");
+  TMenuItem* line = Item(pm.get(), root, u"-");
+  TMenuItem* b = Item(pm.get(), root, u"&Beta");
+  HMENU h = pm->Handle();
+  auto text = [](HMENU m, UINT pos) {
+    WCHAR buf[64];
+    int n = GetMenuString(m, pos, buf, 64, MF_BYPOSITION);
+    return String(buf, static_cast<size_t>(n));
+  };
+  EXPECT_EQ(GetMenuItemCount(h), 3);
+  EXPECT_EQ(GetMenuState(h, 1, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+  EXPECT_TRUE(line->IsLine());
+  EXPECT_EQ(GetMenuItemID(h, 2), b->Command());
+  EXPECT_NE(a->Command(), b->Command());
+
+  b->SetShortCut(TextToShortCut(u"Ctrl+B"));
+  b->SetChecked(true);
+  a->SetEnabled(false);
+  EXPECT_EQ(text(h, 2), u"&Beta\tCtrl+B");
+  EXPECT_EQ(GetMenuState(h, 2, MF_BYPOSITION) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuState(h, 0, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
+  b->SetDefault(true);
+  EXPECT_EQ(GetMenuDefaultItem(h, TRUE, 0), 2u);
+
+  // Sub-items make a sub-menu; hidden items are left out; moving, deleting.
+  TMenuItem* sub = Item(pm.get(), a, u"Sub");
+  EXPECT_EQ(GetSubMenu(h, 0), a->Handle());
+  EXPECT_EQ(GetMenuItemID(a->Handle(), 0), sub->Command());
+  line->SetVisible(false);
+  EXPECT_EQ(GetMenuItemCount(h), 2);
+  b->SetMenuIndex(0);
+  EXPECT_EQ(text(h, 0), u"&Beta\tCtrl+B");
+  EXPECT_EQ(root->IndexOf(a), 1);
+  EXPECT_EQ(root->Find(u"beta"), b) << "without regard to case and the accelerator";
+  EXPECT_EQ(root->Find(u"Gamma"), nullptr);
+  a->Delete(0);
+  EXPECT_EQ(GetSubMenu(h, 1), nullptr) << "the last sub-item gone, Alpha is a command again";
+  EXPECT_EQ(sub->Parent(), nullptr);
+  FreeObject(sub);
+
+  // Radio items of one group index check one at a time.
+  TMenuItem* r1 = Item(pm.get(), root, u"One");
+  TMenuItem* r2 = Item(pm.get(), root, u"Two");
+  TMenuItem* r3 = Item(pm.get(), root, u"Three");
+  for (TMenuItem* r : {r1, r2, r3}) {
+    r->SetRadioItem(true);
+    r->SetGroupIndex(1);
+  }
+  r3->SetGroupIndex(2);
+  r1->SetChecked(true);
+  r3->SetChecked(true);
+  r2->SetChecked(true);
+  EXPECT_FALSE(r1->Checked());
+  EXPECT_TRUE(r2->Checked());
+  EXPECT_TRUE(r3->Checked()) << "another group";
+  MENUITEMINFOW mi;
+  mi.fMask = MIIM_FTYPE;
+  ASSERT_TRUE(GetMenuItemInfo(h, r2->Command(), FALSE, &mi));
+  EXPECT_TRUE(mi.fType & MFT_RADIOCHECK);
+
+  // Bad insertions raise and change nothing.
+  EXPECT_THROW(root->Add(b), EMenuError);
+  TMenuItem* c = Item(pm.get(), b, u"Inner");
+  root->Remove(b);
+  EXPECT_THROW(c->Add(b), EMenuError) << "an item inside its own sub-items";
+  EXPECT_THROW(root->Insert(99, b), EMenuError);
+  EXPECT_THROW(root->Remove(b), EMenuError);
+  EXPECT_THROW(root->Items(root->Count()), EMenuError);
+  EXPECT_EQ(b->Parent(), nullptr);
+  FreeObject(b);
+  EXPECT_EQ(GetMenuItemCount(h), root->Count() - 1) << "all but the hidden line";
+}
+
+// A form text with a main menu of nested items and a pop-up menu.
+const char* const kMenuFormText =
+    "object MenuForm: TForm\n"
+    "  Left = 10\n"
+    "  Top = 10\n"
+    "  Caption = 'Menus'\n"
+    "  ClientHeight = 200\n"
+    "  ClientWidth = 300\n"
+    "  Menu = MainMenu1\n"
+    "  PopupMenu = PopupMenu1\n"
+    "  object MainMenu1: TMainMenu\n"
+    "    object File1: TMenuItem\n"
+    "      Caption = '&File'\n"
+    "      object Open1: TMenuItem\n"
+    "        Caption = '&Open...'\n"
+    "        ShortCut = 16463\n"
+    "        Hint = 'Open|Opens a file'\n"
+    "      end\n"
+    "      object N1: TMenuItem\n"
+    "        Caption = '-'\n"
+    "      end\n"
+    "      object Recent1: TMenuItem\n"
+    "        Caption = '&Recent'\n"
+    "        Enabled = False\n"
+    "        object First1: TMenuItem\n"
+    "          Caption = 'First'\n"
+    "          Tag = 7\n"
+    "        end\n"
+    "      end\n"
+    "    end\n"
+    "    object View1: TMenuItem\n"
+    "      Caption = '&View'\n"
+    "      object Big1: TMenuItem\n"
+    "        Caption = 'Big'\n"
+    "        Checked = True\n"
+    "        GroupIndex = 1\n"
+    "        RadioItem = True\n"
+    "      end\n"
+    "      object Hidden1: TMenuItem\n"
+    "        Caption = 'Hidden'\n"
+    "        Visible = False\n"
+    "      end\n"
+    "    end\n"
+    "  end\n"
+    "  object PopupMenu1: TPopupMenu\n"
+    "    Alignment = paRight\n"
+    "    AutoPopup = False\n"
+    "    object Cut1: TMenuItem\n"
+    "      Caption = 'Cu&t'\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+std::string TextOf(TComponent* c) {
+  TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> writer = MakeOwned<TWriter>(bin.get());
+  writer->WriteRootComponent(c);
+  writer.reset();
+  bin->SetPosition(0);
+  TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
+  ObjectBinaryToText(bin.get(), text.get());
+  return std::string(static_cast<const char*>(text->Memory()), static_cast<size_t>(text->Size()));
+}
+
+void ReadText(TComponent* into, const std::string& text) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  s->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+  s->SetPosition(0);
+  ReadComponentFromStream(s.get(), into);
+}
+
+TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
+  TForm* f = NewForm();
+  ReadText(f, kMenuFormText);
+  auto* main = dynamic_cast<TMainMenu*>(f->FindComponent(u"MainMenu1"));
+  auto* popup = dynamic_cast<TPopupMenu*>(f->FindComponent(u"PopupMenu1"));
+  ASSERT_TRUE(main && popup);
+  EXPECT_EQ(f->Menu(), main);
+  EXPECT_EQ(f->PopupMenu(), popup);
+  ASSERT_EQ(main->Items()->Count(), 2);
+  TMenuItem* file = main->Items()->Items(0);
+  EXPECT_EQ(file->Name(), u"File1");
+  EXPECT_EQ(file->Owner(), f);
+  EXPECT_EQ(file->GetParentComponent(), main);
+  ASSERT_EQ(file->Count(), 3);
+  TMenuItem* open = file->Items(0);
+  EXPECT_EQ(open->ShortCut(), TextToShortCut(u"Ctrl+O"));
+  EXPECT_EQ(open->Hint(), u"Open|Opens a file");
+  EXPECT_TRUE(file->Items(1)->IsLine());
+  EXPECT_FALSE(file->Items(2)->Enabled());
+  EXPECT_EQ(file->Items(2)->Items(0)->Tag(), 7);
+  EXPECT_EQ(file->Items(2)->Items(0)->GetParentComponent(), file->Items(2));
+  TMenuItem* big = main->Items()->Items(1)->Items(0);
+  EXPECT_TRUE(big->Checked() && big->RadioItem());
+  EXPECT_EQ(big->GroupIndex(), 1);
+  EXPECT_FALSE(main->Items()->Items(1)->Items(1)->Visible());
+  EXPECT_EQ(popup->Alignment(), paRight);
+  EXPECT_FALSE(popup->AutoPopup());
+  EXPECT_EQ(popup->Items()->Items(0)->Caption(), u"Cu&t");
+
+  // Written back, the text nests the items as it was read, and reads again
+  // into the same text.
+  const std::string written = TextOf(f);
+  for (const char* part : {"  object MainMenu1: TMainMenu\r\n    object File1: TMenuItem\r\n      Caption = '&File'\r\n",
+                           "        object First1: TMenuItem\r\n          Caption = 'First'\r\n          Tag = 7\r\n",
+                           "        ShortCut = 16463\r\n", "  Menu = MainMenu1\r\n"})
+    EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
+  // Shown, the bar holds the two menus; the hidden item is left out.
+  f->Show();
+  Pump();
+  HMENU bar = GetMenu(f->Handle());
+  ASSERT_EQ(bar, main->Handle());
+  EXPECT_EQ(GetMenuItemCount(bar), 2);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 0)), 3);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 1)), 1);
+  EXPECT_EQ(f->ClientHeight(), 200) << "the client size read is the one below the bar";
+
+  TForm* again = NewForm();
+  ReadText(again, written);
+  EXPECT_EQ(TextOf(again), written);
+}
+
+}  // namespace
