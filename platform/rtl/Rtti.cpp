@@ -253,7 +253,7 @@ bool TValue::IsEmpty() const {
     case tkPointer:
     case tkProcedure:
     case tkInterface: return *static_cast<void* const*>(FData) == nullptr;
-    case tkMethod: return static_cast<const TMethod*>(FData)->IsNull();
+    case tkMethod: return !qm_detail::MethodAssigned(FData, FInfo);
     default: return false;
   }
 }

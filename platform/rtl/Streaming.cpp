@@ -1547,6 +1547,14 @@ bool CollectionsEqual(TCollection* a, TCollection* b) {
   return bytes(a) == bytes(b);
 }
 
+// Whether the event holds a handler, also one with no method behind it.
+bool HandlerAssigned(const TObject* instance, PPropInfo prop) {
+  if (!prop->Getter) return false;
+  qm_detail::TTempValue value(prop->PropType());
+  prop->Getter(*prop, instance, value.Data);
+  return qm_detail::MethodAssigned(value.Data, value.Info);
+}
+
 }  // namespace
 
 void TWriter::WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* ancestor) {
@@ -1618,6 +1626,9 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* 
     }
     case tkMethod: {
       TMethod value = GetMethodProp(instance, prop);
+      // A handler set in code with no method behind it (a lambda) has no
+      // name a form text could hold: the event is left out.
+      if (value.IsNull() && HandlerAssigned(instance, prop)) return;
       String method = value.IsNull() || !Root() ? String() : Root()->MethodName(value);
       if (ancestor) {
         // The ancestor's handlers are bound to the ancestor's root: the same

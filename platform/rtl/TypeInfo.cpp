@@ -271,13 +271,33 @@ PTypeInfo TypeInfoFor(TTypeTag<TClass>) {
   return &info;
 }
 PTypeInfo TypeInfoFor(TTypeTag<TMethod>) {
+  static constexpr TMethodValueOps ops{
+      [](const void* p) { return *static_cast<const TMethod*>(p); },
+      [](void* p, const TMethod& m) { *static_cast<TMethod*>(p) = m; },
+      [](const void* p) { return !static_cast<const TMethod*>(p)->IsNull(); }};
   static const TProcTypeInfo info = [] {
     TProcTypeInfo i;
     SetBasics<TMethod>(i, tkMethod, u"TMethod");
     i.UnitName = u"System";
+    i.MethodOps = &ops;
     return i;
   }();
   return &info;
+}
+
+TMethod ReadMethod(const void* p, PTypeInfo info) {
+  const TProcTypeInfo* t = GetTypeData<TProcTypeInfo>(info);
+  return t && t->Kind == tkMethod && t->MethodOps ? t->MethodOps->Get(p) : TMethod();
+}
+bool WriteMethod(void* p, PTypeInfo info, const TMethod& method) {
+  const TProcTypeInfo* t = GetTypeData<TProcTypeInfo>(info);
+  if (!t || t->Kind != tkMethod || !t->MethodOps) return false;
+  t->MethodOps->Set(p, method);
+  return true;
+}
+bool MethodAssigned(const void* p, PTypeInfo info) {
+  const TProcTypeInfo* t = GetTypeData<TProcTypeInfo>(info);
+  return t && t->Kind == tkMethod && t->MethodOps && t->MethodOps->Assigned(p);
 }
 
 PTypeInfo MakeShortStringInfo(int maxLength, size_t size, const TValueOps* ops) {
@@ -344,13 +364,15 @@ PTypeInfo MakePointerInfo(size_t size, const TValueOps* ops, PTypeInfo (*refType
 }
 
 PTypeInfo MakeProcInfo(TTypeKind kind, size_t size, const TValueOps* ops, std::vector<TParamInfo>&& params,
-                       PTypeInfo (*result)()) {
+                       PTypeInfo (*result)(), const TMethodValueOps* methodOps, PTypeInfo (*delegateType)()) {
   auto info = std::make_unique<TProcTypeInfo>();
   info->Kind = kind;
   info->Size = size;
   info->Ops = ops;
   info->Params = std::move(params);
   info->ResultFn = result;
+  info->MethodOps = methodOps;
+  info->DelegateTypeFn = delegateType;
   String name = result ? u"function" : u"procedure";
   if (!info->Params.empty()) {
     name += u"(";

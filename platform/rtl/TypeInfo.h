@@ -335,11 +335,27 @@ struct TPointerTypeInfo : TTypeInfo {
   PTypeInfo RefType() const { return RefTypeFn ? RefTypeFn() : nullptr; }
 };
 
-// tkMethod (a delegate: object and method) and tkProcedure (a function).
+// How a value of a method type holds its method: a delegate is its method's
+// identity; an event (a std::function) holds a delegate when a method was
+// bound to it by name or from a delegate, and has no method to give when it
+// holds anything else (a lambda). Get answers a null method then, and
+// Assigned still tells that a handler is there.
+struct TMethodValueOps {
+  TMethod (*Get)(const void* value);
+  void (*Set)(void* value, const TMethod& method);
+  bool (*Assigned)(const void* value);
+};
+
+// tkMethod (a delegate: object and method; an event holding one) and
+// tkProcedure (a function). A method type says which delegates fit it:
+// a published method fits when its delegate type is DelegateType().
 struct TProcTypeInfo : TTypeInfo {
   std::vector<TParamInfo> Params;
   PTypeInfo (*ResultFn)() = nullptr;  // nil for a procedure
+  const TMethodValueOps* MethodOps = nullptr;
+  PTypeInfo (*DelegateTypeFn)() = nullptr;
   PTypeInfo ResultType() const { return ResultFn ? ResultFn() : nullptr; }
+  PTypeInfo DelegateType() const { return DelegateTypeFn ? DelegateTypeFn() : this; }
 };
 
 // The kind-specific view of a descriptor, nil when info is nil or of another
@@ -384,6 +400,12 @@ bool WriteFloat(void* p, PTypeInfo info, long double v);
 bool IsTextKind(TTypeKind kind);
 bool ReadText(const void* p, PTypeInfo info, String& v);
 bool WriteText(void* p, PTypeInfo info, const String& v);
+// A method type's value at p: its method (null when it holds none), a method
+// stored into it (a null one empties it), and whether it holds a handler.
+// False or a null method when the type is no method type.
+TMethod ReadMethod(const void* p, PTypeInfo info);
+bool WriteMethod(void* p, PTypeInfo info, const TMethod& method);
+bool MethodAssigned(const void* p, PTypeInfo info);
 // The descriptors made at run time so far, from the `from`th on.
 std::vector<PTypeInfo> KeptTypeInfos(size_t from);
 
@@ -626,7 +648,8 @@ PTypeInfo MakeStaticArrayInfo(size_t size, const TValueOps* ops, size_t count, P
 PTypeInfo MakeDynArrayInfo(TDynArrayTypeInfo&& info);
 PTypeInfo MakePointerInfo(size_t size, const TValueOps* ops, PTypeInfo (*refType)());
 PTypeInfo MakeProcInfo(TTypeKind kind, size_t size, const TValueOps* ops, std::vector<TParamInfo>&& params,
-                       PTypeInfo (*result)());
+                       PTypeInfo (*result)(), const TMethodValueOps* methodOps = nullptr,
+                       PTypeInfo (*delegateType)() = nullptr);
 PTypeInfo MakeInterfaceInfo(const char16_t* name, const TGUID* guid, size_t size, const TValueOps* ops,
                             PTypeInfo (*parent)());
 
@@ -679,12 +702,52 @@ PTypeInfo (*ResultFnOf())() {
   else return &TypeInfoFn<std::remove_cvref_t<R>>;
 }
 
-// Delegates are method types, function pointers procedure types.
+template <class R, class... A>
+struct DelegateMethodOps {
+  using D = TDelegate<R(A...)>;
+  static TMethod Get(const void* p) { return static_cast<const D*>(p)->Method(); }
+  static void Set(void* p, const TMethod& m) { *static_cast<D*>(p) = D::FromMethod(m); }
+  static bool Assigned(const void* p) { return static_cast<bool>(*static_cast<const D*>(p)); }
+  static const TMethodValueOps* Ops() {
+    static constexpr TMethodValueOps ops{&Get, &Set, &Assigned};
+    return &ops;
+  }
+};
+template <class R, class... A>
+struct EventMethodOps {
+  using F = std::function<R(A...)>;
+  using D = TDelegate<R(A...)>;
+  static TMethod Get(const void* p) {
+    const D* d = static_cast<const F*>(p)->template target<D>();
+    return d ? d->Method() : TMethod();
+  }
+  static void Set(void* p, const TMethod& m) {
+    if (m.IsNull()) *static_cast<F*>(p) = nullptr;
+    else *static_cast<F*>(p) = D::FromMethod(m);
+  }
+  static bool Assigned(const void* p) { return static_cast<bool>(*static_cast<const F*>(p)); }
+  static const TMethodValueOps* Ops() {
+    static constexpr TMethodValueOps ops{&Get, &Set, &Assigned};
+    return &ops;
+  }
+};
+
+// Delegates are method types, and so are events: a published event takes
+// the methods its delegate type takes. Function pointers are procedure
+// types.
 template <class R, class... A>
 PTypeInfo TypeInfoFor(TTypeTag<TDelegate<R(A...)>>) {
   using D = TDelegate<R(A...)>;
+  static const PTypeInfo info = MakeProcInfo(tkMethod, sizeof(D), ValueOpsOf<D>::Get(), ParamsOf<A...>(),
+                                             ResultFnOf<R>(), DelegateMethodOps<R, A...>::Ops());
+  return info;
+}
+template <class R, class... A>
+PTypeInfo TypeInfoFor(TTypeTag<std::function<R(A...)>>) {
+  using F = std::function<R(A...)>;
   static const PTypeInfo info =
-      MakeProcInfo(tkMethod, sizeof(D), ValueOpsOf<D>::Get(), ParamsOf<A...>(), ResultFnOf<R>());
+      MakeProcInfo(tkMethod, sizeof(F), ValueOpsOf<F>::Get(), ParamsOf<A...>(), ResultFnOf<R>(),
+                   EventMethodOps<R, A...>::Ops(), &TypeInfoFn<TDelegate<R(A...)>>);
   return info;
 }
 template <class R, class... A>
@@ -1290,11 +1353,13 @@ TObject* GetObjectProp(const TObject* obj, PPropInfo prop, TClass minClass = nul
 TObject* GetObjectProp(const TObject* obj, const String& name, TClass minClass = nullptr);
 void SetObjectProp(TObject* obj, PPropInfo prop, TObject* value);
 void SetObjectProp(TObject* obj, const String& name, TObject* value);
-// A method property holds a delegate; SetMethodProp stores a TMethod that
-// a delegate of the property's type made (GetMethodProp, MethodAddress of
-// a method of that signature). The form with a target object and a method
-// name checks the signature and raises EInvalidCast when it differs, and
-// EPropertyError when the target publishes no such method.
+// A method property holds a delegate, or is an event that holds one;
+// SetMethodProp stores a TMethod that a delegate of the property's
+// signature made (GetMethodProp, MethodAddress of a method of that
+// signature). GetMethodProp answers a null method for an event holding a
+// handler with no method (a lambda). The form with a target object and a
+// method name checks the signature and raises EInvalidCast when it differs,
+// and EPropertyError when the target publishes no such method.
 TMethod GetMethodProp(const TObject* obj, PPropInfo prop);
 TMethod GetMethodProp(const TObject* obj, const String& name);
 void SetMethodProp(TObject* obj, PPropInfo prop, const TMethod& value);

@@ -164,8 +164,7 @@ void SetObject(TObject* obj, PPropInfo prop, TObject* value) {
 
 void SetMethod(TObject* obj, PPropInfo prop, const TMethod& value) {
   TPropWrite w(obj, prop);
-  if (w.Type()->Kind != tkMethod) WrongType(w.Type());
-  std::memcpy(w.Data(), &value, sizeof value);
+  if (!qm_detail::WriteMethod(w.Data(), w.Type(), value)) WrongType(w.Type());
   w.Commit();
 }
 
@@ -314,9 +313,7 @@ void SetObjectProp(TObject* obj, const String& name, TObject* value) { SetObject
 TMethod GetMethodProp(const TObject* obj, PPropInfo prop) {
   TPropValue v(obj, prop);
   if (v.Type()->Kind != tkMethod) WrongType(v.Type());
-  TMethod out;
-  std::memcpy(&out, v.Data(), sizeof out);
-  return out;
+  return qm_detail::ReadMethod(v.Data(), v.Type());
 }
 TMethod GetMethodProp(const TObject* obj, const String& name) { return GetMethodProp(obj, Named(obj, name)); }
 void SetMethodProp(TObject* obj, PPropInfo prop, const TMethod& value) { SetMethod(obj, prop, value); }
@@ -327,7 +324,8 @@ void SetMethodProp(TObject* obj, const String& name, TObject* target, const Stri
   if (!target || methodName.empty()) return SetMethod(obj, prop, TMethod());
   const TMethodInfo* m = FindPublishedMethod(target->ClassType(), methodName);
   if (!m || !m->Bind) throw EPropertyError(u"Unknown method: '" + methodName + u"'");
-  if (m->DelegateTypeFn() != TypeOf(prop))
+  const TProcTypeInfo* type = GetTypeData<TProcTypeInfo>(TypeOf(prop));
+  if (!type || m->DelegateTypeFn() != type->DelegateType())
     throw EInvalidCast(u"The method " + methodName + u" does not fit the property " + prop->Name);
   SetMethod(obj, prop, m->Bind(target));
 }

@@ -85,6 +85,7 @@ class TBox : public TBoxHolder {
   Int64 FBig = 0;
   TBox* FBuddy = nullptr;
   TNotify FOnPing;
+  std::function<void(TObject*)> FOnNudge;  // an event as the class library declares one
   TBytes FSecret;  // kept in a binary property of its own
 
   bool HasParent() override { return true; }
@@ -125,6 +126,7 @@ class TBox : public TBoxHolder {
     d.Property(u"Big", &TBox::FBig, &TBox::FBig);
     d.Property(u"Buddy", &TBox::FBuddy, &TBox::FBuddy);
     d.Property(u"OnPing", &TBox::FOnPing, &TBox::FOnPing);
+    d.Property(u"OnNudge", &TBox::FOnNudge, &TBox::FOnNudge);
   }
 };
 
@@ -156,6 +158,7 @@ class TSheet : public TBoxHolder {
     ++Pings;
     LastPinger = sender;
   }
+  void BoxCount(Integer) {}
   void Loaded() override {
     inherited::Loaded();
     LoadedLog().push_back(Name());
@@ -172,6 +175,7 @@ class TSheet : public TBoxHolder {
     d.Property(u"Items", &TSheet::Items);
     d.Property(u"Options", &TSheet::Options);
     d.Method(u"BoxPing", &TSheet::BoxPing);
+    d.Method(u"BoxCount", &TSheet::BoxCount);
   }
 };
 
@@ -331,6 +335,10 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
        "Error reading B.Kind: Invalid property element: kdNone"},
       {"object S: TSheet\r\n  Options.Nothing.Depth = 1\r\nend\r\n", "Error reading S.Options.Nothing.Depth: Invalid property path"},
       {"object S: TSheet\r\n  object B: TBox\r\n    OnPing = NoSuchMethod\r\n  end\r\nend\r\n", nullptr},
+      {"object S: TSheet\r\n  object B: TBox\r\n    OnNudge = NoSuchMethod\r\n  end\r\nend\r\n",
+       "Error reading B.OnNudge: Unknown method: 'NoSuchMethod'"},
+      {"object S: TSheet\r\n  object B: TBox\r\n    OnNudge = BoxCount\r\n  end\r\nend\r\n",
+       "Error reading B.OnNudge: The method BoxCount does not fit the property OnNudge"},
       // The root is no box: a reference of the wrong class is refused, not stored.
       {"object S: TSheet\r\n  object B: TBox\r\n    Buddy = S\r\n  end\r\nend\r\n",
        "Error reading B.Buddy: An object of class TSheet is no TBox"},
@@ -353,6 +361,49 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
   EXPECT_EQ(sheet->FTitle, u"x");
   EXPECT_EQ(sheet->FindComponent(u"B"), nullptr);
   EXPECT_FALSE(sheet->ComponentState().Contains(csLoading));
+}
+
+TEST_F(ComponentStreaming, EventsBindByNameAndAreWrittenByTheirMethodsName) {
+  const std::string text =
+      "object Sheet1: TSheet\r\n"
+      "  object Box1: TBox\r\n"
+      "    OnNudge = BoxPing\r\n"
+      "  end\r\n"
+      "  object Box2: TBox\r\n"
+      "  end\r\n"
+      "end\r\n";
+  TOwned<TMemoryStream> in = StreamOf(text);
+  TOwned<TSheet> sheet(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+  ASSERT_TRUE(sheet);
+  auto* box1 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"));
+  auto* box2 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box2"));
+  ASSERT_TRUE(box1 && box2);
+  ASSERT_TRUE(static_cast<bool>(box1->FOnNudge));
+  box1->FOnNudge(box1);
+  EXPECT_EQ(sheet->Pings, 1);
+  EXPECT_EQ(sheet->LastPinger, box1);
+  EXPECT_EQ(TextOf(sheet.get()), text);
+
+  // A handler set in code as a delegate of the root's method is written by
+  // name; a lambda has no name and is left out.
+  box2->FOnNudge = MakeDelegate(sheet.get(), &TSheet::BoxPing);
+  box1->FOnNudge = [](TObject*) {};
+  EXPECT_EQ(TextOf(sheet.get()),
+            "object Sheet1: TSheet\r\n"
+            "  object Box1: TBox\r\n"
+            "  end\r\n"
+            "  object Box2: TBox\r\n"
+            "    OnNudge = BoxPing\r\n"
+            "  end\r\n"
+            "end\r\n");
+
+  // Against an ancestor, a handler taken away is written as nil.
+  TOwned<TMemoryStream> again = StreamOf(text);
+  TOwned<TSheet> ancestor(dynamic_cast<TSheet*>(ReadComponentFromStream(again.get(), nullptr)));
+  box1->FOnNudge = nullptr;
+  box2->FOnNudge = nullptr;
+  std::string diff = TextOf(sheet.get(), ancestor.get());
+  EXPECT_NE(diff.find("  inherited Box1: TBox\r\n    OnNudge = nil\r\n"), std::string::npos) << diff;
 }
 
 TEST_F(ComponentStreaming, TruncatedBinaryFormsRaiseReadErrors) {

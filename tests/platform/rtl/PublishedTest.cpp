@@ -109,6 +109,18 @@ class TForm1 : public TPersistent {
 class TForm2 : public TForm1 {
   QM_CLASS(TForm2, TForm1)
 };
+
+// Events as the class library declares them: std::function members.
+class TEventWidget : public TPersistent {
+  QM_CLASS(TEventWidget, TPersistent)
+ public:
+  std::function<void(TObject*)> OnClick;
+  std::function<void(Integer)> OnCount;
+  QM_CLASS_INFO("Widgets") {
+    d.Property(u"OnClick", &TEventWidget::OnClick, &TEventWidget::OnClick);
+    d.Property(u"OnCount", &TEventWidget::OnCount, &TEventWidget::OnCount);
+  }
+};
 }  // namespace widgets
 
 using namespace widgets;
@@ -433,4 +445,56 @@ TEST(Published, DelegatedInterfacesAreToldApart) {
   Ref<IShape> shape;
   ASSERT_TRUE(Supports(framed, shape));
   EXPECT_EQ(shape->Corners(), 4);
+}
+
+TEST(Published, EventsHoldTheDelegateOfTheMethodBoundToThem) {
+  auto* form = NewObject<TForm1>();
+  auto* w = NewObject<TEventWidget>();
+  EXPECT_TRUE(PropIsType(w, u"OnClick", tkMethod));
+  EXPECT_TRUE(GetMethodProp(w, u"OnClick").IsNull()) << "no handler yet";
+
+  // Bound by name, as a form text binds it: the event fires the method, and
+  // its method is the one MethodAddress gives, known by name.
+  SetMethodProp(w, u"OnClick", form, u"Button1Click");
+  ASSERT_TRUE(static_cast<bool>(w->OnClick));
+  w->OnClick(w);
+  EXPECT_EQ(form->Clicks, 1);
+  EXPECT_EQ(form->LastSender, w);
+  TMethod bound = GetMethodProp(w, u"OnClick");
+  EXPECT_EQ(bound, form->MethodAddress(u"Button1Click"));
+  EXPECT_EQ(form->MethodName(bound), u"Button1Click");
+  const auto* held = w->OnClick.target<TNotify>();
+  ASSERT_NE(held, nullptr) << "the event holds a comparable delegate";
+  EXPECT_EQ(*held, MakeDelegate(form, &TForm1::Button1Click));
+
+  // Set from code as a delegate: the same identity.
+  auto* other = NewObject<TForm1>();
+  w->OnClick = MakeDelegate(other, &TForm1::Button1Click);
+  EXPECT_EQ(GetMethodProp(w, u"OnClick"), MakeDelegate(other, &TForm1::Button1Click).Method());
+  EXPECT_NE(GetMethodProp(w, u"OnClick"), bound) << "another object";
+
+  // A lambda has no method to give, yet the event holds it; RTTI tells both.
+  w->OnClick = [](TObject*) {};
+  EXPECT_TRUE(GetMethodProp(w, u"OnClick").IsNull());
+  TRttiContext ctx;
+  TRttiProperty* prop = ctx.GetType(w->ClassType())->GetProperty(u"OnClick");
+  EXPECT_FALSE(prop->GetValue(w).IsEmpty());
+
+  // A null method empties it; a method of another signature and an unknown
+  // name are refused and leave the handler alone.
+  SetMethodProp(w, u"OnClick", TMethod());
+  EXPECT_FALSE(static_cast<bool>(w->OnClick));
+  EXPECT_TRUE(prop->GetValue(w).IsEmpty());
+  SetMethodProp(w, u"OnClick", bound);
+  w->OnClick(nullptr);
+  EXPECT_EQ(form->Clicks, 2);
+  EXPECT_THROW(SetMethodProp(w, u"OnClick", form, u"Other"), EInvalidCast);
+  EXPECT_THROW(SetMethodProp(w, u"OnCount", form, u"Button1Click"), EInvalidCast);
+  EXPECT_THROW(SetMethodProp(w, u"OnClick", form, u"Nothing"), EPropertyError);
+  EXPECT_EQ(GetMethodProp(w, u"OnClick"), bound);
+  SetMethodProp(w, u"OnCount", form, u"Other");
+  w->OnCount(3);
+  FreeObject(other);
+  FreeObject(w);
+  FreeObject(form);
 }

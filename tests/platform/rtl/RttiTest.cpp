@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <functional>
+#include <map>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Rtti.h"
@@ -394,10 +394,10 @@ namespace geo {
 // Not of standard layout, and one field of a type without information.
 struct TMixed {
   Variant Value;
-  std::function<void()> Action;
+  std::map<Integer, String> Names;
   Integer After = 0;
 };
-QM_RECORD_INFO(TMixed, "Geo", Value, Action, After) {}
+QM_RECORD_INFO(TMixed, "Geo", Value, Names, After) {}
 
 struct IPing : virtual IInterface {
   QM_IID(IPing, "{2C4E6A80-1B3D-4F5A-8C9E-0A1B2C3D4E5F}")
@@ -415,12 +415,12 @@ TEST(Rtti, FieldsWithoutTypeInformationAndClassesWithVirtualBases) {
   TRttiContext ctx;
   TRttiType* t = ctx.GetType(TypeInfo<geo::TMixed>());
   ASSERT_EQ(t->GetFields().size(), 3u);
-  EXPECT_EQ(t->GetField(u"Action")->FieldType(), nullptr);
+  EXPECT_EQ(t->GetField(u"Names")->FieldType(), nullptr);
   EXPECT_TRUE(t->IsManaged());
   geo::TMixed m;
   m.Value = Variant(u"v");
   m.After = 8;
-  EXPECT_THROW(t->GetField(u"Action")->GetValue(&m), EInvalidOperation);
+  EXPECT_THROW(t->GetField(u"Names")->GetValue(&m), EInvalidOperation);
   EXPECT_EQ(t->GetField(u"Value")->GetValue(&m).AsString(), u"v");
   EXPECT_EQ(t->GetField(u"After")->GetValue(&m).AsInteger(), 8);
 
