@@ -14,6 +14,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/X11Display.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinTestInput.h"
@@ -77,10 +78,32 @@ class TSamplePainter : public TCustomControl {
   std::vector<TPoint> FDots;
 };
 
+// The handlers its form text binds by name: the status line shows the
+// client size and the clicks on the drawing, Esc closes the form.
 class TSampleForm : public TForm {
   QM_CLASS(TSampleForm, TForm)
  public:
   explicit TSampleForm(TComponent* owner) : TForm(owner) {}
+  void FormCreate(TObject*) { ShowStatus(u"Click the drawing; Esc closes"); }
+  void FormResize(TObject*) { ShowStatus(Format(u"%d x %d", {ClientWidth(), ClientHeight()})); }
+  void FormKeyDown(TObject*, Word& key, TShiftState) {
+    if (key == VK_ESCAPE) Close();
+  }
+  void DrawingClick(TObject*) { ShowStatus(Format(u"%d clicks", {++FClicks})); }
+
+ private:
+  void ShowStatus(const String& text) {
+    if (auto* status = dynamic_cast<TControl*>(FindComponent(u"Status"))) status->SetCaption(text);
+  }
+  Integer FClicks = 0;
+
+ public:
+  QM_CLASS_INFO("FormDemo") {
+    d.Method(u"FormCreate", &TSampleForm::FormCreate);
+    d.Method(u"FormResize", &TSampleForm::FormResize);
+    d.Method(u"FormKeyDown", &TSampleForm::FormKeyDown);
+    d.Method(u"DrawingClick", &TSampleForm::DrawingClick);
+  }
 };
 
 }  // namespace

@@ -523,6 +523,20 @@ class TControl : public TComponent {
     d.Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
     d.Property(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
     d.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
+    d.Property(u"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
+    d.Property(u"OnClick", &TControl::OnClick, &TControl::OnClick);
+    d.Property(u"OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
+    d.Property(u"OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
+    d.Property(u"OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
+    d.Property(u"OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
+    d.Property(u"OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown);
+    d.Property(u"OnMouseEnter", &TControl::OnMouseEnter, &TControl::OnMouseEnter);
+    d.Property(u"OnMouseLeave", &TControl::OnMouseLeave, &TControl::OnMouseLeave);
+    d.Property(u"OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove);
+    d.Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
+    d.Property(u"OnMouseWheel", &TControl::OnMouseWheel, &TControl::OnMouseWheel);
+    d.Property(u"OnResize", &TControl::OnResize, &TControl::OnResize);
+    d.Property(u"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
   }
 };
 
@@ -706,6 +720,12 @@ class TWinControl : public TControl {
     d.Property(u"ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(1);
     d.Property(u"TabOrder", &TWinControl::StoredTabOrder, &TWinControl::SetTabOrder).Default(-1);
     d.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(0);
+    d.Property(u"OnAlignPosition", &TWinControl::OnAlignPosition, &TWinControl::OnAlignPosition);
+    d.Property(u"OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
+    d.Property(u"OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
+    d.Property(u"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
+    d.Property(u"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
+    d.Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
   }
 };
 
@@ -759,6 +779,9 @@ class TCustomControl : public TWinControl {
 
  private:
   TControlCanvas* FCanvas;
+
+ public:
+  QM_CLASS_INFO("Controls") { d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint); }
 };
 
 class TGraphicControl : public TControl {
@@ -775,6 +798,9 @@ class TGraphicControl : public TControl {
 
  private:
   TControlCanvas* FCanvas;
+
+ public:
+  QM_CLASS_INFO("Controls") { d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint); }
 };
 
 // ---------------------------------------------------------------------------

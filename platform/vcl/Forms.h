@@ -213,6 +213,14 @@ class TCustomForm : public TCustomControl {
     d.Property(u"PopupParent", &TCustomForm::PopupParent, &TCustomForm::SetPopupParent);
     d.Property(u"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
     d.Property(u"WindowState", &TCustomForm::StoredWindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+    d.Property(u"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
+    d.Property(u"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
+    d.Property(u"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
+    d.Property(u"OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
+    d.Property(u"OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
+    d.Property(u"OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
+    d.Property(u"OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
+    d.Property(u"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
   }
 };
 

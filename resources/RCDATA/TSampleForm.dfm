@@ -7,6 +7,9 @@ object SampleForm: TSampleForm
   Color = 15790320
   ActiveControl = Drawing
   KeyPreview = True
+  OnCreate = FormCreate
+  OnKeyDown = FormKeyDown
+  OnResize = FormResize
   object Header: TSampleBox
     Left = 0
     Top = 0
@@ -56,6 +59,7 @@ object SampleForm: TSampleForm
     TabStop = True
     Hint = 'Drawn through Paint'
     ShowHint = True
+    OnClick = DrawingClick
   end
   object Footer: TSampleBox
     Left = 0

@@ -1,8 +1,9 @@
 // Forms read from their form text: the sample form of the resources read
 // as the form is made (nested panels, alignment, anchors, nested
 // persistents, a reference and component fields fixed up by name, Loaded
-// in order), a form written back and read again, bad form text, and a
-// picture of the sample form for a person to look at.
+// in order, event handlers bound by name), a form written back and read
+// again, bad form text, and a picture of the sample form for a person to
+// look at.
 
 #include <gtest/gtest.h>
 
@@ -82,10 +83,38 @@ class TSamplePainter : public TCustomControl {
   }
 };
 
-class TSampleForm : public TForm {
-  QM_CLASS(TSampleForm, TForm)
+// The handlers the sample form's text binds by name. A form of this class
+// has no form text of its own, so text written from the sample form reads
+// back into it.
+class TSampleHandlers : public TForm {
+  QM_CLASS(TSampleHandlers, TForm)
  public:
-  explicit TSampleForm(TComponent* owner) : TForm(owner) {}
+  explicit TSampleHandlers(TComponent* owner) : TForm(owner) {}
+  int Created = 0;
+  int Resizes = 0;
+  std::vector<TObject*> Clicked;
+  std::vector<Word> KeysDown;
+
+  void FormCreate(TObject* sender) {
+    EXPECT_EQ(sender, this);
+    ++Created;
+  }
+  void FormResize(TObject*) { ++Resizes; }
+  void FormKeyDown(TObject*, Word& key, TShiftState) { KeysDown.push_back(key); }
+  void DrawingClick(TObject* sender) { Clicked.push_back(sender); }
+
+  QM_CLASS_INFO("StreamedForms") {
+    d.Method(u"FormCreate", &TSampleHandlers::FormCreate);
+    d.Method(u"FormResize", &TSampleHandlers::FormResize);
+    d.Method(u"FormKeyDown", &TSampleHandlers::FormKeyDown);
+    d.Method(u"DrawingClick", &TSampleHandlers::DrawingClick);
+  }
+};
+
+class TSampleForm : public TSampleHandlers {
+  QM_CLASS(TSampleForm, TSampleHandlers)
+ public:
+  explicit TSampleForm(TComponent* owner) : TSampleHandlers(owner) {}
   template <class T>
   T* Get(const char16_t* name) const {
     return dynamic_cast<T*>(FindComponent(name));
@@ -93,16 +122,34 @@ class TSampleForm : public TForm {
 
  protected:
   void Loaded() override {
-    TForm::Loaded();
+    TSampleHandlers::Loaded();
     LoadedLog().push_back(Name());
   }
 };
+
+std::string TextOfForm(TComponent* c) {
+  TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> writer = MakeOwned<TWriter>(bin.get());
+  writer->WriteRootComponent(c);
+  writer.reset();
+  bin->SetPosition(0);
+  TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
+  ObjectBinaryToText(bin.get(), text.get());
+  return std::string(static_cast<const char*>(text->Memory()), static_cast<size_t>(text->Size()));
+}
+
+TOwned<TMemoryStream> StreamOfText(const std::string& text) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  s->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+  s->SetPosition(0);
+  return s;
+}
 
 class TStreamedFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterClasses({TSampleBox::StaticClass(), TSampleLabel::StaticClass(), TSamplePainter::StaticClass(),
-                     TSampleForm::StaticClass()});
+                     TSampleHandlers::StaticClass(), TSampleForm::StaticClass()});
     LoadedLog().clear();
   }
 };
@@ -147,32 +194,76 @@ TEST_F(TStreamedFormTest, TheSampleFormIsReadFromItsResourceAsItIsMade) {
 
 TEST_F(TStreamedFormTest, AFormWrittenAsTextReadsBackTheSame) {
   TOwned<TSampleForm> f = MakeOwned<TSampleForm>(static_cast<TComponent*>(nullptr));
-  auto textOf = [](TComponent* c) {
-    TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
-    TOwned<TWriter> writer = MakeOwned<TWriter>(bin.get());
-    writer->WriteRootComponent(c);
-    writer.reset();
-    bin->SetPosition(0);
-    TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
-    ObjectBinaryToText(bin.get(), text.get());
-    return std::string(static_cast<const char*>(text->Memory()), static_cast<size_t>(text->Size()));
-  };
-  const std::string first = textOf(f.get());
+  const std::string first = TextOfForm(f.get());
   EXPECT_NE(first.find("object Inner: TSampleBox"), std::string::npos) << first;
   EXPECT_NE(first.find("Anchors = [akLeft, akTop, akRight]"), std::string::npos) << first;
   EXPECT_NE(first.find("Constraints.MinHeight = 20"), std::string::npos) << first;
   EXPECT_NE(first.find("ActiveControl = Drawing"), std::string::npos) << first;
   EXPECT_EQ(first.find("Ctl3D"), std::string::npos) << "what the parent gives is not written";
-  // Read into a plain form from that text, it writes the same text again
-  // (with its own class in the head line).
-  TOwned<TForm> again = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
-  TOwned<TMemoryStream> src = MakeOwned<TMemoryStream>();
-  src->WriteBuffer(first.data(), static_cast<Integer>(first.size()));
+  for (const char* bound : {"OnCreate = FormCreate", "OnResize = FormResize", "OnKeyDown = FormKeyDown",
+                            "OnClick = DrawingClick"})
+    EXPECT_NE(first.find(bound), std::string::npos) << bound << "\n" << first;
+  // Through the binary form and back the text stays the same.
+  TOwned<TMemoryStream> src = StreamOfText(first), binary = MakeOwned<TMemoryStream>();
+  TOwned<TMemoryStream> back = MakeOwned<TMemoryStream>();
+  ObjectTextToBinary(src.get(), binary.get());
+  binary->SetPosition(0);
+  ObjectBinaryToText(binary.get(), back.get());
+  EXPECT_EQ(std::string(static_cast<const char*>(back->Memory()), static_cast<size_t>(back->Size())), first);
+  // Read into a form of the handlers' class from that text, it writes the
+  // same text again (with its own class in the head line), its handlers
+  // bound to that form.
+  TOwned<TSampleHandlers> again = MakeOwned<TSampleHandlers>(static_cast<TComponent*>(nullptr));
   src->SetPosition(0);
   ReadComponentFromStream(src.get(), again.get());
   std::string expected = first;
-  expected.replace(expected.find("TSampleForm"), std::strlen("TSampleForm"), "TForm");
-  EXPECT_EQ(textOf(again.get()), expected);
+  expected.replace(expected.find("TSampleForm"), std::strlen("TSampleForm"), "TSampleHandlers");
+  EXPECT_EQ(TextOfForm(again.get()), expected);
+  TControl* drawing = dynamic_cast<TControl*>(again->FindComponent(u"Drawing"));
+  ASSERT_TRUE(drawing && drawing->OnClick);
+  drawing->OnClick(drawing);
+  EXPECT_EQ(again->Clicked, (std::vector<TObject*>{drawing}));
+  EXPECT_TRUE(f->Clicked.empty());
+}
+
+TEST_F(TStreamedFormTest, HandlersNamedInTheFormTextFireThroughInput) {
+  TOwned<TSampleForm> f = MakeOwned<TSampleForm>(static_cast<TComponent*>(nullptr));
+  EXPECT_EQ(f->Created, 1) << "OnCreate, bound as the form was read, ran once";
+  auto* drawing = f->Get<TSamplePainter>(u"Drawing");
+  ASSERT_TRUE(drawing);
+  f->Show();
+  SetForegroundWindow(f->Handle());
+  Application()->ProcessMessages();
+  ASSERT_TRUE(drawing->Focused());
+
+  TestClick(drawing->Handle(), 50, 50);
+  Application()->ProcessMessages();
+  EXPECT_EQ(f->Clicked, (std::vector<TObject*>{drawing}));
+  // KeyPreview: the form's OnKeyDown sees the key the drawing gets.
+  TestPressKey('Q');
+  Application()->ProcessMessages();
+  EXPECT_EQ(f->KeysDown, (std::vector<Word>{Word('Q')}));
+  const int resizes = f->Resizes;
+  SetWindowPos(f->Handle(), nullptr, 0, 0, f->Width() + 40, f->Height() + 30, SWP_NOMOVE | SWP_NOZORDER);
+  Application()->ProcessMessages();
+  EXPECT_GT(f->Resizes, resizes);
+
+  // The handler is the form's method by identity, as a delegate set in code
+  // would be; such a delegate is written by name, a lambda is not.
+  const auto* held = drawing->OnClick.target<TDelegate<void(TObject*)>>();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(*held, MakeDelegate(static_cast<TSampleHandlers*>(f.get()), &TSampleHandlers::DrawingClick));
+  auto* header = f->Get<TSampleBox>(u"Header");
+  auto* footer = f->Get<TSampleBox>(u"Footer");
+  header->OnClick = MakeDelegate(f.get(), &TSampleHandlers::DrawingClick);
+  footer->OnClick = [](TObject*) {};
+  const std::string text = TextOfForm(f.get());
+  const size_t headerAt = text.find("object Header: TSampleBox"), sideAt = text.find("object Side: TSampleBox");
+  const size_t clickAt = text.find("    OnClick = DrawingClick\r\n", headerAt);
+  EXPECT_TRUE(headerAt < clickAt && clickAt < sideAt) << text;
+  const size_t footerAt = text.find("object Footer: TSampleBox");
+  ASSERT_NE(footerAt, std::string::npos);
+  EXPECT_EQ(text.find("OnClick", footerAt), std::string::npos) << text;
 }
 
 TEST_F(TStreamedFormTest, BadFormTextRaisesNamingWhatFailed) {
@@ -184,8 +275,15 @@ TEST_F(TStreamedFormTest, BadFormTextRaisesNamingWhatFailed) {
            Case{"object F: TForm\n  object P: TNoSuchPanel\n  end\nend\n", u"Class TNoSuchPanel not found"},
            Case{"object F: TForm\n  object P: TSampleBox\n    Align = alSideways\n  end\nend\n", u"P.Align"},
            Case{"object F: TForm\n  object P: TSampleBox\n    Wobble = 1\n  end\nend\n", u"P.Wobble"},
+           // Handlers the form does not publish, or of another signature.
+           Case{"object F: TForm\n  object P: TSampleBox\n    OnClick = PClick\n  end\nend\n",
+                u"Error reading P.OnClick: Unknown method: 'PClick'"},
+           Case{"object F: TForm\n  object P: TSampleBox\n    OnMouseDown = DrawingClick\n  end\nend\n",
+                u"Error reading P.OnMouseDown: The method DrawingClick does not fit the property OnMouseDown"},
+           Case{"object F: TForm\n  OnCloseQuery = FormCreate\n  object P: TSampleBox\n  end\nend\n",
+                u"Error reading F.OnCloseQuery: The method FormCreate does not fit the property OnCloseQuery"},
        }) {
-    TOwned<TForm> f = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+    TOwned<TSampleHandlers> f = MakeOwned<TSampleHandlers>(static_cast<TComponent*>(nullptr));
     TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
     s->WriteBuffer(c.text, static_cast<Integer>(std::strlen(c.text)));
     s->SetPosition(0);
