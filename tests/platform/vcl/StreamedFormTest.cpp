@@ -15,6 +15,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
@@ -296,6 +297,43 @@ TEST_F(TStreamedFormTest, BadFormTextRaisesNamingWhatFailed) {
     // Nothing half-read stays on the form.
     EXPECT_EQ(f->ControlCount(), 0) << c.text;
   }
+}
+
+// A form class whose own form text is damaged.
+class TDamagedForm : public TSampleHandlers {
+  QM_CLASS(TDamagedForm, TSampleHandlers)
+ public:
+  explicit TDamagedForm(TComponent* owner) : TSampleHandlers(owner) {}
+};
+
+TEST_F(TStreamedFormTest, AFormWhoseTextIsDamagedIsNotMadeAndLeavesNothing) {
+  static const std::string text =
+      "object DamagedForm: TDamagedForm\n"
+      "  Caption = 'half'\n"
+      "  OnCreate = FormCreate\n"
+      "  object Box: TSampleBox\n"
+      "    object Inner: TSampleBox\n"
+      "      OnClick = NoSuchHandler\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  RegisterResource(u"RCDATA", u"TDamagedForm", text.data(), text.size());
+  const Integer forms = Screen()->FormCount();
+  const Integer owned = Application()->ComponentCount();
+  TCustomForm* mainForm = Application()->MainForm();
+  TDamagedForm* made = nullptr;
+  try {
+    Application()->CreateForm(made);
+    ADD_FAILURE() << "a form made from damaged text";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), u"Error reading Inner.OnClick: Unknown method: 'NoSuchHandler'");
+  }
+  EXPECT_EQ(made, nullptr);
+  // Not on the screen's list, not owned by the application, not the main
+  // form; what was read went with it (the sanitizer checks for leaks).
+  EXPECT_EQ(Screen()->FormCount(), forms);
+  EXPECT_EQ(Application()->ComponentCount(), owned);
+  EXPECT_EQ(Application()->MainForm(), mainForm);
 }
 
 TEST_F(TStreamedFormTest, APictureOfTheSampleFormForAPersonToLookAt) {
