@@ -8,6 +8,16 @@ namespace {
 
 const char16_t* const kRootNames[RegRootCount] = {u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"};
 
+// Every step of the reader answers with a TRegFileError: an empty reason
+// when the text was sound, else what is wrong with it. Steps that see only
+// part of a line leave the line number at 0 and ParseFile puts it in.
+bool Sound(const TRegFileError& r) { return r.Reason.empty(); }
+TRegFileError Fault(String reason, Integer line = 0) { return {line, std::move(reason)}; }
+TRegFileError AtLine(Integer line, TRegFileError r) {
+  r.Line = line;
+  return r;
+}
+
 // ---------------------------------------------------------------------------
 // Decoding the file into lines.
 
@@ -18,24 +28,21 @@ struct TLine {
   Integer Number;
 };
 
-bool DecodeText(std::string_view b, String& text, TRegFileError& error) {
+TRegFileError DecodeText(std::string_view b, String& text) {
   const TByteOrderMark mark = DetectByteOrderMark(b);
   b.remove_prefix(ByteOrderMarkLength(mark));
   if (mark == TByteOrderMark::UTF16LE || mark == TByteOrderMark::UTF16BE) {
-    if (b.size() % 2 != 0) {
-      error = {0, u"the file ends in the middle of a character"};
-      return false;
-    }
+    if (b.size() % 2 != 0) return Fault(u"the file ends in the middle of a character");
     text = UTF16BytesToString(reinterpret_cast<const uint8_t*>(b.data()), b.size(),
                               mark == TByteOrderMark::UTF16BE);
-    return true;
+    return {};
   }
   // Without a mark a file may be written by hand in UTF-8, or be an older
   // export in the ANSI code page: UTF-8 when it reads as UTF-8, else
   // Windows-1252, which holds every byte, so that nothing is changed on
   // the next save.
   text = mark == TByteOrderMark::None && !IsValidUTF8(b) ? AnsiToString(b) : UTF8ToString(b);
-  return true;
+  return {};
 }
 
 std::vector<TLine> SplitLines(const String& text) {
@@ -86,7 +93,7 @@ struct TKeyRef {
   bool WholeRoot = false;  // the section names a root itself
 };
 
-bool ParseKeyPath(StringView s, TKeyRef& ref, String& reason) {
+TRegFileError ParseKeyPath(StringView s, TKeyRef& ref) {
   std::vector<String> parts;
   size_t start = 0;
   for (size_t i = 0; i <= s.size(); ++i) {
@@ -106,67 +113,52 @@ bool ParseKeyPath(StringView s, TKeyRef& ref, String& reason) {
     ref.Root = rrLocalMachine;
     prefix = {u"SOFTWARE", u"Classes"};
   } else {
-    reason = u"unknown root key \"" + parts.front() + u"\"";
-    return false;
+    return Fault(u"unknown root key \"" + parts.front() + u"\"");
   }
   ref.Path = std::move(prefix);
   ref.WholeRoot = parts.size() == 1;
   for (size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i].empty()) {
-      reason = u"empty key name in \"" + String(s) + u"\"";
-      return false;
-    }
-    if (parts[i].size() > RegMaxKeyNameLength) {
-      reason = u"key name longer than 255 characters";
-      return false;
-    }
+    if (parts[i].empty()) return Fault(u"empty key name in \"" + String(s) + u"\"");
+    if (parts[i].size() > RegMaxKeyNameLength) return Fault(u"key name longer than 255 characters");
     ref.Path.push_back(std::move(parts[i]));
   }
-  if (ref.Path.size() > RegMaxDepth) {
-    reason = u"key nested deeper than 512 levels";
-    return false;
-  }
-  return true;
+  if (ref.Path.size() > RegMaxDepth) return Fault(u"key nested deeper than 512 levels");
+  return {};
 }
 
 // Reads a quoted text with the editor's two escapes, \\ and \", from s at
 // pos (which is at the opening quote); pos ends after the closing quote.
-bool ParseQuoted(StringView s, size_t& pos, String& out, String& reason) {
+TRegFileError ParseQuoted(StringView s, size_t& pos, String& out) {
   ++pos;
   while (pos < s.size()) {
     Char c = s[pos++];
-    if (c == u'"') return true;
+    if (c == u'"') return {};
     if (c == u'\\') {
-      if (pos >= s.size() || (s[pos] != u'\\' && s[pos] != u'"')) {
-        reason = u"a backslash that escapes neither a backslash nor a quote";
-        return false;
-      }
+      if (pos >= s.size() || (s[pos] != u'\\' && s[pos] != u'"'))
+        return Fault(u"a backslash that escapes neither a backslash nor a quote");
       c = s[pos++];
     }
     out.push_back(c);
   }
-  reason = u"missing closing quote";
-  return false;
+  return Fault(u"missing closing quote");
 }
 
-bool ParseHexBytes(StringView s, TBytes& out, String& reason) {
+TRegFileError ParseHexBytes(StringView s, TBytes& out) {
   s = TrimBlanks(s);
-  if (s.empty()) return true;
+  if (s.empty()) return {};
   out.reserve(s.size() / 3 + 1);  // "xx," for each byte
   size_t start = 0;
   for (size_t i = 0; i <= s.size(); ++i) {
     if (i < s.size() && s[i] != u',') continue;
     StringView tok = TrimBlanks(s.substr(start, i - start));
     start = i + 1;
-    if (tok.empty() || tok.size() > 2 || HexDigit(tok[0]) < 0 || (tok.size() == 2 && HexDigit(tok[1]) < 0)) {
-      reason = u"\"" + String(tok) + u"\" is not a hexadecimal byte";
-      return false;
-    }
+    if (tok.empty() || tok.size() > 2 || HexDigit(tok[0]) < 0 || (tok.size() == 2 && HexDigit(tok[1]) < 0))
+      return Fault(u"\"" + String(tok) + u"\" is not a hexadecimal byte");
     int v = HexDigit(tok[0]);
     if (tok.size() == 2) v = v * 16 + HexDigit(tok[1]);
     out.push_back(static_cast<uint8_t>(v));
   }
-  return true;
+  return {};
 }
 
 TBytes StringBytes(StringView s) {
@@ -178,153 +170,107 @@ TBytes StringBytes(StringView s) {
 
 // name=value after the section; the text is one logical line (continuations
 // already joined).
-bool ParseValueLine(StringView s, TOp& op, String& reason) {
+TRegFileError ParseValueLine(StringView s, TOp& op) {
   size_t pos = 0;
   if (s[0] == u'@') {
     pos = 1;
-  } else if (!ParseQuoted(s, pos, op.Value.Name, reason)) {
-    return false;
+  } else if (TRegFileError r = ParseQuoted(s, pos, op.Value.Name); !Sound(r)) {
+    return r;
   }
-  if (op.Value.Name.size() > RegMaxValueNameLength) {
-    reason = u"value name longer than 16,383 characters";
-    return false;
-  }
+  if (op.Value.Name.size() > RegMaxValueNameLength) return Fault(u"value name longer than 16,383 characters");
   while (pos < s.size() && IsBlank(s[pos])) ++pos;
-  if (pos >= s.size() || s[pos] != u'=') {
-    reason = u"\"=\" expected after the value name";
-    return false;
-  }
+  if (pos >= s.size() || s[pos] != u'=') return Fault(u"\"=\" expected after the value name");
   ++pos;
   while (pos < s.size() && IsBlank(s[pos])) ++pos;
   StringView rest = s.substr(pos);
   if (TrimBlanks(rest) == u"-") {
     op.Kind = TOp::DeleteValue;
-    return true;
+    return {};
   }
   op.Kind = TOp::SetValue;
   if (!rest.empty() && rest[0] == u'"') {
     String text;
     size_t p = 0;
-    if (!ParseQuoted(rest, p, text, reason)) return false;
-    if (!TrimBlanks(rest.substr(p)).empty()) {
-      reason = u"text after the closing quote";
-      return false;
-    }
+    if (TRegFileError r = ParseQuoted(rest, p, text); !Sound(r)) return r;
+    if (!TrimBlanks(rest.substr(p)).empty()) return Fault(u"text after the closing quote");
     op.Value.Type = REG_SZ;
     op.Value.Data = StringBytes(text);
-    return true;
+    return {};
   }
   String lower = LowerCase(rest.substr(0, std::min<size_t>(rest.size(), 6)));
   if (StartsStr(u"dword:", lower)) {
+    static const String kBadDword = u"a dword needs one to eight hexadecimal digits";
     StringView digits = TrimBlanks(rest.substr(6));
-    if (digits.empty() || digits.size() > 8) {
-      reason = u"a dword needs one to eight hexadecimal digits";
-      return false;
-    }
+    if (digits.empty() || digits.size() > 8) return Fault(kBadDword);
     uint32_t v = 0;
     for (Char c : digits) {
-      if (HexDigit(c) < 0) {
-        reason = u"a dword needs one to eight hexadecimal digits";
-        return false;
-      }
+      if (HexDigit(c) < 0) return Fault(kBadDword);
       v = v * 16 + static_cast<uint32_t>(HexDigit(c));
     }
     op.Value.Type = REG_DWORD;
     op.Value.Data = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                      static_cast<uint8_t>(v >> 24)};
-    return true;
+    return {};
   }
   if (StartsStr(u"hex", lower)) {
+    static const String kBadType = u"a hex type is written hex(n) with up to eight hexadecimal digits";
     size_t p = 3;
-    DWORD type = 3;  // REG_BINARY
+    DWORD type = REG_BINARY;
     if (p < rest.size() && rest[p] == u'(') {
       size_t close = rest.find(u')', p);
-      if (close == StringView::npos || close == p + 1 || close > p + 9) {
-        reason = u"a hex type is written hex(n) with up to eight hexadecimal digits";
-        return false;
-      }
+      if (close == StringView::npos || close == p + 1 || close > p + 9) return Fault(kBadType);
       type = 0;
       for (size_t i = p + 1; i < close; ++i) {
-        if (HexDigit(rest[i]) < 0) {
-          reason = u"a hex type is written hex(n) with up to eight hexadecimal digits";
-          return false;
-        }
+        if (HexDigit(rest[i]) < 0) return Fault(kBadType);
         type = type * 16 + static_cast<DWORD>(HexDigit(rest[i]));
       }
       p = close + 1;
     }
-    if (p >= rest.size() || rest[p] != u':') {
-      reason = u"\":\" expected after hex";
-      return false;
-    }
+    if (p >= rest.size() || rest[p] != u':') return Fault(u"\":\" expected after hex");
     op.Value.Type = type;
-    return ParseHexBytes(rest.substr(p + 1), op.Value.Data, reason);
+    return ParseHexBytes(rest.substr(p + 1), op.Value.Data);
   }
-  reason = u"unrecognised value \"" + String(rest.substr(0, 40)) + u"\"";
-  return false;
+  return Fault(u"unrecognised value \"" + String(rest.substr(0, 40)) + u"\"");
 }
 
-bool ParseFile(const std::vector<TLine>& lines, std::vector<TOp>& ops, TRegFileError& error) {
+TRegFileError ParseFile(const std::vector<TLine>& lines, std::vector<TOp>& ops) {
   size_t i = 0;
   while (i < lines.size() && TrimBlanks(lines[i].Text).empty()) ++i;
-  if (i == lines.size()) {
-    error = {0, u"the file is empty"};
-    return false;
-  }
+  if (i == lines.size()) return Fault(u"the file is empty");
   StringView header = TrimBlanks(lines[i].Text);
-  if (header != u"Windows Registry Editor Version 5.00") {
-    error = {lines[i].Number, u"\"Windows Registry Editor Version 5.00\" expected"};
-    return false;
-  }
+  if (header != u"Windows Registry Editor Version 5.00")
+    return Fault(u"\"Windows Registry Editor Version 5.00\" expected", lines[i].Number);
   bool inKey = false;  // false also after a "[-key]" section
   TKeyRef key;
   for (++i; i < lines.size(); ++i) {
     Integer number = lines[i].Number;
     StringView t = TrimBlanks(lines[i].Text);
     if (t.empty() || t[0] == u';') continue;
-    String reason;
     if (t[0] == u'[') {
-      if (t.back() != u']') {
-        error = {number, u"\"]\" expected at the end of the key"};
-        return false;
-      }
+      if (t.back() != u']') return Fault(u"\"]\" expected at the end of the key", number);
       StringView inner = t.substr(1, t.size() - 2);
       bool del = !inner.empty() && inner[0] == u'-';
       if (del) inner.remove_prefix(1);
-      if (inner.empty() || !ParseKeyPath(inner, key, reason)) {
-        error = {number, inner.empty() ? String(u"empty key") : reason};
-        return false;
-      }
-      if (del && key.WholeRoot) {
-        error = {number, u"a root key cannot be deleted"};
-        return false;
-      }
+      if (inner.empty()) return Fault(u"empty key", number);
+      if (TRegFileError r = ParseKeyPath(inner, key); !Sound(r)) return AtLine(number, std::move(r));
+      if (del && key.WholeRoot) return Fault(u"a root key cannot be deleted", number);
       ops.push_back({del ? TOp::DeleteKey : TOp::CreateKey, key.Root, key.Path, {}});
       inKey = !del;
       continue;
     }
-    if (t[0] != u'"' && t[0] != u'@') {
-      error = {number, u"a key in brackets or a value expected"};
-      return false;
-    }
+    if (t[0] != u'"' && t[0] != u'@') return Fault(u"a key in brackets or a value expected", number);
     // The editor wraps long data with a backslash at the end of each line.
     String logical(t);
     while (!logical.empty() && logical.back() == u'\\' && i + 1 < lines.size()) {
       logical.pop_back();
       logical += TrimBlanks(lines[++i].Text);
     }
-    if (!inKey) {
-      error = {number, u"a value outside a key"};
-      return false;
-    }
+    if (!inKey) return Fault(u"a value outside a key", number);
     TOp op{TOp::SetValue, key.Root, key.Path, {}};
-    if (!ParseValueLine(logical, op, reason)) {
-      error = {number, reason};
-      return false;
-    }
+    if (TRegFileError r = ParseValueLine(logical, op); !Sound(r)) return AtLine(number, std::move(r));
     ops.push_back(std::move(op));
   }
-  return true;
+  return {};
 }
 
 TRegKeyNode* Walk(TRegKeyNode& root, const std::vector<String>& path, bool create) {
@@ -480,11 +426,12 @@ void TRegKeyNode::Clear() {
 
 bool ApplyRegFile(std::string_view bytes, TRegKeyNode (&roots)[RegRootCount], TRegFileError& error,
                   bool (*touched)[RegRootCount]) {
-  error = {};
   String text;
-  if (!DecodeText(bytes, text, error)) return false;
+  error = DecodeText(bytes, text);
+  if (!Sound(error)) return false;
   std::vector<TOp> ops;
-  if (!ParseFile(SplitLines(text), ops, error)) return false;
+  error = ParseFile(SplitLines(text), ops);
+  if (!Sound(error)) return false;
   for (TOp& op : ops) {
     if (touched) (*touched)[op.Root] = true;
     TRegKeyNode& root = roots[op.Root];

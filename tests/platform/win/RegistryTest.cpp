@@ -180,28 +180,41 @@ TEST_F(RegistryTest, MalformedFileIsReportedWithItsLineAndIgnoredAsAWhole) {
   struct Case {
     const char* text;
     int line;
+    const char16_t* reason;
   } cases[] = {
-      {"REGEDIT5\n\n[HKEY_CURRENT_USER\\Software\\A]\n", 1},
+      {"REGEDIT5\n\n[HKEY_CURRENT_USER\\Software\\A]\n", 1,
+       u"\"Windows Registry Editor Version 5.00\" expected"},
       {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=\"1\"\n"
        "[HKEY_CURRENT_USER\\Software\\B\n",
-       5},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=dword:123456789\n", 4},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=hex:01,zz\n", 4},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=hex:01,\\\n  02,,03\n", 4},
-      {"Windows Registry Editor Version 5.00\n\n\"x\"=\"outside\"\n", 3},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x=\"1\"\n", 4},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=\"C:\\dir\"\n", 4},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_NOWHERE\\Software\\A]\n", 3},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=\"1\" trailing\n", 4},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\nnot a value\n", 4},
-      {"Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER]\n", 3},
-      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n[-HKEY_CLASSES_ROOT]\n", 4},
+       5, u"\"]\" expected at the end of the key"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=dword:123456789\n", 4,
+       u"a dword needs one to eight hexadecimal digits"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=hex:01,zz\n", 4,
+       u"\"zz\" is not a hexadecimal byte"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=hex:01,\\\n  02,,03\n", 4,
+       u"\"\" is not a hexadecimal byte"},
+      {"Windows Registry Editor Version 5.00\n\n\"x\"=\"outside\"\n", 3, u"a value outside a key"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x=\"1\"\n", 4,
+       u"\"=\" expected after the value name"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=\"C:\\dir\"\n", 4,
+       u"a backslash that escapes neither a backslash nor a quote"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_NOWHERE\\Software\\A]\n", 3,
+       u"unknown root key \"HKEY_NOWHERE\""},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n\"x\"=\"1\" trailing\n", 4,
+       u"text after the closing quote"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\nnot a value\n", 4,
+       u"a key in brackets or a value expected"},
+      {"Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER]\n", 3, u"a root key cannot be deleted"},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\A]\n[-HKEY_CLASSES_ROOT]\n", 4,
+       u"a root key cannot be deleted"},
   };
   for (const Case& c : cases) {
     Log.clear();
     LoadUserFile(EditorExport(c.text));
     ASSERT_EQ(Log.size(), 1u) << c.text;
-    String expect = u"HKEY_CURRENT_USER.reg(" + ToString(std::to_string(c.line)) + u"): ";
+    // The line and the reason, as the person reading the log sees them.
+    String expect = u"HKEY_CURRENT_USER.reg(" + ToString(std::to_string(c.line)) + u"): " + c.reason +
+                    u"; the file is ignored";
     EXPECT_NE(Log[0].find(expect), String::npos) << UTF8Encode(Log[0]);
     HKEY h = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\A", 0, KEY_READ, &h), (LONG)ERROR_FILE_NOT_FOUND)
