@@ -110,7 +110,6 @@ String SplitFirstToken(String& text, const String& separator, bool unquote) {
 }
 
 String StreamToHex(TStream* stream) {
-  static constexpr Char Digits[] = u"0123456789ABCDEF";
   stream->SetPosition(0);
   String result;
   Int64 size = stream->Size();
@@ -119,10 +118,7 @@ String StreamToHex(TStream* stream) {
   for (;;) {
     Integer got = stream->Read(buffer, sizeof buffer);
     if (got <= 0) break;
-    for (Integer i = 0; i < got; ++i) {
-      result += Digits[buffer[i] >> 4];
-      result += Digits[buffer[i] & 15];
-    }
+    AppendHexBytes(result, buffer, static_cast<size_t>(got));
   }
   return result;
 }

@@ -5,12 +5,12 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Collections.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
 
-String IntText(int v) { return ToString(std::to_string(v)); }
 
 struct TClassRegistry {
   std::mutex Lock;
@@ -125,7 +125,7 @@ void TCollectionItem::SetDisplayName(const String&) { Changed(false); }
 
 String TCollectionItem::GetNamePath() {
   if (!FCollection) return ClassName();
-  return FCollection->GetNamePath() + u"[" + IntText(Index()) + u"]";
+  return FCollection->GetNamePath() + u"[" + IntToStr(Index()) + u"]";
 }
 
 void TCollectionItem::Changed(bool allItems) {

@@ -3,19 +3,20 @@
 #include <mutex>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
 namespace qm_detail {
 
 void ListIndexError(intptr_t index) {
-  throw EListError(u"List index out of bounds (" + ToString(std::to_string(index)) + u")");
+  throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
 }
 void ListCapacityError(intptr_t capacity) {
-  throw EListError(u"List capacity out of bounds (" + ToString(std::to_string(capacity)) + u")");
+  throw EListError(u"List capacity out of bounds (" + IntToStr(capacity) + u")");
 }
 void ListCountError(intptr_t count) {
-  throw EListError(u"List count out of bounds (" + ToString(std::to_string(count)) + u")");
+  throw EListError(u"List count out of bounds (" + IntToStr(count) + u")");
 }
 void UnbalancedOperation() { throw EListError(u"Unbalanced stack or queue operation"); }
 void DuplicateItem() { throw EListError(u"Duplicates not allowed"); }

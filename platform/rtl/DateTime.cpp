@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -86,9 +87,9 @@ TDateTime FromLinear(Int64 ms) {
 }
 
 void AppendNumber(String& out, Int64 v, int minDigits) {
-  std::string s = std::to_string(v);
-  while (static_cast<int>(s.size()) < minDigits) s.insert(s.begin(), '0');
-  for (char c : s) out.push_back(static_cast<Char>(c));
+  const String s = IntToStr(v);
+  if (static_cast<int>(s.size()) < minDigits) out.append(static_cast<size_t>(minDigits) - s.size(), u'0');
+  out += s;
 }
 
 Char Upper(Char c) { return c >= u'a' && c <= u'z' ? static_cast<Char>(c - 32) : c; }

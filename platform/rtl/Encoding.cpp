@@ -8,10 +8,10 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
-std::string Num(long long v) { return std::to_string(v); }
 
 class TMBCSEncoding final : public TEncoding {
   QM_CLASS(TMBCSEncoding, TEncoding)
@@ -143,9 +143,9 @@ bool StartsWith(const uint8_t* buffer, size_t count, const TBytes& mark) {
 
 String TEncoding::GetString(const TBytes& bytes, Integer index, Integer count) const {
   if (index < 0 || static_cast<size_t>(index) > bytes.size())
-    throw EEncodingError("Byte index out of bounds (" + Num(index) + ")");
+    throw EEncodingError(u"Byte index out of bounds (" + IntToStr(index) + u")");
   if (count < 0 || static_cast<size_t>(count) > bytes.size() - static_cast<size_t>(index))
-    throw EEncodingError("Invalid byte count (" + Num(count) + ")");
+    throw EEncodingError(u"Invalid byte count (" + IntToStr(count) + u")");
   return GetString(bytes.data() + index, static_cast<size_t>(count));
 }
 
@@ -163,7 +163,7 @@ TEncoding* TEncoding::GetEncoding(Integer codePage) {
     case 65001: return UTF8();
     case 1200: return Unicode();
     case 1201: return BigEndianUnicode();
-    default: throw EEncodingError("Code page " + Num(codePage) + " is not supported");
+    default: throw EEncodingError(u"Code page " + IntToStr(codePage) + u" is not supported");
   }
 }
 

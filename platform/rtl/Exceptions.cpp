@@ -1,6 +1,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 
 Exception::Exception(const String& msg, int helpContext)
     : FMessage(msg), FWhat(UTF8Encode(msg)), FHelpContext(helpContext) {}
@@ -17,6 +18,6 @@ void Abort() { throw EAbort(u"Operation aborted"); }
 
 void AssertFailed(const String& msg, const char* file, int line) {
   String text = msg.empty() ? String(u"Assertion failed") : msg;
-  text += u" (" + UTF8ToString(file) + u", line " + UTF8ToString(std::to_string(line)) + u")";
+  text += u" (" + UTF8ToString(file) + u", line " + IntToStr(line) + u")";
   throw EAssertionFailed(text);
 }

@@ -228,11 +228,12 @@ String SpecialText(Extended v) {
 
 String AsciiToString(const std::string& s) { return String(s.begin(), s.end()); }
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 String HexDigits(UInt64 v, int minDigits) {
-  static const char hex[] = "0123456789ABCDEF";
   std::string s;
   do {
-    s.insert(s.begin(), hex[v & 15]);
+    s.insert(s.begin(), kHexDigits[v & 15]);
     v >>= 4;
   } while (v);
   while (static_cast<int>(s.size()) < minDigits) s.insert(s.begin(), '0');
@@ -702,6 +703,14 @@ String IntToHex(Integer value, Integer digits) { return HexDigits(static_cast<ui
 String IntToHex(Cardinal value, Integer digits) { return HexDigits(value, digits); }
 String IntToHex(Int64 value, Integer digits) { return HexDigits(static_cast<UInt64>(value), digits); }
 String IntToHex(UInt64 value, Integer digits) { return HexDigits(value, digits); }
+
+void AppendHexBytes(String& out, const uint8_t* bytes, size_t count) {
+  out.reserve(out.size() + 2 * count);
+  for (size_t i = 0; i < count; ++i) {
+    out.push_back(static_cast<Char>(kHexDigits[bytes[i] >> 4]));
+    out.push_back(static_cast<Char>(kHexDigits[bytes[i] & 15]));
+  }
+}
 
 bool TryStrToInt(StringView s, Integer& value) {
   Int64 v;

@@ -128,6 +128,11 @@ String IntToHex(Integer value, Integer digits);
 String IntToHex(Cardinal value, Integer digits);
 String IntToHex(Int64 value, Integer digits);
 String IntToHex(UInt64 value, Integer digits);
+// The bytes as two upper-case hex digits each, appended to `out`: the one
+// loop behind every hex dump of binary data (streamed properties, ini and
+// registry binary values, stream dumps), which may run over megabytes and so
+// makes no string per byte.
+void AppendHexBytes(String& out, const uint8_t* bytes, size_t count);
 
 // Text to integer as Pascal's Val reads it: leading blanks, a sign, decimal
 // digits or hex after "$", "0x" or "0X"; nothing may follow the number.

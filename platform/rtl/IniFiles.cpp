@@ -123,16 +123,11 @@ Integer TCustomIniFile::ReadBinaryStream(const String& section, const String& id
 
 void TCustomIniFile::WriteBinaryStream(const String& section, const String& ident, TStream* value) {
   if (!value) throw EArgumentNilException(u"WriteBinaryStream needs a stream");
-  static const char16_t kHex[] = u"0123456789ABCDEF";
   Int64 count = value->Size() - value->Position();
   TBytes bytes(static_cast<size_t>(count > 0 ? count : 0));
   if (!bytes.empty()) value->ReadBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
   String text;
-  text.reserve(bytes.size() * 2);
-  for (uint8_t b : bytes) {
-    text.push_back(kHex[b >> 4]);
-    text.push_back(kHex[b & 15]);
-  }
+  AppendHexBytes(text, bytes.data(), bytes.size());
   WriteString(section, ident, text);
 }
 

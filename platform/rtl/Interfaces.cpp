@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 TGUID StringToGUID(const String& s) {
   TGUID g;
@@ -12,24 +13,12 @@ TGUID StringToGUID(const String& s) {
 }
 
 String GUIDToString(const TGUID& g) {
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-  String out;
-  out.reserve(38);
-  auto put = [&out](uint64_t v, int digits) {
-    for (int i = digits - 1; i >= 0; --i) out.push_back(kHex[(v >> (4 * i)) & 0xF]);
-  };
-  out.push_back(u'{');
-  put(g.D1, 8);
-  out.push_back(u'-');
-  put(g.D2, 4);
-  out.push_back(u'-');
-  put(g.D3, 4);
-  out.push_back(u'-');
-  put(g.D4[0], 2);
-  put(g.D4[1], 2);
-  out.push_back(u'-');
-  for (int i = 2; i < 8; ++i) put(g.D4[i], 2);
-  out.push_back(u'}');
+  String out = u"{" + IntToHex(static_cast<Cardinal>(g.D1), 8) + u"-" + IntToHex(static_cast<Cardinal>(g.D2), 4) +
+               u"-" + IntToHex(static_cast<Cardinal>(g.D3), 4) + u"-";
+  AppendHexBytes(out, g.D4, 2);
+  out += u'-';
+  AppendHexBytes(out, g.D4 + 2, 6);
+  out += u'}';
   return out;
 }
 

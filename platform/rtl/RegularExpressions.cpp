@@ -8,6 +8,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 
 namespace qm_detail {
 
@@ -107,7 +108,6 @@ using qm_detail::TRegExSubject;
 
 namespace {
 
-String IntText(long long v) { return ToString(std::to_string(v)); }
 
 const unsigned char* CharTables() {
   static const unsigned char* tables = pcre_maketables();
@@ -142,7 +142,7 @@ int SpendStep(pcre_callout_block* block) {
     case PCRE_ERROR_NOMEMORY:
       throw EOutOfMemory(u"Out of memory");
     default:
-      throw ERegularExpressionError(u"Error matching the regex: " + IntText(rc));
+      throw ERegularExpressionError(u"Error matching the regex: " + IntToStr(rc));
   }
 }
 
@@ -151,7 +151,7 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
   // cut the pattern short.
   size_t nul = pattern.find(u'\0');
   if (nul != String::npos)
-    throw ERegularExpressionError(u"Error in regular expression at offset " + IntText(static_cast<long long>(nul)) +
+    throw ERegularExpressionError(u"Error in regular expression at offset " + IntToStr(static_cast<long long>(nul)) +
                                   u": a pattern cannot hold a NUL character (write \\x00)");
   // One process-wide hook; each search brings its own budget.
   static const bool hooked = (pcre_callout = SpendStep, true);
@@ -170,7 +170,7 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
   code->Code = pcre_compile(text.Utf8.c_str(), flags, &error, &offset, CharTables());
   if (!code->Code) {
     int at = text.To16[static_cast<size_t>(std::clamp(offset, 0, text.Length8()))];
-    throw ERegularExpressionError(u"Error in regular expression at offset " + IntText(at) + u": " +
+    throw ERegularExpressionError(u"Error in regular expression at offset " + IntToStr(at) + u": " +
                                   UTF8ToString(error ? error : "unknown error"));
   }
   if (options.Contains(rxCompiled)) {
@@ -269,7 +269,7 @@ class TRegExSearch {
 // ---------------------------------------------------------------- groups
 
 const TGroup& TGroupCollection::Item(Integer index) const {
-  if (index < 0 || index >= Count()) throw ERegularExpressionError(u"Index out of bounds (" + IntText(index) + u")");
+  if (index < 0 || index >= Count()) throw ERegularExpressionError(u"Index out of bounds (" + IntToStr(index) + u")");
   return FItems[static_cast<size_t>(index)];
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -50,7 +51,7 @@ TResourceStream::TResourceStream(const void*, const String& resName, const Strin
 
 TResourceStream* TResourceStream::CreateFromID(const void* instance, Integer resID, const String& resType) {
   String name(1, u'#');
-  name += ::ToString(std::to_string(resID));
+  name += IntToStr(resID);
   return NewObject<TResourceStream>(instance, name, resType);
 }
 

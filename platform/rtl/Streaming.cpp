@@ -612,14 +612,10 @@ class TBinaryToText {
     Out(u"{");
     ++FNesting;
     bool multiLine = data.size() >= static_cast<size_t>(BytesPerLine);
-    static const char16_t* Hex = u"0123456789ABCDEF";
     for (size_t at = 0; at < data.size(); at += BytesPerLine) {
       if (multiLine) NewLine();
       String line;
-      for (size_t b = at; b < data.size() && b < at + BytesPerLine; ++b) {
-        line += Hex[data[b] >> 4];
-        line += Hex[data[b] & 15];
-      }
+      AppendHexBytes(line, data.data() + at, std::min(data.size() - at, static_cast<size_t>(BytesPerLine)));
       Out(line);
     }
     --FNesting;

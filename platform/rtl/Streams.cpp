@@ -17,6 +17,7 @@
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ Int64 THandleStream::Size() {
 void THandleStream::SetSize(Int64 newSize) {
   if (newSize < 0 || ::ftruncate(Fd(FHandle), static_cast<off_t>(newSize)) != 0) {
     int err = newSize < 0 ? EINVAL : errno;
-    throw EOSError(u"System Error.  Code: " + ::ToString(std::to_string(err)) + u".\r\n" + SysErrorMessage(err));
+    throw EOSError(u"System Error.  Code: " + IntToStr(err) + u".\r\n" + SysErrorMessage(err));
   }
   Seek(newSize, soBeginning);
 }
@@ -280,7 +281,7 @@ void TMemoryStream::SetCapacity(NativeInt newCapacity) {
 }
 
 void TMemoryStream::SetSize(Int64 newSize) {
-  if (newSize < 0) throw EStreamError(u"Invalid stream size (" + ::ToString(std::to_string(newSize)) + u")");
+  if (newSize < 0) throw EStreamError(u"Invalid stream size (" + IntToStr(newSize) + u")");
   NativeInt oldSize = FSize;
   SetCapacity(static_cast<NativeInt>(newSize));
   if (newSize > oldSize)

@@ -14,6 +14,7 @@
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -72,7 +73,7 @@ bool NeedsQuotes(const String& s, Char delimiter, Char quote, bool strict) {
 void TStrings::Error(const char16_t* msg, Integer data) {
   String text = msg;
   size_t at = text.find(u"%d");
-  if (at != String::npos) text.replace(at, 2, ::ToString(std::to_string(data)));
+  if (at != String::npos) text.replace(at, 2, IntToStr(data));
   throw EStringListError(text);
 }
 

@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
 
@@ -101,7 +102,6 @@ std::unique_ptr<TTypeInfo> Clone(PTypeInfo from) {
   return to;
 }
 
-String IntText(int64_t v) { return ToString(std::to_string(v)); }
 
 // A decimal number with an optional sign; false for anything else or one
 // that does not fit 32 bits.
@@ -303,7 +303,7 @@ bool MethodAssigned(const void* p, PTypeInfo info) {
 PTypeInfo MakeShortStringInfo(int maxLength, size_t size, const TValueOps* ops) {
   auto info = std::make_unique<TStringTypeInfo>();
   info->Kind = tkString;
-  info->Name = u"String[" + IntText(maxLength) + u"]";
+  info->Name = u"String[" + IntToStr(maxLength) + u"]";
   info->Size = size;
   info->Ops = ops;
   info->MaxLength = maxLength;
@@ -342,7 +342,7 @@ PTypeInfo MakeStaticArrayInfo(size_t size, const TValueOps* ops, size_t count, P
   String name = u"array[";
   for (size_t i = 0; i < info->Dims.size(); ++i) {
     if (i) name += u", ";
-    name += IntText(info->Dims[i].Low) + u".." + IntText(info->Dims[i].High);
+    name += IntToStr(info->Dims[i].Low) + u".." + IntToStr(info->Dims[i].High);
   }
   info->Name = name + u"] of " + ElementName(info->ElType);
   return Keep(std::move(info));
@@ -545,7 +545,7 @@ String GetEnumName(PTypeInfo info, int value) {
     if (i < 0 || i >= static_cast<int64_t>(e->Names.size())) return String();
     return e->Names[static_cast<size_t>(i)];
   }
-  if (IsOrdinalType(info) || (info && info->Kind == tkInt64)) return IntText(value);
+  if (IsOrdinalType(info) || (info && info->Kind == tkInt64)) return IntToStr(value);
   return String();
 }
 
@@ -573,7 +573,7 @@ String SetToString(PTypeInfo setInfo, const void* data, bool brackets) {
     if (!((bytes[i >> 3] >> (i & 7)) & 1)) continue;
     if (!out.empty()) out += u',';
     String name = GetEnumName(set.CompType, i);
-    out += name.empty() ? IntText(i) : name;
+    out += name.empty() ? IntToStr(i) : name;
   }
   return brackets ? u"[" + out + u"]" : out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/Format.h"
 #include "platform/win/GdiObjects.h"
 #include "platform/win/LastError.h"
 
@@ -719,9 +720,7 @@ namespace {
 
 String ResourceName(LPCWSTR name) {
   if (IS_INTRESOURCE(name)) {
-    String n = u"#";
-    for (char c : std::to_string(reinterpret_cast<uintptr_t>(name))) n += static_cast<Char>(c);
-    return n;
+    return u"#" + UIntToStr(reinterpret_cast<uintptr_t>(name));
   }
   return String(name);
 }

@@ -25,6 +25,7 @@
 #include <mutex>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/win/KernelObjects.h"
 #include "platform/win/LastError.h"
 
@@ -406,15 +407,12 @@ std::string NamedObjectFolder() {
 std::string NamedObjectFileName(StringView name) {
   if (name.substr(0, 6) == u"Local\\") name.remove_prefix(6);
   const std::string utf8 = UTF8Encode(name);
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (size_t i = 0; i < utf8.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     // A leading "." would make "." and ".." name folders.
     if (c == '/' || c == '%' || c < 0x20 || c == 0x7F || (i == 0 && c == '.')) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      out += '%' + UTF8Encode(IntToHex(static_cast<Cardinal>(c), 2));
     } else {
       out += static_cast<char>(c);
     }

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/WholeReads.h"
 #include "platform/win/LastError.h"
@@ -74,7 +75,6 @@ class TLocked {
   std::unique_lock<std::mutex> FGuard;
 };
 
-String Num(long long n) { return ToString(std::to_string(n)); }
 
 std::string Utf8(const String& s) { return UTF8Encode(s); }
 
@@ -82,7 +82,7 @@ String FilePath(TRegRoot root) { return RegistryFolder() + u"/" + RegRootName(ro
 
 void Report(const String& file, const TRegFileError& e) {
   String where = file;
-  if (e.Line > 0) where += u"(" + Num(e.Line) + u")";
+  if (e.Line > 0) where += u"(" + IntToStr(e.Line) + u")";
   Store().Pending.push_back(where + u": " + e.Reason + u"; the file is ignored");
 }
 

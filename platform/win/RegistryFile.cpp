@@ -1,6 +1,7 @@
 #include "platform/win/internal/RegistryFile.h"
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/win/RegistryApi.h"
 
@@ -314,10 +315,12 @@ bool PlainText(const TBytes& d, String& text) {
   return false;
 }
 
+// The registry editor writes its hex digits in lower case.
+String LowerHex(Cardinal v, Integer digits) { return LowerCase(IntToHex(v, digits)); }
+
 void PutHex(String& out, String line, const TBytes& data) {
-  static const char16_t* digits = u"0123456789abcdef";
   for (size_t i = 0; i < data.size(); ++i) {
-    String tok{digits[data[i] >> 4], digits[data[i] & 15]};
+    String tok = LowerHex(data[i], 2);
     if (i + 1 < data.size()) tok.push_back(u',');
     if (line.size() + tok.size() > 77) {
       line += u"\\\r\n";
@@ -339,23 +342,11 @@ void PutValue(String& out, const TRegValueData& v) {
   }
   if (v.Type == REG_DWORD && v.Data.size() == 4) {
     uint32_t x = v.Data[0] | (v.Data[1] << 8) | (v.Data[2] << 16) | (static_cast<uint32_t>(v.Data[3]) << 24);
-    static const char16_t* digits = u"0123456789abcdef";
-    String hex;
-    for (int s = 28; s >= 0; s -= 4) hex.push_back(digits[(x >> s) & 15]);
-    out += name + u"=dword:" + hex + u"\r\n";
+    out += name + u"=dword:" + LowerHex(x, 8) + u"\r\n";
     return;
   }
   String head = name + u"=hex";
-  if (v.Type != REG_BINARY) {
-    static const char16_t* digits = u"0123456789abcdef";
-    String t;
-    DWORD x = v.Type;
-    do {
-      t.insert(t.begin(), digits[x & 15]);
-      x >>= 4;
-    } while (x);
-    head += u"(" + t + u")";
-  }
+  if (v.Type != REG_BINARY) head += u"(" + LowerHex(v.Type, 1) + u")";
   head += u":";
   PutHex(out, head, v.Data);
 }

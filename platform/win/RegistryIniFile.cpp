@@ -9,12 +9,8 @@
 namespace {
 
 String Hex(const TBytes& data) {
-  static const char16_t* digits = u"0123456789ABCDEF";
   String out;
-  for (uint8_t b : data) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
+  AppendHexBytes(out, data.data(), data.size());
   return out;
 }
 

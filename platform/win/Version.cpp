@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Modules.h"
@@ -49,7 +50,6 @@ void PutText(std::vector<uint8_t>& b, const String& s) {
   std::memcpy(b.data() + at + 2, s.data(), s.size() * 2);
 }
 
-String Num(unsigned v) { return ToString(std::to_string(v)); }
 
 std::vector<uint8_t> Block() {
   TExecutableVersion v = ExecutableVersion();
@@ -65,7 +65,7 @@ std::vector<uint8_t> Block() {
   fixed.dwFileType = VFT_APP;
   std::memcpy(b.data() + kFixedAt, &fixed, sizeof fixed);
   Put32(b, kTranslationAt, MAKELONG(0x0409, 0x04E4));
-  String version = Num(v.Major) + u"." + Num(v.Minor) + u"." + Num(v.Release) + u"." + Num(v.Build);
+  String version = IntToStr(v.Major) + u"." + IntToStr(v.Minor) + u"." + IntToStr(v.Release) + u"." + IntToStr(v.Build);
   const String strings[][2] = {
       {u"CompanyName", u""},
       {u"FileDescription", u"Quillmap"},
