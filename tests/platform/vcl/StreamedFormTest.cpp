@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -41,6 +40,8 @@ class TSampleBox : public TCustomControl {
   void Loaded() override {
     TCustomControl::Loaded();
     LoadedLog().push_back(Name());
+    // Only once the whole text is read: its last component is there.
+    EXPECT_NE(Owner()->FindComponent(u"Status"), nullptr) << UTF8Encode(Name());
   }
   void Paint() override {
     Canvas()->Brush()->SetColor(Color());
@@ -174,10 +175,9 @@ TEST_F(TStreamedFormTest, TheSampleFormIsReadFromItsResourceAsItIsMade) {
   EXPECT_FALSE(f->Get<TSamplePainter>(u"Drawing")->ParentShowHint());
   // Labels take the colour of the box they stand on (ParentColor).
   EXPECT_EQ(f->Get<TSampleLabel>(u"Status")->Color(), 12632256);
-  // Every component heard Loaded once, after the whole form was read.
-  std::vector<String> loaded = LoadedLog();
-  std::sort(loaded.begin(), loaded.end());
-  EXPECT_EQ(loaded, (std::vector<String>{u"Footer", u"Header", u"Inner", u"SampleForm", u"Side"}));
+  // Every component heard Loaded once, after the whole form was read, the
+  // form first and then the others in the order of the text.
+  EXPECT_EQ(LoadedLog(), (std::vector<String>{u"SampleForm", u"Header", u"Side", u"Inner", u"Footer"}));
   // Alignment ran once the form was read: the five regions at the form's
   // client size.
   f->Show();
