@@ -6,20 +6,9 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 
 namespace {
-
-// The modifier bits of a shortcut value.
-constexpr TShortCut kShift = 0x2000, kCtrl = 0x4000, kAlt = 0x8000;
-
-TShortCut KeyToShortCut(WPARAM key, TShiftState shift) {
-  if (key == 0 || key > 0xFF) return 0;
-  TShortCut result = static_cast<TShortCut>(key);
-  if (shift.Contains(ssShift)) result |= kShift;
-  if (shift.Contains(ssCtrl)) result |= kCtrl;
-  if (shift.Contains(ssAlt)) result |= kAlt;
-  return result;
-}
 
 // The last stage of running or updating an action: the application hands
 // it to the active form, whose focused control, the form itself and its
@@ -277,7 +266,7 @@ bool TCustomActionList::UpdateAction(TBasicAction* action) {
 }
 
 bool TCustomActionList::IsShortCut(TMessage& message) {
-  const TShortCut shortCut = KeyToShortCut(message.WParam, KeyDataToShiftState(message.LParam));
+  const TShortCut shortCut = ShortCut(static_cast<Word>(message.WParam), KeyDataToShiftState(message.LParam));
   if (shortCut == 0) return false;
   // A shortcut that several actions share goes to the first of them that
   // runs; a disabled one passes it on. Actions may come and go meanwhile,

@@ -438,6 +438,7 @@ void TCustomForm::WndProc(TMessage& message) {
       Close();
       return;
     case WM_COMMAND:
+    case WM_INITMENU:
     case WM_INITMENUPOPUP:
     case WM_MENUSELECT:
       if (FormMenuMessage(FMenu, message)) return;

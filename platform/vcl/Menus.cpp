@@ -225,6 +225,7 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {
 }
 
 TMenuItem::~TMenuItem() {
+  FreeObject(FActionLink);
   FreeObject(FBitmap);
   ReleaseCommand(FCommand);
 }
@@ -317,7 +318,47 @@ void TMenuItem::Click() {
   if (!FEnabled) return;
   // A copy: the handler may free the item, and with it OnClick.
   TNotifyEvent handler = OnClick;
-  if (handler) handler(this);
+  if (handler)
+    handler(this);
+  else if (FActionLink)
+    FActionLink->Execute(this);
+}
+
+TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TMenuItem::SetAction(TBasicAction* value) {
+  if (!value) {
+    FreeObject(FActionLink);
+    FActionLink = nullptr;
+    return;
+  }
+  if (!FActionLink) FActionLink = NewObject<TMenuActionLink>(static_cast<TObject*>(this));
+  FActionLink->SetAction(value);
+  // An action read from a form file meets an item that may have been given
+  // values of its own: those stay.
+  ActionChange(value, value->ComponentState().Contains(csLoading));
+}
+
+void TMenuItem::ActionChange(TObject* sender, bool checkDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action) return;
+  if (!checkDefaults || FCaption.empty()) SetCaption(action->Caption());
+  if (!checkDefaults || !FChecked) SetChecked(action->Checked());
+  if (!checkDefaults || FEnabled) SetEnabled(action->Enabled());
+  if (!checkDefaults || FGroupIndex == 0) SetGroupIndex(static_cast<Byte>(action->GroupIndex()));
+  if (!checkDefaults || FHint.empty()) SetHint(action->Hint());
+  if (!checkDefaults || FImageIndex == -1) SetImageIndex(action->ImageIndex());
+  if (!checkDefaults || FShortCut == 0) SetShortCut(action->ShortCut());
+  if (!checkDefaults || FVisible) SetVisible(action->Visible());
+}
+
+void TMenuItem::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+void TMenuItem::InitiateActions() {
+  // By position: an update may change the items.
+  for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->InitiateAction();
 }
 
 TMenuItem* TMenuItem::Items(Integer index) const {
@@ -513,6 +554,7 @@ bool TMenu::DispatchPopup(HMENU menu) {
   if (FItems->HandleAllocated() && FItems->FHandle == menu) return true;
   TMenuItem* item = FindItem(reinterpret_cast<NativeUInt>(menu), fkHandle);
   if (!item) return false;
+  item->InitiateActions();
   item->Click();
   return true;
 }
@@ -523,6 +565,7 @@ namespace {
 TMenuItem* EnabledShortCut(TMenuItem* parent, TShortCut shortCut) {
   for (Integer i = 0; i < parent->Count(); ++i) {
     TMenuItem* item = parent->Items(i);
+    if (item->ShortCut() == shortCut) item->InitiateAction();  // its action may have changed meanwhile
     if (!item->Enabled()) continue;
     if (item->ShortCut() == shortCut) return item;
     if (TMenuItem* inner = EnabledShortCut(item, shortCut)) return inner;
@@ -595,7 +638,63 @@ void TPopupMenu::Popup(Integer x, Integer y) {
   static constexpr UINT kAlign[] = {TPM_LEFTALIGN, TPM_RIGHTALIGN, TPM_CENTERALIGN};
   FPopupPoint = Point(x, y);
   DoPopup(this);
+  Items()->InitiateActions();
   TrackPopupMenu(Handle(), kAlign[FAlignment] | TPM_LEFTBUTTON | TPM_RIGHTBUTTON, x, y, 0, PopupWindow(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// TMenuActionLink
+
+void TMenuActionLink::AssignClient(TObject* client) { FClient = dynamic_cast<TMenuItem*>(client); }
+
+bool TMenuActionLink::IsCaptionLinked() {
+  return TActionLink::IsCaptionLinked() && FClient && FClient->Caption() == CustomAction()->Caption();
+}
+bool TMenuActionLink::IsCheckedLinked() {
+  return TActionLink::IsCheckedLinked() && FClient && FClient->Checked() == CustomAction()->Checked();
+}
+bool TMenuActionLink::IsEnabledLinked() {
+  return TActionLink::IsEnabledLinked() && FClient && FClient->Enabled() == CustomAction()->Enabled();
+}
+bool TMenuActionLink::IsGroupIndexLinked() {
+  return TActionLink::IsGroupIndexLinked() && FClient && FClient->GroupIndex() == CustomAction()->GroupIndex();
+}
+bool TMenuActionLink::IsHintLinked() {
+  return TActionLink::IsHintLinked() && FClient && FClient->Hint() == CustomAction()->Hint();
+}
+bool TMenuActionLink::IsImageIndexLinked() {
+  return TActionLink::IsImageIndexLinked() && FClient && FClient->ImageIndex() == CustomAction()->ImageIndex();
+}
+bool TMenuActionLink::IsShortCutLinked() {
+  return TActionLink::IsShortCutLinked() && FClient && FClient->ShortCut() == CustomAction()->ShortCut();
+}
+bool TMenuActionLink::IsVisibleLinked() {
+  return TActionLink::IsVisibleLinked() && FClient && FClient->Visible() == CustomAction()->Visible();
+}
+
+void TMenuActionLink::SetCaption(const String& value) {
+  if (IsCaptionLinked()) FClient->SetCaption(value);
+}
+void TMenuActionLink::SetChecked(bool value) {
+  if (IsCheckedLinked()) FClient->SetChecked(value);
+}
+void TMenuActionLink::SetEnabled(bool value) {
+  if (IsEnabledLinked()) FClient->SetEnabled(value);
+}
+void TMenuActionLink::SetGroupIndex(Integer value) {
+  if (IsGroupIndexLinked()) FClient->SetGroupIndex(static_cast<Byte>(value));
+}
+void TMenuActionLink::SetHint(const String& value) {
+  if (IsHintLinked()) FClient->SetHint(value);
+}
+void TMenuActionLink::SetImageIndex(Integer value) {
+  if (IsImageIndexLinked()) FClient->SetImageIndex(value);
+}
+void TMenuActionLink::SetShortCut(TShortCut value) {
+  if (IsShortCutLinked()) FClient->SetShortCut(value);
+}
+void TMenuActionLink::SetVisible(bool value) {
+  if (IsVisibleLinked()) FClient->SetVisible(value);
 }
 
 // ---------------------------------------------------------------------------
@@ -643,6 +742,10 @@ bool FormMenuMessage(TMainMenu* menu, TMessage& message) {
     case WM_COMMAND:
       // From a menu: no control in LParam and no notification code.
       return message.LParam == 0 && HIWORD(message.WParam) == 0 && menu->DispatchCommand(LOWORD(message.WParam));
+    case WM_INITMENU:
+      // The bar's items follow their actions before it is tracked.
+      menu->Items()->InitiateActions();
+      return false;
     case WM_INITMENUPOPUP:
       return menu->DispatchPopup(reinterpret_cast<HMENU>(message.WParam));
     case WM_MENUSELECT: {

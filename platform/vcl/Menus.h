@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
 #include "platform/win/WinMenu.h"
 
 class TMenu;
 class TMenuItem;
+class TMenuActionLink;
 
 QM_EXCEPTION(EMenuError, Exception)
 
 // ---------------------------------------------------------------------------
-// Shortcuts: a virtual key in the low byte and the shift keys as bits.
+// Shortcuts (TShortCut): a virtual key in the low byte and the shift keys as
+// bits.
 
-using TShortCut = Word;
 constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0;
 
 TShortCut ShortCut(Word key, TShiftState shift);
@@ -77,8 +79,20 @@ class TMenuItem : public TComponent {
   void SetHint(const String& value) { FHint = value; }
   TNotifyEvent OnClick;
 
-  // Runs OnClick when the item is enabled. The handler may free the item.
+  // Runs OnClick when the item is enabled, else (without one) its action
+  // through the link. The handler may free the item.
   virtual void Click();
+
+  // The action the item shows (caption, checks, enabled state, shortcut,
+  // hint, image, visibility) and runs; a value the item was given of its
+  // own stays until the action changes it.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* value);
+  TMenuActionLink* ActionLink() const { return FActionLink; }
+  // Brings the action's state to the item, and for InitiateActions to each
+  // sub-item, as a drop-down opens or a shortcut is tried.
+  void InitiateAction();
+  void InitiateActions();
 
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TMenuItem* Items(Integer index) const;
@@ -113,6 +127,7 @@ class TMenuItem : public TComponent {
   void Loaded() override;
   // Something shown changed: the menu handles are brought in step.
   void MenuChanged();
+  virtual void ActionChange(TObject* sender, bool checkDefaults);
 
  private:
   friend class TMenu;
@@ -138,9 +153,11 @@ class TMenuItem : public TComponent {
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on a menu's root item only
   std::vector<TMenuItem*> FItems;
+  TMenuActionLink* FActionLink = nullptr;
 
  public:
   QM_CLASS_INFO("Menus") {
+    d.Property(u"Action", &TMenuItem::Action, &TMenuItem::SetAction);
     d.Property(u"Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::IsBitmapStored);
     d.Property(u"Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
     d.Property(u"Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(0);
@@ -154,6 +171,36 @@ class TMenuItem : public TComponent {
     d.Property(u"Tag", &TMenuItem::StoredTag, &TMenuItem::SetTag).Default(0);
     d.Property(u"Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(1);
   }
+};
+
+// The link of a menu item: the item follows each property of its action
+// while it shows the action's value. Its OnClick is its own; without one a
+// click runs the action.
+class TMenuActionLink : public TActionLink {
+  QM_CLASS(TMenuActionLink, TActionLink)
+ public:
+  explicit TMenuActionLink(TObject* client) : TActionLink(client) {}
+  bool IsCaptionLinked() override;
+  bool IsCheckedLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsGroupIndexLinked() override;
+  bool IsHintLinked() override;
+  bool IsImageIndexLinked() override;
+  bool IsShortCutLinked() override;
+  bool IsVisibleLinked() override;
+  void SetCaption(const String& value) override;
+  void SetChecked(bool value) override;
+  void SetEnabled(bool value) override;
+  void SetGroupIndex(Integer value) override;
+  void SetHint(const String& value) override;
+  void SetImageIndex(Integer value) override;
+  void SetShortCut(TShortCut value) override;
+  void SetVisible(bool value) override;
+
+ protected:
+  void AssignClient(TObject* client) override;
+  bool IsOnExecuteLinked() override { return false; }
+  TMenuItem* FClient = nullptr;
 };
 
 // ---------------------------------------------------------------------------

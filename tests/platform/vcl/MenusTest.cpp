@@ -16,6 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinTestInput.h"
@@ -271,6 +272,75 @@ TEST_F(TMainMenuTest, AnItemMayFreeItselfOrItsMenuFromItsOwnHandler) {
   EXPECT_EQ(GetMenu(Form->Handle()), nullptr);
 }
 
+TEST_F(TMainMenuTest, AnItemFollowsAndRunsItsAction) {
+  TActionList* list = NewObject<TActionList>(Form);
+  TAction* save = NewObject<TAction>(Form);
+  save->SetActionList(list);
+  save->SetCaption(u"&Save");
+  save->SetShortCut(TextToShortCut(u"Ctrl+S"));
+  save->SetHint(u"Saves the file");
+  int saves = 0;
+  save->SetOnExecute([&](TObject*) { ++saves; });
+  TMenuItem* item = Item(Form, File, u"");  // File's last item
+  item->SetAction(save);
+  EXPECT_EQ(item->Action(), save);
+  EXPECT_EQ(item->Caption(), u"&Save");
+  EXPECT_EQ(item->Hint(), u"Saves the file");
+  auto text = [&] {
+    WCHAR buf[64];
+    int n = GetMenuString(File->Handle(), item->Command(), buf, 64, MF_BYCOMMAND);
+    return String(buf, static_cast<size_t>(n));
+  };
+  EXPECT_EQ(text(), u"&Save\tCtrl+S");
+
+  // Run from the menu and by its shortcut (which the menu and the list
+  // both know: it runs once).
+  Drive(Key('F', TestAlt), {Key(VK_UP), Key(VK_RETURN)});
+  EXPECT_EQ(saves, 1);
+  TestPressKey('S', TestCtrl);
+  Pump();
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(save->ActionComponent(), nullptr) << "only while it runs";
+
+  // The action's changes reach the item and its handle.
+  save->SetCaption(u"Save &As");
+  save->SetChecked(true);
+  EXPECT_EQ(text(), u"Save &As\tCtrl+S");
+  EXPECT_EQ(GetMenuState(File->Handle(), item->Command(), MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+
+  // An action its update disables: the item is grayed as the drop-down
+  // opens, and neither Enter nor the shortcut runs it.
+  bool allow = false;
+  save->OnUpdate = [&](TObject*) { save->SetEnabled(allow); };
+  UINT state = 0;
+  Drive(Key('F', TestAlt),
+        {[&] { state = GetMenuState(File->Handle(), item->Command(), MF_BYCOMMAND); }, Key(VK_UP), Key(VK_RETURN),
+         Key(VK_ESCAPE), Key(VK_ESCAPE)});
+  EXPECT_EQ(state & MF_GRAYED, MF_GRAYED);
+  TestPressKey('S', TestCtrl);
+  Pump();
+  EXPECT_EQ(saves, 2);
+  allow = true;
+  TestPressKey('S', TestCtrl);
+  Pump();
+  EXPECT_EQ(saves, 3) << "the shortcut asks the action afresh";
+
+  // A handler of the item's own wins over its action; a caption of its own
+  // stays when the action's changes; freeing the action unlinks the item.
+  int own = 0;
+  item->OnClick = [&](TObject*) { ++own; };
+  item->Click();
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(saves, 3);
+  item->SetCaption(u"Keep");
+  save->SetCaption(u"Other");
+  EXPECT_EQ(item->Caption(), u"Keep");
+  FreeObject(save);
+  EXPECT_EQ(item->Action(), nullptr);
+  item->OnClick = nullptr;
+  item->Click();
+}
+
 // A target with a pop-up menu (Cut, Copy, Paste).
 class TPopupMenuTest : public TMenusTest {
  protected:
@@ -504,6 +574,15 @@ const char* const kMenuFormText =
     "        Caption = 'Hidden'\n"
     "        Visible = False\n"
     "      end\n"
+    "      object Refresh1: TMenuItem\n"
+    "        Action = RefreshAction\n"
+    "      end\n"
+    "    end\n"
+    "  end\n"
+    "  object ActionList1: TActionList\n"
+    "    object RefreshAction: TAction\n"
+    "      Caption = '&Refresh'\n"
+    "      ShortCut = 116\n"
     "    end\n"
     "  end\n"
     "  object PopupMenu1: TPopupMenu\n"
@@ -558,6 +637,10 @@ TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
   EXPECT_TRUE(big->Checked() && big->RadioItem());
   EXPECT_EQ(big->GroupIndex(), 1);
   EXPECT_FALSE(main->Items()->Items(1)->Items(1)->Visible());
+  TMenuItem* refresh = main->Items()->Items(1)->Items(2);
+  EXPECT_EQ(refresh->Action(), f->FindComponent(u"RefreshAction"));
+  EXPECT_EQ(refresh->Caption(), u"&Refresh");
+  EXPECT_EQ(refresh->ShortCut(), VK_F5);
   EXPECT_EQ(popup->Alignment(), paRight);
   EXPECT_FALSE(popup->AutoPopup());
   EXPECT_EQ(popup->Items()->Items(0)->Caption(), u"Cu&t");
@@ -567,7 +650,7 @@ TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
   const std::string written = TextOf(f);
   for (const char* part : {"  object MainMenu1: TMainMenu\r\n    object File1: TMenuItem\r\n      Caption = '&File'\r\n",
                            "        object First1: TMenuItem\r\n          Caption = 'First'\r\n          Tag = 7\r\n",
-                           "        ShortCut = 16463\r\n", "  Menu = MainMenu1\r\n"})
+                           "        ShortCut = 16463\r\n", "  Menu = MainMenu1\r\n", "        Action = RefreshAction\r\n"})
     EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
   // Shown, the bar holds the two menus; the hidden item is left out.
   f->Show();
@@ -576,7 +659,7 @@ TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
   ASSERT_EQ(bar, main->Handle());
   EXPECT_EQ(GetMenuItemCount(bar), 2);
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 0)), 3);
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 1)), 1);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 1)), 2);
   EXPECT_EQ(f->ClientHeight(), 200) << "the client size read is the one below the bar";
 
   TForm* again = NewForm();
