@@ -27,6 +27,11 @@ using TExceptionSink = void (*)(TObject* sender);
 void SetExceptionSink(TExceptionSink sink);
 TExceptionSink ExceptionSink();
 
+// A hidden top-level window of a class of its own (registered on first
+// use) that the library's own messages go to: the application's, the pop-up
+// menus' owner.
+HWND CreateUtilityWindow(const char16_t* className, WNDPROC proc, const String& title = String());
+
 // Where controls and forms hand messages to their menus (the menus unit):
 // a WM_CONTEXTMENU that opens the control's pop-up menu; a key that is the
 // shortcut of an item of the control's (or a parent's) pop-up menu or of

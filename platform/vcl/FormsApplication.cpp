@@ -136,20 +136,23 @@ LRESULT TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+HWND vcl_detail::CreateUtilityWindow(const char16_t* className, WNDPROC proc, const String& title) {
+  HINSTANCE inst = GetModuleHandle(nullptr);
+  WNDCLASSW wc;
+  if (!GetClassInfo(inst, className, &wc)) {
+    wc = WNDCLASSW{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = inst;
+    wc.lpszClassName = className;
+    RegisterClass(&wc);
+  }
+  return CreateWindowEx(0, className, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+}
+
 HWND TApplication::Handle() {
   if (!FHandle) {
-    HINSTANCE inst = GetModuleHandle(nullptr);
-    WNDCLASSW wc;
-    if (!GetClassInfo(inst, u"TApplication", &wc)) {
-      wc = WNDCLASSW{};
-      wc.lpfnWndProc = AppWndProc;
-      wc.hInstance = inst;
-      wc.lpszClassName = u"TApplication";
-      RegisterClass(&wc);
-    }
     // A hidden window that timers and application-wide messages go to.
-    FHandle = CreateWindowEx(0, u"TApplication", FTitle.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst,
-                             nullptr);
+    FHandle = CreateUtilityWindow(u"TApplication", AppWndProc, FTitle);
   }
   return FHandle;
 }

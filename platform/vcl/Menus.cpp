@@ -15,7 +15,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win/Modules.h"
 
 namespace {
 
@@ -101,16 +100,7 @@ LRESULT PopupWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND PopupWindow() {
   if (gPopupWindow && IsWindow(gPopupWindow)) return gPopupWindow;
-  HINSTANCE inst = GetModuleHandle(nullptr);
-  WNDCLASSW wc;
-  if (!GetClassInfo(inst, u"TPopupList", &wc)) {
-    wc = WNDCLASSW{};
-    wc.lpfnWndProc = PopupWindowProc;
-    wc.hInstance = inst;
-    wc.lpszClassName = u"TPopupList";
-    RegisterClass(&wc);
-  }
-  gPopupWindow = CreateWindowEx(0, u"TPopupList", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+  gPopupWindow = vcl_detail::CreateUtilityWindow(u"TPopupList", PopupWindowProc);
   return gPopupWindow;
 }
 

@@ -166,6 +166,7 @@ class TMenuItem : public TComponent {
     d.Property(u"GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(0);
     d.Property(u"Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
     d.Property(u"ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
+    d.Property(u"OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
     d.Property(u"RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(0);
     d.Property(u"ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
     d.Property(u"Tag", &TMenuItem::StoredTag, &TMenuItem::SetTag).Default(0);
@@ -305,6 +306,7 @@ class TPopupMenu : public TMenu {
   QM_CLASS_INFO("Menus") {
     d.Property(u"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
     d.Property(u"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(1);
+    d.Property(u"OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::OnPopup);
   }
 };
 

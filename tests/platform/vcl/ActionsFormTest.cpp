@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FormText.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ActnList.h"
@@ -338,11 +339,8 @@ TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
       "    end\n"
       "  end\n"
       "end\n";
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  s->WriteBuffer(text, static_cast<Integer>(std::strlen(text)));
-  s->SetPosition(0);
   TOwned<TActionForm> f = MakeOwned<TActionForm>(static_cast<TComponent*>(nullptr));
-  ReadComponentFromStream(s.get(), f.get());
+  ReadFormText(f.get(), text);
 
   auto* list = dynamic_cast<TActionList*>(f->FindComponent(u"Actions"));
   ASSERT_NE(list, nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FormText.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streaming.h"
@@ -549,6 +550,7 @@ const char* const kMenuFormText =
     "        Caption = '&Open...'\n"
     "        ShortCut = 16463\n"
     "        Hint = 'Open|Opens a file'\n"
+    "        OnClick = OpenClick\n"
     "      end\n"
     "      object N1: TMenuItem\n"
     "        Caption = '-'\n"
@@ -588,33 +590,32 @@ const char* const kMenuFormText =
     "  object PopupMenu1: TPopupMenu\n"
     "    Alignment = paRight\n"
     "    AutoPopup = False\n"
+    "    OnPopup = MenuPopup\n"
     "    object Cut1: TMenuItem\n"
     "      Caption = 'Cu&t'\n"
     "    end\n"
     "  end\n"
     "end\n";
 
-std::string TextOf(TComponent* c) {
-  TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
-  TOwned<TWriter> writer = MakeOwned<TWriter>(bin.get());
-  writer->WriteRootComponent(c);
-  writer.reset();
-  bin->SetPosition(0);
-  TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
-  ObjectBinaryToText(bin.get(), text.get());
-  return std::string(static_cast<const char*>(text->Memory()), static_cast<size_t>(text->Size()));
-}
-
-void ReadText(TComponent* into, const std::string& text) {
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  s->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
-  s->SetPosition(0);
-  ReadComponentFromStream(s.get(), into);
-}
+// The handlers the menu form text names.
+class TMenuForm : public TForm {
+  QM_CLASS(TMenuForm, TForm)
+ public:
+  explicit TMenuForm(TComponent* owner) : TForm(owner) {}
+  std::vector<TObject*> Opened, Popped;
+  void OpenClick(TObject* sender) { Opened.push_back(sender); }
+  void MenuPopup(TObject* sender) { Popped.push_back(sender); }
+  QM_CLASS_INFO("MenusTest") {
+    d.Method(u"OpenClick", &TMenuForm::OpenClick);
+    d.Method(u"MenuPopup", &TMenuForm::MenuPopup);
+  }
+};
 
 TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
-  TForm* f = NewForm();
-  ReadText(f, kMenuFormText);
+  TOwned<TMenuForm> owned = MakeOwned<TMenuForm>(static_cast<TComponent*>(nullptr));
+  TMenuForm* f = owned.get();
+  f->SetBounds(100, 100, 400, 300);
+  ReadFormText(f, kMenuFormText);
   auto* main = dynamic_cast<TMainMenu*>(f->FindComponent(u"MainMenu1"));
   auto* popup = dynamic_cast<TPopupMenu*>(f->FindComponent(u"PopupMenu1"));
   ASSERT_TRUE(main && popup);
@@ -629,6 +630,9 @@ TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
   TMenuItem* open = file->Items(0);
   EXPECT_EQ(open->ShortCut(), TextToShortCut(u"Ctrl+O"));
   EXPECT_EQ(open->Hint(), u"Open|Opens a file");
+  // The handlers named are bound to the form's methods.
+  open->Click();
+  EXPECT_EQ(f->Opened, std::vector<TObject*>{open});
   EXPECT_TRUE(file->Items(1)->IsLine());
   EXPECT_FALSE(file->Items(2)->Enabled());
   EXPECT_EQ(file->Items(2)->Items(0)->Tag(), 7);
@@ -644,13 +648,17 @@ TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
   EXPECT_EQ(popup->Alignment(), paRight);
   EXPECT_FALSE(popup->AutoPopup());
   EXPECT_EQ(popup->Items()->Items(0)->Caption(), u"Cu&t");
+  ASSERT_TRUE(popup->OnPopup);
+  popup->OnPopup(popup);
+  EXPECT_EQ(f->Popped, std::vector<TObject*>{popup});
 
   // Written back, the text nests the items as it was read, and reads again
   // into the same text.
-  const std::string written = TextOf(f);
+  const std::string written = TextOfForm(f);
   for (const char* part : {"  object MainMenu1: TMainMenu\r\n    object File1: TMenuItem\r\n      Caption = '&File'\r\n",
                            "        object First1: TMenuItem\r\n          Caption = 'First'\r\n          Tag = 7\r\n",
-                           "        ShortCut = 16463\r\n", "  Menu = MainMenu1\r\n", "        Action = RefreshAction\r\n"})
+                           "        ShortCut = 16463\r\n", "  Menu = MainMenu1\r\n", "        Action = RefreshAction\r\n",
+                           "        OnClick = OpenClick\r\n", "    OnPopup = MenuPopup\r\n"})
     EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
   // Shown, the bar holds the two menus; the hidden item is left out.
   f->Show();
@@ -662,9 +670,9 @@ TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(bar, 1)), 2);
   EXPECT_EQ(f->ClientHeight(), 200) << "the client size read is the one below the bar";
 
-  TForm* again = NewForm();
-  ReadText(again, written);
-  EXPECT_EQ(TextOf(again), written);
+  TOwned<TMenuForm> again = MakeOwned<TMenuForm>(static_cast<TComponent*>(nullptr));
+  ReadFormText(again.get(), written);
+  EXPECT_EQ(TextOfForm(again.get()), written);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FormText.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Resources.h"
@@ -128,24 +129,6 @@ class TSampleForm : public TSampleHandlers {
     LoadedLog().push_back(Name());
   }
 };
-
-std::string TextOfForm(TComponent* c) {
-  TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
-  TOwned<TWriter> writer = MakeOwned<TWriter>(bin.get());
-  writer->WriteRootComponent(c);
-  writer.reset();
-  bin->SetPosition(0);
-  TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
-  ObjectBinaryToText(bin.get(), text.get());
-  return std::string(static_cast<const char*>(text->Memory()), static_cast<size_t>(text->Size()));
-}
-
-TOwned<TMemoryStream> StreamOfText(const std::string& text) {
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  s->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
-  s->SetPosition(0);
-  return s;
-}
 
 class TStreamedFormTest : public ::testing::Test {
  protected:
