@@ -10,6 +10,23 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 
+namespace {
+
+// The unit's messages.
+constexpr const Char* STextTooLong = u"The text is too long for a regular expression";
+constexpr const Char* SMatchError = u"Error matching the regex: %s";
+constexpr const Char* SBacktracksTooMuch = u"the pattern backtracks too much for this text";
+constexpr const Char* SNestsTooDeeply = u"the pattern nests too deeply for this text";
+constexpr const Char* SOutOfMemory = u"Out of memory";
+constexpr const Char* SCompileError = u"Error in regular expression at offset %d: %s";
+constexpr const Char* SNulInPattern = u"a pattern cannot hold a NUL character (write \\x00)";
+constexpr const Char* SStudyError = u"Error studying the regex: %s";
+constexpr const Char* SIndexOutOfBounds = u"Index out of bounds (%d)";
+constexpr const Char* SInvalidGroupName = u"Invalid group name (%s)";
+constexpr const Char* SArgumentOutOfRange = u"Argument out of range";
+
+}  // namespace
+
 namespace qm_detail {
 
 struct TRegExCode {
@@ -37,7 +54,7 @@ struct TRegExSubject {
 
   explicit TRegExSubject(const String& text) : Text(text), Utf8(UTF8Encode(text)) {
     if (Utf8.size() > static_cast<size_t>(INT_MAX) - 1)
-      throw ERegularExpressionError(u"The text is too long for a regular expression");
+      throw ERegularExpressionError(STextTooLong);
     To16.resize(Utf8.size() + 1);
     int32_t unit = 0;
     size_t i = 0;
@@ -136,13 +153,13 @@ int SpendStep(pcre_callout_block* block) {
   switch (rc) {
     case PCRE_ERROR_MATCHLIMIT:
     case kBudgetSpent:
-      throw ERegularExpressionError(u"Error matching the regex: the pattern backtracks too much for this text");
+      throw ERegularExpressionError(Format(SMatchError, {SBacktracksTooMuch}));
     case PCRE_ERROR_RECURSIONLIMIT:
-      throw ERegularExpressionError(u"Error matching the regex: the pattern nests too deeply for this text");
+      throw ERegularExpressionError(Format(SMatchError, {SNestsTooDeeply}));
     case PCRE_ERROR_NOMEMORY:
-      throw EOutOfMemory(u"Out of memory");
+      throw EOutOfMemory(SOutOfMemory);
     default:
-      throw ERegularExpressionError(u"Error matching the regex: " + IntToStr(rc));
+      throw ERegularExpressionError(Format(SMatchError, {IntToStr(rc)}));
   }
 }
 
@@ -151,8 +168,7 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
   // cut the pattern short.
   size_t nul = pattern.find(u'\0');
   if (nul != String::npos)
-    throw ERegularExpressionError(u"Error in regular expression at offset " + IntToStr(static_cast<long long>(nul)) +
-                                  u": a pattern cannot hold a NUL character (write \\x00)");
+    throw ERegularExpressionError(Format(SCompileError, {static_cast<Int64>(nul), SNulInPattern}));
   // One process-wide hook; each search brings its own budget.
   static const bool hooked = (pcre_callout = SpendStep, true);
   (void)hooked;
@@ -170,13 +186,12 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
   code->Code = pcre_compile(text.Utf8.c_str(), flags, &error, &offset, CharTables());
   if (!code->Code) {
     int at = text.To16[static_cast<size_t>(std::clamp(offset, 0, text.Length8()))];
-    throw ERegularExpressionError(u"Error in regular expression at offset " + IntToStr(at) + u": " +
-                                  UTF8ToString(error ? error : "unknown error"));
+    throw ERegularExpressionError(Format(SCompileError, {at, UTF8ToString(error ? error : "unknown error")}));
   }
   if (options.Contains(rxCompiled)) {
     code->Study = pcre_study(code->Code, 0, &error);
     if (!code->Study && error)
-      throw ERegularExpressionError(u"Error studying the regex: " + UTF8ToString(error));
+      throw ERegularExpressionError(Format(SStudyError, {UTF8ToString(error)}));
     if (code->Study) code->Extra = *code->Study;
   }
   code->Extra.flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
@@ -269,14 +284,14 @@ class TRegExSearch {
 // ---------------------------------------------------------------- groups
 
 const TGroup& TGroupCollection::Item(Integer index) const {
-  if (index < 0 || index >= Count()) throw ERegularExpressionError(u"Index out of bounds (" + IntToStr(index) + u")");
+  if (index < 0 || index >= Count()) throw ERegularExpressionError(Format(SIndexOutOfBounds, {index}));
   return FItems[static_cast<size_t>(index)];
 }
 
 const TGroup& TGroupCollection::Item(const String& name) const {
   int n = PCRE_ERROR_NOSUBSTRING;
   if (FCode && name.find(u'\0') == String::npos) n = pcre_get_stringnumber(FCode->Code, UTF8Encode(name).c_str());
-  if (n < 0 || n >= Count()) throw ERegularExpressionError(u"Invalid group name (" + name + u")");
+  if (n < 0 || n >= Count()) throw ERegularExpressionError(Format(SInvalidGroupName, {name}));
   return FItems[static_cast<size_t>(n)];
 }
 
@@ -339,7 +354,7 @@ String TMatch::Result(const String& replacement) const {
 }
 
 const TMatch& TMatchCollection::Item(Integer index) const {
-  if (index < 0 || index >= Count()) throw EArgumentOutOfRangeException(u"Argument out of range");
+  if (index < 0 || index >= Count()) throw EArgumentOutOfRangeException(SArgumentOutOfRange);
   return FItems[static_cast<size_t>(index)];
 }
 

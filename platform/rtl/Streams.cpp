@@ -24,9 +24,20 @@ namespace {
 constexpr NativeInt kMemoryDelta = 0x2000;  // memory streams grow in steps of 8 KB
 constexpr Integer kMaxChunk = 1 << 30;      // the most one Read or Write is asked for
 
-[[noreturn]] void RaiseOutOfMemory() { throw EStreamError(u"Out of memory while expanding memory stream"); }
-[[noreturn]] void ReadError() { throw EReadError(u"Stream read error"); }
-[[noreturn]] void WriteError() { throw EWriteError(u"Stream write error"); }
+// The unit's messages.
+constexpr const Char* SMemoryStreamError = u"Out of memory while expanding memory stream";
+constexpr const Char* SReadError = u"Stream read error";
+constexpr const Char* SWriteError = u"Stream write error";
+constexpr const Char* SOSError = u"System Error.  Code: %d.\r\n%s";
+constexpr const Char* SFCreateError = u"Cannot create file \"%s\". %s";
+constexpr const Char* SFOpenError = u"Cannot open file \"%s\". %s";
+constexpr const Char* SInvalidStreamSize = u"Invalid stream size (%d)";
+constexpr const Char* SInvalid7BitEncoding = u"Invalid 7 bit integer stream encoding";
+constexpr const Char* SNotRegularFile = u"Not a regular file";
+
+[[noreturn]] void RaiseOutOfMemory() { throw EStreamError(SMemoryStreamError); }
+[[noreturn]] void ReadError() { throw EReadError(SReadError); }
+[[noreturn]] void WriteError() { throw EWriteError(SWriteError); }
 
 int Fd(THandle h) { return static_cast<int>(static_cast<intptr_t>(h)); }
 
@@ -162,7 +173,7 @@ Int64 THandleStream::Size() {
 void THandleStream::SetSize(Int64 newSize) {
   if (newSize < 0 || ::ftruncate(Fd(FHandle), static_cast<off_t>(newSize)) != 0) {
     int err = newSize < 0 ? EINVAL : errno;
-    throw EOSError(u"System Error.  Code: " + IntToStr(err) + u".\r\n" + SysErrorMessage(err));
+    throw EOSError(Format(SOSError, {err, SysErrorMessage(err)}));
   }
   Seek(newSize, soBeginning);
 }
@@ -197,8 +208,8 @@ TFileStream::TFileStream(const String& fileName, Word mode, Cardinal rights)
   }
   if (fd < 0) {
     String reason = SysErrorMessage(err);
-    if (create) throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + reason);
-    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + reason);
+    if (create) throw EFCreateError(Format(SFCreateError, {fileName, reason}));
+    throw EFOpenError(Format(SFOpenError, {fileName, reason}));
   }
   FHandle = static_cast<THandle>(fd);
 }
@@ -281,7 +292,7 @@ void TMemoryStream::SetCapacity(NativeInt newCapacity) {
 }
 
 void TMemoryStream::SetSize(Int64 newSize) {
-  if (newSize < 0) throw EStreamError(u"Invalid stream size (" + IntToStr(newSize) + u")");
+  if (newSize < 0) throw EStreamError(Format(SInvalidStreamSize, {newSize}));
   NativeInt oldSize = FSize;
   SetCapacity(static_cast<NativeInt>(newSize));
   if (newSize > oldSize)
@@ -446,7 +457,7 @@ Integer TBinaryReader::Read7BitEncodedInt() {
   uint32_t result = 0;
   int shift = 0;
   for (;;) {
-    if (shift >= 35) throw EStreamError(u"Invalid 7 bit integer stream encoding");
+    if (shift >= 35) throw EStreamError(SInvalid7BitEncoding);
     uint8_t b = ReadByte();
     result |= static_cast<uint32_t>(b & 0x7F) << shift;
     shift += 7;
@@ -614,7 +625,7 @@ void WriteWhole(TStream* stream, const void* buffer, size_t count) {
 void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>& write,
                     unsigned newFileMode) {
   auto fail = [&](const String& reason) {
-    throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + reason);
+    throw EFCreateError(Format(SFCreateError, {fileName, reason}));
   };
   auto failWith = [&](int err) { fail(SysErrorMessage(err)); };
   // A link is replaced at its target, so the link itself stays; a link that
@@ -636,7 +647,7 @@ void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>&
   // Only a regular file is ever replaced: a folder, a pipe or a device at
   // the name stays what it is (as root, /dev/null would become a file).
   if (replacing && S_ISDIR(old.st_mode)) failWith(EISDIR);
-  if (replacing && !S_ISREG(old.st_mode)) fail(u"Not a regular file");
+  if (replacing && !S_ISREG(old.st_mode)) fail(SNotRegularFile);
   // A file we may not write stays as it is, as it would on Windows, even
   // though its folder would let us rename over it.
   if (replacing && ::access(target.c_str(), W_OK) != 0) failWith(errno);

@@ -7,6 +7,30 @@
 
 namespace {
 
+// The reader's messages, as the log shows them with the file and line.
+constexpr const Char* SOddLength = u"the file ends in the middle of a character";
+constexpr const Char* SUnknownRoot = u"unknown root key \"%s\"";
+constexpr const Char* SEmptyKeyName = u"empty key name in \"%s\"";
+constexpr const Char* SKeyNameTooLong = u"key name longer than 255 characters";
+constexpr const Char* SKeyTooDeep = u"key nested deeper than 512 levels";
+constexpr const Char* SBadEscape = u"a backslash that escapes neither a backslash nor a quote";
+constexpr const Char* SNoClosingQuote = u"missing closing quote";
+constexpr const Char* SNotHexByte = u"\"%s\" is not a hexadecimal byte";
+constexpr const Char* SValueNameTooLong = u"value name longer than 16,383 characters";
+constexpr const Char* SEqualsExpected = u"\"=\" expected after the value name";
+constexpr const Char* STextAfterQuote = u"text after the closing quote";
+constexpr const Char* SBadDword = u"a dword needs one to eight hexadecimal digits";
+constexpr const Char* SBadHexType = u"a hex type is written hex(n) with up to eight hexadecimal digits";
+constexpr const Char* SColonExpected = u"\":\" expected after hex";
+constexpr const Char* SUnrecognisedValue = u"unrecognised value \"%s\"";
+constexpr const Char* SEmptyFile = u"the file is empty";
+constexpr const Char* SHeaderExpected = u"\"Windows Registry Editor Version 5.00\" expected";
+constexpr const Char* SBracketExpected = u"\"]\" expected at the end of the key";
+constexpr const Char* SEmptyKey = u"empty key";
+constexpr const Char* SRootNotDeletable = u"a root key cannot be deleted";
+constexpr const Char* SKeyOrValueExpected = u"a key in brackets or a value expected";
+constexpr const Char* SValueOutsideKey = u"a value outside a key";
+
 const char16_t* const kRootNames[RegRootCount] = {u"HKEY_CURRENT_USER", u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"};
 
 // Every step of the reader answers with a TRegFileError: an empty reason
@@ -33,7 +57,7 @@ TRegFileError DecodeText(std::string_view b, String& text) {
   const TByteOrderMark mark = DetectByteOrderMark(b);
   b.remove_prefix(ByteOrderMarkLength(mark));
   if (mark == TByteOrderMark::UTF16LE || mark == TByteOrderMark::UTF16BE) {
-    if (b.size() % 2 != 0) return Fault(u"the file ends in the middle of a character");
+    if (b.size() % 2 != 0) return Fault(SOddLength);
     text = UTF16BytesToString(reinterpret_cast<const uint8_t*>(b.data()), b.size(),
                               mark == TByteOrderMark::UTF16BE);
     return {};
@@ -114,16 +138,16 @@ TRegFileError ParseKeyPath(StringView s, TKeyRef& ref) {
     ref.Root = rrLocalMachine;
     prefix = {u"SOFTWARE", u"Classes"};
   } else {
-    return Fault(u"unknown root key \"" + parts.front() + u"\"");
+    return Fault(Format(SUnknownRoot, {parts.front()}));
   }
   ref.Path = std::move(prefix);
   ref.WholeRoot = parts.size() == 1;
   for (size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i].empty()) return Fault(u"empty key name in \"" + String(s) + u"\"");
-    if (parts[i].size() > RegMaxKeyNameLength) return Fault(u"key name longer than 255 characters");
+    if (parts[i].empty()) return Fault(Format(SEmptyKeyName, {String(s)}));
+    if (parts[i].size() > RegMaxKeyNameLength) return Fault(SKeyNameTooLong);
     ref.Path.push_back(std::move(parts[i]));
   }
-  if (ref.Path.size() > RegMaxDepth) return Fault(u"key nested deeper than 512 levels");
+  if (ref.Path.size() > RegMaxDepth) return Fault(SKeyTooDeep);
   return {};
 }
 
@@ -136,12 +160,12 @@ TRegFileError ParseQuoted(StringView s, size_t& pos, String& out) {
     if (c == u'"') return {};
     if (c == u'\\') {
       if (pos >= s.size() || (s[pos] != u'\\' && s[pos] != u'"'))
-        return Fault(u"a backslash that escapes neither a backslash nor a quote");
+        return Fault(SBadEscape);
       c = s[pos++];
     }
     out.push_back(c);
   }
-  return Fault(u"missing closing quote");
+  return Fault(SNoClosingQuote);
 }
 
 TRegFileError ParseHexBytes(StringView s, TBytes& out) {
@@ -154,7 +178,7 @@ TRegFileError ParseHexBytes(StringView s, TBytes& out) {
     StringView tok = TrimBlanks(s.substr(start, i - start));
     start = i + 1;
     if (tok.empty() || tok.size() > 2 || HexDigit(tok[0]) < 0 || (tok.size() == 2 && HexDigit(tok[1]) < 0))
-      return Fault(u"\"" + String(tok) + u"\" is not a hexadecimal byte");
+      return Fault(Format(SNotHexByte, {String(tok)}));
     int v = HexDigit(tok[0]);
     if (tok.size() == 2) v = v * 16 + HexDigit(tok[1]);
     out.push_back(static_cast<uint8_t>(v));
@@ -178,9 +202,9 @@ TRegFileError ParseValueLine(StringView s, TOp& op) {
   } else if (TRegFileError r = ParseQuoted(s, pos, op.Value.Name); !Sound(r)) {
     return r;
   }
-  if (op.Value.Name.size() > RegMaxValueNameLength) return Fault(u"value name longer than 16,383 characters");
+  if (op.Value.Name.size() > RegMaxValueNameLength) return Fault(SValueNameTooLong);
   while (pos < s.size() && IsBlank(s[pos])) ++pos;
-  if (pos >= s.size() || s[pos] != u'=') return Fault(u"\"=\" expected after the value name");
+  if (pos >= s.size() || s[pos] != u'=') return Fault(SEqualsExpected);
   ++pos;
   while (pos < s.size() && IsBlank(s[pos])) ++pos;
   StringView rest = s.substr(pos);
@@ -193,19 +217,18 @@ TRegFileError ParseValueLine(StringView s, TOp& op) {
     String text;
     size_t p = 0;
     if (TRegFileError r = ParseQuoted(rest, p, text); !Sound(r)) return r;
-    if (!TrimBlanks(rest.substr(p)).empty()) return Fault(u"text after the closing quote");
+    if (!TrimBlanks(rest.substr(p)).empty()) return Fault(STextAfterQuote);
     op.Value.Type = REG_SZ;
     op.Value.Data = StringBytes(text);
     return {};
   }
   String lower = LowerCase(rest.substr(0, std::min<size_t>(rest.size(), 6)));
   if (StartsStr(u"dword:", lower)) {
-    static const String kBadDword = u"a dword needs one to eight hexadecimal digits";
     StringView digits = TrimBlanks(rest.substr(6));
-    if (digits.empty() || digits.size() > 8) return Fault(kBadDword);
+    if (digits.empty() || digits.size() > 8) return Fault(SBadDword);
     uint32_t v = 0;
     for (Char c : digits) {
-      if (HexDigit(c) < 0) return Fault(kBadDword);
+      if (HexDigit(c) < 0) return Fault(SBadDword);
       v = v * 16 + static_cast<uint32_t>(HexDigit(c));
     }
     op.Value.Type = REG_DWORD;
@@ -214,33 +237,32 @@ TRegFileError ParseValueLine(StringView s, TOp& op) {
     return {};
   }
   if (StartsStr(u"hex", lower)) {
-    static const String kBadType = u"a hex type is written hex(n) with up to eight hexadecimal digits";
     size_t p = 3;
     DWORD type = REG_BINARY;
     if (p < rest.size() && rest[p] == u'(') {
       size_t close = rest.find(u')', p);
-      if (close == StringView::npos || close == p + 1 || close > p + 9) return Fault(kBadType);
+      if (close == StringView::npos || close == p + 1 || close > p + 9) return Fault(SBadHexType);
       type = 0;
       for (size_t i = p + 1; i < close; ++i) {
-        if (HexDigit(rest[i]) < 0) return Fault(kBadType);
+        if (HexDigit(rest[i]) < 0) return Fault(SBadHexType);
         type = type * 16 + static_cast<DWORD>(HexDigit(rest[i]));
       }
       p = close + 1;
     }
-    if (p >= rest.size() || rest[p] != u':') return Fault(u"\":\" expected after hex");
+    if (p >= rest.size() || rest[p] != u':') return Fault(SColonExpected);
     op.Value.Type = type;
     return ParseHexBytes(rest.substr(p + 1), op.Value.Data);
   }
-  return Fault(u"unrecognised value \"" + String(rest.substr(0, 40)) + u"\"");
+  return Fault(Format(SUnrecognisedValue, {String(rest.substr(0, 40))}));
 }
 
 TRegFileError ParseFile(const std::vector<TLine>& lines, std::vector<TOp>& ops) {
   size_t i = 0;
   while (i < lines.size() && TrimBlanks(lines[i].Text).empty()) ++i;
-  if (i == lines.size()) return Fault(u"the file is empty");
+  if (i == lines.size()) return Fault(SEmptyFile);
   StringView header = TrimBlanks(lines[i].Text);
   if (header != u"Windows Registry Editor Version 5.00")
-    return Fault(u"\"Windows Registry Editor Version 5.00\" expected", lines[i].Number);
+    return Fault(SHeaderExpected, lines[i].Number);
   bool inKey = false;  // false also after a "[-key]" section
   TKeyRef key;
   for (++i; i < lines.size(); ++i) {
@@ -248,25 +270,25 @@ TRegFileError ParseFile(const std::vector<TLine>& lines, std::vector<TOp>& ops) 
     StringView t = TrimBlanks(lines[i].Text);
     if (t.empty() || t[0] == u';') continue;
     if (t[0] == u'[') {
-      if (t.back() != u']') return Fault(u"\"]\" expected at the end of the key", number);
+      if (t.back() != u']') return Fault(SBracketExpected, number);
       StringView inner = t.substr(1, t.size() - 2);
       bool del = !inner.empty() && inner[0] == u'-';
       if (del) inner.remove_prefix(1);
-      if (inner.empty()) return Fault(u"empty key", number);
+      if (inner.empty()) return Fault(SEmptyKey, number);
       if (TRegFileError r = ParseKeyPath(inner, key); !Sound(r)) return AtLine(number, std::move(r));
-      if (del && key.WholeRoot) return Fault(u"a root key cannot be deleted", number);
+      if (del && key.WholeRoot) return Fault(SRootNotDeletable, number);
       ops.push_back({del ? TOp::DeleteKey : TOp::CreateKey, key.Root, key.Path, {}});
       inKey = !del;
       continue;
     }
-    if (t[0] != u'"' && t[0] != u'@') return Fault(u"a key in brackets or a value expected", number);
+    if (t[0] != u'"' && t[0] != u'@') return Fault(SKeyOrValueExpected, number);
     // The editor wraps long data with a backslash at the end of each line.
     String logical(t);
     while (!logical.empty() && logical.back() == u'\\' && i + 1 < lines.size()) {
       logical.pop_back();
       logical += TrimBlanks(lines[++i].Text);
     }
-    if (!inKey) return Fault(u"a value outside a key", number);
+    if (!inKey) return Fault(SValueOutsideKey, number);
     TOp op{TOp::SetValue, key.Root, key.Path, {}};
     if (TRegFileError r = ParseValueLine(logical, op); !Sound(r)) return AtLine(number, std::move(r));
     ops.push_back(std::move(op));
