@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,7 +46,14 @@ struct TStore {
   uintptr_t Next = 0x1000;
   TRegistryLogProc Log;
   std::vector<String> Pending;  // reports made under the lock, sent after it
+  // Reports made while no log procedure was set, oldest first, for the next
+  // procedure set and for RegistryHeldReports.
+  std::deque<String> Held;
 };
+
+// A store that fails on every flush with nobody listening would otherwise
+// hold reports without end; the newest ones are the ones that matter.
+constexpr size_t kMaxHeldReports = 100;
 
 TStore& Store() {
   static TStore store;
@@ -59,14 +66,19 @@ class TLocked {
  public:
   TLocked() : FGuard(Store().Lock) {}
   ~TLocked() {
-    std::vector<String> msgs = std::move(Store().Pending);
-    Store().Pending.clear();
-    TRegistryLogProc log = Store().Log;
-    FGuard.unlock();
-    for (const String& m : msgs) {
-      if (log) log(m);
-      else std::fprintf(stderr, "%s\n", UTF8Encode(m).c_str());
+    TStore& s = Store();
+    std::vector<String> msgs = std::move(s.Pending);
+    s.Pending.clear();
+    TRegistryLogProc log = s.Log;
+    if (!log) {
+      // Library code prints nothing of its own: the reports wait for the
+      // application's log procedure.
+      for (String& m : msgs) s.Held.push_back(std::move(m));
+      while (s.Held.size() > kMaxHeldReports) s.Held.pop_front();
+      msgs.clear();
     }
+    FGuard.unlock();
+    for (const String& m : msgs) log(m);
   }
   TLocked(const TLocked&) = delete;
   TLocked& operator=(const TLocked&) = delete;
@@ -530,7 +542,19 @@ bool RegistryImportFile(const String& fileName, String* error) {
 
 void SetRegistryLogProc(TRegistryLogProc proc) {
   TLocked lock;
-  Store().Log = std::move(proc);
+  TStore& s = Store();
+  s.Log = std::move(proc);
+  if (!s.Log) return;
+  // What was reported while nobody listened reaches the new procedure
+  // first, once the lock is released.
+  s.Pending.insert(s.Pending.begin(), std::make_move_iterator(s.Held.begin()), std::make_move_iterator(s.Held.end()));
+  s.Held.clear();
+}
+
+std::vector<String> RegistryHeldReports() {
+  TLocked lock;
+  const TStore& s = Store();
+  return {s.Held.begin(), s.Held.end()};
 }
 
 void FinalizeRegistryStore() {

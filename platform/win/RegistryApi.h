@@ -122,9 +122,15 @@ bool RegistryFlush();
 // log and into `error`.
 bool RegistryImportFile(const String& fileName, String* error = nullptr);
 
-// Where the store reports a file it had to ignore; standard error when unset.
+// Where the store reports a file it had to ignore or could not save. Until
+// a procedure is set the store keeps its reports (the last 100) rather than
+// printing them: the next procedure set receives them first, and
+// RegistryHeldReports reads them meanwhile. An application that wants the
+// reports of the last flush at the end sets its procedure before its units
+// are finalised.
 using TRegistryLogProc = std::function<void(const String& message)>;
 void SetRegistryLogProc(TRegistryLogProc proc);
+std::vector<String> RegistryHeldReports();
 
 // Run by the unit finalisation: the last flush.
 void FinalizeRegistryStore();

@@ -687,6 +687,26 @@ TEST_F(RegistryTest, AFailedSaveKeepsTheChangesForTheNextFlush) {
   RegCloseKey(h);
 }
 
+// Nothing is printed and nothing lost while no log procedure is set: the
+// reports wait, readable, and go to the next procedure in the order made.
+TEST_F(RegistryTest, ReportsWithoutALogProcedureWaitForTheNextOne) {
+  SetRegistryLogProc(nullptr);
+  Dir.Write("HKEY_CURRENT_USER.reg", "not a registry file");
+  Dir.Write("HKEY_LOCAL_MACHINE.reg", "nor this");
+  RegistryReload();
+  const std::vector<String> held = RegistryHeldReports();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_NE(held[0].find(u"HKEY_LOCAL_MACHINE.reg"), String::npos) << UTF8Encode(held[0]);
+  EXPECT_NE(held[1].find(u"HKEY_CURRENT_USER.reg"), String::npos) << UTF8Encode(held[1]);
+  EXPECT_TRUE(Log.empty());
+  SetRegistryLogProc([this](const String& m) { Log.push_back(m); });
+  EXPECT_EQ(Log, held);
+  EXPECT_TRUE(RegistryHeldReports().empty());
+  // Once delivered they are not delivered again.
+  SetRegistryLogProc([this](const String& m) { Log.push_back(m); });
+  EXPECT_EQ(Log.size(), 2u);
+}
+
 TEST_F(RegistryTest, VolatileKeysAreNeverSaved) {
   HKEY v = nullptr;
   ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Session", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
