@@ -34,6 +34,13 @@ std::vector<TTok> AllTokens(const String& code) {
   return result;
 }
 
+// The tokeniser each test works on, made and freed as its owners do.
+class Tokeniser : public ::testing::Test {
+ protected:
+  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
+  TPascalTokeniser& t = *owned;
+};
+
 struct TTokenCase {
   const char* Name;
   String Code;
@@ -85,17 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {{u"\U0001F600a", 1}, {u"b", 5}}}),
     [](const ::testing::TestParamInfo<TTokenCase>& info) { return std::string(info.param.Name); });
 
-TEST(Tokeniser, NewTokeniserHoldsNoCode) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, NewTokeniserHoldsNoCode) {
   EXPECT_TRUE(t.Eof());
   EXPECT_EQ(t.Position(), -1);
   EXPECT_TRUE(t.Token().Text.empty());
 }
 
-TEST(Tokeniser, EofOnlyAfterTheLastCharacter) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, EofOnlyAfterTheLastCharacter) {
   t.SetCode(u"unit Foo;\r\n");
   EXPECT_FALSE(t.Eof());
   t.Next();
@@ -103,9 +106,7 @@ TEST(Tokeniser, EofOnlyAfterTheLastCharacter) {
   EXPECT_TRUE(t.Eof());
 }
 
-TEST(Tokeniser, NextWithSeparatorsReportsWhichOneEndedTheToken) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, NextWithSeparatorsReportsWhichOneEndedTheToken) {
   t.SetCode(u"uses A in 'A.pas' , B;x");
   String sep = u"unset";
   t.Next({u",", u";"}, sep);
@@ -121,9 +122,7 @@ TEST(Tokeniser, NextWithSeparatorsReportsWhichOneEndedTheToken) {
   EXPECT_TRUE(t.Eof());
 }
 
-TEST(Tokeniser, SeparatorsInsideCommentsDoNotCount) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, SeparatorsInsideCommentsDoNotCount) {
   t.SetCode(u"x A {, ;} B (* ; *), C");
   String sep;
   t.Next({u",", u";"}, sep);
@@ -131,9 +130,7 @@ TEST(Tokeniser, SeparatorsInsideCommentsDoNotCount) {
   EXPECT_EQ(sep, u",");
 }
 
-TEST(Tokeniser, FirstMatchingSeparatorInTheCallersOrderWins) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, FirstMatchingSeparatorInTheCallersOrderWins) {
   t.SetCode(u"x a::b");
   String sep;
   t.Next({u":", u"::"}, sep);
@@ -144,9 +141,7 @@ TEST(Tokeniser, FirstMatchingSeparatorInTheCallersOrderWins) {
   EXPECT_EQ(t.Token().Text, u"a");
 }
 
-TEST(Tokeniser, SeparatorsIgnoreCaseOfAsciiLettersOnly) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, SeparatorsIgnoreCaseOfAsciiLettersOnly) {
   String sep;
   t.SetCode(u"x aENDb");
   t.Next({u"end"}, sep);
@@ -159,17 +154,13 @@ TEST(Tokeniser, SeparatorsIgnoreCaseOfAsciiLettersOnly) {
   EXPECT_EQ(sep, u"");
 }
 
-TEST(Tokeniser, SeparatorCutShortByTheEndDoesNotMatch) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, SeparatorCutShortByTheEndDoesNotMatch) {
   t.SetCode(u"a\r");
   EXPECT_EQ(t.Token().Text, u"a\r");
   EXPECT_TRUE(t.Eof());
 }
 
-TEST(Tokeniser, FindNextTokenWalksToTheWord) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, FindNextTokenWalksToTheWord) {
   t.SetCode(u"unit Foo;\r\ninterface\r\nuses A;\r\nimplementation\r\nend.\r\n");
   EXPECT_TRUE(t.FindNextToken(u"INTERFACE"));
   EXPECT_EQ(t.Position(), 12);
@@ -182,27 +173,21 @@ TEST(Tokeniser, FindNextTokenWalksToTheWord) {
   EXPECT_TRUE(t.Eof());
 }
 
-TEST(Tokeniser, FindNextTokenNeverFindsTheLastToken) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, FindNextTokenNeverFindsTheLastToken) {
   t.SetCode(u"unit Foo;\r\ninterface\r\nimplementation\r\n");
   EXPECT_FALSE(t.FindNextToken(u"implementation"));
   t.SetCode(u"implementation");
   EXPECT_FALSE(t.FindNextToken(u"implementation"));
 }
 
-TEST(Tokeniser, FindNextTokenOfSeveralStopsAtTheFirstOfAny) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, FindNextTokenOfSeveralStopsAtTheFirstOfAny) {
   t.SetCode(u"unit Foo;\r\ninterface\r\ntype X = Integer;\r\nimplementation\r\nuses A;\r\nend.\r\n");
   ASSERT_TRUE(t.FindNextToken(u"interface"));
   ASSERT_TRUE(t.FindNextToken({u"uses", u"implementation"}));
   EXPECT_EQ(t.Token().Text, u"implementation");
 }
 
-TEST(Tokeniser, CodeIndexOfTokenCharFollowsTheTokenThroughComments) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, CodeIndexOfTokenCharFollowsTheTokenThroughComments) {
   t.SetCode(u"x Ab{ c }Cd(*e*)E, y");
   String sep;
   t.Next({u","}, sep);
@@ -213,9 +198,7 @@ TEST(Tokeniser, CodeIndexOfTokenCharFollowsTheTokenThroughComments) {
   EXPECT_EQ(t.CodeIndexOfTokenChar(-1), -1);
 }
 
-TEST(Tokeniser, SettingCodeAgainStartsOver) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, SettingCodeAgainStartsOver) {
   t.SetCode(u"a b c");
   t.Next();
   t.Next();
@@ -224,9 +207,7 @@ TEST(Tokeniser, SettingCodeAgainStartsOver) {
   EXPECT_EQ(t.Position(), 3);
 }
 
-TEST(Tokeniser, ManyOpenParensAreText) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, ManyOpenParensAreText) {
   t.SetCode(String(100000, u'('));
   EXPECT_EQ(t.Token().Text.size(), 100000u);
   EXPECT_TRUE(t.Eof());
@@ -236,9 +217,7 @@ TEST(Tokeniser, ManyOpenParensAreText) {
 
 namespace {
 
-TEST(Tokeniser, SeparatorsMayChangeFromCallToCall) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, SeparatorsMayChangeFromCallToCall) {
   t.SetCode(u"x a,b;c|d");
   String sep;
   const String seps[][2] = {{u",", u";"}, {u"|", u"#"}, {u";", u"!"}};
@@ -328,7 +307,7 @@ void ExpectFindsAsDefined(const String& code, std::span<const StringView> words,
 // over without reading tokens, so they also have runs that cross those
 // blocks and characters above 0xFF whose low byte is a separator or a
 // letter looked for.
-TEST(Tokeniser, FindNextTokenDoesWhatNextAndATestWouldDo) {
+TEST_F(Tokeniser, FindNextTokenDoesWhatNextAndATestWouldDo) {
   const std::vector<String> pieces = {u"uses",  u"USES",    u"Uses;",   u"us{x}es", u"us(*x*)es", u"use",
                                       u"usesx", u"unit",    u"impl",    u"implementation", u"x",  u" ",
                                       u"  ",    u"\r\n",    u"\r",      u"\n",     u"\t",       u";",
@@ -357,7 +336,7 @@ TEST(Tokeniser, FindNextTokenDoesWhatNextAndATestWouldDo) {
 
 // Words the block filter cannot take (one letter, characters other than
 // letters, digits and "_", more words than it holds) go the token walk.
-TEST(Tokeniser, FindNextTokenOfAnyWordDoesWhatTheDefinitionDoes) {
+TEST_F(Tokeniser, FindNextTokenOfAnyWordDoesWhatTheDefinitionDoes) {
   String code;
   for (int i = 0; i < 40; ++i) code += u"a b;c uses x_1 {y} a.b (*z*) " + String(static_cast<size_t>(i), u' ');
   const std::vector<std::vector<StringView>> searches = {
@@ -370,7 +349,7 @@ TEST(Tokeniser, FindNextTokenOfAnyWordDoesWhatTheDefinitionDoes) {
 
 // Text that arrives in parts gives every token, position, separator and
 // answer the whole text gives, whatever the reader asks for next.
-TEST(Tokeniser, TextInPartsReadsAsTheWholeText) {
+TEST_F(Tokeniser, TextInPartsReadsAsTheWholeText) {
   const std::vector<String> pieces = {u"uses", u"unit", u" ", u"  ", u"\r\n", u"\r", u"\n", u"\t", u";", u",",
                                       u"{ c }", u"(* c *)", u"// c\r\n", u"(", u"*", u"/", u"{", u"}", u"*)",
                                       u"A in 'a.pas'", u"implementation", u"x"};
@@ -408,9 +387,7 @@ TEST(Tokeniser, TextInPartsReadsAsTheWholeText) {
   }
 }
 
-TEST(Tokeniser, NoSeparatorsReadToTheEnd) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, NoSeparatorsReadToTheEnd) {
   t.SetCode(u"x a b;c");
   String sep = u"?";
   t.Next(std::span<const StringView>(), sep);
@@ -419,9 +396,7 @@ TEST(Tokeniser, NoSeparatorsReadToTheEnd) {
   EXPECT_TRUE(t.Eof());
 }
 
-TEST(Tokeniser, UseCodeReadsTheCallersTextInPlace) {
-  TOwned<TPascalTokeniser> owned = MakeOwned<TPascalTokeniser>();
-  TPascalTokeniser& t = *owned;
+TEST_F(Tokeniser, UseCodeReadsTheCallersTextInPlace) {
   const String code = u"unit Foo; interface";
   t.UseCode(code);
   EXPECT_EQ(t.Code().data(), code.data());
