@@ -1,10 +1,11 @@
 #pragma once
 // The file-version text of an executable, and the help component: the
 // program's help file, our web, support and sales contacts, and the
-// details of a reseller that a configuration can put in their place. There is no help
-// viewer here: every "show" hands the help file, the page or the mail
-// address to the system's launcher, and a failure to start it is not
-// reported.
+// details of a reseller that a configuration can put in their place. We
+// ship no help viewer: every "show" hands the help file, the page or the
+// mail address to the system's launcher, which knows what the person uses
+// for each. When it cannot start one we stay silent, since a menu command
+// has nothing better to offer than the launcher's own complaint.
 
 #include "foundation/config/Interfaces.h"
 #include "platform/rtl/Classes.h"

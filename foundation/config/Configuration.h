@@ -1,7 +1,9 @@
 #pragma once
-// The base of every configuration: section-path rules and the switches the
-// contract carries, and the routines that turn enumeration and set values
-// into text and back by their type information.
+// The base of our configurations: how section paths are built, the three
+// switches every configuration carries, and the routines that write
+// enumeration and set values as their names (through their type
+// information), so that a settings file stays readable and survives a
+// reordering of the values.
 
 #include <cstdint>
 
@@ -17,7 +19,7 @@ class TBaseTarvixConfiguration : public TComponent, public virtual ITarvixConfig
  public:
   explicit TBaseTarvixConfiguration(TComponent* owner);
 
-  // Abstract in the contract: the base raises EAbstractError.
+  // Only a real store knows its format; the base raises EAbstractError.
   void SaveToStream(TStream* stream) override;
   void LoadFromStream(TStream* stream) override;
   // Through a file stream made (or emptied) for writing, or opened for reading.
@@ -29,9 +31,10 @@ class TBaseTarvixConfiguration : public TComponent, public virtual ITarvixConfig
   String GetBaseSectionPath() override { return FBasePath; }
   void SetSectionDelimiter(Char value) override { FSectionDelimiter = value; }
   Char GetSectionDelimiter() override { return FSectionDelimiter; }
-  // The three switches are kept and answered, and change nothing else:
-  // writes are never refused, sections are always made where a write needs
-  // them, and lookups never raise.
+  // The three switches are remembered and answered, nothing more: the
+  // callers we have expect every write to land and sections to be made on
+  // demand, so we refuse nothing and raise nothing for a missing section,
+  // whatever the switches say.
   void SetCreateSectionPaths(bool value) override { FCreateSectionPaths = value; }
   bool GetCreateSectionPaths() override { return FCreateSectionPaths; }
   void SetReadOnly(bool value) override { FReadOnly = value; }
@@ -65,8 +68,10 @@ Integer TextToEnumValue(PTypeInfo enumInfo, const String& text);
 // Element names (ordinals 0 to 31) in ascending order joined by ",", in "["
 // and "]" with `brackets`.
 String SetToText(PTypeInfo setInfo, const void* set, bool brackets);
-// Reads such text, with or without brackets and blanks, into the set; any
-// name that is no element gives the empty set.
+// Reads such text, with or without brackets and blanks (people edit these
+// files by hand), into the set. A name we do not know empties the whole
+// set rather than keeping part of it: half a setting is worse than the
+// default.
 void TextToSet(PTypeInfo setInfo, void* set, const String& text);
 
 }  // namespace foundation

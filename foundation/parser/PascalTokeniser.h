@@ -1,10 +1,12 @@
 #pragma once
-// A coarse, separator-driven tokeniser of Object Pascal text. It knows the
-// four whitespace characters, the separators its caller names for each
-// token and the three comment forms ("//", "{ }", "(* *)"), and nothing
-// else: no strings, numbers or keywords. A token is the run of characters up
-// to the next separator with every comment cut out of it. Comparisons fold
-// the ASCII letters only; positions count UTF-16 code units and are 1-based.
+// The tokeniser under the unit parser. The dependency scan looks for a few
+// keywords and splits clauses, nothing more, so we keep this deliberately
+// coarse: each read names the texts that may end the token, the comments
+// ("//", "{ }", "(* *)") are cut out wherever they stand, and strings,
+// numbers and keywords mean nothing here. That way a file that does not
+// compile, or uses syntax newer than ours, still yields its uses clauses.
+// Letters compare with ASCII case folded, as Pascal names do; positions are
+// 1-based and count UTF-16 code units, the units the rename edits in.
 
 #include <initializer_list>
 #include <memory>
@@ -37,8 +39,9 @@ struct TPascalToken {
   Integer Position = -1;  // 1-based index in the code of its first character; -1 while empty
 };
 
-// Its owners create it, hold it as an object and free it themselves; it is
-// never handled through an interface.
+// It derives from TInterfacedObject for the class tree only: the parser owns
+// its tokenisers outright and frees them itself, and no interface reference
+// ever keeps one alive.
 class TPascalTokeniser : public TInterfacedObject {
   QM_CLASS(TPascalTokeniser, TInterfacedObject)
  public:
@@ -64,15 +67,18 @@ class TPascalTokeniser : public TInterfacedObject {
   void Next(std::initializer_list<StringView> separators) {
     Next(std::span<const StringView>(separators.begin(), separators.size()));
   }
-  // Also hands back the separator that ended the token; empty at the end of the code.
+  // The same, and which separator ended the token (empty when the code ran
+  // out): in a clause a "," means more entries follow and a ";" ends it.
   void Next(std::span<const StringView> separators, String& separator);
   void Next(std::initializer_list<StringView> separators, String& separator) {
     Next(std::span<const StringView>(separators.begin(), separators.size()), separator);
   }
 
-  // Walks on from the current token, which is tested first, to the first
-  // token equal to the word (or to any of the words). The last token of the
-  // code, after which only whitespace follows, is never reported as found.
+  // Moves on to the next token equal to `token` (or to one of `tokens`),
+  // looking at the current one first, so that asking twice after a hit
+  // stays put. The test only runs while code is left after the token, so a
+  // file whose last word is the keyword counts as not having it: there is
+  // no clause after it to read anyway.
   bool FindNextToken(StringView token);
   bool FindNextToken(std::span<const StringView> tokens);
   bool FindNextToken(std::initializer_list<StringView> tokens) {

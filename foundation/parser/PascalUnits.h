@@ -1,13 +1,15 @@
 #pragma once
-// What the dependency scan needs of one Pascal source file: its kind, the
-// name it declares and where, its line count, and every entry of its uses
-// clauses (or of a package's contains clause) with the character positions
-// that the rewriting later replaces names at. Not a Pascal parser: a handful
-// of keywords are found with the tokeniser and clauses split at "," and ";".
+// Reading a Pascal source file for the dependency scan. We keep only what
+// the scan and the rename after it use: the file's kind and declared name,
+// its line count, and each entry of its uses (or contains) clauses with the
+// places the rename will edit. A real parser would buy nothing here and
+// would stop at the first construct it does not know, so the tokeniser
+// finds a handful of keywords and we split the clauses at "," and ";".
 //
-// Positions are 0-based indexes into the file's code as the string list
-// reads it: its lines joined and ended by CR LF (a line break counts two
-// characters whatever the file used), in UTF-16 code units; 0 means absent.
+// Positions are 0-based indexes into the code as the string list gives it,
+// every line ended by CR LF (so a line break is two characters whatever the
+// file used) and counted in UTF-16 units: the rename edits that very text.
+// No name can stand at index 0, so 0 doubles as "not known".
 
 #include <array>
 #include <cstdint>
@@ -124,10 +126,11 @@ class TPascalUnitExtractor : public TComponent {
   explicit TPascalUnitExtractor(TComponent* AOwner);
   ~TPascalUnitExtractor() override;
 
-  // Parses the file into a new TUnitInfo handed back in `UnitInfo`. True for
-  // a unit, program, package or library; False when the first token is none
-  // of the four keywords. Errors in reading the file propagate; `UnitInfo`
-  // then holds the new object with only its file name set.
+  // Reads the file into a fresh TUnitInfo, which replaces what `UnitInfo`
+  // held. Answers false for a file that is no unit, program, package or
+  // library, so that the scan can pass it by. A file that cannot be read
+  // raises, and the scan stops on it; `UnitInfo` then already names the
+  // file, so the caller can say which one failed.
   bool GetUsedUnits(const String& UnitFileName, Ref<IUnitInfo>& UnitInfo);
 
  private:
