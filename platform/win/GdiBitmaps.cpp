@@ -203,8 +203,8 @@ HBITMAP NewDib(const DibFormat& f, int bitCount, const std::vector<RGBQUAD>& col
   HBITMAP h;
   BitmapObj* b = MakeBitmap(f.width, f.height, bitCount, true, topDown, &h);
   if (!b) return nullptr;
-  if (bitCount <= 8) b->surface.Colors = colors.empty() ? DefaultTable(bitCount) : colors;
-  b->surface.MonoDDB = false;
+  if (bitCount <= 8) b->surface.colors = colors.empty() ? DefaultTable(bitCount) : colors;
+  b->surface.monoDDB = false;
   BITMAPINFOHEADER& hd = b->header;
   hd.biSize = sizeof(BITMAPINFOHEADER);
   hd.biWidth = f.width;
@@ -213,7 +213,7 @@ HBITMAP NewDib(const DibFormat& f, int bitCount, const std::vector<RGBQUAD>& col
   hd.biBitCount = static_cast<WORD>(bitCount);
   hd.biCompression = BI_RGB;
   hd.biSizeImage = static_cast<DWORD>(b->storage.size());
-  hd.biClrUsed = bitCount <= 8 ? static_cast<DWORD>(b->surface.Colors.size()) : 0;
+  hd.biClrUsed = bitCount <= 8 ? static_cast<DWORD>(b->surface.colors.size()) : 0;
   return h;
 }
 
@@ -223,16 +223,16 @@ namespace gdi {
 
 HBITMAP CopySurfaceToDib(const Surface& s, int bitCount) {
   DibFormat f;
-  f.width = s.Width;
-  f.height = s.Height;
+  f.width = s.width;
+  f.height = s.height;
   std::vector<RGBQUAD> colors;
-  if (bitCount <= 8) colors = s.BitCount == bitCount && !s.Colors.empty() ? s.Colors : DefaultTable(bitCount);
+  if (bitCount <= 8) colors = s.bitCount == bitCount && !s.colors.empty() ? s.colors : DefaultTable(bitCount);
   HBITMAP h = NewDib(f, bitCount, colors, false);
   BitmapObj* b = GetBitmap(h);
   if (!b) return nullptr;
-  for (int y = 0; y < s.Height; ++y)
-    for (int x = 0; x < s.Width; ++x) {
-      if (bitCount == s.BitCount && bitCount <= 8) b->surface.PutIndex(x, y, s.RawIndex(x, y));
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      if (bitCount == s.bitCount && bitCount <= 8) b->surface.PutIndex(x, y, s.RawIndex(x, y));
       else b->surface.Put(x, y, s.Get(x, y));
     }
   return h;
@@ -255,7 +255,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
   HBITMAP h;
   BitmapObj* b = MakeBitmap(width, height, bc, false, true, &h);
   if (!b) return nullptr;
-  if (bc > 1 && bc <= 8) b->surface.Colors = DefaultTable(bc);
+  if (bc > 1 && bc <= 8) b->surface.colors = DefaultTable(bc);
   if (bits) SetBitmapBits(h, static_cast<DWORD>(b->bmWidthBytes) * height, bits);
   return h;
 }
@@ -277,19 +277,19 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
   if (d->memory) {
     // The format of the bitmap the DC holds: a fresh memory DC gives monochrome.
     if (Surface* t = d->Target()) {
-      bc = t->BitCount;
+      bc = t->bitCount;
       if (bc == 1 && t->IsMono()) {
         return CreateBitmap(width, height, 1, 1, nullptr);
       }
-      colors = t->Colors;
+      colors = t->colors;
     }
   }
   HBITMAP h;
   BitmapObj* b = MakeBitmap(width, height, bc, false, true, &h);
   if (!b) return nullptr;
   if (bc <= 8) {
-    b->surface.MonoDDB = false;
-    b->surface.Colors = colors.empty() ? DefaultTable(bc) : colors;
+    b->surface.monoDDB = false;
+    b->surface.colors = colors.empty() ? DefaultTable(bc) : colors;
   }
   return h;
 }
@@ -309,12 +309,12 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
   b->header.biSizeImage = static_cast<DWORD>(b->storage.size());
   if (f.bits <= 8) {
     // Pad a short colour table with black, as a DIB with fewer entries is drawn.
-    b->surface.Colors.resize(static_cast<size_t>(1) << f.bits, RGBQUAD{0, 0, 0, 0});
+    b->surface.colors.resize(static_cast<size_t>(1) << f.bits, RGBQUAD{0, 0, 0, 0});
   }
   if (f.bitfields) {
     // Only the standard layouts draw directly; others are stored as given.
     if (f.bits == 16 && f.masks[0] == 0xF800 && f.masks[1] == 0x07E0 && f.masks[2] == 0x001F)
-      b->surface.Rgb565 = true;
+      b->surface.rgb565 = true;
   }
   if (bits) *bits = b->storage.data();
   return h;
@@ -340,14 +340,14 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
   BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biBitCount == 0) {
     // Only the description is asked for.
-    h.biWidth = s.Width;
-    h.biHeight = s.Height;
+    h.biWidth = s.width;
+    h.biHeight = s.height;
     h.biPlanes = 1;
-    h.biBitCount = static_cast<WORD>(s.BitCount);
+    h.biBitCount = static_cast<WORD>(s.bitCount);
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(((static_cast<size_t>(s.Width) * s.BitCount + 31) / 32) * 4 * s.Height);
+    h.biSizeImage = static_cast<DWORD>(((static_cast<size_t>(s.width) * s.bitCount + 31) / 32) * 4 * s.height);
     h.biClrUsed = 0;
-    return s.Height;
+    return s.height;
   }
   // The answer's format must be one that exists before anything is written
   // into the caller's colour table.
@@ -356,16 +356,16 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (h.biWidth != s.Width && h.biWidth != 0) h.biWidth = s.Width;
-  if (h.biHeight == 0) h.biHeight = s.Height;
-  h.biHeight = h.biHeight < 0 ? -s.Height : s.Height;
-  h.biWidth = s.Width;
+  if (h.biWidth != s.width && h.biWidth != 0) h.biWidth = s.width;
+  if (h.biHeight == 0) h.biHeight = s.height;
+  h.biHeight = h.biHeight < 0 ? -s.height : s.height;
+  h.biWidth = s.width;
   h.biPlanes = 1;
   if (h.biCompression != BI_BITFIELDS) h.biCompression = BI_RGB;
   DibFormat f;
   // The colour table that goes with the answer.
   if (h.biBitCount <= 8) {
-    std::vector<RGBQUAD> t = s.BitCount == h.biBitCount && !s.Colors.empty() ? s.Colors : DefaultTable(h.biBitCount);
+    std::vector<RGBQUAD> t = s.bitCount == h.biBitCount && !s.colors.empty() ? s.colors : DefaultTable(h.biBitCount);
     t.resize(static_cast<size_t>(1) << h.biBitCount);
     if (usage == DIB_RGB_COLORS) std::copy(t.begin(), t.end(), info->bmiColors);
     h.biClrUsed = 0;
@@ -376,16 +376,16 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
   }
   if (!ParseFormat(info, DIB_RGB_COLORS, f)) return 0;
   h.biSizeImage = static_cast<DWORD>(f.stride * f.height);
-  if (!bits) return s.Height;
-  if (start >= static_cast<UINT>(s.Height)) return 0;
-  UINT n = std::min<UINT>(lines, static_cast<UINT>(s.Height) - start);
+  if (!bits) return s.height;
+  if (start >= static_cast<UINT>(s.height)) return 0;
+  UINT n = std::min<UINT>(lines, static_cast<UINT>(s.height) - start);
   uint8_t* out = static_cast<uint8_t*>(bits);
   // The caller's buffer holds `lines` scan lines; scan line `start` is the
   // first one (the bottom row for a bottom-up answer).
   DibFormat band = f;
   band.height = static_cast<int>(n);
-  ForScanBand(f.topDown, s.Height, start, n, [&](int row, int bandRow) {
-    for (int x = 0; x < s.Width; ++x) WriteDib(band, out, x, bandRow, BitmapPixel(b, x, row));
+  ForScanBand(f.topDown, s.height, start, n, [&](int row, int bandRow) {
+    for (int x = 0; x < s.width; ++x) WriteDib(band, out, x, bandRow, BitmapPixel(b, x, row));
   });
   return static_cast<int>(n);
 }
@@ -404,8 +404,8 @@ int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, con
   band.height = static_cast<int>(n);
   const uint8_t* in = static_cast<const uint8_t*>(bits);
   ForScanBand(f.topDown, f.height, start, n, [&](int row, int bandRow) {
-    if (row >= s.Height) return;
-    for (int x = 0; x < std::min(f.width, s.Width); ++x) {
+    if (row >= s.height) return;
+    for (int x = 0; x < std::min(f.width, s.width); ++x) {
       uint32_t v = ReadDib(band, in, x, bandRow);
       if (s.Is32() && f.bits != 32) v &= 0xFFFFFF;
       s.Put(x, row, v);
@@ -485,8 +485,8 @@ template <class F>
 LONG ForBitmapBytes(const BitmapObj* b, long long n, F&& f) {
   const Surface& s = b->surface;
   size_t rowBytes = static_cast<size_t>(b->bmWidthBytes);
-  size_t have = std::min(rowBytes, static_cast<size_t>(std::abs(s.Pitch)));
-  for (int y = 0; y < s.Height; ++y) {
+  size_t have = std::min(rowBytes, static_cast<size_t>(std::abs(s.pitch)));
+  for (int y = 0; y < s.height; ++y) {
     size_t off = static_cast<size_t>(y) * rowBytes;
     if (off >= static_cast<size_t>(n)) break;
     f(s.Row(y), off, std::min<size_t>(have, static_cast<size_t>(n) - off));
@@ -494,7 +494,7 @@ LONG ForBitmapBytes(const BitmapObj* b, long long n, F&& f) {
   return static_cast<LONG>(n);
 }
 
-long long BitmapByteCount(const BitmapObj* b) { return static_cast<long long>(b->bmWidthBytes) * b->surface.Height; }
+long long BitmapByteCount(const BitmapObj* b) { return static_cast<long long>(b->bmWidthBytes) * b->surface.height; }
 
 }  // namespace
 
@@ -531,10 +531,10 @@ std::pair<RGBQUAD*, UINT> ColorTableRange(HDC dc, UINT start, UINT count, const 
   DCObj* d = LookupDC(dc);
   if (!d || !colors) return {nullptr, 0};
   BitmapObj* b = GetBitmap(d->s.bitmap);
-  if (!b || !b->dib || b->surface.BitCount > 8) return {nullptr, 0};
-  UINT n = static_cast<UINT>(b->surface.Colors.size());
+  if (!b || !b->dib || b->surface.bitCount > 8) return {nullptr, 0};
+  UINT n = static_cast<UINT>(b->surface.colors.size());
   if (start >= n) return {nullptr, 0};
-  return {b->surface.Colors.data() + start, std::min(count, n - start)};
+  return {b->surface.colors.data() + start, std::min(count, n - start)};
 }
 
 }  // namespace
@@ -563,29 +563,29 @@ HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
   BitmapObj* b = GetBitmap(static_cast<HBITMAP>(image));
   if (!b || cx < 0 || cy < 0) return nullptr;
   const Surface& s = b->surface;
-  int w = cx ? cx : s.Width, h = cy ? cy : s.Height;
-  if ((flags & LR_COPYRETURNORG) && w == s.Width && h == s.Height && !(flags & (LR_MONOCHROME | LR_CREATEDIBSECTION)))
+  int w = cx ? cx : s.width, h = cy ? cy : s.height;
+  if ((flags & LR_COPYRETURNORG) && w == s.width && h == s.height && !(flags & (LR_MONOCHROME | LR_CREATEDIBSECTION)))
     return image;
-  int bc = (flags & LR_MONOCHROME) ? 1 : s.BitCount;
+  int bc = (flags & LR_MONOCHROME) ? 1 : s.bitCount;
   HBITMAP out;
   if (flags & LR_CREATEDIBSECTION) {
     DibFormat f;
     f.width = w;
     f.height = h;
-    out = NewDib(f, bc, bc <= 8 ? (bc == s.BitCount ? s.Colors : DefaultTable(bc)) : std::vector<RGBQUAD>{}, false);
+    out = NewDib(f, bc, bc <= 8 ? (bc == s.bitCount ? s.colors : DefaultTable(bc)) : std::vector<RGBQUAD>{}, false);
   } else if (bc == 1) {
     out = CreateBitmap(w, h, 1, 1, nullptr);
   } else {
     BitmapObj* o = MakeBitmap(w, h, bc, false, true, &out);
-    if (o && bc <= 8) o->surface.Colors = s.Colors.empty() ? DefaultTable(bc) : s.Colors, o->surface.MonoDDB = false;
+    if (o && bc <= 8) o->surface.colors = s.colors.empty() ? DefaultTable(bc) : s.colors, o->surface.monoDDB = false;
   }
   BitmapObj* o = GetBitmap(out);
   if (!o) return nullptr;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      int sx = static_cast<int>((2LL * x + 1) * s.Width / (2LL * w));
-      int sy = static_cast<int>((2LL * y + 1) * s.Height / (2LL * h));
-      if (bc == s.BitCount && bc <= 8) o->surface.PutIndex(x, y, s.RawIndex(sx, sy));
+      int sx = static_cast<int>((2LL * x + 1) * s.width / (2LL * w));
+      int sy = static_cast<int>((2LL * y + 1) * s.height / (2LL * h));
+      if (bc == s.bitCount && bc <= 8) o->surface.PutIndex(x, y, s.RawIndex(sx, sy));
       else o->surface.Put(x, y, s.Get(sx, sy));
     }
   if ((flags & LR_COPYDELETEORG) && !b->selected) DeleteObject(image);
@@ -656,7 +656,7 @@ HBITMAP ReadBmp(const void* data, size_t size) {
   if (!bmp) return nullptr;
   BitmapObj* b = GetBitmap(bmp);
   if (f.bitfields && !(f.bits == 32 && f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF) &&
-      !b->surface.Rgb565) {
+      !b->surface.rgb565) {
     // An unusual layout: convert to plain pixels.
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x) b->surface.Put(x, y, ReadDib(f, p + fh.bfOffBits, x, y));
@@ -670,27 +670,27 @@ TBytes WriteBmp(HBITMAP bmp) {
   BitmapObj* b = GetBitmap(bmp);
   if (!b) return {};
   const Surface& s = b->surface;
-  int bc = s.BitCount == 16 ? 24 : s.BitCount;
-  size_t stride = ((static_cast<size_t>(s.Width) * bc + 31) / 32) * 4;
+  int bc = s.bitCount == 16 ? 24 : s.bitCount;
+  size_t stride = ((static_cast<size_t>(s.width) * bc + 31) / 32) * 4;
   size_t colors = bc <= 8 ? (static_cast<size_t>(1) << bc) : 0;
   size_t off = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + 4 * colors;
-  TBytes out(off + stride * s.Height, 0);
+  TBytes out(off + stride * s.height, 0);
   BITMAPFILEHEADER fh;
   fh.bfType = 0x4D42;
   fh.bfSize = static_cast<DWORD>(out.size());
   fh.bfOffBits = static_cast<DWORD>(off);
   BITMAPINFOHEADER h;
   h.biSize = sizeof(h);
-  h.biWidth = s.Width;
-  h.biHeight = s.Height;
+  h.biWidth = s.width;
+  h.biHeight = s.height;
   h.biPlanes = 1;
   h.biBitCount = static_cast<WORD>(bc);
-  h.biSizeImage = static_cast<DWORD>(stride * s.Height);
+  h.biSizeImage = static_cast<DWORD>(stride * s.height);
   h.biXPelsPerMeter = h.biYPelsPerMeter = 3780;  // 96 dots per inch
   h.biClrUsed = static_cast<DWORD>(colors);
   std::memcpy(out.data(), &fh, sizeof(fh));
   std::memcpy(out.data() + sizeof(fh), &h, sizeof(h));
-  std::vector<RGBQUAD> t = s.Colors;
+  std::vector<RGBQUAD> t = s.colors;
   if (bc <= 8) {
     if (bc == 1 && s.IsMono()) t = DefaultTable(1);
     t.resize(colors);
@@ -698,16 +698,16 @@ TBytes WriteBmp(HBITMAP bmp) {
   }
   uint8_t* pix = out.data() + off;
   DibFormat f;
-  f.width = s.Width;
-  f.height = s.Height;
+  f.width = s.width;
+  f.height = s.height;
   f.bits = bc;
   f.stride = stride;
   f.colors = t;
-  for (int y = 0; y < s.Height; ++y) {
-    if (bc == s.BitCount && bc != 16) {
-      std::memcpy(pix + (s.Height - 1 - y) * stride, s.Row(y), std::min(stride, static_cast<size_t>(std::abs(s.Pitch))));
+  for (int y = 0; y < s.height; ++y) {
+    if (bc == s.bitCount && bc != 16) {
+      std::memcpy(pix + (s.height - 1 - y) * stride, s.Row(y), std::min(stride, static_cast<size_t>(std::abs(s.pitch))));
     } else {
-      for (int x = 0; x < s.Width; ++x) WriteDib(f, pix, x, y, s.Get(x, y));
+      for (int x = 0; x < s.width; ++x) WriteDib(f, pix, x, y, s.Get(x, y));
     }
   }
   return out;
@@ -770,16 +770,16 @@ HBITMAP LoadBitmapW(HINSTANCE inst, LPCWSTR name) {
   }
   // LoadBitmap answers a device bitmap: a 32-bit one for colour pictures.
   BitmapObj* b = GetBitmap(dib);
-  if (b->surface.BitCount == 1) return dib;
+  if (b->surface.bitCount == 1) return dib;
   HBITMAP ddb;
-  BitmapObj* o = MakeBitmap(b->surface.Width, b->surface.Height, 32, false, true, &ddb);
+  BitmapObj* o = MakeBitmap(b->surface.width, b->surface.height, 32, false, true, &ddb);
   if (!o) {
     DeleteObject(dib);
     return nullptr;
   }
-  for (int y = 0; y < o->surface.Height; ++y)
-    for (int x = 0; x < o->surface.Width; ++x)
-      o->surface.Put(x, y, b->surface.Get(x, y) & (b->surface.BitCount == 32 ? 0xFFFFFFFF : 0xFFFFFF));
+  for (int y = 0; y < o->surface.height; ++y)
+    for (int x = 0; x < o->surface.width; ++x)
+      o->surface.Put(x, y, b->surface.Get(x, y) & (b->surface.bitCount == 32 ? 0xFFFFFFFF : 0xFFFFFF));
   DeleteObject(dib);
   return ddb;
 }

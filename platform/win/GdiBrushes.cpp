@@ -68,7 +68,7 @@ HBRUSH PatternFromSurface(const Surface& s, int w, int h, UINT style, ULONG_PTR 
   b->lbHatch = lbHatch;
   b->pw = w;
   b->ph = h;
-  if (s.BitCount == 1 && s.IsMono()) {
+  if (s.bitCount == 1 && s.IsMono()) {
     b->isMono = true;
     b->mono.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
@@ -202,7 +202,7 @@ HBRUSH CreatePatternBrush(HBITMAP bmp) {
     return nullptr;
   }
   // The brush takes a copy: the bitmap may be deleted afterwards.
-  return PatternFromSurface(b->surface, b->surface.Width, b->surface.Height, BS_PATTERN,
+  return PatternFromSurface(b->surface, b->surface.width, b->surface.height, BS_PATTERN,
                             reinterpret_cast<ULONG_PTR>(bmp));
 }
 
@@ -224,7 +224,7 @@ HBRUSH CreateDIBPatternBrushPt(const void* packed, UINT usage) {
   if (!tmp) return nullptr;
   BitmapObj* b = GetBitmap(tmp);
   std::memcpy(b->storage.data(), bits, b->storage.size());
-  HBRUSH br = PatternFromSurface(b->surface, b->surface.Width, b->surface.Height, BS_DIBPATTERNPT,
+  HBRUSH br = PatternFromSurface(b->surface, b->surface.width, b->surface.height, BS_DIBPATTERNPT,
                                  reinterpret_cast<ULONG_PTR>(packed));
   DeleteObject(tmp);
   return br;

@@ -446,8 +446,8 @@ HICON CreateIconIndirect(const ICONINFO* info) {
   ic->isIcon = info->fIcon != 0;
   ic->hotX = info->xHotspot;
   ic->hotY = info->yHotspot;
-  ic->width = m->surface.Width;
-  ic->height = c ? m->surface.Height : m->surface.Height / 2;
+  ic->width = m->surface.width;
+  ic->height = c ? m->surface.height : m->surface.height / 2;
   if (ic->height <= 0) return nullptr;
   ic->mask = CopyBitmap(info->hbmMask);
   ic->color = c ? CopyBitmap(info->hbmColor) : nullptr;
@@ -511,10 +511,10 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH f
   HDC mem = CreateCompatibleDC(dc);
   BitmapObj* color = GetBitmap(ic->color);
   bool alpha = false;
-  if (color && color->surface.BitCount == 32 && (flags & DI_IMAGE)) {
+  if (color && color->surface.bitCount == 32 && (flags & DI_IMAGE)) {
     const Surface& s = color->surface;
-    for (int yy = 0; yy < s.Height && !alpha; ++yy)
-      for (int xx = 0; xx < s.Width && !alpha; ++xx) alpha = (s.Row32(yy)[xx] >> 24) != 0;
+    for (int yy = 0; yy < s.height && !alpha; ++yy)
+      for (int xx = 0; xx < s.width && !alpha; ++xx) alpha = (s.Row32(yy)[xx] >> 24) != 0;
   }
   COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
   COLORREF oldBk = SetBkColor(dc, RGB(255, 255, 255));
@@ -522,17 +522,17 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH f
     // Straight alpha in the icon; the blend wants it premultiplied.
     const Surface& s = color->surface;
     HBITMAP pm;
-    BitmapObj* p = MakeBitmap(s.Width, s.Height, 32, true, true, &pm);
+    BitmapObj* p = MakeBitmap(s.width, s.height, 32, true, true, &pm);
     if (p) {
-      for (int yy = 0; yy < s.Height; ++yy)
-        for (int xx = 0; xx < s.Width; ++xx) {
+      for (int yy = 0; yy < s.height; ++yy)
+        for (int xx = 0; xx < s.width; ++xx) {
           uint32_t v = s.Row32(yy)[xx];
           unsigned a = v >> 24;
           auto m = [a](unsigned c) { return (c * a + 127) / 255; };
           p->surface.Row32(yy)[xx] = (a << 24) | (m((v >> 16) & 0xFF) << 16) | (m((v >> 8) & 0xFF) << 8) | m(v & 0xFF);
         }
       HGDIOBJ old = SelectObject(mem, pm);
-      AlphaBlend(dc, x, y, cx, cy, mem, 0, 0, s.Width, s.Height, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+      AlphaBlend(dc, x, y, cx, cy, mem, 0, 0, s.width, s.height, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
       SelectObject(mem, old);
       DeleteObject(pm);
     }

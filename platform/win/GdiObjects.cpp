@@ -84,15 +84,15 @@ COLORREF Resolve(COLORREF c) {
 // Surfaces
 
 bool Surface::IsMono() const {
-  if (BitCount != 1) return false;
-  if (MonoDDB || Colors.size() < 2) return true;
+  if (bitCount != 1) return false;
+  if (monoDDB || colors.size() < 2) return true;
   auto rgb = [](const RGBQUAD& q) { return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue; };
-  return rgb(Colors[0]) == 0 && rgb(Colors[1]) == 0xFFFFFF;
+  return rgb(colors[0]) == 0 && rgb(colors[1]) == 0xFFFFFF;
 }
 
 int Surface::RawIndex(int x, int y) const {
   const uint8_t* r = Row(y);
-  switch (BitCount) {
+  switch (bitCount) {
     case 1: return (r[x >> 3] >> (7 - (x & 7))) & 1;
     case 4: return (x & 1) ? (r[x >> 1] & 0x0F) : (r[x >> 1] >> 4);
     case 8: return r[x];
@@ -102,7 +102,7 @@ int Surface::RawIndex(int x, int y) const {
 
 void Surface::PutIndex(int x, int y, int index) {
   uint8_t* r = Row(y);
-  switch (BitCount) {
+  switch (bitCount) {
     case 1: {
       uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
       if (index & 1) r[x >> 3] |= bit; else r[x >> 3] &= static_cast<uint8_t>(~bit);
@@ -119,7 +119,7 @@ void Surface::PutIndex(int x, int y, int index) {
 
 int Surface::NearestIndex(uint32_t px) const {
   int r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
-  if (BitCount == 1 && IsMono()) {
+  if (bitCount == 1 && IsMono()) {
     // Nearer to white than to black.
     long dw = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
     long db = r * r + g * g + b * b;
@@ -127,9 +127,9 @@ int Surface::NearestIndex(uint32_t px) const {
   }
   int best = 0;
   long bestD = -1;
-  int n = std::min<int>(static_cast<int>(Colors.size()), 1 << BitCount);
+  int n = std::min<int>(static_cast<int>(colors.size()), 1 << bitCount);
   for (int i = 0; i < n; ++i) {
-    const RGBQUAD& q = Colors[i];
+    const RGBQUAD& q = colors[i];
     long d = (q.rgbRed - r) * (q.rgbRed - r) + (q.rgbGreen - g) * (q.rgbGreen - g) + (q.rgbBlue - b) * (q.rgbBlue - b);
     if (bestD < 0 || d < bestD) {
       bestD = d;
@@ -141,7 +141,7 @@ int Surface::NearestIndex(uint32_t px) const {
 }
 
 uint32_t Surface::Get(int x, int y) const {
-  switch (BitCount) {
+  switch (bitCount) {
     case 32: return Row32(y)[x];
     case 24: {
       const uint8_t* p = Row(y) + x * 3;
@@ -150,7 +150,7 @@ uint32_t Surface::Get(int x, int y) const {
     case 16: {
       const uint8_t* p = Row(y) + x * 2;
       unsigned v = p[0] | (p[1] << 8);
-      if (Rgb565) {
+      if (rgb565) {
         unsigned r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
         return ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
       }
@@ -159,9 +159,9 @@ uint32_t Surface::Get(int x, int y) const {
     }
     default: {
       int i = RawIndex(x, y);
-      if (BitCount == 1 && IsMono()) return i ? 0xFFFFFF : 0;
-      if (i < static_cast<int>(Colors.size())) {
-        const RGBQUAD& q = Colors[i];
+      if (bitCount == 1 && IsMono()) return i ? 0xFFFFFF : 0;
+      if (i < static_cast<int>(colors.size())) {
+        const RGBQUAD& q = colors[i];
         return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue;
       }
       return 0;
@@ -170,7 +170,7 @@ uint32_t Surface::Get(int x, int y) const {
 }
 
 void Surface::Put(int x, int y, uint32_t px) {
-  switch (BitCount) {
+  switch (bitCount) {
     case 32: Row32(y)[x] = px; break;
     case 24: {
       uint8_t* p = Row(y) + x * 3;
@@ -181,7 +181,7 @@ void Surface::Put(int x, int y, uint32_t px) {
     }
     case 16: {
       uint8_t* p = Row(y) + x * 2;
-      unsigned v = Rgb565 ? (((px >> 19) & 31) << 11) | (((px >> 10) & 63) << 5) | ((px >> 3) & 31)
+      unsigned v = rgb565 ? (((px >> 19) & 31) << 11) | (((px >> 10) & 63) << 5) | ((px >> 3) & 31)
                           : (((px >> 19) & 31) << 10) | (((px >> 11) & 31) << 5) | ((px >> 3) & 31);
       p[0] = static_cast<uint8_t>(v);
       p[1] = static_cast<uint8_t>(v >> 8);
@@ -192,8 +192,8 @@ void Surface::Put(int x, int y, uint32_t px) {
 }
 
 uint32_t DevicePixel(const Surface* s, uint32_t px) {
-  if (!s || s->BitCount == 32 || s->BitCount == 24) return px & 0x00FFFFFF;
-  if (s->BitCount == 1 && s->IsMono()) return s->NearestIndex(px) ? 0xFFFFFF : 0;
+  if (!s || s->bitCount == 32 || s->bitCount == 24) return px & 0x00FFFFFF;
+  if (s->bitCount == 1 && s->IsMono()) return s->NearestIndex(px) ? 0xFFFFFF : 0;
   return px & 0x00FFFFFF;
 }
 
@@ -217,18 +217,18 @@ BitmapObj* MakeBitmap(int w, int h, int bitCount, bool dib, bool topDown, HBITMA
   bmp->topDown = topDown;
   bmp->bmWidthBytes = dib ? static_cast<int>(stride) : static_cast<int>(((rowBits + 15) / 16) * 2);
   Surface& s = bmp->surface;
-  s.Width = w;
-  s.Height = h;
-  s.BitCount = bitCount;
+  s.width = w;
+  s.height = h;
+  s.bitCount = bitCount;
   if (dib && !topDown) {
-    s.Base = bmp->storage.data() + (h - 1) * stride;
-    s.Pitch = -static_cast<ptrdiff_t>(stride);
+    s.base = bmp->storage.data() + (h - 1) * stride;
+    s.pitch = -static_cast<ptrdiff_t>(stride);
   } else {
-    s.Base = bmp->storage.data();
-    s.Pitch = static_cast<ptrdiff_t>(stride);
+    s.base = bmp->storage.data();
+    s.pitch = static_cast<ptrdiff_t>(stride);
   }
-  if (bitCount == 1 && !dib) s.MonoDDB = true;
-  if (bitCount == 1) s.Colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+  if (bitCount == 1 && !dib) s.monoDDB = true;
+  if (bitCount == 1) s.colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
   BitmapObj* raw = bmp.get();
   *handle = static_cast<HBITMAP>(Register(std::move(bmp)));
   return raw;
@@ -270,16 +270,16 @@ SIZE DCObj::Extent() const {
       RECT b = vis->Box();
       return SIZE{b.right - origin.x, b.bottom - origin.y};
     }
-    return SIZE{external->Width - origin.x, external->Height - origin.y};
+    return SIZE{external->width - origin.x, external->height - origin.y};
   }
   Surface* t = Target();
-  return t ? SIZE{t->Width, t->Height} : SIZE{0, 0};
+  return t ? SIZE{t->width, t->height} : SIZE{0, 0};
 }
 
 const Region& DCObj::Clip() {
   if (clipValid) return clipCache;
   Surface* t = Target();
-  Region r = Region::FromRect(RECT{0, 0, t ? t->Width : 0, t ? t->Height : 0});
+  Region r = Region::FromRect(RECT{0, 0, t ? t->width : 0, t ? t->height : 0});
   if (vis) r = Region::Combine(r, *vis, RGN_AND);
   if (s.clip) {
     Region c = *s.clip;
@@ -572,11 +572,11 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
       BitmapObj* b = static_cast<BitmapObj*>(o);
       DIBSECTION ds;
       ds.dsBm.bmType = 0;
-      ds.dsBm.bmWidth = b->surface.Width;
-      ds.dsBm.bmHeight = b->surface.Height;
+      ds.dsBm.bmWidth = b->surface.width;
+      ds.dsBm.bmHeight = b->surface.height;
       ds.dsBm.bmWidthBytes = b->bmWidthBytes;
       ds.dsBm.bmPlanes = 1;
-      ds.dsBm.bmBitsPixel = static_cast<WORD>(b->surface.BitCount);
+      ds.dsBm.bmBitsPixel = static_cast<WORD>(b->surface.bitCount);
       ds.dsBm.bmBits = b->dib ? b->storage.data() : nullptr;
       if (!b->dib) return put(&ds.dsBm, static_cast<int>(sizeof(BITMAP)));
       ds.dsBmih = b->header;

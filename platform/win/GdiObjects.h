@@ -2,6 +2,7 @@
 // The inside of the graphics layer: the handle table, the objects behind
 // the handles, surfaces, regions and the device-context state. Only the
 // graphics sources, the image list and (later) the window system include it.
+// Data members are camelCase and member functions PascalCase, throughout.
 
 #include <algorithm>
 #include <climits>
@@ -24,20 +25,20 @@ inline COLORREF ToColor(uint32_t px) { return ((px >> 16) & 0xFF) | (px & 0xFF00
 COLORREF Resolve(COLORREF c);
 
 // A rectangle of pixels that drawing goes into: a bitmap's bits, or a
-// window's surface owned by the window system. Row y starts at Base + y * Pitch
-// (Pitch is negative for bottom-up bitmaps).
+// window's surface owned by the window system. Row y starts at base + y * pitch
+// (pitch is negative for bottom-up bitmaps).
 struct Surface {
-  int Width = 0, Height = 0;
-  int BitCount = 32;
-  uint8_t* Base = nullptr;
-  ptrdiff_t Pitch = 0;
-  std::vector<RGBQUAD> Colors;  // colour table of 1, 4 and 8 bit surfaces
-  bool MonoDDB = false;         // a monochrome device bitmap: text and background colours apply
-  bool Rgb565 = false;          // a 16-bit surface with six bits of green (else five of each)
+  int width = 0, height = 0;
+  int bitCount = 32;
+  uint8_t* base = nullptr;
+  ptrdiff_t pitch = 0;
+  std::vector<RGBQUAD> colors;  // colour table of 1, 4 and 8 bit surfaces
+  bool monoDDB = false;         // a monochrome device bitmap: text and background colours apply
+  bool rgb565 = false;          // a 16-bit surface with six bits of green (else five of each)
 
-  uint8_t* Row(int y) const { return Base + y * Pitch; }
-  uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(Base + y * Pitch); }
-  bool Is32() const { return BitCount == 32; }
+  uint8_t* Row(int y) const { return base + y * pitch; }
+  uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(base + y * pitch); }
+  bool Is32() const { return bitCount == 32; }
   // A 1-bit surface whose 0 is black and 1 is white: the monochrome rules apply.
   bool IsMono() const;
   uint32_t Get(int x, int y) const;        // as 0xAARRGGBB
@@ -57,7 +58,7 @@ struct Band {
 
 class Region {
  public:
-  std::vector<Band> Bands;
+  std::vector<Band> bands;
 
   static Region FromRect(const RECT& rc);
   static Region FromRects(const RECT* rects, size_t count);
@@ -81,7 +82,7 @@ class Region {
   static Region FromRoundRect(int l, int t, int r, int b, int we, int he, int rowLo = INT32_MIN,
                               int rowHi = INT32_MAX);
 
-  bool Empty() const { return Bands.empty(); }
+  bool Empty() const { return bands.empty(); }
   RECT Box() const;
   int Kind() const;  // NULLREGION, SIMPLEREGION, COMPLEXREGION
   size_t RectCount() const;
@@ -365,7 +366,7 @@ void SetCurrentPositionDevice(DCObj* dc, POINT p);
 // The rows of the DC's surface with a margin, for scan conversion.
 inline std::pair<int, int> RowWindow(DCObj* dc, int margin) {
   Surface* t = dc->Target();
-  return {-margin - 2, (t ? t->Height : 0) + margin + 2};
+  return {-margin - 2, (t ? t->height : 0) + margin + 2};
 }
 
 // Path recording: shapes drawn between BeginPath and EndPath go here.

@@ -126,7 +126,7 @@ inline uint32_t GetPixelRaw(const Surface* t, int x, int y) { return t->Is32() ?
 void FillSpan(DCObj* dc, int y, int x0, int x1, const BrushPaint& bp, int rop2) {
   if (bp.none || rop2 == R2_NOP) return;
   Surface* t = dc->Target();
-  if (!t || y < 0 || y >= t->Height) return;
+  if (!t || y < 0 || y >= t->height) return;
   ForClipSpans(dc, y, x0, x1, [&](int a, int e) {
     if (t->Is32() && bp.solid && rop2 == R2_COPYPEN) {
       std::fill(t->Row32(y) + a, t->Row32(y) + e, bp.color);
@@ -149,8 +149,8 @@ void FillSpan(DCObj* dc, int y, int x0, int x1, const BrushPaint& bp, int rop2) 
 void FillRegionSurface(DCObj* dc, const Region& rgn, const BrushPaint& bp, int rop2) {
   Surface* t = dc->Target();
   if (!t) return;
-  for (const Band& b : rgn.Bands) {
-    int y0 = std::max(b.y0, 0), y1 = std::min(b.y1, t->Height);
+  for (const Band& b : rgn.bands) {
+    int y0 = std::max(b.y0, 0), y1 = std::min(b.y1, t->height);
     for (int y = y0; y < y1; ++y)
       for (size_t i = 0; i < b.xs.size(); i += 2) FillSpan(dc, y, b.xs[i], b.xs[i + 1], bp, rop2);
   }
@@ -158,7 +158,7 @@ void FillRegionSurface(DCObj* dc, const Region& rgn, const BrushPaint& bp, int r
 
 void PlotPixel(DCObj* dc, int x, int y, uint32_t color, int rop2) {
   Surface* t = dc->Target();
-  if (!t || x < 0 || y < 0 || x >= t->Width || y >= t->Height) return;
+  if (!t || x < 0 || y < 0 || x >= t->width || y >= t->height) return;
   if (!dc->Clip().Contains(x, y)) return;
   if (rop2 == R2_COPYPEN) PutPixel(t, x, y, color);
   else PutPixel(t, x, y, Rop2(rop2, color, GetPixelRaw(t, x, y)));
@@ -186,13 +186,13 @@ void BlendPremultiplied(DCObj* dc, int dx, int dy, const Surface& src, int sx, i
   if (!t) return;
   for (int j = 0; j < h; ++j) {
     int y = dy + j, syy = sy + j;
-    if (y < 0 || y >= t->Height || syy < 0 || syy >= src.Height) continue;
+    if (y < 0 || y >= t->height || syy < 0 || syy >= src.height) continue;
     ForClipSpans(dc, y, dx, dx + w, [&](int a, int e) {
       for (int x = a; x < e; ++x) {
         int sxx = sx + (x - dx);
-        if (sxx < 0 || sxx >= src.Width) continue;
+        if (sxx < 0 || sxx >= src.width) continue;
         uint32_t s = src.Get(sxx, syy);
-        if (src.BitCount != 32) s |= 0xFF000000;
+        if (src.bitCount != 32) s |= 0xFF000000;
         if (s == 0) continue;  // nothing to add: the pixel stays
         PutPixel(t, x, y, BlendOver(s, GetPixelRaw(t, x, y), static_cast<unsigned>(constAlpha)));
       }
@@ -236,8 +236,8 @@ SourceReader MakeReader(DCObj* dst, DCObj* src, const Surface* ss) {
   SourceReader r;
   r.s = ss;
   const Surface* ds = dst->Target();
-  bool dMono = ds && ds->BitCount == 1 && ds->IsMono();
-  bool sMono = ss->BitCount == 1 && ss->IsMono();
+  bool dMono = ds && ds->bitCount == 1 && ds->IsMono();
+  bool sMono = ss->bitCount == 1 && ss->IsMono();
   if (sMono && !dMono) {
     r.fromMono = true;
     r.monoZero = ToPixel(Resolve(dst->s.textColor));
@@ -365,12 +365,12 @@ PlanResult MakePlan(const TransferArgs& a, TransferPlan& p) {
   if (needPat) p.brush = MakeBrushPaint(d, d->s.brush);
   if (p.needSrc && p.source == p.t) {
     const Surface* t = p.t;
-    size_t stride = static_cast<size_t>(std::abs(t->Pitch));
-    p.copyBits.resize(stride * t->Height);
-    for (int r = 0; r < t->Height; ++r) std::memcpy(p.copyBits.data() + r * stride, t->Row(r), stride);
+    size_t stride = static_cast<size_t>(std::abs(t->pitch));
+    p.copyBits.resize(stride * t->height);
+    for (int r = 0; r < t->height; ++r) std::memcpy(p.copyBits.data() + r * stride, t->Row(r), stride);
     p.copy = *t;
-    p.copy.Base = p.copyBits.data();
-    p.copy.Pitch = static_cast<ptrdiff_t>(stride);
+    p.copy.base = p.copyBits.data();
+    p.copy.pitch = static_cast<ptrdiff_t>(stride);
     p.source = &p.copy;
   }
   if (p.needSrc) p.reader = MakeReader(d, a.src, p.source);
@@ -382,7 +382,7 @@ PlanResult MakePlan(const TransferArgs& a, TransferPlan& p) {
            !p.reader.fromMono && !p.reader.toMono && p.t->Is32() && p.source->Is32())
     p.kernel = RowKernel::Copy;
   p.jFirst = std::max(0, -p.o.y);
-  p.jEnd = std::min(p.h, p.t->Height - p.o.y);
+  p.jEnd = std::min(p.h, p.t->height - p.o.y);
   return PlanResult::Paint;
 }
 
@@ -394,7 +394,7 @@ inline void PutThroughCodes(const TransferPlan& p, int dx, int dy, int i, int j,
   if (p.mask) {
     const Surface& m = p.mask->surface;
     int mxx = p.mx + i, myy = p.my + j;
-    bool bit = mxx >= 0 && myy >= 0 && mxx < m.Width && myy < m.Height && m.RawIndex(mxx, myy);
+    bool bit = mxx >= 0 && myy >= 0 && mxx < m.width && myy < m.height && m.RawIndex(mxx, myy);
     code = bit ? p.fore : p.back;
   }
   uint32_t pv = 0;
@@ -408,7 +408,7 @@ inline void PutThroughCodes(const TransferPlan& p, int dx, int dy, int i, int j,
 // Copy: the span of source row `sy`, cut to the source's width, moved as it is.
 void CopyRow(const TransferPlan& p, int dy, int sy, int a, int e) {
   int sxa = p.so.x + (a - p.o.x), sxe = sxa + (e - a);
-  int ca = std::max(sxa, 0), ce = std::min(sxe, p.source->Width);
+  int ca = std::max(sxa, 0), ce = std::min(sxe, p.source->width);
   if (ca < ce)
     std::memcpy(p.t->Row32(dy) + a + (ca - sxa), p.source->Row32(sy) + ca, sizeof(uint32_t) * (ce - ca));
 }
@@ -422,7 +422,7 @@ void SampleRow(const TransferPlan& p, int dy, int j, int sy, int a, int e) {
     if (p.needSrc) {
       int ii = p.flipX ? p.w - 1 - i : i;
       int sxx = Shifted(p.so.x, p.stretch ? MapStretch(ii, p.w, p.sw) : ii);
-      if (sxx < 0 || sxx >= p.source->Width) continue;
+      if (sxx < 0 || sxx >= p.source->width) continue;
       sv = p.reader.Read(sxx, sy);
     }
     PutThroughCodes(p, dx, dy, i, j, sv);
@@ -469,11 +469,11 @@ inline std::pair<int, int> Covered(int base, long long k, long long n, long long
 // Average: each destination pixel of a shrink from every source pixel that
 // falls on it.
 void AverageRow(const TransferPlan& p, int dy, int j, int a, int e) {
-  auto [y0, y1] = Covered(p.so.y, p.flipY ? p.h - 1 - j : j, p.h, p.sh, p.source->Height);
+  auto [y0, y1] = Covered(p.so.y, p.flipY ? p.h - 1 - j : j, p.h, p.sh, p.source->height);
   if (y0 >= y1) return;
   for (int dx = a; dx < e; ++dx) {
     int i = dx - p.o.x;
-    auto [x0, x1] = Covered(p.so.x, p.flipX ? p.w - 1 - i : i, p.w, p.sw, p.source->Width);
+    auto [x0, x1] = Covered(p.so.x, p.flipX ? p.w - 1 - i : i, p.w, p.sw, p.source->width);
     if (x0 >= x1) continue;
     PutThroughCodes(p, dx, dy, i, j, FoldArea(p, x0, x1, y0, y1));
   }
@@ -496,7 +496,7 @@ bool Transfer(const TransferArgs& args) {
       continue;
     }
     const int sy = p.needSrc ? p.SourceRow(j) : 0;
-    if (p.needSrc && (sy < 0 || sy >= p.source->Height)) continue;
+    if (p.needSrc && (sy < 0 || sy >= p.source->height)) continue;
     if (p.kernel == RowKernel::Copy)
       ForClipSpans(p.d, dy, p.o.x, spanEnd, [&](int a, int e) { CopyRow(p, dy, sy, a, e); });
     else
@@ -552,7 +552,7 @@ BOOL MaskBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, 
   const BitmapObj* m = nullptr;
   if (mask) {
     m = GetBitmap(mask);
-    if (!m || m->surface.BitCount != 1) return FALSE;
+    if (!m || m->surface.bitCount != 1) return FALSE;
   } else {
     back = fore;
   }
@@ -580,14 +580,14 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int
   POINT o = d->ToSurface(x, y);
   POINT so = s->ToSurface(xSrc, ySrc);
   SourceReader rd = MakeReader(d, s, ss);
-  for (int j = std::max(0, -o.y); j < std::min(h, t->Height - o.y); ++j) {
+  for (int j = std::max(0, -o.y); j < std::min(h, t->height - o.y); ++j) {
     int dy = o.y + j;
     int syy = Shifted(so.y, MapStretch(j, h, hSrc));
-    if (syy < 0 || syy >= ss->Height) continue;
+    if (syy < 0 || syy >= ss->height) continue;
     ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
       for (int dx = a; dx < e; ++dx) {
         int sxx = Shifted(so.x, MapStretch(dx - o.x, w, wSrc));
-        if (sxx < 0 || sxx >= ss->Width) continue;
+        if (sxx < 0 || sxx >= ss->width) continue;
         // The key compares the stored colour, before any monochrome conversion.
         uint32_t raw = ss->Get(sxx, syy) & 0xFFFFFF;
         if (raw == key) continue;
@@ -611,16 +611,16 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySr
   if (!t || !ss) return FALSE;
   POINT so = s->ToSurface(xSrc, ySrc);
   // The source rectangle must lie inside the source surface.
-  if (so.x < 0 || so.y < 0 || static_cast<long long>(so.x) + wSrc > ss->Width ||
-      static_cast<long long>(so.y) + hSrc > ss->Height) {
+  if (so.x < 0 || so.y < 0 || static_cast<long long>(so.x) + wSrc > ss->width ||
+      static_cast<long long>(so.y) + hSrc > ss->height) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (w == 0 || h == 0 || wSrc == 0 || hSrc == 0) return TRUE;
-  bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) && ss->BitCount == 32;
+  bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) && ss->bitCount == 32;
   unsigned ca = bf.SourceConstantAlpha;
   POINT o = d->ToSurface(x, y);
-  for (int j = std::max(0, -o.y); j < std::min(h, t->Height - o.y); ++j) {
+  for (int j = std::max(0, -o.y); j < std::min(h, t->height - o.y); ++j) {
     int dy = o.y + j;
     int syy = so.y + MapStretch(j, h, hSrc);
     ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
@@ -637,7 +637,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySr
         // Without per-pixel alpha the constant alpha mixes the two.
         uint32_t out = 0;
         for (int c = 0; c < 4; ++c) {
-          unsigned sv2 = c == 3 && ss->BitCount != 32 ? 0 : sc[c];
+          unsigned sv2 = c == 3 && ss->bitCount != 32 ? 0 : sc[c];
           out |= ((sv2 * ca + dc4[c] * (255 - ca) + 127) / 255) << (8 * c);
         }
         PutPixel(t, dx, dy, out);
@@ -666,7 +666,7 @@ BOOL GradientFill(HDC dc, TRIVERTEX* v, ULONG nv, void* mesh, ULONG nMesh, ULONG
       const TRIVERTEX& first = (a.x <= b.x && mode == GRADIENT_FILL_RECT_H) || (a.y <= b.y && mode == GRADIENT_FILL_RECT_V) ? a : b;
       const TRIVERTEX& last = &first == &a ? b : a;
       int len = mode == GRADIENT_FILL_RECT_H ? r.right - r.left : r.bottom - r.top;
-      for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, t->Height); ++y) {
+      for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, t->height); ++y) {
         ForClipSpans(d, y, r.left, r.right, [&](int x0, int x1) {
           for (int x = x0; x < x1; ++x) {
             int pos = mode == GRADIENT_FILL_RECT_H ? x - r.left : y - r.top;
@@ -693,8 +693,8 @@ BOOL GradientFill(HDC dc, TRIVERTEX* v, ULONG nv, void* mesh, ULONG nMesh, ULONG
     if (den == 0) continue;
     auto rows = RowWindow(d, 0);
     Region tri = Region::FromPolygons({{p[0], p[1], p[2]}}, ALTERNATE, rows.first, rows.second);
-    for (const Band& b : tri.Bands)
-      for (int y = std::max(b.y0, 0); y < std::min(b.y1, t->Height); ++y)
+    for (const Band& b : tri.bands)
+      for (int y = std::max(b.y0, 0); y < std::min(b.y1, t->height); ++y)
         for (size_t i = 0; i < b.xs.size(); i += 2)
           ForClipSpans(d, y, b.xs[i], b.xs[i + 1], [&](int x0, int x1) {
             for (int x = x0; x < x1; ++x) {
@@ -726,7 +726,7 @@ Surface* VisiblePixel(HDC dc, int x, int y, POINT& p) {
   if (!d) return nullptr;
   Surface* t = d->Target();
   p = d->ToSurface(x, y);
-  if (!t || p.x < 0 || p.y < 0 || p.x >= t->Width || p.y >= t->Height || !d->Clip().Contains(p.x, p.y))
+  if (!t || p.x < 0 || p.y < 0 || p.x >= t->width || p.y >= t->height || !d->Clip().Contains(p.x, p.y))
     return nullptr;
   return t;
 }
@@ -758,7 +758,7 @@ BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type) {
   if (!t) return FALSE;
   POINT p = d->ToSurface(x, y);
   const Region& clip = d->Clip();
-  if (p.x < 0 || p.y < 0 || p.x >= t->Width || p.y >= t->Height || !clip.Contains(p.x, p.y)) return FALSE;
+  if (p.x < 0 || p.y < 0 || p.x >= t->width || p.y >= t->height || !clip.Contains(p.x, p.y)) return FALSE;
   uint32_t key = DevicePixel(t, ToPixel(Resolve(color))) & 0xFFFFFF;
   auto inside = [&](int px, int py) {
     uint32_t c = t->Get(px, py) & 0xFFFFFF;
@@ -767,22 +767,22 @@ BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type) {
   if (!inside(p.x, p.y)) return FALSE;
   // Find the area first, then paint it, so that a brush that happens to
   // paint the key colour cannot make the fill run away.
-  std::vector<uint8_t> seen(static_cast<size_t>(t->Width) * t->Height, 0);
+  std::vector<uint8_t> seen(static_cast<size_t>(t->width) * t->height, 0);
   std::vector<POINT> stack{p};
   std::vector<RECT> spans;
   while (!stack.empty()) {
     POINT q = stack.back();
     stack.pop_back();
-    size_t row = static_cast<size_t>(q.y) * t->Width;
+    size_t row = static_cast<size_t>(q.y) * t->width;
     if (seen[row + q.x]) continue;
     int l = q.x, r = q.x;
     while (l > 0 && !seen[row + l - 1] && inside(l - 1, q.y) && clip.Contains(l - 1, q.y)) --l;
-    while (r + 1 < t->Width && !seen[row + r + 1] && inside(r + 1, q.y) && clip.Contains(r + 1, q.y)) ++r;
+    while (r + 1 < t->width && !seen[row + r + 1] && inside(r + 1, q.y) && clip.Contains(r + 1, q.y)) ++r;
     for (int i = l; i <= r; ++i) seen[row + i] = 1;
     spans.push_back(RECT{l, q.y, r + 1, q.y + 1});
     for (int ny : {q.y - 1, q.y + 1}) {
-      if (ny < 0 || ny >= t->Height) continue;
-      size_t nrow = static_cast<size_t>(ny) * t->Width;
+      if (ny < 0 || ny >= t->height) continue;
+      size_t nrow = static_cast<size_t>(ny) * t->width;
       for (int i = l; i <= r; ++i)
         if (!seen[nrow + i] && inside(i, ny) && clip.Contains(i, ny)) stack.push_back(POINT{i, ny});
     }

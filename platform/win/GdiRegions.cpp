@@ -63,7 +63,7 @@ Region Region::FromRect(const RECT& rc) {
   Region r;
   RECT n{std::min(rc.left, rc.right), std::min(rc.top, rc.bottom), std::max(rc.left, rc.right),
          std::max(rc.top, rc.bottom)};
-  if (n.left < n.right && n.top < n.bottom) r.Bands.push_back(Band{n.top, n.bottom, {n.left, n.right}});
+  if (n.left < n.right && n.top < n.bottom) r.bands.push_back(Band{n.top, n.bottom, {n.left, n.right}});
   return r;
 }
 
@@ -103,7 +103,7 @@ Region Region::FromRects(const RECT* rects, size_t count) {
       if (!xs.empty() && s.first <= xs.back()) xs.back() = std::max(xs.back(), s.second);
       else xs.push_back(s.first), xs.push_back(s.second);
     }
-    Append(r.Bands, y, ys[k + 1], xs);
+    Append(r.bands, y, ys[k + 1], xs);
   }
   return r;
 }
@@ -176,7 +176,7 @@ Region Region::FromPolygonsF(const std::vector<std::vector<PointF>>& polys, int 
       if (!xs.empty() && xa <= xs.back()) xs.back() = std::max(xs.back(), xb);
       else xs.push_back(xa), xs.push_back(xb);
     }
-    Append(r.Bands, static_cast<int>(y), static_cast<int>(y + 1), xs);
+    Append(r.bands, static_cast<int>(y), static_cast<int>(y + 1), xs);
   }
   return r;
 }
@@ -185,9 +185,9 @@ Region Region::Eroded(int times, int rowLo, int rowHi) const {
   RECT box = Box();
   long long lo = std::max<long long>(static_cast<long long>(box.top) + times, rowLo);
   long long hi = std::min<long long>(static_cast<long long>(box.bottom) - times, rowHi);
-  long long window = std::min<long long>(static_cast<long long>(Bands.size()), 2LL * times + 1);
+  long long window = std::min<long long>(static_cast<long long>(bands.size()), 2LL * times + 1);
   if (times > 2 && !Empty() &&
-      std::max(hi - lo, 0LL) * window < static_cast<long long>(times) * static_cast<long long>(Bands.size())) {
+      std::max(hi - lo, 0LL) * window < static_cast<long long>(times) * static_cast<long long>(bands.size())) {
     // Row by row: pixel (x, y) stays when every row y + k (|k| <= times)
     // holds [x - m, x + m] for m = times - |k|. That costs the rows asked
     // for times the bands near each, where eroding step by step costs the
@@ -197,11 +197,11 @@ Region Region::Eroded(int times, int rowLo, int rowHi) const {
     const long long n = times;
     std::vector<int> acc, shrunk, both;
     for (long long y = lo; y < hi; ++y) {
-      auto b = std::lower_bound(Bands.begin(), Bands.end(), y - n, [](const Band& x, long long v) { return x.y1 <= v; });
+      auto b = std::lower_bound(bands.begin(), bands.end(), y - n, [](const Band& x, long long v) { return x.y1 <= v; });
       long long covered = y - n;
       bool first = true;
       acc.clear();
-      for (; b != Bands.end() && b->y0 <= y + n; ++b) {
+      for (; b != bands.end() && b->y0 <= y + n; ++b) {
         if (b->y0 > covered) break;  // a gap in the rows: nothing survives
         long long dist = y < b->y0 ? b->y0 - y : (y >= b->y1 ? y - (b->y1 - 1) : 0);
         long long m = n - dist;
@@ -222,7 +222,7 @@ Region Region::Eroded(int times, int rowLo, int rowHi) const {
         if (acc.empty()) break;
       }
       if (covered <= y + n) acc.clear();
-      Append(out.Bands, static_cast<int>(y), static_cast<int>(y + 1), acc);
+      Append(out.bands, static_cast<int>(y), static_cast<int>(y + 1), acc);
     }
     return out;
   }
@@ -273,15 +273,15 @@ Region Region::FromRoundRect(int l, int t, int rr, int b, int we, int he, int ro
     x1 = std::min(x1, rr);
     if (x0 >= x1) continue;
     xs.assign({x0, x1});
-    Append(r.Bands, y, y + 1, xs);
+    Append(r.bands, y, y + 1, xs);
   }
   return r;
 }
 
 RECT Region::Box() const {
-  if (Bands.empty()) return RECT{0, 0, 0, 0};
-  RECT rc{INT32_MAX, Bands.front().y0, INT32_MIN, Bands.back().y1};
-  for (const Band& b : Bands) {
+  if (bands.empty()) return RECT{0, 0, 0, 0};
+  RECT rc{INT32_MAX, bands.front().y0, INT32_MIN, bands.back().y1};
+  for (const Band& b : bands) {
     rc.left = std::min(rc.left, b.xs.front());
     rc.right = std::max(rc.right, b.xs.back());
   }
@@ -289,27 +289,27 @@ RECT Region::Box() const {
 }
 
 int Region::Kind() const {
-  if (Bands.empty()) return NULLREGION;
+  if (bands.empty()) return NULLREGION;
   return RectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 size_t Region::RectCount() const {
   size_t n = 0;
-  for (const Band& b : Bands) n += b.xs.size() / 2;
+  for (const Band& b : bands) n += b.xs.size() / 2;
   return n;
 }
 
 std::vector<RECT> Region::Rects() const {
   std::vector<RECT> out;
   out.reserve(RectCount());
-  for (const Band& b : Bands)
+  for (const Band& b : bands)
     for (size_t i = 0; i < b.xs.size(); i += 2) out.push_back(RECT{b.xs[i], b.y0, b.xs[i + 1], b.y1});
   return out;
 }
 
 const Band* Region::BandAt(int y) const {
-  auto it = std::upper_bound(Bands.begin(), Bands.end(), y, [](int v, const Band& b) { return v < b.y1; });
-  if (it == Bands.end() || it->y0 > y) return nullptr;
+  auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.y1; });
+  if (it == bands.end() || it->y0 > y) return nullptr;
   return &*it;
 }
 
@@ -322,7 +322,7 @@ bool Region::Contains(int x, int y) const {
 
 bool Region::Intersects(const RECT& rc) const {
   if (rc.left >= rc.right || rc.top >= rc.bottom) return false;
-  for (const Band& b : Bands) {
+  for (const Band& b : bands) {
     if (b.y1 <= rc.top) continue;
     if (b.y0 >= rc.bottom) break;
     for (size_t i = 0; i < b.xs.size(); i += 2)
@@ -332,11 +332,11 @@ bool Region::Intersects(const RECT& rc) const {
 }
 
 void Region::Offset(long long dx, long long dy) {
-  if (Bands.empty()) return;
+  if (bands.empty()) return;
   RECT box = Box();
   auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
   if (fits(box.left + dx) && fits(box.right + dx) && fits(box.top + dy) && fits(box.bottom + dy)) {
-    for (Band& b : Bands) {
+    for (Band& b : bands) {
       b.y0 = static_cast<int>(b.y0 + dy);
       b.y1 = static_cast<int>(b.y1 + dy);
       for (int& x : b.xs) x = static_cast<int>(x + dx);
@@ -357,30 +357,30 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
   if ((mode == RGN_OR || mode == RGN_XOR) && a.Empty()) return b;
   if (mode == RGN_DIFF && (a.Empty() || b.Empty())) return a;
   std::vector<int> ys;
-  ys.reserve((a.Bands.size() + b.Bands.size()) * 2);
-  for (const Band& x : a.Bands) ys.push_back(x.y0), ys.push_back(x.y1);
-  for (const Band& x : b.Bands) ys.push_back(x.y0), ys.push_back(x.y1);
+  ys.reserve((a.bands.size() + b.bands.size()) * 2);
+  for (const Band& x : a.bands) ys.push_back(x.y0), ys.push_back(x.y1);
+  for (const Band& x : b.bands) ys.push_back(x.y0), ys.push_back(x.y1);
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   size_t ia = 0, ib = 0;
   std::vector<int> xs;
   for (size_t k = 0; k + 1 < ys.size(); ++k) {
     int y = ys[k];
-    while (ia < a.Bands.size() && a.Bands[ia].y1 <= y) ++ia;
-    while (ib < b.Bands.size() && b.Bands[ib].y1 <= y) ++ib;
-    const std::vector<int>* xa = ia < a.Bands.size() && a.Bands[ia].y0 <= y ? &a.Bands[ia].xs : nullptr;
-    const std::vector<int>* xb = ib < b.Bands.size() && b.Bands[ib].y0 <= y ? &b.Bands[ib].xs : nullptr;
+    while (ia < a.bands.size() && a.bands[ia].y1 <= y) ++ia;
+    while (ib < b.bands.size() && b.bands[ib].y1 <= y) ++ib;
+    const std::vector<int>* xa = ia < a.bands.size() && a.bands[ia].y0 <= y ? &a.bands[ia].xs : nullptr;
+    const std::vector<int>* xb = ib < b.bands.size() && b.bands[ib].y0 <= y ? &b.bands[ib].xs : nullptr;
     if (!xa && !xb) continue;
     CombineXs(xa, xb, mode, xs);
-    Append(r.Bands, y, ys[k + 1], xs);
+    Append(r.bands, y, ys[k + 1], xs);
   }
   return r;
 }
 
 bool operator==(const Region& a, const Region& b) {
-  if (a.Bands.size() != b.Bands.size()) return false;
-  for (size_t i = 0; i < a.Bands.size(); ++i)
-    if (a.Bands[i].y0 != b.Bands[i].y0 || a.Bands[i].y1 != b.Bands[i].y1 || a.Bands[i].xs != b.Bands[i].xs)
+  if (a.bands.size() != b.bands.size()) return false;
+  for (size_t i = 0; i < a.bands.size(); ++i)
+    if (a.bands[i].y0 != b.bands[i].y0 || a.bands[i].y1 != b.bands[i].y1 || a.bands[i].xs != b.bands[i].xs)
       return false;
   return true;
 }
@@ -554,7 +554,7 @@ Region ToSurfaceRegion(DCObj* d, const Region& r) {
   if (d->s.layout & LAYOUT_RTL) {
     // Mirror each band's spans.
     int w = d->Extent().cx;
-    for (Band& b : s.Bands) {
+    for (Band& b : s.bands) {
       std::vector<int> xs;
       // Mirrored about the device's width, in wide arithmetic and pinned to
       // the int range like every other offset.

@@ -98,7 +98,7 @@ void StrokePolyline(DCObj* dc, const std::vector<POINT>& pts, bool closed) {
   long long base = 0;  // pixels of the pattern used by the segments before
   for (size_t i = 0; i < segs; ++i) {
     POINT a = pts[i], b = pts[(i + 1) % n];
-    LinePixelsIn(a.x, a.y, b.x, b.y, 0, 0, t->Width, t->Height, [&](int x, int y, long long step) {
+    LinePixelsIn(a.x, a.y, b.x, b.y, 0, 0, t->width, t->height, [&](int x, int y, long long step) {
       if (dash.empty()) {
         PlotPixel(dc, x, y, color, rop);
         return;
@@ -241,7 +241,7 @@ bool InSweep(double a, double start, double sweep) {
 Region Sector(const Region& r, double cx, double cy, double start, double sweep) {
   Region out;
   std::vector<RECT> rects;
-  for (const Band& b : r.Bands)
+  for (const Band& b : r.bands)
     for (int y = b.y0; y < b.y1; ++y)
       for (size_t i = 0; i < b.xs.size(); i += 2)
         for (int x = b.xs[i]; x < b.xs[i + 1]; ++x)
@@ -295,7 +295,7 @@ BOOL DrawArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, in
   Region ell = Region::FromRoundRect(g.box.left, g.box.top, g.box.right, g.box.bottom, g.box.right - g.box.left,
                                      g.box.bottom - g.box.top, rows.first, rows.second);
   // Only the columns near the surface matter; the sector test goes pixel by pixel.
-  int cols = d->Target() ? d->Target()->Width : 0;
+  int cols = d->Target() ? d->Target()->width : 0;
   ell = Region::Combine(ell, Region::FromRect(RECT{-pw - 2, rows.first, cols + pw + 2, rows.second}), RGN_AND);
   // The rows around the surface were needed to shrink the ellipse by the
   // pen; what is painted, and tested pixel by pixel, is only the surface's.
@@ -560,7 +560,7 @@ int FillRect(HDC dc, const RECT* rc, HBRUSH brush) {
   BrushPaint bp = MakeBrushPaint(d, brush);
   Surface* t = d->Target();
   if (!t) return 0;
-  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, t->Height); ++y)
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, t->height); ++y)
     FillSpan(d, y, r.left, r.right, bp, R2_COPYPEN);
   return 1;
 }
@@ -593,7 +593,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* rc) {
   // inverted; each pixel at most once, so that a second call restores it.
   auto flip = [&](int x, int y) {
     if (((x - r.left) + (y - r.top)) & 1) return;
-    if (x < 0 || y < 0 || x >= t->Width || y >= t->Height || !d->Clip().Contains(x, y)) return;
+    if (x < 0 || y < 0 || x >= t->width || y >= t->height || !d->Clip().Contains(x, y)) return;
     uint32_t v = t->Get(x, y) ^ 0x00FFFFFF;
     if (t->Is32()) t->Row32(y)[x] = v;
     else t->Put(x, y, v & 0xFFFFFF);

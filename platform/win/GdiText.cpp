@@ -110,7 +110,7 @@ struct GlyphPainter {
   uint32_t color;
   const RECT* extraClip = nullptr;  // ETO_CLIPPED, surface coordinates
   void Blend(int x, int y, unsigned cov) {
-    if (x < 0 || y < 0 || x >= t->Width || y >= t->Height || cov == 0) return;
+    if (x < 0 || y < 0 || x >= t->width || y >= t->height || cov == 0) return;
     if (extraClip && (x < extraClip->left || x >= extraClip->right || y < extraClip->top || y >= extraClip->bottom))
       return;
     if (!d->Clip().Contains(x, y)) return;
@@ -170,7 +170,7 @@ void DrawGlyphRun(DCObj* d, FontInstance* fi, const LOGFONTW& lf, POINT origin, 
       int gx0 = origin.x + pen + g.left, gy0 = origin.y - g.top;
       for (int gy = 0; gy < g.height; ++gy) {
         int y = gy0 + gy;
-        if (y < 0 || y >= t->Height) continue;
+        if (y < 0 || y >= t->height) continue;
         if (extraClip && (y < extraClip->top || y >= extraClip->bottom)) continue;
         const Band* b = clip.BandAt(y);
         if (!b) continue;
@@ -207,10 +207,10 @@ void DrawGlyphRun(DCObj* d, FontInstance* fi, const LOGFONTW& lf, POINT origin, 
   // text running far off the surface costs nothing.
   int uLo = 0, uHi = pen;
   switch (quarter) {
-    case 0: uLo = std::max(uLo, -origin.x), uHi = std::min(uHi, t->Width - origin.x); break;
-    case 1: uLo = std::max(uLo, origin.y - t->Height), uHi = std::min(uHi, origin.y); break;
-    case 2: uLo = std::max(uLo, origin.x - t->Width), uHi = std::min(uHi, origin.x); break;
-    case 3: uLo = std::max(uLo, -origin.y), uHi = std::min(uHi, t->Height - origin.y); break;
+    case 0: uLo = std::max(uLo, -origin.x), uHi = std::min(uHi, t->width - origin.x); break;
+    case 1: uLo = std::max(uLo, origin.y - t->height), uHi = std::min(uHi, origin.y); break;
+    case 2: uLo = std::max(uLo, origin.x - t->width), uHi = std::min(uHi, origin.x); break;
+    case 3: uLo = std::max(uLo, -origin.y), uHi = std::min(uHi, t->height - origin.y); break;
     default: break;
   }
   auto bar = [&](int v0, int thick) {

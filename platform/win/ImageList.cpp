@@ -77,8 +77,8 @@ constexpr size_t kMaxImages = 1 << 16;
 std::vector<Image> Slice(const ImageListObj& l, const BitmapObj* img, const BitmapObj* mask) {
   std::vector<Image> out;
   const Surface& s = img->surface;
-  int n = s.Width / l.cx;
-  if (s.Width > 0 && n == 0 && s.Height >= 1) n = 1;  // a narrower bitmap makes one image
+  int n = s.width / l.cx;
+  if (s.width > 0 && n == 0 && s.height >= 1) n = 1;  // a narrower bitmap makes one image
   for (int k = 0; k < n; ++k) {
     Image im = l.Blank();
     bool anyAlpha = false;
@@ -86,18 +86,18 @@ std::vector<Image> Slice(const ImageListObj& l, const BitmapObj* img, const Bitm
       for (int x = 0; x < l.cx; ++x) {
         int sx = k * l.cx + x;
         size_t i = static_cast<size_t>(y) * l.cx + x;
-        if (sx >= s.Width || y >= s.Height) {
+        if (sx >= s.width || y >= s.height) {
           im.mask[i] = l.HasMask() ? 1 : 0;
           continue;
         }
         uint32_t v = s.Get(sx, y);
-        if (!(s.BitCount == 32 && l.Color32())) v &= 0xFFFFFF;
+        if (!(s.bitCount == 32 && l.Color32())) v &= 0xFFFFFF;
         anyAlpha |= (v >> 24) != 0;
         im.px[i] = v;
         if (l.HasMask()) {
           if (mask) {
             const Surface& m = mask->surface;
-            im.mask[i] = sx < m.Width && y < m.Height ? static_cast<uint8_t>((m.Get(sx, y) & 0xFFFFFF) != 0) : 1;
+            im.mask[i] = sx < m.width && y < m.height ? static_cast<uint8_t>((m.Get(sx, y) & 0xFFFFFF) != 0) : 1;
           } else {
             im.mask[i] = 0;
           }
@@ -172,10 +172,10 @@ void Paint(const DrawJob& j) {
   const Region& clip = j.d->Clip();
   for (int yy = 0; yy < j.h; ++yy) {
     int iy = j.sy + yy, dy = o.y + yy;
-    if (iy < 0 || iy >= j.l->cy || dy < 0 || dy >= t->Height) continue;
+    if (iy < 0 || iy >= j.l->cy || dy < 0 || dy >= t->height) continue;
     for (int xx = 0; xx < j.w; ++xx) {
       int ix = j.sx + xx, dx = o.x + (mirrored ? j.w - 1 - xx : xx);
-      if (ix < 0 || ix >= j.l->cx || dx < 0 || dx >= t->Width || !clip.Contains(dx, dy)) continue;
+      if (ix < 0 || ix >= j.l->cx || dx < 0 || dx >= t->width || !clip.Contains(dx, dy)) continue;
       size_t i = static_cast<size_t>(iy) * j.l->cx + ix;
       uint32_t src = j.im->px[i];
       bool masked = j.l->HasMask() && j.im->mask[i];
@@ -290,10 +290,10 @@ int ImageList_AddMasked(HIMAGELIST h, HBITMAP image, COLORREF maskColor) {
   Surface& s = b->surface;
   uint32_t key = maskColor == CLR_DEFAULT ? s.Get(0, 0) & 0xFFFFFF : ToPixel(Resolve(maskColor));
   // The mask: white where the bitmap has the key colour.
-  HBITMAP maskBmp = CreateBitmap(s.Width, s.Height, 1, 1, nullptr);
+  HBITMAP maskBmp = CreateBitmap(s.width, s.height, 1, 1, nullptr);
   BitmapObj* m = GetBitmap(maskBmp);
-  for (int y = 0; y < s.Height; ++y)
-    for (int x = 0; x < s.Width; ++x)
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
       if ((s.Get(x, y) & 0xFFFFFF) == key) {
         m->surface.PutIndex(x, y, 1);
         if (l->HasMask()) s.Put(x, y, 0);  // the documented change to the caller's bitmap
@@ -313,8 +313,8 @@ bool IconImage(const ImageListObj& l, HICON icon, Image& out) {
   bool ok = m != nullptr;
   if (ok) {
     out = l.Blank();
-    int ih = c ? m->surface.Height : m->surface.Height / 2;
-    int iw = m->surface.Width;
+    int ih = c ? m->surface.height : m->surface.height / 2;
+    int iw = m->surface.width;
     bool anyAlpha = false;
     for (int y = 0; y < l.cy; ++y)
       for (int x = 0; x < l.cx; ++x) {
@@ -322,7 +322,7 @@ bool IconImage(const ImageListObj& l, HICON icon, Image& out) {
         int sx = x * iw / l.cx, sy = y * ih / l.cy;
         size_t i = static_cast<size_t>(y) * l.cx + x;
         uint32_t v = c ? c->surface.Get(sx, sy) : m->surface.Get(sx, sy + ih);
-        if (!(c && c->surface.BitCount == 32 && l.Color32())) v &= 0xFFFFFF;
+        if (!(c && c->surface.bitCount == 32 && l.Color32())) v &= 0xFFFFFF;
         anyAlpha |= (v >> 24) != 0;
         out.px[i] = v;
         out.mask[i] = l.HasMask() ? static_cast<uint8_t>((m->surface.Get(sx, sy) & 0xFFFFFF) != 0) : 0;

@@ -17,17 +17,17 @@ TBytes EncodePng(HBITMAP h, bool withAlpha) {
   BitmapObj* b = GetBitmap(h);
   if (!b) return {};
   const Surface& s = b->surface;
-  std::vector<uint32_t> px(static_cast<size_t>(s.Width) * s.Height);
-  for (int y = 0; y < s.Height; ++y)
-    for (int x = 0; x < s.Width; ++x) {
+  std::vector<uint32_t> px(static_cast<size_t>(s.width) * s.height);
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
       uint32_t v = s.Get(x, y);
-      if (!withAlpha || s.BitCount != 32) v |= 0xFF000000;
-      px[static_cast<size_t>(y) * s.Width + x] = v;
+      if (!withAlpha || s.bitCount != 32) v |= 0xFF000000;
+      px[static_cast<size_t>(y) * s.width + x] = v;
     }
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(s.Width);
-  img.height = static_cast<png_uint_32>(s.Height);
+  img.width = static_cast<png_uint_32>(s.width);
+  img.height = static_cast<png_uint_32>(s.height);
   img.format = PNG_FORMAT_BGRA;
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, nullptr)) return {};

@@ -17,8 +17,8 @@ namespace {
 
 // Most regions here are one rectangle: those take plain rectangle arithmetic.
 bool OneRect(const gdi::Region& r, RECT& box) {
-  if (r.Bands.size() != 1 || r.Bands[0].xs.size() != 2) return false;
-  box = RECT{r.Bands[0].xs[0], r.Bands[0].y0, r.Bands[0].xs[1], r.Bands[0].y1};
+  if (r.bands.size() != 1 || r.bands[0].xs.size() != 2) return false;
+  box = RECT{r.bands[0].xs[0], r.bands[0].y0, r.bands[0].xs[1], r.bands[0].y1};
   return true;
 }
 
@@ -59,9 +59,9 @@ gdi::Surface& NullSurface() {
   static uint32_t px = 0;
   static gdi::Surface s = [] {
     gdi::Surface n;
-    n.Width = n.Height = 1;
-    n.Base = reinterpret_cast<uint8_t*>(&px);
-    n.Pitch = 4;
+    n.width = n.height = 1;
+    n.base = reinterpret_cast<uint8_t*>(&px);
+    n.pitch = 4;
     return n;
   }();
   return s;
@@ -84,7 +84,7 @@ bool IsRoot(const Window* w) { return !w || w == Desktop() || w == MessageRoot()
 void ComposeScreen() {
   Screen& sc = TheScreen();
   SIZE size = gdi::ScreenSize();
-  if (sc.surface.s.Width != size.cx || sc.surface.s.Height != size.cy) {
+  if (sc.surface.s.width != size.cx || sc.surface.s.height != size.cy) {
     sc.surface.Resize(size.cx, size.cy);
     sc.dirty = gdi::Region::FromRect(RECT{0, 0, size.cx, size.cy});
   }
@@ -108,12 +108,12 @@ void ComposeScreen() {
     for (const RECT& r : area.Rects())
       for (int y = r.top; y < r.bottom; ++y) {
         int sy = y - o.y;
-        if (sy < 0 || sy >= src.Height) continue;
+        if (sy < 0 || sy >= src.height) continue;
         uint32_t* d = dst.Row32(y);
         const uint32_t* s = src.Row32(sy);
         for (int x = r.left; x < r.right; ++x) {
           int sx = x - o.x;
-          if (sx < 0 || sx >= src.Width) continue;
+          if (sx < 0 || sx >= src.width) continue;
           uint32_t p = s[sx];
           if (key && (p & 0xFFFFFF) == keyPx) continue;
           if (alpha) {
@@ -266,7 +266,7 @@ void MarkScreenDirty(const RECT& r) {
 void DamageSurface(Window* top, const RECT& rc) {
   if (!top || !top->surface) return;
   RECT r;
-  RECT all{0, 0, top->surface->s.Width, top->surface->s.Height};
+  RECT all{0, 0, top->surface->s.width, top->surface->s.height};
   if (!IntersectRect(&r, &rc, &all)) return;
   if (top->Visible()) MarkScreenDirty(RECT{r.left + top->rect.left, r.top + top->rect.top, r.right + top->rect.left,
                                            r.bottom + top->rect.top});
@@ -533,15 +533,15 @@ void MovePixels(gdi::Surface& s, const gdi::Region& dst, int dx, int dy) {
   std::vector<uint32_t> copy(static_cast<size_t>(w) * static_cast<size_t>(hgt), 0);
   for (int y = 0; y < hgt; ++y) {
     int sy = src.top + y;
-    if (sy < 0 || sy >= s.Height) continue;
+    if (sy < 0 || sy >= s.height) continue;
     for (int x = 0; x < w; ++x) {
       int sx = src.left + x;
-      if (sx >= 0 && sx < s.Width) copy[static_cast<size_t>(y) * w + x] = s.Row32(sy)[sx];
+      if (sx >= 0 && sx < s.width) copy[static_cast<size_t>(y) * w + x] = s.Row32(sy)[sx];
     }
   }
   for (const RECT& r : dst.Rects())
-    for (int y = std::max(r.top, 0); y < std::min<int>(r.bottom, s.Height); ++y)
-      for (int x = std::max(r.left, 0); x < std::min<int>(r.right, s.Width); ++x)
+    for (int y = std::max(r.top, 0); y < std::min<int>(r.bottom, s.height); ++y)
+      for (int x = std::max(r.left, 0); x < std::min<int>(r.right, s.width); ++x)
         s.Row32(y)[x] = copy[static_cast<size_t>(y - dy - src.top) * w + (x - dx - src.left)];
 }
 
@@ -653,18 +653,18 @@ bool GetWindowSurface(HWND h, TSurfaceView& view) {
     if (!h) {
       ComposeScreen();
       const gdi::Surface& s = TheScreen().surface.s;
-      view.Bits = s.Base;
-      view.Width = s.Width;
-      view.Height = s.Height;
-      view.Pitch = s.Pitch;
+      view.Bits = s.base;
+      view.Width = s.width;
+      view.Height = s.height;
+      view.Pitch = s.pitch;
       return true;
     }
     return false;
   }
   const gdi::Surface& s = w->surface->s;
-  view.Bits = s.Base;
-  view.Width = s.Width;
-  view.Height = s.Height;
-  view.Pitch = s.Pitch;
+  view.Bits = s.base;
+  view.Width = s.width;
+  view.Height = s.height;
+  view.Pitch = s.pitch;
   return true;
 }

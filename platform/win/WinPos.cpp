@@ -18,15 +18,15 @@ void TopSurface::Resize(int w, int h) {
   w = std::clamp(w, 0, kMaxSide);
   h = std::clamp(h, 0, kMaxSide);
   std::vector<uint32_t> next(static_cast<size_t>(w) * static_cast<size_t>(h), 0xFFFFFFFF);
-  int cw = std::min(w, s.Width), ch = std::min(h, s.Height);
+  int cw = std::min(w, s.width), ch = std::min(h, s.height);
   for (int y = 0; y < ch; ++y)
-    std::copy_n(px.data() + static_cast<size_t>(y) * s.Width, cw, next.data() + static_cast<size_t>(y) * w);
+    std::copy_n(px.data() + static_cast<size_t>(y) * s.width, cw, next.data() + static_cast<size_t>(y) * w);
   px.swap(next);
-  s.Width = w;
-  s.Height = h;
-  s.BitCount = 32;
-  s.Base = reinterpret_cast<uint8_t*>(px.data());
-  s.Pitch = static_cast<ptrdiff_t>(w) * 4;
+  s.width = w;
+  s.height = h;
+  s.bitCount = 32;
+  s.base = reinterpret_cast<uint8_t*>(px.data());
+  s.pitch = static_cast<ptrdiff_t>(w) * 4;
 }
 
 RECT NcInsets(DWORD style, DWORD exStyle, bool menu, bool topLevel) {
@@ -100,7 +100,7 @@ void RecalcClient(Window* w) {
 
 void UpdateSurfaceSize(Window* w) {
   if (!w->surface) return;
-  if (w->surface->s.Width != w->Width() || w->surface->s.Height != w->Height())
+  if (w->surface->s.width != w->Width() || w->surface->s.height != w->Height())
     w->surface->Resize(w->Width(), w->Height());
 }
 

@@ -431,7 +431,7 @@ BOOL AnimateWindow(HWND h, DWORD time, DWORD flags) {
   POINT off = OffsetInTop(w);
   int W = w->Width(), H = w->Height();
   std::vector<uint32_t> image(static_cast<size_t>(std::max(W, 0)) * std::max(H, 0));
-  auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < s.Width && y < s.Height; };
+  auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < s.width && y < s.height; };
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
       if (inside(off.x + x, off.y + y)) image[static_cast<size_t>(y) * W + x] = s.Row32(off.y + y)[off.x + x];

@@ -113,7 +113,7 @@ COLORREF TestReadPixel(HWND h, int x, int y) {
   POINT off = wm::OffsetInTop(w);
   int sx = off.x + w->client.left + x, sy = off.y + w->client.top + y;
   const gdi::Surface& s = top->surface->s;
-  if (sx < 0 || sy < 0 || sx >= s.Width || sy >= s.Height) return CLR_INVALID;
+  if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) return CLR_INVALID;
   return gdi::ToColor(s.Row32(sy)[sx]) & 0xFFFFFF;
 }
 

@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   gdi::BitmapObj* b = gdi::GetBitmap(bmp);
-  if (!b || b->surface.Width <= 0 || b->surface.Height <= 0) std::abort();
+  if (!b || b->surface.width <= 0 || b->surface.height <= 0) std::abort();
   TBytes png = EncodePng(bmp, true);
   if (png.empty()) std::abort();  // a picture we hold but cannot write
   HBITMAP again = DecodePng(png.data(), png.size());
   if (!again) std::abort();  // we wrote something we cannot read
   gdi::BitmapObj* c = gdi::GetBitmap(again);
-  if (c->surface.Width != b->surface.Width || c->surface.Height != b->surface.Height ||
+  if (c->surface.width != b->surface.width || c->surface.height != b->surface.height ||
       c->storage.size() != b->storage.size() ||
       std::memcmp(c->storage.data(), b->storage.data(), b->storage.size()) != 0)
     std::abort();  // the round trip changed the pixels

@@ -151,11 +151,11 @@ TEST(GdiControls, SurfaceDCsDrawAtTheirOriginAndOnlyWhereVisible) {
   // The window system's case: a DC over part of a surface it owns.
   std::vector<uint32_t> pixels(20 * 10, 0x00FFFFFF);
   gdi::Surface surface;
-  surface.Width = 20;
-  surface.Height = 10;
-  surface.BitCount = 32;
-  surface.Base = reinterpret_cast<uint8_t*>(pixels.data());
-  surface.Pitch = 20 * 4;
+  surface.width = 20;
+  surface.height = 10;
+  surface.bitCount = 32;
+  surface.base = reinterpret_cast<uint8_t*>(pixels.data());
+  surface.pitch = 20 * 4;
   gdi::Region visible = gdi::Region::FromRect(RECT{5, 2, 15, 8});
   HDC dc = gdi::CreateSurfaceDC(&surface, POINT{5, 2}, &visible);
   ASSERT_NE(dc, nullptr);

@@ -386,12 +386,12 @@ struct GuardedSurface {
   explicit GuardedSurface(bool bottomUp) {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) block[static_cast<size_t>(y + Pad) * Stride + x] = 0x00FFFFFF;
-    surface.Width = W;
-    surface.Height = H;
-    surface.BitCount = 32;
+    surface.width = W;
+    surface.height = H;
+    surface.bitCount = 32;
     uint32_t* first = block.data() + static_cast<size_t>(bottomUp ? Pad + H - 1 : Pad) * Stride;
-    surface.Base = reinterpret_cast<uint8_t*>(first);
-    surface.Pitch = (bottomUp ? -1 : 1) * Stride * 4;
+    surface.base = reinterpret_cast<uint8_t*>(first);
+    surface.pitch = (bottomUp ? -1 : 1) * Stride * 4;
     dc = gdi::CreateSurfaceDC(&surface, POINT{0, 0}, nullptr);
   }
   ~GuardedSurface() { DeleteDC(dc); }

@@ -78,8 +78,8 @@ TEST(Png, PicturesRoundTripWithTheirAlpha) {
   HBITMAP back = DecodePng(png.data(), png.size());
   ASSERT_NE(back, nullptr);
   gdi::BitmapObj* c = gdi::GetBitmap(back);
-  EXPECT_EQ(c->surface.Width, 3);
-  EXPECT_EQ(c->surface.Height, 2);
+  EXPECT_EQ(c->surface.width, 3);
+  EXPECT_EQ(c->surface.height, 2);
   ASSERT_GE(c->storage.size(), sizeof pixels);
   EXPECT_EQ(std::memcmp(c->storage.data(), pixels, sizeof pixels), 0);
   DeleteObject(back);
