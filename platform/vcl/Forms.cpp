@@ -185,6 +185,8 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
     FMenu = nullptr;
     if (HandleAllocated()) ::SetMenu(Handle(), nullptr);
   }
+  // A pop-up parent that goes leaves no dangling owner for the next window.
+  if (operation == opRemove && component == FPopupParent) FPopupParent = nullptr;
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {

@@ -482,6 +482,19 @@ TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirO
   EXPECT_EQ(spot->Font()->Name(), u"Courier New");
 }
 
+TEST_F(TControlsTest, AFormForgetsAPopupParentThatGoes) {
+  TForm* child = NewForm();
+  TForm* parent = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+  child->SetPopupParent(parent);
+  EXPECT_EQ(child->PopupParent(), parent);
+  FreeObject(parent);
+  EXPECT_EQ(child->PopupParent(), nullptr);
+  // Its window is made without the freed form as its owner.
+  child->Show();
+  Pump();
+  EXPECT_EQ(GetWindow(child->Handle(), GW_OWNER), nullptr);
+}
+
 TEST_F(TControlsTest, RecreatingTheWindowKeepsTextChildrenAndBounds) {
   TForm* f = NewForm();
   f->SetCaption(u"First");
