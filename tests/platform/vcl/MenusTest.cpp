@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,6 +341,25 @@ TEST_F(TMainMenuTest, AnItemFollowsAndRunsItsAction) {
   EXPECT_EQ(item->Action(), nullptr);
   item->OnClick = nullptr;
   item->Click();
+}
+
+TEST_F(TMainMenuTest, TheSelectedItemsHintIsTheApplications) {
+  New->SetHint(u"New|Makes a new file");
+  String during;
+  Drive(Key('F', TestAlt), {[&] { during = Application()->Hint(); }, Key(VK_ESCAPE), Key(VK_ESCAPE)});
+  EXPECT_EQ(during, u"Makes a new file") << "the long part of the hint";
+  EXPECT_EQ(Application()->Hint(), u"") << "cleared as the menu closes";
+}
+
+TEST_F(TMainMenuTest, APictureOfAnOpenMenuForAPersonToLookAt) {
+  Open->SetChecked(true);
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  bool saved = false;
+  Drive(Key('F', TestAlt),
+        {Key(VK_DOWN), [&] { saved = TestSaveWindowPng(nullptr, UTF8ToString((dir / "main_menu.png").string())); },
+         Key(VK_ESCAPE), Key(VK_ESCAPE)});
+  EXPECT_TRUE(saved);
 }
 
 // A target with a pop-up menu (Cut, Copy, Paste).
