@@ -16,6 +16,24 @@
 #include "platform/rtl/Rtti.h"
 #include "platform/rtl/TypeInfo.h"
 
+namespace {
+
+// The unit's messages.
+constexpr const Char* SVarTypeCastError = u"Could not convert variant of type (%s) into type (%s)";
+constexpr const Char* SVarOverflow = u"Variant overflow";
+constexpr const Char* SVarInvalidOp = u"Invalid variant operation";
+constexpr const Char* SVarBadIndex = u"Variant or safe array index out of bounds";
+constexpr const Char* SVarArrayCreate = u"Error creating variant or safe array";
+constexpr const Char* SInvalidVarCast = u"Invalid variant type conversion";
+constexpr const Char* SVarNotArray = u"Variant is not an array";
+constexpr const Char* SVarArrayNotLocked = u"Variant or safe array is not locked";
+constexpr const Char* SVarArrayLocked = u"Variant or safe array is locked";
+constexpr const Char* STooManyCustomTypes = u"Too many custom variant types";
+constexpr const Char* SCustomTypeOutOfRange = u"Custom variant type (%s) is out of range";
+constexpr const Char* SCustomTypeUsed = u"Custom variant type (%s) already used by %s";
+
+}  // namespace
+
 // The payload of a variant array: its element type, bounds and elements,
 // the first dimension varying fastest in memory as in OLE safe arrays, so
 // that only the last dimension can grow or shrink in place.
@@ -95,11 +113,10 @@ TCustomVariantType* HandlerOf(TVarType t) {
 // ------------------------------------------------------------- errors
 
 [[noreturn]] void CastError(TVarType from, TVarType to) {
-  throw EVariantTypeCastError(u"Could not convert variant of type (" + VarTypeAsText(from) + u") into type (" +
-                              VarTypeAsText(to) + u")");
+  throw EVariantTypeCastError(Format(SVarTypeCastError, {VarTypeAsText(from), VarTypeAsText(to)}));
 }
-[[noreturn]] void OverflowError() { throw EVariantOverflowError(u"Variant overflow"); }
-[[noreturn]] void InvalidOp() { throw EVariantInvalidOpError(u"Invalid variant operation"); }
+[[noreturn]] void OverflowError() { throw EVariantOverflowError(SVarOverflow); }
+[[noreturn]] void InvalidOp() { throw EVariantInvalidOpError(SVarInvalidOp); }
 
 bool IsStrType(TVarType t) { return t == varUString || t == varOleStr || t == varString; }
 bool IsOrdinalType(TVarType t) {
@@ -574,9 +591,9 @@ bool VarIsCustom(const Variant& v) { return IsCustomCode(v.VType()); }
 
 namespace {
 
-[[noreturn]] void BadIndex() { throw EVariantBadIndexError(u"Variant or safe array index out of bounds"); }
-[[noreturn]] void CreateError() { throw EVariantArrayCreateError(u"Error creating variant or safe array"); }
-[[noreturn]] void InvalidCast() { throw EVariantTypeCastError(u"Invalid variant type conversion"); }
+[[noreturn]] void BadIndex() { throw EVariantBadIndexError(SVarBadIndex); }
+[[noreturn]] void CreateError() { throw EVariantArrayCreateError(SVarArrayCreate); }
+[[noreturn]] void InvalidCast() { throw EVariantTypeCastError(SInvalidVarCast); }
 
 size_t ElementSize(TVarType t) {
   switch (t) {
@@ -591,7 +608,7 @@ size_t ElementSize(TVarType t) {
 }
 
 TVarArrayData& ArrayOf(const Variant& v) {
-  if (!VarIsArray(v)) throw EVariantInvalidOpError(u"Variant is not an array");
+  if (!VarIsArray(v)) throw EVariantInvalidOpError(SVarNotArray);
   return A::Arr(v);
 }
 
@@ -773,14 +790,14 @@ void* VarArrayLock(const Variant& v) {
 
 void VarArrayUnlock(const Variant& v) {
   TVarArrayData& a = ArrayOf(v);
-  if (a.LockCount == 0) throw EVariantArrayLockedError(u"Variant or safe array is not locked");
+  if (a.LockCount == 0) throw EVariantArrayLockedError(SVarArrayNotLocked);
   --a.LockCount;
 }
 
 void VarArrayRedim(Variant& v, Integer highBound) {
   TVarArrayData& a = ArrayOf(v);
   // Locked memory is in someone's hands: it must not move.
-  if (a.LockCount > 0) throw EVariantArrayLockedError(u"Variant or safe array is locked");
+  if (a.LockCount > 0) throw EVariantArrayLockedError(SVarArrayLocked);
   TVarArrayBound& last = a.Bounds.back();
   int64_t n = int64_t{highBound} - last.LowBound + 1;
   if (n < 0 || n > INT32_MAX) CreateError();
@@ -967,7 +984,7 @@ TCustomVariantType::TCustomVariantType() {
   std::lock_guard<std::mutex> l(r.Lock);
   size_t slot = 0;
   while (slot < r.Types.size() && r.Types[slot]) ++slot;
-  if (slot > static_cast<size_t>(CMaxVarType - CFirstUserType)) throw EVariantError(u"Too many custom variant types");
+  if (slot > static_cast<size_t>(CMaxVarType - CFirstUserType)) throw EVariantError(STooManyCustomTypes);
   if (slot == r.Types.size()) r.Types.push_back(nullptr);
   r.Types[slot] = this;
   FVarType = static_cast<TVarType>(CFirstUserType + slot);
@@ -975,14 +992,14 @@ TCustomVariantType::TCustomVariantType() {
 
 TCustomVariantType::TCustomVariantType(TVarType requested) : FVarType(requested) {
   if (!IsCustomCode(requested))
-    throw EVariantError(u"Custom variant type (" + IntToHex(static_cast<Integer>(requested), 4) + u") is out of range");
+    throw EVariantError(Format(SCustomTypeOutOfRange, {IntToHex(static_cast<Integer>(requested), 4)}));
   TRegistry& r = Registry();
   std::lock_guard<std::mutex> l(r.Lock);
   size_t slot = requested - CFirstUserType;
   if (slot >= r.Types.size()) r.Types.resize(slot + 1, nullptr);
   if (r.Types[slot])
-    throw EVariantError(u"Custom variant type (" + IntToHex(static_cast<Integer>(requested), 4) + u") already used by " +
-                        r.Types[slot]->ClassName());
+    throw EVariantError(
+        Format(SCustomTypeUsed, {IntToHex(static_cast<Integer>(requested), 4), r.Types[slot]->ClassName()}));
   r.Types[slot] = this;
 }
 
