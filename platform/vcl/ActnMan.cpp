@@ -121,7 +121,13 @@ TActionManager::TActionManager(TComponent* owner) : TCustomActionList(owner) {
   FActionBars = NewObject<TActionBars>(this);
 }
 
-TActionManager::~TActionManager() { FreeObject(FActionBars); }
+TActionManager::~TActionManager() {
+  // The actions go after this, in the list's destructor; their removal
+  // notices must find no bars any more.
+  TActionBars* bars = FActionBars;
+  FActionBars = nullptr;
+  FreeObject(bars);
+}
 
 TActionClientItem* TActionManager::FindItemByAction(TContainedAction* action) {
   TActionClientItem* found = nullptr;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/vcl/ActnCtrls.h"
 #include "platform/vcl/ActnMan.h"
 #include "platform/vcl/ActnMenus.h"
@@ -99,6 +101,20 @@ TEST_F(TActionBarsTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
   Log.clear();
   Click(bar->Handle(), renameButton->Left() + 5, renameButton->Top() + 5);
   EXPECT_TRUE(Log.empty());
+
+  // A picture of the bar for a person to look at: Stop checked (sunken),
+  // Rename disabled (etched), the mouse over Scan (raised).
+  stop->SetVisible(true);
+  stop->SetChecked(true);
+  TestMouseMove(bar->Handle(), scanButton->Left() + 5, scanButton->Top() + 5);
+  Application()->ProcessMessages();
+  TestPumpUntilIdle();
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(TestSaveWindowPng(Form->Handle(), UTF8ToString((dir / "action_tool_bar.png").string())));
+  // The checked button is drawn sunken: its top left edge in the shadow
+  // colour.
+  EXPECT_EQ(TestReadPixel(bar->Handle(), stopButton->Left(), stopButton->Top()), RGB(160, 160, 160));
 
   // An action that goes takes its button's action away, not the bar.
   FreeObject(rename);
