@@ -271,26 +271,51 @@ void TCustomActionBar::SetActionClient(TActionBarItem* value) {
 void TCustomActionBar::ClearControls() {
   std::vector<TCustomActionControl*> old;
   old.swap(FItemControls);
+  old.insert(old.end(), FDoomed.begin(), FDoomed.end());
+  FDoomed.clear();
   for (TCustomActionControl* c : old) FreeObject(c);
 }
 
 void TCustomActionBar::RecreateControls() {
   if (ComponentState().Contains(csDestroying)) return;
   DisableAlign();
-  ClearControls();
-  if (FActionClient) {
-    TActionClients* items = FActionClient->Items();
-    for (Integer i = 0; i < items->Count(); ++i) {
-      TActionClientItem* item = items->ActionClients(i);
+  // The controls there are serve the clients again in order, so that a
+  // change made from a button's own click (its action's handler renaming a
+  // client) leaves that button standing; only surplus ones go.
+  const Integer wanted = FActionClient ? FActionClient->Items()->Count() : 0;
+  while (static_cast<Integer>(FItemControls.size()) > wanted) {
+    TCustomActionControl* c = FItemControls.back();
+    FItemControls.pop_back();
+    // It may be the control whose click runs now: it goes once the
+    // messages being handled are done (the bar frees it with itself if it
+    // goes first).
+    c->SetActionClient(nullptr);
+    c->SetVisible(false);
+    FDoomed.push_back(c);
+    if (HandleAllocated()) PostMessage(Handle(), CM_RELEASE, 0, 0);
+  }
+  for (Integer i = 0; i < wanted; ++i) {
+    TActionClientItem* item = FActionClient->Items()->ActionClients(i);
+    if (i == static_cast<Integer>(FItemControls.size())) {
       TCustomActionControl* c = CreateControl(item);
       c->SetParent(this);
-      c->SetActionClient(item);
       FItemControls.push_back(c);
     }
+    FItemControls[static_cast<size_t>(i)]->SetActionClient(item);
   }
   EnableAlign();
   Realign();
   Invalidate();
+}
+
+void TCustomActionBar::WndProc(TMessage& message) {
+  if (message.Msg == CM_RELEASE) {
+    std::vector<TCustomActionControl*> doomed;
+    doomed.swap(FDoomed);
+    for (TCustomActionControl* c : doomed) FreeObject(c);
+    return;
+  }
+  TCustomControl::WndProc(message);
 }
 
 void TCustomActionBar::AlignControls(TControl* control, TRect& rect) {

@@ -171,8 +171,12 @@ class TCustomActionBar : public TCustomControl {
   void Paint() override;
   void Notification(TComponent* component, TOperation operation) override;
 
+ public:
+  void WndProc(TMessage& message) override;
+
  private:
   void ClearControls();
   TActionBarItem* FActionClient = nullptr;
   std::vector<TCustomActionControl*> FItemControls;
+  std::vector<TCustomActionControl*> FDoomed;  // hidden, freed after the current message
 };

@@ -122,6 +122,40 @@ TEST_F(TActionBarsTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
   EXPECT_EQ(bar->ItemControls(2)->Action(), nullptr);
 }
 
+TEST_F(TActionBarsTest, AButtonsHandlerMayChangeTheBarsClientsWhileItRuns) {
+  TAction* grow = NewAction(u"Grow");
+  TAction* shrink = NewAction(u"Shrink");
+  TActionToolBar* bar = NewObject<TActionToolBar>(Form);
+  bar->SetParent(Form);
+  TActionBarItem* barItem = Manager->ActionBars()->Add();
+  barItem->Items()->Add()->SetAction(grow);
+  barItem->Items()->Add()->SetAction(shrink);
+  barItem->SetActionBar(bar);
+  // Growing renames the clicked button's own client and adds one; shrinking
+  // removes the last client, which is the clicked button's.
+  grow->SetOnExecute([&](TObject*) {
+    barItem->Items()->ActionClients(0)->SetCaption(u"Grown");
+    barItem->Items()->Add()->SetCaption(u"New");
+  });
+  shrink->SetOnExecute([&](TObject*) { barItem->Items()->Delete(barItem->Items()->Count() - 1); });
+  Show();
+  TCustomActionControl* first = bar->ItemControls(0);
+  Click(bar->Handle(), first->Left() + 5, first->Top() + 5);
+  ASSERT_EQ(bar->ItemControlCount(), 3);
+  EXPECT_EQ(bar->ItemControls(0), first);
+  EXPECT_EQ(first->Caption(), u"Grown");
+  EXPECT_EQ(bar->ItemControls(2)->Caption(), u"New");
+  // Deleting clients from the last one's own click: the clicked control
+  // keeps standing until the bar has nothing running on it.
+  barItem->Items()->Delete(2);
+  ASSERT_EQ(bar->ItemControlCount(), 2);
+  TCustomActionControl* last = bar->ItemControls(1);
+  Click(bar->Handle(), last->Left() + 5, last->Top() + 5);
+  EXPECT_EQ(barItem->Items()->Count(), 1);
+  Application()->ProcessMessages();
+  EXPECT_EQ(bar->ItemControlCount(), 1);
+}
+
 TEST_F(TActionBarsTest, AMenuBarCaptionOpensItsItemsAndRunsTheChosenOne) {
   TAction* fresh = NewAction(u"&New");
   TAction* hidden = NewAction(u"Hidden");
