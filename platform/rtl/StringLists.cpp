@@ -16,6 +16,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/WholeReads.h"
@@ -643,4 +644,23 @@ void TStringList::SetTextStr(const String& value) {
     if (*p == u'\r') ++p;
     if (p < end && *p == u'\n') ++p;
   }
+}
+
+void TStrings::DefineProperties(TFiler* filer) {
+  filer->DefineProperty(
+      u"Strings",
+      [this](TReader* reader) {
+        reader->ReadListBegin();
+        BeginUpdate();
+        TScopeExit done([this] { EndUpdate(); });
+        Clear();
+        while (!reader->EndOfList()) Add(reader->ReadString());
+        reader->ReadListEnd();
+      },
+      [this](TWriter* writer) {
+        writer->WriteListBegin();
+        for (Integer i = 0; i < Count(); ++i) writer->WriteString(Strings(i));
+        writer->WriteListEnd();
+      },
+      Count() > 0);
 }

@@ -122,6 +122,8 @@ class TStrings : public TPersistent {
   void SetWriteBOM(bool on) { FWriteBOM = on; }
 
  protected:
+  // Form files keep the lines as the list property "Strings".
+  void DefineProperties(TFiler* filer) override;
   virtual String Get(Integer index) const = 0;
   virtual Integer GetCount() const = 0;
   virtual TObject* GetObject(Integer index) const;
