@@ -83,6 +83,14 @@ void TContainedAction::SetParentComponent(TComponent* value) {
 // ---------------------------------------------------------------------------
 // TShortCutList
 
+Integer TShortCutList::Add(const String& s) {
+  const Integer index = TStringList::Add(s);
+  // The value rides in the object slot; text that names no key gives 0,
+  // which matches no key.
+  SetObjects(index, reinterpret_cast<TObject*>(static_cast<uintptr_t>(TextToShortCut(s))));
+  return index;
+}
+
 TShortCut TShortCutList::ShortCuts(Integer index) const {
   return static_cast<TShortCut>(reinterpret_cast<uintptr_t>(Objects(index)));
 }
@@ -266,7 +274,8 @@ bool TCustomActionList::UpdateAction(TBasicAction* action) {
 }
 
 bool TCustomActionList::IsShortCut(TMessage& message) {
-  const TShortCut shortCut = ShortCut(static_cast<Word>(message.WParam), KeyDataToShiftState(message.LParam));
+  if (message.WParam == 0 || message.WParam > 0xFF) return false;
+  const TShortCut shortCut = ::ShortCut(static_cast<Word>(message.WParam), KeyDataToShiftState(message.LParam));
   if (shortCut == 0) return false;
   // A shortcut that several actions share goes to the first of them that
   // runs; a disabled one passes it on. Actions may come and go meanwhile,

@@ -69,6 +69,8 @@ class TShortCutList : public TStringList {
   QM_CLASS(TShortCutList, TStringList)
  public:
   TShortCutList() = default;
+  // Adds a shortcut by its text ("Ctrl+F3").
+  Integer Add(const String& s) override;
   TShortCut ShortCuts(Integer index) const;
   Integer IndexOfShortCut(TShortCut shortCut) const;
 };

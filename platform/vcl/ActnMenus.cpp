@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/WinMenu.h"
@@ -17,7 +18,7 @@ void FillMenu(HMENU menu, TActionClients* clients, std::vector<TActionClientItem
     auto* action = dynamic_cast<TCustomAction*>(item->Action());
     if (action) action->Update();
     if (!item->Visible() || (action && !action->Visible())) continue;
-    const String caption = item->Caption();
+    String caption = item->Caption();
     if (caption == u"-") {
       AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
       continue;
@@ -28,6 +29,8 @@ void FillMenu(HMENU menu, TActionClients* clients, std::vector<TActionClientItem
       AppendMenu(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
       continue;
     }
+    // The shortcut shows at the right, as menus show theirs.
+    if (action && action->ShortCut() != 0) caption += u"\t" + ShortCutToText(action->ShortCut());
     chosen.push_back(item);
     UINT flags = MF_STRING;
     if (action && !action->Enabled()) flags |= MF_GRAYED;

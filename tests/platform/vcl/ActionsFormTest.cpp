@@ -15,6 +15,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdActns.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/WinEdit.h"
@@ -97,7 +98,7 @@ TEST_F(TActionsFormTest, F9RunsTheActionAndADisabledActionLeavesTheKeyToTheContr
   TKeyBox* box = NewObject<TKeyBox>(Form);
   box->SetParent(Form);
   TAction* scan = NewAction(u"Scan", VK_F9);
-  TAction* stop = NewAction(u"Stop", VK_F2 | 0x4000);
+  TAction* stop = NewAction(u"Stop", ShortCut(VK_F2, TShiftState{ssCtrl}));
   int scans = 0, stops = 0;
   scan->SetOnExecute([&](TObject*) { ++scans; });
   stop->SetOnExecute([&](TObject*) { ++stops; });
@@ -332,6 +333,9 @@ TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
       "      ShortCut = 16497\n"
       "      Visible = False\n"
       "      ImageIndex = 3\n"
+      "      SecondaryShortCuts.Strings = (\n"
+      "        'Esc'\n"
+      "        'Shift+Ctrl+F2')\n"
       "    end\n"
       "    object actAll: TEditSelectAll\n"
       "      Caption = 'Select &All'\n"
@@ -352,10 +356,13 @@ TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
   EXPECT_EQ(scan->Owner(), f.get());
   EXPECT_EQ(scan->ShortCut(), VK_F9);
   EXPECT_EQ(scan->Category(), u"Scan");
-  EXPECT_EQ(stop->ShortCut(), VK_F2 | 0x4000);
+  EXPECT_EQ(stop->ShortCut(), ShortCut(VK_F2, TShiftState{ssCtrl}));
   EXPECT_FALSE(stop->Enabled());
   EXPECT_FALSE(stop->Visible());
   EXPECT_EQ(stop->ImageIndex(), 3);
+  ASSERT_EQ(stop->SecondaryShortCuts()->Count(), 2);
+  EXPECT_EQ(stop->SecondaryShortCuts()->ShortCuts(0), VK_ESCAPE);
+  EXPECT_TRUE(stop->HasShortCut(ShortCut(VK_F2, TShiftState{ssShift, ssCtrl})));
   EXPECT_NE(dynamic_cast<TEditSelectAll*>(list->Actions(2)), nullptr);
   auto* box = dynamic_cast<TClickBox*>(f->FindComponent(u"Box"));
   ASSERT_NE(box, nullptr);
@@ -376,6 +383,7 @@ TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
   const size_t listAt = written.find("object Actions: TActionList"), scanAt = written.find("object actScan: TAction");
   EXPECT_TRUE(listAt != std::string::npos && scanAt != std::string::npos && listAt < scanAt) << written;
   EXPECT_NE(written.find("Action = actScan"), std::string::npos) << written;
+  EXPECT_NE(written.find("'Shift+Ctrl+F2'"), std::string::npos) << written;
   UnRegisterClasses({TActionForm::StaticClass(), TClickBox::StaticClass()});
 }
 

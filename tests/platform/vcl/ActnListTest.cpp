@@ -10,10 +10,10 @@
 
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 
 namespace {
 
-constexpr TShortCut kCtrl = 0x4000, kShift = 0x2000;
 
 // A link that writes down every change its action tells it of, and follows
 // the caption only while its client shows the action's caption.
@@ -151,7 +151,7 @@ TEST_F(TActnListTest, TheListFindsTheFirstActionThatRunsForAShortcut) {
   TAction* stop = NewAction(u"Stop");
   TAction* other = NewAction(u"Other");
   scan->SetShortCut(VK_F9);
-  stop->SetShortCut(VK_F2 | kCtrl);
+  stop->SetShortCut(VK_F2 | scCtrl);
   other->SetShortCut(VK_F9);
   std::vector<std::string> log;
   scan->SetOnExecute([&](TObject*) { log.push_back("scan"); });
@@ -172,19 +172,24 @@ TEST_F(TActnListTest, TheListFindsTheFirstActionThatRunsForAShortcut) {
   other->SetEnabled(false);
   EXPECT_FALSE(Press(List, VK_F9));
   EXPECT_TRUE(log.empty());
-  // A secondary shortcut counts as the main one does.
+  // A secondary shortcut, given as text, counts as the main one does; text
+  // that names no key matches nothing.
   other->SetEnabled(true);
-  other->SecondaryShortCuts()->AddObject(u"F11", reinterpret_cast<TObject*>(uintptr_t{VK_F11}));
+  other->SecondaryShortCuts()->Add(u"F11");
+  other->SecondaryShortCuts()->Add(u"Nonsense");
+  EXPECT_EQ(other->SecondaryShortCuts()->ShortCuts(0), TextToShortCut(u"F11"));
+  EXPECT_EQ(other->SecondaryShortCuts()->ShortCuts(1), 0);
   EXPECT_TRUE(Press(List, VK_F11));
   EXPECT_EQ(log, (std::vector<std::string>{"other"}));
   EXPECT_FALSE(Press(List, 0));
+  EXPECT_FALSE(Press(List, 0x1FF));
 }
 
 TEST_F(TActnListTest, AShortcutHandlerThatFreesItsActionEndsTheSearch) {
   TAction* first = NewAction();
   TAction* second = NewAction();
-  first->SetShortCut(VK_F5 | kShift);
-  second->SetShortCut(VK_F5 | kShift);
+  first->SetShortCut(VK_F5 | scShift);
+  second->SetShortCut(VK_F5 | scShift);
   int seconds = 0;
   first->SetOnExecute([&](TObject* sender) { FreeObject(sender); });
   second->SetOnExecute([&](TObject*) { ++seconds; });
