@@ -175,6 +175,8 @@ class TAction : public TCustomAction {
         .Stored(&TAction::IsSecondaryStored);
     d.Property(u"ShortCut", &TAction::ShortCut, &TAction::SetShortCut).Default(0);
     d.Property(u"Visible", &TAction::Visible, &TAction::SetVisible).Default(1);
+    d.Property(u"OnExecute", &TAction::OnExecute, &TAction::SetOnExecute);
+    d.Property(u"OnUpdate", &TAction::OnUpdate, &TAction::OnUpdate);
   }
 };
 
@@ -236,6 +238,10 @@ class TActionList : public TCustomActionList {
   QM_CLASS_INFO("ActnList") {
     d.Property(u"Images", &TActionList::Images, &TActionList::SetImages);
     d.Property(u"State", &TActionList::State, &TActionList::SetState).Default(asNormal);
+    d.Property(u"OnChange", &TActionList::OnChange, &TActionList::OnChange);
+    d.Property(u"OnExecute", &TActionList::OnExecute, &TActionList::OnExecute);
+    d.Property(u"OnStateChange", &TActionList::OnStateChange, &TActionList::OnStateChange);
+    d.Property(u"OnUpdate", &TActionList::OnUpdate, &TActionList::OnUpdate);
   }
 };
 

@@ -117,6 +117,10 @@ class TActionManager : public TCustomActionList {
   QM_CLASS_INFO("ActnMan") {
     d.Property(u"Images", &TActionManager::Images, &TActionManager::SetImages);
     d.Property(u"State", &TActionManager::State, &TActionManager::SetState).Default(asNormal);
+    d.Property(u"OnChange", &TActionManager::OnChange, &TActionManager::OnChange);
+    d.Property(u"OnExecute", &TActionManager::OnExecute, &TActionManager::OnExecute);
+    d.Property(u"OnStateChange", &TActionManager::OnStateChange, &TActionManager::OnStateChange);
+    d.Property(u"OnUpdate", &TActionManager::OnUpdate, &TActionManager::OnUpdate);
   }
 };
 

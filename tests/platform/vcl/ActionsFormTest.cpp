@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FormText.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ActnList.h"
@@ -311,6 +312,17 @@ class TActionForm : public TForm {
   QM_CLASS(TActionForm, TForm)
  public:
   explicit TActionForm(TComponent* owner) : TForm(owner) {}
+  std::vector<std::string> Log;
+  void actScanExecute(TObject*) { Log.push_back("scan"); }
+  void ActionsUpdate(TBasicAction* action, bool& handled) {
+    Log.push_back("update " + UTF8Encode(action->Name()));
+    handled = true;
+  }
+
+  QM_CLASS_INFO("ActionForms") {
+    d.Method(u"actScanExecute", &TActionForm::actScanExecute);
+    d.Method(u"ActionsUpdate", &TActionForm::ActionsUpdate);
+  }
 };
 
 TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
@@ -321,11 +333,13 @@ TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
       "    Action = actScan\n"
       "  end\n"
       "  object Actions: TActionList\n"
+      "    OnUpdate = ActionsUpdate\n"
       "    object actScan: TAction\n"
       "      Caption = 'Scan'\n"
       "      Category = 'Scan'\n"
       "      ShortCut = 120\n"
       "      Hint = 'Scan the units'\n"
+      "      OnExecute = actScanExecute\n"
       "    end\n"
       "    object actStop: TAction\n"
       "      Caption = 'Stop'\n"
@@ -369,6 +383,9 @@ TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
   EXPECT_EQ(box->Action(), scan);
   EXPECT_EQ(box->Caption(), u"Scan");
   EXPECT_EQ(box->Hint(), u"Scan the units");
+  // The handlers are the form's methods, bound by name.
+  EXPECT_TRUE(scan->Execute());
+  EXPECT_EQ(f->Log, (std::vector<std::string>{"update actScan", "scan"}));
 
   // Written back, the actions stand under their list again.
   TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
@@ -384,6 +401,8 @@ TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
   EXPECT_TRUE(listAt != std::string::npos && scanAt != std::string::npos && listAt < scanAt) << written;
   EXPECT_NE(written.find("Action = actScan"), std::string::npos) << written;
   EXPECT_NE(written.find("'Shift+Ctrl+F2'"), std::string::npos) << written;
+  EXPECT_NE(written.find("OnExecute = actScanExecute"), std::string::npos) << written;
+  EXPECT_NE(written.find("OnUpdate = ActionsUpdate"), std::string::npos) << written;
   UnRegisterClasses({TActionForm::StaticClass(), TClickBox::StaticClass()});
 }
 
