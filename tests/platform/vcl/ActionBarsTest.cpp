@@ -41,6 +41,18 @@ class TActionBarsTest : public ::testing::Test {
     SetForegroundWindow(Form->Handle());
     Application()->ProcessMessages();
   }
+  // A bar of the manager on the form, and its bar item; clients are added
+  // before the item is given the bar.
+  template <class TBar>
+  TBar* NewBar(TActionBarItem*& item) {
+    TBar* bar = NewObject<TBar>(Form);
+    bar->SetParent(Form);
+    item = Manager->ActionBars()->Add();
+    return bar;
+  }
+  static void AddClients(TActionClients* clients, std::initializer_list<TAction*> actions) {
+    for (TAction* a : actions) clients->Add()->SetAction(a);
+  }
   void Click(HWND hwnd, int x, int y) {
     Clock.Advance(1000);
     TestClick(hwnd, x, y);
@@ -57,10 +69,9 @@ TEST_F(TActionBarsTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
   TAction* stop = NewAction(u"Stop");
   TAction* rename = NewAction(u"Rename");
   stop->SetVisible(false);
-  TActionToolBar* bar = NewObject<TActionToolBar>(Form);
-  bar->SetParent(Form);
-  TActionBarItem* barItem = Manager->ActionBars()->Add();
-  for (TAction* a : {scan, stop, rename}) barItem->Items()->Add()->SetAction(a);
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionToolBar>(barItem);
+  AddClients(barItem->Items(), {scan, stop, rename});
   barItem->SetActionBar(bar);
   Show();
 
@@ -125,11 +136,9 @@ TEST_F(TActionBarsTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
 TEST_F(TActionBarsTest, AButtonsHandlerMayChangeTheBarsClientsWhileItRuns) {
   TAction* grow = NewAction(u"Grow");
   TAction* shrink = NewAction(u"Shrink");
-  TActionToolBar* bar = NewObject<TActionToolBar>(Form);
-  bar->SetParent(Form);
-  TActionBarItem* barItem = Manager->ActionBars()->Add();
-  barItem->Items()->Add()->SetAction(grow);
-  barItem->Items()->Add()->SetAction(shrink);
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionToolBar>(barItem);
+  AddClients(barItem->Items(), {grow, shrink});
   barItem->SetActionBar(bar);
   // Growing renames the clicked button's own client and adds one; shrinking
   // removes the last client, which is the clicked button's.
@@ -161,12 +170,11 @@ TEST_F(TActionBarsTest, AMenuBarCaptionOpensItsItemsAndRunsTheChosenOne) {
   TAction* hidden = NewAction(u"Hidden");
   TAction* exit = NewAction(u"E&xit");
   hidden->SetVisible(false);
-  TActionMainMenuBar* bar = NewObject<TActionMainMenuBar>(Form);
-  bar->SetParent(Form);
-  TActionBarItem* barItem = Manager->ActionBars()->Add();
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionMainMenuBar>(barItem);
   TActionClientItem* file = barItem->Items()->Add();
   file->SetCaption(u"&File");
-  for (TAction* a : {fresh, hidden, exit}) file->Items()->Add()->SetAction(a);
+  AddClients(file->Items(), {fresh, hidden, exit});
   barItem->SetActionBar(bar);
   Show();
   ASSERT_EQ(bar->ItemControlCount(), 1);
