@@ -3,6 +3,11 @@
 // The layer's headers come first: Xlib's macros (None, Bool, Status, ...)
 // would change their meaning.
 #include "platform/display/X11Display.h"
+#include "platform/display/SelectionFormats.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/DropFiles.h"
+#include "platform/win/Ole.h"
+#include "platform/win/OleData.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/Clipboard.h"
@@ -13,7 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -152,7 +159,10 @@ struct TX11Display::TImpl {
   Atom wmDelete = 0, wmProtocols = 0, netWmName = 0, utf8 = 0, netFrameExtents = 0;
   // The CLIPBOARD selection, bridged to the in-process clipboard: text set
   // here is offered to other programs, text they offer is taken in.
-  Atom clipboard = 0, targets = 0, transfer = 0;
+  Atom clipboard = 0, targets = 0, transfer = 0, incr = 0;
+  Atom uriList = 0, textPlainUtf8 = 0, textPlain = 0, textHtml = 0, textRtf = 0, textCsv = 0;
+  Atom xdndAware = 0, xdndEnter = 0, xdndPosition = 0, xdndStatus = 0, xdndLeave = 0, xdndDrop = 0, xdndFinished = 0;
+  Atom xdndSelection = 0, xdndTypeList = 0, xdndActionCopy = 0, xdndActionMove = 0, xdndActionLink = 0;
   Atom netWmState = 0, maxVert = 0, maxHorz = 0, hidden = 0;
   ::Window util = 0;  // an unmapped window that owns and receives selections
   DWORD clipboardSeq = 0;
@@ -160,9 +170,6 @@ struct TX11Display::TImpl {
   std::chrono::steady_clock::time_point ownerChecked;
   bool offering = false;  // serving `offered` instead of the clipboard (the test helper)
   String offered;
-  bool received = false;
-  bool requestOnly = false;  // RequestText: the answer is for the caller, not the clipboard
-  String receivedText;
   std::map<HWND, TXWindow> wins;
   std::map<::Window, HWND> byX;
   std::map<unsigned, Cursor> cursors;
@@ -268,6 +275,11 @@ struct TX11Display::TImpl {
     if (im)
       w.ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.xwin, XNFocusWindow,
                        w.xwin, nullptr);
+    // Every top-level window takes drops from other programs; which of its
+    // parts accept them is the registered drop targets' business.
+    long version = kXdndVersion;
+    XChangeProperty(dpy, w.xwin, xdndAware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&version),
+                    1);
     byX[w.xwin] = h;
     wins[h] = w;
     SetTitle(wins[h]);
@@ -439,19 +451,24 @@ struct TX11Display::TImpl {
         }
         break;
       case PropertyNotify:
+        if (e.xproperty.state == PropertyDelete && !IsOurs(e.xproperty.window)) ContinueIncr(e.xproperty);
         if (TXWindow* w = Of(h); w && w->managed && e.xproperty.atom == netWmState) ReadWmState(*w);
         break;
       case SelectionRequest: Serve(e.xselectionrequest); break;
       case SelectionClear:
-        if (e.xselectionclear.selection == clipboard) {
+        if (e.xselectionclear.selection == clipboard && e.xselectionclear.window == util) {
           offering = false;
-          RequestClipboard();  // someone else copied: take their text in
+          TakeClipboard();  // someone else copied: take what they offer in
         }
         break;
-      case SelectionNotify: TakeSelection(e.xselection); break;
       case ClientMessage:
+        if (e.xclient.format != 32) break;  // nothing we speak comes in other units
         if (h && e.xclient.message_type == wmProtocols && static_cast<Atom>(e.xclient.data.l[0]) == wmDelete)
           DisplayCloseRequested(h);
+        else if (h)
+          XdndTargetMessage(e.xclient);
+        else if (e.xclient.window == util)
+          XdndSourceMessage(e.xclient);
         break;
       default: break;
     }
@@ -482,20 +499,191 @@ struct TX11Display::TImpl {
     if (maximised != (IsZoomed(w.hwnd) != FALSE)) DisplayWindowState(w.hwnd, maximised ? SW_MAXIMIZE : SW_RESTORE);
   }
 
-  String ClipboardText() {
-    if (offering) return offered;
-    String text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-      if (auto* p = static_cast<const char16_t*>(GlobalLock(h))) {
-        size_t max = GlobalSize(h) / sizeof(char16_t), n = 0;
-        while (n < max && p[n]) ++n;
-        text.assign(p, n);
-        GlobalUnlock(h);
+  // ------------------------------------------------------------------------
+  // Selections: what CLIPBOARD and XdndSelection carry, in which X targets.
+
+  // An X target and the layer's format behind it.
+  enum class TFlavourKind { Utf8Text, AnsiText, Html, Rtf, Csv, UriList };
+  struct TFlavour {
+    Atom target;
+    UINT format;
+    TFlavourKind kind;
+  };
+  std::vector<TFlavour> flavours;  // in the order we prefer to take them
+
+  // What a selection we own holds: the clipboard, or the data of a drag.
+  struct TSource {
+    std::function<bool(UINT)> has;
+    std::function<bool(UINT, TBytes&)> render;
+  };
+
+  TSource ClipboardSource() {
+    if (offering)
+      return TSource{[](UINT f) { return f == CF_UNICODETEXT; },
+                     [this](UINT f, TBytes& out) {
+                       if (f != CF_UNICODETEXT) return false;
+                       const uint8_t* p = reinterpret_cast<const uint8_t*>(offered.c_str());
+                       out.assign(p, p + (offered.size() + 1) * sizeof(char16_t));
+                       return true;
+                     }};
+    return TSource{[](UINT f) { return IsClipboardFormatAvailable(f) != FALSE; },
+                   [](UINT f, TBytes& out) {
+                     if (!OpenClipboard(nullptr)) return false;
+                     HANDLE h = GetClipboardData(f);
+                     if (h) out = GlobalBlockBytes(static_cast<HGLOBAL>(h));
+                     CloseClipboard();
+                     return h != nullptr;
+                   }};
+  }
+
+  static TSource DataSource(IDataObject* data) {
+    return TSource{[data](UINT f) {
+                     FORMATETC fe;
+                     fe.cfFormat = static_cast<CLIPFORMAT>(f);
+                     fe.tymed = TYMED_HGLOBAL | TYMED_ISTREAM;
+                     return f <= 0xFFFF && data->QueryGetData(&fe) == S_OK;
+                   },
+                   [data](UINT f, TBytes& out) {
+                     return f <= 0xFFFF && RenderDataObjectFormat(data, static_cast<CLIPFORMAT>(f), out);
+                   }};
+  }
+
+  std::vector<Atom> TargetsOf(const TSource& src) {
+    std::vector<Atom> out;
+    std::map<UINT, bool> has;
+    for (const TFlavour& f : flavours) {
+      auto it = has.find(f.format);
+      if (it == has.end()) it = has.emplace(f.format, src.has(f.format)).first;
+      if (it->second) out.push_back(f.target);
+    }
+    return out;
+  }
+
+  // The bytes up to the first zero of a block holding text of `unit` bytes
+  // a character.
+  static std::string_view UpToZero(const TBytes& b, size_t unit) {
+    size_t n = 0;
+    while (n + unit <= b.size()) {
+      bool zero = true;
+      for (size_t i = 0; i < unit; ++i) zero &= b[n + i] == 0;
+      if (zero) break;
+      n += unit;
+    }
+    return std::string_view(reinterpret_cast<const char*>(b.data()), n);
+  }
+
+  static String Utf16Of(const TBytes& b) {
+    std::string_view v = UpToZero(b, 2);
+    String s(v.size() / 2, u'\0');
+    if (!v.empty()) std::memcpy(s.data(), v.data(), v.size());
+    return s;
+  }
+
+  static TBytes BlockOf(std::string_view bytes) {
+    TBytes b(bytes.begin(), bytes.end());
+    b.push_back(0);
+    return b;
+  }
+
+  static TBytes BlockOf(const String& text) {
+    TBytes b((text.size() + 1) * sizeof(char16_t), 0);
+    if (!text.empty()) std::memcpy(b.data(), text.data(), text.size() * sizeof(char16_t));
+    return b;
+  }
+
+  bool Render(const TFlavour& f, const TSource& src, std::string& out) {
+    TBytes b;
+    if (!src.render(f.format, b)) return false;
+    switch (f.kind) {
+      case TFlavourKind::Utf8Text: out = UTF8Encode(Utf16Of(b)); return true;
+      case TFlavourKind::AnsiText: out = StringToAnsi(Utf16Of(b)); return true;
+      case TFlavourKind::Html: out = HtmlFromClipboardHtml(UpToZero(b, 1)); return true;
+      case TFlavourKind::Rtf: out = std::string(UpToZero(b, 1)); return true;
+      case TFlavourKind::Csv: out = UTF8Encode(AnsiToString(UpToZero(b, 1))); return true;
+      case TFlavourKind::UriList: {
+        std::vector<String> names = ReadDropFiles(b.data(), b.size());
+        if (names.empty()) return false;
+        out = UriListFromNames(names);
+        return !out.empty();
       }
     }
-    CloseClipboard();
-    return text;
+    return false;
+  }
+
+  // The block of the layer's format made of what another program sent.
+  bool Take(const TFlavour& f, const std::string& bytes, TBytes& block) {
+    switch (f.kind) {
+      case TFlavourKind::Utf8Text: block = BlockOf(UTF8Decode(bytes)); return true;
+      case TFlavourKind::AnsiText: block = BlockOf(AnsiToString(bytes)); return true;
+      case TFlavourKind::Html: block = BlockOf(ClipboardHtmlFromHtml(bytes)); return true;
+      case TFlavourKind::Rtf: block = BlockOf(bytes); return true;
+      case TFlavourKind::Csv: block = BlockOf(std::string_view(StringToAnsi(UTF8Decode(bytes)))); return true;
+      case TFlavourKind::UriList: {
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        std::vector<String> names = NamesFromUriList(bytes, host);
+        if (names.empty()) return false;
+        HDROP drop = CreateDropFiles(names, POINT{0, 0});
+        if (!drop) return false;
+        block = GlobalBlockBytes(reinterpret_cast<HGLOBAL>(drop));
+        DragFinish(drop);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Above this a property goes in pieces (INCR): one request must stay
+  // below the server's limit.
+  size_t MaxPiece() const { return static_cast<size_t>(XMaxRequestSize(dpy)) * 4 - 1024; }
+
+  struct TIncrOut {
+    ::Window requestor;
+    Atom property, type;
+    std::string bytes;
+    size_t sent = 0;
+    std::chrono::steady_clock::time_point touched;
+  };
+  std::vector<TIncrOut> incrOut;
+
+  bool IsOurs(::Window w) const { return w == util || byX.count(w) != 0; }
+
+  void PutProperty(::Window requestor, Atom property, Atom type, std::string bytes) {
+    if (bytes.size() <= MaxPiece() || IsOurs(requestor)) {
+      XChangeProperty(dpy, requestor, property, type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+      return;
+    }
+    // Transfers nobody took up in ten seconds are given up.
+    auto now = std::chrono::steady_clock::now();
+    incrOut.erase(std::remove_if(incrOut.begin(), incrOut.end(),
+                                 [&](const TIncrOut& t) { return now - t.touched > std::chrono::seconds(10); }),
+                  incrOut.end());
+    XSelectInput(dpy, requestor, PropertyChangeMask);
+    long size = static_cast<long>(bytes.size());
+    XChangeProperty(dpy, requestor, property, incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size),
+                    1);
+    incrOut.push_back(TIncrOut{requestor, property, type, std::move(bytes), 0, now});
+  }
+
+  // The requestor took the last piece away: the next one, and after the
+  // last an empty one that ends the transfer.
+  void ContinueIncr(const XPropertyEvent& p) {
+    for (auto it = incrOut.begin(); it != incrOut.end(); ++it) {
+      if (it->requestor != p.window || it->property != p.atom) continue;
+      size_t n = std::min(MaxPiece(), it->bytes.size() - it->sent);
+      XChangeProperty(dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(it->bytes.data() + it->sent), static_cast<int>(n));
+      it->sent += n;
+      it->touched = std::chrono::steady_clock::now();
+      if (n == 0) {
+        ::Window w = it->requestor;
+        incrOut.erase(it);
+        bool more = std::any_of(incrOut.begin(), incrOut.end(), [&](const TIncrOut& t) { return t.requestor == w; });
+        if (!more) XSelectInput(dpy, w, NoEventMask);
+      }
+      return;
+    }
   }
 
   void Serve(const XSelectionRequestEvent& r) {
@@ -508,65 +696,168 @@ struct TX11Display::TImpl {
     reply.time = r.time;
     reply.property = 0;
     Atom property = r.property ? r.property : r.target;
-    if (r.selection == clipboard && r.owner == util) {
+    std::optional<TSource> src;
+    if (r.owner == util && r.selection == clipboard) src = ClipboardSource();
+    if (r.owner == util && r.selection == xdndSelection && outgoing) src = DataSource(outgoing->data.Get());
+    if (src) {
       if (r.target == targets) {
-        Atom list[] = {targets, utf8, XA_STRING};
+        std::vector<Atom> list = TargetsOf(*src);
+        list.insert(list.begin(), targets);
+        std::vector<long> wire(list.begin(), list.end());
         XChangeProperty(dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(list), 3);
+                        reinterpret_cast<const unsigned char*>(wire.data()), static_cast<int>(wire.size()));
         reply.property = property;
-      } else if (r.target == utf8 || r.target == XA_STRING) {
-        String text = ClipboardText();
-        std::string bytes = r.target == utf8 ? UTF8Encode(text) : StringToAnsi(text);
-        XChangeProperty(dpy, r.requestor, property, r.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-        reply.property = property;
+      } else {
+        for (const TFlavour& f : flavours) {
+          std::string bytes;
+          if (f.target != r.target || !src->has(f.format) || !Render(f, *src, bytes)) continue;
+          PutProperty(r.requestor, property, r.target, std::move(bytes));
+          reply.property = property;
+          break;
+        }
       }
     }
     XSendEvent(dpy, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
   }
 
-  void RequestClipboard() {
-    if (util) XConvertSelection(dpy, clipboard, utf8, transfer, util, CurrentTime);
+  // Waits up to `ms` for an event `want` picks, serving other programs'
+  // requests meanwhile: two programs asking each other at once both get
+  // their answers.
+  bool WaitFor(XEvent& out, const std::function<bool(const XEvent&)>& want, DWORD ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto match = [](Display*, XEvent* e, XPointer arg) -> int {
+      return (*reinterpret_cast<const std::function<bool(const XEvent&)>*>(arg))(*e) ? True : False;
+    };
+    auto serving = [](Display*, XEvent* e, XPointer arg) -> int {
+      auto* self = reinterpret_cast<TImpl*>(arg);
+      if (e->type == SelectionRequest) return True;
+      return e->type == PropertyNotify && e->xproperty.state == PropertyDelete && !self->IsOurs(e->xproperty.window);
+    };
+    for (;;) {
+      if (!Usable()) return false;
+      XFlush(dpy);
+      if (XCheckIfEvent(dpy, &out, match, reinterpret_cast<XPointer>(const_cast<std::function<bool(const XEvent&)>*>(&want))))
+        return true;
+      XEvent other;
+      while (Usable() && XCheckIfEvent(dpy, &other, serving, reinterpret_cast<XPointer>(this))) {
+        if (other.type == SelectionRequest)
+          Serve(other.xselectionrequest);
+        else
+          ContinueIncr(other.xproperty);
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+      ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 20)));
+    }
   }
 
-  void TakeSelection(const XSelectionEvent& n) {
-    if (n.requestor != util || n.selection != clipboard || !n.property) return;
-    Atom type;
-    int format;
+  // Reads a property of ours and deletes it; false when it is absent or
+  // larger than we take.
+  bool ReadProperty(Atom property, Atom& type, int& format, std::string& bytes) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, util, n.property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
-                           &data) != Success || !data) {
+    if (XGetWindowProperty(dpy, util, property, 0, kMaxSelection / 4, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success) {
       if (data) XFree(data);
-      return;
+      return false;
     }
-    std::string bytes(reinterpret_cast<const char*>(data), count);
-    XFree(data);
-    String text = type == utf8 ? UTF8Decode(bytes) : type == XA_STRING ? AnsiToString(bytes) : String();
-    if (type != utf8 && type != XA_STRING) return;
-    received = true;
-    receivedText = text;
-    if (offering || requestOnly) return;
+    bool ok = type != 0 && after == 0;
+    if (ok && format == 8) bytes.assign(reinterpret_cast<const char*>(data), count);
+    else if (ok && format == 32) bytes.assign(reinterpret_cast<const char*>(data), count * sizeof(long));
+    else ok = ok && count == 0;
+    if (data) XFree(data);
+    return ok;
+  }
+  static constexpr long kMaxSelection = 64L << 20;
+
+  // Asks the owner of `selection` for `target` and waits up to `ms` for the
+  // answer, taken in pieces when it comes as INCR.
+  bool Fetch(Atom selection, Atom target, Time time, std::string& bytes, Atom& type, int& format, DWORD ms) {
+    if (!Usable()) return false;
+    XDeleteProperty(dpy, util, transfer);
+    XConvertSelection(dpy, selection, target, transfer, util, time);
+    XEvent e;
+    if (!WaitFor(e, [&](const XEvent& x) {
+          return x.type == SelectionNotify && x.xselection.requestor == util && x.xselection.selection == selection;
+        }, ms))
+      return false;
+    if (e.xselection.property != transfer) return false;
+    if (!ReadProperty(transfer, type, format, bytes)) return false;
+    if (type != incr) return true;
+    // In pieces: each new value is read and deleted, an empty one ends it.
+    bytes.clear();
+    for (;;) {
+      if (!WaitFor(e, [&](const XEvent& x) {
+            return x.type == PropertyNotify && x.xproperty.window == util && x.xproperty.atom == transfer &&
+                   x.xproperty.state == PropertyNewValue;
+          }, ms))
+        return false;
+      std::string piece;
+      Atom t = 0;
+      int f = 0;
+      if (!ReadProperty(transfer, t, f, piece)) continue;  // an old notice of a value already taken
+      if (t == incr) continue;
+      type = t;
+      format = f;
+      if (piece.empty()) return true;
+      if (bytes.size() + piece.size() > static_cast<size_t>(kMaxSelection)) return false;
+      bytes += piece;
+    }
+  }
+
+  // The targets the owner of a selection offers; false when it answers none.
+  bool FetchTargets(Atom selection, Time time, std::vector<Atom>& out, DWORD ms) {
+    std::string bytes;
+    Atom type = 0;
+    int format = 0;
+    if (!Fetch(selection, targets, time, bytes, type, format, ms) || type != XA_ATOM || format != 32) return false;
+    const long* v = reinterpret_cast<const long*>(bytes.data());
+    for (size_t i = 0; i < bytes.size() / sizeof(long); ++i) out.push_back(static_cast<Atom>(v[i] & 0xFFFFFFFFul));
+    return true;
+  }
+
+  // What another program offers on a selection, as the layer's blocks: per
+  // format the first target that came through.
+  TFormatBlocks FetchBlocks(Atom selection, const std::vector<Atom>& offered, Time time, DWORD ms) {
+    TFormatBlocks blocks;
+    for (const TFlavour& f : flavours) {
+      if (std::find(offered.begin(), offered.end(), f.target) == offered.end()) continue;
+      bool have = std::any_of(blocks.begin(), blocks.end(), [&](const auto& b) { return b.first == f.format; });
+      if (have) continue;
+      std::string bytes;
+      Atom type = 0;
+      int format = 0;
+      if (!Fetch(selection, f.target, time, bytes, type, format, ms) || format != 8) continue;
+      TBytes block;
+      if (Take(f, bytes, block)) blocks.emplace_back(static_cast<CLIPFORMAT>(f.format), std::move(block));
+    }
+    return blocks;
+  }
+
+  // Someone else owns CLIPBOARD: their text and registered formats are
+  // taken into the clipboard.
+  void TakeClipboard() {
+    std::vector<Atom> offered;
+    if (!FetchTargets(clipboard, CurrentTime, offered, 1000)) offered = {utf8, XA_STRING};
+    TFormatBlocks blocks = FetchBlocks(clipboard, offered, CurrentTime, 1000);
+    if (blocks.empty() || offering) return;
     if (!OpenClipboard(nullptr)) return;
     EmptyClipboard();
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    if (auto* p = static_cast<char16_t*>(GlobalLock(mem))) {
-      std::copy(text.begin(), text.end(), p);
-      p[text.size()] = 0;
-      GlobalUnlock(mem);
-      SetClipboardData(CF_UNICODETEXT, mem);
-    }
+    for (const auto& [format, block] : blocks)
+      if (HGLOBAL mem = GlobalBlockFrom(block.data(), block.size()))
+        if (!SetClipboardData(format, mem)) GlobalFree(mem);
     CloseClipboard();
     clipboardSeq = GetClipboardSequenceNumber();  // ours now, not to be offered back
   }
 
-  // Called as the GUI thread goes idle: text copied here is offered to the
-  // desktop, and a new owner there is noticed (twice a second at most).
+  // Called as the GUI thread goes idle: what is copied here is offered to
+  // the desktop, and a new owner there is noticed (twice a second at most).
   void SyncClipboard() {
     DWORD seq = GetClipboardSequenceNumber();
     if (seq != clipboardSeq) {
       clipboardSeq = seq;
-      if (IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT)) {
+      if (!TargetsOf(ClipboardSource()).empty()) {
         offering = false;
         XSetSelectionOwner(dpy, clipboard, util, CurrentTime);
       }
@@ -577,8 +868,282 @@ struct TX11Display::TImpl {
     ::Window owner = XGetSelectionOwner(dpy, clipboard);
     if (owner != lastOwner) {
       lastOwner = owner;
-      if (owner && owner != util) RequestClipboard();
+      if (owner && owner != util) TakeClipboard();
     }
+  }
+
+  // ------------------------------------------------------------------------
+  // Drag and drop with other programs (XDND).
+
+  static constexpr long kXdndVersion = 5;
+  static constexpr long kXdndOldest = 3;
+
+  static Atom AtomAt(const XClientMessageEvent& m, int i) {
+    return static_cast<Atom>(static_cast<unsigned long>(m.data.l[i]) & 0xFFFFFFFFul);
+  }
+
+  DWORD EffectOfAction(Atom a) const {
+    if (a == xdndActionMove) return DROPEFFECT_MOVE;
+    if (a == xdndActionLink) return DROPEFFECT_LINK;
+    return DROPEFFECT_COPY;  // copy, ask and private actions
+  }
+
+  Atom ActionOfEffect(DWORD effect, Atom preferred) const {
+    if (effect & EffectOfAction(preferred)) return preferred;
+    if (effect & DROPEFFECT_COPY) return xdndActionCopy;
+    if (effect & DROPEFFECT_MOVE) return xdndActionMove;
+    if (effect & DROPEFFECT_LINK) return xdndActionLink;
+    return 0;
+  }
+
+  // The modifier keys and buttons held now, as the drop calls take them.
+  DWORD PointerKeys() {
+    ::Window r, c;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    if (!XQueryPointer(dpy, root, &r, &c, &rx, &ry, &wx, &wy, &mask)) return 0;
+    DWORD k = 0;
+    if (mask & Button1Mask) k |= MK_LBUTTON;
+    if (mask & Button3Mask) k |= MK_RBUTTON;
+    if (mask & Button2Mask) k |= MK_MBUTTON;
+    if (mask & ShiftMask) k |= MK_SHIFT;
+    if (mask & ControlMask) k |= MK_CONTROL;
+    if (mask & Mod1Mask) k |= MK_ALT;
+    return k;
+  }
+
+  void SendClient(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.display = dpy;
+    ev.xclient.window = to;
+    ev.xclient.message_type = type;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = l0;
+    ev.xclient.data.l[1] = l1;
+    ev.xclient.data.l[2] = l2;
+    ev.xclient.data.l[3] = l3;
+    ev.xclient.data.l[4] = l4;
+    XSendEvent(dpy, to, False, NoEventMask, &ev);
+  }
+
+  // A drag another program runs over one of our windows.
+  struct TIncoming {
+    ::Window source = 0, xwin = 0;
+    long version = 0;
+    std::vector<Atom> types;
+    bool fetched = false;
+    Ref<IDataObject> data;
+    std::shared_ptr<TDropTracker> tracker;  // held on the stack too while a target runs
+    POINT pt{};
+    DWORD ok = DROPEFFECT_NONE;
+    Atom action = 0;
+  };
+  std::unique_ptr<TIncoming> incoming;
+
+  // An atom list property of another program's window, at most `max` long.
+  bool ReadAtoms(::Window w, Atom property, std::vector<Atom>& out, long max) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int rc = XGetWindowProperty(dpy, w, property, 0, max, False, XA_ATOM, &type, &format, &count, &after, &data);
+    bool ok = rc == Success && type == XA_ATOM && format == 32 && data;
+    if (ok) {
+      const long* v = reinterpret_cast<const long*>(data);
+      for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<Atom>(v[i] & 0xFFFFFFFFul));
+    }
+    if (data) XFree(data);
+    return ok;
+  }
+
+  void LeaveIncoming() {
+    if (!incoming) return;
+    std::unique_ptr<TIncoming> gone = std::move(incoming);
+    if (gone->tracker) gone->tracker->Leave();
+  }
+
+  void XdndTargetMessage(const XClientMessageEvent& m) {
+    ::Window source = AtomAt(m, 0);
+    if (m.message_type == xdndEnter) {
+      long version = (static_cast<unsigned long>(m.data.l[1]) >> 24) & 0xFF;
+      if (version < kXdndOldest || version > kXdndVersion || !source) return;
+      LeaveIncoming();  // a new drag replaces one that never left
+      auto in = std::make_unique<TIncoming>();
+      in->source = source;
+      in->xwin = m.window;
+      in->version = version;
+      if (m.data.l[1] & 1) {
+        if (!ReadAtoms(source, xdndTypeList, in->types, 1024)) return;
+      } else {
+        for (int i = 2; i < 5; ++i)
+          if (Atom a = AtomAt(m, i)) in->types.push_back(a);
+      }
+      incoming = std::move(in);
+      return;
+    }
+    if (!incoming || source != incoming->source || m.window != incoming->xwin) return;
+    if (m.message_type == xdndPosition) {
+      unsigned long xy = static_cast<unsigned long>(m.data.l[2]);
+      incoming->pt = POINT{static_cast<LONG>((xy >> 16) & 0xFFFF), static_cast<LONG>(xy & 0xFFFF)};
+      Time time = static_cast<Time>(static_cast<unsigned long>(m.data.l[3]) & 0xFFFFFFFFul);
+      incoming->action = AtomAt(m, 4);
+      incoming->ok = EffectOfAction(incoming->action);
+      if (!incoming->fetched) {
+        // The data is taken at the first position, so that the targets see
+        // it from DragEnter on.
+        incoming->fetched = true;
+        TFormatBlocks blocks = FetchBlocks(xdndSelection, incoming->types, time, 2000);
+        if (!incoming) return;  // the source gave up meanwhile
+        if (!blocks.empty()) {
+          incoming->data = CreateBlockDataObject(std::move(blocks));
+          incoming->tracker = std::make_shared<TDropTracker>(incoming->data.Get());
+        }
+      }
+      DWORD effect = DROPEFFECT_NONE;
+      ::Window to = incoming->source, from = incoming->xwin;
+      {
+        // A raising target still gets its refusal sent.
+        TScopeExit answer([&] {
+          Atom a = ActionOfEffect(effect, incoming ? incoming->action : xdndActionCopy);
+          SendClient(to, xdndStatus, static_cast<long>(from), (a ? 1 : 0) | 2, 0, 0, static_cast<long>(a));
+        });
+        std::shared_ptr<TDropTracker> tracker = incoming->tracker;
+        Ref<IDataObject> data = incoming->data;
+        if (tracker) effect = tracker->Over(incoming->pt, PointerKeys(), incoming->ok);
+      }
+      return;
+    }
+    if (m.message_type == xdndLeave) {
+      LeaveIncoming();
+      return;
+    }
+    if (m.message_type == xdndDrop) {
+      std::unique_ptr<TIncoming> in = std::move(incoming);
+      DWORD effect = DROPEFFECT_NONE;
+      TScopeExit finish([&] {
+        Atom a = ActionOfEffect(effect, in->action);
+        bool v5 = in->version >= 5;
+        SendClient(in->source, xdndFinished, static_cast<long>(in->xwin), v5 && a ? 1 : 0, v5 ? static_cast<long>(a) : 0,
+                   0, 0);
+        XFlush(dpy);
+      });
+      if (in->tracker) effect = in->tracker->Drop(in->pt, PointerKeys(), in->ok);
+    }
+  }
+
+  // A drag of ours (DoDragDrop) over other programs' windows.
+  struct TOutgoing {
+    Ref<IDataObject> data;
+    DWORD ok = DROPEFFECT_NONE;
+    std::vector<Atom> types;
+    bool grabbed = false;
+    ::Window target = 0;
+    long version = 0;
+    bool waiting = false;  // a position went out and its status has not come
+    bool pending = false;  // a newer position waits for that status
+    POINT pendingPt{};
+    Atom pendingAction = 0;
+    POINT pt{};
+    bool accepted = false;
+    Atom action = 0;  // what the target said it would do
+    bool finished = false;
+    bool finishedOk = false;
+    Atom finishedAction = 0;
+  };
+  std::unique_ptr<TOutgoing> outgoing;
+
+  long AwareVersion(::Window w) {
+    std::vector<Atom> v;
+    if (!ReadAtoms(w, xdndAware, v, 1) || v.empty()) return 0;
+    long version = static_cast<long>(v[0]);
+    return version >= kXdndOldest ? std::min(version, kXdndVersion) : 0;
+  }
+
+  // What is under the point, from the top: false for one of our windows,
+  // else true with the XDND-aware window found on the way down (or none).
+  bool ForeignTargetAt(POINT pt, ::Window& aware, long& version) {
+    aware = 0;
+    version = 0;
+    ::Window w = root;
+    for (int depth = 0; depth < 64; ++depth) {
+      ::Window child = 0;
+      int cx, cy;
+      if (!XTranslateCoordinates(dpy, root, w, pt.x, pt.y, &cx, &cy, &child) || !child) return true;
+      w = child;
+      if (IsOurs(w)) return false;
+      if (long v = AwareVersion(w)) {
+        aware = w;
+        version = v;
+        return true;
+      }
+    }
+    return true;
+  }
+
+  void LeaveTarget() {
+    if (!outgoing || !outgoing->target) return;
+    SendClient(outgoing->target, xdndLeave, static_cast<long>(util), 0, 0, 0, 0);
+    outgoing->target = 0;
+    outgoing->waiting = outgoing->pending = outgoing->accepted = false;
+    XFlush(dpy);
+  }
+
+  void SendPosition(POINT pt, Atom action) {
+    TOutgoing& o = *outgoing;
+    if (o.waiting) {
+      o.pending = true;
+      o.pendingPt = pt;
+      o.pendingAction = action;
+      return;
+    }
+    long xy = (static_cast<long>(pt.x & 0xFFFF) << 16) | (pt.y & 0xFFFF);
+    SendClient(o.target, xdndPosition, static_cast<long>(util), 0, xy, CurrentTime, static_cast<long>(action));
+    o.waiting = true;
+    XFlush(dpy);
+  }
+
+  Atom ActionForKeys(DWORD keys, DWORD ok) const {
+    DWORD want = (keys & MK_CONTROL) && (keys & MK_SHIFT) ? DROPEFFECT_LINK
+                 : (keys & MK_CONTROL)                    ? DROPEFFECT_COPY
+                 : (keys & MK_SHIFT)                      ? DROPEFFECT_MOVE
+                                                          : DROPEFFECT_MOVE;
+    if (!(ok & want)) want = ok & DROPEFFECT_MOVE ? DROPEFFECT_MOVE : ok & DROPEFFECT_COPY ? DROPEFFECT_COPY
+                                                                                           : DROPEFFECT_LINK;
+    return want == DROPEFFECT_COPY ? xdndActionCopy : want == DROPEFFECT_MOVE ? xdndActionMove : xdndActionLink;
+  }
+
+  DWORD OutgoingEffect() const {
+    if (!outgoing->accepted) return DROPEFFECT_NONE;
+    return EffectOfAction(outgoing->action) & outgoing->ok;
+  }
+
+  // Answers of the program we drag over, sent to our selection window.
+  void XdndSourceMessage(const XClientMessageEvent& m) {
+    if (!outgoing || !outgoing->target || AtomAt(m, 0) != outgoing->target) return;
+    TOutgoing& o = *outgoing;
+    if (m.message_type == xdndStatus) {
+      DWORD before = OutgoingEffect();
+      o.waiting = false;
+      o.accepted = (m.data.l[1] & 1) != 0;
+      o.action = o.accepted ? AtomAt(m, 4) : 0;
+      if (o.accepted && !o.action) o.action = xdndActionCopy;
+      if (o.pending) {
+        o.pending = false;
+        SendPosition(o.pendingPt, o.pendingAction);
+      } else if (OutgoingEffect() != before) {
+        InjectMouseMove(o.pt.x, o.pt.y);  // the drag loop shows the new effect
+      }
+    } else if (m.message_type == xdndFinished) {
+      o.finished = true;
+      o.finishedOk = o.version < 5 || (m.data.l[1] & 1) != 0;
+      o.finishedAction = o.version >= 5 ? AtomAt(m, 2) : o.action;
+    }
+  }
+
+  bool IsSourceAnswer(const XEvent& x) const {
+    return x.type == ClientMessage && x.xclient.window == util && x.xclient.format == 32 &&
+           (x.xclient.message_type == xdndStatus || x.xclient.message_type == xdndFinished);
   }
 
   bool ReadFrameExtents(::Window xwin, RECT& out) {
@@ -641,6 +1206,32 @@ std::unique_ptr<TX11Display> TX11Display::Open(const char* name) {
   impl->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
   impl->targets = XInternAtom(dpy, "TARGETS", False);
   impl->transfer = XInternAtom(dpy, "QUILLMAP_SELECTION", False);
+  impl->incr = XInternAtom(dpy, "INCR", False);
+  impl->uriList = XInternAtom(dpy, "text/uri-list", False);
+  impl->textPlainUtf8 = XInternAtom(dpy, "text/plain;charset=utf-8", False);
+  impl->textPlain = XInternAtom(dpy, "text/plain", False);
+  impl->textHtml = XInternAtom(dpy, "text/html", False);
+  impl->textRtf = XInternAtom(dpy, "text/rtf", False);
+  impl->textCsv = XInternAtom(dpy, "text/csv", False);
+  impl->xdndAware = XInternAtom(dpy, "XdndAware", False);
+  impl->xdndEnter = XInternAtom(dpy, "XdndEnter", False);
+  impl->xdndPosition = XInternAtom(dpy, "XdndPosition", False);
+  impl->xdndStatus = XInternAtom(dpy, "XdndStatus", False);
+  impl->xdndLeave = XInternAtom(dpy, "XdndLeave", False);
+  impl->xdndDrop = XInternAtom(dpy, "XdndDrop", False);
+  impl->xdndFinished = XInternAtom(dpy, "XdndFinished", False);
+  impl->xdndSelection = XInternAtom(dpy, "XdndSelection", False);
+  impl->xdndTypeList = XInternAtom(dpy, "XdndTypeList", False);
+  impl->xdndActionCopy = XInternAtom(dpy, "XdndActionCopy", False);
+  impl->xdndActionMove = XInternAtom(dpy, "XdndActionMove", False);
+  impl->xdndActionLink = XInternAtom(dpy, "XdndActionLink", False);
+  using K = TImpl::TFlavourKind;
+  UINT html = RegisterClipboardFormat(u"HTML Format"), rtf = RegisterClipboardFormat(u"Rich Text Format"),
+       csv = RegisterClipboardFormat(u"CSV");
+  impl->flavours = {{impl->utf8, CF_UNICODETEXT, K::Utf8Text},     {impl->textPlainUtf8, CF_UNICODETEXT, K::Utf8Text},
+                    {impl->textPlain, CF_UNICODETEXT, K::Utf8Text}, {XA_STRING, CF_UNICODETEXT, K::AnsiText},
+                    {impl->textHtml, html, K::Html},               {impl->textRtf, rtf, K::Rtf},
+                    {impl->textCsv, csv, K::Csv},                  {impl->uriList, CF_HDROP, K::UriList}};
   XSetWindowAttributes ua{};
   ua.event_mask = PropertyChangeMask;
   impl->util = XCreateWindow(dpy, impl->root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &ua);
@@ -755,6 +1346,8 @@ void TX11Display::CursorChanged(HCURSOR c) {
   if (xc == F->current) return;
   F->current = xc;
   for (auto& [h, w] : F->wins) XDefineCursor(F->dpy, w.xwin, xc);
+  if (F->outgoing && F->outgoing->grabbed)  // outside our windows the grab's cursor shows
+    XChangeActivePointerGrab(F->dpy, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, xc, CurrentTime);
   XFlush(F->dpy);
 }
 
@@ -833,24 +1426,95 @@ void TX11Display::OfferText(const String& text) {
 
 bool TX11Display::RequestText(String& text, DWORD ms) {
   if (!F->Usable()) return false;
-  F->received = false;
-  F->requestOnly = true;
-  F->RequestClipboard();
-  XFlush(F->dpy);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!F->received && F->Usable() && std::chrono::steady_clock::now() < deadline) {
-    F->Pump();
-    if (F->received) break;
-    pollfd fd{ConnectionNumber(F->dpy), POLLIN, 0};
-    ::poll(&fd, 1, 10);
-  }
-  F->requestOnly = false;
-  if (F->received) text = F->receivedText;
-  return F->received;
+  std::string bytes;
+  Atom type = 0;
+  int format = 0;
+  if (!F->Fetch(F->clipboard, F->utf8, CurrentTime, bytes, type, format, ms) || type != F->utf8 || format != 8)
+    return false;
+  text = UTF8Decode(bytes);
+  return true;
 }
 
 void TX11Display::Sync() {
   if (!F->Usable()) return;
   XSync(F->dpy, False);
   F->Pump();
+}
+
+void TX11Display::DragBegun(IDataObject* data, DWORD ok) {
+  if (!F->Usable() || !data) return;
+  F->outgoing = std::make_unique<TImpl::TOutgoing>();
+  TImpl::TOutgoing& o = *F->outgoing;
+  o.data = Ref<IDataObject>(data);
+  o.ok = ok;
+  o.types = F->TargetsOf(TImpl::DataSource(data));
+  std::vector<long> wire(o.types.begin(), o.types.end());
+  XChangeProperty(F->dpy, F->util, F->xdndTypeList, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(wire.data()), static_cast<int>(wire.size()));
+  XSetSelectionOwner(F->dpy, F->xdndSelection, F->util, CurrentTime);
+  // The pointer's events keep coming to us wherever it goes.
+  for (auto& [h, w] : F->wins)
+    if (w.mapped && XGrabPointer(F->dpy, w.xwin, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                 GrabModeAsync, GrabModeAsync, 0, F->current, CurrentTime) == GrabSuccess) {
+      o.grabbed = true;
+      break;
+    }
+  XFlush(F->dpy);
+}
+
+bool TX11Display::DragOutside(POINT pt, DWORD keys, DWORD* effect) {
+  if (!F->Usable() || !F->outgoing) return false;
+  ::Window aware = 0;
+  long version = 0;
+  if (!F->ForeignTargetAt(pt, aware, version)) {
+    F->LeaveTarget();
+    return false;
+  }
+  TImpl::TOutgoing& o = *F->outgoing;
+  o.pt = pt;
+  if (aware != o.target) {
+    F->LeaveTarget();
+    if (aware && !o.types.empty()) {
+      o.target = aware;
+      o.version = version;
+      long flags = (version << 24) | (o.types.size() > 3 ? 1 : 0);
+      long t[3] = {0, 0, 0};
+      for (size_t i = 0; i < 3 && i < o.types.size(); ++i) t[i] = static_cast<long>(o.types[i]);
+      F->SendClient(aware, F->xdndEnter, static_cast<long>(F->util), flags, t[0], t[1], t[2]);
+    }
+  }
+  if (o.target) F->SendPosition(pt, F->ActionForKeys(keys, o.ok));
+  *effect = o.target ? F->OutgoingEffect() : DROPEFFECT_NONE;
+  return true;
+}
+
+DWORD TX11Display::DropOutside(POINT, DWORD) {
+  if (!F->Usable() || !F->outgoing || !F->outgoing->target) return DROPEFFECT_NONE;
+  TImpl::TOutgoing& o = *F->outgoing;
+  XEvent e;
+  auto answer = [this](const XEvent& x) { return F->IsSourceAnswer(x); };
+  // The answer to the last position decides whether the drop goes ahead.
+  while (F->outgoing && (o.waiting || o.pending) && F->WaitFor(e, answer, 2000)) F->XdndSourceMessage(e.xclient);
+  if (!F->outgoing || o.waiting || !o.accepted) {
+    F->LeaveTarget();
+    return DROPEFFECT_NONE;
+  }
+  F->SendClient(o.target, F->xdndDrop, static_cast<long>(F->util), 0, CurrentTime, 0, 0);
+  // The target takes the data now; we serve it until it says it is done.
+  while (!o.finished && F->WaitFor(e, answer, 5000)) F->XdndSourceMessage(e.xclient);
+  o.target = 0;
+  if (!o.finished || !o.finishedOk) return DROPEFFECT_NONE;
+  return F->EffectOfAction(o.finishedAction) & o.ok;
+}
+
+void TX11Display::DragEnded() {
+  if (!F->Usable() || !F->outgoing) {
+    F->outgoing.reset();
+    return;
+  }
+  F->LeaveTarget();
+  if (F->outgoing->grabbed) XUngrabPointer(F->dpy, CurrentTime);
+  if (XGetSelectionOwner(F->dpy, F->xdndSelection) == F->util) XSetSelectionOwner(F->dpy, F->xdndSelection, 0, CurrentTime);
+  F->outgoing.reset();
+  XFlush(F->dpy);
 }

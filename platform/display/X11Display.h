@@ -5,8 +5,10 @@
 // own frames). Changed parts of surfaces go to the server when the GUI
 // thread runs out of messages, through shared memory when the server offers
 // it. X events come back as the input and window changes Windows reports.
-// Text on the in-process clipboard is offered on the CLIPBOARD selection,
-// and text another program puts there is taken into it.
+// What is on the in-process clipboard (text, HTML, RTF, CSV, files) is
+// offered on the CLIPBOARD selection, and what another program puts there
+// is taken into it. Drags go both ways through XDND: other programs drop
+// on our registered drop targets, and DoDragDrop drops on theirs.
 // Xlib's headers stay inside X11Display.cpp: their macros clash with the
 // layer's names.
 
@@ -34,6 +36,10 @@ class TX11Display : public TDisplay {
   void WaitEvents(DWORD ms) override;
   void Wake() override;
   bool FrameExtents(HWND hwnd, RECT& extents) override;
+  void DragBegun(IDataObject* data, DWORD ok) override;
+  bool DragOutside(POINT pt, DWORD keys, DWORD* effect) override;
+  DWORD DropOutside(POINT pt, DWORD keys) override;
+  void DragEnded() override;
 
   // False once the server has gone away; the windows live on in memory.
   bool Connected() const;

@@ -94,6 +94,32 @@ Ref<IDropTarget> GetRegisteredDropTarget(HWND hwnd);
 // and released on every path, also when a target raises.
 HRESULT DoDragDrop(IDataObject* pDataObj, IDropSource* pDropSource, DWORD dwOKEffects, DWORD* pdwEffect);
 
+// Where a drag's data goes inside the process as the cursor moves: the
+// registered drop target under the point (entered, moved over, left and
+// dropped on), or else a window taking file drops (WM_DROPFILES, for data
+// offering CF_HDROP). DoDragDrop follows its own drags with one; the X11
+// display follows drags coming from other programs with another. `ok` is
+// what the source allows; the answers are the effect the target takes.
+class TDropTracker {
+ public:
+  explicit TDropTracker(IDataObject* data);
+  // A target still entered is left.
+  ~TDropTracker();
+  TDropTracker(const TDropTracker&) = delete;
+  TDropTracker& operator=(const TDropTracker&) = delete;
+  DWORD Over(POINT pt, DWORD keys, DWORD ok);
+  DWORD Drop(POINT pt, DWORD keys, DWORD ok);
+  void Leave();
+
+ private:
+  bool PostFileDrop(HWND window, POINT pt);
+  IDataObject* FData;
+  HWND FWindow = nullptr;
+  HWND FFileWindow = nullptr;
+  Ref<IDropTarget> FTarget;
+  DWORD FEffect = DROPEFFECT_NONE;
+};
+
 // The cursors the loop shows for DRAGDROP_S_USEDEFAULTCURSORS.
 HCURSOR DefaultDragCursor(DWORD effect);
 

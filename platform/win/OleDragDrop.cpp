@@ -1,6 +1,7 @@
 // OLE drag and drop inside the process: the drop-target registry and the
 // modal DoDragDrop loop.
 #include <map>
+#include <utility>
 #include <mutex>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -8,6 +9,7 @@
 #include "platform/win/DropFiles.h"
 #include "platform/win/Ole.h"
 #include "platform/win/OleData.h"
+#include "platform/win/WinDisplay.h"
 #include "platform/win/WinUser.h"
 
 namespace {
@@ -60,102 +62,6 @@ bool OffersFiles(IDataObject* data) {
   return data->QueryGetData(&f) == S_OK;
 }
 
-// One drag: which window and target the cursor is over, and the effect the
-// target last answered.
-class TDragLoop {
- public:
-  TDragLoop(IDataObject* data, IDropSource* source, DWORD ok) : FData(data), FSource(source), FOk(ok) {}
-
-  ~TDragLoop() {
-    // Ending on a raise still tells the target the drag has left it.
-    if (FTarget) {
-      Ref<IDropTarget> t = std::move(FTarget);
-      try {
-        t->DragLeave();
-      } catch (...) {
-      }
-    }
-  }
-
-  void Over(POINT pt, DWORD keys) {
-    HWND under = WindowFromPoint(pt);
-    HWND window = nullptr;
-    Ref<IDropTarget> target;
-    for (HWND h = under; h && !target; h = GetParent(h))
-      if ((target = GetRegisteredDropTarget(h))) window = h;
-    POINTL at{pt.x, pt.y};
-    if (window != FWindow || target != FTarget) {
-      if (FTarget) {
-        Ref<IDropTarget> old = std::move(FTarget);
-        old->DragLeave();
-      }
-      FWindow = window;
-      FEffect = FOk;
-      if (target) {
-        FTarget = target;
-        if (Failed(FTarget->DragEnter(FData, keys, at, &FEffect))) FEffect = DROPEFFECT_NONE;
-      }
-    } else if (FTarget) {
-      FEffect = FOk;
-      if (Failed(FTarget->DragOver(keys, at, &FEffect))) FEffect = DROPEFFECT_NONE;
-    }
-    FFileWindow = FTarget ? nullptr : FileDropWindow(under);
-    if (!FTarget) FEffect = FFileWindow && OffersFiles(FData) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-    FEffect &= FOk | DROPEFFECT_SCROLL;
-    if (FSource->GiveFeedback(FEffect) == DRAGDROP_S_USEDEFAULTCURSORS) SetCursor(DefaultDragCursor(FEffect));
-  }
-
-  DWORD Drop(POINT pt, DWORD keys) {
-    if (FTarget) {
-      Ref<IDropTarget> t = std::move(FTarget);
-      if ((FEffect & ~DROPEFFECT_SCROLL) == DROPEFFECT_NONE) {
-        t->DragLeave();
-        return DROPEFFECT_NONE;
-      }
-      DWORD effect = FOk;
-      POINTL at{pt.x, pt.y};
-      if (Failed(t->Drop(FData, keys, at, &effect))) return DROPEFFECT_NONE;
-      return effect & FOk;
-    }
-    if (FFileWindow && FEffect == DROPEFFECT_COPY && PostFileDrop(pt)) return DROPEFFECT_COPY;
-    return DROPEFFECT_NONE;
-  }
-
-  void Cancel() {
-    if (FTarget) {
-      Ref<IDropTarget> t = std::move(FTarget);
-      t->DragLeave();
-    }
-  }
-
- private:
-  // A window that takes files gets them as WM_DROPFILES, with the point in
-  // its client coordinates; the names are checked on the way.
-  bool PostFileDrop(POINT pt) {
-    TBytes bytes;
-    if (!RenderDataObjectFormat(FData, CF_HDROP, bytes)) return false;
-    std::vector<String> names = ReadDropFiles(bytes.data(), bytes.size());
-    if (names.empty()) return false;
-    POINT client = pt;
-    ScreenToClient(FFileWindow, &client);
-    HDROP drop = CreateDropFiles(names, client);
-    if (!drop) return false;
-    if (!PostMessage(FFileWindow, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
-      DragFinish(drop);
-      return false;
-    }
-    return true;
-  }
-
-  IDataObject* FData;
-  IDropSource* FSource;
-  DWORD FOk;
-  HWND FWindow = nullptr;
-  HWND FFileWindow = nullptr;
-  Ref<IDropTarget> FTarget;
-  DWORD FEffect = DROPEFFECT_NONE;
-};
-
 // The hidden window that holds the capture while a drag runs, so that the
 // source window's own mouse handling stays out of it.
 HWND CreateTracker() {
@@ -170,6 +76,89 @@ HWND CreateTracker() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The drop tracker
+
+TDropTracker::TDropTracker(IDataObject* data) : FData(data) {}
+
+TDropTracker::~TDropTracker() {
+  // Ending on a raise still tells the target the drag has left it.
+  try {
+    Leave();
+  } catch (...) {
+  }
+}
+
+DWORD TDropTracker::Over(POINT pt, DWORD keys, DWORD ok) {
+  HWND under = WindowFromPoint(pt);
+  HWND window = nullptr;
+  Ref<IDropTarget> target;
+  for (HWND h = under; h && !target; h = GetParent(h))
+    if ((target = GetRegisteredDropTarget(h))) window = h;
+  POINTL at{pt.x, pt.y};
+  if (window != FWindow || target != FTarget) {
+    Leave();
+    FWindow = window;
+    FEffect = ok;
+    if (target) {
+      FTarget = target;
+      if (Failed(FTarget->DragEnter(FData, keys, at, &FEffect))) FEffect = DROPEFFECT_NONE;
+    }
+  } else if (FTarget) {
+    FEffect = ok;
+    if (Failed(FTarget->DragOver(keys, at, &FEffect))) FEffect = DROPEFFECT_NONE;
+  }
+  FFileWindow = FTarget ? nullptr : FileDropWindow(under);
+  if (!FTarget) FEffect = FFileWindow && OffersFiles(FData) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  FEffect &= ok | DROPEFFECT_SCROLL;
+  return FEffect;
+}
+
+DWORD TDropTracker::Drop(POINT pt, DWORD keys, DWORD ok) {
+  FWindow = nullptr;
+  if (FTarget) {
+    Ref<IDropTarget> t = std::move(FTarget);
+    if ((FEffect & ~DROPEFFECT_SCROLL) == DROPEFFECT_NONE) {
+      t->DragLeave();
+      return DROPEFFECT_NONE;
+    }
+    DWORD effect = ok;
+    POINTL at{pt.x, pt.y};
+    if (Failed(t->Drop(FData, keys, at, &effect))) return DROPEFFECT_NONE;
+    return effect & ok;
+  }
+  HWND files = std::exchange(FFileWindow, nullptr);
+  if (files && FEffect == DROPEFFECT_COPY && PostFileDrop(files, pt)) return DROPEFFECT_COPY;
+  return DROPEFFECT_NONE;
+}
+
+void TDropTracker::Leave() {
+  FWindow = nullptr;
+  FFileWindow = nullptr;
+  if (FTarget) {
+    Ref<IDropTarget> t = std::move(FTarget);
+    t->DragLeave();
+  }
+}
+
+// A window that takes files gets them as WM_DROPFILES, with the point in
+// its client coordinates; the names are checked on the way.
+bool TDropTracker::PostFileDrop(HWND window, POINT pt) {
+  TBytes bytes;
+  if (!RenderDataObjectFormat(FData, CF_HDROP, bytes)) return false;
+  std::vector<String> names = ReadDropFiles(bytes.data(), bytes.size());
+  if (names.empty()) return false;
+  POINT client = pt;
+  ScreenToClient(window, &client);
+  HDROP drop = CreateDropFiles(names, client);
+  if (!drop) return false;
+  if (!PostMessage(window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
+    DragFinish(drop);
+    return false;
+  }
+  return true;
+}
 
 HRESULT RegisterDragDrop(HWND hwnd, IDropTarget* target) {
   if (!OleIsInitialized()) return E_OUTOFMEMORY;
@@ -217,13 +206,33 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD ok, DWORD* effe
     DestroyWindow(tracker);
   });
 
-  TDragLoop loop(data, source, ok);
+  // Past the process's windows the display offers the drag to other
+  // programs; inside them the tracker follows our own targets.
+  TDisplay* display = CurrentDisplay();
+  if (display) display->DragBegun(data, ok);
+  TScopeExit endDrag([&] {
+    if (display) display->DragEnded();
+  });
+  TDropTracker loop(data);
+  bool outside = false;
+  auto over = [&](POINT at, DWORD k) {
+    DWORD e = DROPEFFECT_NONE;
+    outside = display && display->DragOutside(at, k, &e);
+    if (outside) {
+      loop.Leave();
+      e &= ok;
+    } else {
+      e = loop.Over(at, k, ok);
+    }
+    if (source->GiveFeedback(e) == DRAGDROP_S_USEDEFAULTCURSORS) SetCursor(DefaultDragCursor(e));
+  };
+  auto drop = [&](POINT at, DWORD k) { return outside ? display->DropOutside(at, k) & ok : loop.Drop(at, k, ok); };
   // The drag starts where the message that began it happened; the cursor
   // may have gone on since.
   DWORD pos = GetMessagePos();
   POINT pt{static_cast<SHORT>(LOWORD(pos)), static_cast<SHORT>(HIWORD(pos))};
   DWORD keys = KeyState();
-  loop.Over(pt, keys);
+  over(pt, keys);
   for (;;) {
     MSG m;
     if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -235,15 +244,15 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD ok, DWORD* effe
         continue;
       }
       if (hr == DRAGDROP_S_DROP) {
-        *effect = loop.Drop(pt, KeyState());
+        *effect = drop(pt, KeyState());
         return DRAGDROP_S_DROP;
       }
-      loop.Cancel();
+      loop.Leave();
       return hr == DRAGDROP_S_CANCEL ? DRAGDROP_S_CANCEL : hr;
     }
     if (m.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(m.wParam));
-      loop.Cancel();
+      loop.Leave();
       return DRAGDROP_S_CANCEL;
     }
     bool mouse = IsMouseMessage(m.message), key = IsKeyMessage(m.message);
@@ -257,12 +266,12 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD ok, DWORD* effe
     keys = KeyState();
     HRESULT hr = source->QueryContinueDrag(escape ? TRUE : FALSE, keys);
     if (hr == S_OK) {
-      loop.Over(pt, keys);
+      over(pt, keys);
     } else if (hr == DRAGDROP_S_DROP) {
-      *effect = loop.Drop(pt, keys);
+      *effect = drop(pt, keys);
       return DRAGDROP_S_DROP;
     } else {
-      loop.Cancel();
+      loop.Leave();
       return hr == DRAGDROP_S_CANCEL ? DRAGDROP_S_CANCEL : hr;
     }
   }

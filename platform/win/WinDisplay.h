@@ -12,6 +12,8 @@
 
 #include "platform/win/WinTypes.h"
 
+struct IDataObject;
+
 class TDisplay {
  public:
   virtual ~TDisplay() = default;
@@ -42,6 +44,19 @@ class TDisplay {
   virtual bool FrameExtents(HWND, RECT&) { return false; }
   // Offers and takes clipboard text where the desktop has a clipboard.
   virtual void ClipboardChanged() {}
+  // DoDragDrop runs with this data, its source allowing the effects `ok`:
+  // the display keeps the pointer's events coming wherever the pointer
+  // goes, and may offer the drag to other programs' windows.
+  virtual void DragBegun(IDataObject*, DWORD /*ok*/) {}
+  // The drag is at pt. True when the point is over another program's
+  // window, *effect then what that program takes as far as it has
+  // answered; false leaves the point to the process's own windows.
+  virtual bool DragOutside(POINT, DWORD /*keys*/, DWORD* /*effect*/) { return false; }
+  // The source dropped where DragOutside last answered true: the effect
+  // the other program took (0, none, when it refused or did not answer).
+  virtual DWORD DropOutside(POINT, DWORD /*keys*/) { return 0; }
+  // The drag is over, dropped or cancelled.
+  virtual void DragEnded() {}
 };
 
 // Installs the display (nil: none, the headless case) and answers the one it

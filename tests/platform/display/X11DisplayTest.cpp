@@ -24,59 +24,10 @@
 #include "platform/win/Ole.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/WinUser.h"
+#include "tests/platform/display/X11TestSupport.h"
 #include "tests/platform/win/OleDataTest.h"
 
-extern char** environ;
-
 namespace {
-
-// An Xvfb on the first free display number, ended with the test.
-class TXvfb {
- public:
-  ~TXvfb() { Stop(); }
-  bool Start() {
-    for (int n = 91; n < 160; ++n) {
-      struct stat st;
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (::stat(lock.c_str(), &st) == 0 || ::stat(sock.c_str(), &st) == 0) continue;
-      FName = ":" + std::to_string(n);
-      std::string name = FName;
-      const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset", nullptr};
-      posix_spawn_file_actions_t fa;
-      posix_spawn_file_actions_init(&fa);
-      posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-      int rc = posix_spawnp(&FPid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
-      posix_spawn_file_actions_destroy(&fa);
-      if (rc != 0) return false;
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (std::chrono::steady_clock::now() < deadline) {
-        int status;
-        if (::waitpid(FPid, &status, WNOHANG) == FPid) {  // lost a race for the number
-          FPid = 0;
-          break;
-        }
-        if (auto probe = TX11Display::Open(FName.c_str())) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      Stop();
-    }
-    return false;
-  }
-  void Stop() {
-    if (FPid > 0) {
-      ::kill(FPid, SIGTERM);
-      ::waitpid(FPid, nullptr, 0);
-      FPid = 0;
-    }
-  }
-  const char* Name() const { return FName.c_str(); }
-
- private:
-  pid_t FPid = 0;
-  std::string FName;
-};
 
 struct TSeen {
   HWND hwnd = nullptr;
@@ -126,20 +77,6 @@ void SetClipboardText(const String& text) {
   GlobalUnlock(mem);
   SetClipboardData(CF_UNICODETEXT, mem);
   CloseClipboard();
-}
-
-// Pumps the window layer and the server's events until `done` or 5 s.
-bool PumpUntil(TX11Display& d, const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    TestPumpUntilIdle();
-    d.Flush();
-    d.Sync();
-    TestPumpUntilIdle();
-    if (done()) return true;
-    d.WaitEvents(20);
-  }
-  return done();
 }
 
 TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {

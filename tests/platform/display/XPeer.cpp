@@ -1,0 +1,387 @@
+#include "tests/platform/display/XPeer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+
+namespace {
+using TClock = std::chrono::steady_clock;
+}
+
+struct TXPeer::TImpl {
+  Display* dpy = nullptr;
+  ::Window root = 0;
+  ::Window source = 0;  // unmapped: owns selections, sends XDND messages
+  ::Window drop = 0;    // the mapped XdndAware window, when made
+  std::vector<TOffer> offers;
+  size_t piece = 0;
+  struct TIncr {
+    ::Window requestor;
+    Atom property, type;
+    std::string bytes;
+    size_t sent;
+  };
+  std::vector<TIncr> incr;
+
+  Atom A(const std::string& name) { return XInternAtom(dpy, name.c_str(), False); }
+  std::string Name(Atom a) {
+    if (!a) return "";
+    char* n = XGetAtomName(dpy, a);
+    std::string s = n ? n : "";
+    if (n) XFree(n);
+    return s;
+  }
+
+  void Send(::Window to, Atom type, const long (&l)[5]) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = to;
+    ev.xclient.message_type = type;
+    ev.xclient.format = 32;
+    for (int i = 0; i < 5; ++i) ev.xclient.data.l[i] = l[i];
+    XSendEvent(dpy, to, False, NoEventMask, &ev);
+    XFlush(dpy);
+  }
+
+  void Serve(const XSelectionRequestEvent& r) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.time = r.time;
+    Atom targetsAtom = A("TARGETS");
+    if (r.target == targetsAtom) {
+      std::vector<long> list{static_cast<long>(targetsAtom)};
+      for (const TOffer& o : offers) list.push_back(static_cast<long>(A(o.target)));
+      XChangeProperty(dpy, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+      reply.property = r.property;
+    } else {
+      for (const TOffer& o : offers) {
+        if (A(o.target) != r.target) continue;
+        if (o.format == 32) {
+          std::vector<long> units(o.bytes.begin(), o.bytes.end());
+          XChangeProperty(dpy, r.requestor, r.property, r.target, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(units.data()), static_cast<int>(units.size()));
+        } else if (piece && o.bytes.size() > piece) {
+          XSelectInput(dpy, r.requestor, PropertyChangeMask);
+          long size = static_cast<long>(o.bytes.size());
+          XChangeProperty(dpy, r.requestor, r.property, A("INCR"), 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&size), 1);
+          incr.push_back(TIncr{r.requestor, r.property, r.target, o.bytes, 0});
+        } else {
+          XChangeProperty(dpy, r.requestor, r.property, r.target, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(o.bytes.data()), static_cast<int>(o.bytes.size()));
+        }
+        reply.property = r.property;
+        break;
+      }
+    }
+    XSendEvent(dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(dpy);
+  }
+
+  void ContinueIncr(const XPropertyEvent& p) {
+    for (auto it = incr.begin(); it != incr.end(); ++it) {
+      if (it->requestor != p.window || it->property != p.atom) continue;
+      size_t n = std::min(piece, it->bytes.size() - it->sent);
+      XChangeProperty(dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(it->bytes.data() + it->sent), static_cast<int>(n));
+      it->sent += n;
+      if (n == 0) incr.erase(it);
+      XFlush(dpy);
+      return;
+    }
+  }
+
+  // The next event (requests served on the way) until `deadline`; false
+  // when none came.
+  bool Next(XEvent& e, TClock::time_point deadline) {
+    for (;;) {
+      while (XPending(dpy)) {
+        XNextEvent(dpy, &e);
+        if (e.type == SelectionRequest) {
+          Serve(e.xselectionrequest);
+          continue;
+        }
+        if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete && e.xproperty.window != source &&
+            e.xproperty.window != drop) {
+          ContinueIncr(e.xproperty);
+          continue;
+        }
+        return true;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+      if (left <= 0) return false;
+      pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+      ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 20)));
+    }
+  }
+
+  ::Window AwareAt(int x, int y) {
+    ::Window w = root;
+    Atom aware = A("XdndAware");
+    for (int depth = 0; depth < 64; ++depth) {
+      ::Window child = 0;
+      int cx, cy;
+      if (!XTranslateCoordinates(dpy, root, w, x, y, &cx, &cy, &child) || !child) return 0;
+      w = child;
+      Atom type;
+      int format;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy, w, aware, 0, 1, False, XA_ATOM, &type, &format, &n, &after, &data) == Success &&
+          data && n == 1) {
+        XFree(data);
+        return w;
+      }
+      if (data) XFree(data);
+    }
+    return 0;
+  }
+
+  // Reads a converted selection into `out`, following INCR.
+  bool Convert(Atom selection, Atom target, ::Window into, std::string& out, std::string& typeName, unsigned ms) {
+    Atom prop = A("PEER_SELECTION");
+    XConvertSelection(dpy, selection, target, prop, into, CurrentTime);
+    XFlush(dpy);
+    auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+    XEvent e;
+    auto read = [&](bool& incrType, bool& empty) {
+      Atom type;
+      int format;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy, into, prop, 0, 1 << 24, True, AnyPropertyType, &type, &format, &n, &after, &data) !=
+          Success)
+        return false;
+      incrType = type == A("INCR");
+      empty = n == 0;
+      typeName = Name(type);
+      if (!incrType && data) {
+        if (format == 8)
+          out.append(reinterpret_cast<const char*>(data), n);
+        else if (format == 32)
+          for (unsigned long i = 0; i < n; ++i) {
+            long v = reinterpret_cast<const long*>(data)[i];
+            out.append(reinterpret_cast<const char*>(&v), sizeof v);
+          }
+      }
+      if (data) XFree(data);
+      return true;
+    };
+    while (Next(e, deadline)) {
+      if (e.type != SelectionNotify || e.xselection.requestor != into) continue;
+      if (e.xselection.property != prop) return false;
+      bool isIncr = false, empty = false;
+      if (!read(isIncr, empty)) return false;
+      if (!isIncr) return true;
+      while (Next(e, deadline)) {
+        if (e.type != PropertyNotify || e.xproperty.window != into || e.xproperty.atom != prop ||
+            e.xproperty.state != PropertyNewValue)
+          continue;
+        bool again = false;
+        if (!read(again, empty)) continue;
+        if (empty && !again) return true;
+      }
+      return false;
+    }
+    return false;
+  }
+};
+
+std::unique_ptr<TXPeer> TXPeer::Open(const char* display) {
+  Display* dpy = XOpenDisplay(display);
+  if (!dpy) return nullptr;
+  auto impl = std::make_unique<TImpl>();
+  impl->dpy = dpy;
+  impl->root = DefaultRootWindow(dpy);
+  XSetWindowAttributes a{};
+  a.event_mask = PropertyChangeMask;
+  impl->source = XCreateWindow(dpy, impl->root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &a);
+  XSync(dpy, False);
+  return std::unique_ptr<TXPeer>(new TXPeer(std::move(impl)));
+}
+
+TXPeer::TXPeer(std::unique_ptr<TImpl> impl) : F(std::move(impl)) {}
+
+TXPeer::~TXPeer() {
+  if (F->drop) XDestroyWindow(F->dpy, F->drop);
+  XDestroyWindow(F->dpy, F->source);
+  XCloseDisplay(F->dpy);
+}
+
+long TXPeer::AtomOf(const std::string& name) { return static_cast<long>(F->A(name)); }
+
+unsigned long TXPeer::SourceWindow() const { return F->source; }
+
+void TXPeer::OwnDragSelection() {
+  XSetSelectionOwner(F->dpy, F->A("XdndSelection"), F->source, CurrentTime);
+  XSync(F->dpy, False);
+}
+
+TXPeer::TDragResult TXPeer::DragTo(int x, int y, const std::vector<TOffer>& offers, const std::string& action,
+                                   int version, unsigned ms) {
+  TDragResult r;
+  F->offers = offers;
+  ::Window target = F->AwareAt(x, y);
+  r.found = target != 0;
+  if (!target) return r;
+  OwnDragSelection();
+  std::vector<long> types;
+  for (const TOffer& o : offers) types.push_back(static_cast<long>(F->A(o.target)));
+  if (types.size() > 3)
+    XChangeProperty(F->dpy, F->source, F->A("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(types.data()), static_cast<int>(types.size()));
+  long src = static_cast<long>(F->source);
+  long enter[5] = {src, (static_cast<long>(version) << 24) | (types.size() > 3 ? 1 : 0), 0, 0, 0};
+  for (size_t i = 0; i < 3 && i < types.size(); ++i) enter[2 + i] = types[i];
+  F->Send(target, F->A("XdndEnter"), enter);
+  long position[5] = {src, 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(F->A(action))};
+  F->Send(target, F->A("XdndPosition"), position);
+  auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+  XEvent e;
+  while (!r.status && F->Next(e, deadline))
+    if (e.type == ClientMessage && e.xclient.message_type == F->A("XdndStatus")) {
+      r.status = true;
+      r.accepted = (e.xclient.data.l[1] & 1) != 0;
+      r.statusAction = F->Name(static_cast<Atom>(e.xclient.data.l[4]));
+    }
+  long plain[5] = {src, 0, CurrentTime, 0, 0};
+  if (!r.accepted) {
+    F->Send(target, F->A("XdndLeave"), plain);
+    return r;
+  }
+  F->Send(target, F->A("XdndDrop"), plain);
+  while (!r.finished && F->Next(e, deadline))
+    if (e.type == ClientMessage && e.xclient.message_type == F->A("XdndFinished")) {
+      r.finished = true;
+      r.finishedAccepted = (e.xclient.data.l[1] & 1) != 0;
+      r.finishedAction = F->Name(static_cast<Atom>(e.xclient.data.l[2]));
+    }
+  return r;
+}
+
+bool TXPeer::SendToAwareAt(int x, int y, const std::string& type, const long (&data)[5]) {
+  ::Window target = F->AwareAt(x, y);
+  if (!target) return false;
+  F->Send(target, F->A(type), data);
+  return true;
+}
+
+void TXPeer::ServeFor(const std::vector<TOffer>& offers, unsigned ms) {
+  F->offers = offers;
+  auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+  XEvent e;
+  while (F->Next(e, deadline)) {
+  }
+}
+
+void TXPeer::SetSourceProperty(const std::string& name, const std::string& type, int format,
+                               const std::vector<long>& units) {
+  if (format == 8) {
+    std::string bytes(units.begin(), units.end());
+    XChangeProperty(F->dpy, F->source, F->A(name), F->A(type), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  } else {
+    XChangeProperty(F->dpy, F->source, F->A(name), F->A(type), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(units.data()), static_cast<int>(units.size()));
+  }
+  XSync(F->dpy, False);
+}
+
+bool TXPeer::CreateDropWindow(int x, int y, int width, int height) {
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.event_mask = StructureNotifyMask | PropertyChangeMask;
+  F->drop = XCreateWindow(F->dpy, F->root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &a);
+  long version = 5;
+  XChangeProperty(F->dpy, F->drop, F->A("XdndAware"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&version), 1);
+  XMapRaised(F->dpy, F->drop);
+  XSync(F->dpy, False);
+  XEvent e;
+  auto deadline = TClock::now() + std::chrono::seconds(4);
+  while (F->Next(e, deadline))
+    if (e.type == MapNotify && e.xmap.window == F->drop) return true;
+  return false;
+}
+
+TXPeer::TDropResult TXPeer::WaitForDrop(const std::string& wanted, const std::string& action, unsigned ms) {
+  TDropResult r;
+  auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+  XEvent e;
+  ::Window source = 0;
+  while (F->Next(e, deadline)) {
+    if (e.type != ClientMessage || e.xclient.window != F->drop) continue;
+    std::string type = F->Name(e.xclient.message_type);
+    long self = static_cast<long>(F->drop);
+    if (type == "XdndEnter") {
+      r.entered = true;
+      source = static_cast<::Window>(e.xclient.data.l[0]);
+      r.types.clear();
+      if (e.xclient.data.l[1] & 1) {
+        Atom t;
+        int format;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(F->dpy, source, F->A("XdndTypeList"), 0, 64, False, XA_ATOM, &t, &format, &n, &after,
+                               &data) == Success &&
+            data)
+          for (unsigned long i = 0; i < n; ++i) r.types.push_back(F->Name(reinterpret_cast<const long*>(data)[i]));
+        if (data) XFree(data);
+      } else {
+        for (int i = 2; i < 5; ++i)
+          if (e.xclient.data.l[i]) r.types.push_back(F->Name(static_cast<Atom>(e.xclient.data.l[i])));
+      }
+    } else if (type == "XdndPosition") {
+      long status[5] = {self, 1, 0, 0, static_cast<long>(F->A(action))};
+      F->Send(source, F->A("XdndStatus"), status);
+    } else if (type == "XdndLeave") {
+      r.entered = false;
+    } else if (type == "XdndDrop") {
+      std::string typeName;
+      r.dropped = F->Convert(F->A("XdndSelection"), F->A(wanted), F->drop, r.data, typeName, 3000);
+      long finished[5] = {self, r.dropped ? 1 : 0, r.dropped ? static_cast<long>(F->A(action)) : 0, 0, 0};
+      F->Send(source, F->A("XdndFinished"), finished);
+      return r;
+    }
+  }
+  return r;
+}
+
+void TXPeer::OfferClipboard(const std::vector<TOffer>& offers, unsigned ms, const std::atomic<bool>* stop,
+                            size_t piece) {
+  F->offers = offers;
+  F->piece = piece;
+  XSetSelectionOwner(F->dpy, F->A("CLIPBOARD"), F->source, CurrentTime);
+  XFlush(F->dpy);
+  auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+  while (TClock::now() < deadline && !(stop && *stop)) {
+    XEvent e;
+    F->Next(e, std::min(deadline, TClock::now() + std::chrono::milliseconds(20)));
+  }
+}
+
+bool TXPeer::ReadClipboard(const std::string& target, std::string& out, std::string& type, unsigned ms) {
+  out.clear();
+  return F->Convert(F->A("CLIPBOARD"), F->A(target), F->source, out, type, ms);
+}
+
+bool TXPeer::ClipboardTargets(std::vector<std::string>& out, unsigned ms) {
+  std::string bytes, type;
+  if (!F->Convert(F->A("CLIPBOARD"), F->A("TARGETS"), F->source, bytes, type, ms) || type != "ATOM") return false;
+  for (size_t i = 0; i + sizeof(long) <= bytes.size(); i += sizeof(long)) {
+    long v;
+    std::memcpy(&v, bytes.data() + i, sizeof v);
+    out.push_back(F->Name(static_cast<Atom>(v)));
+  }
+  return true;
+}

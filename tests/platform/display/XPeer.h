@@ -1,0 +1,74 @@
+#pragma once
+// Another X program, for the tests: an Xlib client of its own that drags to
+// and takes drops from our windows and owns or reads CLIPBOARD, each written
+// from the protocol's description without any of the display's code. Its
+// calls block (up to their time limit), so a test runs them on a thread of
+// their own while the test's thread pumps the display.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TXPeer {
+ public:
+  // What the peer offers under one target; `format` 32 makes a property
+  // of the wrong unit for text.
+  struct TOffer {
+    std::string target;
+    std::string bytes;
+    int format = 8;
+  };
+  struct TDragResult {
+    bool found = false;     // an XdndAware window under the point
+    bool status = false;    // an XdndStatus came back
+    bool accepted = false;  // ... accepting the drop
+    std::string statusAction;
+    bool finished = false;  // XdndFinished came back
+    bool finishedAccepted = false;
+    std::string finishedAction;
+  };
+  struct TDropResult {
+    bool entered = false;
+    std::vector<std::string> types;
+    bool dropped = false;
+    std::string data;  // of the target asked for
+  };
+
+  // Nil when the server cannot be reached.
+  static std::unique_ptr<TXPeer> Open(const char* display);
+  ~TXPeer();
+
+  // Drags the offers over the XdndAware window at (x, y), root coordinates,
+  // asking for `action` ("XdndActionCopy", ...) in XDND `version`, and
+  // drops when the target accepts.
+  TDragResult DragTo(int x, int y, const std::vector<TOffer>& offers, const std::string& action, int version = 5,
+                     unsigned ms = 4000);
+  // The peer's source window, and a client message of any content sent to
+  // the XdndAware window at (x, y) from it (offers served meanwhile for `ms`).
+  unsigned long SourceWindow() const;
+  bool SendToAwareAt(int x, int y, const std::string& type, const long (&data)[5]);
+  void ServeFor(const std::vector<TOffer>& offers, unsigned ms);
+  // Sets a property of the source window (format 8 or 32, as raw units).
+  void SetSourceProperty(const std::string& name, const std::string& type, int format, const std::vector<long>& units);
+  // Owns XdndSelection (for messages sent by hand), and an atom's number.
+  void OwnDragSelection();
+  long AtomOf(const std::string& name);
+
+  // An XdndAware window at the rectangle, mapped when this returns; then
+  // WaitForDrop answers positions accepting `action` and, on a drop, reads
+  // `wanted` from the source.
+  bool CreateDropWindow(int x, int y, int width, int height);
+  TDropResult WaitForDrop(const std::string& wanted, const std::string& action, unsigned ms = 5000);
+
+  // CLIPBOARD: owns it with the offers and serves them (INCR when larger
+  // than `piece`) until `ms` pass or `stop` is set; reads one target.
+  void OfferClipboard(const std::vector<TOffer>& offers, unsigned ms, const std::atomic<bool>* stop, size_t piece = 0);
+  bool ReadClipboard(const std::string& target, std::string& out, std::string& type, unsigned ms = 4000);
+  bool ClipboardTargets(std::vector<std::string>& out, unsigned ms = 4000);
+
+ private:
+  struct TImpl;
+  explicit TXPeer(std::unique_ptr<TImpl> impl);
+  std::unique_ptr<TImpl> F;
+};
