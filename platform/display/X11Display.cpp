@@ -11,6 +11,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/WinUser.h"
 
@@ -173,6 +174,7 @@ struct TX11Display::TImpl {
   std::map<HWND, TXWindow> wins;
   std::map<::Window, HWND> byX;
   std::map<unsigned, Cursor> cursors;
+  std::map<HCURSOR, Cursor> imageCursors;  // cursors of our own drawing
   Cursor blank = 0;
   Cursor current = 0;
 
@@ -182,6 +184,7 @@ struct TX11Display::TImpl {
       if (!dead) {
         for (auto& [h, w] : wins) Drop(w);
         for (auto& [shape, c] : cursors) XFreeCursor(dpy, c);
+        for (auto& [h, c] : imageCursors) XFreeCursor(dpy, c);
         if (blank) XFreeCursor(dpy, blank);
         if (im) XCloseIM(im);
         if (util) XDestroyWindow(dpy, util);
@@ -1146,6 +1149,65 @@ struct TX11Display::TImpl {
            (x.xclient.message_type == xdndStatus || x.xclient.message_type == xdndFinished);
   }
 
+  // A cursor of the layer's own drawing, made into an X cursor of two
+  // colours: its opaque pixels, dark ones black and light ones white.
+  Cursor ImageCursor(HCURSOR c) {
+    auto it = imageCursors.find(c);
+    if (it != imageCursors.end()) return it->second;
+    Cursor made = 0;
+    ICONINFO ii;
+    if (GetIconInfo(c, &ii)) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      auto read = [&](HBITMAP b, int& w, int& h, std::vector<uint32_t>& px) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        if (!b || !GetDIBits(dc, b, 0, 0, nullptr, &bi, DIB_RGB_COLORS)) return false;
+        w = bi.bmiHeader.biWidth;
+        h = std::abs(bi.bmiHeader.biHeight);
+        if (w <= 0 || h <= 0 || w > 256 || h > 512) return false;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biCompression = BI_RGB;
+        px.assign(static_cast<size_t>(w) * h, 0);
+        return GetDIBits(dc, b, 0, static_cast<UINT>(h), px.data(), &bi, DIB_RGB_COLORS) == h;
+      };
+      int mw = 0, mh = 0, cw = 0, ch = 0;
+      std::vector<uint32_t> mask, color;
+      bool ok = read(ii.hbmMask, mw, mh, mask);
+      // A cursor without colours holds its XOR image below the mask.
+      if (ok && ii.hbmColor) ok = read(ii.hbmColor, cw, ch, color) && cw == mw && ch == mh;
+      else if (ok) ok = (mh % 2) == 0 && (mh /= 2) > 0;
+      if (ok) {
+        int stride = (mw + 7) / 8;
+        std::vector<char> src(static_cast<size_t>(stride) * mh, 0), opaque(src.size(), 0);
+        for (int y = 0; y < mh; ++y)
+          for (int x = 0; x < mw; ++x) {
+            size_t i = static_cast<size_t>(y) * mw + x;
+            uint32_t v = ii.hbmColor ? color[i] : mask[i + static_cast<size_t>(mw) * mh];
+            bool shown = (mask[i] & 0xFFFFFF) == 0;
+            int luma = ((v >> 16) & 0xFF) * 3 + ((v >> 8) & 0xFF) * 6 + (v & 0xFF);
+            size_t bit = static_cast<size_t>(y) * stride + x / 8;
+            if (shown) opaque[bit] |= static_cast<char>(1 << (x % 8));
+            if (shown && luma < 128 * 10) src[bit] |= static_cast<char>(1 << (x % 8));
+          }
+        Pixmap s = XCreateBitmapFromData(dpy, root, src.data(), static_cast<unsigned>(mw), static_cast<unsigned>(mh));
+        Pixmap m = XCreateBitmapFromData(dpy, root, opaque.data(), static_cast<unsigned>(mw), static_cast<unsigned>(mh));
+        XColor black{}, white{};
+        white.red = white.green = white.blue = 0xFFFF;
+        made = XCreatePixmapCursor(dpy, s, m, &black, &white, std::min<unsigned>(ii.xHotspot, mw - 1),
+                                   std::min<unsigned>(ii.yHotspot, mh - 1));
+        XFreePixmap(dpy, s);
+        XFreePixmap(dpy, m);
+      }
+      DeleteDC(dc);
+      if (ii.hbmMask) DeleteObject(ii.hbmMask);
+      if (ii.hbmColor) DeleteObject(ii.hbmColor);
+    }
+    if (!made) made = XCreateFontCursor(dpy, XC_left_ptr);
+    imageCursors.emplace(c, made);
+    return made;
+  }
+
   bool ReadFrameExtents(::Window xwin, RECT& out) {
     Atom type;
     int format;
@@ -1338,10 +1400,14 @@ void TX11Display::CursorChanged(HCURSOR c) {
     }
     xc = F->blank;
   } else {
-    unsigned shape = FontCursorFor(StockCursorId(c));
-    auto it = F->cursors.find(shape);
-    if (it == F->cursors.end()) it = F->cursors.emplace(shape, XCreateFontCursor(F->dpy, shape)).first;
-    xc = it->second;
+    if (uintptr_t id = StockCursorId(c)) {
+      unsigned shape = FontCursorFor(id);
+      auto it = F->cursors.find(shape);
+      if (it == F->cursors.end()) it = F->cursors.emplace(shape, XCreateFontCursor(F->dpy, shape)).first;
+      xc = it->second;
+    } else {
+      xc = F->ImageCursor(c);
+    }
   }
   if (xc == F->current) return;
   F->current = xc;

@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/Modules.h"
+#include "platform/win/Ole.h"
 
 using namespace vcl_detail;
 
@@ -488,7 +489,14 @@ TScreen::TScreen(TComponent* owner) : TComponent(owner) {
       {crNo, IDC_NO},             {crAppStart, IDC_APPSTARTING}, {crHelp, IDC_HELP},
       {crHandPoint, IDC_HAND},    {crSizeAll, IDC_SIZEALL},
   };
-  for (const auto& [id, res] : kStandard) FCursorList.emplace_back(id, LoadCursor(nullptr, MAKEINTRESOURCE(res)));
+  for (const auto& [id, res] : kStandard) {
+    // The drag cursors are the window layer's own drawings, not system ones.
+    HCURSOR c = id == crDrag       ? StandardDragCursor(TDragCursorKind::Move)
+                : id == crNoDrop    ? StandardDragCursor(TDragCursorKind::NoDrop)
+                : id == crMultiDrag ? StandardDragCursor(TDragCursorKind::MultiDrag)
+                                    : LoadCursor(nullptr, MAKEINTRESOURCE(res));
+    FCursorList.emplace_back(id, c);
+  }
   FCursorList.emplace_back(crDefault, LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW)));
 }
 

@@ -120,7 +120,13 @@ class TDropTracker {
   DWORD FEffect = DROPEFFECT_NONE;
 };
 
-// The cursors the loop shows for DRAGDROP_S_USEDEFAULTCURSORS.
+// The standard drag cursors, Quillmap's own drawing: no drop, a page moved,
+// copied or linked, and several items dragged (the class library's
+// crNoDrop, crDrag and crMultiDrag). Made once, never destroyed.
+enum class TDragCursorKind { NoDrop, Move, Copy, Link, MultiDrag };
+HCURSOR StandardDragCursor(TDragCursorKind kind);
+// The cursors the loop shows for DRAGDROP_S_USEDEFAULTCURSORS: no drop for
+// DROPEFFECT_NONE, else the move, copy or link cursor.
 HCURSOR DefaultDragCursor(DWORD effect);
 
 // The shell's drag-image helpers: declared, but no class is registered

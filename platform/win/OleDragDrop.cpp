@@ -191,9 +191,6 @@ Ref<IDropTarget> GetRegisteredDropTarget(HWND hwnd) {
   return it == t.ByWindow.end() ? nullptr : it->second;
 }
 
-HCURSOR DefaultDragCursor(DWORD effect) {
-  return LoadCursor(nullptr, MAKEINTRESOURCE((effect & ~DROPEFFECT_SCROLL) == DROPEFFECT_NONE ? IDC_NO : IDC_ARROW));
-}
 
 HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD ok, DWORD* effect) {
   if (!data || !source || !effect) return E_INVALIDARG;

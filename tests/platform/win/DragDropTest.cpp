@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "platform/win/Clipboard.h"
 #include "platform/win/DropFiles.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/Ole.h"
 #include "tests/platform/win/OleDataTest.h"
@@ -23,7 +27,18 @@ class TStandardSource : public TInterfacedObject, public virtual IDropSource {
   QM_INTERFACES(IDropSource)
  public:
   std::vector<DWORD> Feedback;
+  // The cursor showing after each feedback, as the next question finds it.
+  std::vector<std::pair<DWORD, HCURSOR>> Shown;
+  // Input given one piece a question while the drag runs, so that each
+  // arrives under the drag's capture and none is merged with the next.
+  std::vector<std::function<void()>> Steps;
   HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+    if (!Feedback.empty()) Shown.emplace_back(Feedback.back(), GetCursor());
+    if (!Steps.empty()) {
+      std::function<void()> step = std::move(Steps.front());
+      Steps.erase(Steps.begin());
+      step();
+    }
     if (escape) return DRAGDROP_S_CANCEL;
     if (!(keys & (MK_LBUTTON | MK_RBUTTON))) return DRAGDROP_S_DROP;
     return S_OK;
@@ -75,6 +90,25 @@ class TRecordingTarget : public TInterfacedObject, public virtual IDropTarget {
   static void Choose(DWORD keys, DWORD* effect) {
     DWORD want = (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
     *effect = (*effect & want) ? want : DROPEFFECT_NONE;
+  }
+};
+
+// Answers by where in its window the cursor is: move, copy, then link.
+class TZonedTarget : public TInterfacedObject, public virtual IDropTarget {
+  QM_CLASS(TZonedTarget, TInterfacedObject)
+  QM_INTERFACES(IDropTarget)
+ public:
+  POINT Origin{};
+  HRESULT DragEnter(IDataObject*, DWORD, POINTL pt, DWORD* effect) override { return Choose(pt, effect); }
+  HRESULT DragOver(DWORD, POINTL pt, DWORD* effect) override { return Choose(pt, effect); }
+  HRESULT DragLeave() override { return S_OK; }
+  HRESULT Drop(IDataObject*, DWORD, POINTL pt, DWORD* effect) override { return Choose(pt, effect); }
+
+ private:
+  HRESULT Choose(POINTL pt, DWORD* effect) {
+    LONG x = pt.x - Origin.x;
+    *effect &= x < 50 ? DROPEFFECT_MOVE : x < 100 ? DROPEFFECT_COPY : DROPEFFECT_LINK;
+    return S_OK;
   }
 };
 
@@ -312,4 +346,87 @@ TEST(DropFiles, AnsiNamesAreRead) {
   std::memcpy(block.data(), &df, sizeof df);
   std::memcpy(block.data() + sizeof df, list, sizeof list);
   EXPECT_EQ(ReadDropFiles(block.data(), block.size()), (std::vector<String>{u"caf\u00e9.pas", u"x"}));
+}
+
+TEST_F(DragDrop, TheDefaultCursorFollowsTheEffect) {
+  TZonedTarget* zoned = NewObject<TZonedTarget>();
+  Ref<IDropTarget> target(zoned);
+  ClientToScreen(B, &zoned->Origin);
+  ASSERT_EQ(RegisterDragDrop(B, target.Get()), S_OK);
+  DragFromAOnPump(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+  FSource->Steps = {
+      [this] { TestMouseMove(A, 60, 20); },   // no target: none
+      [this] { TestMouseMove(B, 20, 30); },   // move
+      [this] { TestMouseMove(B, 80, 30); },   // copy
+      [this] { TestMouseMove(B, 140, 30); },  // link
+      [this] { TestMouseMove(B, 20, 40); },   // move again
+      [this] { TestMouseUp(B, 20, 40); },
+  };
+  TestMouseMove(A, 20, 20);
+  TestMouseDown(A, 20, 20);
+  TestPumpUntilIdle();
+  ASSERT_EQ(Result, DRAGDROP_S_DROP);
+  EXPECT_EQ(Effect, DROPEFFECT_MOVE);
+
+  std::map<DWORD, HCURSOR> shown;
+  for (const auto& [effect, cursor] : FSource->Shown) {
+    auto [it, fresh] = shown.emplace(effect, cursor);
+    EXPECT_EQ(it->second, cursor) << "one cursor per effect";
+  }
+  const DWORD effects[] = {DROPEFFECT_NONE, DROPEFFECT_MOVE, DROPEFFECT_COPY, DROPEFFECT_LINK};
+  std::set<HCURSOR> distinct;
+  HCURSOR arrow = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW));
+  for (DWORD e : effects) {
+    SCOPED_TRACE(e);
+    ASSERT_TRUE(shown.count(e));
+    EXPECT_EQ(shown[e], DefaultDragCursor(e));
+    EXPECT_NE(shown[e], arrow);
+    distinct.insert(shown[e]);
+  }
+  EXPECT_EQ(distinct.size(), 4u);
+}
+
+// The drag cursors are drawn: each shows a shape of its own, opaque where
+// drawn and clear around it, with the hot spot where it points.
+TEST(DragCursors, EachKindHasItsOwnDrawing) {
+  const TDragCursorKind kinds[] = {TDragCursorKind::NoDrop, TDragCursorKind::Move, TDragCursorKind::Copy,
+                                   TDragCursorKind::Link, TDragCursorKind::MultiDrag};
+  std::set<std::vector<uint32_t>> images;
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (TDragCursorKind k : kinds) {
+    SCOPED_TRACE(static_cast<int>(k));
+    HCURSOR c = StandardDragCursor(k);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(StandardDragCursor(k), c);
+    ICONINFO ii;
+    ASSERT_TRUE(GetIconInfo(c, &ii));
+    EXPECT_FALSE(ii.fIcon);
+    EXPECT_EQ(ii.xHotspot, k == TDragCursorKind::NoDrop ? 15u : 0u);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 32;
+    bi.bmiHeader.biHeight = -32;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> mask(32 * 32), color(32 * 32);
+    ASSERT_EQ(GetDIBits(dc, ii.hbmMask, 0, 32, mask.data(), &bi, DIB_RGB_COLORS), 32);
+    ASSERT_EQ(GetDIBits(dc, ii.hbmColor, 0, 32, color.data(), &bi, DIB_RGB_COLORS), 32);
+    int opaque = 0, black = 0, white = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+      if (mask[i] & 0xFFFFFF) continue;
+      ++opaque;
+      (color[i] & 0xFFFFFF) == 0 ? ++black : ++white;
+    }
+    EXPECT_GT(opaque, 80);
+    EXPECT_LT(opaque, 32 * 32 / 2);
+    EXPECT_GT(black, 20);  // a border ...
+    EXPECT_GT(white, 20);  // ... around a white inside
+    std::vector<uint32_t> image(color);
+    for (size_t i = 0; i < mask.size(); ++i) image[i] = (mask[i] & 0xFFFFFF) ? 0x1234567u : (color[i] & 0xFFFFFF);
+    images.insert(image);
+    DeleteObject(ii.hbmMask);
+    DeleteObject(ii.hbmColor);
+  }
+  DeleteDC(dc);
+  EXPECT_EQ(images.size(), std::size(kinds));
 }
