@@ -60,7 +60,7 @@ std::optional<long long> HeaderNumber(std::string_view header, std::string_view 
     ++i;
     ++digits;
   }
-  if (!digits) return std::nullopt;
+  if (!digits || (i < header.size() && header[i] >= '0' && header[i] <= '9')) return std::nullopt;  // none, or too long
   return negative ? -v : v;
 }
 

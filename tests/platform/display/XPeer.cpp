@@ -27,6 +27,7 @@ struct TXPeer::TImpl {
     size_t sent;
   };
   std::vector<TIncr> incr;
+  bool lastInPieces = false;
 
   Atom A(const std::string& name) { return XInternAtom(dpy, name.c_str(), False); }
   std::string Name(Atom a) {
@@ -149,6 +150,7 @@ struct TXPeer::TImpl {
   // Reads a converted selection into `out`, following INCR.
   bool Convert(Atom selection, Atom target, ::Window into, std::string& out, std::string& typeName, unsigned ms) {
     Atom prop = A("PEER_SELECTION");
+    lastInPieces = false;
     XConvertSelection(dpy, selection, target, prop, into, CurrentTime);
     XFlush(dpy);
     auto deadline = TClock::now() + std::chrono::milliseconds(ms);
@@ -182,6 +184,7 @@ struct TXPeer::TImpl {
       bool isIncr = false, empty = false;
       if (!read(isIncr, empty)) return false;
       if (!isIncr) return true;
+      lastInPieces = true;
       while (Next(e, deadline)) {
         if (e.type != PropertyNotify || e.xproperty.window != into || e.xproperty.atom != prop ||
             e.xproperty.state != PropertyNewValue)
@@ -374,6 +377,8 @@ bool TXPeer::ReadClipboard(const std::string& target, std::string& out, std::str
   out.clear();
   return F->Convert(F->A("CLIPBOARD"), F->A(target), F->source, out, type, ms);
 }
+
+bool TXPeer::LastReadInPieces() const { return F->lastInPieces; }
 
 bool TXPeer::ClipboardTargets(std::vector<std::string>& out, unsigned ms) {
   std::string bytes, type;

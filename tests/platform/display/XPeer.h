@@ -66,6 +66,8 @@ class TXPeer {
   void OfferClipboard(const std::vector<TOffer>& offers, unsigned ms, const std::atomic<bool>* stop, size_t piece = 0);
   bool ReadClipboard(const std::string& target, std::string& out, std::string& type, unsigned ms = 4000);
   bool ClipboardTargets(std::vector<std::string>& out, unsigned ms = 4000);
+  // Whether the last read came in INCR pieces.
+  bool LastReadInPieces() const;
 
  private:
   struct TImpl;

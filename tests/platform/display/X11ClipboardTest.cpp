@@ -1,0 +1,158 @@
+// HTML, RTF and CSV across the CLIPBOARD selection, both ways, with a peer
+// Xlib client: under their X targets, listed in TARGETS, and in INCR
+// pieces when larger than one request of the server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/SelectionFormats.h"
+#include "platform/display/X11Display.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/GlobalMemory.h"
+#include "platform/win/OleData.h"
+#include "platform/win/WinTestInput.h"
+#include "tests/platform/display/X11TestSupport.h"
+#include "tests/platform/display/XPeer.h"
+
+namespace {
+
+struct TBlock {
+  UINT format;
+  std::string bytes;  // with its terminator
+};
+
+void SetClipboard(const std::vector<TBlock>& blocks) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  for (const TBlock& b : blocks) SetClipboardData(b.format, GlobalBlockFrom(b.bytes.data(), b.bytes.size()));
+  CloseClipboard();
+}
+
+std::string ClipboardBytes(UINT format) {
+  std::string out;
+  if (!OpenClipboard(nullptr)) return out;
+  if (HANDLE h = GetClipboardData(format)) {
+    TBytes b = GlobalBlockBytes(static_cast<HGLOBAL>(h));
+    out.assign(b.begin(), b.end());
+  }
+  CloseClipboard();
+  return out;
+}
+
+class X11ClipboardFormats : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+    Display = TX11Display::Open(Server.Name());
+    Peer = TXPeer::Open(Server.Name());
+    ASSERT_TRUE(Display && Peer);
+    Before = SetDisplay(Display.get());
+    Html = RegisterClipboardFormat(u"HTML Format");
+    Rtf = RegisterClipboardFormat(u"Rich Text Format");
+    Csv = RegisterClipboardFormat(u"CSV");
+  }
+  void TearDown() override {
+    if (!Display) return;
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    SetDisplay(Before);
+  }
+  template <typename F>
+  void WithPeer(F peer) {
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+      peer();
+      done = true;
+    });
+    PumpUntil(*Display, [&] { return done.load(); });
+    t.join();
+  }
+
+  TXvfb Server;
+  std::unique_ptr<TX11Display> Display;
+  std::unique_ptr<TXPeer> Peer;
+  TDisplay* Before = nullptr;
+  UINT Html = 0, Rtf = 0, Csv = 0;
+};
+
+// A document larger than one request, so that it travels in pieces.
+std::string LargeHtml() {
+  std::string html = "<table>";
+  while (html.size() < 700 * 1024) html += "<tr><td>\xC3\xA4 row " + std::to_string(html.size()) + "</td></tr>";
+  return html + "</table>";
+}
+
+}  // namespace
+
+TEST_F(X11ClipboardFormats, WhatWeCopyIsOfferedUnderItsXTargets) {
+  const std::string html = LargeHtml();
+  const std::string rtf = "{\\rtf1\\ansi \\u228\\'3f}";
+  const std::string csvAnsi = "Name;Wert\r\n\xE4nderung;1\r\n";  // the ANSI code page: \xE4 is a-umlaut
+  std::string textBlock(reinterpret_cast<const char*>(u"plain too"), sizeof(u"plain too"));
+  SetClipboard({{Html, ClipboardHtmlFromHtml(html) + std::string(1, '\0')},
+                {Rtf, rtf + std::string(1, '\0')},
+                {Csv, csvAnsi + std::string(1, '\0')},
+                {CF_UNICODETEXT, textBlock}});
+  TestPumpUntilIdle();
+  Display->Flush();
+
+  std::vector<std::string> targets;
+  struct TRead {
+    const char* target;
+    std::string bytes, type;
+    bool ok = false;
+  };
+  std::vector<TRead> reads = {{"text/html"}, {"text/rtf"}, {"text/csv"}, {"UTF8_STRING"}};
+  bool htmlAgain = false;
+  std::string htmlBytes, htmlType;
+  WithPeer([&] {
+    Peer->ClipboardTargets(targets);
+    for (TRead& r : reads) r.ok = Peer->ReadClipboard(r.target, r.bytes, r.type);
+    htmlAgain = Peer->ReadClipboard("text/html", htmlBytes, htmlType) && Peer->LastReadInPieces();
+  });
+  EXPECT_TRUE(htmlAgain) << "a document this large goes in INCR pieces";
+  for (const char* t : {"TARGETS", "UTF8_STRING", "text/plain;charset=utf-8", "text/html", "text/rtf", "text/csv"})
+    EXPECT_NE(std::find(targets.begin(), targets.end(), t), targets.end()) << t;
+  EXPECT_EQ(std::find(targets.begin(), targets.end(), "text/uri-list"), targets.end());
+  for (const TRead& r : reads) {
+    SCOPED_TRACE(r.target);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.type, r.target);
+  }
+  // The document travelled whole, in pieces.
+  std::string document = reads[0].bytes;
+  EXPECT_NE(document.find(html), std::string::npos);
+  EXPECT_GT(document.size(), 512u * 1024);
+  EXPECT_EQ(reads[1].bytes, rtf);
+  EXPECT_EQ(reads[2].bytes, UTF8Encode(AnsiToString(csvAnsi)));
+  EXPECT_EQ(reads[3].bytes, "plain too");
+}
+
+TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsTakenIntoOurFormats) {
+  const std::string html = LargeHtml();
+  const std::string rtf = "{\\rtf1 taken}";
+  const std::string csv = "a,b\r\n\xC3\xA4,\xE2\x82\xAC\r\n";  // UTF-8 there
+  std::atomic<bool> stop{false};
+  std::thread owner([&] {
+    Peer->OfferClipboard({{"text/html", html}, {"text/rtf", rtf}, {"text/csv", csv}, {"UTF8_STRING", "taken text"}},
+                         8000, &stop, 64 * 1024);
+  });
+  bool taken = PumpUntil(*Display, [&] {
+    std::string block = ClipboardBytes(Html);
+    return !block.empty() && HtmlFromClipboardHtml(block).find(html) != std::string::npos;
+  });
+  stop = true;
+  owner.join();
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(ClipboardBytes(Rtf), rtf + std::string(1, '\0'));
+  EXPECT_EQ(ClipboardBytes(Csv), StringToAnsi(UTF8Decode(csv)) + std::string(1, '\0'));
+  std::string text = ClipboardBytes(CF_UNICODETEXT);
+  EXPECT_EQ(String(reinterpret_cast<const char16_t*>(text.data())), u"taken text");
+}
