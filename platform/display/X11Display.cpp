@@ -777,14 +777,17 @@ struct TX11Display::TImpl {
   // Asks the owner of `selection` for `target` and waits up to `ms` for the
   // answer, taken in pieces when it comes as INCR.
   bool Fetch(Atom selection, Atom target, Time time, std::string& bytes, Atom& type, int& format, DWORD ms) {
+    fetchTimedOut = false;
     if (!Usable()) return false;
     XDeleteProperty(dpy, util, transfer);
     XConvertSelection(dpy, selection, target, transfer, util, time);
     XEvent e;
     if (!WaitFor(e, [&](const XEvent& x) {
           return x.type == SelectionNotify && x.xselection.requestor == util && x.xselection.selection == selection;
-        }, ms))
+        }, ms)) {
+      fetchTimedOut = true;
       return false;
+    }
     if (e.xselection.property != transfer) return false;
     if (!ReadProperty(transfer, type, format, bytes)) return false;
     if (type != incr) return true;
@@ -794,8 +797,10 @@ struct TX11Display::TImpl {
       if (!WaitFor(e, [&](const XEvent& x) {
             return x.type == PropertyNotify && x.xproperty.window == util && x.xproperty.atom == transfer &&
                    x.xproperty.state == PropertyNewValue;
-          }, ms))
+          }, ms)) {
+        fetchTimedOut = true;
         return false;
+      }
       std::string piece;
       Atom t = 0;
       int f = 0;
@@ -808,6 +813,10 @@ struct TX11Display::TImpl {
       bytes += piece;
     }
   }
+
+  // The last Fetch got no answer in time: an owner that hangs is asked
+  // nothing more, so that it holds us up once, not once a target.
+  bool fetchTimedOut = false;
 
   // The targets the owner of a selection offers; false when it answers none.
   bool FetchTargets(Atom selection, Time time, std::vector<Atom>& out, DWORD ms) {
@@ -831,7 +840,10 @@ struct TX11Display::TImpl {
       std::string bytes;
       Atom type = 0;
       int format = 0;
-      if (!Fetch(selection, f.target, time, bytes, type, format, ms) || format != 8) continue;
+      if (!Fetch(selection, f.target, time, bytes, type, format, ms) || format != 8) {
+        if (fetchTimedOut) break;
+        continue;
+      }
       TBytes block;
       if (Take(f, bytes, block)) blocks.emplace_back(static_cast<CLIPFORMAT>(f.format), std::move(block));
     }
@@ -842,7 +854,10 @@ struct TX11Display::TImpl {
   // taken into the clipboard.
   void TakeClipboard() {
     std::vector<Atom> offered;
-    if (!FetchTargets(clipboard, CurrentTime, offered, 1000)) offered = {utf8, XA_STRING};
+    if (!FetchTargets(clipboard, CurrentTime, offered, 1000)) {
+      if (fetchTimedOut) return;
+      offered = {utf8, XA_STRING};  // an old owner without TARGETS may still have text
+    }
     TFormatBlocks blocks = FetchBlocks(clipboard, offered, CurrentTime, 1000);
     if (blocks.empty() || offering) return;
     if (!OpenClipboard(nullptr)) return;

@@ -66,13 +66,7 @@ class X11ClipboardFormats : public ::testing::Test {
   }
   template <typename F>
   void WithPeer(F peer) {
-    std::atomic<bool> done{false};
-    std::thread t([&] {
-      peer();
-      done = true;
-    });
-    PumpUntil(*Display, [&] { return done.load(); });
-    t.join();
+    RunBeside(*Display, peer);
   }
 
   TXvfb Server;

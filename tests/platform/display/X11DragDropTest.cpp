@@ -103,17 +103,9 @@ class X11DragDrop : public ::testing::Test {
     SetDisplay(Before);
   }
 
-  // Runs `peer` on a thread of its own while this thread pumps the display.
   template <typename F>
   void WithPeer(F peer) {
-    std::atomic<bool> done{false};
-    std::thread t([&] {
-      peer();
-      done = true;
-    });
-    PumpUntil(*Display, [&] { return done.load(); });
-    t.join();
-    TestPumpUntilIdle();
+    RunBeside(*Display, peer);
   }
 
   TXvfb Server;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -81,3 +82,17 @@ inline bool PumpUntil(TX11Display& d, const std::function<bool()>& done) {
   return done();
 }
 
+
+// Runs `other` (another program's side) on a thread of its own while this
+// thread pumps the display, until it returns.
+template <typename F>
+void RunBeside(TX11Display& d, F other) {
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    other();
+    done = true;
+  });
+  PumpUntil(d, [&] { return done.load(); });
+  t.join();
+  TestPumpUntilIdle();
+}
