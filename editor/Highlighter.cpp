@@ -307,12 +307,10 @@ String TSrcCustomHighlighter::ExportName() const {
   return FExportName;
 }
 
-namespace {
-
 // Copies Count characters to Cased as they are and to Lower with A-Z
 // lower-cased (when Fold is set), eight at a time where it can, reading
 // each character once; whether any lies outside ASCII.
-bool CopyLine(const Char* From, Char* Cased, Char* Lower, size_t Count, bool Fold) {
+bool TSrcCustomHighlighter::CopyLine(const Char* From, Char* Cased, Char* Lower, size_t Count, bool Fold) {
   size_t i = 0;
   Char seen = 0;
 #ifdef __SSE2__
@@ -339,8 +337,6 @@ bool CopyLine(const Char* From, Char* Cased, Char* Lower, size_t Count, bool Fol
   }
   return seen >= 0x80;
 }
-
-}  // namespace
 
 void TSrcCustomHighlighter::PrepareLine() {
   // fCasedLine points to the caller's line until here; it is copied once,

@@ -215,6 +215,10 @@ class TSrcCustomHighlighter : public TComponent {
   // and followed by LinePadding NULs whatever its case.
   virtual void PrepareLine();
   static constexpr Integer LinePadding = 16;
+  // Copies Count characters to Cased as they are and to Lower with A-Z
+  // lower-cased when Fold is set (Cased and Lower may be one buffer when it
+  // is not); whether any lies outside ASCII.
+  static bool CopyLine(const Char* From, Char* Cased, Char* Lower, size_t Count, bool Fold);
   // Whether Run is at the end of the line or at a line break inside it.
   virtual bool IsLineEnd(Integer ARun) const { return AtLineEnd(ARun); }
   // The same rule for the scans themselves, without a virtual call per character.

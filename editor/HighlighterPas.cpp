@@ -304,27 +304,6 @@ inline TtkTokenKind WordKind(const Char* P, Integer Length, TRangeState& Range, 
 // The NULs after the scanned line: enough for the scans' block reads.
 constexpr size_t kScanPadding = 64;
 
-// Copies Count characters, eight at a time where it can; whether any lies
-// outside ASCII.
-inline bool CopyNotingWide(const Char* From, Char* To, size_t Count) {
-  size_t i = 0;
-  Char seen = 0;
-#ifdef __SSE2__
-  __m128i seenBlock = _mm_setzero_si128();
-  for (; i + 8 <= Count; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), v);
-    seenBlock = _mm_or_si128(seenBlock, v);
-  }
-  const __m128i high = _mm_and_si128(seenBlock, _mm_set1_epi16(static_cast<short>(0xFF80)));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) seen = 0x80;
-#endif
-  for (; i < Count; ++i) {
-    seen |= From[i];
-    To[i] = From[i];
-  }
-  return seen >= 0x80;
-}
 
 const char16_t* const kSampleSource[] = {
     u"{ Syntax highlighting }",
@@ -455,7 +434,7 @@ void TSrcPasLex::PrepareLine() {
   const auto n = static_cast<size_t>(fLineLen);
   if (fLineStr.size() < n + kScanPadding) fLineStr.resize(n + kScanPadding);
   Char* to = fLineStr.data();
-  const bool beyondAscii = CopyNotingWide(fCasedLine, to, n);
+  const bool beyondAscii = CopyLine(fCasedLine, to, to, n, false);
   std::fill(to + n, to + n + kScanPadding, Char(0));
   fCasedLine = to;
   fLine = to;
