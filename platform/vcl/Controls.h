@@ -107,6 +107,11 @@ using TAnchors = TSet<TAnchorKind>;
 QM_ENUM_INFO(TAlign, "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"})
 QM_ENUM_INFO(TAnchorKind, "TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"})
 QM_SET_INFO(TAnchors, "TAnchors")
+// How text stands in a control's width and height.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter };
+QM_ENUM_INFO(TAlignment, "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"})
+QM_ENUM_INFO(TVerticalAlignment, "TVerticalAlignment", {"taAlignTop", "taAlignBottom", "taVerticalCenter"})
 
 enum TControlStyleItem : uint8_t {
   csAcceptsControls,

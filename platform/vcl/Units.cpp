@@ -4,6 +4,7 @@
 #include "platform/vcl/ActnCtrls.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ActnMenus.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
@@ -17,6 +18,7 @@ void RegisterUnits_vcl() {
   RegisterUnit("vcl.Jpeg", InitializeJpegUnit, FinalizeJpegUnit);
   RegisterUnit("vcl.Menus", InitializeMenusUnit, FinalizeMenusUnit);
   RegisterUnit("vcl.Forms", InitializeFormsUnit, FinalizeFormsUnit);
+  RegisterUnit("vcl.ExtCtrls", InitializeExtCtrlsUnit, FinalizeExtCtrlsUnit);
   RegisterUnit("vcl.ActnList", InitializeActnListUnit, FinalizeActnListUnit);
   RegisterUnit("vcl.StdActns", InitializeStdActnsUnit, FinalizeStdActnsUnit);
   RegisterUnit("vcl.ActnCtrls", InitializeActnCtrlsUnit, FinalizeActnCtrlsUnit);

@@ -1,0 +1,289 @@
+#pragma once
+// The extra controls a window is laid out with: panels with bevels, bevels,
+// splitters that resize their neighbour, images, paint boxes and timers.
+// All paint in the classic look from the system colours.
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+
+class TTimer;
+
+enum TBevelShape : uint8_t { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TBevelStyle : uint8_t { bsLowered, bsRaised };
+enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind : uint8_t { bkNone, bkTile, bkSoft, bkFlat };
+enum TResizeStyle : uint8_t { rsNone, rsLine, rsUpdate, rsPattern };
+QM_ENUM_INFO(TBevelShape, "TBevelShape",
+             {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"})
+QM_ENUM_INFO(TBevelStyle, "TBevelStyle", {"bsLowered", "bsRaised"})
+QM_ENUM_INFO(TPanelBevel, "TPanelBevel", {"bvNone", "bvLowered", "bvRaised", "bvSpace"})
+QM_ENUM_INFO(TBevelKind, "TBevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"})
+QM_ENUM_INFO(TResizeStyle, "TResizeStyle", {"rsNone", "rsLine", "rsUpdate", "rsPattern"})
+
+// Draws `width` rings inside rect, top and left edges in topColor, bottom
+// and right in bottomColor, and leaves rect as the area inside them.
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, Integer width);
+
+// ---------------------------------------------------------------------------
+// Bevel
+
+class TBevel : public TGraphicControl {
+  QM_CLASS(TBevel, TGraphicControl)
+ public:
+  explicit TBevel(TComponent* owner);
+  TBevelShape Shape() const { return FShape; }
+  void SetShape(TBevelShape value);
+  TBevelStyle Style() const { return FStyle; }
+  void SetStyle(TBevelStyle value);
+
+ protected:
+  void Paint() override;
+
+ private:
+  TBevelShape FShape = bsBox;
+  TBevelStyle FStyle = bsLowered;
+
+ public:
+  QM_CLASS_INFO("ExtCtrls") {
+    d.Property(u"Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
+    d.Property(u"Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Panel
+
+class TCustomPanel : public TCustomControl {
+  QM_CLASS(TCustomPanel, TCustomControl)
+ public:
+  explicit TCustomPanel(TComponent* owner);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
+  void SetVerticalAlignment(TVerticalAlignment value);
+  TPanelBevel BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TPanelBevel value);
+  TPanelBevel BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TPanelBevel value);
+  Integer BevelWidth() const { return FBevelWidth; }
+  // At least 1, as a bevel of no width is no bevel (bvNone says that).
+  void SetBevelWidth(Integer value);
+  // An edge in the non-client area, around bevels and border.
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  bool ShowCaption() const { return FShowCaption; }
+  void SetShowCaption(bool value);
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void AdjustClientRect(TRect& rect) override;
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+
+ private:
+  Integer BevelSize() const;
+  Integer KindEdge() const;
+  TAlignment FAlignment = taCenter;
+  TVerticalAlignment FVerticalAlignment = taVerticalCenter;
+  TPanelBevel FBevelInner = bvNone;
+  TPanelBevel FBevelOuter = bvRaised;
+  Integer FBevelWidth = 1;
+  TBevelKind FBevelKind = bkNone;
+  TBorderStyle FBorderStyle = bsNone;
+  bool FShowCaption = true;
+
+ public:
+  QM_CLASS_INFO("ExtCtrls") {
+    d.Property(u"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
+    d.Property(u"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
+    d.Property(u"BevelKind", &TCustomPanel::BevelKind, &TCustomPanel::SetBevelKind).Default(bkNone);
+    d.Property(u"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);
+    d.Property(u"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1);
+    d.Property(u"BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);
+    d.Property(u"ParentBackground", &TCustomPanel::ParentBackground, &TCustomPanel::SetParentBackground).Default(1);
+    d.Property(u"ShowCaption", &TCustomPanel::ShowCaption, &TCustomPanel::SetShowCaption).Default(1);
+    d.Property(u"VerticalAlignment", &TCustomPanel::VerticalAlignment, &TCustomPanel::SetVerticalAlignment)
+        .Default(taVerticalCenter);
+  }
+};
+
+class TPanel : public TCustomPanel {
+  QM_CLASS(TPanel, TCustomPanel)
+ public:
+  explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+};
+
+// ---------------------------------------------------------------------------
+// Splitter
+
+using TSplitterCanResizeEvent = std::function<void(TObject* Sender, Integer& NewSize, bool& Accept)>;
+
+// A bar between an aligned control and the rest of its parent: dragging it
+// resizes that neighbour (the control on the side the splitter is aligned
+// to), keeping the neighbour at least MinSize and the rest of the parent at
+// least MinSize too.
+class TSplitter : public TGraphicControl {
+  QM_CLASS(TSplitter, TGraphicControl)
+ public:
+  explicit TSplitter(TComponent* owner);
+  ~TSplitter() override;
+
+  Integer MinSize() const { return FMinSize; }
+  void SetMinSize(Integer value);
+  bool AutoSnap() const { return FAutoSnap; }
+  void SetAutoSnap(bool value) { FAutoSnap = value; }
+  bool Beveled() const { return FBeveled; }
+  void SetBeveled(bool value);
+  TResizeStyle ResizeStyle() const { return FResizeStyle; }
+  void SetResizeStyle(TResizeStyle value) { FResizeStyle = value; }
+  // The control a drag resizes, as found from the splitter's position.
+  TControl* FindControl();
+  bool Sizing() const { return FControl != nullptr; }
+
+  // Replaces the control's OnCanResize: asked each time the drag gives the
+  // neighbour a new size, which it may change or refuse.
+  TSplitterCanResizeEvent OnCanResize;
+  TNotifyEvent OnMoved;
+
+ protected:
+  void Paint() override;
+  void RequestAlign() override;
+  void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+  void MouseMove(TShiftState shift, Integer x, Integer y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+  void WndProc(TMessage& message) override;
+  using TGraphicControl::CanResize;
+  virtual bool CanResize(Integer& newSize);
+  bool DoCanResize(Integer& newSize);
+
+ private:
+  void CalcSplitSize(Integer x, Integer y, Integer& newSize, Integer& split);
+  void UpdateControlSize(TControl* control);
+  bool NeighbourStays();
+  void StopSizing();
+  void DrawLine();
+  void ReleaseLineDC();
+  bool Horizontal() const { return FAlign == alLeft || FAlign == alRight; }
+
+  TControl* FControl = nullptr;
+  TPoint FDownPos;
+  Integer FMinSize = 30;
+  Integer FMaxSize = 0;
+  Integer FNewSize = 0;
+  Integer FOldSize = -1;
+  Integer FSplit = 0;
+  bool FAutoSnap = true;
+  bool FBeveled = false;
+  TResizeStyle FResizeStyle = rsPattern;
+  HDC FLineDC = nullptr;
+  HWND FLineWindow = nullptr;
+  HBRUSH FLineBrush = nullptr;
+  HGDIOBJ FPrevBrush = nullptr;
+  bool FLineVisible = false;
+
+ public:
+  QM_CLASS_INFO("ExtCtrls") {
+    d.Property(u"Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
+    d.Property(u"AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(1);
+    d.Property(u"Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(0);
+    d.Property(u"MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
+    d.Property(u"ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Image and paint box
+
+class TImage : public TGraphicControl {
+  QM_CLASS(TImage, TGraphicControl)
+ public:
+  explicit TImage(TComponent* owner);
+  ~TImage() override;
+
+  TPicture* Picture() const { return FPicture; }
+  void SetPicture(TPicture* value) { FPicture->Assign(value); }
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool value);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool value);
+  bool Proportional() const { return FProportional; }
+  void SetProportional(bool value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+  // Where the picture is drawn, in client coordinates.
+  TRect DestRect();
+
+ protected:
+  void Paint() override;
+  bool CanAutoSize(Integer& newWidth, Integer& newHeight) override;
+
+ private:
+  void PictureChanged(TObject* sender);
+  TPicture* FPicture;
+  bool FStretch = false;
+  bool FCenter = false;
+  bool FProportional = false;
+  bool FTransparent = false;
+
+ public:
+  QM_CLASS_INFO("ExtCtrls") {
+    d.Property(u"Center", &TImage::Center, &TImage::SetCenter).Default(0);
+    d.Property(u"Picture", &TImage::Picture, &TImage::SetPicture);
+    d.Property(u"Proportional", &TImage::Proportional, &TImage::SetProportional).Default(0);
+    d.Property(u"Stretch", &TImage::Stretch, &TImage::SetStretch).Default(0);
+    d.Property(u"Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(0);
+  }
+};
+
+// A control that paints only through OnPaint, on its parent's window.
+class TPaintBox : public TGraphicControl {
+  QM_CLASS(TPaintBox, TGraphicControl)
+ public:
+  explicit TPaintBox(TComponent* owner);
+
+ protected:
+  void Paint() override;
+};
+
+// ---------------------------------------------------------------------------
+// Timer
+
+// Fires OnTimer every Interval milliseconds while Enabled, from a hidden
+// utility window of its own, so its messages need no form.
+class TTimer : public TComponent {
+  QM_CLASS(TTimer, TComponent)
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+  Cardinal Interval() const { return FInterval; }
+  void SetInterval(Cardinal value);
+  HWND Handle() const { return FWindowHandle; }
+  TNotifyEvent OnTimer;
+
+ protected:
+  virtual void Timer();
+
+ private:
+  void UpdateTimer();
+  void WndProc(TMessage& message);
+  HWND FWindowHandle = nullptr;
+  Cardinal FInterval = 1000;
+  bool FEnabled = true;
+  bool FRunning = false;
+
+ public:
+  QM_CLASS_INFO("ExtCtrls") {
+    d.Property(u"Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(1);
+    d.Property(u"Interval", &TTimer::Interval, &TTimer::SetInterval).Default(1000);
+  }
+};
+
+// The unit's start and end: its classes registered for form text.
+void InitializeExtCtrlsUnit();
+void FinalizeExtCtrlsUnit();
