@@ -422,6 +422,8 @@ void TPaintBox::Paint() {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   FWindowHandle = AllocateHWnd([this](TMessage& m) { WndProc(m); });
+  // Enabled with its interval from the start; OnTimer is asked when it fires.
+  UpdateTimer();
 }
 
 TTimer::~TTimer() {

@@ -191,6 +191,8 @@ class TSplitter : public TGraphicControl {
     d.Property(u"Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(0);
     d.Property(u"MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
     d.Property(u"ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
+    d.Property(u"OnCanResize", &TSplitter::OnCanResize, &TSplitter::OnCanResize);
+    d.Property(u"OnMoved", &TSplitter::OnMoved, &TSplitter::OnMoved);
   }
 };
 
@@ -281,6 +283,7 @@ class TTimer : public TComponent {
   QM_CLASS_INFO("ExtCtrls") {
     d.Property(u"Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(1);
     d.Property(u"Interval", &TTimer::Interval, &TTimer::SetInterval).Default(1000);
+    d.Property(u"OnTimer", &TTimer::OnTimer, &TTimer::OnTimer);
   }
 };
 

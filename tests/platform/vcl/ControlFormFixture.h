@@ -40,7 +40,8 @@ class TControlFormTest : public ::testing::Test {
     c->SetParent(parent);
     return c;
   }
-  void Pump() { TestPumpUntilIdle(); }
+  // Through the application's loop, so keys reach controls as CN_KEYDOWN first.
+  void Pump() { Application()->ProcessMessages(); }
   void Drag(HWND hwnd, POINT from, POINT to, int steps = 6) {
     TestMouseDown(hwnd, from.x, from.y);
     Pump();

@@ -417,6 +417,11 @@ TEST_F(TExtCtrlsTest, ATimerFiresOnTheClockUntilDisabledOrFreed) {
     EXPECT_EQ(sender, t);
     ++fired;
   };
+  // Made enabled, it runs at its default second.
+  clock.Advance(1000);
+  Pump();
+  EXPECT_EQ(fired, 1);
+  fired = 0;
   t->SetInterval(100);
   Pump();
   EXPECT_EQ(fired, 0);
