@@ -4,6 +4,7 @@
 #include "platform/vcl/ActnCtrls.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ActnMenus.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -19,6 +20,7 @@ void RegisterUnits_vcl() {
   RegisterUnit("vcl.Menus", InitializeMenusUnit, FinalizeMenusUnit);
   RegisterUnit("vcl.Forms", InitializeFormsUnit, FinalizeFormsUnit);
   RegisterUnit("vcl.ExtCtrls", InitializeExtCtrlsUnit, FinalizeExtCtrlsUnit);
+  RegisterUnit("vcl.ComCtrls", InitializeComCtrlsUnit, FinalizeComCtrlsUnit);
   RegisterUnit("vcl.ActnList", InitializeActnListUnit, FinalizeActnListUnit);
   RegisterUnit("vcl.StdActns", InitializeStdActnsUnit, FinalizeStdActnsUnit);
   RegisterUnit("vcl.ActnCtrls", InitializeActnCtrlsUnit, FinalizeActnCtrlsUnit);

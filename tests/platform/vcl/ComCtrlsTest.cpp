@@ -1,0 +1,725 @@
+// Status bars, tab and page controls and tool bars on the headless display,
+// driven by simulated clicks and keys: panel text and the simple panel by
+// pixels, pages switched by click, arrows and Ctrl+Tab with OnChanging able
+// to refuse, tool buttons clicked alone and in groups, wrapping, and
+// controls freed from inside their own events.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ControlFormFixture.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/win/Gdi.h"
+
+namespace {
+
+class TComCtrlsTest : public TControlFormTest {};
+
+// A control that takes the focus, as an edit on a page would.
+class TFocusSpot : public TCustomControl {
+  QM_CLASS(TFocusSpot, TCustomControl)
+ public:
+  explicit TFocusSpot(TComponent* owner) : TCustomControl(owner) {
+    SetTabStop(true);
+    SetBounds(10, 10, 40, 20);
+  }
+};
+
+int CountColor(TControl* c, const TRect& r, COLORREF color) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) n += TControlFormTest::Pixel(c, x, y) == color;
+  return n;
+}
+
+TPoint Middle(const TRect& r) { return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+TEST_F(TComCtrlsTest, StatusBarPaintsPanelTextAndTheSimplePanel) {
+  TForm* f = NewForm(300, 100);
+  TStatusBar* sb = Add<TStatusBar>(f);
+  sb->Font()->SetColor(clRed);
+  TStatusPanel* first = sb->Panels()->Add();
+  first->SetWidth(100);
+  TStatusPanel* second = sb->Panels()->Add();
+  second->SetWidth(80);
+  Pump();
+  ASSERT_EQ(sb->BoundsRect(), Rect(0, 81, 300, 100));
+  EXPECT_EQ(sb->PanelRect(0), Rect(0, 2, 100, 19));
+  // The last panel reaches the end (no grip on a form without a frame).
+  EXPECT_EQ(sb->PanelRect(1), Rect(102, 2, 300, 19));
+  EXPECT_EQ(sb->GripRect().Width(), 0);
+  const COLORREF red = RGB(255, 0, 0);
+  // Text set once the bar shows paints on the next round of the loop.
+  first->SetText(u"C:\\Projects\\Unit1.pas");
+  Pump();
+  EXPECT_GT(CountColor(sb, Rect(2, 3, 98, 18), red), 0);
+  EXPECT_EQ(CountColor(sb, Rect(103, 3, 299, 18), red), 0);
+  // The sunken ring: shadow above, light at the right.
+  EXPECT_EQ(Pixel(sb, 50, 2), Rgb(clBtnShadow));
+  EXPECT_EQ(Pixel(sb, 99, 10), Rgb(clBtnHighlight));
+
+  // The simple panel replaces the panels, with its own text.
+  sb->SetSimplePanel(true);
+  Pump();
+  EXPECT_EQ(CountColor(sb, Rect(2, 3, 299, 18), red), 0);
+  EXPECT_EQ(Pixel(sb, 99, 10), Rgb(clBtnFace));
+  sb->SetSimpleText(u"Scanning");
+  Pump();
+  EXPECT_GT(CountColor(sb, Rect(2, 3, 98, 18), red), 0);
+  sb->SetSimplePanel(false);
+  second->SetText(u"Done");
+  Pump();
+  EXPECT_GT(CountColor(sb, Rect(103, 3, 299, 18), red), 0);
+}
+
+TEST_F(TComCtrlsTest, StatusBarGripShowsOnlyOnASizeableForm) {
+  TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+  TOwned<TForm> owned(f);
+  f->SetBounds(50, 50, 300, 120);
+  TStatusBar* sb = Add<TStatusBar>(f);
+  sb->Panels()->Add()->SetWidth(100);
+  sb->Panels()->Add()->SetWidth(100);
+  f->Show();
+  Pump();
+  const TRect grip = sb->GripRect();
+  ASSERT_GT(grip.Width(), 0);
+  EXPECT_EQ(grip.Right, sb->ClientWidth());
+  EXPECT_EQ(sb->PanelRect(1).Right, grip.Left);
+  sb->SetSizeGrip(false);
+  EXPECT_EQ(sb->GripRect().Width(), 0);
+  EXPECT_EQ(sb->PanelRect(1).Right, sb->ClientWidth());
+}
+
+// ---------------------------------------------------------------------------
+// Page control
+
+class TPageControlTest : public TComCtrlsTest {
+ protected:
+  void Build() {
+    Form = NewForm(300, 200);
+    Pages = Add<TPageControl>(Form);
+    Pages->SetBounds(0, 0, 300, 200);
+    for (const char16_t* caption : {u"Tree", u"List", u"Log"}) {
+      TTabSheet* s = NewObject<TTabSheet>(Form);
+      s->SetCaption(caption);
+      s->SetPageControl(Pages);
+      Spots.push_back(Add<TFocusSpot>(s));
+      Sheets.push_back(s);
+    }
+    Pages->SetActivePage(Sheets[0]);
+    Pages->OnChanging = [this](TObject*, bool& allow) {
+      Log.push_back(u"changing " + Pages->ActivePage()->Caption());
+      allow = Allow;
+    };
+    Pages->OnChange = [this](TObject*) { Log.push_back(u"change " + Pages->ActivePage()->Caption()); };
+    Pump();
+  }
+  void ClickTab(Integer index) {
+    const TPoint p = Middle(Pages->TabRect(index));
+    TestClick(Pages->Handle(), p.X, p.Y);
+    Pump();
+  }
+  TForm* Form = nullptr;
+  TPageControl* Pages = nullptr;
+  std::vector<TTabSheet*> Sheets;
+  std::vector<TFocusSpot*> Spots;
+  std::vector<String> Log;
+  bool Allow = true;
+};
+
+TEST_F(TPageControlTest, AClickOnATabSwitchesThePageUnlessOnChangingRefuses) {
+  Build();
+  ASSERT_EQ(Pages->ActivePageIndex(), 0);
+  EXPECT_TRUE(Sheets[0]->Visible());
+  EXPECT_FALSE(Sheets[1]->Visible());
+  // The sheet fills the area inside the frame.
+  EXPECT_EQ(Sheets[0]->BoundsRect(), Pages->DisplayRect());
+  ClickTab(1);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[1]);
+  EXPECT_TRUE(Sheets[1]->Visible());
+  EXPECT_FALSE(Sheets[0]->Visible());
+  EXPECT_TRUE(Pages->Focused());
+  EXPECT_EQ(Log, (std::vector<String>{u"changing Tree", u"change List"}));
+  // A click on the tab that is current changes nothing.
+  ClickTab(1);
+  EXPECT_EQ(Log.size(), 2u);
+  Allow = false;
+  ClickTab(2);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[1]);
+  EXPECT_EQ(Log, (std::vector<String>{u"changing Tree", u"change List", u"changing List"}));
+  // Setting the page in code asks nobody.
+  Pages->SetActivePageIndex(2);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_EQ(Log.size(), 3u);
+  // The page shows its own pixels where the old one stood.
+  EXPECT_EQ(Pixel(Sheets[2], 100, 100), Rgb(clBtnFace));
+}
+
+TEST_F(TPageControlTest, CtrlTabAndCtrlShiftTabCycleThePagesFromInsideAPage) {
+  Build();
+  Spots[0]->SetFocus();
+  Pump();
+  struct Step {
+    unsigned shift;
+    bool allow;
+    int page;
+  };
+  for (Step s : {Step{TestCtrl, true, 1}, Step{TestCtrl, true, 2}, Step{TestCtrl, true, 0},
+                 Step{TestCtrl | TestShift, true, 2}, Step{TestCtrl, false, 2}, Step{TestCtrl | TestShift, true, 1}}) {
+    Allow = s.allow;
+    TestPressKey(VK_TAB, s.shift);
+    Pump();
+    EXPECT_EQ(Pages->ActivePageIndex(), s.page) << s.shift << " " << s.allow;
+    // The focus follows to the first control of the page that shows.
+    EXPECT_TRUE(Spots[static_cast<size_t>(s.page)]->Focused()) << s.page;
+  }
+  // A hidden tab is skipped.
+  Sheets[2]->SetTabVisible(false);
+  Allow = true;
+  TestPressKey(VK_TAB, TestCtrl);
+  Pump();
+  EXPECT_EQ(Pages->ActivePageIndex(), 0);
+  // A plain Tab still moves the focus, not the page.
+  Form->SetActiveControl(Spots[0]);
+  TestPressKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(Pages->ActivePageIndex(), 0);
+}
+
+TEST_F(TPageControlTest, ArrowKeysOnTheFocusedTabsMoveThePage) {
+  Build();
+  Pages->SetFocus();
+  Pump();
+  struct Step {
+    BYTE key;
+    int page;
+  };
+  for (Step s : {Step{VK_RIGHT, 1}, Step{VK_RIGHT, 2}, Step{VK_RIGHT, 2}, Step{VK_LEFT, 1}, Step{VK_HOME, 0},
+                 Step{VK_END, 2}}) {
+    TestPressKey(s.key);
+    Pump();
+    EXPECT_EQ(Pages->ActivePageIndex(), s.page) << int(s.key);
+  }
+  EXPECT_TRUE(Pages->Focused());
+}
+
+TEST_F(TPageControlTest, TabsFollowTabVisibleCaptionsAndPageIndex) {
+  Build();
+  EXPECT_EQ(Sheets[2]->TabIndex(), 2);
+  const TRect logTab = Pages->TabRect(2);
+  Sheets[1]->SetTabVisible(false);
+  EXPECT_EQ(Sheets[1]->TabIndex(), -1);
+  EXPECT_EQ(Sheets[2]->TabIndex(), 1);
+  // The "Log" tab moved left into the gap.
+  EXPECT_LT(Pages->TabRect(1).Left, logTab.Left);
+  ClickTab(1);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  // The active page keeps showing with its tab hidden.
+  Sheets[2]->SetTabVisible(false);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_EQ(Pages->TabIndex(), -1);
+  Sheets[1]->SetTabVisible(true);
+  Sheets[2]->SetTabVisible(true);
+  Sheets[2]->SetPageIndex(0);
+  EXPECT_EQ(Pages->Pages(0), Sheets[2]);
+  EXPECT_EQ(Sheets[0]->PageIndex(), 1);
+  EXPECT_EQ(Sheets[2]->TabIndex(), 0);
+  // A longer caption makes its tab wider.
+  const Integer before = Pages->TabRect(1).Width();
+  Sheets[0]->SetCaption(u"Tree of units");
+  EXPECT_GT(Pages->TabRect(1).Width(), before);
+}
+
+TEST_F(TPageControlTest, SheetsFreedFromOnChangeOrWithTheControlDoNoHarm) {
+  Build();
+  // OnChange frees the page that has just been chosen: the next one shows.
+  Pages->OnChange = [this](TObject*) {
+    TTabSheet* page = Pages->ActivePage();
+    Log.push_back(u"freeing " + page->Caption());
+    FreeObject(page);
+  };
+  ClickTab(1);
+  EXPECT_EQ(Pages->PageCount(), 2);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_TRUE(Sheets[2]->Visible());
+  EXPECT_EQ(Form->ComponentCount(), 3);
+
+  // OnChange frees the page control itself, reached by Ctrl+Tab.
+  // (The handler lives in the control it frees: it touches nothing after.)
+  Pages->OnChange = [this](TObject* sender) {
+    Pages = nullptr;
+    FreeObject(sender);
+  };
+  Spots[2]->SetFocus();
+  Pump();
+  TestPressKey(VK_TAB, TestCtrl);
+  Pump();
+  EXPECT_EQ(Pages, nullptr);
+  // The sheets the form owns stay, on no page control.
+  EXPECT_EQ(Sheets[0]->PageControl(), nullptr);
+  EXPECT_EQ(Sheets[0]->Parent(), nullptr);
+}
+
+TEST_F(TComCtrlsTest, ATabControlKeepsTabIndexWithinItsTabs) {
+  TForm* f = NewForm(300, 200);
+  TTabControl* tc = Add<TTabControl>(f);
+  tc->SetBounds(0, 0, 300, 200);
+  EXPECT_EQ(tc->TabIndex(), -1);
+  tc->Tabs()->Add(u"Used By Units");
+  EXPECT_EQ(tc->TabIndex(), 0);
+  tc->Tabs()->Add(u"Uses Units");
+  tc->Tabs()->Add(u"Source");
+  TFocusSpot* child = Add<TFocusSpot>(tc);
+  child->SetAlign(alClient);
+  EXPECT_EQ(child->BoundsRect(), tc->DisplayRect());
+  int changes = 0;
+  tc->OnChange = [&](TObject*) { ++changes; };
+  Pump();
+  const TPoint p = Middle(tc->TabRect(2));
+  TestClick(tc->Handle(), p.X, p.Y);
+  Pump();
+  EXPECT_EQ(tc->TabIndex(), 2);
+  EXPECT_EQ(changes, 1);
+  for (Integer bad : {5, 3, -2}) {
+    tc->SetTabIndex(bad);
+    EXPECT_EQ(tc->TabIndex(), 2) << bad;
+  }
+  tc->Tabs()->Delete(2);
+  EXPECT_EQ(tc->TabIndex(), 1);
+  tc->Tabs()->Clear();
+  EXPECT_EQ(tc->TabIndex(), -1);
+  EXPECT_EQ(changes, 1) << "changes made in code are not a person's";
+}
+
+// ---------------------------------------------------------------------------
+// Tool bar
+
+class TToolBarTest : public TComCtrlsTest {
+ protected:
+  void Build(int count, TToolButtonStyle style = tbsButton) {
+    Form = NewForm(300, 200);
+    Bar = Add<TToolBar>(Form);
+    for (int i = 0; i < count; ++i) {
+      TToolButton* b = Add<TToolButton>(Bar);
+      b->SetStyle(style);
+      b->OnClick = [this, i](TObject*) { Clicks.push_back(i); };
+      Buttons.push_back(b);
+    }
+    Pump();
+  }
+  void ClickButton(int i) {
+    const TRect r = Buttons[static_cast<size_t>(i)]->BoundsRect();
+    TestClick(Bar->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+  }
+  std::string DownPattern() {
+    std::string s;
+    for (TToolButton* b : Buttons) s += b->Down() ? 'X' : '.';
+    return s;
+  }
+  TForm* Form = nullptr;
+  TToolBar* Bar = nullptr;
+  std::vector<TToolButton*> Buttons;
+  std::vector<int> Clicks;
+};
+
+TEST_F(TToolBarTest, CheckButtonsAloneAndInGroupsFollowClicks) {
+  struct Case {
+    const char* name;
+    bool grouped, allowAllUp;
+    std::vector<int> clicks;
+    std::string down;
+  };
+  for (const Case& c : {
+           Case{"alone, each toggles", false, false, {0, 1, 0}, ".X.."},
+           Case{"grouped, one at a time", true, false, {0, 2}, "..X."},
+           Case{"grouped, the down one stays down", true, false, {1, 1}, ".X.."},
+           Case{"grouped with AllowAllUp, all may go up", true, true, {1, 1}, "...."},
+       }) {
+    Buttons.clear();
+    Clicks.clear();
+    Build(4, tbsCheck);
+    for (TToolButton* b : Buttons) {
+      b->SetGrouped(c.grouped);
+      b->SetAllowAllUp(c.allowAllUp);
+    }
+    for (int i : c.clicks) ClickButton(i);
+    EXPECT_EQ(DownPattern(), c.down) << c.name;
+    EXPECT_EQ(Clicks, c.clicks) << c.name;
+  }
+}
+
+TEST_F(TToolBarTest, SeparatorsSplitGroupsAndDisabledButtonsTakeNoClick) {
+  Build(5, tbsCheck);
+  for (TToolButton* b : Buttons) b->SetGrouped(true);
+  Buttons[2]->SetStyle(tbsSeparator);
+  ClickButton(0);
+  ClickButton(3);
+  // Two groups: 0-1 and 3-4.
+  EXPECT_EQ(DownPattern(), "X..X.");
+  ClickButton(1);
+  EXPECT_EQ(DownPattern(), ".X.X.");
+  Buttons[4]->SetEnabled(false);
+  ClickButton(4);
+  EXPECT_EQ(DownPattern(), ".X.X.");
+  EXPECT_EQ(Clicks, (std::vector<int>{0, 3, 1}));
+  // Down set in code keeps the group too.
+  Buttons[4]->SetDown(true);
+  EXPECT_EQ(DownPattern(), ".X..X");
+}
+
+TEST_F(TToolBarTest, APushButtonIsPressedOnlyWhileTheMouseStaysOnIt) {
+  Build(2);
+  const TRect r = Buttons[0]->BoundsRect();
+  TestMouseDown(Bar->Handle(), r.Left + 5, r.Top + 5);
+  Pump();
+  EXPECT_TRUE(Buttons[0]->Pressed());
+  // Pressed in: the shadow at the top-left.
+  EXPECT_EQ(Pixel(Buttons[0], 0, 0), Rgb(clBtnShadow));
+  TestMouseMove(Bar->Handle(), r.Right + 40, r.Top + 5);
+  Pump();
+  EXPECT_FALSE(Buttons[0]->Pressed());
+  TestMouseUp(Bar->Handle(), r.Right + 40, r.Top + 5);
+  Pump();
+  EXPECT_TRUE(Clicks.empty());
+  ClickButton(0);
+  EXPECT_EQ(Clicks, (std::vector<int>{0}));
+  EXPECT_FALSE(Buttons[0]->Down()) << "a push button does not stay down";
+}
+
+TEST_F(TToolBarTest, ButtonsWrapOntoRowsAndShowTheirImagesAndCaptions) {
+  Build(6);
+  Bar->SetAlign(alNone);
+  Bar->SetBounds(0, 0, 100, 80);
+  Pump();
+  // 23 pixels each: four to a row of 100.
+  EXPECT_EQ(Bar->RowCount(), 2);
+  EXPECT_EQ(Buttons[3]->BoundsRect(), Rect(69, 0, 92, 22));
+  EXPECT_EQ(Buttons[4]->BoundsRect(), Rect(0, 22, 23, 44));
+  Buttons[0]->SetWrap(true);
+  EXPECT_EQ(Bar->RowCount(), 3);
+  EXPECT_EQ(Buttons[1]->BoundsRect(), Rect(0, 22, 23, 44));
+  Bar->SetWrapable(false);
+  Buttons[0]->SetWrap(false);
+  EXPECT_EQ(Bar->RowCount(), 1);
+  EXPECT_EQ(Buttons[5]->Left(), 115);
+
+  // An image list of one red image: drawn in the middle of its button.
+  TImageList* images = NewObject<TImageList>(Form);
+  images->SetSize(16, 16);
+  TOwned<TBitmap> red = MakeOwned<TBitmap>();
+  red->SetSize(16, 16);
+  red->Canvas()->Brush()->SetColor(clRed);
+  red->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  images->Add(red.get(), nullptr);
+  Bar->SetImages(images);
+  Buttons[1]->SetImageIndex(0);
+  Bar->SetWidth(300);
+  Pump();
+  EXPECT_EQ(Pixel(Buttons[1], 11, 11), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(Buttons[0], 11, 11), RGB(255, 0, 0));
+  // Captions make every button as wide as the widest caption needs.
+  Buttons[2]->SetCaption(u"Scan for Projects");
+  Bar->SetShowCaptions(true);
+  Pump();
+  EXPECT_GT(Buttons[0]->Width(), 60);
+  EXPECT_EQ(Buttons[0]->Width(), Buttons[2]->Width());
+  EXPECT_GT(Buttons[0]->Height(), 22);
+  // The images list going leaves no image behind.
+  FreeObject(images);
+  EXPECT_EQ(Bar->Images(), nullptr);
+  Bar->Repaint();
+  Pump();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Form text
+
+namespace {
+
+constexpr const char* MainWindowText = R"(object MainForm: TForm
+  Left = 0
+  Top = 0
+  BorderStyle = bsNone
+  Caption = 'Quillmap'
+  ClientHeight = 400
+  ClientWidth = 600
+  object ToolBar1: TToolBar
+    Left = 0
+    Top = 0
+    Width = 600
+    Height = 29
+    ShowCaptions = True
+    object btnScan: TToolButton
+      Left = 0
+      Top = 0
+      Caption = 'Scan'
+    end
+    object btnStop: TToolButton
+      Left = 23
+      Top = 0
+      Caption = 'Stop'
+      Style = tbsCheck
+    end
+  end
+  object pnlMain: TPanel
+    Left = 0
+    Top = 29
+    Width = 600
+    Height = 352
+    Align = alClient
+    BevelOuter = bvNone
+    Caption = 'Click Scan to begin'
+    object pcView: TPageControl
+      Left = 0
+      Top = 0
+      Width = 600
+      Height = 249
+      ActivePage = tabList
+      Align = alClient
+      object tabTree: TTabSheet
+        Caption = 'Tree'
+      end
+      object tabList: TTabSheet
+        Caption = 'List'
+      end
+    end
+    object Splitter1: TSplitter
+      Left = 0
+      Top = 249
+      Width = 600
+      Height = 3
+      Align = alBottom
+      MinSize = 40
+      AutoSnap = False
+    end
+    object pnlLog: TPanel
+      Left = 0
+      Top = 252
+      Width = 600
+      Height = 100
+      Align = alBottom
+    end
+  end
+  object StatusBar1: TStatusBar
+    Left = 0
+    Top = 381
+    Width = 600
+    Height = 19
+    Panels = <
+      item
+        Width = 400
+      end
+      item
+        Text = 'Idle'
+        Width = 50
+      end>
+  end
+  object tmrLoaded: TTimer
+    Interval = 1
+  end
+end
+)";
+
+std::string TextOf(TComponent* c) {
+  TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> writer = MakeOwned<TWriter>(bin.get());
+  writer->WriteRootComponent(c);
+  writer.reset();
+  bin->SetPosition(0);
+  TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
+  ObjectBinaryToText(bin.get(), text.get());
+  return std::string(static_cast<const char*>(text->Memory()), static_cast<size_t>(text->Size()));
+}
+
+void ReadText(TComponent* into, const std::string& text) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  s->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+  s->SetPosition(0);
+  ReadComponentFromStream(s.get(), into);
+}
+
+template <class T>
+T* Find(TComponent* root, const char16_t* name) {
+  return dynamic_cast<T*>(root->FindComponent(name));
+}
+
+}  // namespace
+
+TEST_F(TComCtrlsTest, AMainWindowIsReadFromFormTextAndWrittenBackTheSame) {
+  TOwned<TForm> f = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  ReadText(f.get(), MainWindowText);
+  auto* pc = Find<TPageControl>(f.get(), u"pcView");
+  auto* tree = Find<TTabSheet>(f.get(), u"tabTree");
+  auto* list = Find<TTabSheet>(f.get(), u"tabList");
+  auto* bar = Find<TStatusBar>(f.get(), u"StatusBar1");
+  auto* splitter = Find<TSplitter>(f.get(), u"Splitter1");
+  auto* log = Find<TPanel>(f.get(), u"pnlLog");
+  auto* tools = Find<TToolBar>(f.get(), u"ToolBar1");
+  auto* timer = Find<TTimer>(f.get(), u"tmrLoaded");
+  ASSERT_TRUE(pc && tree && list && bar && splitter && log && tools && timer);
+  // The sheets are the page control's pages in text order.
+  ASSERT_EQ(pc->PageCount(), 2);
+  EXPECT_EQ(pc->Pages(0), tree);
+  EXPECT_EQ(pc->ActivePage(), list);
+  EXPECT_FALSE(tree->Visible());
+  EXPECT_EQ(list->Caption(), u"List");
+  ASSERT_EQ(bar->Panels()->Count(), 2);
+  EXPECT_EQ(bar->Panels()->Items(0)->Width(), 400);
+  EXPECT_EQ(bar->Panels()->Items(1)->Text(), u"Idle");
+  EXPECT_EQ(splitter->MinSize(), 40);
+  EXPECT_FALSE(splitter->AutoSnap());
+  ASSERT_EQ(tools->ButtonCount(), 2);
+  EXPECT_EQ(tools->Buttons(1)->Caption(), u"Stop");
+  EXPECT_EQ(tools->Buttons(1)->Style(), tbsCheck);
+  EXPECT_EQ(timer->Interval(), 1u);
+
+  f->Show();
+  Pump();
+  EXPECT_EQ(bar->BoundsRect(), Rect(0, 381, 600, 400));
+  EXPECT_EQ(log->BoundsRect(), Rect(0, 252, 600, 352));
+  EXPECT_EQ(splitter->FindControl(), log);
+  // The splitter drags the log panel up, within the panel that holds it.
+  const TPoint at = splitter->ClientToScreen(Point(100, 1));
+  const TPoint in = f->ScreenToClient(at);
+  Drag(f->Handle(), POINT{in.X, in.Y}, POINT{in.X, in.Y - 60});
+  EXPECT_EQ(log->Height(), 160);
+  EXPECT_EQ(pc->Height(), 352 - 160 - 3);
+  // A picture of it for a person to look at.
+  Pump();
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(TestSaveWindowPng(f->Handle(), UTF8ToString((dir / "main_window_controls.png").string())));
+
+  // Written back and read into a fresh form, it writes the same text.
+  const std::string first = TextOf(f.get());
+  EXPECT_NE(first.find("Panels = <"), std::string::npos) << first;
+  EXPECT_LT(first.find("object tabTree: TTabSheet"), first.find("object tabList: TTabSheet")) << first;
+  EXPECT_NE(first.find("ActivePage = tabList"), std::string::npos) << first;
+  TOwned<TForm> again = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  ReadText(again.get(), first);
+  again->Show();
+  Pump();
+  EXPECT_EQ(TextOf(again.get()), first);
+}
+
+TEST_F(TToolBarTest, ButtonsFollowTheirActionsAndRunThemWhenClicked) {
+  Build(3);
+  TAction* scan = NewObject<TAction>(Form);
+  scan->SetCaption(u"Scan");
+  TAction* stop = NewObject<TAction>(Form);
+  stop->SetCaption(u"Stop");
+  stop->SetVisible(false);
+  int scans = 0;
+  scan->SetOnExecute([&](TObject*) { ++scans; });
+  // Without OnClick of its own the button runs its action.
+  Buttons[0]->OnClick = nullptr;
+  Buttons[0]->SetAction(scan);
+  Buttons[1]->SetAction(stop);
+  Buttons[1]->SetStyle(tbsCheck);
+  EXPECT_EQ(Buttons[0]->Caption(), u"Scan");
+  EXPECT_FALSE(Buttons[1]->Visible());
+  // The hidden button leaves no gap.
+  EXPECT_EQ(Buttons[2]->Left(), Buttons[0]->Width());
+  ClickButton(0);
+  EXPECT_EQ(scans, 1);
+  // Scan hides and Stop shows in its place.
+  scan->SetVisible(false);
+  stop->SetVisible(true);
+  EXPECT_FALSE(Buttons[0]->Visible());
+  EXPECT_TRUE(Buttons[1]->Visible());
+  EXPECT_EQ(Buttons[1]->Left(), 0);
+  stop->SetChecked(true);
+  EXPECT_TRUE(Buttons[1]->Down());
+  stop->SetImageIndex(3);
+  EXPECT_EQ(Buttons[1]->ImageIndex(), 3);
+  // The action going leaves the button as it was, without a link.
+  FreeObject(stop);
+  EXPECT_EQ(Buttons[1]->Action(), nullptr);
+  ClickButton(1);
+  EXPECT_FALSE(Buttons[1]->Down());
+}
+
+namespace {
+
+// A form whose published methods form text binds the controls' events to.
+class THandlersForm : public TForm {
+  QM_CLASS(THandlersForm, TForm)
+ public:
+  explicit THandlersForm(TComponent* owner) : TForm(owner) {}
+  std::vector<std::string> Log;
+  void tmrLoadedTimer(TObject*) { Log.push_back("timer"); }
+  void pcViewChanging(TObject*, bool& allow) {
+    Log.push_back("changing");
+    allow = true;
+  }
+  void pcViewChange(TObject*) { Log.push_back("change"); }
+
+  QM_CLASS_INFO("ComCtrlsTests") {
+    d.Method(u"tmrLoadedTimer", &THandlersForm::tmrLoadedTimer);
+    d.Method(u"pcViewChanging", &THandlersForm::pcViewChanging);
+    d.Method(u"pcViewChange", &THandlersForm::pcViewChange);
+  }
+};
+
+}  // namespace
+
+TEST_F(TComCtrlsTest, FormTextBindsTheControlsEventsToTheFormsMethods) {
+  TTestClock clock;
+  TOwned<THandlersForm> f = MakeOwned<THandlersForm>(static_cast<TComponent*>(nullptr));
+  ReadText(f.get(), R"(object HandlersForm: THandlersForm
+  BorderStyle = bsNone
+  ClientHeight = 200
+  ClientWidth = 300
+  object pcView: TPageControl
+    Left = 0
+    Top = 0
+    Width = 300
+    Height = 200
+    OnChange = pcViewChange
+    OnChanging = pcViewChanging
+    object tabTree: TTabSheet
+      Caption = 'Tree'
+    end
+    object tabList: TTabSheet
+      Caption = 'List'
+    end
+  end
+  object tmrLoaded: TTimer
+    Interval = 1
+    OnTimer = tmrLoadedTimer
+  end
+end
+)");
+  f->Show();
+  Pump();
+  auto* pc = Find<TPageControl>(f.get(), u"pcView");
+  ASSERT_TRUE(pc);
+  // Read without ActivePage, the page control shows its first page.
+  EXPECT_EQ(pc->ActivePageIndex(), 0);
+  // The system makes a 1 ms timer one of 10 ms.
+  clock.Advance(10);
+  Pump();
+  const TPoint p = Middle(pc->TabRect(1));
+  TestClick(pc->Handle(), p.X, p.Y);
+  Pump();
+  EXPECT_EQ(pc->ActivePageIndex(), 1);
+  EXPECT_EQ(f->Log, (std::vector<std::string>{"timer", "changing", "change"}));
+  // Written back, the text names the handlers.
+  const std::string text = TextOf(f.get());
+  EXPECT_NE(text.find("OnTimer = tmrLoadedTimer"), std::string::npos) << text;
+  EXPECT_NE(text.find("OnChanging = pcViewChanging"), std::string::npos) << text;
+}
