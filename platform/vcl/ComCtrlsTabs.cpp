@@ -5,25 +5,12 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ComCtrlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 
 namespace {
-
-// The extent of text in a font, measured on a memory DC so that a control
-// without a window yet can lay itself out.
-SIZE TextSize(TFont* font, const String& text) {
-  SIZE size{0, 0};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font->Handle());
-  const String probe = text.empty() ? String(u"Ag") : text;
-  GetTextExtentPoint32W(dc, probe.c_str(), static_cast<int>(probe.size()), &size);
-  if (text.empty()) size.cx = 0;
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return size;
-}
 
 void HLine(HDC dc, int x0, int x1, int y, TColor color) {
   HBRUSH b = CreateSolidBrush(ColorToRGB(color));
@@ -67,7 +54,7 @@ void TCustomTabControl::SetTabWidth(Integer value) {
   Invalidate();
 }
 
-Integer TCustomTabControl::RowHeight() { return FTabHeight > 0 ? FTabHeight : TextSize(Font(), String()).cy + 6; }
+Integer TCustomTabControl::RowHeight() { return FTabHeight > 0 ? FTabHeight : ComCtrlsTextSize(Font(), String()).cy + 6; }
 
 TRect TCustomTabControl::DisplayRect() {
   const TRect cr = ClientRect();
@@ -85,7 +72,7 @@ TRect TCustomTabControl::TabRect(Integer index) {
   const Integer bottom = 2 + RowHeight();
   Integer x = 2;
   for (Integer i = 0; i < count; ++i) {
-    const Integer w = FTabWidth > 0 ? FTabWidth : TextSize(Font(), TabCaption(i)).cx + 12;
+    const Integer w = FTabWidth > 0 ? FTabWidth : ComCtrlsTextSize(Font(), TabCaption(i)).cx + 12;
     if (i == index) {
       // The selected tab stands two pixels out and covers the frame below it.
       if (i == CurrentTab()) return Rect(x - 2, 0, x + w + 2, bottom + 1);

@@ -3,23 +3,12 @@
 #include <algorithm>
 
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ComCtrlsPrivate.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 
 namespace {
-
-SIZE CaptionSize(TFont* font, const String& text) {
-  SIZE size{0, 0};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font->Handle());
-  const String probe = text.empty() ? String(u"Ag") : text;
-  GetTextExtentPoint32W(dc, probe.c_str(), static_cast<int>(probe.size()), &size);
-  if (text.empty()) size.cx = 0;
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return size;
-}
 
 // The checked look: face and highlight in a checker, as a button that is
 // down but not pressed shows.
@@ -392,9 +381,9 @@ TSize TToolBar::ButtonSize() {
   }
   if (FShowCaptions) {
     // Every button as wide as the widest caption needs.
-    const SIZE line = CaptionSize(Font(), String());
+    const SIZE line = ComCtrlsTextSize(Font(), String());
     for (TToolButton* b : FButtons)
-      if (!b->IsSeparator()) w = std::max<Integer>(w, CaptionSize(Font(), b->Caption()).cx + 8);
+      if (!b->IsSeparator()) w = std::max<Integer>(w, ComCtrlsTextSize(Font(), b->Caption()).cx + 8);
     h = std::max<Integer>(h, imageHeight + line.cy + (FImages ? 8 : 6));
   }
   return TSize{w, h};

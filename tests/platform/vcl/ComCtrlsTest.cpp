@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ControlFormFixture.h"
+#include "FormText.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
@@ -534,24 +535,6 @@ constexpr const char* MainWindowText = R"(object MainForm: TForm
 end
 )";
 
-std::string TextOf(TComponent* c) {
-  TOwned<TMemoryStream> bin = MakeOwned<TMemoryStream>();
-  TOwned<TWriter> writer = MakeOwned<TWriter>(bin.get());
-  writer->WriteRootComponent(c);
-  writer.reset();
-  bin->SetPosition(0);
-  TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
-  ObjectBinaryToText(bin.get(), text.get());
-  return std::string(static_cast<const char*>(text->Memory()), static_cast<size_t>(text->Size()));
-}
-
-void ReadText(TComponent* into, const std::string& text) {
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  s->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
-  s->SetPosition(0);
-  ReadComponentFromStream(s.get(), into);
-}
-
 template <class T>
 T* Find(TComponent* root, const char16_t* name) {
   return dynamic_cast<T*>(root->FindComponent(name));
@@ -561,7 +544,7 @@ T* Find(TComponent* root, const char16_t* name) {
 
 TEST_F(TComCtrlsTest, AMainWindowIsReadFromFormTextAndWrittenBackTheSame) {
   TOwned<TForm> f = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
-  ReadText(f.get(), MainWindowText);
+  ReadFormText(f.get(), MainWindowText);
   auto* pc = Find<TPageControl>(f.get(), u"pcView");
   auto* tree = Find<TTabSheet>(f.get(), u"tabTree");
   auto* list = Find<TTabSheet>(f.get(), u"tabList");
@@ -605,15 +588,15 @@ TEST_F(TComCtrlsTest, AMainWindowIsReadFromFormTextAndWrittenBackTheSame) {
   EXPECT_TRUE(TestSaveWindowPng(f->Handle(), UTF8ToString((dir / "main_window_controls.png").string())));
 
   // Written back and read into a fresh form, it writes the same text.
-  const std::string first = TextOf(f.get());
+  const std::string first = TextOfForm(f.get());
   EXPECT_NE(first.find("Panels = <"), std::string::npos) << first;
   EXPECT_LT(first.find("object tabTree: TTabSheet"), first.find("object tabList: TTabSheet")) << first;
   EXPECT_NE(first.find("ActivePage = tabList"), std::string::npos) << first;
   TOwned<TForm> again = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
-  ReadText(again.get(), first);
+  ReadFormText(again.get(), first);
   again->Show();
   Pump();
-  EXPECT_EQ(TextOf(again.get()), first);
+  EXPECT_EQ(TextOfForm(again.get()), first);
 }
 
 TEST_F(TToolBarTest, ButtonsFollowTheirActionsAndRunThemWhenClicked) {
@@ -680,7 +663,7 @@ class THandlersForm : public TForm {
 TEST_F(TComCtrlsTest, FormTextBindsTheControlsEventsToTheFormsMethods) {
   TTestClock clock;
   TOwned<THandlersForm> f = MakeOwned<THandlersForm>(static_cast<TComponent*>(nullptr));
-  ReadText(f.get(), R"(object HandlersForm: THandlersForm
+  ReadFormText(f.get(), R"(object HandlersForm: THandlersForm
   BorderStyle = bsNone
   ClientHeight = 200
   ClientWidth = 300
@@ -719,7 +702,7 @@ end
   EXPECT_EQ(pc->ActivePageIndex(), 1);
   EXPECT_EQ(f->Log, (std::vector<std::string>{"timer", "changing", "change"}));
   // Written back, the text names the handlers.
-  const std::string text = TextOf(f.get());
+  const std::string text = TextOfForm(f.get());
   EXPECT_NE(text.find("OnTimer = tmrLoadedTimer"), std::string::npos) << text;
   EXPECT_NE(text.find("OnChanging = pcViewChanging"), std::string::npos) << text;
 }
