@@ -13,6 +13,29 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
 
+namespace {
+
+// The unit's messages.
+constexpr const Char* SCannotMake = u"Values of type %s cannot be made";
+constexpr const Char* SArrayIndex = u"Array index %s is out of bounds (length %s)";
+constexpr const Char* SNoElementType = u"The elements of %s have no type information";
+constexpr const Char* SNotClassType = u"Type %s is not a class type";
+constexpr const Char* SNotRecordType = u"Type %s is not a record type";
+constexpr const Char* SNilFieldInstance = u"The instance whose field %s is asked for is nil";
+constexpr const Char* SNoFieldType = u"The field %s has no type information";
+constexpr const Char* SNoSuchField = u"An object of class %s has no field %s.%s";
+constexpr const Char* SNilMemberInstance = u"The instance whose %s is asked for is nil";
+constexpr const Char* SNoSuchMember = u"An object of class %s has no member %s.%s";
+constexpr const Char* SWriteOnly = u"Property is write-only";
+constexpr const Char* SReadOnly = u"Property is read-only";
+constexpr const Char* SParamCount = u"Parameter count mismatch calling %s: %s given, %s expected";
+constexpr const Char* SNoParamType = u"A parameter of %s has no type information";
+constexpr const Char* SBadArgument = u"Argument %s of %s is not a %s";
+constexpr const Char* SNeedsInstance = u"The method %s needs an instance";
+constexpr const Char* SNotInherited = u"Class %s does not inherit %s";
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Values by kind
 
@@ -225,7 +248,7 @@ void TValue::Reset() {
 TValue TValue::Make(const void* address, PTypeInfo info) {
   TValue v;
   if (!info) return v;
-  if (!info->Ops) throw EInvalidOperation(u"Values of type " + info->Name + u" cannot be made");
+  if (!info->Ops) throw EInvalidOperation(Format(SCannotMake, {info->Name}));
   void* data = Allocate(info->Size);
   try {
     InitializeValue(data, info);
@@ -467,8 +490,7 @@ size_t TValue::GetArrayLength() const {
 namespace {
 void CheckIndex(size_t index, size_t length) {
   if (index >= length)
-    throw EArgumentOutOfRangeException(u"Array index " + UIntToStr(index) + u" is out of bounds (length " +
-                                       UIntToStr(length) + u")");
+    throw EArgumentOutOfRangeException(Format(SArrayIndex, {UIntToStr(index), UIntToStr(length)}));
 }
 }  // namespace
 
@@ -476,11 +498,11 @@ TValue TValue::GetArrayElement(size_t index) const {
   size_t n = GetArrayLength();
   CheckIndex(index, n);
   if (const TArrayTypeInfo* a = GetTypeData<TArrayTypeInfo>(FInfo)) {
-    if (!a->ElType) throw EInvalidOperation(u"The elements of " + FInfo->Name + u" have no type information");
+    if (!a->ElType) throw EInvalidOperation(Format(SNoElementType, {FInfo->Name}));
     return Make(static_cast<const uint8_t*>(FData) + index * a->ElSize, a->ElType);
   }
   const TDynArrayTypeInfo* d = GetTypeData<TDynArrayTypeInfo>(FInfo);
-  if (!d->ElType) throw EInvalidOperation(u"The elements of " + FInfo->Name + u" have no type information");
+  if (!d->ElType) throw EInvalidOperation(Format(SNoElementType, {FInfo->Name}));
   return Make(static_cast<const uint8_t*>(d->Data(FData)) + index * static_cast<size_t>(d->ElSize), d->ElType);
 }
 
@@ -497,7 +519,7 @@ void TValue::SetArrayElement(size_t index, const TValue& value) {
     el = d->ElType;
     slot = static_cast<uint8_t*>(d->Data(FData)) + index * static_cast<size_t>(d->ElSize);
   }
-  if (!el) throw EInvalidOperation(u"The elements of " + FInfo->Name + u" have no type information");
+  if (!el) throw EInvalidOperation(Format(SNoElementType, {FInfo->Name}));
   if (!value.TryCastTo(el, slot)) RaiseInvalidCast();
 }
 
@@ -754,7 +776,7 @@ TRttiMethod* TRttiType::GetMethod(const String& name) const {
 }
 
 TRttiInstanceType* TRttiType::AsInstance() {
-  if (!Is<TRttiInstanceType>(this)) throw EInvalidCast(u"Type " + FName + u" is not a class type");
+  if (!Is<TRttiInstanceType>(this)) throw EInvalidCast(Format(SNotClassType, {FName}));
   return static_cast<TRttiInstanceType*>(this);
 }
 
@@ -763,7 +785,7 @@ TRttiType* TRttiRecordType::BaseType() const {
 }
 
 TRttiRecordType* TRttiType::AsRecord() {
-  if (!Is<TRttiRecordType>(this)) throw EInvalidCast(u"Type " + FName + u" is not a record type");
+  if (!Is<TRttiRecordType>(this)) throw EInvalidCast(Format(SNotRecordType, {FName}));
   return static_cast<TRttiRecordType*>(this);
 }
 
@@ -837,16 +859,15 @@ TRttiType* TRttiField::FieldType() const { return TRttiPool::Instance().Get(FFie
 
 namespace {
 const uint8_t* FieldAt(const TRttiField& f, const void* instance, const TFieldInfo& info) {
-  if (!instance) throw EArgumentNilException(u"The instance whose field " + f.Name() + u" is asked for is nil");
-  if (!info.FieldType()) throw EInvalidOperation(u"The field " + f.Name() + u" has no type information");
+  if (!instance) throw EArgumentNilException(Format(SNilFieldInstance, {f.Name()}));
+  if (!info.FieldType()) throw EInvalidOperation(Format(SNoFieldType, {f.Name()}));
   return static_cast<const uint8_t*>(instance) + info.Offset;
 }
 void CheckInstance(const TRttiField& f, const TObject* instance) {
   if (!instance) return;
   const TClassTypeInfo* c = GetTypeData<TClassTypeInfo>(f.Parent()->Handle());
   if (!c || !instance->InheritsFrom(c->ClassType))
-    throw EInvalidCast(u"An object of class " + instance->ClassName() + u" has no field " +
-                       f.Parent()->Name() + u"." + f.Name());
+    throw EInvalidCast(Format(SNoSuchField, {instance->ClassName(), f.Parent()->Name(), f.Name()}));
 }
 }  // namespace
 
@@ -868,11 +889,10 @@ void TRttiField::SetValue(TObject* instance, const TValue& value) const {
 
 namespace {
 void CheckMemberInstance(const TRttiMember& m, const TObject* instance) {
-  if (!instance) throw EArgumentNilException(u"The instance whose " + m.Name() + u" is asked for is nil");
+  if (!instance) throw EArgumentNilException(Format(SNilMemberInstance, {m.Name()}));
   const TClassTypeInfo* c = GetTypeData<TClassTypeInfo>(m.Parent()->Handle());
   if (!instance->InheritsFrom(c->ClassType))
-    throw EInvalidCast(u"An object of class " + instance->ClassName() + u" has no member " + m.Parent()->Name() +
-                       u"." + m.Name());
+    throw EInvalidCast(Format(SNoSuchMember, {instance->ClassName(), m.Parent()->Name(), m.Name()}));
 }
 }  // namespace
 
@@ -885,7 +905,7 @@ bool TRttiProperty::IsStored(const TObject* instance) const {
 
 TValue TRttiProperty::GetValue(const TObject* instance) const {
   CheckMemberInstance(*this, instance);
-  if (!FProp->Getter) throw EPropertyError(u"Property is write-only");
+  if (!FProp->Getter) throw EPropertyError(SWriteOnly);
   TTempValue v(FProp->PropType());
   FProp->Getter(*FProp, instance, v.Data);
   return TValue::Make(v.Data, v.Info);
@@ -893,7 +913,7 @@ TValue TRttiProperty::GetValue(const TObject* instance) const {
 
 void TRttiProperty::SetValue(TObject* instance, const TValue& value) const {
   CheckMemberInstance(*this, instance);
-  if (!FProp->Setter) throw EPropertyError(u"Property is read-only");
+  if (!FProp->Setter) throw EPropertyError(SReadOnly);
   TTempValue v(FProp->PropType());
   if (!value.TryCastTo(v.Info, v.Data)) RaiseInvalidCast(nullptr, nullptr);
   FProp->Setter(*FProp, instance, v.Data);
@@ -910,16 +930,15 @@ namespace {
 TValue Call(const TRttiMethod& m, TObject* instance, TClass cls, const std::vector<TValue>& args) {
   const TMethodInfo& info = *m.MethodInfo();
   if (args.size() != info.Params.size())
-    throw EInvocationError(u"Parameter count mismatch calling " + m.Name() + u": " + UIntToStr(args.size()) +
-                           u" given, " + UIntToStr(info.Params.size()) + u" expected");
+    throw EInvocationError(Format(SParamCount, {m.Name(), UIntToStr(args.size()), UIntToStr(info.Params.size())}));
   std::vector<std::unique_ptr<TTempValue>> values;
   std::vector<void*> pointers;
   for (size_t i = 0; i < args.size(); ++i) {
     PTypeInfo type = info.Params[i].ParamType();
-    if (!type) throw EInvocationError(u"A parameter of " + m.Name() + u" has no type information");
+    if (!type) throw EInvocationError(Format(SNoParamType, {m.Name()}));
     values.push_back(std::make_unique<TTempValue>(type));
     if (!args[i].TryCastTo(type, values.back()->Data))
-      throw EInvalidCast(u"Argument " + UIntToStr(i + 1) + u" of " + m.Name() + u" is not a " + type->Name);
+      throw EInvalidCast(Format(SBadArgument, {UIntToStr(i + 1), m.Name(), type->Name}));
     pointers.push_back(values.back()->Data);
   }
   if (info.IsConstructor) {
@@ -943,17 +962,17 @@ TClass DeclaringClass(const TRttiMethod& m) { return GetTypeData<TClassTypeInfo>
 TValue TRttiMethod::Invoke(TObject* instance, const std::vector<TValue>& args) const {
   if (FMethod->IsConstructor) return Invoke(instance ? instance->ClassType() : DeclaringClass(*this), args);
   if (FMethod->IsStatic) return Call(*this, nullptr, nullptr, args);
-  if (!instance) throw EInvocationError(u"The method " + FName + u" needs an instance");
+  if (!instance) throw EInvocationError(Format(SNeedsInstance, {FName}));
   CheckMemberInstance(*this, instance);
   return Call(*this, instance, instance->ClassType(), args);
 }
 
 TValue TRttiMethod::Invoke(TClass cls, const std::vector<TValue>& args) const {
   if (FMethod->IsStatic) return Call(*this, nullptr, cls, args);
-  if (!FMethod->IsConstructor) throw EInvocationError(u"The method " + FName + u" needs an instance");
+  if (!FMethod->IsConstructor) throw EInvocationError(Format(SNeedsInstance, {FName}));
   if (!cls) cls = DeclaringClass(*this);
   if (!TObject::ClassInheritsFrom(cls, DeclaringClass(*this)))
-    throw EInvalidCast(u"Class " + String(cls->Name) + u" does not inherit " + String(DeclaringClass(*this)->Name));
+    throw EInvalidCast(Format(SNotInherited, {String(cls->Name), String(DeclaringClass(*this)->Name)}));
   return Call(*this, nullptr, cls, args);
 }
 

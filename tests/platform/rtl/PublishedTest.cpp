@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageOf.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Rtti.h"
@@ -360,6 +361,11 @@ TEST(Published, MethodsInvokeThroughValues) {
   EXPECT_THROW(join->Invoke(form, {TValue::From<String>(u"n")}), EInvocationError);
   EXPECT_THROW(join->Invoke(form, {TValue::From<Integer>(1), TValue::From<Integer>(7)}), EInvalidCast);
   EXPECT_THROW(join->Invoke(static_cast<TObject*>(nullptr), {}), EInvocationError);
+  // What the person debugging a bound call reads.
+  EXPECT_EQ(MessageOf<EInvocationError>([&] { join->Invoke(form, {TValue::From<String>(u"n")}); }),
+            u"Parameter count mismatch calling Join: 1 given, 2 expected");
+  EXPECT_EQ(MessageOf<EInvocationError>([&] { join->Invoke(static_cast<TObject*>(nullptr), {}); }),
+            u"The method Join needs an instance");
   auto* stranger = NewObject<TPersistent>();
   EXPECT_THROW(t->GetMethod(u"Answer")->Invoke(stranger, {}), EInvalidCast);
   FreeObject(stranger);
