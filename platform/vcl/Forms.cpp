@@ -581,3 +581,18 @@ TCustomFrame::TCustomFrame(TComponent* owner) : TCustomControl(owner) {
   FWidth = 320;
   FHeight = 240;
 }
+
+void TCustomFrame::AfterConstruction() {
+  TCustomControl::AfterConstruction();
+  if (ClassType() != TFrame::StaticClass() && ClassType() != TCustomFrame::StaticClass())
+    InitInheritedComponent(this, TFrame::StaticClass());
+}
+
+void TCustomFrame::GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent* root) {
+  TCustomControl::GetChildren(proc, root);
+  if (root != this) return;
+  // Components of the frame that are no controls (menus, lists) are its
+  // children too when the frame is written on its own.
+  for (Integer i = 0; i < ComponentCount(); ++i)
+    if (!Components(i)->HasParent()) proc(Components(i));
+}

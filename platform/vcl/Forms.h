@@ -231,10 +231,17 @@ class TForm : public TCustomForm {
 };
 
 // A reusable group of controls, placed on forms like a panel.
+// A frame class with a form text of its own (RCDATA named after the class)
+// is read from it as it is made, as forms are; placed on a form (`inline`
+// in the form's text) it keeps owning its components, so that the form's
+// text can change them by name (`inherited Button1: TButton`).
 class TCustomFrame : public TCustomControl {
   QM_CLASS(TCustomFrame, TCustomControl)
  public:
   explicit TCustomFrame(TComponent* owner);
+  void AfterConstruction() override;
+  void GetChildren(const std::function<void(TComponent* Child)>& proc, TComponent* root) override;
+  TComponent* GetChildOwner() override { return this; }
 };
 class TFrame : public TCustomFrame {
   QM_CLASS(TFrame, TCustomFrame)
