@@ -104,6 +104,8 @@ inline constexpr const char16_t* SInvalidPixelFormat = u"Invalid pixel format";
 inline constexpr const char16_t* SChangeIconSize = u"Cannot change the size of an icon";
 inline constexpr const char16_t* SUnknownClipboardFormat = u"Unsupported clipboard format";
 inline constexpr const char16_t* SOutOfResources = u"Out of system resources";
+// A picture file that could not be read: the file, then why.
+inline constexpr const char16_t* SCannotLoadPicture = u"Cannot load picture \"%s\". %s";
 inline constexpr const char16_t* SVBitmaps = u"Bitmaps";
 inline constexpr const char16_t* SVIcons = u"Icons";
 inline constexpr const char16_t* SDefault = u"Default";

@@ -70,7 +70,14 @@ void TGraphic::SetSize(Integer width, Integer height) {
 
 void TGraphic::LoadFromFile(const String& fileName) {
   TOwned<TFileStream> stream = MakeOwned<TFileStream>(fileName, static_cast<Word>(fmOpenRead | fmShareDenyWrite));
-  LoadFromStream(stream.get());
+  try {
+    LoadFromStream(stream.get());
+  } catch (Exception& e) {
+    // What the reader says is about bytes; the person needs to know which
+    // file they were. The exception keeps its class for handlers.
+    e.SetMessage(Format(SCannotLoadPicture, {fileName, e.Message()}));
+    throw;
+  }
 }
 
 void TGraphic::SaveToFile(const String& fileName) {

@@ -450,7 +450,14 @@ TEST(GraphicsPicture, FilesLoadByTheirExtension) {
     EXPECT_EQ(e.Message(), u"Unknown picture file extension (.xyz)");
   }
   tmp.Write("bad.bmp", "BMnot a bitmap at all, not at all");
-  EXPECT_THROW(pic->LoadFromFile(tmp.Name("bad.bmp")), EInvalidGraphic);
+  try {
+    pic->LoadFromFile(tmp.Name("bad.bmp"));
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    // The message names the file, then what was wrong with it.
+    EXPECT_EQ(e.Message().rfind(u"Cannot load picture \"" + tmp.Name("bad.bmp") + u"\". ", 0), 0u)
+        << UTF8Encode(e.Message());
+  }
   EXPECT_TRUE(Is<TIcon>(pic->Graphic())) << "a failed load keeps the picture";
 }
 
