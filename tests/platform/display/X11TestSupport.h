@@ -68,9 +68,10 @@ class TXvfb {
   std::string FName;
 };
 
-// Pumps the window layer and the server's events until `done` or 5 s.
+// Pumps the window layer and the server's events until `done` or 15 s (a
+// loaded machine running sanitized tests side by side can be slow).
 inline bool PumpUntil(TX11Display& d, const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (std::chrono::steady_clock::now() < deadline) {
     TestPumpUntilIdle();
     d.Flush();

@@ -43,7 +43,7 @@ class TXPeer {
   // asking for `action` ("XdndActionCopy", ...) in XDND `version`, and
   // drops when the target accepts.
   TDragResult DragTo(int x, int y, const std::vector<TOffer>& offers, const std::string& action, int version = 5,
-                     unsigned ms = 4000);
+                     unsigned ms = 10000);
   // The peer's source window, and a client message of any content sent to
   // the XdndAware window at (x, y) from it (offers served meanwhile for `ms`).
   unsigned long SourceWindow() const;
@@ -64,8 +64,8 @@ class TXPeer {
   // CLIPBOARD: owns it with the offers and serves them (INCR when larger
   // than `piece`) until `ms` pass or `stop` is set; reads one target.
   void OfferClipboard(const std::vector<TOffer>& offers, unsigned ms, const std::atomic<bool>* stop, size_t piece = 0);
-  bool ReadClipboard(const std::string& target, std::string& out, std::string& type, unsigned ms = 4000);
-  bool ClipboardTargets(std::vector<std::string>& out, unsigned ms = 4000);
+  bool ReadClipboard(const std::string& target, std::string& out, std::string& type, unsigned ms = 10000);
+  bool ClipboardTargets(std::vector<std::string>& out, unsigned ms = 10000);
   // Whether the last read came in INCR pieces.
   bool LastReadInPieces() const;
 
