@@ -113,6 +113,11 @@ enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter 
 QM_ENUM_INFO(TAlignment, "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"})
 QM_ENUM_INFO(TVerticalAlignment, "TVerticalAlignment", {"taAlignTop", "taAlignBottom", "taVerticalCenter"})
 
+// How text stands across its box; TLeftRight (check boxes) uses the first two.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+using TLeftRight = TAlignment;
+QM_ENUM_INFO(TAlignment, "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"})
+
 enum TControlStyleItem : uint8_t {
   csAcceptsControls,
   csCaptureMouse,
@@ -542,6 +547,7 @@ class TControl : public TComponent {
     d.Property(u"OnMouseWheel", &TControl::OnMouseWheel, &TControl::OnMouseWheel);
     d.Property(u"OnResize", &TControl::OnResize, &TControl::OnResize);
     d.Property(u"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
+    d.Property(u"Tag", &TControl::Tag, &TControl::SetTag).Default(0);
   }
 };
 

@@ -481,12 +481,24 @@ void TWinControl::WndProc(TMessage& message) {
       CNKeyDown(message);
       return;
     case CN_CHAR:
-    case CN_SYSCHAR:
       CNChar(message);
+      return;
+    case CN_SYSCHAR:
+      // Alt and a letter is never text, even for a control that takes
+      // characters: it is the form's accelerator.
+      message.Result = 0;
+      if (message.WParam != VK_SPACE)
+        if (TCustomForm* form = ::GetParentForm(this))
+          message.Result = form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam);
       return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
       CMDialogKey(message);
+      return;
+    case CM_FOCUSCHANGED:
+      // Every control hears where the focus went (buttons follow it to know
+      // which of them takes Enter).
+      Broadcast(message);
       return;
     case CM_ENTER:
       DoEnter();
