@@ -291,7 +291,11 @@ bool Replace(HWND h, int from, int to, String ins, bool canUndo, TChangeKind kin
     Notify(h, EN_MAXTEXT);
     return false;
   }
-  if (canUndo) {
+  if (!canUndo) {
+    // The record of the last edit no longer fits the text: undoing it now
+    // would cut the wrong characters.
+    e->undo = TEditUndo{};
+  } else {
     bool extend = kind == TChangeKind::Typed && e->typing && e->undo.can && removed == 0 &&
                   e->undo.pos + static_cast<int>(e->undo.inserted.size()) == from;
     if (extend) {
