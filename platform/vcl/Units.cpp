@@ -12,6 +12,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdActns.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/vcl/StdCtrls.h"
 
 void RegisterUnits_vcl() {
   RegisterUnit("vcl.Graphics", InitializeGraphicsUnit, FinalizeGraphicsUnit);
@@ -25,4 +26,5 @@ void RegisterUnits_vcl() {
   RegisterUnit("vcl.StdActns", InitializeStdActnsUnit, FinalizeStdActnsUnit);
   RegisterUnit("vcl.ActnCtrls", InitializeActnCtrlsUnit, FinalizeActnCtrlsUnit);
   RegisterUnit("vcl.ActnMenus", InitializeActnMenusUnit, FinalizeActnMenusUnit);
+  RegisterUnit("vcl.StdCtrls", InitializeStdCtrlsUnit, FinalizeStdCtrlsUnit);
 }

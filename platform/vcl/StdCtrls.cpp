@@ -1,0 +1,437 @@
+// Labels, group boxes and static texts, the accelerator test they share with
+// the buttons, and the unit's registration of every standard control.
+
+#include "platform/vcl/StdCtrls.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/StdCtrlsPrivate.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/GdiText.h"
+
+using namespace stdctrls_detail;
+using namespace vcl_detail;
+
+bool IsAccel(Word key, const String& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != u'&') continue;
+    if (caption[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return UpperCase(String(1, caption[i + 1])) == UpperCase(String(1, static_cast<Char>(key)));
+  }
+  return false;
+}
+
+namespace stdctrls_detail {
+
+void DrawTextOn(TCanvas* canvas, TRect& rect, const String& text, UINT flags) {
+  // An empty measure makes the canvas select its font (and its colour).
+  canvas->TextExtent(String());
+  HDC dc = canvas->Handle();
+  SetBkMode(dc, TRANSPARENT);
+  RECT r = ToRECT(rect);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
+  rect = ToTRect(r);
+}
+
+void DrawTextLook(TCanvas* canvas, TRect rect, const String& text, UINT flags, bool enabled, TColor color) {
+  if (enabled) {
+    canvas->Font()->SetColor(color);
+    DrawTextOn(canvas, rect, text, flags);
+    return;
+  }
+  // The classic disabled look: the text embossed in the 3-D colours.
+  TRect r = Shifted(rect, 1, 1);
+  canvas->Font()->SetColor(clBtnHighlight);
+  DrawTextOn(canvas, r, text, flags);
+  canvas->Font()->SetColor(clBtnShadow);
+  DrawTextOn(canvas, rect, text, flags);
+}
+
+UINT AlignmentFlags(TAlignment a) {
+  switch (a) {
+    case taRightJustify: return DT_RIGHT;
+    case taCenter: return DT_CENTER;
+    default: return DT_LEFT;
+  }
+}
+
+TSize MeasureText(TFont* font, const String& text, UINT flags, Integer width) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font->Handle());
+  RECT r{0, 0, std::max(width, 0), 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return TSize{r.right - r.left, r.bottom - r.top};
+}
+
+Integer FontHeight(TFont* font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font->Handle());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight;
+}
+
+HBRUSH ColorBrush(TColor color) {
+  static std::map<COLORREF, HBRUSH> brushes;
+  const auto rgb = static_cast<COLORREF>(ColorToRGB(color));
+  HBRUSH& b = brushes[rgb];
+  if (!b) b = CreateSolidBrush(rgb);
+  return b;
+}
+
+bool FocusByAccel(TControl* owner, TWinControl* target, TMessage& message, bool showAccel) {
+  if (!target || !showAccel || !owner->Enabled()) return false;
+  if (!IsAccel(static_cast<Word>(message.WParam), owner->Caption()) || !target->CanFocus()) return false;
+  target->SetFocus();
+  message.Result = 1;
+  return true;
+}
+
+}  // namespace stdctrls_detail
+
+// ---------------------------------------------------------------------------
+// TCustomLabel
+
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
+  FControlStyle.Include(csOpaque);
+  FControlStyle.Include(csReplicatable);
+  SetBounds(0, 0, 65, 17);
+  FAutoSize = true;
+}
+
+void TCustomLabel::SetAlignment(TAlignment value) {
+  if (FAlignment == value) return;
+  FAlignment = value;
+  Invalidate();
+}
+
+void TCustomLabel::SetLayout(TTextLayout value) {
+  if (FLayout == value) return;
+  FLayout = value;
+  Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool value) {
+  if (FWordWrap == value) return;
+  FWordWrap = value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool value) {
+  if (FShowAccelChar == value) return;
+  FShowAccelChar = value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::SetEllipsisPosition(TEllipsisPosition value) {
+  if (FEllipsisPosition == value) return;
+  FEllipsisPosition = value;
+  // A label that shortens its text keeps the size it was given.
+  if (value != epNone) FAutoSize = false;
+  Invalidate();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* value) {
+  if (FFocusControl == value) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = value;
+  if (value) value->FreeNotification(this);
+}
+
+void TCustomLabel::SetTransparent(bool value) {
+  if (Transparent() == value) return;
+  if (value)
+    FControlStyle.Exclude(csOpaque);
+  else
+    FControlStyle.Include(csOpaque);
+  Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool value) {
+  if (FAutoSize == value) return;
+  TGraphicControl::SetAutoSize(value);
+  AdjustBounds();
+}
+
+void TCustomLabel::Notification(TComponent* component, TOperation operation) {
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
+void TCustomLabel::DoDrawText(TRect& rect, UINT flags) {
+  String text = GetLabelText();
+  // An empty caption still measures one line high.
+  if ((flags & DT_CALCRECT) && (text.empty() || (FShowAccelChar && text == u"&"))) text += u" ";
+  if (!FShowAccelChar) flags |= DT_NOPREFIX;
+  Canvas()->Font()->Assign(Font());
+  if (FEllipsisPosition != epNone) {
+    flags &= ~static_cast<UINT>(DT_EXPANDTABS);
+    flags |= FEllipsisPosition == epPathEllipsis  ? DT_PATH_ELLIPSIS
+             : FEllipsisPosition == epEndEllipsis ? DT_END_ELLIPSIS
+                                                  : DT_WORD_ELLIPSIS;
+    // The shortening works on one line unless the label wraps.
+    if (!FWordWrap) flags |= DT_SINGLELINE;
+  }
+  if (flags & DT_CALCRECT) {
+    DrawTextOn(Canvas(), rect, text, flags);
+    return;
+  }
+  DrawTextLook(Canvas(), rect, text, flags, Enabled(), Font()->Color());
+}
+
+void TCustomLabel::Paint() {
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  if (!Transparent()) {
+    c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(r);
+  }
+  c->Brush()->SetStyle(bsClear);
+  UINT flags = DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) | AlignmentFlags(FAlignment);
+  if (FLayout != tlTop) {
+    // Measure first, then move the text down to the middle or the bottom.
+    TRect calc = r;
+    DoDrawText(calc, flags | DT_CALCRECT);
+    const Integer h = calc.Height();
+    const Integer dy = FLayout == tlBottom ? r.Height() - h : (r.Height() - h) / 2;
+    r.Top += dy;
+    r.Bottom = r.Top + h;
+  }
+  DoDrawText(r, flags);
+}
+
+void TCustomLabel::AdjustBounds() {
+  if (ComponentState().Contains(csLoading) || !FAutoSize) return;
+  Canvas()->Font()->Assign(Font());
+  TRect r = ClientRect();
+  if (!FWordWrap) r.Right = r.Left + 0x7FFF;
+  // The canvas of a graphic control needs a parent to draw on: measure on
+  // the screen instead when there is none yet.
+  String text = GetLabelText();
+  if (text.empty() || (FShowAccelChar && text == u"&")) text += u" ";
+  UINT flags = DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) | (FShowAccelChar ? 0 : DT_NOPREFIX);
+  const TSize s = MeasureText(Font(), text, flags, r.Width());
+  Integer x = Left();
+  if (FAlignment == taRightJustify) x += Width() - s.cx;
+  SetBounds(x, Top(), s.cx, s.cy);
+}
+
+void TCustomLabel::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      AdjustBounds();
+      Invalidate();
+      break;
+    case CM_DIALOGCHAR:
+      if (FocusByAccel(this, FFocusControl, message, FShowAccelChar)) return;
+      break;
+    default:
+      break;
+  }
+  TGraphicControl::WndProc(message);
+}
+
+// ---------------------------------------------------------------------------
+// TCustomGroupBox
+
+TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TCustomControl(owner) {
+  FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                                csReplicatable, csParentBackground};
+  SetBounds(0, 0, 185, 105);
+}
+
+void TCustomGroupBox::AdjustClientRect(TRect& rect) {
+  TCustomControl::AdjustClientRect(rect);
+  rect.Top += FontHeight(Font());
+  rect.Left += 2;
+  rect.Top += 2;
+  rect.Right -= 2;
+  rect.Bottom -= 2;
+}
+
+void TCustomGroupBox::Paint() {
+  TCanvas* c = Canvas();
+  c->Font()->Assign(Font());
+  const Integer h = FontHeight(Font());
+  const TRect cr = ClientRect();
+  c->Brush()->SetColor(Color());
+  c->Brush()->SetStyle(bsSolid);
+  c->FillRect(cr);
+  RECT frame{0, h / 2, cr.Right, cr.Bottom};
+  DrawEdge(c->Handle(), &frame, EDGE_ETCHED, BF_RECT);
+  const String text = Caption();
+  if (text.empty()) return;
+  const TSize s = MeasureText(Font(), text, DT_SINGLELINE, 0);
+  TRect tr = Rect(8, 0, 8 + s.cx + 4, h);
+  c->FillRect(tr);
+  tr.Left += 2;
+  c->Brush()->SetStyle(bsClear);
+  DrawTextLook(c, tr, text, DT_SINGLELINE | DT_LEFT, Enabled(), Font()->Color());
+}
+
+void TCustomGroupBox::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      Invalidate();
+      Realign();
+      break;
+    case CM_DIALOGCHAR:
+      // Its accelerator takes the focus to the first control inside.
+      if (Enabled() && IsAccel(static_cast<Word>(message.WParam), Caption()) && CanFocus()) {
+        if (TWinControl* first = FindNextControl(nullptr, true, true, false)) first->SetFocus();
+        message.Result = 1;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  TCustomControl::WndProc(message);
+}
+
+// ---------------------------------------------------------------------------
+// TCustomStaticText
+
+TCustomStaticText::TCustomStaticText(TComponent* owner) : TCustomControl(owner) {
+  FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csReplicatable, csDoubleClicks};
+  SetBounds(0, 0, 65, 17);
+  FAutoSize = true;
+}
+
+UINT TCustomStaticText::TextFlags() const {
+  return DT_EXPANDTABS | DT_WORDBREAK | AlignmentFlags(FAlignment) | (FShowAccelChar ? 0 : DT_NOPREFIX);
+}
+
+void TCustomStaticText::SetAlignment(TAlignment value) {
+  if (FAlignment == value) return;
+  FAlignment = value;
+  Invalidate();
+}
+
+void TCustomStaticText::SetBorderStyle(TStaticBorderStyle value) {
+  if (FBorderStyle == value) return;
+  FBorderStyle = value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomStaticText::SetFocusControl(TWinControl* value) {
+  if (FFocusControl == value) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = value;
+  if (value) value->FreeNotification(this);
+}
+
+void TCustomStaticText::SetShowAccelChar(bool value) {
+  if (FShowAccelChar == value) return;
+  FShowAccelChar = value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomStaticText::SetTransparent(bool value) {
+  if (FTransparent == value) return;
+  FTransparent = value;
+  SetParentBackground(value);
+  Invalidate();
+}
+
+void TCustomStaticText::SetAutoSize(bool value) {
+  if (FAutoSize == value) return;
+  TCustomControl::SetAutoSize(value);
+  AdjustBounds();
+}
+
+void TCustomStaticText::Notification(TComponent* component, TOperation operation) {
+  TCustomControl::Notification(component, operation);
+  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomStaticText::Loaded() {
+  TCustomControl::Loaded();
+  AdjustBounds();
+}
+
+void TCustomStaticText::AdjustBounds() {
+  if (ComponentState().Contains(csLoading) || !FAutoSize) return;
+  String text = Caption();
+  if (text.empty()) text = u" ";
+  const TSize s = MeasureText(Font(), text, TextFlags() & ~static_cast<UINT>(DT_WORDBREAK), 0);
+  const Integer b = 2 * BorderSize();
+  Integer x = Left();
+  if (FAlignment == taRightJustify) x += Width() - (s.cx + b);
+  SetBounds(x, Top(), s.cx + b, s.cy + b);
+}
+
+void TCustomStaticText::Paint() {
+  TCanvas* c = Canvas();
+  c->Font()->Assign(Font());
+  TRect r = ClientRect();
+  if (!FTransparent) {
+    c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(r);
+  } else if (Parent() && Parent()->HandleAllocated()) {
+    // The parent's background shows through.
+    c->Brush()->SetColor(Parent()->Color());
+    c->FillRect(r);
+  }
+  if (FBorderStyle != sbsNone) {
+    RECT e = ToRECT(r);
+    DrawEdge(c->Handle(), &e, FBorderStyle == sbsSunken ? BDR_SUNKENOUTER : BDR_SUNKENOUTER | BF_FLAT,
+             BF_RECT | (FBorderStyle == sbsSingle ? BF_MONO : 0));
+    r = Inflated(r, -BorderSize(), -BorderSize());
+  }
+  c->Brush()->SetStyle(bsClear);
+  DrawTextLook(c, r, Caption(), TextFlags(), Enabled(), Font()->Color());
+}
+
+void TCustomStaticText::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      AdjustBounds();
+      Invalidate();
+      break;
+    case CM_DIALOGCHAR:
+      if (FocusByAccel(this, FFocusControl, message, FShowAccelChar)) return;
+      break;
+    default:
+      break;
+  }
+  TCustomControl::WndProc(message);
+}
+
+// ---------------------------------------------------------------------------
+// The unit
+
+void InitializeStdCtrlsUnit() {
+  RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(),
+                   TCheckBox::StaticClass(), TRadioButton::StaticClass(), TGroupBox::StaticClass(),
+                   TStaticText::StaticClass()});
+}
+
+void FinalizeStdCtrlsUnit() {
+  UnRegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(),
+                     TCheckBox::StaticClass(), TRadioButton::StaticClass(), TGroupBox::StaticClass(),
+                     TStaticText::StaticClass()});
+}

@@ -1,0 +1,546 @@
+#pragma once
+// The standard controls: labels, edits and memos, buttons, check boxes and
+// radio buttons, group boxes and static texts, list boxes, combo boxes and
+// scroll bars.
+//
+// Edits and memos stand on the window layer's own "EDIT" class and hear its
+// notifications as CN_COMMAND from their parent. Everything else is painted
+// by the class library itself in the classic look, from the system colours,
+// and takes the mouse and keyboard as its Windows counterpart does.
+//
+// A control may be freed by the handler of one of its own events: each
+// control notes that it is gone and touches nothing of itself afterwards.
+
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/StringLists.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+
+// ---------------------------------------------------------------------------
+// Kinds
+
+enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
+enum TEllipsisPosition : uint8_t { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
+enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
+enum TStaticBorderStyle : uint8_t { sbsNone, sbsSingle, sbsSunken };
+enum TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
+enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+enum TScrollCode : uint8_t { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
+                             scEndScroll };
+QM_ENUM_INFO(TTextLayout, "TTextLayout", {"tlTop", "tlCenter", "tlBottom"})
+QM_ENUM_INFO(TEllipsisPosition, "TEllipsisPosition", {"epNone", "epPathEllipsis", "epEndEllipsis", "epWordEllipsis"})
+QM_ENUM_INFO(TEditCharCase, "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"})
+QM_ENUM_INFO(TScrollStyle, "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"})
+QM_ENUM_INFO(TCheckBoxState, "TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"})
+QM_ENUM_INFO(TStaticBorderStyle, "TStaticBorderStyle", {"sbsNone", "sbsSingle", "sbsSunken"})
+QM_ENUM_INFO(TListBoxStyle, "TListBoxStyle",
+             {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable", "lbVirtual", "lbVirtualOwnerDraw"})
+QM_ENUM_INFO(TComboBoxStyle, "TComboBoxStyle",
+             {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"})
+QM_ENUM_INFO(TScrollBarKind, "TScrollBarKind", {"sbHorizontal", "sbVertical"})
+
+enum TOwnerDrawStateItem : uint8_t {
+  odSelected,
+  odGrayed,
+  odDisabled,
+  odChecked,
+  odFocused,
+  odDefault,
+  odHotLight,
+  odInactive,
+  odNoAccel,
+  odNoFocusRect,
+  odReserved1,
+  odReserved2,
+  odComboBoxEdit,
+};
+template <>
+struct TSetTraits<TOwnerDrawStateItem> {
+  static constexpr int Count = 13;
+};
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+
+using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, Integer Index, Integer& Height)>;
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos)>;
+
+// Whether `key` is the character after the "&" of a caption (case-blind):
+// what labels and buttons answer accelerator keys by.
+bool IsAccel(Word key, const String& caption);
+
+// Tells whether the object that made it still lives: a control takes a
+// watch before it calls an event handler and, when the handler freed the
+// control, returns at once without touching itself.
+class TLifeToken {
+ public:
+  TLifeToken() = default;
+  TLifeToken(const TLifeToken&) = delete;
+  TLifeToken& operator=(const TLifeToken&) = delete;
+  ~TLifeToken() { *FAlive = false; }
+  std::shared_ptr<const bool> Watch() const { return FAlive; }
+
+ private:
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+// ---------------------------------------------------------------------------
+// Labels
+
+class TCustomLabel : public TGraphicControl {
+  QM_CLASS(TCustomLabel, TGraphicControl)
+ public:
+  explicit TCustomLabel(TComponent* owner);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TTextLayout Layout() const { return FLayout; }
+  void SetLayout(TTextLayout value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool value);
+  TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
+  void SetEllipsisPosition(TEllipsisPosition value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* value);
+  bool Transparent() const { return !FControlStyle.Contains(csOpaque); }
+  void SetTransparent(bool value);
+  void SetAutoSize(bool value) override;
+  // The caption as shown: with "&&" for "&" when accelerators show.
+  virtual String GetLabelText() { return Caption(); }
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
+  // Draws (or, with DT_CALCRECT, measures into rect) the caption.
+  virtual void DoDrawText(TRect& rect, UINT flags);
+  virtual void AdjustBounds();
+
+ private:
+  TAlignment FAlignment = taLeftJustify;
+  TTextLayout FLayout = tlTop;
+  bool FWordWrap = false;
+  bool FShowAccelChar = true;
+  TEllipsisPosition FEllipsisPosition = epNone;
+  TWinControl* FFocusControl = nullptr;
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default(taLeftJustify);
+    d.Property(u"EllipsisPosition", &TCustomLabel::EllipsisPosition, &TCustomLabel::SetEllipsisPosition)
+        .Default(epNone);
+    d.Property(u"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
+    d.Property(u"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop);
+    d.Property(u"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(1);
+    d.Property(u"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent);
+    d.Property(u"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(0);
+  }
+};
+
+class TLabel : public TCustomLabel {
+  QM_CLASS(TLabel, TCustomLabel)
+ public:
+  explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
+};
+
+// ---------------------------------------------------------------------------
+// Edits
+
+class TCustomEdit : public TWinControl {
+  QM_CLASS(TCustomEdit, TWinControl)
+ public:
+  explicit TCustomEdit(TComponent* owner);
+  ~TCustomEdit() override;
+
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value);
+  // 0: no limit.
+  Integer MaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer value);
+  Char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(Char value);
+  const String& TextHint() const { return FTextHint; }
+  void SetTextHint(const String& value);
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool value);
+  bool NumbersOnly() const { return FNumbersOnly; }
+  void SetNumbersOnly(bool value);
+  // Selects the whole text when the focus arrives by the keyboard.
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool value) { FAutoSelect = value; }
+  bool Modified();
+  void SetModified(bool value);
+  bool CanUndo();
+
+  Integer SelStart();
+  void SetSelStart(Integer value);
+  Integer SelLength();
+  void SetSelLength(Integer value);
+  String SelText();
+  void SetSelText(const String& value);
+  void SelectAll();
+  void ClearSelection();
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  void Undo();
+  void ClearUndo();
+  void Clear();
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void WndProc(TMessage& message) override;
+  void KeyDown(Word& key, TShiftState shift) override;
+  void KeyUp(Word& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void DoEnter() override;
+  virtual void Change();
+  void AdjustHeight();
+  TLifeToken FLife;
+
+ private:
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FReadOnly = false;
+  Integer FMaxLength = 0;
+  Char FPasswordChar = 0;
+  String FTextHint;
+  TEditCharCase FCharCase = ecNormal;
+  TAlignment FAlignment = taLeftJustify;
+  bool FHideSelection = true;
+  bool FNumbersOnly = false;
+  bool FAutoSelect = true;
+  bool FModified = false;
+  bool FCreating = false;
+  // The selection, kept while the window is remade.
+  Integer FKeepSelStart = 0, FKeepSelEnd = 0;
+  Char PasswordCharValue() const { return FPasswordChar; }
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify);
+    d.Property(u"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(1);
+    d.Property(u"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
+    d.Property(u"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
+    d.Property(u"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(1);
+    d.Property(u"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
+    d.Property(u"NumbersOnly", &TCustomEdit::NumbersOnly, &TCustomEdit::SetNumbersOnly).Default(0);
+    d.Property(u"PasswordChar", &TCustomEdit::PasswordCharValue, &TCustomEdit::SetPasswordChar).Default(0);
+    d.Property(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(0);
+    d.Property(u"TextHint", &TCustomEdit::TextHint, &TCustomEdit::SetTextHint);
+  }
+};
+
+class TEdit : public TCustomEdit {
+  QM_CLASS(TEdit, TCustomEdit)
+ public:
+  explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
+
+ public:
+  QM_CLASS_INFO("StdCtrls") { d.Property(u"Text", &TEdit::StoredText, &TEdit::SetText); }
+
+ private:
+  String StoredText() const { return const_cast<TEdit*>(this)->Text(); }
+};
+
+class TCustomMemo;
+
+// A memo's lines: the window's text line by line (lines end at the breaks
+// in the text; wrapping for the width does not split them).
+class TMemoStrings : public TStrings {
+  QM_CLASS(TMemoStrings, TStrings)
+ public:
+  explicit TMemoStrings(TCustomMemo* memo) : FMemo(memo) {}
+  void Insert(Integer index, const String& s) override;
+  void Delete(Integer index) override;
+  void Clear() override;
+
+ protected:
+  String Get(Integer index) const override;
+  Integer GetCount() const override;
+  void Put(Integer index, const String& s) override;
+  String GetTextStr() const override;
+  void SetTextStr(const String& text) override;
+  void SetUpdateState(bool updating) override;
+
+ private:
+  // Where each line starts in the text, and the text's length at the end.
+  std::vector<Integer> LineStarts(const String& text) const;
+  void Replace(Integer from, Integer to, const String& with);
+  TCustomMemo* FMemo;
+};
+
+class TCustomMemo : public TCustomEdit {
+  QM_CLASS(TCustomMemo, TCustomEdit)
+ public:
+  explicit TCustomMemo(TComponent* owner);
+  ~TCustomMemo() override;
+  TStrings* Lines() const { return FLines; }
+  void SetLines(TStrings* value) { FLines->Assign(value); }
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool value) { FWantReturns = value; }
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool value) { FWantTabs = value; }
+  // The caret's line and column (from 0).
+  TPoint CaretPos();
+  void SetCaretPos(const TPoint& value);
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void WndProc(TMessage& message) override;
+
+ private:
+  TMemoStrings* FLines;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWordWrap = true;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool IsLinesStored() const { return FLines->Count() > 0; }
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines).Stored(&TCustomMemo::IsLinesStored);
+    d.Property(u"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
+    d.Property(u"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns).Default(1);
+    d.Property(u"WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs).Default(0);
+    d.Property(u"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default(1);
+  }
+};
+
+class TMemo : public TCustomMemo {
+  QM_CLASS(TMemo, TCustomMemo)
+ public:
+  explicit TMemo(TComponent* owner) : TCustomMemo(owner) {}
+};
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+// What buttons, check boxes and radio buttons share: the pressed state the
+// mouse and the Space key drive, a click when it is released over the
+// control, and the caption with its accelerator.
+class TButtonControl : public TCustomControl {
+  QM_CLASS(TButtonControl, TCustomControl)
+ public:
+  explicit TButtonControl(TComponent* owner);
+  // Whether the mouse or the Space key holds the control down.
+  bool Pressed() const { return FPressed; }
+
+ protected:
+  void WndProc(TMessage& message) override;
+  void KeyDown(Word& key, TShiftState shift) override;
+  void KeyUp(Word& key, TShiftState shift) override;
+  void DoExit() override;
+  // What a release over the control does: Click for a button, a toggle for
+  // a check box.
+  virtual void Activate() { Click(); }
+  void SetPressed(bool value);
+  // The caption's text, its focus rectangle and the disabled look.
+  void DrawCaption(TRect rect, UINT flags, bool focusRect);
+  // WM_GETDLGCODE's answer.
+  virtual LRESULT DialogCode() { return DLGC_BUTTON; }
+  bool ClicksDisabled() const { return FClicksDisabled; }
+  void SetClicksDisabled(bool value) { FClicksDisabled = value; }
+  TLifeToken FLife;
+
+ private:
+  bool FPressed = false;
+  bool FMouseDown = false;
+  bool FSpaceDown = false;
+  bool FClicksDisabled = false;
+};
+
+class TButton : public TButtonControl {
+  QM_CLASS(TButton, TButtonControl)
+ public:
+  explicit TButton(TComponent* owner);
+  // Enter anywhere on the form clicks it, unless another button has the focus.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool value);
+  // Escape anywhere on the form clicks it.
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool value) { FCancel = value; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult value) { FModalResult = value; }
+  // Whether it answers Enter now: the default button while no other button
+  // is focused, or the focused button.
+  bool Active() const { return FActive; }
+  void Click() override;
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+  LRESULT DialogCode() override { return DLGC_BUTTON | (FActive ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON); }
+
+ private:
+  bool FDefault = false;
+  bool FCancel = false;
+  bool FActive = false;
+  TModalResult FModalResult = mrNone;
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(0);
+    d.Property(u"Default", &TButton::Default, &TButton::SetDefault).Default(0);
+    d.Property(u"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+  }
+};
+
+class TCustomCheckBox : public TButtonControl {
+  QM_CLASS(TCustomCheckBox, TButtonControl)
+ public:
+  explicit TCustomCheckBox(TComponent* owner);
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
+  TCheckBoxState State() const { return FState; }
+  void SetState(TCheckBoxState value);
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool value) { FAllowGrayed = value; }
+  // taRightJustify puts the caption right of the box (the usual way).
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+
+ protected:
+  // Unchecked, checked, then grayed when it is allowed.
+  virtual void Toggle();
+  void Activate() override { Toggle(); }
+  void Paint() override;
+
+ private:
+  TCheckBoxState FState = cbUnchecked;
+  bool FAllowGrayed = false;
+  TAlignment FAlignment = taRightJustify;
+  bool CheckedValue() const { return Checked(); }
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).Default(taRightJustify);
+    d.Property(u"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0);
+    d.Property(u"Checked", &TCustomCheckBox::CheckedValue, &TCustomCheckBox::SetChecked).Default(0);
+    d.Property(u"State", &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked);
+  }
+};
+
+class TCheckBox : public TCustomCheckBox {
+  QM_CLASS(TCheckBox, TCustomCheckBox)
+ public:
+  explicit TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
+};
+
+class TRadioButton : public TButtonControl {
+  QM_CLASS(TRadioButton, TButtonControl)
+ public:
+  explicit TRadioButton(TComponent* owner);
+  // Checking one unchecks the radio buttons beside it on the same parent.
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+
+ protected:
+  void Activate() override { SetChecked(true); }
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+  LRESULT DialogCode() override { return DLGC_BUTTON | DLGC_RADIOBUTTON; }
+
+ private:
+  bool FChecked = false;
+  TAlignment FAlignment = taRightJustify;
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
+    d.Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(0);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Group boxes and static texts
+
+class TCustomGroupBox : public TCustomControl {
+  QM_CLASS(TCustomGroupBox, TCustomControl)
+ public:
+  explicit TCustomGroupBox(TComponent* owner);
+
+ protected:
+  void AdjustClientRect(TRect& rect) override;
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+};
+
+class TGroupBox : public TCustomGroupBox {
+  QM_CLASS(TGroupBox, TCustomGroupBox)
+ public:
+  explicit TGroupBox(TComponent* owner) : TCustomGroupBox(owner) {}
+};
+
+// A label with a window of its own: it can stand above windowed siblings.
+class TCustomStaticText : public TCustomControl {
+  QM_CLASS(TCustomStaticText, TCustomControl)
+ public:
+  explicit TCustomStaticText(TComponent* owner);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TStaticBorderStyle value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+  void SetAutoSize(bool value) override;
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
+  void AdjustBounds();
+
+ private:
+  UINT TextFlags() const;
+  Integer BorderSize() const { return FBorderStyle == sbsNone ? 0 : FBorderStyle == sbsSingle ? 1 : 2; }
+  TAlignment FAlignment = taLeftJustify;
+  TStaticBorderStyle FBorderStyle = sbsNone;
+  TWinControl* FFocusControl = nullptr;
+  bool FShowAccelChar = true;
+  bool FTransparent = false;
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
+    d.Property(u"BorderStyle", &TCustomStaticText::BorderStyle, &TCustomStaticText::SetBorderStyle).Default(sbsNone);
+    d.Property(u"FocusControl", &TCustomStaticText::FocusControl, &TCustomStaticText::SetFocusControl);
+    d.Property(u"ShowAccelChar", &TCustomStaticText::ShowAccelChar, &TCustomStaticText::SetShowAccelChar).Default(1);
+    d.Property(u"Transparent", &TCustomStaticText::Transparent, &TCustomStaticText::SetTransparent).Default(0);
+  }
+};
+
+class TStaticText : public TCustomStaticText {
+  QM_CLASS(TStaticText, TCustomStaticText)
+ public:
+  explicit TStaticText(TComponent* owner) : TCustomStaticText(owner) {}
+};
+
+void InitializeStdCtrlsUnit();
+void FinalizeStdCtrlsUnit();

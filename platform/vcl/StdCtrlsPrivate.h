@@ -1,0 +1,37 @@
+#pragma once
+// What the standard controls' sources share: drawing text in the classic
+// look and measuring it, and the accelerator that moves the focus.
+
+#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace stdctrls_detail {
+using vcl_detail::ToRECT;
+using vcl_detail::ToTRect;
+
+inline TRect Shifted(TRect r, Integer dx, Integer dy) { return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
+inline TRect Inflated(TRect r, Integer dx, Integer dy) { return Rect(r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy); }
+inline bool Inside(const TRect& r, Integer x, Integer y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
+
+// DrawText on the canvas with its font, the background left as it is.
+void DrawTextOn(TCanvas* canvas, TRect& rect, const String& text, UINT flags);
+// The same in `color`, or embossed in the 3-D colours when disabled.
+void DrawTextLook(TCanvas* canvas, TRect rect, const String& text, UINT flags, bool enabled, TColor color);
+UINT AlignmentFlags(TAlignment a);
+// The size DrawText gives the text in the font (DT_CALCRECT), on the screen.
+TSize MeasureText(TFont* font, const String& text, UINT flags, Integer width);
+// The font's line height.
+Integer FontHeight(TFont* font);
+// An accelerator of `owner`'s caption (in CM_DIALOGCHAR's message) focuses
+// `target`; true when it did.
+bool FocusByAccel(TControl* owner, TWinControl* target, TMessage& message, bool showAccel);
+
+}  // namespace stdctrls_detail
+
+namespace stdctrls_detail {
+using vcl_detail::ToRECT;
+using vcl_detail::ToTRect;
+// A solid brush of the colour that lives as long as the process: what
+// CN_CTLCOLOR answers hand to the window layer.
+HBRUSH ColorBrush(TColor color);
+}  // namespace stdctrls_detail
