@@ -427,11 +427,13 @@ void TCustomStaticText::WndProc(TMessage& message) {
 void InitializeStdCtrlsUnit() {
   RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(),
                    TCheckBox::StaticClass(), TRadioButton::StaticClass(), TGroupBox::StaticClass(),
-                   TStaticText::StaticClass()});
+                   TStaticText::StaticClass(), TListBox::StaticClass(), TComboBox::StaticClass(),
+                   TScrollBar::StaticClass()});
 }
 
 void FinalizeStdCtrlsUnit() {
   UnRegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(),
                      TCheckBox::StaticClass(), TRadioButton::StaticClass(), TGroupBox::StaticClass(),
-                     TStaticText::StaticClass()});
+                     TStaticText::StaticClass(), TListBox::StaticClass(), TComboBox::StaticClass(),
+                     TScrollBar::StaticClass()});
 }

@@ -11,6 +11,7 @@
 // A control may be freed by the handler of one of its own events: each
 // control notes that it is gone and touches nothing of itself afterwards.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ QM_ENUM_INFO(TListBoxStyle, "TListBoxStyle",
 QM_ENUM_INFO(TComboBoxStyle, "TComboBoxStyle",
              {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"})
 QM_ENUM_INFO(TScrollBarKind, "TScrollBarKind", {"sbHorizontal", "sbVertical"})
+QM_ENUM_INFO(TScrollCode, "TScrollCode",
+             {"scLineUp", "scLineDown", "scPageUp", "scPageDown", "scPosition", "scTrack", "scTop", "scBottom",
+              "scEndScroll"})
 
 enum TOwnerDrawStateItem : uint8_t {
   odSelected,
@@ -64,6 +68,10 @@ struct TSetTraits<TOwnerDrawStateItem> {
   static constexpr int Count = 13;
 };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+QM_ENUM_INFO(TOwnerDrawStateItem, "TOwnerDrawStateItem",
+             {"odSelected", "odGrayed", "odDisabled", "odChecked", "odFocused", "odDefault", "odHotLight",
+              "odInactive", "odNoAccel", "odNoFocusRect", "odReserved1", "odReserved2", "odComboBoxEdit"})
+QM_SET_INFO(TOwnerDrawState, "TOwnerDrawState")
 
 using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, Integer Index, Integer& Height)>;
@@ -239,6 +247,7 @@ class TCustomEdit : public TWinControl {
     d.Property(u"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
     d.Property(u"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(1);
     d.Property(u"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
+    d.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
     d.Property(u"NumbersOnly", &TCustomEdit::NumbersOnly, &TCustomEdit::SetNumbersOnly).Default(0);
     d.Property(u"PasswordChar", &TCustomEdit::PasswordCharValue, &TCustomEdit::SetPasswordChar).Default(0);
     d.Property(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(0);
@@ -540,6 +549,335 @@ class TStaticText : public TCustomStaticText {
   QM_CLASS(TStaticText, TCustomStaticText)
  public:
   explicit TStaticText(TComponent* owner) : TCustomStaticText(owner) {}
+};
+
+// ---------------------------------------------------------------------------
+// List boxes
+
+class TCustomListBox;
+
+// A list box's items: each string with its object and whether it is selected.
+class TListBoxStrings : public TStrings {
+  QM_CLASS(TListBoxStrings, TStrings)
+ public:
+  explicit TListBoxStrings(TCustomListBox* listBox) : FListBox(listBox) {}
+  void Insert(Integer index, const String& s) override;
+  void InsertObject(Integer index, const String& s, TObject* obj) override;
+  Integer Add(const String& s) override;
+  Integer AddObject(const String& s, TObject* obj) override;
+  void Delete(Integer index) override;
+  void Clear() override;
+  Integer IndexOf(const String& s) const override;
+
+ protected:
+  String Get(Integer index) const override;
+  Integer GetCount() const override { return static_cast<Integer>(FItems.size()); }
+  TObject* GetObject(Integer index) const override;
+  void Put(Integer index, const String& s) override;
+  void PutObject(Integer index, TObject* obj) override;
+  void SetUpdateState(bool updating) override;
+
+ private:
+  friend class TCustomListBox;
+  struct TItem {
+    String Text;
+    TObject* Object = nullptr;
+    bool Selected = false;
+    Integer Height = 0;
+  };
+  void Check(Integer index) const;
+  Integer SortedIndex(const String& s) const;
+  TCustomListBox* FListBox;
+  std::vector<TItem> FItems;
+};
+
+class TCustomListBox : public TCustomControl {
+  QM_CLASS(TCustomListBox, TCustomControl)
+ public:
+  explicit TCustomListBox(TComponent* owner);
+  ~TCustomListBox() override;
+
+  TStrings* Items() const { return FItems; }
+  void SetItems(TStrings* value) { FItems->Assign(value); }
+  Integer Count() const { return FItems->Count(); }
+  // The selected item (-1: none); with multi-select the item with the focus.
+  Integer ItemIndex() const;
+  void SetItemIndex(Integer value);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool value);
+  // With multi-select: Shift and Ctrl extend the selection (else each
+  // click toggles an item).
+  bool ExtendedSelect() const { return FExtendedSelect; }
+  void SetExtendedSelect(bool value) { FExtendedSelect = value; }
+  bool Selected(Integer index) const;
+  void SetSelected(Integer index, bool value);
+  Integer SelCount() const;
+  void SelectAll();
+  void ClearSelection();
+  void DeleteSelected();
+  void Clear() { FItems->Clear(); }
+  void AddItem(const String& item, TObject* obj) { FItems->AddObject(item, obj); }
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool value);
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle value);
+  // The height of an item of the fixed styles (0: the font's).
+  Integer ItemHeight() const;
+  void SetItemHeight(Integer value);
+  // The first item shown.
+  Integer TopIndex() const { return FTopIndex; }
+  void SetTopIndex(Integer value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle value);
+  // The item at a point of the client area; -1 where there is none (with
+  // `existing` false: the item the point would be, up to Count).
+  Integer ItemAtPos(const TPoint& pos, bool existing);
+  TRect ItemRect(Integer index);
+  // How many whole items the client area shows.
+  Integer VisibleCount();
+  // Scrolls so that the item shows.
+  void MakeVisible(Integer index);
+
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+  void KeyDown(Word& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  bool DoMouseWheel(TShiftState shift, Integer wheelDelta, TPoint mousePos) override;
+  void Resize() override;
+  virtual void DrawItem(Integer index, TRect rect, TOwnerDrawState state);
+  virtual void MeasureItem(Integer index, Integer& height);
+  // The items changed (or their number): heights, selection, scroll bar.
+  virtual void ItemsChanged();
+  // The user moved the selection: OnClick.
+  virtual void SelectionChanged();
+  // Moves the focus (and, by the keys and the mouse, the selection) to an
+  // item as a person does: `shift` and `ctrl` as held.
+  void MoveTo(Integer index, bool shift, bool ctrl, bool byMouse);
+  void UpdateScrollBar();
+  Integer ItemTop(Integer index);
+  Integer ItemHeightOf(Integer index);
+  TLifeToken FLife;
+
+ private:
+  friend class TListBoxStrings;
+  void MouseTo(Integer y, TShiftState shift, bool down);
+  TListBoxStrings* FItems;
+  Integer FSingleIndex = -1;   // the selected item without multi-select
+  Integer FCaret = -1;         // the item with the focus
+  Integer FAnchor = -1;        // where a Shift range starts
+  Integer FTopIndex = 0;
+  Integer FItemHeight = 0;
+  bool FMultiSelect = false;
+  bool FExtendedSelect = true;
+  bool FSorted = false;
+  bool FTracking = false;
+  TListBoxStyle FStyle = lbStandard;
+  TBorderStyle FBorderStyle = bsSingle;
+  Integer StoredItemHeight() const { return FItemHeight; }
+  bool IsItemsStored() const { return FItems->Count() > 0; }
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
+    d.Property(u"ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(1);
+    d.Property(u"ItemHeight", &TCustomListBox::StoredItemHeight, &TCustomListBox::SetItemHeight).Default(0);
+    d.Property(u"ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
+    d.Property(u"Items", &TCustomListBox::Items, &TCustomListBox::SetItems).Stored(&TCustomListBox::IsItemsStored);
+    d.Property(u"OnDrawItem", &TCustomListBox::OnDrawItem, &TCustomListBox::OnDrawItem);
+    d.Property(u"OnMeasureItem", &TCustomListBox::OnMeasureItem, &TCustomListBox::OnMeasureItem);
+    d.Property(u"MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(0);
+    d.Property(u"Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(0);
+    d.Property(u"Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
+  }
+};
+
+class TListBox : public TCustomListBox {
+  QM_CLASS(TListBox, TCustomListBox)
+ public:
+  explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
+};
+
+// ---------------------------------------------------------------------------
+// Combo boxes
+
+class TCustomComboBox;
+
+class TCustomComboBox : public TCustomControl {
+  QM_CLASS(TCustomComboBox, TCustomControl)
+ public:
+  explicit TCustomComboBox(TComponent* owner);
+  ~TCustomComboBox() override;
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle value);
+  TStrings* Items() const { return FItems; }
+  void SetItems(TStrings* value) { FItems->Assign(value); }
+  Integer ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer value);
+  // The items the list shows at once.
+  Integer DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(Integer value) { FDropDownCount = std::max(value, 1); }
+  bool DroppedDown() const { return FDroppedDown; }
+  void SetDroppedDown(bool value);
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool value);
+  Integer MaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer value);
+  // The edit of csDropDown; nil for the other styles.
+  TCustomEdit* EditControl() const { return FEdit; }
+  // The popup list while it exists.
+  TCustomListBox* ListControl() const { return FList; }
+  String GetText() override;
+  bool Focused() override;
+
+  // The text changed: typed into the edit, or by a new selection when
+  // nothing listens to OnSelect.
+  TNotifyEvent OnChange;
+  // The user chose an item.
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+
+ protected:
+  void CreateWnd() override;
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+  void KeyDown(Word& key, TShiftState shift) override;
+  void KeyPress(Char& key) override;
+  void Resize() override;
+  void SetTextValue(const String& value) override;
+  virtual void Change();
+  virtual void Select();
+  TLifeToken FLife;
+
+ private:
+  friend class TComboEditControl;
+  friend class TComboListControl;
+  TRect ButtonRect();
+  void PlaceEdit();
+  void AdjustHeight();
+  // Chooses an item as the user does: the text, OnClick and OnSelect.
+  void ChooseItem(Integer index);
+  void CloseUp(bool choose);
+  // A key the combo box handles for itself or its edit (arrows, F4, Enter
+  // and Escape while dropped); true when taken.
+  bool ComboKey(Word key, TShiftState shift);
+  void DroppedMouse(TMessage& message);
+  void ItemsChanged(TObject* sender);
+  TComboBoxStyle FStyle = csDropDown;
+  TStringList* FItems = nullptr;
+  TCustomEdit* FEdit = nullptr;
+  TCustomListBox* FList = nullptr;
+  Integer FItemIndex = -1;
+  Integer FDropDownCount = 8;
+  Integer FMaxLength = 0;
+  bool FDroppedDown = false;
+  bool FSorted = false;
+  bool FButtonDown = false;
+  bool FDropClick = false;
+  bool FSettingText = false;
+  bool IsItemsStored() const { return FItems->Count() > 0; }
+  String StoredText() const { return const_cast<TCustomComboBox*>(this)->GetText(); }
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
+    d.Property(u"ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex).Default(-1);
+    d.Property(u"Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems).Stored(&TCustomComboBox::IsItemsStored);
+    d.Property(u"MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).Default(0);
+    d.Property(u"OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
+    d.Property(u"OnCloseUp", &TCustomComboBox::OnCloseUp, &TCustomComboBox::OnCloseUp);
+    d.Property(u"OnDropDown", &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);
+    d.Property(u"OnSelect", &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
+    d.Property(u"Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(0);
+    d.Property(u"Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown);
+    d.Property(u"Text", &TCustomComboBox::StoredText, &TCustomComboBox::SetText);
+  }
+};
+
+class TComboBox : public TCustomComboBox {
+  QM_CLASS(TComboBox, TCustomComboBox)
+ public:
+  explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
+};
+
+// ---------------------------------------------------------------------------
+// Scroll bars
+
+class TScrollBar : public TCustomControl {
+  QM_CLASS(TScrollBar, TCustomControl)
+ public:
+  explicit TScrollBar(TComponent* owner);
+  ~TScrollBar() override;
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind value);
+  Integer Min() const { return FMin; }
+  void SetMin(Integer value) { SetParams(FPosition, value, FMax); }
+  Integer Max() const { return FMax; }
+  void SetMax(Integer value) { SetParams(FPosition, FMin, value); }
+  Integer Position() const { return FPosition; }
+  void SetPosition(Integer value) { SetParams(value, FMin, FMax); }
+  // Sets the three at once; raises when max is below min.
+  void SetParams(Integer position, Integer min, Integer max);
+  Integer SmallChange() const { return FSmallChange; }
+  void SetSmallChange(Integer value) { FSmallChange = value; }
+  Integer LargeChange() const { return FLargeChange; }
+  void SetLargeChange(Integer value) { FLargeChange = value; }
+  // The part of the range shown at once (0: none); the thumb grows with it.
+  Integer PageSize() const { return FPageSize; }
+  void SetPageSize(Integer value);
+
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+
+ protected:
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+  void KeyDown(Word& key, TShiftState shift) override;
+  virtual void Change();
+  // What a scroll code does: OnScroll may change the position it leads to.
+  virtual void Scroll(TScrollCode code, Integer& position);
+  TLifeToken FLife;
+
+ private:
+  enum class THit { None, Up, PageUp, Thumb, PageDown, Down };
+  // Along the bar: the arrows' size, the track and the thumb.
+  Integer Length();
+  Integer Thickness();
+  Integer ArrowSize();
+  void ThumbSpan(Integer& from, Integer& to);
+  THit HitAt(Integer along);
+  Integer PositionAt(Integer along);
+  void DoScroll(TScrollCode code);
+  void Repeat();
+  Integer Along(LPARAM lParam);
+  Integer MaxPosition() const;
+  TScrollBarKind FKind = sbHorizontal;
+  Integer FMin = 0, FMax = 100, FPosition = 0;
+  Integer FSmallChange = 1, FLargeChange = 1, FPageSize = 0;
+  THit FHit = THit::None;
+  bool FHitInside = false;
+  Integer FDragOffset = 0;
+  Integer FTrackPos = 0;
+  UINT_PTR FTimer = 0;
+
+ public:
+  QM_CLASS_INFO("StdCtrls") {
+    d.Property(u"Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
+    d.Property(u"LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
+    d.Property(u"Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);
+    d.Property(u"Min", &TScrollBar::Min, &TScrollBar::SetMin).Default(0);
+    d.Property(u"OnChange", &TScrollBar::OnChange, &TScrollBar::OnChange);
+    d.Property(u"OnScroll", &TScrollBar::OnScroll, &TScrollBar::OnScroll);
+    d.Property(u"PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize).Default(0);
+    d.Property(u"Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
+    d.Property(u"SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
+  }
 };
 
 void InitializeStdCtrlsUnit();

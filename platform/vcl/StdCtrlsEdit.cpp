@@ -235,6 +235,14 @@ void TCustomEdit::DoEnter() {
 
 void TCustomEdit::WndProc(TMessage& message) {
   switch (message.Msg) {
+    case WM_PAINT:
+      // The edit paints itself with BeginPaint: painting for it here first
+      // would leave it nothing to paint.
+      if (message.WParam == 0) {
+        DefWndProc(message);
+        return;
+      }
+      break;
     case CN_COMMAND:
       if (HIWORD(message.WParam) == EN_CHANGE && !FCreating) Change();
       return;
