@@ -112,11 +112,8 @@ enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter };
 QM_ENUM_INFO(TAlignment, "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"})
 QM_ENUM_INFO(TVerticalAlignment, "TVerticalAlignment", {"taAlignTop", "taAlignBottom", "taVerticalCenter"})
-
-// How text stands across its box; TLeftRight (check boxes) uses the first two.
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+// Check boxes use the first two (TLeftRight).
 using TLeftRight = TAlignment;
-QM_ENUM_INFO(TAlignment, "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"})
 
 enum TControlStyleItem : uint8_t {
   csAcceptsControls,
