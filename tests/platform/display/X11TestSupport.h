@@ -3,6 +3,7 @@
 // own (the tests skip where none can be started) and pumping the window
 // layer together with the server's events.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,38 +21,52 @@
 
 extern char** environ;
 
-// An Xvfb on the first free display number, ended with the test.
+// An Xvfb on a display number it picks itself, ended with the test. The
+// server chooses and reports the number (-displayfd) once it listens:
+// tests running side by side that each probed for a free number could
+// both take the same one, and one would then talk to the other's server.
 class TXvfb {
  public:
   ~TXvfb() { Stop(); }
   bool Start() {
-    for (int n = 91; n < 160; ++n) {
-      struct stat st;
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (::stat(lock.c_str(), &st) == 0 || ::stat(sock.c_str(), &st) == 0) continue;
-      FName = ":" + std::to_string(n);
-      std::string name = FName;
-      const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset", nullptr};
-      posix_spawn_file_actions_t fa;
-      posix_spawn_file_actions_init(&fa);
-      posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-      int rc = posix_spawnp(&FPid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
-      posix_spawn_file_actions_destroy(&fa);
-      if (rc != 0) return false;
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (std::chrono::steady_clock::now() < deadline) {
-        int status;
-        if (::waitpid(FPid, &status, WNOHANG) == FPid) {  // lost a race for the number
-          FPid = 0;
-          break;
-        }
-        if (auto probe = TX11Display::Open(FName.c_str())) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      Stop();
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+                          nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    // Our end closed first: it may be descriptor 3 itself.
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    if (fds[1] != 3) posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
+    int rc = posix_spawnp(&FPid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(fds[1]);
+    if (rc != 0) {
+      FPid = 0;
+      ::close(fds[0]);
+      return false;
     }
+    // The number and a line break, written when the server is ready.
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[16];
+      ssize_t n = ::read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;  // the server ended without a number
+      number.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) {
+      Stop();
+      return false;
+    }
+    FName = ":" + number.substr(0, number.find('\n'));
+    if (auto probe = TX11Display::Open(FName.c_str())) return true;
+    Stop();
     return false;
   }
   void Stop() {
