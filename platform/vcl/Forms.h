@@ -477,6 +477,7 @@ TMouse* Mouse();
 // caption and the MB_ flags and answers the button's id (mr values).
 using TMessageBoxResponder = std::function<Integer(const String& Text, const String& Caption, UINT Flags)>;
 TMessageBoxResponder SetMessageBoxResponder(TMessageBoxResponder responder);
+const TMessageBoxResponder& MessageBoxResponder();
 
 void InitializeFormsUnit();
 void FinalizeFormsUnit();

@@ -1,5 +1,4 @@
-// The application object and its message loop, the screen, the mouse and
-// the least message box that HandleException shows.
+// The application object and its message loop, the screen and the mouse.
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +6,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/vcl/ControlsPrivate.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/Modules.h"
@@ -42,6 +42,8 @@ TMessageBoxResponder SetMessageBoxResponder(TMessageBoxResponder responder) {
   gResponder = std::move(responder);
   return old;
 }
+
+const TMessageBoxResponder& MessageBoxResponder() { return gResponder; }
 
 void InitializeFormsUnit() {
   gMouse = NewObject<TMouse>();
@@ -278,47 +280,10 @@ void TApplication::ShowException(Exception* e) {
   MessageBox(msg, FTitle, MB_OK | MB_ICONHAND);
 }
 
-namespace {
-
-// The least message box: the text painted on a small dialog form that any
-// key or click closes. The dialogs unit brings the full one.
-class TLeastMessageForm : public TCustomForm {
-  QM_CLASS(TLeastMessageForm, TCustomForm)
- public:
-  explicit TLeastMessageForm(TComponent* owner) : TCustomForm(owner) {
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    OnKeyDown = [this](TObject*, Word& key, TShiftState) {
-      if (key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE) SetModalResult(mrOk);
-    };
-    OnClick = [this](TObject*) { SetModalResult(mrOk); };
-  }
-  String Text;
-
- protected:
-  void Paint() override {
-    Canvas()->Brush()->SetColor(Color());
-    Canvas()->FillRect(ClientRect());
-    TRect r = ClientRect();
-    r.Left += 12;
-    r.Top += 12;
-    r.Right -= 12;
-    String t = Text;
-    Canvas()->Brush()->SetStyle(bsClear);
-    Canvas()->TextRect(r, t, TTextFormat{tfLeft, tfWordBreak, tfNoPrefix});
-  }
-};
-
-}  // namespace
-
 Integer TApplication::MessageBox(const String& text, const String& caption, UINT flags) {
-  if (gResponder) return gResponder(text, caption, flags);
-  TOwned<TLeastMessageForm> f = MakeOwned<TLeastMessageForm>(static_cast<TComponent*>(nullptr));
-  f->SetCaption(caption);
-  f->Text = text;
-  f->SetClientSize(360, 96);
-  return f->ShowModal() == mrOk ? mrOk : mrCancel;
+  // A test's dialog responder comes before the older message-box responder.
+  if (gResponder && !TDialogResponder::Current()) return gResponder(text, caption, flags);
+  return ::MessageBox(Handle(), text, caption, flags);
 }
 
 bool TApplication::HelpCommand(Word command, NativeInt data) {

@@ -1,0 +1,138 @@
+#pragma once
+// Message dialogs and the responder that answers dialogs in tests.
+//
+// Every dialog here is a form of the class library itself. While a
+// TDialogResponder lives, a dialog does not wait for a person: it takes the
+// responder's next answer, in the order the dialogs open. A dialog that opens
+// with nothing queued throws EDialogUnanswered at once, so that a test never
+// hangs on a window nobody sees.
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/rtl/Sets.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp,
+  mbClose
+};
+template <>
+struct TSetTraits<TMsgDlgBtn> {
+  static constexpr int Count = 12;
+};
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+
+inline const TMsgDlgButtons mbYesNo{mbYes, mbNo};
+inline const TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
+inline const TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
+inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
+
+// The caption a button kind wears ("&Yes", ...) and the result it gives.
+String MsgDlgButtonCaption(TMsgDlgBtn button);
+TModalResult MsgDlgButtonResult(TMsgDlgBtn button);
+// The title of a kind's dialog ("Information", ...); empty for mtCustom,
+// whose dialog carries the application's title.
+String MsgDlgTypeCaption(TMsgDlgType type);
+
+// Builds the dialog without showing it: the text, the kind's icon, one
+// button per kind in `buttons` in the order of TMsgDlgBtn, sized to the
+// text. The default button is `defaultButton` when it is among the buttons,
+// else the first of OK and Yes that is; Escape clicks Cancel, else No, else
+// the only button. The caller owns the form.
+TForm* CreateMessageDialog(const String& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                           TMsgDlgBtn defaultButton = mbHelp);
+Integer MessageDlg(const String& msg, TMsgDlgType type, TMsgDlgButtons buttons, Integer helpContext = 0);
+Integer MessageDlg(const String& msg, TMsgDlgType type, TMsgDlgButtons buttons, Integer helpContext,
+                   TMsgDlgBtn defaultButton);
+// The same dialog at screen point (x, y); -1 centres it on that axis.
+Integer MessageDlgPos(const String& msg, TMsgDlgType type, TMsgDlgButtons buttons, Integer helpContext, Integer x,
+                      Integer y);
+void ShowMessage(const String& msg);
+// A message box by MB_ flags (buttons, icon, default button), answering the
+// ID of the button (the mr values); what Application()->MessageBox shows.
+Integer MessageBox(HWND owner, const String& text, const String& caption, UINT flags);
+
+// ---------------------------------------------------------------------------
+// The responder
+
+class EDialogUnanswered : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// What a print dialog is answered with.
+struct TPrintAnswer {
+  Integer Copies = 1;
+  Integer PrinterIndex = -1;  // -1 keeps the printer chosen
+  bool AllPages = true;       // false: pages FromPage..ToPage
+  Integer FromPage = 0;
+  Integer ToPage = 0;
+  bool PrintToFile = false;
+  bool Landscape = false;     // the setup dialog's orientation
+};
+
+// One queued answer; the dialogs read the part that is theirs.
+struct TDialogAnswer {
+  enum TKind { Button, Files, Folder, Print, Cancel } Kind = Cancel;
+  TModalResult Result = mrCancel;
+  std::vector<String> Names;
+  TPrintAnswer PrintSettings;
+  // Called with the open dialog's form before the answer is taken, where a
+  // dialog has one built (message dialogs).
+  std::function<void(TForm*)> Inspect;
+};
+
+// While it lives, dialogs answer from its queue instead of waiting for a
+// person. Responders nest: the newest answers, and the one before returns
+// when it is destroyed.
+class TDialogResponder {
+ public:
+  TDialogResponder();
+  ~TDialogResponder();
+  TDialogResponder(const TDialogResponder&) = delete;
+  TDialogResponder& operator=(const TDialogResponder&) = delete;
+
+  // A message dialog answered as if the button with result `result` were
+  // clicked; `inspect` sees the dialog's form first.
+  TDialogResponder& AnswerButton(TModalResult result, std::function<void(TForm*)> inspect = {});
+  // An open or save dialog answered with these names (relative ones are
+  // taken in the dialog's folder).
+  TDialogResponder& AnswerFiles(std::vector<String> names);
+  TDialogResponder& AnswerFolder(const String& folder);
+  TDialogResponder& AnswerPrint(const TPrintAnswer& settings);
+  // Any dialog dismissed: Cancel, or the cancel-like button of a message.
+  TDialogResponder& AnswerCancel(std::function<void(TForm*)> inspect = {});
+
+  // How many answers are still queued.
+  Integer Pending() const { return static_cast<Integer>(FAnswers.size()); }
+  // The texts of the message dialogs answered so far, in order.
+  const std::vector<String>& Messages() const { return FMessages; }
+
+  // The responder in charge, or nil; what the dialogs consult.
+  static TDialogResponder* Current();
+  // Takes the next answer for a dialog described by `what`; throws
+  // EDialogUnanswered when there is none.
+  TDialogAnswer Take(const String& what);
+  void NoteMessage(const String& text) { FMessages.push_back(text); }
+
+ private:
+  std::deque<TDialogAnswer> FAnswers;
+  std::vector<String> FMessages;
+  TDialogResponder* FPrevious = nullptr;
+};
+
