@@ -136,3 +136,130 @@ class TDialogResponder {
   TDialogResponder* FPrevious = nullptr;
 };
 
+// ---------------------------------------------------------------------------
+// The open, save and folder dialogs
+
+enum TOpenOption {
+  ofReadOnly,
+  ofOverwritePrompt,
+  ofHideReadOnly,
+  ofNoChangeDir,
+  ofShowHelp,
+  ofNoValidate,
+  ofAllowMultiSelect,
+  ofExtensionDifferent,
+  ofPathMustExist,
+  ofFileMustExist,
+  ofCreatePrompt,
+  ofShareAware,
+  ofNoReadOnlyReturn,
+  ofNoTestFileCreate,
+  ofNoNetworkButton,
+  ofNoLongNames,
+  ofOldStyleDialog,
+  ofNoDereferenceLinks,
+  ofEnableIncludeNotify,
+  ofEnableSizing,
+  ofDontAddToRecent,
+  ofForceShowHidden
+};
+template <>
+struct TSetTraits<TOpenOption> {
+  static constexpr int Count = 22;
+};
+using TOpenOptions = TSet<TOpenOption>;
+
+// One entry of a dialog filter: its name and its masks ("*.txt;*.log").
+struct TFilterEntry {
+  String Name;
+  std::vector<String> Masks;
+};
+// Reads "Name|*.ext;*.e2|Name|*.x": an entry without a pattern, or with an
+// empty one, lists every file.
+std::vector<TFilterEntry> ParseDialogFilter(const String& filter);
+// Whether a file name matches a mask ("*" any run, "?" one character),
+// without regard to case.
+bool MatchesFileMask(const String& name, const String& mask);
+
+class TCommonDialog : public TComponent {
+  QM_CLASS(TCommonDialog, TComponent)
+ public:
+  explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
+  virtual bool Execute() = 0;
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer value) { FHelpContext = value; }
+  TNotifyEvent OnShow;
+  TNotifyEvent OnClose;
+
+ private:
+  Integer FHelpContext = 0;
+};
+
+class TOpenDialog : public TCommonDialog {
+  QM_CLASS(TOpenDialog, TCommonDialog)
+ public:
+  explicit TOpenDialog(TComponent* owner);
+  ~TOpenDialog() override;
+  // Asks for names; true when the user (or the responder) accepted some.
+  bool Execute() override;
+
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& value) { FTitle = value; }
+  const String& Filter() const { return FFilter; }
+  void SetFilter(const String& value) { FFilter = value; }
+  // 1 for the filter's first entry; the entry chosen when Execute returns.
+  Integer FilterIndex() const { return FFilterIndex; }
+  void SetFilterIndex(Integer value) { FFilterIndex = value; }
+  // Added, after a ".", to a name typed without an extension.
+  const String& DefaultExt() const { return FDefaultExt; }
+  void SetDefaultExt(const String& value) { FDefaultExt = value; }
+  // The name first shown, and the first name chosen.
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& value) { FFileName = value; }
+  // Every name chosen (one unless ofAllowMultiSelect), with their folders.
+  TStrings* Files() const { return FFiles; }
+  const String& InitialDir() const { return FInitialDir; }
+  void SetInitialDir(const String& value) { FInitialDir = value; }
+  TOpenOptions Options() const { return FOptions; }
+  void SetOptions(TOpenOptions value) { FOptions = value; }
+
+ protected:
+  // The dialog's title when Title is empty.
+  virtual String DefaultTitle() const { return u"Open"; }
+  virtual bool IsSaveDialog() const { return false; }
+  // Checks the names by the options, asking through message dialogs where
+  // they say so; true when the dialog may close with them.
+  bool AcceptNames(const std::vector<String>& names);
+  String FolderShown() const;
+
+ private:
+  friend class TFileDialogForm;
+  String FTitle, FFilter, FDefaultExt, FFileName, FInitialDir;
+  Integer FFilterIndex = 1;
+  TStrings* FFiles = nullptr;
+  TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
+  std::vector<String> ResolveNames(const std::vector<String>& typed) const;
+};
+
+class TSaveDialog : public TOpenDialog {
+  QM_CLASS(TSaveDialog, TOpenDialog)
+ public:
+  explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
+
+ protected:
+  String DefaultTitle() const override { return u"Save As"; }
+  bool IsSaveDialog() const override { return true; }
+};
+
+enum TSelectDirExtOpt { sdNewFolder, sdShowEdit, sdShowShares, sdNewUI, sdShowFiles, sdValidateDir };
+template <>
+struct TSetTraits<TSelectDirExtOpt> {
+  static constexpr int Count = 6;
+};
+using TSelectDirExtOpts = TSet<TSelectDirExtOpt>;
+
+// Asks for a folder under `root` (empty: anywhere), starting at `directory`;
+// true and `directory` set when one was chosen. sdNewFolder shows a button
+// that makes a new folder in the one shown.
+bool SelectDirectory(const String& caption, const String& root, String& directory,
+                     TSelectDirExtOpts options = TSelectDirExtOpts{sdNewUI, sdNewFolder});

@@ -1,9 +1,10 @@
-// Message dialogs answered by the test responder and,
+// Message, file and folder dialogs answered by the test responder and,
 // without one, driven by simulated keys on the headless display; a dialog
 // nobody answers fails at once instead of waiting for a person.
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/WinTestInput.h"
 
@@ -197,6 +198,182 @@ TEST_F(TDialogsTest, WithoutAResponderEnterTakesTheDefaultButtonAndEscapeTheCanc
     if (idles == 50) GiveUp();
   };
   EXPECT_EQ(Application()->MessageBox(u"Replace?", u"Quillmap", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), mrNo);
+}
+
+// --- Open, save and folder dialogs ------------------------------------------
+
+TEST_F(TDialogsTest, AnOpenDialogAnsweredWithTwoFilesHoldsBothAndTheFirstAsFileName) {
+  TTempFolder tmp;
+  const String a = tmp.Write("a.txt", "A");
+  const String b = tmp.Write("b.txt", "B");
+  TOwned<TOpenDialog> d = MakeOwned<TOpenDialog>(static_cast<TComponent*>(nullptr));
+  d->SetInitialDir(tmp.Dir());
+  d->SetOptions(TOpenOptions{ofAllowMultiSelect, ofFileMustExist, ofNoChangeDir});
+  TDialogResponder responder;
+  responder.AnswerFiles({u"a.txt", b});  // relative names are taken in the folder shown
+  ASSERT_TRUE(d->Execute());
+  ASSERT_EQ(d->Files()->Count(), 2);
+  EXPECT_EQ(d->Files()->Strings(0), a);
+  EXPECT_EQ(d->Files()->Strings(1), b);
+  EXPECT_EQ(d->FileName(), a);
+  // Without multi-select, two names are a mistake of the test, not a choice.
+  d->SetOptions(TOpenOptions{ofFileMustExist});
+  responder.AnswerFiles({a, b});
+  EXPECT_THROW(d->Execute(), EDialogUnanswered);
+}
+
+TEST_F(TDialogsTest, FileMustExistRefusesAMissingFileWithAMessageAndTheDialogStaysOpen) {
+  TTempFolder tmp;
+  const String there = tmp.Write("there.txt", "x");
+  TOwned<TOpenDialog> d = MakeOwned<TOpenDialog>(static_cast<TComponent*>(nullptr));
+  d->SetInitialDir(tmp.Dir());
+  d->SetOptions(TOpenOptions{ofFileMustExist, ofNoChangeDir});
+  TDialogResponder responder;
+  responder.AnswerFiles({u"missing.txt"}).AnswerButton(mrOk).AnswerFiles({u"there.txt"});
+  ASSERT_TRUE(d->Execute());
+  EXPECT_EQ(d->FileName(), there);
+  ASSERT_EQ(responder.Messages().size(), 1u);
+  EXPECT_NE(responder.Messages()[0].find(u"File not found."), String::npos);
+  EXPECT_NE(responder.Messages()[0].find(u"missing.txt"), String::npos);
+  // Refused and then cancelled: Execute is false and the name stays.
+  responder.AnswerFiles({u"missing.txt"}).AnswerButton(mrOk).AnswerCancel();
+  EXPECT_FALSE(d->Execute());
+  EXPECT_EQ(d->FileName(), there);
+  // A folder that is not there is refused even when the file need not exist.
+  d->SetOptions(TOpenOptions{ofPathMustExist, ofNoChangeDir});
+  responder.AnswerFiles({u"nowhere/new.txt"}).AnswerButton(mrOk).AnswerCancel();
+  EXPECT_FALSE(d->Execute());
+  EXPECT_NE(responder.Messages().back().find(u"Path does not exist."), String::npos);
+  EXPECT_EQ(responder.Pending(), 0);
+}
+
+TEST_F(TDialogsTest, SaveAsksBeforeReplacingAFileAndNoKeepsTheDialogOpen) {
+  TTempFolder tmp;
+  const String old = tmp.Write("old.txt", "keep");
+  TOwned<TSaveDialog> d = MakeOwned<TSaveDialog>(static_cast<TComponent*>(nullptr));
+  d->SetInitialDir(tmp.Dir());
+  d->SetOptions(TOpenOptions{ofOverwritePrompt, ofNoChangeDir});
+  TDialogResponder responder;
+  String question;
+  responder.AnswerFiles({u"old.txt"}).AnswerButton(mrNo, [&](TForm* f) { question = f->Caption(); }).AnswerCancel();
+  EXPECT_FALSE(d->Execute());
+  EXPECT_EQ(question, u"Confirmation");
+  ASSERT_EQ(responder.Messages().size(), 1u);
+  EXPECT_EQ(responder.Messages()[0], old + u" already exists.\nDo you want to replace it?");
+  responder.AnswerFiles({u"old.txt"}).AnswerButton(mrYes);
+  EXPECT_TRUE(d->Execute());
+  EXPECT_EQ(d->FileName(), old);
+  // A new name is not asked about; without the option nothing is asked.
+  responder.AnswerFiles({u"new.txt"});
+  EXPECT_TRUE(d->Execute());
+  d->SetOptions(TOpenOptions{ofNoChangeDir});
+  responder.AnswerFiles({u"old.txt"});
+  EXPECT_TRUE(d->Execute());
+  EXPECT_EQ(responder.Messages().size(), 2u);
+}
+
+TEST_F(TDialogsTest, DefaultExtIsAddedOnlyToANameWithoutAnExtension) {
+  TTempFolder tmp;
+  struct Case {
+    const char16_t* typed;
+    const char16_t* defaultExt;
+    const char* expected;
+  };
+  for (Case c : {Case{u"report", u"qmp", "report.qmp"}, Case{u"report", u".qmp", "report.qmp"},
+                 Case{u"report.txt", u"qmp", "report.txt"}, Case{u"report", u"", "report"}}) {
+    TOwned<TSaveDialog> d = MakeOwned<TSaveDialog>(static_cast<TComponent*>(nullptr));
+    d->SetInitialDir(tmp.Dir());
+    d->SetDefaultExt(c.defaultExt);
+    d->SetOptions(TOpenOptions{ofNoChangeDir});
+    TDialogResponder responder;
+    responder.AnswerFiles({c.typed});
+    ASSERT_TRUE(d->Execute());
+    EXPECT_EQ(d->FileName(), tmp.Name(c.expected));
+  }
+}
+
+TEST_F(TDialogsTest, FiltersWithoutAPatternListEveryFile) {
+  struct Case {
+    const char16_t* filter;
+    std::vector<String> names;
+    std::vector<std::vector<String>> masks;
+  };
+  for (const Case& c : {
+           Case{u"Text files|*.txt;*.log|All|*.*", {u"Text files", u"All"}, {{u"*.txt", u"*.log"}, {u"*.*"}}},
+           Case{u"Text files", {u"Text files"}, {{u"*"}}},
+           Case{u"A|", {u"A"}, {{u"*"}}},
+           Case{u"A||B|*.b|", {u"A", u"B"}, {{u"*"}, {u"*.b"}}},
+           Case{u"", {u""}, {{u"*"}}},
+       }) {
+    const std::vector<TFilterEntry> f = ParseDialogFilter(c.filter);
+    ASSERT_EQ(f.size(), c.names.size());
+    for (size_t i = 0; i < f.size(); ++i) {
+      EXPECT_EQ(f[i].Name, c.names[i]);
+      EXPECT_EQ(f[i].Masks, c.masks[i]);
+    }
+  }
+  struct Match {
+    const char16_t* name;
+    const char16_t* mask;
+    bool matches;
+  };
+  for (Match m : {Match{u"Notes.TXT", u"*.txt", true}, Match{u"notes.txt.bak", u"*.txt", false},
+                  Match{u"a.b", u"?.b", true}, Match{u"ab.b", u"?.b", false}, Match{u"noext", u"*.*", true},
+                  Match{u"x", u"*", true}, Match{u"aXbXc", u"a*b*c", true}, Match{u"aXbX", u"a*b*c", false}}) {
+    EXPECT_EQ(MatchesFileMask(m.name, m.mask), m.matches);
+  }
+}
+
+TEST_F(TDialogsTest, SelectDirectoryTakesAnExistingFolderUnderItsRoot) {
+  TTempFolder tmp;
+  tmp.Write("sub/inner/x.txt", "x");
+  TDialogResponder responder;
+  String dir = tmp.Dir();
+  responder.AnswerFolder(u"sub/inner");
+  ASSERT_TRUE(SelectDirectory(u"Choose", tmp.Dir(), dir));
+  EXPECT_EQ(dir, tmp.Name("sub/inner"));
+  // A missing folder, or one outside the root, is refused with a message.
+  dir = tmp.Dir();
+  responder.AnswerFolder(u"absent").AnswerButton(mrOk).AnswerFolder(u"/").AnswerButton(mrOk).AnswerCancel();
+  EXPECT_FALSE(SelectDirectory(u"Choose", tmp.Name("sub"), dir));
+  EXPECT_EQ(dir, tmp.Dir());
+  EXPECT_EQ(responder.Messages().size(), 2u);
+  responder.AnswerButton(mrOk);
+  EXPECT_THROW(SelectDirectory(u"Choose", String(), dir), EDialogUnanswered);
+}
+
+// Without a responder the open dialog is a form a person types into.
+TEST_F(TDialogsTest, WithoutAResponderTheOpenDialogTakesATypedNameAndEscapeCancels) {
+  TTempFolder tmp;
+  const String a = tmp.Write("a.txt", "A");
+  TOwned<TOpenDialog> d = MakeOwned<TOpenDialog>(static_cast<TComponent*>(nullptr));
+  d->SetInitialDir(tmp.Dir());
+  d->SetFilter(u"Text files|*.txt");
+  d->SetOptions(TOpenOptions{ofFileMustExist, ofNoChangeDir});
+  String typed = u"a.txt";
+  BYTE last = VK_RETURN;
+  int idles = 0;
+  Application()->OnIdle = [&](TObject*, bool&) {
+    ++idles;
+    if (idles == 1) {
+      TestTypeText(typed);
+      TestPressKey(last);
+    }
+    if (idles == 80) GiveUp();
+  };
+  EXPECT_TRUE(d->Execute());
+  EXPECT_EQ(d->FileName(), a);
+  typed = u"b";
+  last = VK_ESCAPE;
+  idles = 0;
+  EXPECT_FALSE(d->Execute());
+  EXPECT_EQ(d->FileName(), a);
+  // The folder dialog closes on Escape too, choosing nothing.
+  String dir = tmp.Dir();
+  typed = String();
+  idles = 0;
+  EXPECT_FALSE(SelectDirectory(u"Choose", String(), dir));
+  EXPECT_EQ(dir, tmp.Dir());
 }
 
 }  // namespace

@@ -1,0 +1,544 @@
+// The open, save and folder dialogs: forms with a list of folders and files
+// and a name edit, or, in tests, the responder's names; both go through the
+// same checks of the options.
+
+#include <algorithm>
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringLists.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Dialogs.h"
+
+namespace {
+
+constexpr Integer kGap = 8;
+
+// A plain painted list for the dialogs: one line per entry, a selection of
+// one or (multi-select) several entries, Enter and a double click for the
+// caller.
+class TDialogList : public TCustomControl {
+  QM_CLASS(TDialogList, TCustomControl)
+ public:
+  explicit TDialogList(TComponent* owner) : TCustomControl(owner) {
+    SetTabStop(true);
+    SetColor(clWindow);
+  }
+  std::vector<String> Items;
+  std::vector<bool> Selected;
+  Integer ItemIndex = -1;
+  bool MultiSelect = false;
+  std::function<void()> OnChoose;  // Enter or a double click on an entry
+  std::function<void()> OnSelect;  // the selection changed
+
+  void SetItems(std::vector<String> items) {
+    Items = std::move(items);
+    Selected.assign(Items.size(), false);
+    ItemIndex = -1;
+    FTop = 0;
+    Invalidate();
+  }
+
+ protected:
+  Integer LineHeight() {
+    Canvas()->Font()->Assign(Font());
+    return Canvas()->TextHeight(u"Wg") + 2;
+  }
+  void Paint() override {
+    TCanvas* c = Canvas();
+    c->Font()->Assign(Font());
+    c->Brush()->SetColor(clWindow);
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(ClientRect());
+    const Integer h = LineHeight();
+    for (size_t i = static_cast<size_t>(FTop); i < Items.size(); ++i) {
+      const Integer y = (static_cast<Integer>(i) - FTop) * h;
+      if (y > ClientHeight()) break;
+      const TRect r(0, y, ClientWidth(), y + h);
+      const bool sel = Selected[i];
+      c->Brush()->SetColor(sel ? clHighlight : clWindow);
+      c->FillRect(r);
+      c->Font()->SetColor(sel ? clHighlightText : clWindowText);
+      c->Brush()->SetStyle(bsClear);
+      c->TextOut(4, y + 1, Items[i]);
+      c->Brush()->SetStyle(bsSolid);
+    }
+  }
+  void Choose(Integer index, TShiftState shift) {
+    if (index < 0 || index >= static_cast<Integer>(Items.size())) return;
+    if (!(MultiSelect && shift.Contains(ssCtrl))) Selected.assign(Items.size(), false);
+    Selected[static_cast<size_t>(index)] = !(MultiSelect && shift.Contains(ssCtrl)) || !Selected[static_cast<size_t>(index)];
+    ItemIndex = index;
+    const Integer visible = std::max<Integer>(1, ClientHeight() / LineHeight());
+    if (ItemIndex < FTop) FTop = ItemIndex;
+    if (ItemIndex >= FTop + visible) FTop = ItemIndex - visible + 1;
+    Invalidate();
+    if (OnSelect) OnSelect();
+  }
+  void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (CanFocus()) SetFocus();
+    if (button != mbLeft) return;
+    Choose(FTop + y / LineHeight(), shift);
+    if (shift.Contains(ssDouble) && OnChoose) OnChoose();
+  }
+  void KeyDown(Word& key, TShiftState shift) override {
+    TCustomControl::KeyDown(key, shift);
+    const Integer n = static_cast<Integer>(Items.size());
+    if (key == VK_DOWN && ItemIndex + 1 < n) {
+      Choose(ItemIndex + 1, {});
+      key = 0;
+    } else if (key == VK_UP && ItemIndex > 0) {
+      Choose(ItemIndex - 1, {});
+      key = 0;
+    } else if (key == VK_RETURN && ItemIndex >= 0 && OnChoose) {
+      key = 0;
+      OnChoose();
+    }
+  }
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_GETDLGCODE) {
+      message.Result = DLGC_WANTARROWS;
+      return;
+    }
+    TCustomControl::WndProc(message);
+  }
+
+ private:
+  Integer FTop = 0;
+};
+
+// The folder's subfolders (sorted, ".." first when it has a parent) and its
+// files that match one of the masks.
+void ListFolder(const String& folder, const std::vector<String>& masks, std::vector<String>* dirs,
+                std::vector<String>* files) {
+  TSearchRec sr;
+  if (FindFirst(IncludeTrailingPathDelimiter(folder) + u"*", faAnyFile, sr) == 0) {
+    do {
+      if (sr.Name == u"." || sr.Name == u"..") continue;
+      if (sr.Attr & faDirectory) {
+        if (dirs) dirs->push_back(sr.Name);
+      } else if (files && std::any_of(masks.begin(), masks.end(),
+                                      [&](const String& m) { return MatchesFileMask(sr.Name, m); })) {
+        files->push_back(sr.Name);
+      }
+    } while (FindNext(sr) == 0);
+    FindClose(sr);
+  }
+  if (dirs) std::sort(dirs->begin(), dirs->end());
+  if (files) std::sort(files->begin(), files->end());
+}
+
+String ParentFolder(const String& folder) { return ExtractFileDir(ExcludeTrailingPathDelimiter(folder)); }
+
+// Names typed into the edit: one name, or, for several, names in double
+// quotes ("a.txt" "b.txt").
+std::vector<String> SplitTypedNames(const String& text) {
+  std::vector<String> names;
+  if (text.find(u'"') == String::npos) {
+    String t = Trim(text);
+    if (!t.empty()) names.push_back(t);
+    return names;
+  }
+  size_t i = 0;
+  while ((i = text.find(u'"', i)) != String::npos) {
+    const size_t end = text.find(u'"', i + 1);
+    if (end == String::npos) break;
+    if (end > i + 1) names.push_back(text.substr(i + 1, end - i - 1));
+    i = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Filters and masks
+
+std::vector<TFilterEntry> ParseDialogFilter(const String& filter) {
+  std::vector<TFilterEntry> list;
+  std::vector<String> parts;
+  size_t start = 0;
+  while (start <= filter.size() && !filter.empty()) {
+    const size_t bar = filter.find(u'|', start);
+    parts.push_back(filter.substr(start, bar == String::npos ? String::npos : bar - start));
+    if (bar == String::npos) break;
+    start = bar + 1;
+  }
+  for (size_t i = 0; i < parts.size(); i += 2) {
+    TFilterEntry e;
+    e.Name = parts[i];
+    const String pattern = i + 1 < parts.size() ? parts[i + 1] : String();
+    size_t s = 0;
+    while (s <= pattern.size()) {
+      const size_t semi = pattern.find(u';', s);
+      String m = Trim(pattern.substr(s, semi == String::npos ? String::npos : semi - s));
+      if (!m.empty()) e.Masks.push_back(m);
+      if (semi == String::npos) break;
+      s = semi + 1;
+    }
+    // Nothing to match by: every file.
+    if (e.Masks.empty()) e.Masks.push_back(u"*");
+    if (e.Name.empty() && i + 1 >= parts.size()) continue;  // a trailing "|"
+    list.push_back(std::move(e));
+  }
+  if (list.empty()) list.push_back(TFilterEntry{String(), {u"*"}});
+  return list;
+}
+
+bool MatchesFileMask(const String& name, const String& mask) {
+  // "*.*" means every name, with or without a dot, as the file systems of
+  // the dialogs' origin list them.
+  if (mask == u"*.*" || mask == u"*") return true;
+  const String n = LowerCase(name);
+  const String m = LowerCase(mask);
+  // Iterative matching with one remembered star: linear in practice, and no
+  // recursion however many stars a mask has.
+  size_t ni = 0, mi = 0, starM = String::npos, starN = 0;
+  while (ni < n.size()) {
+    if (mi < m.size() && (m[mi] == u'?' || m[mi] == n[ni])) {
+      ++ni;
+      ++mi;
+    } else if (mi < m.size() && m[mi] == u'*') {
+      starM = mi++;
+      starN = ni;
+    } else if (starM != String::npos) {
+      mi = starM + 1;
+      ni = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (mi < m.size() && m[mi] == u'*') ++mi;
+  return mi == m.size();
+}
+
+// ---------------------------------------------------------------------------
+// TOpenDialog
+
+TOpenDialog::TOpenDialog(TComponent* owner) : TCommonDialog(owner), FFiles(NewObject<TStringList>()) {}
+
+TOpenDialog::~TOpenDialog() { FreeObject(FFiles); }
+
+String TOpenDialog::FolderShown() const {
+  if (!FInitialDir.empty()) return ExpandFileName(FInitialDir);
+  const String dir = ExtractFileDir(FFileName);
+  if (!dir.empty() && DirectoryExists(dir)) return ExpandFileName(dir);
+  return GetCurrentDir();
+}
+
+std::vector<String> TOpenDialog::ResolveNames(const std::vector<String>& typed) const {
+  std::vector<String> names;
+  const String folder = IncludeTrailingPathDelimiter(FolderShown());
+  for (String n : typed) {
+    if (n.empty()) continue;
+    if (!n.starts_with(u"/")) n = folder + n;
+    n = ExpandFileName(n);
+    if (!FDefaultExt.empty() && ExtractFileExt(n).empty()) {
+      String ext = FDefaultExt;
+      if (ext.starts_with(u".")) ext.erase(0, 1);
+      n += u"." + ext;
+    }
+    names.push_back(n);
+  }
+  return names;
+}
+
+bool TOpenDialog::AcceptNames(const std::vector<String>& names) {
+  if (names.empty()) return false;
+  for (const String& n : names) {
+    const String dir = ExtractFileDir(n);
+    if (DirectoryExists(n)) {
+      // A folder is no file: nothing to open or save.
+      MessageDlg(Format(u"%s\nThe name is a folder.\nType the name of a file.", {n}), mtWarning,
+                 TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+    if ((FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist) || IsSaveDialog()) &&
+        !DirectoryExists(dir)) {
+      MessageDlg(Format(u"%s\nPath does not exist.\nCheck the path and try again.", {n}), mtWarning,
+                 TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+    if (FOptions.Contains(ofFileMustExist) && !FileExists(n)) {
+      MessageDlg(Format(u"%s\nFile not found.\nCheck the file name and try again.", {n}), mtWarning,
+                 TMsgDlgButtons{mbOK}, 0);
+      return false;
+    }
+    if (IsSaveDialog() && FOptions.Contains(ofOverwritePrompt) && FileExists(n) &&
+        MessageDlg(Format(u"%s already exists.\nDo you want to replace it?", {n}), mtConfirmation, mbYesNo, 0) !=
+            mrYes)
+      return false;
+  }
+  FFiles->Clear();
+  for (const String& n : names) FFiles->Add(n);
+  FFileName = names.front();
+  if (!FOptions.Contains(ofNoChangeDir)) SetCurrentDir(ExtractFileDir(FFileName));
+  return true;
+}
+
+// The dialog's form: the folder shown, its subfolders and its files by the
+// filter chosen, a name edit and the filter's entries.
+class TFileDialogForm : public TForm {
+  QM_CLASS(TFileDialogForm, TForm)
+ public:
+  TFileDialogForm(TOpenDialog* dialog) : TForm(static_cast<TComponent*>(nullptr)), FDialog(dialog) {
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientSize(480, 330);
+    FFilters = ParseDialogFilter(dialog->Filter());
+    FFilter = std::clamp<Integer>(dialog->FilterIndex(), 1, static_cast<Integer>(FFilters.size())) - 1;
+    FFolder = dialog->FolderShown();
+
+    FPath = Add<TLabel>(kGap, kGap);
+    FPath->SetShowAccelChar(false);
+    FFolders = Add<TDialogList>(kGap, 30);
+    FFolders->SetBounds(kGap, 30, 170, 200);
+    FFiles = Add<TDialogList>(kGap, 30);
+    FFiles->SetBounds(170 + 2 * kGap, 30, 480 - 170 - 3 * kGap, 200);
+    FFiles->MultiSelect = dialog->Options().Contains(ofAllowMultiSelect);
+    auto* nameLabel = Add<TLabel>(kGap, 244);
+    nameLabel->SetCaption(u"File &name:");
+    FName = Add<TEdit>(90, 240);
+    FName->SetWidth(480 - 90 - 3 * kGap - 75);
+    nameLabel->SetFocusControl(FName);
+    FName->SetText(ExtractFileName(dialog->FileName()));
+    FFilterLabel = Add<TLabel>(kGap, 274);
+    FFilterLabel->SetShowAccelChar(false);
+    FFilterButton = Add<TButton>(480 - kGap - 75, 270);
+    FFilterButton->SetCaption(u"&Type");
+    FFilterButton->SetWidth(75);
+    FFilterButton->OnClick = [this](TObject*) {
+      FFilter = (FFilter + 1) % static_cast<Integer>(FFilters.size());
+      Refill();
+    };
+    FFilterButton->SetVisible(FFilters.size() > 1);
+    auto* ok = Add<TButton>(480 - 2 * kGap - 150, 300);
+    ok->SetCaption(dialog->IsSaveDialog() ? u"&Save" : u"&Open");
+    ok->SetDefault(true);
+    ok->OnClick = [this](TObject*) { Confirm(); };
+    auto* cancel = Add<TButton>(480 - kGap - 75, 300);
+    cancel->SetCaption(u"Cancel");
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    FName->SetLeft(90);
+    FName->SetTop(240);
+    ok->SetTop(240);
+    ok->SetLeft(480 - kGap - 75);
+    cancel->SetTop(300);
+
+    FFolders->OnChoose = [this] {
+      const String item = FFolders->Items[static_cast<size_t>(FFolders->ItemIndex)];
+      FFolder = item == u".." ? ParentFolder(FFolder) : IncludeTrailingPathDelimiter(FFolder) + item;
+      Refill();
+    };
+    FFiles->OnSelect = [this] {
+      String text;
+      std::vector<String> chosen;
+      for (size_t i = 0; i < FFiles->Items.size(); ++i)
+        if (FFiles->Selected[i]) chosen.push_back(FFiles->Items[i]);
+      if (chosen.size() == 1) {
+        text = chosen.front();
+      } else {
+        for (const String& c : chosen) text += (text.empty() ? u"\"" : u" \"") + c + u"\"";
+      }
+      FName->SetText(text);
+    };
+    FFiles->OnChoose = [this] { Confirm(); };
+    Refill();
+    SetActiveControl(FName);
+  }
+
+ private:
+  template <class T>
+  T* Add(Integer left, Integer top) {
+    T* c = NewObject<T>(this);
+    c->SetParent(this);
+    c->SetLeft(left);
+    c->SetTop(top);
+    return c;
+  }
+  void Refill() {
+    std::vector<String> dirs, files;
+    ListFolder(FFolder, FFilters[static_cast<size_t>(FFilter)].Masks, &dirs, &files);
+    if (ParentFolder(FFolder) != ExcludeTrailingPathDelimiter(FFolder)) dirs.insert(dirs.begin(), u"..");
+    FFolders->SetItems(std::move(dirs));
+    FFiles->SetItems(std::move(files));
+    FPath->SetCaption(FFolder);
+    FFilterLabel->SetCaption(FFilters[static_cast<size_t>(FFilter)].Name);
+  }
+  void Confirm() {
+    const String saved = FDialog->FInitialDir;
+    FDialog->FInitialDir = FFolder;
+    std::vector<String> names = FDialog->ResolveNames(SplitTypedNames(FName->Text()));
+    FDialog->FInitialDir = saved;
+    if (names.size() > 1 && !FDialog->Options().Contains(ofAllowMultiSelect)) names.resize(1);
+    if (names.size() == 1 && DirectoryExists(names.front())) {
+      // A folder typed into the name: the dialog goes there.
+      FFolder = names.front();
+      FName->SetText(String());
+      Refill();
+      return;
+    }
+    if (FDialog->AcceptNames(names)) {
+      FDialog->SetFilterIndex(FFilter + 1);
+      SetModalResult(mrOk);
+    }
+  }
+
+  TOpenDialog* FDialog;
+  std::vector<TFilterEntry> FFilters;
+  Integer FFilter = 0;
+  String FFolder;
+  TLabel* FPath = nullptr;
+  TLabel* FFilterLabel = nullptr;
+  TDialogList* FFolders = nullptr;
+  TDialogList* FFiles = nullptr;
+  TEdit* FName = nullptr;
+  TButton* FFilterButton = nullptr;
+};
+
+bool TOpenDialog::Execute() {
+  const String title = FTitle.empty() ? DefaultTitle() : FTitle;
+  if (OnShow) OnShow(this);
+  bool accepted = false;
+  if (TDialogResponder* r = TDialogResponder::Current()) {
+    // The dialog stays open until a name passes its checks or it is cancelled.
+    for (;;) {
+      TDialogAnswer a = r->Take(u"file dialog \"" + title + u"\"");
+      if (a.Kind == TDialogAnswer::Cancel) break;
+      if (a.Kind != TDialogAnswer::Files)
+        throw EDialogUnanswered(u"The file dialog \"" + title + u"\" was answered with something else than names");
+      if (a.Names.size() > 1 && !FOptions.Contains(ofAllowMultiSelect))
+        throw EDialogUnanswered(u"The file dialog \"" + title + u"\" takes one name only");
+      if (AcceptNames(ResolveNames(a.Names))) {
+        accepted = true;
+        break;
+      }
+    }
+  } else {
+    TOwned<TFileDialogForm> form = MakeOwned<TFileDialogForm>(this);
+    form->SetCaption(title);
+    accepted = form->ShowModal() == mrOk;
+  }
+  if (OnClose) OnClose(this);
+  return accepted;
+}
+
+// ---------------------------------------------------------------------------
+// Folder selection
+
+namespace {
+
+bool InsideRoot(const String& folder, const String& root) {
+  if (root.empty()) return true;
+  const String r = IncludeTrailingPathDelimiter(ExpandFileName(root));
+  return IncludeTrailingPathDelimiter(folder).starts_with(r);
+}
+
+// A chosen folder passes when it exists and lies under the root.
+bool AcceptFolder(const String& folder, const String& root) {
+  if (!DirectoryExists(folder) || !InsideRoot(folder, root)) {
+    MessageDlg(Format(u"%s\nThe folder does not exist or cannot be chosen here.", {folder}), mtWarning,
+               TMsgDlgButtons{mbOK}, 0);
+    return false;
+  }
+  return true;
+}
+
+class TFolderDialogForm : public TForm {
+  QM_CLASS(TFolderDialogForm, TForm)
+ public:
+  TFolderDialogForm(const String& root, const String& start, TSelectDirExtOpts options)
+      : TForm(static_cast<TComponent*>(nullptr)), FRoot(root), FFolder(start) {
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientSize(340, 320);
+    FPath = NewObject<TLabel>(this);
+    FPath->SetParent(this);
+    FPath->SetShowAccelChar(false);
+    FPath->SetBounds(kGap, kGap, 320, 16);
+    FList = NewObject<TDialogList>(this);
+    FList->SetParent(this);
+    FList->SetBounds(kGap, 30, 340 - 2 * kGap, 240);
+    FList->OnChoose = [this] {
+      const String item = FList->Items[static_cast<size_t>(FList->ItemIndex)];
+      FFolder = item == u".." ? ParentFolder(FFolder) : IncludeTrailingPathDelimiter(FFolder) + item;
+      Refill();
+    };
+    Integer x = kGap;
+    if (options.Contains(sdNewFolder)) {
+      TButton* make = AddButton(u"&Make New Folder", x, 120);
+      make->OnClick = [this](TObject*) {
+        String name = IncludeTrailingPathDelimiter(FFolder) + u"New Folder";
+        for (int i = 2; DirectoryExists(name) || FileExists(name); ++i)
+          name = IncludeTrailingPathDelimiter(FFolder) + Format(u"New Folder (%d)", {i});
+        if (!CreateDir(name)) {
+          MessageDlg(Format(u"The folder %s could not be made.", {name}), mtError, TMsgDlgButtons{mbOK}, 0);
+          return;
+        }
+        FFolder = name;
+        Refill();
+      };
+      x += 120 + kGap;
+    }
+    TButton* ok = AddButton(u"OK", 340 - 2 * (75 + kGap), 75);
+    ok->SetDefault(true);
+    ok->OnClick = [this](TObject*) {
+      if (AcceptFolder(FFolder, FRoot)) SetModalResult(mrOk);
+    };
+    TButton* cancel = AddButton(u"Cancel", 340 - 75 - kGap, 75);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    Refill();
+  }
+  const String& Folder() const { return FFolder; }
+
+ private:
+  TButton* AddButton(const String& caption, Integer left, Integer width) {
+    TButton* b = NewObject<TButton>(this);
+    b->SetParent(this);
+    b->SetCaption(caption);
+    b->SetBounds(left, 320 - kGap - 25, width, 25);
+    return b;
+  }
+  void Refill() {
+    std::vector<String> dirs;
+    ListFolder(FFolder, {}, &dirs, nullptr);
+    const String parent = ParentFolder(FFolder);
+    if (parent != ExcludeTrailingPathDelimiter(FFolder) && InsideRoot(parent, FRoot)) dirs.insert(dirs.begin(), u"..");
+    FList->SetItems(std::move(dirs));
+    FPath->SetCaption(FFolder);
+  }
+  String FRoot, FFolder;
+  TLabel* FPath = nullptr;
+  TDialogList* FList = nullptr;
+};
+
+}  // namespace
+
+bool SelectDirectory(const String& caption, const String& root, String& directory, TSelectDirExtOpts options) {
+  const String start = ExpandFileName(!directory.empty() && DirectoryExists(directory) ? directory
+                                      : !root.empty()                                  ? root
+                                                                                       : GetCurrentDir());
+  if (TDialogResponder* r = TDialogResponder::Current()) {
+    for (;;) {
+      TDialogAnswer a = r->Take(u"folder dialog \"" + caption + u"\"");
+      if (a.Kind == TDialogAnswer::Cancel) return false;
+      if (a.Kind != TDialogAnswer::Folder || a.Names.empty())
+        throw EDialogUnanswered(u"The folder dialog \"" + caption + u"\" was answered with something else than a folder");
+      String folder = a.Names.front();
+      if (!folder.starts_with(u"/")) folder = IncludeTrailingPathDelimiter(start) + folder;
+      folder = ExcludeTrailingPathDelimiter(ExpandFileName(folder));
+      if (AcceptFolder(folder, root)) {
+        directory = folder;
+        return true;
+      }
+    }
+  }
+  TOwned<TFolderDialogForm> form = MakeOwned<TFolderDialogForm>(root, start, options);
+  form->SetCaption(caption.empty() ? String(u"Browse for Folder") : caption);
+  if (form->ShowModal() != mrOk) return false;
+  directory = form->Folder();
+  return true;
+}
