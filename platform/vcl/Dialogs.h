@@ -263,3 +263,64 @@ using TSelectDirExtOpts = TSet<TSelectDirExtOpt>;
 // that makes a new folder in the one shown.
 bool SelectDirectory(const String& caption, const String& root, String& directory,
                      TSelectDirExtOpts options = TSelectDirExtOpts{sdNewUI, sdNewFolder});
+
+// ---------------------------------------------------------------------------
+// The print and printer setup dialogs; what they choose goes to Printer().
+
+enum TPrintRange { prAllPages, prSelection, prPageNums };
+enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
+template <>
+struct TSetTraits<TPrintDialogOption> {
+  static constexpr int Count = 6;
+};
+using TPrintDialogOptions = TSet<TPrintDialogOption>;
+
+class TPrintDialog : public TCommonDialog {
+  QM_CLASS(TPrintDialog, TCommonDialog)
+ public:
+  explicit TPrintDialog(TComponent* owner) : TCommonDialog(owner) {}
+  // True when printing was confirmed; the printer, its copies and (for the
+  // setup dialog) its orientation are then set on Printer().
+  bool Execute() override;
+
+  Integer Copies() const { return FCopies; }
+  void SetCopies(Integer value) { FCopies = value < 1 ? 1 : value; }
+  Integer FromPage() const { return FFromPage; }
+  void SetFromPage(Integer value) { FFromPage = value; }
+  Integer ToPage() const { return FToPage; }
+  void SetToPage(Integer value) { FToPage = value; }
+  // The pages a range may name; MaxPage 0 puts no upper bound.
+  Integer MinPage() const { return FMinPage; }
+  void SetMinPage(Integer value) { FMinPage = value; }
+  Integer MaxPage() const { return FMaxPage; }
+  void SetMaxPage(Integer value) { FMaxPage = value; }
+  TPrintRange PrintRange() const { return FPrintRange; }
+  void SetPrintRange(TPrintRange value) { FPrintRange = value; }
+  TPrintDialogOptions Options() const { return FOptions; }
+  void SetOptions(TPrintDialogOptions value) { FOptions = value; }
+  // Whether "Print to file" was ticked; offered with poPrintToFile.
+  bool PrintToFile() const { return FPrintToFile; }
+  void SetPrintToFile(bool value) { FPrintToFile = value; }
+
+ protected:
+  // Checks a choice; asks through a message dialog when a page range is
+  // out of bounds, and answers whether the dialog may close with it.
+  bool Accept(const TPrintAnswer& a);
+  virtual String DialogTitle() const { return u"Print"; }
+
+ private:
+  friend class TPrintDialogForm;
+  Integer FCopies = 1;
+  Integer FFromPage = 0, FToPage = 0, FMinPage = 0, FMaxPage = 0;
+  TPrintRange FPrintRange = prAllPages;
+  TPrintDialogOptions FOptions;
+  bool FPrintToFile = false;
+};
+
+class TPrinterSetupDialog : public TCommonDialog {
+  QM_CLASS(TPrinterSetupDialog, TCommonDialog)
+ public:
+  explicit TPrinterSetupDialog(TComponent* owner) : TCommonDialog(owner) {}
+  // The printer and its orientation, set on Printer() when confirmed.
+  bool Execute() override;
+};

@@ -6,6 +6,7 @@
 
 #include "TempFolder.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Printers.h"
 #include "platform/win/WinTestInput.h"
 
 namespace {
@@ -374,6 +375,92 @@ TEST_F(TDialogsTest, WithoutAResponderTheOpenDialogTakesATypedNameAndEscapeCance
   idles = 0;
   EXPECT_FALSE(SelectDirectory(u"Choose", String(), dir));
   EXPECT_EQ(dir, tmp.Dir());
+}
+
+// --- Print dialogs ----------------------------------------------------------
+
+TEST_F(TDialogsTest, ThePrintDialogSetsCopiesAndRangeAndRefusesPagesOutOfBounds) {
+  TOwned<TPrintDialog> d = MakeOwned<TPrintDialog>(static_cast<TComponent*>(nullptr));
+  d->SetOptions(TPrintDialogOptions{poPageNums, poPrintToFile});
+  d->SetMinPage(1);
+  d->SetMaxPage(9);
+  TDialogResponder responder;
+  TPrintAnswer pages;
+  pages.Copies = 3;
+  pages.AllPages = false;
+  pages.FromPage = 2;
+  pages.ToPage = 4;
+  pages.PrintToFile = true;
+  responder.AnswerPrint(pages);
+  ASSERT_TRUE(d->Execute());
+  EXPECT_EQ(d->Copies(), 3);
+  EXPECT_EQ(Printer()->Copies(), 3);
+  EXPECT_EQ(d->PrintRange(), prPageNums);
+  EXPECT_EQ(d->FromPage(), 2);
+  EXPECT_EQ(d->ToPage(), 4);
+  EXPECT_TRUE(d->PrintToFile());
+  // Pages beyond MaxPage are refused with a message; the dialog stays open.
+  TPrintAnswer beyond = pages;
+  beyond.ToPage = 12;
+  beyond.Copies = 5;
+  responder.AnswerPrint(beyond).AnswerButton(mrOk).AnswerCancel();
+  EXPECT_FALSE(d->Execute());
+  EXPECT_EQ(d->Copies(), 3);
+  EXPECT_EQ(Printer()->Copies(), 3);
+  ASSERT_EQ(responder.Messages().size(), 1u);
+  EXPECT_NE(responder.Messages()[0].find(u"between 1 and 9"), String::npos);
+  // Without poPageNums a range cannot be chosen, and print to file needs its option.
+  d->SetOptions(TPrintDialogOptions{});
+  responder.AnswerPrint(pages);
+  EXPECT_THROW(d->Execute(), EDialogUnanswered);
+  TPrintAnswer all;
+  all.PrintToFile = true;
+  responder.AnswerPrint(all);
+  ASSERT_TRUE(d->Execute());
+  EXPECT_EQ(d->PrintRange(), prAllPages);
+  EXPECT_FALSE(d->PrintToFile());
+  EXPECT_EQ(Printer()->Copies(), 1);
+}
+
+TEST_F(TDialogsTest, ThePrinterSetupDialogSetsTheOrientation) {
+  TOwned<TPrinterSetupDialog> d = MakeOwned<TPrinterSetupDialog>(static_cast<TComponent*>(nullptr));
+  TDialogResponder responder;
+  TPrintAnswer landscape;
+  landscape.Landscape = true;
+  responder.AnswerPrint(landscape).AnswerCancel();
+  ASSERT_TRUE(d->Execute());
+  EXPECT_EQ(Printer()->Orientation(), poLandscape);
+  EXPECT_FALSE(d->Execute());
+  EXPECT_EQ(Printer()->Orientation(), poLandscape);
+  // A printer that is not there is the test's mistake.
+  TPrintAnswer missing;
+  missing.PrinterIndex = Printer()->Printers()->Count();
+  responder.AnswerPrint(missing);
+  EXPECT_THROW(d->Execute(), EDialogUnanswered);
+  Printer()->SetOrientation(poPortrait);
+}
+
+// Without a responder the print dialog is a form: Enter confirms its settings.
+TEST_F(TDialogsTest, WithoutAResponderThePrintDialogTakesTheCopiesTyped) {
+  TOwned<TPrintDialog> d = MakeOwned<TPrintDialog>(static_cast<TComponent*>(nullptr));
+  int idles = 0;
+  Application()->OnIdle = [&](TObject*, bool&) {
+    if (++idles == 1) {
+      // The copies edit is the first one in tab order after the printer list.
+      TCustomForm* f = Screen()->ActiveForm();
+      for (Integer i = 0; f && i < f->ControlCount(); ++i)
+        if (auto* e = dynamic_cast<TEdit*>(f->Controls(i))) {
+          e->SetText(u"4");
+          break;
+        }
+      TestPressKey(VK_RETURN);
+    }
+    if (idles == 80) GiveUp();
+  };
+  ASSERT_TRUE(d->Execute());
+  EXPECT_EQ(d->Copies(), 4);
+  EXPECT_EQ(Printer()->Copies(), 4);
+  Printer()->SetCopies(1);
 }
 
 }  // namespace
