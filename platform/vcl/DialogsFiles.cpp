@@ -308,29 +308,20 @@ class TFileDialogForm : public TForm {
 
 bool TOpenDialog::Execute() {
   const String title = FTitle.empty() ? DefaultTitle() : FTitle;
-  if (OnShow) OnShow(this);
-  bool accepted = false;
-  if (TDialogResponder* r = TDialogResponder::Current()) {
-    // The dialog stays open until a name passes its checks or it is cancelled.
-    for (;;) {
-      TDialogAnswer a = r->Take(u"file dialog \"" + title + u"\"");
-      if (a.Kind == TDialogAnswer::Cancel) break;
-      if (a.Kind != TDialogAnswer::Files)
-        throw EDialogUnanswered(u"The file dialog \"" + title + u"\" was answered with something else than names");
-      if (a.Names.size() > 1 && !FOptions.Contains(ofAllowMultiSelect))
-        throw EDialogUnanswered(u"The file dialog \"" + title + u"\" takes one name only");
-      if (AcceptNames(ResolveNames(a.Names))) {
-        accepted = true;
-        break;
-      }
-    }
-  } else {
-    TOwned<TFileDialogForm> form = MakeOwned<TFileDialogForm>(this);
-    form->SetCaption(title);
-    accepted = form->ShowModal() == mrOk;
-  }
-  if (OnClose) OnClose(this);
-  return accepted;
+  return dialogs_detail::RunDialog(
+      this, u"file dialog \"" + title + u"\"",
+      [&](const TDialogAnswer& a) {
+        if (a.Kind != TDialogAnswer::Files)
+          throw EDialogUnanswered(u"The file dialog \"" + title + u"\" was answered with something else than names");
+        if (a.Names.size() > 1 && !FOptions.Contains(ofAllowMultiSelect))
+          throw EDialogUnanswered(u"The file dialog \"" + title + u"\" takes one name only");
+        return AcceptNames(ResolveNames(a.Names));
+      },
+      [&] {
+        TOwned<TFileDialogForm> form = MakeOwned<TFileDialogForm>(this);
+        form->SetCaption(title);
+        return form;
+      });
 }
 
 // ---------------------------------------------------------------------------

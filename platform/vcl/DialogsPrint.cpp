@@ -145,29 +145,21 @@ class TPrintDialogForm : public TForm {
 
 bool TPrintDialog::Execute() {
   const String title = DialogTitle();
-  if (OnShow) OnShow(this);
-  bool accepted = false;
-  if (TDialogResponder* r = TDialogResponder::Current()) {
-    for (;;) {
-      TDialogAnswer a = r->Take(u"print dialog");
-      if (a.Kind == TDialogAnswer::Cancel) break;
-      if (a.Kind != TDialogAnswer::Print)
-        throw EDialogUnanswered(u"The print dialog was answered with something else than print settings");
-      CheckPrinterIndex(a.PrintSettings.PrinterIndex, title);
-      if (!a.PrintSettings.AllPages && !FOptions.Contains(poPageNums))
-        throw EDialogUnanswered(u"The print dialog offers no page range (poPageNums) but was answered with one");
-      if (Accept(a.PrintSettings)) {
-        accepted = true;
-        break;
-      }
-    }
-  } else {
-    TOwned<TPrintDialogForm> form = MakeOwned<TPrintDialogForm>(this);
-    form->SetCaption(title);
-    accepted = form->ShowModal() == mrOk;
-  }
-  if (OnClose) OnClose(this);
-  return accepted;
+  return dialogs_detail::RunDialog(
+      this, u"print dialog",
+      [&](const TDialogAnswer& a) {
+        if (a.Kind != TDialogAnswer::Print)
+          throw EDialogUnanswered(u"The print dialog was answered with something else than print settings");
+        CheckPrinterIndex(a.PrintSettings.PrinterIndex, title);
+        if (!a.PrintSettings.AllPages && !FOptions.Contains(poPageNums))
+          throw EDialogUnanswered(u"The print dialog offers no page range (poPageNums) but was answered with one");
+        return Accept(a.PrintSettings);
+      },
+      [&] {
+        TOwned<TPrintDialogForm> form = MakeOwned<TPrintDialogForm>(this);
+        form->SetCaption(title);
+        return form;
+      });
 }
 
 namespace {
@@ -202,23 +194,19 @@ class TPrinterSetupForm : public TForm {
 }  // namespace
 
 bool TPrinterSetupDialog::Execute() {
-  if (OnShow) OnShow(this);
-  bool accepted = false;
-  if (TDialogResponder* r = TDialogResponder::Current()) {
-    TDialogAnswer a = r->Take(u"printer setup dialog");
-    if (a.Kind == TDialogAnswer::Print) {
-      CheckPrinterIndex(a.PrintSettings.PrinterIndex, u"Print Setup");
-      if (a.PrintSettings.PrinterIndex >= 0) Printer()->SetPrinterIndex(a.PrintSettings.PrinterIndex);
-      Printer()->SetOrientation(a.PrintSettings.Landscape ? poLandscape : poPortrait);
-      accepted = true;
-    } else if (a.Kind != TDialogAnswer::Cancel) {
-      throw EDialogUnanswered(u"The printer setup dialog was answered with something else than print settings");
-    }
-  } else {
-    TOwned<TPrinterSetupForm> form = MakeOwned<TPrinterSetupForm>();
-    form->SetCaption(u"Print Setup");
-    accepted = form->ShowModal() == mrOk;
-  }
-  if (OnClose) OnClose(this);
-  return accepted;
+  return dialogs_detail::RunDialog(
+      this, u"printer setup dialog",
+      [](const TDialogAnswer& a) {
+        if (a.Kind != TDialogAnswer::Print)
+          throw EDialogUnanswered(u"The printer setup dialog was answered with something else than print settings");
+        CheckPrinterIndex(a.PrintSettings.PrinterIndex, u"Print Setup");
+        if (a.PrintSettings.PrinterIndex >= 0) Printer()->SetPrinterIndex(a.PrintSettings.PrinterIndex);
+        Printer()->SetOrientation(a.PrintSettings.Landscape ? poLandscape : poPortrait);
+        return true;
+      },
+      [] {
+        TOwned<TPrinterSetupForm> form = MakeOwned<TPrinterSetupForm>();
+        form->SetCaption(u"Print Setup");
+        return form;
+      });
 }
