@@ -381,7 +381,12 @@ TDialogResponder& TDialogResponder::AnswerCancel(std::function<void(TForm*)> ins
 }
 
 TDialogAnswer TDialogResponder::Take(const String& what) {
-  if (FAnswers.empty()) throw EDialogUnanswered(u"No answer is queued for the " + what);
+  if (FAnswers.empty()) {
+    const String message = u"No answer is queued for the " + what;
+    FUnanswered.push_back(message);
+    if (OnUnanswered) OnUnanswered(message);
+    throw EDialogUnanswered(message);
+  }
   TDialogAnswer a = std::move(FAnswers.front());
   FAnswers.pop_front();
   return a;

@@ -122,6 +122,12 @@ class TDialogResponder {
   Integer Pending() const { return static_cast<Integer>(FAnswers.size()); }
   // The texts of the message dialogs answered so far, in order.
   const std::vector<String>& Messages() const { return FMessages; }
+  // The dialogs that found nothing queued. The exception they throw stops
+  // where a window procedure ends (the window layer reports it there), so a
+  // dialog asked from an event is failed through this list or OnUnanswered,
+  // which a test sets to report a failure of its own.
+  const std::vector<String>& Unanswered() const { return FUnanswered; }
+  std::function<void(const String& what)> OnUnanswered;
 
   // The responder in charge, or nil; what the dialogs consult.
   static TDialogResponder* Current();
@@ -133,6 +139,7 @@ class TDialogResponder {
  private:
   std::deque<TDialogAnswer> FAnswers;
   std::vector<String> FMessages;
+  std::vector<String> FUnanswered;
   TDialogResponder* FPrevious = nullptr;
 };
 

@@ -259,6 +259,10 @@ void TApplication::HandleException(TObject* sender) {
     std::rethrow_exception(p);
   } catch (EAbort&) {
     // Silent by design.
+  } catch (EDialogUnanswered&) {
+    // A dialog a test left unanswered ends the test, whatever handles the
+    // application's exceptions, instead of becoming one more message box.
+    throw;
   } catch (Exception& e) {
     if (OnException)
       OnException(sender, &e);

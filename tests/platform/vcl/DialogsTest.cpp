@@ -123,8 +123,39 @@ TEST_F(TDialogsTest, ADialogWithoutAnAnswerOrWithAnAnswerItCannotGiveFailsAtOnce
   EXPECT_THROW(MessageDlg(u"Yes or no", mtConfirmation, mbYesNo, 0), EDialogUnanswered);
   responder.AnswerFolder(u"/tmp");
   EXPECT_THROW(MessageDlg(u"Yes or no", mtConfirmation, mbYesNo, 0), EDialogUnanswered);
+  EXPECT_EQ(responder.Unanswered().size(), 1u);  // the wrong answers were answers
   // Application's message box asks the same responder.
   EXPECT_THROW(Application()->MessageBox(u"Nobody answers", u"Quillmap", MB_OK), EDialogUnanswered);
+}
+
+// Asked from an event inside a window procedure, the missing answer cannot
+// leave the window layer as an exception: the responder's hook hears of it,
+// and the application's exception handler does not swallow it as its own.
+TEST_F(TDialogsTest, AnUnansweredDialogFromAnEventReachesTheRespondersHook) {
+  TOwned<TForm> f = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  f->SetBounds(100, 100, 200, 120);
+  TButton* b = NewObject<TButton>(f.get());
+  b->SetParent(f.get());
+  b->SetBounds(10, 10, 80, 25);
+  bool after = false;
+  b->OnClick = [&](TObject*) {
+    MessageDlg(u"Sure?", mtConfirmation, mbYesNo, 0);
+    after = true;
+  };
+  int handled = 0;
+  Application()->OnException = [&](TObject*, Exception*) { ++handled; };
+  f->Show();
+  Application()->ProcessMessages();
+  TDialogResponder responder;
+  std::vector<String> heard;
+  responder.OnUnanswered = [&](const String& what) { heard.push_back(what); };
+  TestClick(b->Handle(), 5, 5);
+  Application()->ProcessMessages();
+  Application()->OnException = nullptr;
+  EXPECT_EQ(heard, (std::vector<String>{u"No answer is queued for the message dialog \"Sure?\""}));
+  EXPECT_EQ(responder.Unanswered(), heard);
+  EXPECT_FALSE(after);  // the event did not go on as if answered
+  EXPECT_EQ(handled, 0);
 }
 
 TEST_F(TDialogsTest, RespondersNestAndAnswerInTheOrderTheDialogsOpen) {
