@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TempFolder.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Printers.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/WinTestInput.h"
 
 namespace {
@@ -193,6 +196,30 @@ TEST_F(TDialogsTest, TheDialogIsSizedToItsTextAndWrapsLongLines) {
       EXPECT_GE(b->Left(), 0);
       EXPECT_LE(b->Left() + b->Width(), f->ClientWidth());
     }
+  }
+}
+
+// Each kind paints its own icon left of the text; pictures of them go to
+// the build's gallery for a person to look at.
+TEST_F(TDialogsTest, EachKindPaintsItsIconAndThePicturesGoToTheGallery) {
+  struct Case {
+    TMsgDlgType kind;
+    int x, y;  // a point of the icon's face, away from its mark
+    COLORREF face;
+    const char* file;
+  };
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  for (Case c : {Case{mtError, 12 + 6, 12 + 16, RGB(255, 0, 0), "message_error.png"},
+                 Case{mtWarning, 12 + 16, 12 + 27, RGB(255, 255, 0), "message_warning.png"},
+                 Case{mtInformation, 12 + 6, 12 + 16, RGB(0, 0, 255), "message_information.png"},
+                 Case{mtConfirmation, 12 + 6, 12 + 16, RGB(0, 0, 255), "message_confirmation.png"}}) {
+    TOwned<TForm> f(CreateMessageDialog(u"Replace the file?\nThe old one is lost.", c.kind, mbYesNoCancel));
+    f->Show();
+    Application()->ProcessMessages();
+    TestPumpUntilIdle();
+    EXPECT_EQ(TestReadPixel(f->Handle(), c.x, c.y), c.face) << c.file;
+    EXPECT_TRUE(TestSaveWindowPng(f->Handle(), UTF8ToString((dir / c.file).string())));
   }
 }
 
