@@ -278,7 +278,8 @@ class TControl : public TComponent {
   void SetClientHeight(Integer value);
   void SetClientSize(Integer w, Integer h);
   virtual TRect ClientRect();
-  TPoint ClientOrigin();
+  // The client area's top left corner on the screen.
+  virtual TPoint ClientOrigin();
 
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign value);
@@ -618,6 +619,7 @@ class TWinControl : public TControl {
   void SetBorderWidth(Integer value);
   bool Showing() override { return FShowing; }
   TRect ClientRect() override;
+  TPoint ClientOrigin() override;
 
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();

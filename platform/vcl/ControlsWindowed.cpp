@@ -708,6 +708,17 @@ TRect TWinControl::ClientRect() {
   return Rect(0, 0, FWidth, FHeight);
 }
 
+TPoint TWinControl::ClientOrigin() {
+  // Only the window system knows what lies between the window's corner and
+  // its client area (frame, caption, menu bar, a control's edge).
+  if (FHandle) {
+    POINT p{0, 0};
+    ::ClientToScreen(FHandle, &p);
+    return Point(p.x, p.y);
+  }
+  return TControl::ClientOrigin();
+}
+
 void TWinControl::SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight) {
   CheckNewSize(aWidth, aHeight);
   if (aLeft == FLeft && aTop == FTop && aWidth == FWidth && aHeight == FHeight) return;

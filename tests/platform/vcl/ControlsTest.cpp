@@ -376,6 +376,24 @@ TEST_F(TControlsTest, CloseActionsDecideWhatHappensToTheForm) {
   }
 }
 
+// Screen points of controls on a form with a frame and a caption: what lies
+// between the form's corner and its client area counts, for windowed and
+// painted controls alike.
+TEST_F(TControlsTest, ClientToScreenCountsTheFormsFrameAndCaption) {
+  TForm* f = NewForm();
+  f->SetBounds(100, 80, 300, 200);
+  TSpot* spot = Add<TSpot>(f);
+  spot->SetBounds(20, 30, 40, 40);
+  f->Show();
+  Pump();
+  POINT client{0, 0};
+  ::ClientToScreen(f->Handle(), &client);
+  ASSERT_GT(client.y, 80) << "a framed form's client area starts below its caption";
+  EXPECT_EQ(f->ClientToScreen(Point(5, 6)), Point(client.x + 5, client.y + 6));
+  EXPECT_EQ(spot->ClientToScreen(Point(1, 2)), Point(client.x + 21, client.y + 32));
+  EXPECT_EQ(spot->ScreenToClient(Point(client.x + 21, client.y + 32)), Point(1, 2));
+}
+
 TEST_F(TControlsTest, GraphicControlsGetTheirMouseThroughTheParentWithCapture) {
   TForm* f = NewForm();
   f->SetBorderStyle(bsNone);
