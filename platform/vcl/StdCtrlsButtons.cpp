@@ -14,14 +14,6 @@
 using namespace stdctrls_detail;
 using namespace vcl_detail;
 
-namespace {
-
-TPoint MousePos(LPARAM v) {
-  return Point(static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>((v >> 16) & 0xFFFF));
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // TButtonControl
 

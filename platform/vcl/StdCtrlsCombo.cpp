@@ -15,14 +15,6 @@
 using namespace stdctrls_detail;
 using namespace vcl_detail;
 
-namespace {
-
-TPoint MousePos(LPARAM v) {
-  return Point(static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>((v >> 16) & 0xFFFF));
-}
-
-}  // namespace
-
 // The edit of a csDropDown combo box: its keys go to the combo box first.
 class TComboEditControl : public TCustomEdit {
   QM_CLASS(TComboEditControl, TCustomEdit)

@@ -25,12 +25,10 @@ Integer FontHeight(TFont* font);
 // An accelerator of `owner`'s caption (in CM_DIALOGCHAR's message) focuses
 // `target`; true when it did.
 bool FocusByAccel(TControl* owner, TWinControl* target, TMessage& message, bool showAccel);
-
-}  // namespace stdctrls_detail
-
-namespace stdctrls_detail {
-using vcl_detail::ToRECT;
-using vcl_detail::ToTRect;
+// The client point a mouse message carries (signed, as on a second monitor).
+inline TPoint MousePos(LPARAM v) {
+  return Point(static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>((v >> 16) & 0xFFFF));
+}
 // A solid brush of the colour that lives as long as the process: what
 // CN_CTLCOLOR answers hand to the window layer.
 HBRUSH ColorBrush(TColor color);
