@@ -52,7 +52,7 @@ class TMessageForm : public TForm {
     TForm::Paint();
     if (Kind == mtCustom) return;
     TCanvas* c = Canvas();
-    const TRect r(kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize);
+    const TRect r = Rect(kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize);
     String mark;
     TColor back = clBlue;
     TColor fore = clWhite;
@@ -63,8 +63,8 @@ class TMessageForm : public TForm {
         back = clYellow;
         fore = clBlack;
         c->Brush()->SetColor(back);
-        c->Polygon({TPoint(r.Left + kIconSize / 2, r.Top), TPoint(r.Right - 1, r.Bottom - 2),
-                    TPoint(r.Left, r.Bottom - 2)});
+        c->Polygon({Point(r.Left + kIconSize / 2, r.Top), Point(r.Right - 1, r.Bottom - 2),
+                    Point(r.Left, r.Bottom - 2)});
         mark = u"!";
         break;
       }
@@ -200,7 +200,7 @@ Integer ShowMessageDialog(const String& msg, TMsgDlgType type, TMsgDlgButtons bu
   static_cast<TMessageForm*>(form)->HelpContextId = helpContext;
   if (x >= 0 || y >= 0) {
     form->SetPosition(poDesigned);
-    const TRect work = Screen() ? Screen()->WorkAreaRect() : TRect(0, 0, 1024, 768);
+    const TRect work = Screen() ? Screen()->WorkAreaRect() : Rect(0, 0, 1024, 768);
     form->SetLeft(x >= 0 ? x : work.Left + (work.Width() - form->Width()) / 2);
     form->SetTop(y >= 0 ? y : work.Top + (work.Height() - form->Height()) / 2);
   }

@@ -79,7 +79,7 @@ class TDialogList : public TCustomControl {
     for (size_t i = static_cast<size_t>(FTop); i < Items.size(); ++i) {
       const Integer y = (static_cast<Integer>(i) - FTop) * h;
       if (y > ClientHeight()) break;
-      const TRect r(0, y, ClientWidth(), y + h);
+      const TRect r = Rect(0, y, ClientWidth(), y + h);
       const bool sel = Selected[i];
       c->Brush()->SetColor(sel ? clHighlight : clWindow);
       c->FillRect(r);
