@@ -15,6 +15,17 @@
 
 namespace {
 
+// The unit's messages.
+constexpr const Char* SCannotAlias = u"Type %s cannot be aliased";
+constexpr const Char* SInvalidSetType = u"Invalid set type information";
+constexpr const Char* SNoTypeInfo = u"A value without type information cannot be made";
+constexpr const Char* SCannotMake = u"Values of type %s cannot be made";
+constexpr const Char* SNotDynArray = u"Type %s is not a dynamic array";
+constexpr const Char* SAliasWithoutStorage = u"The alias %s has a storage type without type information";
+constexpr const Char* SNoSuchField = u"The description of %s lists no field %s";
+constexpr const Char* SInvalidElement = u"Invalid property element: %s";
+constexpr const Char* SSetTooLarge = u"Set type %s does not fit 32 bits";
+
 // Descriptors made at run time live as long as the program: a pointer to one
 // may be kept anywhere.
 std::mutex& KeptLock() {
@@ -98,7 +109,7 @@ std::unique_ptr<TTypeInfo> Clone(PTypeInfo from) {
       CloneAs<TRecordTypeInfo>(from, to) || CloneAs<TClassTypeInfo>(from, to) ||
       CloneAs<TClassRefTypeInfo>(from, to) || CloneAs<TInterfaceTypeInfo>(from, to) ||
       CloneAs<TPointerTypeInfo>(from, to) || CloneAs<TProcTypeInfo>(from, to) || CloneAs<TTypeInfo>(from, to);
-  if (!to) throw EInvalidOperation(u"Type " + from->Name + u" cannot be aliased");
+  if (!to) throw EInvalidOperation(Format(SCannotAlias, {from->Name}));
   return to;
 }
 
@@ -124,7 +135,7 @@ bool ParseInt(const String& s, int& out) {
 
 const TSetTypeInfo& SetData(PTypeInfo info) {
   const TSetTypeInfo* data = GetTypeData<TSetTypeInfo>(info);
-  if (!data) throw EPropertyConvertError(u"Invalid set type information");
+  if (!data) throw EPropertyConvertError(SInvalidSetType);
   return *data;
 }
 
@@ -132,14 +143,14 @@ bool IsWordChar(Char c) { return c != u',' && c != u' ' && c != u']'; }
 bool IsSeparator(Char c) { return c == u',' || c == u' ' || c == u']'; }
 
 const TValueOps& OpsOf(PTypeInfo info) {
-  if (!info) throw EInvalidOperation(u"A value without type information cannot be made");
-  if (!info->Ops) throw EInvalidOperation(u"Values of type " + info->Name + u" cannot be made");
+  if (!info) throw EInvalidOperation(SNoTypeInfo);
+  if (!info->Ops) throw EInvalidOperation(Format(SCannotMake, {info->Name}));
   return *info->Ops;
 }
 
 const TDynArrayTypeInfo& DynArrayOf(PTypeInfo info) {
   const TDynArrayTypeInfo* d = GetTypeData<TDynArrayTypeInfo>(info);
-  if (!d) throw EInvalidCast(u"Type " + (info ? info->Name : String(u"nil")) + u" is not a dynamic array");
+  if (!d) throw EInvalidCast(Format(SNotDynArray, {info ? info->Name : String(u"nil")}));
   return *d;
 }
 
@@ -190,7 +201,7 @@ void* Allocate(size_t size) { return ::operator new(size, std::align_val_t(align
 void Deallocate(void* p) { ::operator delete(p, std::align_val_t(alignof(std::max_align_t))); }
 
 TTempValue::TTempValue(PTypeInfo info) : Info(info), Data(nullptr) {
-  if (!info) throw EInvalidOperation(u"A value without type information cannot be made");
+  if (!info) throw EInvalidOperation(SNoTypeInfo);
   Data = Allocate(info->Size);
   try {
     InitializeValue(Data, info);
@@ -212,7 +223,7 @@ std::vector<PTypeInfo> KeptTypeInfos(size_t from) {
 }
 
 PTypeInfo MakeAliasInfo(PTypeInfo storage, const char16_t* name) {
-  if (!storage) throw EInvalidOperation(String(u"The alias ") + name + u" has a storage type without type information");
+  if (!storage) throw EInvalidOperation(Format(SAliasWithoutStorage, {name}));
   std::unique_ptr<TTypeInfo> info = Clone(storage);
   info->Name = name;
   info->Attributes.clear();
@@ -503,7 +514,7 @@ void DynArrayClear(void* array, PTypeInfo info) { DynArrayOf(info).SetLength(arr
 TFieldDescriber TTypeDescriberBase::Field(const char16_t* name) {
   for (TFieldInfo& f : FFields)
     if (f.Name == name) return TFieldDescriber(f);
-  throw EInvalidOperation(String(u"The description of ") + FInfo.Name + u" lists no field " + name);
+  throw EInvalidOperation(Format(SNoSuchField, {FInfo.Name, name}));
 }
 
 void TTypeDescriberBase::AddFields(TMemberVisibility visibility, std::initializer_list<qm_detail::TFieldEntry> fields) {
@@ -591,7 +602,7 @@ void StringToSet(PTypeInfo setInfo, const String& text, void* data) {
     while (p < text.size() && IsSeparator(text[p])) ++p;
     if (name.empty()) break;
     int v = GetEnumValue(set.CompType, name);
-    if (v < 0 || v >= static_cast<int>(set.Size) * 8) throw EPropertyConvertError(u"Invalid property element: " + name);
+    if (v < 0 || v >= static_cast<int>(set.Size) * 8) throw EPropertyConvertError(Format(SInvalidElement, {name}));
     result[static_cast<size_t>(v >> 3)] |= static_cast<uint8_t>(1u << (v & 7));
   }
   // The caller's set changes only once the whole text has been read.
@@ -602,13 +613,13 @@ String SetToString(PTypeInfo setInfo, uint32_t value, bool brackets) {
   const TSetTypeInfo& set = SetData(setInfo);
   uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                       static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  if (set.Size > 4) throw EPropertyConvertError(u"Set type " + set.Name + u" does not fit 32 bits");
+  if (set.Size > 4) throw EPropertyConvertError(Format(SSetTooLarge, {set.Name}));
   return SetToString(setInfo, bytes, brackets);
 }
 
 uint32_t StringToSet(PTypeInfo setInfo, const String& text) {
   const TSetTypeInfo& set = SetData(setInfo);
-  if (set.Size > 4) throw EPropertyConvertError(u"Set type " + set.Name + u" does not fit 32 bits");
+  if (set.Size > 4) throw EPropertyConvertError(Format(SSetTooLarge, {set.Name}));
   uint8_t bytes[4] = {};
   StringToSet(setInfo, text, bytes);
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |

@@ -18,6 +18,25 @@ using qm_detail::WriteFloat;
 using qm_detail::WriteOrdinal;
 using qm_detail::WriteText;
 
+namespace {
+
+// The unit's messages.
+constexpr const Char* SNoDefaultConstructor = u"Class %s cannot be made without arguments";
+constexpr const Char* SUnknownPropName = u"Unknown property: '%s'";
+constexpr const Char* SNilObject = u"The object whose property %s is asked for is nil";
+constexpr const Char* SNoSuchProperty = u"An object of class %s has no property %s";
+constexpr const Char* SInvalidPropType = u"Invalid property type: %s";
+constexpr const Char* SWriteOnly = u"Property is write-only";
+constexpr const Char* SReadOnly = u"Property is read-only";
+constexpr const Char* SInvalidElement = u"Invalid property element: %s";
+constexpr const Char* SInvalidValue = u"Invalid property value";
+constexpr const Char* SNotOfClass = u"An object of class %s is no %s";
+constexpr const Char* SInvalidValueFor = u"Invalid property value for %s: %s";
+constexpr const Char* SUnknownMethod = u"Unknown method: '%s'";
+constexpr const Char* SMethodMismatch = u"The method %s does not fit the property %s";
+
+}  // namespace
+
 static_assert(sizeof(TDelegate<void()>) == sizeof(TMethod), "a delegate is its method's identity");
 
 namespace qm_detail {
@@ -29,7 +48,7 @@ void AddConstructor(TClassTypeInfo& info, const char16_t* name, TMemberVisibilit
   m.IsConstructor = true;
   m.Call = [](TObject*, TClass cls, void* const*, void* result) {
     TObject* obj = CreateInstance(cls);
-    if (!obj) throw EInvalidOperation(u"Class " + String(cls->Name) + u" cannot be made without arguments");
+    if (!obj) throw EInvalidOperation(Format(SNoDefaultConstructor, {String(cls->Name)}));
     *static_cast<TObject**>(result) = obj;
   };
   info.Methods.push_back(std::move(m));
@@ -55,11 +74,11 @@ TRttiType* ClassType(PTypeInfo classInfo) {
 }
 
 [[noreturn]] void UnknownProperty(const String& name) {
-  throw EPropertyError(u"Unknown property: '" + name + u"'");
+  throw EPropertyError(Format(SUnknownPropName, {name}));
 }
 
 PPropInfo Named(const TObject* obj, const String& name) {
-  if (!obj) throw EArgumentNilException(u"The object whose property " + name + u" is asked for is nil");
+  if (!obj) throw EArgumentNilException(Format(SNilObject, {name}));
   PPropInfo p = GetPropInfo(obj, name);
   if (!p) UnknownProperty(name);
   return p;
@@ -69,19 +88,19 @@ PPropInfo Named(const TObject* obj, const String& name) {
 // object to the declaring class.
 void CheckObject(const TObject* obj, PPropInfo prop) {
   if (!prop) UnknownProperty(String());
-  if (!obj) throw EArgumentNilException(u"The object whose property " + prop->Name + u" is asked for is nil");
+  if (!obj) throw EArgumentNilException(Format(SNilObject, {prop->Name}));
   const TClassTypeInfo* c = GetTypeData<TClassTypeInfo>(prop->Parent);
   if (!c || !obj->InheritsFrom(c->ClassType))
-    throw EInvalidCast(u"An object of class " + obj->ClassName() + u" has no property " + prop->Name);
+    throw EInvalidCast(Format(SNoSuchProperty, {obj->ClassName(), prop->Name}));
 }
 
 PTypeInfo TypeOf(PPropInfo prop) {
   PTypeInfo t = prop->PropType();
-  if (!t) throw EPropertyConvertError(u"Invalid property type: " + prop->Name);
+  if (!t) throw EPropertyConvertError(Format(SInvalidPropType, {prop->Name}));
   return t;
 }
 
-[[noreturn]] void WrongType(PTypeInfo type) { throw EPropertyConvertError(u"Invalid property type: " + type->Name); }
+[[noreturn]] void WrongType(PTypeInfo type) { throw EPropertyConvertError(Format(SInvalidPropType, {type->Name})); }
 
 bool IsOrdinalKind(PTypeInfo t) { return IsOrdinalType(t) || (t->Kind == tkSet && t->Size <= 4); }
 
@@ -89,7 +108,7 @@ bool IsOrdinalKind(PTypeInfo t) { return IsOrdinalType(t) || (t->Kind == tkSet &
 struct TPropValue {
   TTempValue Value;
   TPropValue(const TObject* obj, PPropInfo prop) : Value((CheckObject(obj, prop), TypeOf(prop))) {
-    if (!prop->Getter) throw EPropertyError(u"Property is write-only");
+    if (!prop->Getter) throw EPropertyError(SWriteOnly);
     prop->Getter(*prop, obj, Value.Data);
   }
   void* Data() const { return Value.Data; }
@@ -102,7 +121,7 @@ struct TPropWrite {
   PPropInfo Prop;
   TTempValue Value;
   TPropWrite(TObject* obj, PPropInfo prop) : Obj(obj), Prop(prop), Value((CheckObject(obj, prop), TypeOf(prop))) {
-    if (!prop->Setter) throw EPropertyError(u"Property is read-only");
+    if (!prop->Setter) throw EPropertyError(SReadOnly);
   }
   void* Data() const { return Value.Data; }
   PTypeInfo Type() const { return Value.Info; }
@@ -120,7 +139,7 @@ void SetEnum(TObject* obj, PPropInfo prop, const String& value) {
   TPropWrite w(obj, prop);
   if (!IsOrdinalType(w.Type())) WrongType(w.Type());
   int v = GetEnumValue(w.Type(), value);
-  if (v < 0 && w.Type()->Kind == tkEnumeration) throw EPropertyConvertError(u"Invalid property element: " + value);
+  if (v < 0 && w.Type()->Kind == tkEnumeration) throw EPropertyConvertError(Format(SInvalidElement, {value}));
   WriteOrdinal(w.Data(), w.Type(), v);
   w.Commit();
 }
@@ -141,7 +160,7 @@ void SetStr(TObject* obj, PPropInfo prop, const String& value) {
 void SetFloat(TObject* obj, PPropInfo prop, Extended value) {
   TPropWrite w(obj, prop);
   if (w.Type()->Kind != tkFloat) WrongType(w.Type());
-  if (!WriteFloat(w.Data(), w.Type(), value)) throw EPropertyConvertError(u"Invalid property value");
+  if (!WriteFloat(w.Data(), w.Type(), value)) throw EPropertyConvertError(SInvalidValue);
   w.Commit();
 }
 
@@ -157,7 +176,7 @@ void SetObject(TObject* obj, PPropInfo prop, TObject* value) {
   const TClassTypeInfo* c = GetTypeData<TClassTypeInfo>(w.Type());
   if (!c) WrongType(w.Type());
   if (value && !value->InheritsFrom(c->ClassType))
-    throw EInvalidCast(u"An object of class " + value->ClassName() + u" is no " + c->Name);
+    throw EInvalidCast(Format(SNotOfClass, {value->ClassName(), c->Name}));
   *static_cast<TObject**>(w.Data()) = value;
   w.Commit();
 }
@@ -185,7 +204,7 @@ void SetValue(TObject* obj, PPropInfo prop, const Variant& value) {
   }
   TPropWrite w(obj, prop);
   if (!TValue::From<Variant>(value).TryCastTo(w.Type(), w.Data()))
-    throw EPropertyConvertError(u"Invalid property value for " + prop->Name + u": " + VarToStr(value));
+    throw EPropertyConvertError(Format(SInvalidValueFor, {prop->Name, VarToStr(value)}));
   w.Commit();
 }
 
@@ -323,10 +342,10 @@ void SetMethodProp(TObject* obj, const String& name, TObject* target, const Stri
   PPropInfo prop = Named(obj, name);
   if (!target || methodName.empty()) return SetMethod(obj, prop, TMethod());
   const TMethodInfo* m = FindPublishedMethod(target->ClassType(), methodName);
-  if (!m || !m->Bind) throw EPropertyError(u"Unknown method: '" + methodName + u"'");
+  if (!m || !m->Bind) throw EPropertyError(Format(SUnknownMethod, {methodName}));
   const TProcTypeInfo* type = GetTypeData<TProcTypeInfo>(TypeOf(prop));
   if (!type || m->DelegateTypeFn() != type->DelegateType())
-    throw EInvalidCast(u"The method " + methodName + u" does not fit the property " + prop->Name);
+    throw EInvalidCast(Format(SMethodMismatch, {methodName, prop->Name}));
   SetMethod(obj, prop, m->Bind(target));
 }
 

@@ -234,6 +234,33 @@ TEST(Published, RoutinesRefuseWhatIsNotThere) {
   FreeObject(w);
 }
 
+// What the person whose form file names a wrong property or value reads:
+// each refusal names the property, the value or the classes it is about.
+TEST(Published, RefusalsNameWhatTheyRefuse) {
+  auto* w = NewObject<TWidget>();
+  auto* form = NewObject<TForm1>();
+  PPropInfo depth = GetPropInfo(TPanel::StaticClass(), u"Depth");
+  struct {
+    std::function<void()> Call;
+    const char16_t* Message;
+  } cases[] = {
+      {[] { GetOrdProp(nullptr, u"Width"); }, u"The object whose property Width is asked for is nil"},
+      {[&] { GetOrdProp(nullptr, depth); }, u"The object whose property Depth is asked for is nil"},
+      {[&] { GetOrdProp(w, depth); }, u"An object of class TWidget has no property Depth"},
+      {[&] { GetStrProp(w, u"Width"); }, u"Invalid property type: Integer"},
+      {[&] { SetEnumProp(w, u"Shade", u"shPurple"); }, u"Invalid property element: shPurple"},
+      {[&] { SetSetProp(w, u"Edges", u"[edLeft,edNowhere]"); }, u"Invalid property element: edNowhere"},
+      {[&] { SetOrdProp(w, u"Area", 1); }, u"Property is read-only"},
+      {[&] { SetObjectProp(w, u"Buddy", form); }, u"An object of class TForm1 is no TWidget"},
+      {[&] { SetPropValue(w, u"Width", Variant(u"wide")); }, u"Invalid property value for Width: wide"},
+      {[&] { SetMethodProp(w, u"OnClick", form, u"Other"); }, u"The method Other does not fit the property OnClick"},
+      {[&] { SetMethodProp(w, u"OnClick", form, u"Nothing"); }, u"Unknown method: 'Nothing'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageOf<Exception>(c.Call), c.Message);
+  FreeObject(form);
+  FreeObject(w);
+}
+
 TEST(Published, PropValuesAsVariants) {
   auto* w = NewObject<TWidget>();
   SetPropValue(w, u"Shade", Variant(u"shLight"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MessageOf.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/rtl/Variants.h"
@@ -331,4 +332,20 @@ TEST(TypeInfo, DynamicArraysKnownByAddress) {
   const TDynArrayTypeInfo* d = GetTypeData<TDynArrayTypeInfo>(TypeInfo<TBytes>());
   EXPECT_EQ(d->ElType, TypeInfo<Byte>());
   EXPECT_EQ(d->ElSize, 1);
+}
+
+TEST(TypeInfo, RefusalsNameTheTypeTheyRefuse) {
+  std::vector<Integer> ints;
+  struct {
+    std::function<void()> Call;
+    const char16_t* Message;
+  } cases[] = {
+      {[] { SetToString(TypeInfo<fixture::TWideSet>(), 0u); }, u"Set type TWideSet does not fit 32 bits"},
+      {[] { StringToSet(TypeInfo<fixture::TWideSet>(), u"[w0]"); }, u"Set type TWideSet does not fit 32 bits"},
+      {[&] { DynArrayLength(&ints, TypeInfo<Integer>()); }, u"Type Integer is not a dynamic array"},
+      {[&] { DynArrayLength(&ints, nullptr); }, u"Type nil is not a dynamic array"},
+      {[] { qm_detail::MakeAliasInfo(nullptr, u"TNowhere"); },
+       u"The alias TNowhere has a storage type without type information"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageOf<Exception>(c.Call), c.Message);
 }
