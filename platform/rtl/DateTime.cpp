@@ -8,6 +8,14 @@
 
 namespace {
 
+// The unit's messages.
+constexpr const Char* SInvalidOp = u"Invalid floating point operation";
+constexpr const Char* SDateEncodeError = u"Invalid argument to date encode";
+constexpr const Char* STimeEncodeError = u"Invalid argument to time encode";
+constexpr const Char* SInvalidDate = u"'%s' is not a valid date";
+constexpr const Char* SInvalidTime = u"'%s' is not a valid time";
+constexpr const Char* SInvalidDateTime = u"'%s' is not a valid date and time";
+
 // The fixed English (United States) date and time format.
 constexpr Char DateSeparator = u'/';
 constexpr Char TimeSeparator = u':';
@@ -59,7 +67,7 @@ struct TParts {
 
 TParts Split(TDateTime value) {
   long double ms = std::nearbyint(static_cast<long double>(value) * MSecsPerDay);
-  if (!(std::fabs(ms) < 9.2e18L)) throw EInvalidOp(u"Invalid floating point operation");
+  if (!(std::fabs(ms) < 9.2e18L)) throw EInvalidOp(SInvalidOp);
   Int64 total = static_cast<Int64>(ms);
   Int64 a = total < 0 ? -total : total;
   // -0.25 is still day 0, at 06:00, in Pascal's reading.
@@ -428,13 +436,13 @@ bool TryEncodeTime(Word hour, Word min, Word sec, Word msec, TDateTime& time) {
 
 TDateTime EncodeDate(Word year, Word month, Word day) {
   TDateTime d;
-  if (!TryEncodeDate(year, month, day, d)) throw EConvertError(u"Invalid argument to date encode");
+  if (!TryEncodeDate(year, month, day, d)) throw EConvertError(SDateEncodeError);
   return d;
 }
 
 TDateTime EncodeTime(Word hour, Word min, Word sec, Word msec) {
   TDateTime t;
-  if (!TryEncodeTime(hour, min, sec, msec, t)) throw EConvertError(u"Invalid argument to time encode");
+  if (!TryEncodeTime(hour, min, sec, msec, t)) throw EConvertError(STimeEncodeError);
   return t;
 }
 
@@ -496,7 +504,7 @@ namespace {
 Int64 Advance(Int64 base, Int64 count, Int64 unit) {
   Int64 step, result;
   if (__builtin_mul_overflow(count, unit, &step) || __builtin_add_overflow(base, step, &result))
-    throw EInvalidOp(u"Invalid floating point operation");
+    throw EInvalidOp(SInvalidOp);
   return result;
 }
 
@@ -548,7 +556,7 @@ void LocalDateTimeToUnixTime(TDateTime value, time_t& seconds, long& nanoseconds
   // The same range as every other conversion here: NaN, the infinities and
   // days past the millisecond line have no calendar date.
   if (!(std::fabs(static_cast<long double>(value)) * MSecsPerDay < 9.2e18L))
-    throw EInvalidOp(u"Invalid floating point operation");
+    throw EInvalidOp(SInvalidOp);
   // The time of day to the microsecond, which is what a double holds for
   // dates of our time.
   TDateTime whole = std::trunc(value);
@@ -639,18 +647,18 @@ bool TryStrToDateTime(StringView s, TDateTime& value) {
 
 TDateTime StrToDate(StringView s) {
   TDateTime v;
-  if (!TryStrToDate(s, v)) throw EConvertError(u"'" + String(s) + u"' is not a valid date");
+  if (!TryStrToDate(s, v)) throw EConvertError(Format(SInvalidDate, {s}));
   return v;
 }
 
 TDateTime StrToTime(StringView s) {
   TDateTime v;
-  if (!TryStrToTime(s, v)) throw EConvertError(u"'" + String(s) + u"' is not a valid time");
+  if (!TryStrToTime(s, v)) throw EConvertError(Format(SInvalidTime, {s}));
   return v;
 }
 
 TDateTime StrToDateTime(StringView s) {
   TDateTime v;
-  if (!TryStrToDateTime(s, v)) throw EConvertError(u"'" + String(s) + u"' is not a valid date and time");
+  if (!TryStrToDateTime(s, v)) throw EConvertError(Format(SInvalidDateTime, {s}));
   return v;
 }

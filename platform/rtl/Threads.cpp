@@ -11,6 +11,21 @@
 #include <unordered_map>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+// The unit's messages.
+constexpr const Char* SThreadStarted = u"Cannot call Start on a running or suspended thread";
+constexpr const Char* SThreadCreateError = u"Thread creation error: %s";
+constexpr const Char* SUnknownException = u"Unknown exception";
+constexpr const Char* SThreadNotStarted = u"Cannot wait for a thread that was never started";
+constexpr const Char* SThreadWaitsForItself = u"A thread cannot wait for itself";
+constexpr const Char* SThreadFreesItself = u"Cannot wait for a thread that frees itself";
+constexpr const Char* SMonitorNeedsObject = u"MonitorEnter needs an object";
+constexpr const Char* SLockNotOwned = u"Object lock not owned";
+
+}  // namespace
 
 // The process's first thread has the process id as its thread id, so the
 // main thread is known without a start-up step.
@@ -165,7 +180,7 @@ void TThread::BeforeDestruction() {
 }
 
 void TThread::Start() {
-  if (FStarted) throw EThread(u"Cannot call Start on a running or suspended thread");
+  if (FStarted) throw EThread(SThreadStarted);
   FStarted = true;
   // The new thread may end, and free itself, as soon as it runs; so it
   // waits on FLock until FThread is assigned and this thread has stopped
@@ -175,7 +190,7 @@ void TThread::Start() {
     FThread = std::thread([this] { Run(); });
   } catch (const std::system_error& e) {
     FStarted = false;
-    throw EThread(u"Thread creation error: " + UTF8ToString(e.what()));
+    throw EThread(Format(SThreadCreateError, {UTF8ToString(e.what())}));
   }
   FDoneSignal.wait(l, [this] { return FIdKnown; });
   FStartReturned = true;
@@ -215,7 +230,7 @@ void TThread::Run() {
     } catch (const std::exception& e) {
       keep(UTF8ToString(e.what()));
     } catch (...) {
-      keep(u"Unknown exception");
+      keep(SUnknownException);
     }
   };
 
@@ -246,9 +261,9 @@ void TThread::DoTerminate() {
 }
 
 int32_t TThread::WaitFor() {
-  if (!FStarted) throw EThread(u"Cannot wait for a thread that was never started");
-  if (tCurrentThread == this) throw EThread(u"A thread cannot wait for itself");
-  if (FFreeOnTerminate) throw EThread(u"Cannot wait for a thread that frees itself");
+  if (!FStarted) throw EThread(SThreadNotStarted);
+  if (tCurrentThread == this) throw EThread(SThreadWaitsForItself);
+  if (FFreeOnTerminate) throw EThread(SThreadFreesItself);
   WaitUntilDone();
   return ReturnValue();
 }
@@ -378,7 +393,7 @@ TMonitorTable& Monitors() {
 }  // namespace
 
 bool MonitorEnter(const TObject* obj, Cardinal timeout) {
-  if (!obj) throw EArgumentNilException(u"MonitorEnter needs an object");
+  if (!obj) throw EArgumentNilException(SMonitorNeedsObject);
   TMonitorTable& t = Monitors();
   TThreadID me = GetCurrentThreadId();
   std::unique_lock<std::mutex> l(t.Lock);
@@ -413,7 +428,7 @@ void MonitorExit(const TObject* obj) {
   std::lock_guard<std::mutex> l(t.Lock);
   auto it = t.Entries.find(obj);
   if (it == t.Entries.end() || it->second->Owner != GetCurrentThreadId())
-    throw EMonitorLockException(u"Object lock not owned");
+    throw EMonitorLockException(SLockNotOwned);
   TMonitorEntry& e = *it->second;
   if (--e.Depth > 0) return;
   e.Owner = 0;
