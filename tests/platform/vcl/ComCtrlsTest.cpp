@@ -34,13 +34,6 @@ class TFocusSpot : public TCustomControl {
   }
 };
 
-int CountColor(TControl* c, const TRect& r, COLORREF color) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) n += TControlFormTest::Pixel(c, x, y) == color;
-  return n;
-}
-
 TPoint Middle(const TRect& r) { return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
-// A fixture for tests of single controls: forms on the headless display
+// A fixture for tests of controls and forms: forms on the headless display
 // freed at the end, controls added to a parent, message boxes answered and
-// noted instead of shown, and a person's mouse drag with the loop running
-// between the steps.
+// noted (text and caption) instead of shown, and a person's mouse drag with
+// the loop running between the steps.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,9 @@
 class TControlFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FOldResponder = SetMessageBoxResponder([this](const String& text, const String&, UINT) {
+    FOldResponder = SetMessageBoxResponder([this](const String& text, const String& caption, UINT) {
       Boxes.push_back(text);
+      Captions.push_back(caption);
       return mrOk;
     });
   }
@@ -24,13 +25,19 @@ class TControlFormTest : public ::testing::Test {
     TestPumpUntilIdle();
     SetMessageBoxResponder(FOldResponder);
   }
+  // A form with its frame, not shown yet: for tests that build a form
+  // before it appears, as code of the application does.
+  TForm* NewHiddenForm(int w = 300, int h = 200) {
+    TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+    f->SetBounds(100, 100, w, h);
+    FForms.push_back(f);
+    return f;
+  }
   // A shown form without a frame, so that client and window agree.
   TForm* NewForm(int w = 300, int h = 200) {
-    TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+    TForm* f = NewHiddenForm(w, h);
     f->SetBorderStyle(bsNone);
-    f->SetBounds(100, 100, w, h);
     f->Show();
-    FForms.push_back(f);
     Pump();
     return f;
   }
@@ -42,6 +49,9 @@ class TControlFormTest : public ::testing::Test {
   }
   // Through the application's loop, so keys reach controls as CN_KEYDOWN first.
   void Pump() { Application()->ProcessMessages(); }
+  // A person's drag: the window layer picks each event's window as it is
+  // reported, so the loop runs between the steps as it would between the
+  // movements of a hand.
   void Drag(HWND hwnd, POINT from, POINT to, int steps = 6) {
     TestMouseDown(hwnd, from.x, from.y);
     Pump();
@@ -60,9 +70,16 @@ class TControlFormTest : public ::testing::Test {
     return TestReadPixel(c->Parent()->Handle(), c->Left() + x, c->Top() + y);
   }
   static COLORREF Rgb(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); }
+  // How many pixels of a control's rectangle have a colour.
+  static int CountColor(TControl* c, const TRect& r, COLORREF color) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += Pixel(c, x, y) == color;
+    return n;
+  }
 
  protected:
-  std::vector<String> Boxes;
+  std::vector<String> Boxes, Captions;
 
  private:
   std::vector<TForm*> FForms;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlFormFixture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -67,55 +68,10 @@ class TSpot : public TGraphicControl {
   }
 };
 
-class TControlsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FOldResponder = SetMessageBoxResponder([this](const String& text, const String& caption, UINT) {
-      Boxes.push_back(text);
-      Captions.push_back(caption);
-      return mrOk;
-    });
-  }
-  void TearDown() override {
-    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it) FreeObject(*it);
-    TestPumpUntilIdle();
-    SetMessageBoxResponder(FOldResponder);
-  }
-  TForm* NewForm(int w = 300, int h = 200) {
-    TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-    f->SetBounds(100, 100, w, h);
-    FForms.push_back(f);
-    return f;
-  }
-  template <class T>
-  T* Add(TWinControl* parent) {
-    T* c = NewObject<T>(parent);
-    c->SetParent(parent);
-    return c;
-  }
-  void Pump() { Application()->ProcessMessages(); }
-  // A person's drag: the window layer picks each event's window as it is
-  // reported, so the loop runs between the steps as it would between the
-  // movements of a hand.
-  void Drag(HWND hwnd, POINT from, POINT to, int steps = 6) {
-    TestMouseDown(hwnd, from.x, from.y);
-    Pump();
-    for (int i = 1; i <= steps; ++i) {
-      TestMouseMove(hwnd, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-      Pump();
-    }
-    TestMouseUp(hwnd, to.x, to.y);
-    Pump();
-  }
-  std::vector<String> Boxes, Captions;
-
- private:
-  std::vector<TForm*> FForms;
-  TMessageBoxResponder FOldResponder;
-};
+class TControlsTest : public TControlFormTest {};
 
 TEST_F(TControlsTest, FivePanelsAlignAtThreeFormSizes) {
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   f->SetBorderStyle(bsNone);
   TBox* top = Add<TBox>(f);
   TBox* bottom = Add<TBox>(f);
@@ -156,7 +112,7 @@ TEST_F(TControlsTest, FivePanelsAlignAtThreeFormSizes) {
 }
 
 TEST_F(TControlsTest, AlignmentHonoursConstraintsHiddenPanelsAndAnchors) {
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   f->SetBorderStyle(bsNone);
   f->SetClientSize(200, 100);
   TBox* left = Add<TBox>(f);
@@ -183,7 +139,7 @@ TEST_F(TControlsTest, AlignmentHonoursConstraintsHiddenPanelsAndAnchors) {
 }
 
 TEST_F(TControlsTest, TabMovesTheFocusInTabOrderAndShiftTabBack) {
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   TFocusBox* a = Add<TFocusBox>(f);
   TBox* group = Add<TBox>(f);
   TFocusBox* inner = Add<TFocusBox>(group);
@@ -227,7 +183,7 @@ TEST_F(TControlsTest, TabMovesTheFocusInTabOrderAndShiftTabBack) {
 }
 
 TEST_F(TControlsTest, KeysReachTheFocusedControlAndTheFormFirstWithKeyPreview) {
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   TFocusBox* a = Add<TFocusBox>(f);
   std::vector<std::string> log;
   f->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
@@ -253,7 +209,7 @@ TEST_F(TControlsTest, KeysReachTheFocusedControlAndTheFormFirstWithKeyPreview) {
 
 TEST_F(TControlsTest, ACustomControlPaintsThroughPaintWithAndWithoutDoubleBuffering) {
   for (bool buffered : {false, true}) {
-    TForm* f = NewForm(200, 120);
+    TForm* f = NewHiddenForm(200, 120);
     f->SetBorderStyle(bsNone);
     f->SetColor(clWhite);
     TPainter* p = Add<TPainter>(f);
@@ -281,10 +237,10 @@ TEST_F(TControlsTest, ACustomControlPaintsThroughPaintWithAndWithoutDoubleBuffer
 }
 
 TEST_F(TControlsTest, AModalFormEndsWithTheResultAPostedClickSets) {
-  TForm* main = NewForm();
+  TForm* main = NewHiddenForm();
   main->Show();
   Pump();
-  TForm* dlg = NewForm(200, 100);
+  TForm* dlg = NewHiddenForm(200, 100);
   TFocusBox* ok = Add<TFocusBox>(dlg);
   ok->SetBounds(10, 10, 60, 24);
   ok->OnClick = [&](TObject*) { dlg->SetModalResult(mrOk); };
@@ -311,7 +267,7 @@ TEST_F(TControlsTest, AModalFormEndsWithTheResultAPostedClickSets) {
 }
 
 TEST_F(TControlsTest, HandleExceptionShowsTheMessageAndTheLoopGoesOn) {
-  TForm* dlg = NewForm(200, 100);
+  TForm* dlg = NewHiddenForm(200, 100);
   TFocusBox* boom = Add<TFocusBox>(dlg);
   TFocusBox* ok = Add<TFocusBox>(dlg);
   ok->SetLeft(100);
@@ -380,7 +336,7 @@ TEST_F(TControlsTest, CloseActionsDecideWhatHappensToTheForm) {
 // between the form's corner and its client area counts, for windowed and
 // painted controls alike.
 TEST_F(TControlsTest, ClientToScreenCountsTheFormsFrameAndCaption) {
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   f->SetBounds(100, 80, 300, 200);
   TSpot* spot = Add<TSpot>(f);
   spot->SetBounds(20, 30, 40, 40);
@@ -395,7 +351,7 @@ TEST_F(TControlsTest, ClientToScreenCountsTheFormsFrameAndCaption) {
 }
 
 TEST_F(TControlsTest, GraphicControlsGetTheirMouseThroughTheParentWithCapture) {
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   f->SetBorderStyle(bsNone);
   TSpot* spot = Add<TSpot>(f);
   spot->SetBounds(20, 30, 40, 40);
@@ -425,7 +381,7 @@ TEST_F(TControlsTest, GraphicControlsGetTheirMouseThroughTheParentWithCapture) {
 
 TEST_F(TControlsTest, DragAndDropBetweenControls) {
   TTestClock clock;
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   f->SetBorderStyle(bsNone);
   TFocusBox* source = Add<TFocusBox>(f);
   source->SetBounds(10, 10, 40, 40);
@@ -477,7 +433,7 @@ TEST_F(TControlsTest, DragAndDropBetweenControls) {
 }
 
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   TBox* box = Add<TBox>(f);
   TSpot* spot = Add<TSpot>(box);
   f->SetColor(clYellow);
@@ -501,7 +457,7 @@ TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirO
 }
 
 TEST_F(TControlsTest, AFormForgetsAPopupParentThatGoes) {
-  TForm* child = NewForm();
+  TForm* child = NewHiddenForm();
   TForm* parent = NewObject<TForm>(static_cast<TComponent*>(nullptr));
   child->SetPopupParent(parent);
   EXPECT_EQ(child->PopupParent(), parent);
@@ -514,7 +470,7 @@ TEST_F(TControlsTest, AFormForgetsAPopupParentThatGoes) {
 }
 
 TEST_F(TControlsTest, RecreatingTheWindowKeepsTextChildrenAndBounds) {
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   f->SetCaption(u"First");
   TBox* box = Add<TBox>(f);
   box->SetBounds(5, 6, 70, 80);
@@ -539,7 +495,7 @@ TEST_F(TControlsTest, RecreatingTheWindowKeepsTextChildrenAndBounds) {
 
 TEST_F(TControlsTest, AHintShowsAfterThePauseAndHidesAfterTheHidePause) {
   TTestClock clock;
-  TForm* f = NewForm();
+  TForm* f = NewHiddenForm();
   f->SetBorderStyle(bsNone);
   TFocusBox* a = Add<TFocusBox>(f);
   a->SetBounds(10, 10, 50, 30);

@@ -16,14 +16,6 @@ namespace {
 
 class TExtCtrlsTest : public TControlFormTest {};
 
-// How many pixels of a control's rectangle have a colour.
-int CountColor(TControl* c, const TRect& r, COLORREF color) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) n += TControlFormTest::Pixel(c, x, y) == color;
-  return n;
-}
-
 TEST_F(TExtCtrlsTest, PanelBevelsPaintTheirRingsInTheSystemColours) {
   const COLORREF hi = Rgb(clBtnHighlight), sh = Rgb(clBtnShadow), face = Rgb(clBtnFace);
   struct Probe {
