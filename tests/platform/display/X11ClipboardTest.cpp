@@ -44,35 +44,23 @@ std::string ClipboardBytes(UINT format) {
   return out;
 }
 
-class X11ClipboardFormats : public ::testing::Test {
+class X11ClipboardFormats : public TX11PeerTest {
  protected:
   void SetUp() override {
-    if (!Server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
-    Display = TX11Display::Open(Server.Name());
-    Peer = TXPeer::Open(Server.Name());
-    ASSERT_TRUE(Display && Peer);
-    Before = SetDisplay(Display.get());
+    TX11PeerTest::SetUp();
+    if (!Ready()) return;
     Html = RegisterClipboardFormat(u"HTML Format");
     Rtf = RegisterClipboardFormat(u"Rich Text Format");
     Csv = RegisterClipboardFormat(u"CSV");
   }
   void TearDown() override {
-    if (!Display) return;
-    if (OpenClipboard(nullptr)) {
+    if (Display && OpenClipboard(nullptr)) {
       EmptyClipboard();
       CloseClipboard();
     }
-    SetDisplay(Before);
-  }
-  template <typename F>
-  void WithPeer(F peer) {
-    RunBeside(*Display, peer);
+    TX11PeerTest::TearDown();
   }
 
-  TXvfb Server;
-  std::unique_ptr<TX11Display> Display;
-  std::unique_ptr<TXPeer> Peer;
-  TDisplay* Before = nullptr;
   UINT Html = 0, Rtf = 0, Csv = 0;
 };
 

@@ -68,14 +68,11 @@ class TButtonSource : public TInterfacedObject, public virtual IDropSource {
 
 LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
-class X11DragDrop : public ::testing::Test {
+class X11DragDrop : public TX11PeerTest {
  protected:
   void SetUp() override {
-    if (!Server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
-    Display = TX11Display::Open(Server.Name());
-    Peer = TXPeer::Open(Server.Name());
-    ASSERT_TRUE(Display && Peer);
-    Before = SetDisplay(Display.get());
+    TX11PeerTest::SetUp();
+    if (!Ready()) return;
     ASSERT_TRUE(Succeeded(OleInitialize(nullptr)));
     WNDCLASSW wc;
     wc.lpfnWndProc = &PlainProc;
@@ -93,25 +90,17 @@ class X11DragDrop : public ::testing::Test {
     Display->Sync();
   }
   void TearDown() override {
-    if (!Display) return;
-    if (Window) {
-      RevokeDragDrop(Window);
-      DestroyWindow(Window);
+    if (Display) {
+      if (Window) {
+        RevokeDragDrop(Window);
+        DestroyWindow(Window);
+      }
+      Target = nullptr;
+      OleUninitialize();
     }
-    Target = nullptr;
-    OleUninitialize();
-    SetDisplay(Before);
+    TX11PeerTest::TearDown();
   }
 
-  template <typename F>
-  void WithPeer(F peer) {
-    RunBeside(*Display, peer);
-  }
-
-  TXvfb Server;
-  std::unique_ptr<TX11Display> Display;
-  std::unique_ptr<TXPeer> Peer;
-  TDisplay* Before = nullptr;
   HWND Window = nullptr;
   TNotingTarget* TargetObj = nullptr;
   Ref<IDropTarget> Target;

@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of the X11 display share: an Xvfb server of the test's
-// own (the tests skip where none can be started) and pumping the window
-// layer together with the server's events.
+// own (the tests skip where none can be started), pumping the window
+// layer together with the server's events, and a fixture that puts our
+// display and another X program on one server.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,14 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/display/X11Display.h"
 #include "platform/win/WinTestInput.h"
+#include "tests/platform/display/XPeer.h"
 
 extern char** environ;
 
@@ -112,3 +117,32 @@ void RunBeside(TX11Display& d, F other) {
   t.join();
   TestPumpUntilIdle();
 }
+
+// Our display and a peer client on a server of the test's own, the display
+// made the window layer's for the test. A fixture deriving from it calls
+// SetUp first and goes on only when that neither skipped nor failed, and
+// undoes its own part before calling TearDown.
+class TX11PeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+    Display = TX11Display::Open(Server.Name());
+    Peer = TXPeer::Open(Server.Name());
+    ASSERT_TRUE(Display && Peer);
+    Before = SetDisplay(Display.get());
+  }
+  void TearDown() override {
+    if (Display) SetDisplay(Before);
+  }
+  // Whether SetUp left the display and the peer ready.
+  bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+  template <typename F>
+  void WithPeer(F peer) {
+    RunBeside(*Display, peer);
+  }
+
+  TXvfb Server;
+  std::unique_ptr<TX11Display> Display;
+  std::unique_ptr<TXPeer> Peer;
+  TDisplay* Before = nullptr;
+};
