@@ -88,7 +88,7 @@ TEST_F(X11ClipboardFormats, WhatWeCopyIsOfferedUnderItsXTargets) {
   std::vector<std::string> targets;
   struct TRead {
     const char* target;
-    std::string bytes, type;
+    std::string bytes{}, type{};
     bool ok = false;
   };
   std::vector<TRead> reads = {{"text/html"}, {"text/rtf"}, {"text/csv"}, {"UTF8_STRING"}};
