@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "ControlFormFixture.h"
 #include "StdCtrlsFixture.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
@@ -479,6 +480,52 @@ TEST_F(TLabelTest, TheAcceleratorFocusesTheFocusControlAndForgetsItWhenItGoes) {
   other->SetFocus();
   Press('N', TestAlt);
   EXPECT_TRUE(other->Focused());
+}
+
+// What a label and a static text do alike with their caption: they size
+// to it and to their font, repaint when it changes, and hand the focus to
+// their focus control on its accelerator, forgetting that control when it
+// goes.
+TEST_F(TLabelTest, LabelsAndStaticTextsSizeRepaintAndFocusThroughTheirCaption) {
+  const COLORREF ink = RGB(0, 0, 0);
+  auto check = [&](auto* c) {
+    TForm* f = static_cast<TForm*>(c->Parent());
+    TEdit* other = Add<TEdit>(f, 10, 60);
+    TEdit* target = Add<TEdit>(f, 10, 100);
+    c->SetCaption(u"&Name:");
+    EXPECT_EQ(c->Width(), TextSize(c->Font(), u"Name:", DT_SINGLELINE, 0).cx);
+    EXPECT_EQ(c->Height(), TextSize(c->Font(), u"Name:", DT_SINGLELINE, 0).cy);
+    c->Font()->SetSize(20);
+    EXPECT_EQ(c->Width(), TextSize(c->Font(), u"Name:", DT_SINGLELINE, 0).cx) << "a new font sizes it again";
+    EXPECT_EQ(c->Height(), TextSize(c->Font(), u"Name:", DT_SINGLELINE, 0).cy);
+
+    c->SetFocusControl(target);
+    ShowWith(f, other);
+    Press('N', TestAlt);
+    EXPECT_TRUE(target->Focused());
+    FreeObject(target);
+    EXPECT_EQ(c->FocusControl(), nullptr);
+    other->SetFocus();
+    Press('N', TestAlt);
+    EXPECT_TRUE(other->Focused());
+
+    // Not sizing itself, it still repaints a new caption.
+    c->SetAutoSize(false);
+    f->Repaint();
+    EXPECT_GT(TControlFormTest::CountColor(c, c->ClientRect(), ink), 0);
+    c->SetCaption(u"");
+    Pump();
+    EXPECT_EQ(TControlFormTest::CountColor(c, c->ClientRect(), ink), 0);
+  };
+  for (int kind = 0; kind < 2; ++kind) {
+    SCOPED_TRACE(kind ? "static text" : "label");
+    TForm* f = NewForm();
+    f->SetColor(clWhite);
+    if (kind)
+      check(Add<TStaticText>(f, 10, 10));
+    else
+      check(Add<TLabel>(f, 10, 10));
+  }
 }
 
 // ---------------------------------------------------------------------------
