@@ -88,12 +88,34 @@ HBRUSH ColorBrush(TColor color) {
   return b;
 }
 
-bool FocusByAccel(TControl* owner, TWinControl* target, TMessage& message, bool showAccel) {
-  if (!target || !showAccel || !owner->Enabled()) return false;
-  if (!IsAccel(static_cast<Word>(message.WParam), owner->Caption()) || !target->CanFocus()) return false;
-  target->SetFocus();
-  message.Result = 1;
-  return true;
+void LinkFocusControl(TComponent* holder, TWinControl*& focus, TWinControl* value) {
+  if (focus == value) return;
+  if (focus) focus->RemoveFreeNotification(holder);
+  focus = value;
+  if (value) value->FreeNotification(holder);
+}
+
+void ForgetFocusControl(TWinControl*& focus, TComponent* component, TOperation operation) {
+  if (operation == opRemove && component == focus) focus = nullptr;
+}
+
+bool CaptionMessage(TControl* holder, TMessage& message, TWinControl* focus, bool showAccel,
+                    const std::function<void()>& adjustBounds) {
+  switch (message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      adjustBounds();
+      holder->Invalidate();
+      return false;
+    case CM_DIALOGCHAR:
+      if (!focus || !showAccel || !holder->Enabled()) return false;
+      if (!IsAccel(static_cast<Word>(message.WParam), holder->Caption()) || !focus->CanFocus()) return false;
+      focus->SetFocus();
+      message.Result = 1;
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace stdctrls_detail
@@ -142,12 +164,7 @@ void TCustomLabel::SetEllipsisPosition(TEllipsisPosition value) {
   Invalidate();
 }
 
-void TCustomLabel::SetFocusControl(TWinControl* value) {
-  if (FFocusControl == value) return;
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = value;
-  if (value) value->FreeNotification(this);
-}
+void TCustomLabel::SetFocusControl(TWinControl* value) { LinkFocusControl(this, FFocusControl, value); }
 
 void TCustomLabel::SetTransparent(bool value) {
   if (Transparent() == value) return;
@@ -166,7 +183,7 @@ void TCustomLabel::SetAutoSize(bool value) {
 
 void TCustomLabel::Notification(TComponent* component, TOperation operation) {
   TGraphicControl::Notification(component, operation);
-  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
+  ForgetFocusControl(FFocusControl, component, operation);
 }
 
 void TCustomLabel::Loaded() {
@@ -234,18 +251,7 @@ void TCustomLabel::AdjustBounds() {
 }
 
 void TCustomLabel::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case CM_TEXTCHANGED:
-    case CM_FONTCHANGED:
-      AdjustBounds();
-      Invalidate();
-      break;
-    case CM_DIALOGCHAR:
-      if (FocusByAccel(this, FFocusControl, message, FShowAccelChar)) return;
-      break;
-    default:
-      break;
-  }
+  if (CaptionMessage(this, message, FFocusControl, FShowAccelChar, [this] { AdjustBounds(); })) return;
   TGraphicControl::WndProc(message);
 }
 
@@ -334,12 +340,7 @@ void TCustomStaticText::SetBorderStyle(TStaticBorderStyle value) {
   Invalidate();
 }
 
-void TCustomStaticText::SetFocusControl(TWinControl* value) {
-  if (FFocusControl == value) return;
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = value;
-  if (value) value->FreeNotification(this);
-}
+void TCustomStaticText::SetFocusControl(TWinControl* value) { LinkFocusControl(this, FFocusControl, value); }
 
 void TCustomStaticText::SetShowAccelChar(bool value) {
   if (FShowAccelChar == value) return;
@@ -363,7 +364,7 @@ void TCustomStaticText::SetAutoSize(bool value) {
 
 void TCustomStaticText::Notification(TComponent* component, TOperation operation) {
   TCustomControl::Notification(component, operation);
-  if (operation == opRemove && component == FFocusControl) FFocusControl = nullptr;
+  ForgetFocusControl(FFocusControl, component, operation);
 }
 
 void TCustomStaticText::Loaded() {
@@ -406,18 +407,7 @@ void TCustomStaticText::Paint() {
 }
 
 void TCustomStaticText::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case CM_TEXTCHANGED:
-    case CM_FONTCHANGED:
-      AdjustBounds();
-      Invalidate();
-      break;
-    case CM_DIALOGCHAR:
-      if (FocusByAccel(this, FFocusControl, message, FShowAccelChar)) return;
-      break;
-    default:
-      break;
-  }
+  if (CaptionMessage(this, message, FFocusControl, FShowAccelChar, [this] { AdjustBounds(); })) return;
   TCustomControl::WndProc(message);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the standard controls' sources share: drawing text in the classic
-// look and measuring it, and the accelerator that moves the focus.
+// look and measuring it, and what captions with an accelerator do alike.
+
+#include <functional>
 
 #include "platform/vcl/GraphicsPrivate.h"
 #include "platform/vcl/StdCtrls.h"
@@ -22,9 +24,18 @@ UINT AlignmentFlags(TAlignment a);
 TSize MeasureText(TFont* font, const String& text, UINT flags, Integer width);
 // The font's line height.
 Integer FontHeight(TFont* font);
-// An accelerator of `owner`'s caption (in CM_DIALOGCHAR's message) focuses
-// `target`; true when it did.
-bool FocusByAccel(TControl* owner, TWinControl* target, TMessage& message, bool showAccel);
+// What a label and a static text do alike around their caption, on the
+// holder's own field for the control its accelerator focuses.
+// LinkFocusControl keeps `value` there with a free notification, so that
+// ForgetFocusControl, from the holder's Notification, lets it go when it is
+// freed. CaptionMessage, from the holder's WndProc before its base's,
+// answers a new caption or font by sizing the holder again (`adjustBounds`)
+// and repainting it, and the caption's accelerator by focusing `focus`:
+// true then, and the message goes no further.
+void LinkFocusControl(TComponent* holder, TWinControl*& focus, TWinControl* value);
+void ForgetFocusControl(TWinControl*& focus, TComponent* component, TOperation operation);
+bool CaptionMessage(TControl* holder, TMessage& message, TWinControl* focus, bool showAccel,
+                    const std::function<void()>& adjustBounds);
 // The client point a mouse message carries (signed, as on a second monitor).
 inline TPoint MousePos(LPARAM v) {
   return Point(static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>((v >> 16) & 0xFFFF));
