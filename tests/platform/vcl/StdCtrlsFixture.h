@@ -1,37 +1,23 @@
 #pragma once
-// What the standard-control tests share: forms that are freed after each
-// case, controls put on them, and a form shown and active so that the
-// keyboard reaches it.
+// What the standard-control tests add to the control-form fixture: forms
+// built before they are shown, controls put on them at a place, a form
+// shown and active so that the keyboard reaches it, keys and clicks.
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include "ControlFormFixture.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinTestInput.h"
 
-class TStdCtrlsTest : public ::testing::Test {
+class TStdCtrlsTest : public TControlFormTest {
  protected:
-  void SetUp() override {
-    FOldResponder = SetMessageBoxResponder([](const String&, const String&, UINT) { return mrOk; });
-  }
-  void TearDown() override {
-    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it) FreeObject(*it);
-    TestPumpUntilIdle();
-    SetMessageBoxResponder(FOldResponder);
-  }
-  TForm* NewForm(int w = 320, int h = 240) {
-    TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-    f->SetBounds(100, 100, w, h);
-    FForms.push_back(f);
-    return f;
-  }
+  // Built before it is shown, with ShowWith.
+  TForm* NewForm(int w = 320, int h = 240) { return NewHiddenForm(w, h); }
   template <class T>
   T* Add(TWinControl* parent, int left = 0, int top = 0) {
-    T* c = NewObject<T>(parent);
-    c->SetParent(parent);
+    T* c = TControlFormTest::Add<T>(parent);
     c->SetLeft(left);
     c->SetTop(top);
     return c;
@@ -43,7 +29,6 @@ class TStdCtrlsTest : public ::testing::Test {
     SetForegroundWindow(f->Handle());
     Pump();
   }
-  void Pump() { Application()->ProcessMessages(); }
   void Press(BYTE vk, unsigned shift = 0) {
     TestPressKey(vk, shift);
     Pump();
@@ -60,8 +45,4 @@ class TStdCtrlsTest : public ::testing::Test {
     }
     Pump();
   }
-
- private:
-  std::vector<TForm*> FForms;
-  TMessageBoxResponder FOldResponder;
 };

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "ControlFormFixture.h"
 #include "StdCtrlsFixture.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
@@ -512,10 +511,10 @@ TEST_F(TLabelTest, LabelsAndStaticTextsSizeRepaintAndFocusThroughTheirCaption) {
     // Not sizing itself, it still repaints a new caption.
     c->SetAutoSize(false);
     f->Repaint();
-    EXPECT_GT(TControlFormTest::CountColor(c, c->ClientRect(), ink), 0);
+    EXPECT_GT(CountColor(c, c->ClientRect(), ink), 0);
     c->SetCaption(u"");
     Pump();
-    EXPECT_EQ(TControlFormTest::CountColor(c, c->ClientRect(), ink), 0);
+    EXPECT_EQ(CountColor(c, c->ClientRect(), ink), 0);
   };
   for (int kind = 0; kind < 2; ++kind) {
     SCOPED_TRACE(kind ? "static text" : "label");
