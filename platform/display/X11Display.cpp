@@ -164,6 +164,7 @@ struct TX11Display::TImpl {
   Atom uriList = 0, textPlainUtf8 = 0, textPlain = 0, textHtml = 0, textRtf = 0, textCsv = 0;
   Atom xdndAware = 0, xdndEnter = 0, xdndPosition = 0, xdndStatus = 0, xdndLeave = 0, xdndDrop = 0, xdndFinished = 0;
   Atom xdndSelection = 0, xdndTypeList = 0, xdndActionCopy = 0, xdndActionMove = 0, xdndActionLink = 0;
+  Atom xdndProxy = 0;
   Atom netWmState = 0, maxVert = 0, maxHorz = 0, hidden = 0;
   ::Window util = 0;  // an unmapped window that owns and receives selections
   DWORD clipboardSeq = 0;
@@ -930,7 +931,9 @@ struct TX11Display::TImpl {
     return k;
   }
 
-  void SendClient(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
+  // A client message about window `to`, delivered to `via` when given (a
+  // drop proxy of `to`).
+  void SendClient(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4, ::Window via = 0) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.display = dpy;
@@ -942,7 +945,7 @@ struct TX11Display::TImpl {
     ev.xclient.data.l[2] = l2;
     ev.xclient.data.l[3] = l3;
     ev.xclient.data.l[4] = l4;
-    XSendEvent(dpy, to, False, NoEventMask, &ev);
+    XSendEvent(dpy, via ? via : to, False, NoEventMask, &ev);
   }
 
   // A drag another program runs over one of our windows.
@@ -959,14 +962,16 @@ struct TX11Display::TImpl {
   };
   std::unique_ptr<TIncoming> incoming;
 
-  // An atom list property of another program's window, at most `max` long.
-  bool ReadAtoms(::Window w, Atom property, std::vector<Atom>& out, long max) {
+  // An atom (or window) list property of another program's window, at most
+  // `max` long. A window that is gone answers BadWindow, which the error
+  // handler lets pass, and reads as no property.
+  bool ReadAtoms(::Window w, Atom property, std::vector<Atom>& out, long max, Atom kind = XA_ATOM) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    int rc = XGetWindowProperty(dpy, w, property, 0, max, False, XA_ATOM, &type, &format, &count, &after, &data);
-    bool ok = rc == Success && type == XA_ATOM && format == 32 && data;
+    int rc = XGetWindowProperty(dpy, w, property, 0, max, False, kind, &type, &format, &count, &after, &data);
+    bool ok = rc == Success && type == kind && format == 32 && data;
     if (ok) {
       const long* v = reinterpret_cast<const long*>(data);
       for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<Atom>(v[i] & 0xFFFFFFFFul));
@@ -1056,7 +1061,8 @@ struct TX11Display::TImpl {
     DWORD ok = DROPEFFECT_NONE;
     std::vector<Atom> types;
     bool grabbed = false;
-    ::Window target = 0;
+    ::Window target = 0;  // the window under the pointer, named in every message
+    ::Window proxy = 0;   // where the messages go instead, when the target has a proxy
     long version = 0;
     bool waiting = false;  // a position went out and its status has not come
     bool pending = false;  // a newer position waits for that status
@@ -1078,31 +1084,61 @@ struct TX11Display::TImpl {
     return version >= kXdndOldest ? std::min(version, kXdndVersion) : 0;
   }
 
+  ::Window ProxyProperty(::Window w) {
+    std::vector<Atom> v;
+    return ReadAtoms(w, xdndProxy, v, 1, XA_WINDOW) && !v.empty() ? static_cast<::Window>(v[0]) : 0;
+  }
+
+  // Whether drops on `w` are taken: the XDND version (0 when not), and the
+  // window the messages go to. A window may hand them to a proxy (desktops
+  // do so for the root window); the proxy then is the one that must be
+  // XdndAware. A proxy that does not name itself as its own proxy, or that
+  // is gone, was left behind by a program that ended: it is ignored.
+  long DropTargetVersion(::Window w, ::Window& proxy) {
+    proxy = 0;
+    ::Window p = ProxyProperty(w);
+    if (p && p != w && ProxyProperty(p) == p) {
+      long v = AwareVersion(p);
+      if (v) proxy = p;
+      return v;
+    }
+    return AwareVersion(w);
+  }
+
   // What is under the point, from the top: false for one of our windows,
-  // else true with the XDND-aware window found on the way down (or none).
-  bool ForeignTargetAt(POINT pt, ::Window& aware, long& version) {
-    aware = 0;
+  // else true with the XDND-aware window found on the way down (or none),
+  // and the proxy that takes its messages (or none). Over the bare root
+  // window the root itself is asked.
+  bool ForeignTargetAt(POINT pt, ::Window& aware, ::Window& proxy, long& version) {
+    aware = proxy = 0;
     version = 0;
     ::Window w = root;
     for (int depth = 0; depth < 64; ++depth) {
       ::Window child = 0;
       int cx, cy;
-      if (!XTranslateCoordinates(dpy, root, w, pt.x, pt.y, &cx, &cy, &child) || !child) return true;
-      w = child;
+      if (!XTranslateCoordinates(dpy, root, w, pt.x, pt.y, &cx, &cy, &child)) return true;
+      if (!child && w != root) return true;
+      if (child) w = child;
       if (IsOurs(w)) return false;
-      if (long v = AwareVersion(w)) {
+      if (long v = DropTargetVersion(w, proxy)) {
         aware = w;
         version = v;
         return true;
       }
+      if (!child) return true;
     }
     return true;
   }
 
+  // An XDND message of our drag to the target, through its proxy if it has one.
+  void SendToTarget(Atom type, long l1, long l2, long l3, long l4) {
+    SendClient(outgoing->target, type, static_cast<long>(util), l1, l2, l3, l4, outgoing->proxy);
+  }
+
   void LeaveTarget() {
     if (!outgoing || !outgoing->target) return;
-    SendClient(outgoing->target, xdndLeave, static_cast<long>(util), 0, 0, 0, 0);
-    outgoing->target = 0;
+    SendToTarget(xdndLeave, 0, 0, 0, 0);
+    outgoing->target = outgoing->proxy = 0;
     outgoing->waiting = outgoing->pending = outgoing->accepted = false;
     XFlush(dpy);
   }
@@ -1116,7 +1152,7 @@ struct TX11Display::TImpl {
       return;
     }
     long xy = (static_cast<long>(pt.x & 0xFFFF) << 16) | (pt.y & 0xFFFF);
-    SendClient(o.target, xdndPosition, static_cast<long>(util), 0, xy, CurrentTime, static_cast<long>(action));
+    SendToTarget(xdndPosition, 0, xy, CurrentTime, static_cast<long>(action));
     o.waiting = true;
     XFlush(dpy);
   }
@@ -1136,9 +1172,12 @@ struct TX11Display::TImpl {
     return EffectOfAction(outgoing->action) & outgoing->ok;
   }
 
-  // Answers of the program we drag over, sent to our selection window.
+  // Answers of the program we drag over, sent to our selection window. A
+  // proxy may answer in the target's name or in its own.
   void XdndSourceMessage(const XClientMessageEvent& m) {
-    if (!outgoing || !outgoing->target || AtomAt(m, 0) != outgoing->target) return;
+    if (!outgoing || !outgoing->target) return;
+    ::Window from = AtomAt(m, 0);
+    if (from != outgoing->target && (!outgoing->proxy || from != outgoing->proxy)) return;
     TOutgoing& o = *outgoing;
     if (m.message_type == xdndStatus) {
       DWORD before = OutgoingEffect();
@@ -1302,6 +1341,7 @@ std::unique_ptr<TX11Display> TX11Display::Open(const char* name) {
   impl->xdndActionCopy = XInternAtom(dpy, "XdndActionCopy", False);
   impl->xdndActionMove = XInternAtom(dpy, "XdndActionMove", False);
   impl->xdndActionLink = XInternAtom(dpy, "XdndActionLink", False);
+  impl->xdndProxy = XInternAtom(dpy, "XdndProxy", False);
   using K = TImpl::TFlavourKind;
   UINT html = RegisterClipboardFormat(u"HTML Format"), rtf = RegisterClipboardFormat(u"Rich Text Format"),
        csv = RegisterClipboardFormat(u"CSV");
@@ -1545,23 +1585,24 @@ void TX11Display::DragBegun(IDataObject* data, DWORD ok) {
 
 bool TX11Display::DragOutside(POINT pt, DWORD keys, DWORD* effect) {
   if (!F->Usable() || !F->outgoing) return false;
-  ::Window aware = 0;
+  ::Window aware = 0, proxy = 0;
   long version = 0;
-  if (!F->ForeignTargetAt(pt, aware, version)) {
+  if (!F->ForeignTargetAt(pt, aware, proxy, version)) {
     F->LeaveTarget();
     return false;
   }
   TImpl::TOutgoing& o = *F->outgoing;
   o.pt = pt;
-  if (aware != o.target) {
+  if (aware != o.target || proxy != o.proxy) {
     F->LeaveTarget();
     if (aware && !o.types.empty()) {
       o.target = aware;
+      o.proxy = proxy;
       o.version = version;
       long flags = (version << 24) | (o.types.size() > 3 ? 1 : 0);
       long t[3] = {0, 0, 0};
       for (size_t i = 0; i < 3 && i < o.types.size(); ++i) t[i] = static_cast<long>(o.types[i]);
-      F->SendClient(aware, F->xdndEnter, static_cast<long>(F->util), flags, t[0], t[1], t[2]);
+      F->SendToTarget(F->xdndEnter, flags, t[0], t[1], t[2]);
     }
   }
   if (o.target) F->SendPosition(pt, F->ActionForKeys(keys, o.ok));
@@ -1580,10 +1621,10 @@ DWORD TX11Display::DropOutside(POINT, DWORD) {
     F->LeaveTarget();
     return DROPEFFECT_NONE;
   }
-  F->SendClient(o.target, F->xdndDrop, static_cast<long>(F->util), 0, CurrentTime, 0, 0);
+  F->SendToTarget(F->xdndDrop, 0, CurrentTime, 0, 0);
   // The target takes the data now; we serve it until it says it is done.
   while (!o.finished && F->WaitFor(e, answer, 5000)) F->XdndSourceMessage(e.xclient);
-  o.target = 0;
+  o.target = o.proxy = 0;
   if (!o.finished || !o.finishedOk) return DROPEFFECT_NONE;
   return F->EffectOfAction(o.finishedAction) & o.ok;
 }

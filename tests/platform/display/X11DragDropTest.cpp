@@ -101,6 +101,54 @@ class X11DragDrop : public TX11PeerTest {
     TX11PeerTest::TearDown();
   }
 
+  struct TOurDrag {
+    HRESULT hr = E_FAIL;
+    DWORD effect = 0xFFFF;
+    TXPeer::TDropResult got;
+  };
+  // Our DoDragDrop of two files and a text, begun at (100, 100) in our
+  // window and moved in steps to `end` (root coordinates), where the
+  // button goes up; `peer` takes the drop meanwhile.
+  TOurDrag DragOursTo(TXPeer& peer, POINT end) {
+    TTestDataObject* obj = NewObject<TTestDataObject>();
+    Ref<IDataObject> data(obj);
+    HDROP files = CreateDropFiles({u"/tmp/drag me.txt", u"/tmp/\u00fc"}, POINT{0, 0});
+    TBytes block = GlobalBlockBytes(reinterpret_cast<HGLOBAL>(files));
+    DragFinish(files);
+    obj->Offer(CF_HDROP, TYMED_HGLOBAL, block.data(), block.size());
+    obj->OfferText(u"also text", TYMED_HGLOBAL);
+    Ref<IDropSource> source(NewObject<TButtonSource>());
+
+    // The button goes down in our window, as a drag begins there.
+    Display->FakeMouseMove(100, 100);
+    Display->FakeButton(1, true);
+    EXPECT_TRUE(PumpUntil(*Display, [] { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }));
+
+    TOurDrag r;
+    std::atomic<bool> dropped{false};
+    std::thread taker([&] {
+      r.got = peer.WaitForDrop("text/uri-list", "XdndActionCopy", 15000);
+      dropped = true;
+    });
+    std::thread driver([&] {
+      auto hand = TX11Display::Open(Server.Name());
+      const int steps = 8;
+      for (int i = 0; i < steps; ++i) {
+        hand->FakeMouseMove(120 + (end.x - 120) * i / steps, 150 + (end.y - 150) * i / steps);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
+      hand->FakeMouseMove(end.x, end.y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      hand->FakeButton(1, false);
+      hand->Sync();
+    });
+    r.hr = DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &r.effect);
+    driver.join();
+    PumpUntil(*Display, [&] { return dropped.load(); });
+    taker.join();
+    return r;
+  }
+
   HWND Window = nullptr;
   TNotingTarget* TargetObj = nullptr;
   Ref<IDropTarget> Target;
@@ -247,49 +295,57 @@ TEST_F(X11DragDrop, DamagedMessagesAndPropertiesAreIgnoredAndNothingDrops) {
 
 TEST_F(X11DragDrop, OurDragDropsFilesOnAnotherProgramsWindow) {
   ASSERT_TRUE(Peer->CreateDropWindow(400, 100, 150, 150));
-  TTestDataObject* obj = NewObject<TTestDataObject>();
-  Ref<IDataObject> data(obj);
-  HDROP files = CreateDropFiles({u"/tmp/drag me.txt", u"/tmp/\u00fc"}, POINT{0, 0});
-  TBytes block = GlobalBlockBytes(reinterpret_cast<HGLOBAL>(files));
-  DragFinish(files);
-  obj->Offer(CF_HDROP, TYMED_HGLOBAL, block.data(), block.size());
-  obj->OfferText(u"also text", TYMED_HGLOBAL);
-  Ref<IDropSource> source(NewObject<TButtonSource>());
+  TOurDrag r = DragOursTo(*Peer, POINT{475, 175});
+  const TXPeer::TDropResult& got = r.got;
 
-  // The button goes down in our window, as a drag begins there.
-  Display->FakeMouseMove(100, 100);
-  Display->FakeButton(1, true);
-  ASSERT_TRUE(PumpUntil(*Display, [] { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }));
-
-  TXPeer::TDropResult got;
-  std::atomic<bool> dropped{false};
-  std::thread peer([&] {
-    got = Peer->WaitForDrop("text/uri-list", "XdndActionCopy");
-    dropped = true;
-  });
-  std::thread driver([&] {
-    auto hand = TX11Display::Open(Server.Name());
-    for (int x = 120; x <= 470; x += 50) {
-      hand->FakeMouseMove(x, 150);
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    hand->FakeMouseMove(475, 175);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    hand->FakeButton(1, false);
-    hand->Sync();
-  });
-  DWORD effect = 0xFFFF;
-  HRESULT hr = DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
-  driver.join();
-  PumpUntil(*Display, [&] { return dropped.load(); });
-  peer.join();
-
-  EXPECT_EQ(hr, DRAGDROP_S_DROP);
-  EXPECT_EQ(effect, DROPEFFECT_COPY);
+  EXPECT_EQ(r.hr, DRAGDROP_S_DROP);
+  EXPECT_EQ(r.effect, DROPEFFECT_COPY);
   EXPECT_TRUE(got.dropped);
   EXPECT_EQ(got.data, "file:///tmp/drag%20me.txt\r\nfile:///tmp/%C3%BC\r\n");
   EXPECT_NE(std::find(got.types.begin(), got.types.end(), "text/uri-list"), got.types.end());
   EXPECT_NE(std::find(got.types.begin(), got.types.end(), "UTF8_STRING"), got.types.end());
   EXPECT_EQ(TargetObj->Drops, 0);  // our own window was only passed over
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(X11DragDrop, OurDragFollowsOnlyAProxyThatNamesItselfAndNamesTheWindowUnderThePointer) {
+  using P = TXPeer::TProxy;
+  struct TCase {
+    const char* what;
+    P proxy;
+    bool root;     // no peer window: the bare root window takes the drop through the proxy
+    bool through;  // the messages must go to the proxy
+  };
+  const TCase cases[] = {
+      {"a proxy naming itself", P::Valid, false, true},
+      {"a proxy answering in its own name", P::ValidAnsweringAsProxy, false, true},
+      {"a proxy whose own property names another window", P::NotItsOwn, false, false},
+      {"a proxy window that is gone", P::Gone, false, false},
+      {"the root window's proxy", P::Direct, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto peer = TXPeer::Open(Server.Name());
+    ASSERT_TRUE(peer);
+    POINT end{475, 175};
+    if (c.root) {
+      peer->ProxyRoot();
+      end = POINT{600, 420};
+    } else {
+      ASSERT_TRUE(peer->CreateDropWindow(400, 100, 150, 150, c.proxy));
+    }
+    TOurDrag r = DragOursTo(*peer, end);
+    EXPECT_EQ(r.hr, DRAGDROP_S_DROP);
+    EXPECT_EQ(r.effect, DROPEFFECT_COPY);
+    EXPECT_TRUE(r.got.dropped);
+    EXPECT_EQ(r.got.data, "file:///tmp/drag%20me.txt\r\nfile:///tmp/%C3%BC\r\n");
+    // Enter, at least one position and the drop, all the same way and
+    // each naming the window under the pointer.
+    EXPECT_GE(r.got.direct + r.got.throughProxy, 3);
+    EXPECT_EQ(c.through ? r.got.direct : r.got.throughProxy, 0);
+    unsigned long under = c.root ? peer->RootWindowId() : peer->DropWindowId();
+    EXPECT_EQ(std::count(r.got.named.begin(), r.got.named.end(), under),
+              static_cast<std::ptrdiff_t>(r.got.named.size()));
+  }
+  EXPECT_EQ(TargetObj->Drops, 0);
 }

@@ -18,6 +18,12 @@ struct TXPeer::TImpl {
   ::Window root = 0;
   ::Window source = 0;  // unmapped: owns selections, sends XDND messages
   ::Window drop = 0;    // the mapped XdndAware window, when made
+  // A second client of the peer's owns the proxy window, so that what is
+  // sent to the proxy is told apart from what is sent to the drop window.
+  Display* far = nullptr;
+  ::Window proxy = 0;
+  bool answerAsProxy = false;
+  bool rootProxied = false;
   std::vector<TOffer> offers;
   size_t piece = 0;
   struct TIncr {
@@ -36,6 +42,22 @@ struct TXPeer::TImpl {
     std::string s = n ? n : "";
     if (n) XFree(n);
     return s;
+  }
+
+  void SetLong(Display* d, ::Window w, const char* name, Atom type, long value) {
+    XChangeProperty(d, w, XInternAtom(d, name, False), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(d, False);
+  }
+
+  // An unmapped XdndAware window of the second client; its own XdndProxy
+  // is left for the caller to set.
+  ::Window MakeProxy() {
+    if (!far) far = XOpenDisplay(DisplayString(dpy));
+    if (!far) return 0;
+    ::Window p = XCreateWindow(far, root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    SetLong(far, p, "XdndAware", XA_ATOM, 5);
+    return p;
   }
 
   void Send(::Window to, Atom type, const long (&l)[5]) {
@@ -215,6 +237,11 @@ std::unique_ptr<TXPeer> TXPeer::Open(const char* display) {
 TXPeer::TXPeer(std::unique_ptr<TImpl> impl) : F(std::move(impl)) {}
 
 TXPeer::~TXPeer() {
+  if (F->rootProxied) XDeleteProperty(F->dpy, F->root, F->A("XdndProxy"));
+  if (F->far) {
+    if (F->proxy) XDestroyWindow(F->far, F->proxy);
+    XCloseDisplay(F->far);
+  }
   if (F->drop) XDestroyWindow(F->dpy, F->drop);
   XDestroyWindow(F->dpy, F->source);
   XCloseDisplay(F->dpy);
@@ -299,15 +326,28 @@ void TXPeer::SetSourceProperty(const std::string& name, const std::string& type,
   XSync(F->dpy, False);
 }
 
-bool TXPeer::CreateDropWindow(int x, int y, int width, int height) {
+bool TXPeer::CreateDropWindow(int x, int y, int width, int height, TProxy proxy) {
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.event_mask = StructureNotifyMask | PropertyChangeMask;
   F->drop = XCreateWindow(F->dpy, F->root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                           CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &a);
-  long version = 5;
-  XChangeProperty(F->dpy, F->drop, F->A("XdndAware"), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&version), 1);
+  bool valid = proxy == TProxy::Valid || proxy == TProxy::ValidAnsweringAsProxy;
+  // Through a valid proxy only the proxy is XdndAware.
+  if (!valid) F->SetLong(F->dpy, F->drop, "XdndAware", XA_ATOM, 5);
+  if (proxy != TProxy::Direct) {
+    ::Window p = F->MakeProxy();
+    if (!p) return false;
+    F->SetLong(F->dpy, F->drop, "XdndProxy", XA_WINDOW, static_cast<long>(p));
+    if (proxy == TProxy::Gone) {
+      XDestroyWindow(F->far, p);
+      XSync(F->far, False);
+    } else {
+      F->proxy = p;
+      F->answerAsProxy = proxy == TProxy::ValidAnsweringAsProxy;
+      F->SetLong(F->far, p, "XdndProxy", XA_WINDOW, static_cast<long>(valid ? p : F->drop));
+    }
+  }
   XMapRaised(F->dpy, F->drop);
   XSync(F->dpy, False);
   XEvent e;
@@ -317,15 +357,38 @@ bool TXPeer::CreateDropWindow(int x, int y, int width, int height) {
   return false;
 }
 
+void TXPeer::ProxyRoot() {
+  F->proxy = F->MakeProxy();
+  if (!F->proxy) return;
+  F->SetLong(F->far, F->proxy, "XdndProxy", XA_WINDOW, static_cast<long>(F->proxy));
+  F->SetLong(F->dpy, F->root, "XdndProxy", XA_WINDOW, static_cast<long>(F->proxy));
+  F->rootProxied = true;
+}
+
+unsigned long TXPeer::DropWindowId() const { return F->drop; }
+
+unsigned long TXPeer::RootWindowId() const { return F->root; }
+
 TXPeer::TDropResult TXPeer::WaitForDrop(const std::string& wanted, const std::string& action, unsigned ms) {
   TDropResult r;
   auto deadline = TClock::now() + std::chrono::milliseconds(ms);
   XEvent e;
   ::Window source = 0;
-  while (F->Next(e, deadline)) {
-    if (e.type != ClientMessage || e.xclient.window != F->drop) continue;
+  for (;;) {
+    // The proxy's client first, then the peer's own for a moment.
+    bool viaProxy = F->far && XPending(F->far) > 0;
+    if (viaProxy)
+      XNextEvent(F->far, &e);
+    else if (TClock::now() >= deadline)
+      break;
+    else if (!F->Next(e, std::min(deadline, TClock::now() + std::chrono::milliseconds(20))))
+      continue;
+    if (e.type != ClientMessage || (!viaProxy && e.xclient.window != F->drop)) continue;
     std::string type = F->Name(e.xclient.message_type);
-    long self = static_cast<long>(F->drop);
+    if (type.rfind("Xdnd", 0) != 0) continue;
+    ++(viaProxy ? r.throughProxy : r.direct);
+    r.named.push_back(e.xclient.window);
+    long self = static_cast<long>(F->answerAsProxy ? F->proxy : e.xclient.window);
     if (type == "XdndEnter") {
       r.entered = true;
       source = static_cast<::Window>(e.xclient.data.l[0]);
@@ -351,7 +414,8 @@ TXPeer::TDropResult TXPeer::WaitForDrop(const std::string& wanted, const std::st
       r.entered = false;
     } else if (type == "XdndDrop") {
       std::string typeName;
-      r.dropped = F->Convert(F->A("XdndSelection"), F->A(wanted), F->drop, r.data, typeName, 3000);
+      r.dropped =
+          F->Convert(F->A("XdndSelection"), F->A(wanted), F->drop ? F->drop : F->source, r.data, typeName, 3000);
       long finished[5] = {self, r.dropped ? 1 : 0, r.dropped ? static_cast<long>(F->A(action)) : 0, 0, 0};
       F->Send(source, F->A("XdndFinished"), finished);
       return r;

@@ -33,7 +33,18 @@ class TXPeer {
     std::vector<std::string> types;
     bool dropped = false;
     std::string data;  // of the target asked for
+    // Which way the XDND messages came (to the drop window itself or to
+    // the proxy, a window of a second client of the peer's), and the
+    // windows their `window` fields named.
+    int direct = 0, throughProxy = 0;
+    std::vector<unsigned long> named;
   };
+  // How a drop window of the peer takes drops: itself, through a proxy
+  // (that answers in the window's name or its own), or XdndAware itself
+  // with a proxy property that must be ignored: one naming a proxy whose
+  // own property does not point to itself, or one naming a window that
+  // is gone.
+  enum class TProxy { Direct, Valid, ValidAnsweringAsProxy, NotItsOwn, Gone };
 
   // Nil when the server cannot be reached.
   static std::unique_ptr<TXPeer> Open(const char* display);
@@ -58,7 +69,12 @@ class TXPeer {
   // An XdndAware window at the rectangle, mapped when this returns; then
   // WaitForDrop answers positions accepting `action` and, on a drop, reads
   // `wanted` from the source.
-  bool CreateDropWindow(int x, int y, int width, int height);
+  bool CreateDropWindow(int x, int y, int width, int height, TProxy proxy = TProxy::Direct);
+  // The root window takes drops through a proxy of the peer's, as some
+  // desktops have it (removed again with the peer).
+  void ProxyRoot();
+  unsigned long DropWindowId() const;
+  unsigned long RootWindowId() const;
   TDropResult WaitForDrop(const std::string& wanted, const std::string& action, unsigned ms = 5000);
 
   // CLIPBOARD: owns it with the offers and serves them (INCR when larger
