@@ -352,6 +352,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
         case SC_KEYMENU:
         case SC_MOUSEMENU: TrackMenuBar(h, static_cast<UINT>(wp & 0xFFF0), lp); return 0;
+        case SC_SIZE: TrackSize(h, static_cast<int>(wp & 0xF), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
         case SC_VSCROLL:
         case SC_HSCROLL:
           TrackScrollBar(w, (wp & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
@@ -360,6 +361,13 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
+      // A press on a sizing edge (HTLEFT to HTBOTTOMRIGHT, in WMSZ_ order) or
+      // on the grow box sizes the window.
+      if (msg == WM_NCLBUTTONDOWN && ((wp >= HTSIZEFIRST && wp <= HTSIZELAST) || wp == HTGROWBOX)) {
+        const WPARAM edge = wp == HTGROWBOX ? WMSZ_BOTTOMRIGHT : static_cast<WPARAM>(wp - HTSIZEFIRST) + WMSZ_LEFT;
+        Send(h, WM_SYSCOMMAND, SC_SIZE + edge, lp);
+        return 0;
+      }
       switch (wp) {
         case HTVSCROLL: Send(h, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lp); return 0;
         case HTHSCROLL: Send(h, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lp); return 0;
@@ -399,7 +407,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       mmi->ptMaxSize = POINT{work.right - work.left + 2 * f, work.bottom - work.top + 2 * f};
       mmi->ptMaxPosition = POINT{work.left - f, work.top - f};
       mmi->ptMinTrackSize = POINT{Metric(SM_CXMINTRACK), Metric(SM_CYMINTRACK)};
-      mmi->ptMaxTrackSize = POINT{Metric(SM_CXMAXTRACK), Metric(SM_CYMAXTRACK)};
+      mmi->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
       return 0;
     }
     case WM_GETTEXT: {

@@ -448,7 +448,7 @@ UINT ChangeState(Window* w, int cmd, RECT& place) {
     mmi.ptMaxSize = POINT{place.right - place.left, place.bottom - place.top};
     mmi.ptMaxPosition = POINT{place.left, place.top};
     mmi.ptMinTrackSize = POINT{Metric(SM_CXMINTRACK), Metric(SM_CYMINTRACK)};
-    mmi.ptMaxTrackSize = POINT{Metric(SM_CXMAXTRACK), Metric(SM_CYMAXTRACK)};
+    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     HWND h = w->hwnd;
     Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     place = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
@@ -717,3 +717,91 @@ BOOL LockWindowUpdate(HWND h) {
   if (!h && old && IsWindow(old)) RedrawWindow(old, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   return TRUE;
 }
+
+// ---------------------------------------------------------------------------
+// Sizing a window with the mouse
+
+namespace wm {
+
+void TrackSize(HWND h, int edge, POINT start) {
+  Window* w = Find(h);
+  if (!w || edge < static_cast<int>(WMSZ_LEFT) || edge > static_cast<int>(WMSZ_BOTTOMRIGHT)) return;
+  // Only a frame a person may size, and not while it fills the screen or
+  // lies minimised.
+  if (!(w->style & WS_THICKFRAME) || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
+  const WPARAM e = static_cast<WPARAM>(edge);
+  const bool left = e == WMSZ_LEFT || e == WMSZ_TOPLEFT || e == WMSZ_BOTTOMLEFT;
+  const bool right = e == WMSZ_RIGHT || e == WMSZ_TOPRIGHT || e == WMSZ_BOTTOMRIGHT;
+  const bool top = e == WMSZ_TOP || e == WMSZ_TOPLEFT || e == WMSZ_TOPRIGHT;
+  const bool bottom = e == WMSZ_BOTTOM || e == WMSZ_BOTTOMLEFT || e == WMSZ_BOTTOMRIGHT;
+  const RECT original = w->rect;  // in the parent's client coordinates
+  MINMAXINFO mmi{};
+  mmi.ptMinTrackSize = POINT{Metric(SM_CXMINTRACK), Metric(SM_CYMINTRACK)};
+  mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  if (!Find(h)) return;
+
+  auto sizeTo = [&](POINT p) {
+    RECT r = original;
+    const int dx = p.x - start.x, dy = p.y - start.y;
+    if (left) r.left += dx;
+    if (right) r.right += dx;
+    if (top) r.top += dy;
+    if (bottom) r.bottom += dy;
+    // The side held still stays where it is when a bound stops the other.
+    const int cx = std::clamp<int>(r.right - r.left, mmi.ptMinTrackSize.x,
+                                   std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+    const int cy = std::clamp<int>(r.bottom - r.top, mmi.ptMinTrackSize.y,
+                                   std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+    if (left)
+      r.left = r.right - cx;
+    else
+      r.right = r.left + cx;
+    if (top)
+      r.top = r.bottom - cy;
+    else
+      r.bottom = r.top + cy;
+    Send(h, WM_SIZING, e, reinterpret_cast<LPARAM>(&r));
+    if (Find(h))
+      SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+
+  SetCapture(h);
+  Send(h, WM_ENTERSIZEMOVE, 0, 0);
+  bool cancelled = false;
+  for (;;) {
+    if (!Find(h) || GetCapture() != h) break;
+    MSG m;
+    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (CallMsgFilter(&m, MSGF_SIZE)) continue;
+      if (m.message == WM_LBUTTONUP) {
+        sizeTo(m.pt);
+        break;
+      }
+      if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+        cancelled = true;
+        break;
+      }
+      if (m.message == WM_MOUSEMOVE) {
+        sizeTo(m.pt);
+        continue;
+      }
+      if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) continue;
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+      continue;
+    }
+    // Nothing queued and the button no longer held: its release went
+    // elsewhere, and nobody is sizing any more.
+    if (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) break;
+    // Woken by input, or by a test clock moving on.
+    WaitForQueue(ThisQueue(), 50);
+  }
+  if (cancelled && Find(h))
+    SetWindowPos(h, nullptr, original.left, original.top, original.right - original.left,
+                 original.bottom - original.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (GetCapture() == h) ReleaseCapture();
+  if (Find(h)) Send(h, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace wm

@@ -59,6 +59,55 @@ void TestDrag(HWND h, POINT from, POINT to, int steps) {
   TestMouseUp(h, to.x, to.y);
 }
 
+namespace {
+
+struct TLoopDrag {
+  POINT from, to;
+  int steps;
+  int code;
+  bool escape;
+  bool done = false;
+  HHOOK hook = nullptr;
+};
+TLoopDrag* gLoopDrag = nullptr;
+
+void FinishLoopDrag(TLoopDrag& d) {
+  if (d.done) return;
+  d.done = true;
+  for (int i = 1; i <= d.steps; ++i)
+    InjectMouseMove(d.from.x + (d.to.x - d.from.x) * i / d.steps, d.from.y + (d.to.y - d.from.y) * i / d.steps);
+  if (d.escape) {
+    InjectKey(VK_ESCAPE, true);
+    InjectKey(VK_ESCAPE, false);
+  }
+  InjectMouseButton(0, false, d.to.x, d.to.y);
+}
+
+LRESULT LoopDragFilter(int code, WPARAM wp, LPARAM lp) {
+  HHOOK hook = gLoopDrag ? gLoopDrag->hook : nullptr;
+  // Inside the loop, with the mouse held by it: the rest reaches it however
+  // far from the window it goes.
+  if (gLoopDrag && code == gLoopDrag->code) FinishLoopDrag(*gLoopDrag);
+  return CallNextHookEx(hook, code, wp, lp);
+}
+
+}  // namespace
+
+void TestDragInLoop(HWND h, POINT from, POINT to, int steps, int msgFilter, bool escape) {
+  TLoopDrag d{ToScreen(h, from.x, from.y), ToScreen(h, to.x, to.y), steps < 1 ? 1 : steps, msgFilter, escape};
+  TLoopDrag* outer = gLoopDrag;
+  gLoopDrag = &d;
+  d.hook = SetWindowsHookEx(WH_MSGFILTER, &LoopDragFilter, nullptr, 0);
+  InjectMouseMove(d.from.x, d.from.y);
+  InjectMouseButton(0, true, d.from.x, d.from.y);
+  InjectMouseMove(d.from.x, d.from.y);  // what the loop finds first
+  TestPumpUntilIdle();
+  FinishLoopDrag(d);
+  TestPumpUntilIdle();
+  UnhookWindowsHookEx(d.hook);
+  gLoopDrag = outer;
+}
+
 void TestWheel(HWND h, int x, int y, int notches, bool horizontal) {
   POINT p = ToScreen(h, x, y);
   InjectMouseWheel(notches * WHEEL_DELTA, horizontal, p.x, p.y);

@@ -41,6 +41,13 @@ void TestClick(HWND hwnd, int x, int y, TTestButton button = TTestButton::Left, 
 void TestDoubleClick(HWND hwnd, int x, int y, TTestButton button = TTestButton::Left);
 // Presses at `from`, moves in steps to `to`, releases there.
 void TestDrag(HWND hwnd, POINT from, POINT to, int steps = 4);
+// A drag that a modal loop begun by the press follows (sizing a window, a
+// scroll thumb), beyond the window too: the press and a first move go in at
+// once, and the moves to `to` and the release go in from the loop's message
+// filter (`msgFilter`, an MSGF_ code) once the loop holds the mouse. With
+// `escape`, Escape is pressed before the release. Pumps until idle; where
+// no loop begins, the rest goes in afterwards, so nothing stays held.
+void TestDragInLoop(HWND hwnd, POINT from, POINT to, int steps, int msgFilter, bool escape = false);
 // Notches of 120; positive turns away from the user.
 void TestWheel(HWND hwnd, int x, int y, int notches, bool horizontal = false);
 void TestKeyDown(BYTE vk);

@@ -221,6 +221,9 @@ void PaintMenuBar(Window* w, HDC windowDC);
 // SC_KEYMENU with the accelerator typed (0: the bar selected by Alt or F10).
 void TrackMenuBar(HWND h, UINT command, LPARAM lParam);
 void TrackScrollBar(Window* w, int bar, POINT screen);
+// SC_SIZE's modal loop: the edge (WMSZ_) follows the mouse from the screen
+// point pressed until the button goes up; Escape puts the window back.
+void TrackSize(HWND h, int edge, POINT screen);
 
 // Input.
 void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& keep);

@@ -292,6 +292,70 @@ TEST_F(TInput, KeyboardLayoutAnswers) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)), 0x04090409u);
 }
 
+// A press on the frame's edges and corners sizes the window until the button
+// goes up, within the smallest size a window may track to; Escape puts it
+// back, and what WM_SIZING makes of the rectangle is what the window gets.
+TEST_F(TInput, DraggingAFrameEdgeSizesTheWindow) {
+  struct Case {
+    const char* name;
+    POINT (*at)(const RECT& wr);  // a screen point on the frame
+    POINT delta;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"right edge", [](const RECT& wr) { return POINT{wr.right - 1, wr.top + 100}; }, POINT{50, 30},
+       RECT{100, 100, 450, 300}},
+      {"bottom-left corner", [](const RECT& wr) { return POINT{wr.left + 1, wr.bottom - 1}; }, POINT{-20, 40},
+       RECT{80, 100, 400, 340}},
+      {"top edge", [](const RECT& wr) { return POINT{wr.left + 150, wr.top + 1}; }, POINT{7, -25},
+       RECT{100, 75, 400, 300}},
+      {"bottom-right past the smallest size", [](const RECT& wr) { return POINT{wr.right - 1, wr.bottom - 1}; },
+       POINT{-1000, -1000}, RECT{100, 100, 100 + GetSystemMetrics(SM_CXMINTRACK), 100 + GetSystemMetrics(SM_CYMINTRACK)}},
+  };
+  for (const Case& c : cases) {
+    HWND h = Top(100, 100, 300, 200);
+    TestPumpUntilIdle();
+    RECT wr;
+    GetWindowRect(h, &wr);
+    POINT from = c.at(wr);
+    ScreenToClient(h, &from);
+    Log.clear();
+    TestDragInLoop(h, from, POINT{from.x + c.delta.x, from.y + c.delta.y}, 3, MSGF_SIZE);
+    GetWindowRect(h, &wr);
+    EXPECT_EQ(wr.left, c.expected.left) << c.name;
+    EXPECT_EQ(wr.top, c.expected.top) << c.name;
+    EXPECT_EQ(wr.right, c.expected.right) << c.name;
+    EXPECT_EQ(wr.bottom, c.expected.bottom) << c.name;
+    EXPECT_EQ(Messages({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}, h), (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}))
+        << c.name;
+    EXPECT_FALSE(Messages({WM_SIZING}, h).empty()) << c.name;
+    EXPECT_EQ(GetCapture(), nullptr) << c.name;
+    DestroyWindow(h);
+  }
+
+  HWND h = Top(100, 100, 300, 200);
+  TestPumpUntilIdle();
+  RECT wr;
+  GetWindowRect(h, &wr);
+  POINT edge{wr.right - 1, wr.top + 100};
+  ScreenToClient(h, &edge);
+  // Escape while dragging: the window is as it was.
+  TestDragInLoop(h, edge, POINT{edge.x + 60, edge.y}, 2, MSGF_SIZE, true);
+  GetWindowRect(h, &wr);
+  EXPECT_EQ(wr.right - wr.left, 300);
+  // The window's say in WM_SIZING wins.
+  Handler = [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+    if (m != WM_SIZING) return std::nullopt;
+    auto* r = reinterpret_cast<RECT*>(l);
+    r->right = r->left + 222;
+    return TRUE;
+  };
+  // (Lower on the edge, so that the press is no double click.)
+  TestDragInLoop(h, POINT{edge.x, edge.y + 40}, POINT{edge.x + 60, edge.y + 40}, 2, MSGF_SIZE);
+  GetWindowRect(h, &wr);
+  EXPECT_EQ(wr.right - wr.left, 222);
+}
+
 }  // namespace
 
 namespace {
