@@ -107,10 +107,14 @@ void TStatusBar::SetSizeGrip(bool value) {
 }
 
 bool TStatusBar::GripShows() {
-  // The grip sizes the form, so it shows only on a form a person can size.
+  // The grip sizes the form by its corner, so it shows only on a form a
+  // person can size, not while that form fills the screen, and only when
+  // the bar's own corner is the form's.
   if (!FSizeGrip) return false;
   auto* form = dynamic_cast<TCustomForm*>(Parent());
-  return form && (form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin);
+  if (!form || (form->BorderStyle() != bsSizeable && form->BorderStyle() != bsSizeToolWin)) return false;
+  if (form->HandleAllocated() && IsZoomed(form->Handle())) return false;
+  return Left() + Width() == form->ClientWidth() && Top() + Height() == form->ClientHeight();
 }
 
 TRect TStatusBar::GripRect() {
@@ -192,6 +196,28 @@ void TStatusBar::Paint() {
 
 void TStatusBar::WndProc(TMessage& message) {
   switch (message.Msg) {
+    case WM_NCHITTEST: {
+      // Over the grip the bar answers as the form's corner would, so that
+      // the cursor and a press there size the form.
+      POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+      ::ScreenToClient(Handle(), &p);
+      const TRect g = GripRect();
+      if (g.Width() > 0 && p.x >= g.Left && p.x < g.Right && p.y >= g.Top && p.y < g.Bottom) {
+        message.Result = HTBOTTOMRIGHT;
+        return;
+      }
+      break;
+    }
+    case WM_NCLBUTTONDOWN:
+      // The window system would size the bar itself; the form is what the
+      // grip sizes.
+      if (message.WParam == HTBOTTOMRIGHT && GripShows()) {
+        if (auto* form = dynamic_cast<TCustomForm*>(Parent()))
+          SendMessage(form->Handle(), WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, message.LParam);
+        message.Result = 0;
+        return;
+      }
+      break;
     case WM_SIZE:
       // The last panel and the grip follow the width.
       Invalidate();

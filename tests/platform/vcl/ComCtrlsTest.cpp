@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,58 @@ TEST_F(TComCtrlsTest, StatusBarGripShowsOnlyOnASizeableForm) {
   sb->SetSizeGrip(false);
   EXPECT_EQ(sb->GripRect().Width(), 0);
   EXPECT_EQ(sb->PanelRect(1).Right, sb->ClientWidth());
+}
+
+// The grip answers as the form's bottom-right corner: a drag on it sizes the
+// form, the bar staying at the bottom. Where the grip does not show (no
+// SizeGrip, a bar away from the form's corner, a maximised form) the bar is
+// all client area.
+TEST_F(TComCtrlsTest, DraggingTheStatusBarGripSizesTheForm) {
+  TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+  TOwned<TForm> owned(f);
+  f->SetBounds(50, 50, 300, 160);
+  TStatusBar* sb = Add<TStatusBar>(f);
+  sb->Panels()->Add()->SetWidth(100);
+  f->Show();
+  Pump();
+  auto hitAt = [&](TPoint p) {
+    POINT s{p.X, p.Y};
+    ClientToScreen(sb->Handle(), &s);
+    return SendMessage(sb->Handle(), WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y));
+  };
+  const TRect grip = sb->GripRect();
+  ASSERT_GT(grip.Width(), 0);
+  EXPECT_EQ(hitAt(Middle(grip)), HTBOTTOMRIGHT);
+  EXPECT_EQ(hitAt(Middle(sb->PanelRect(0))), HTCLIENT);
+
+  const Integer width = f->Width(), height = f->Height();
+  const TPoint from = Middle(grip);
+  TestDragInLoop(sb->Handle(), POINT{from.X, from.Y}, POINT{from.X + 60, from.Y + 40}, 3, MSGF_SIZE);
+  Pump();
+  EXPECT_EQ(f->Width(), width + 60);
+  EXPECT_EQ(f->Height(), height + 40);
+  EXPECT_EQ(sb->Top() + sb->Height(), f->ClientHeight());
+  EXPECT_EQ(sb->Width(), f->ClientWidth());
+  EXPECT_EQ(sb->GripRect().Right, sb->ClientWidth());
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  struct Case {
+    const char* name;
+    std::function<void()> change, undo;
+  };
+  for (const Case& c : {
+           Case{"no SizeGrip", [&] { sb->SetSizeGrip(false); }, [&] { sb->SetSizeGrip(true); }},
+           Case{"bar at the top", [&] { sb->SetAlign(alTop); }, [&] { sb->SetAlign(alBottom); }},
+           Case{"maximised form", [&] { f->SetWindowState(wsMaximized); }, [&] { f->SetWindowState(wsNormal); }},
+       }) {
+    c.change();
+    Pump();
+    EXPECT_EQ(sb->GripRect().Width(), 0) << c.name;
+    EXPECT_EQ(hitAt(Point(sb->ClientWidth() - 3, sb->ClientHeight() - 3)), HTCLIENT) << c.name;
+    c.undo();
+    Pump();
+    EXPECT_GT(sb->GripRect().Width(), 0) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------------------
