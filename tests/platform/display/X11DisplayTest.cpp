@@ -9,12 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
@@ -152,28 +149,12 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
     ASSERT_TRUE(other);
     SetClipboardText(u"Quillmap \u00fcber X");
     display->Flush();
-    std::atomic<bool> answered{false};
     String got;
-    std::thread reader([&] {
-      other->RequestText(got, 4000);
-      answered = true;
-    });
-    PumpUntil(*display, [&] { return answered.load(); });
-    reader.join();
+    RunBeside(*display, [&] { other->RequestText(got, 4000); });
     EXPECT_EQ(got, u"Quillmap \u00fcber X");
 
-    std::atomic<bool> stop{false};
-    std::thread owner([&] {
-      other->OfferText(u"copied elsewhere");
-      while (!stop) {
-        other->Sync();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
-    bool taken = PumpUntil(*display, [] { return ClipboardText() == u"copied elsewhere"; });
-    stop = true;
-    owner.join();
-    EXPECT_TRUE(taken);
+    EXPECT_TRUE(PumpWhileOffering(*display, *other, u"copied elsewhere",
+                                  [] { return ClipboardText() == u"copied elsewhere"; }));
   }
 
   // The server goes away: the windows go on in memory, nothing hangs.
@@ -209,26 +190,12 @@ TEST(X11Display, OleClipboardTextCrossesTheServer) {
   ASSERT_EQ(OleSetClipboard(data.Get()), S_OK);
   TestPumpUntilIdle();
   display->Flush();
-  std::atomic<bool> answered{false};
   String got;
-  std::thread reader([&] {
-    other->RequestText(got, 4000);
-    answered = true;
-  });
-  PumpUntil(*display, [&] { return answered.load(); });
-  reader.join();
+  RunBeside(*display, [&] { other->RequestText(got, 4000); });
   EXPECT_EQ(got, u"Unit \u00e4 from a data object");
 
-  std::atomic<bool> stop{false};
-  std::thread owner([&] {
-    other->OfferText(u"pasted back");
-    while (!stop) {
-      other->Sync();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
   String pasted;
-  PumpUntil(*display, [&] {
+  PumpWhileOffering(*display, *other, u"pasted back", [&] {
     IDataObject* raw = nullptr;
     if (OleGetClipboard(&raw) != S_OK) return false;
     Ref<IDataObject> clip = Ref<IDataObject>::Attach(raw);
@@ -237,8 +204,6 @@ TEST(X11Display, OleClipboardTextCrossesTheServer) {
       pasted = reinterpret_cast<const char16_t*>(text.data());
     return pasted == u"pasted back";
   });
-  stop = true;
-  owner.join();
   EXPECT_EQ(pasted, u"pasted back");
   EXPECT_EQ(OleIsCurrentClipboard(data.Get()), S_FALSE);
 

@@ -118,6 +118,25 @@ void RunBeside(TX11Display& d, F other) {
   TestPumpUntilIdle();
 }
 
+// Has `other`, a second connection standing for another program, own
+// CLIPBOARD with `text` and answer requests for it on a thread of its own
+// while this thread pumps `d` until `done`; whether `done` came.
+inline bool PumpWhileOffering(TX11Display& d, TX11Display& other, const String& text,
+                              const std::function<bool()>& done) {
+  std::atomic<bool> stop{false};
+  std::thread owner([&] {
+    other.OfferText(text);
+    while (!stop) {
+      other.Sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  bool came = PumpUntil(d, done);
+  stop = true;
+  owner.join();
+  return came;
+}
+
 // Our display and a peer client on a server of the test's own, the display
 // made the window layer's for the test. A fixture deriving from it calls
 // SetUp first and goes on only when that neither skipped nor failed, and
