@@ -234,6 +234,16 @@ void NcPaint(Window* w, HDC dc) {
   PaintScrollBars(w, dc);
 }
 
+namespace {
+
+// A context menu asked for from the keyboard goes to the window with the
+// focus; the point -1, -1 tells the receiver to choose where it opens.
+void SendKeyboardContextMenu(HWND h) {
+  Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(0xFFFF, 0xFFFF));
+}
+
+}  // namespace
+
 }  // namespace wm
 
 using namespace wm;
@@ -449,12 +459,21 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       w->sb[0].tracking = w->sb[1].tracking = false;
       if (GetCapture() == h) ReleaseCapture();
       return 0;
+    case WM_KEYDOWN:
+      if (wp == VK_APPS) SendKeyboardContextMenu(h);
+      return 0;
     case WM_SYSKEYDOWN:
       if (wp == VK_F4 && (lp & (1 << 29))) Send(TopLevel(w)->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (wp == VK_F10 && !(lp & (1 << 29)) && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+        // Its release must not select the menu bar as F10 alone does.
+        ThisQueue().lastKeyDown = 0;
+        SendKeyboardContextMenu(h);
+      }
       return 0;
     case WM_SYSKEYUP:
       // Alt or F10 pressed and released alone selects the menu bar.
-      if ((wp == VK_MENU || wp == VK_F10) && ThisQueue().lastKeyDown == wp) {
+      if ((wp == VK_MENU || wp == VK_F10) && ThisQueue().lastKeyDown == wp &&
+          (wp == VK_MENU || GetKeyState(VK_SHIFT) >= 0)) {
         ThisQueue().lastKeyDown = 0;
         Send(TopLevel(w)->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }

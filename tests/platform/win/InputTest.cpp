@@ -1,7 +1,9 @@
 // Mouse and keyboard input through the test helpers: clicks with their
 // activation and cursor messages, double clicks, capture, the wheel,
-// tracking, activation and focus order, standard scroll bars and hooks.
+// tracking, the context menu asked for by mouse and keys, activation and
+// focus order, standard scroll bars and hooks.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "WindowTestSupport.h"
@@ -95,6 +97,63 @@ TEST_F(TInput, TheWheelGoesToTheFocusAndChildrenPassItUp) {
   EXPECT_EQ(Sequence({WM_MOUSEWHEEL}),
             (std::vector<std::pair<HWND, UINT>>{{child, WM_MOUSEWHEEL}, {top, WM_MOUSEWHEEL}}));
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Find(WM_MOUSEWHEEL)->wParam), -240);
+}
+
+// A right click, Shift+F10 and the menu key ask for a context menu: the
+// default procedure sends WM_CONTEXTMENU to the window (from a key the
+// focused one, with the point -1, -1), and a child's default passes it on
+// to the parent with the same parameters until a procedure takes it.
+TEST_F(TInput, ARightClickAndTheMenuKeysAskForAContextMenuThatClimbsToTheParent) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND child)> input;
+    bool keyboard;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"right click", [](HWND child) { TestClick(child, 5, 6, TTestButton::Right); }, false},
+           {"Shift+F10", [](HWND) { TestPressKey(VK_F10, TestShift); }, true},
+           {"menu key", [](HWND) { TestPressKey(VK_APPS); }, true},
+       }) {
+    HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+    HWND child = Child(top, 20, 30, 50, 50);
+    TestPumpUntilIdle();
+    SetFocus(child);
+    for (bool childTakesIt : {false, true}) {
+      Handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (childTakesIt && h == child && m == WM_CONTEXTMENU) return 0;
+        return std::nullopt;
+      };
+      Log.clear();
+      c.input(child);
+      TestPumpUntilIdle();
+      std::vector<std::pair<HWND, UINT>> expected{{child, WM_CONTEXTMENU}};
+      if (!childTakesIt) expected.emplace_back(top, WM_CONTEXTMENU);
+      EXPECT_EQ(Sequence({WM_CONTEXTMENU}), expected) << c.name << (childTakesIt ? ", taken by the child" : "");
+      for (const TLoggedMessage& m : Log) {
+        if (m.msg != WM_CONTEXTMENU) continue;
+        EXPECT_EQ(reinterpret_cast<HWND>(m.wParam), child) << c.name;
+        if (c.keyboard)
+          EXPECT_EQ(static_cast<DWORD>(m.lParam), 0xFFFFFFFFu) << c.name;
+        else
+          EXPECT_EQ(m.lParam, MAKELPARAM(25, 36)) << c.name;
+      }
+      // Shift+F10 is not F10: the menu bar stays closed.
+      EXPECT_FALSE(Find(WM_SYSCOMMAND)) << c.name;
+    }
+    Handler = nullptr;
+    DestroyWindow(top);
+    TestPumpUntilIdle();
+  }
+  // F10 alone or with Ctrl, and Shift with another key, ask for nothing.
+  HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  SetFocus(top);
+  Log.clear();
+  TestPressKey(VK_F10);
+  TestPressKey(VK_F10, TestShift | TestCtrl);
+  TestPressKey(VK_F9, TestShift);
+  TestPumpUntilIdle();
+  EXPECT_FALSE(Find(WM_CONTEXTMENU));
 }
 
 TEST_F(TInput, MouseLeaveAndHoverAreTracked) {
