@@ -159,8 +159,9 @@ void TCustomTabControl::Paint() {
 }
 
 void TCustomTabControl::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  auto alive = FLife.Watch();
   TCustomControl::MouseDown(button, shift, x, y);
-  if (button != mbLeft) return;
+  if (!*alive || button != mbLeft) return;
   const Integer index = IndexOfTabAt(x, y);
   if (index < 0) return;
   // The tab control takes the focus on a press, as the system's does.

@@ -288,11 +288,17 @@ void TControl::WndProc(TMessage& message) {
 void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl) {
   const TPoint p = MousePoint(message.LParam);
   TShiftState shift = KeysToShiftState(static_cast<WORD>(message.WParam));
+  // Every handler below may free the control (a button that closes its
+  // panel): after one, we go on only while it lives.
+  auto alive = FLife.Watch();
   if (down) {
     if (dbl && !FControlStyle.Contains(csDoubleClicks)) dbl = false;
     if (dbl) {
       shift.Include(ssDouble);
-      if (button == mbLeft) DblClick();
+      if (button == mbLeft) {
+        DblClick();
+        if (!*alive) return;
+      }
     }
     if (button == mbLeft) {
       if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
@@ -315,9 +321,11 @@ void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool d
       FControlState.Exclude(csClicked);
       const TRect cr = ClientRect();
       if (p.X >= cr.Left && p.X < cr.Right && p.Y >= cr.Top && p.Y < cr.Bottom) Click();
+      if (!*alive) return;
     }
   }
   MouseUp(button, shift, p.X, p.Y);
+  if (!*alive) return;
   // A right click with nothing handling it opens the control's menu; the
   // menu unit listens for it on WM_CONTEXTMENU.
   if (button == mbRight && message.Result == 0 && FPopupMenu) {

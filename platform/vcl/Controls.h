@@ -7,6 +7,7 @@
 // live here too, as both are made of controls and their messages.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -250,6 +251,21 @@ class TSizeConstraints : public TPersistent {
   }
 };
 
+// Tells whether the object that made it still lives: a control takes a
+// watch before it calls an event handler and, when the handler freed the
+// control, returns at once without touching itself.
+class TLifeToken {
+ public:
+  TLifeToken() = default;
+  TLifeToken(const TLifeToken&) = delete;
+  TLifeToken& operator=(const TLifeToken&) = delete;
+  ~TLifeToken() { *FAlive = false; }
+  std::shared_ptr<const bool> Watch() const { return FAlive; }
+
+ private:
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
 // ---------------------------------------------------------------------------
 // TControl
 
@@ -476,6 +492,8 @@ class TControl : public TComponent {
   TColor FColor = clWindow;
   TFont* FFont = nullptr;
   TSizeConstraints* FConstraints = nullptr;
+  // Watched around the handlers a control calls, which may free it.
+  TLifeToken FLife;
 
  private:
   friend class TWinControl;

@@ -111,8 +111,9 @@ bool TSplitter::DoCanResize(Integer& newSize) {
 }
 
 void TSplitter::MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  auto alive = FLife.Watch();
   TGraphicControl::MouseDown(button, shift, x, y);
-  if (button != mbLeft || FControl || !FParent) return;
+  if (!*alive || button != mbLeft || FControl || !FParent) return;
   FControl = FindControl();
   if (!FControl) return;
   FDownPos = Point(x, y);
@@ -181,8 +182,9 @@ void TSplitter::MouseMove(TShiftState shift, Integer x, Integer y) {
 }
 
 void TSplitter::MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) {
+  auto alive = FLife.Watch();
   TGraphicControl::MouseUp(button, shift, x, y);
-  if (!NeighbourStays()) return;
+  if (!*alive || !NeighbourStays()) return;
   if (FLineVisible) DrawLine();
   ReleaseLineDC();
   // The drag is over before OnMoved runs, which may start a new one or

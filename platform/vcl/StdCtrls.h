@@ -81,21 +81,6 @@ using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode,
 // what labels and buttons answer accelerator keys by.
 bool IsAccel(Word key, const String& caption);
 
-// Tells whether the object that made it still lives: a control takes a
-// watch before it calls an event handler and, when the handler freed the
-// control, returns at once without touching itself.
-class TLifeToken {
- public:
-  TLifeToken() = default;
-  TLifeToken(const TLifeToken&) = delete;
-  TLifeToken& operator=(const TLifeToken&) = delete;
-  ~TLifeToken() { *FAlive = false; }
-  std::shared_ptr<const bool> Watch() const { return FAlive; }
-
- private:
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
-};
-
 // ---------------------------------------------------------------------------
 // Labels
 
@@ -220,7 +205,6 @@ class TCustomEdit : public TWinControl {
   void DoEnter() override;
   virtual void Change();
   void AdjustHeight();
-  TLifeToken FLife;
 
  private:
   TBorderStyle FBorderStyle = bsSingle;
@@ -369,7 +353,6 @@ class TButtonControl : public TCustomControl {
   virtual LRESULT DialogCode() { return DLGC_BUTTON; }
   bool ClicksDisabled() const { return FClicksDisabled; }
   void SetClicksDisabled(bool value) { FClicksDisabled = value; }
-  TLifeToken FLife;
 
  private:
   bool FPressed = false;
@@ -662,7 +645,6 @@ class TCustomListBox : public TCustomControl {
   void UpdateScrollBar();
   Integer ItemTop(Integer index);
   Integer ItemHeightOf(Integer index);
-  TLifeToken FLife;
 
  private:
   friend class TListBoxStrings;
@@ -753,7 +735,6 @@ class TCustomComboBox : public TCustomControl {
   void SetTextValue(const String& value) override;
   virtual void Change();
   virtual void Select();
-  TLifeToken FLife;
 
  private:
   friend class TComboEditControl;
@@ -842,7 +823,6 @@ class TScrollBar : public TCustomControl {
   virtual void Change();
   // What a scroll code does: OnScroll may change the position it leads to.
   virtual void Scroll(TScrollCode code, Integer& position);
-  TLifeToken FLife;
 
  private:
   enum class THit { None, Up, PageUp, Thumb, PageDown, Down };

@@ -1,17 +1,21 @@
 // Controls and forms on the headless display: alignment, tab order and
 // focus, painting with double buffering, the modal loop, exceptions in
-// handlers, closing, mouse routing to graphic controls, drag and drop and
-// hints.
+// handlers, closing, mouse routing to graphic controls, controls freed by
+// their own mouse handlers, drag and drop and hints.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ControlFormFixture.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinTestInput.h"
 
@@ -377,6 +381,100 @@ TEST_F(TControlsTest, GraphicControlsGetTheirMouseThroughTheParentWithCapture) {
   TestClick(f->Handle(), 5, 5);
   Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"down 10,10 left", "click", "up 10,10", "form click"}));
+}
+
+// A control freed by its own handler of a person's click: the mouse message
+// that ran the handler must not touch the control afterwards (the sanitizer
+// build sees it if it does), and the form and its other controls go on.
+TEST_F(TControlsTest, AControlFreedByItsOwnMouseHandlerLeavesTheFormWorking) {
+  enum TWhen { wClick, wDblClick, wLeftDown, wRightUp };
+  struct Case {
+    const char* name;
+    std::function<TControl*(TWinControl* parent)> make;
+    TWhen when;
+  };
+  const auto button = [this](TWinControl* p) -> TControl* { return Add<TButton>(p); };
+  const auto check = [this](TWinControl* p) -> TControl* { return Add<TCheckBox>(p); };
+  const auto panel = [this](TWinControl* p) -> TControl* { return Add<TPanel>(p); };
+  const auto label = [this](TWinControl* p) -> TControl* {
+    TLabel* l = Add<TLabel>(p);
+    l->SetAutoSize(false);
+    return l;
+  };
+  const auto paintBox = [this](TWinControl* p) -> TControl* { return Add<TPaintBox>(p); };
+  const auto toolButton = [this](TWinControl* p) -> TControl* {
+    TToolBar* bar = Add<TToolBar>(p);
+    bar->SetBounds(0, 0, 200, 30);
+    return Add<TToolButton>(bar);
+  };
+  const auto tabs = [this](TWinControl* p) -> TControl* {
+    TTabControl* t = Add<TTabControl>(p);
+    t->Tabs()->Add(u"One");
+    return t;
+  };
+  const auto splitter = [this](TWinControl* p) -> TControl* { return Add<TSplitter>(p); };
+  for (const Case& c : std::vector<Case>{
+           {"button, OnClick", button, wClick},
+           {"button, OnMouseDown", button, wLeftDown},
+           {"button, OnMouseUp of the right button", button, wRightUp},
+           {"check box, OnClick", check, wClick},
+           {"panel, OnClick", panel, wClick},
+           {"panel, OnDblClick", panel, wDblClick},
+           {"panel, OnMouseUp of the right button", panel, wRightUp},
+           {"label, OnClick", label, wClick},
+           {"label, OnDblClick", label, wDblClick},
+           {"label, OnMouseDown", label, wLeftDown},
+           {"label, OnMouseUp of the right button", label, wRightUp},
+           {"paint box, OnClick", paintBox, wClick},
+           {"tool button, OnClick", toolButton, wClick},
+           {"tool button, OnMouseUp of the right button", toolButton, wRightUp},
+           {"tab control, OnMouseDown", tabs, wLeftDown},
+           {"splitter, OnMouseDown", splitter, wLeftDown},
+           {"splitter, OnMouseUp of the right button", splitter, wRightUp},
+       }) {
+    TForm* f = NewForm();
+    f->SetBorderStyle(bsNone);
+    int formClicks = 0;
+    f->OnClick = [&](TObject*) { ++formClicks; };
+    TControl* doomed = c.make(f);
+    TWinControl* parent = doomed->Parent();
+    doomed->SetBounds(10, 5, 60, 20);
+    const int before = parent->ControlCount();
+    bool freed = false;
+    const auto freeIt = [&] {
+      ASSERT_FALSE(freed) << c.name << ": a handler ran on a freed control";
+      freed = true;
+      FreeObject(doomed);
+    };
+    switch (c.when) {
+      case wClick: doomed->OnClick = [&](TObject*) { freeIt(); }; break;
+      case wDblClick: doomed->OnDblClick = [&](TObject*) { freeIt(); }; break;
+      case wLeftDown: doomed->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { freeIt(); }; break;
+      case wRightUp:
+        doomed->OnMouseUp = [&](TObject*, TMouseButton b, TShiftState, Integer, Integer) {
+          if (b == mbRight) freeIt();
+        };
+        break;
+    }
+    f->Show();
+    Pump();
+    // Through the window the control's mouse goes to, where a person's
+    // click would land.
+    auto* own = dynamic_cast<TWinControl*>(doomed);
+    const HWND hwnd = own ? own->Handle() : parent->Handle();
+    const int x = own ? 5 : doomed->Left() + 5, y = own ? 5 : doomed->Top() + 5;
+    if (c.when == wDblClick)
+      TestDoubleClick(hwnd, x, y);
+    else
+      TestClick(hwnd, x, y, c.when == wRightUp ? TTestButton::Right : TTestButton::Left);
+    Pump();
+    EXPECT_TRUE(freed) << c.name;
+    EXPECT_EQ(parent->ControlCount(), before - 1) << c.name;
+    // The form still takes clicks, here on its own client area.
+    TestClick(f->Handle(), 250, 150);
+    Pump();
+    EXPECT_EQ(formClicks, 1) << c.name;
+  }
 }
 
 TEST_F(TControlsTest, DragAndDropBetweenControls) {
