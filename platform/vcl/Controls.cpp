@@ -326,9 +326,10 @@ void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool d
   }
   MouseUp(button, shift, p.X, p.Y);
   if (!*alive) return;
-  // A right click with nothing handling it opens the control's menu; the
-  // menu unit listens for it on WM_CONTEXTMENU.
-  if (button == mbRight && message.Result == 0 && FPopupMenu) {
+  // A right click asks for a context menu, as the window layer's default
+  // does: the control's own, or else its parent's up the chain (the
+  // message climbs through the default handling of each window).
+  if (button == mbRight && message.Result == 0) {
     const TPoint sp = ClientToScreen(p);
     if (HWND w = GetDeviceContextWindow()) SendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), PointToLParam(sp));
   }

@@ -700,8 +700,9 @@ bool ContextPopup(TControl* control, TMessage& message) {
     const TPoint c = control->ScreenToClient(pt);
     const TRect cr = control->ClientRect();
     if (c.X < cr.Left || c.Y < cr.Top || c.X >= cr.Right || c.Y >= cr.Bottom) return false;
-    // A graphic control under the point has its own menu first.
-    if (auto* w = dynamic_cast<TWinControl*>(control))
+    // A graphic control under the point has its own menu first; not when
+    // the click was in a child window, whose message climbed to us.
+    if (auto* w = dynamic_cast<TWinControl*>(control); w && w->HandleAllocated() && reinterpret_cast<HWND>(message.WParam) == w->Handle())
       if (TControl* child = w->ControlAtPos(c, false); child && !dynamic_cast<TWinControl*>(child))
         if (LRESULT r = child->Perform(WM_CONTEXTMENU, message.WParam, message.LParam)) {
           message.Result = r;

@@ -744,7 +744,15 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_CAPTURECHANGED: e->dragging = false; return 0;
-    case WM_KEYDOWN: KeyDown(h, wp); return 0;
+    case WM_CONTEXTMENU:
+      // The edit's context menu is its own, so the request stops here and
+      // does not open the parent's; we have no edit menu to show yet.
+      return 0;
+    case WM_KEYDOWN:
+      // The menu key asks for a context menu, which the default does.
+      if (wp == VK_APPS) return DefWindowProc(h, msg, wp, lp);
+      KeyDown(h, wp);
+      return 0;
     case WM_CHAR: Char_(h, wp); return 0;
     case WM_CUT: Cut(h); return 0;
     case WM_COPY: CopyToClipboard(h); return 0;

@@ -1,9 +1,10 @@
 // Menus on the headless display: a form's main menu reached with Alt and a
 // letter, by a click on its bar and along it with the arrows; a pop-up menu
-// opened by a right click and driven by keys; shortcuts as text and as keys
-// dispatched from the form; menu items kept in step with their handles; a
-// menu read from form text and written back; and handlers that free what
-// they were called for.
+// opened by a right click and driven by keys, the nearest parent's menu for
+// a control without one, and Shift+F10 or the menu key; shortcuts as text
+// and as keys dispatched from the form; menu items kept in step with their
+// handles; a menu read from form text and written back; and handlers that
+// free what they were called for.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinTestInput.h"
 
 namespace {
@@ -33,6 +35,13 @@ class TMenuTarget : public TCustomControl {
     SetTabStop(true);
     SetBounds(10, 10, 120, 60);
   }
+};
+
+// A graphic control, whose right clicks come through its parent's window.
+class TMenuSpot : public TGraphicControl {
+  QM_CLASS(TMenuSpot, TGraphicControl)
+ public:
+  explicit TMenuSpot(TComponent* owner) : TGraphicControl(owner) {}
 };
 
 // Each time a menu loop goes idle (WM_ENTERIDLE, seen by a call hook since
@@ -434,6 +443,152 @@ TEST_F(TPopupMenuTest, HandlersThatFreeTheirItemOrMenuAndAMenuFreedFirst) {
   // The control forgot the menu that went: a right click opens nothing.
   EXPECT_EQ(Target->PopupMenu(), nullptr);
   RightClick({});
+}
+
+// Controls inside the target, none with a menu of its own at first: a
+// window in a window, a graphic control, and beside the target on the form
+// a control without a menu, the form holding a menu of its own.
+class TContextMenuTest : public TPopupMenuTest {
+ protected:
+  TMenuTarget *Inner = nullptr, *Innermost = nullptr, *Loner = nullptr;
+  TMenuSpot* Spot = nullptr;
+  TPopupMenu *FormPopup = nullptr, *Own = nullptr;
+  int FormPopups = 0, OwnPopups = 0;
+  void SetUp() override {
+    TPopupMenuTest::SetUp();
+    Target->SetBounds(10, 10, 150, 80);
+    Inner = Make<TMenuTarget>(Target, 5, 5, 60, 60);
+    Innermost = Make<TMenuTarget>(Inner, 2, 2, 20, 20);
+    Spot = Make<TMenuSpot>(Target, 100, 5, 30, 30);
+    Loner = Make<TMenuTarget>(Form, 200, 10, 80, 40);
+    FormPopup = MenuOf(Form, u"&Form item", &FormPopups);
+    Form->SetPopupMenu(FormPopup);
+    Own = MenuOf(Form, u"&Own item", &OwnPopups);
+    Pump();
+  }
+  template <class T>
+  T* Make(TWinControl* parent, int x, int y, int w, int h) {
+    T* c = NewObject<T>(Form);
+    c->SetParent(parent);
+    c->SetBounds(x, y, w, h);
+    return c;
+  }
+  TPopupMenu* MenuOf(TComponent* owner, const String& caption, int* popups) {
+    TPopupMenu* m = NewObject<TPopupMenu>(owner);
+    m->OnPopup = [popups](TObject*) { ++*popups; };
+    Item(owner, m->Items(), caption);
+    return m;
+  }
+  // Which menu opened ("" for none) and for what control; a menu that
+  // opens is closed again with Escape.
+  std::string Opened(const std::function<void()>& input, bool expectMenu) {
+    const int popups = Popups, form = FormPopups, own = OwnPopups;
+    Drive(input, expectMenu ? std::vector<std::function<void()>>{Key(VK_ESCAPE)} : std::vector<std::function<void()>>{});
+    std::string s;
+    if (Popups != popups) s += "target";
+    if (FormPopups != form) s += "form";
+    if (OwnPopups != own) s += "own";
+    return s;
+  }
+};
+
+TEST_F(TContextMenuTest, ARightClickOnAControlWithoutAMenuOpensItsNearestParentsMenu) {
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    TControl* clicked;
+    const char* menu;
+    TControl* component;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a window in the target", nullptr, Inner, "target", Target},
+           {"a window two levels down", nullptr, Innermost, "target", Target},
+           {"a graphic control in the target", nullptr, Spot, "target", Target},
+           {"a control on the form", nullptr, Loner, "form", Form},
+           {"a window with a menu of its own", [this] { Inner->SetPopupMenu(Own); }, Inner, "own", Inner},
+           {"a window below one with a menu", [this] { Inner->SetPopupMenu(Own); }, Innermost, "own", Inner},
+           {"a graphic control with a menu of its own", [this] { Spot->SetPopupMenu(Own); }, Spot, "own", Spot},
+           // The menu is the program's to show: the click goes on up.
+           {"a window whose menu does not pop up by itself",
+            [this] {
+              Inner->SetPopupMenu(Own);
+              Own->SetAutoPopup(false);
+            },
+            Inner, "target", Target},
+           {"a graphic control whose menu does not pop up by itself",
+            [this] {
+              Spot->SetPopupMenu(Own);
+              Own->SetAutoPopup(false);
+            },
+            Spot, "target", Target},
+       }) {
+    Inner->SetPopupMenu(nullptr);
+    Spot->SetPopupMenu(nullptr);
+    Own->SetAutoPopup(true);
+    if (c.setup) c.setup();
+    const TPoint at = c.clicked->ClientToScreen(Point(5, 6));
+    const std::string menu = Opened(
+        [&] {
+          if (auto* w = dynamic_cast<TWinControl*>(c.clicked))
+            TestClick(w->Handle(), 5, 6, TTestButton::Right);
+          else
+            TestClick(c.clicked->Parent()->Handle(), c.clicked->Left() + 5, c.clicked->Top() + 6, TTestButton::Right);
+        },
+        true);
+    EXPECT_EQ(menu, c.menu) << c.name;
+    TPopupMenu* shown = menu == "own" ? Own : menu == "form" ? FormPopup : Popup;
+    EXPECT_EQ(shown->PopupComponent(), c.component) << c.name;
+    EXPECT_EQ(shown->PopupPoint(), at) << c.name;
+  }
+  // An edit's context menu is its own: a right click in one without a
+  // PopupMenu does not open the form's.
+  TEdit* edit = Make<TEdit>(Form, 200, 100, 100, 21);
+  Pump();
+  EXPECT_EQ(Opened([&] { TestClick(edit->Handle(), 5, 5, TTestButton::Right); }, false), "");
+  // Where nobody up the chain has a menu, nothing opens.
+  Form->SetPopupMenu(nullptr);
+  EXPECT_EQ(Opened([&] { TestClick(Loner->Handle(), 5, 5, TTestButton::Right); }, false), "");
+}
+
+// Shift+F10 and the menu key open the menu of the focused control, or of
+// its nearest parent with one, at the client origin of the control whose
+// menu it is; the form's menu bar stays closed.
+TEST_F(TContextMenuTest, ShiftF10AndTheMenuKeyOpenTheFocusedControlsMenuAtItsOrigin) {
+  TMainMenu* bar = NewObject<TMainMenu>(Form);
+  Item(Form, bar->Items(), u"&File");
+  Form->SetMenu(bar);
+  TEdit* edit = Make<TEdit>(Form, 200, 100, 100, 21);
+  edit->SetPopupMenu(Own);
+  Pump();
+  struct Case {
+    const char* name;
+    TWinControl* focus;
+    BYTE vk;
+    unsigned shift;
+    const char* menu;
+    TControl* component;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Shift+F10 on the target", Target, VK_F10, TestShift, "target", Target},
+           {"the menu key on the target", Target, VK_APPS, 0, "target", Target},
+           {"Shift+F10 in a window without a menu", Innermost, VK_F10, TestShift, "target", Target},
+           {"the menu key on a control of the form", Loner, VK_APPS, 0, "form", Form},
+           {"the menu key in an edit", edit, VK_APPS, 0, "own", edit},
+           {"Shift+F10 in an edit", edit, VK_F10, TestShift, "own", edit},
+           // An edit's context menu is its own: never its parent's.
+           {"the menu key in an edit without a menu", edit, VK_APPS, 0, "", nullptr},
+       }) {
+    if (!c.component) edit->SetPopupMenu(nullptr);
+    c.focus->SetFocus();
+    Pump();
+    ASSERT_TRUE(c.focus->Focused()) << c.name;
+    const std::string menu = Opened([&] { TestPressKey(c.vk, c.shift); }, c.component != nullptr);
+    EXPECT_EQ(menu, c.menu) << c.name;
+    if (!c.component) continue;
+    TPopupMenu* shown = menu == "own" ? Own : menu == "form" ? FormPopup : Popup;
+    EXPECT_EQ(shown->PopupComponent(), c.component) << c.name;
+    EXPECT_EQ(shown->PopupPoint(), c.component->ClientToScreen(Point(0, 0))) << c.name;
+  }
 }
 
 TEST(TShortCutTest, TextAndBack) {
