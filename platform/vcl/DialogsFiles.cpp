@@ -1,6 +1,7 @@
-// The open, save and folder dialogs: forms with a list of folders and files
-// and a name edit, or, in tests, the responder's names; both go through the
-// same checks of the options.
+// The open, save and folder dialogs: forms with list boxes of folders and
+// files, a name edit and a drop-down list of the filter's entries, or, in
+// tests, the responder's names; both go through the same checks of the
+// options.
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@
 #include "platform/vcl/DialogsPrivate.h"
 
 using dialogs_detail::kGap;
-using dialogs_detail::TDialogList;
 
 namespace {
 
@@ -56,6 +56,49 @@ std::vector<String> SplitTypedNames(const String& text) {
     i = end + 1;
   }
   return names;
+}
+
+bool InsideRoot(const String& folder, const String& root) {
+  if (root.empty()) return true;
+  const String r = IncludeTrailingPathDelimiter(ExpandFileName(root));
+  return IncludeTrailingPathDelimiter(folder).starts_with(r);
+}
+
+// Shows a folder in a dialog's lists: its path, its subfolders (".." first
+// where the parent lies within `root`) and, given a file list, its files
+// that match one of the masks. Nothing is chosen in the lists afterwards.
+void ShowFolder(const String& folder, const std::vector<String>& masks, const String& root, TLabel* path,
+                TListBox* folders, TListBox* files) {
+  std::vector<String> dirs, names;
+  ListFolder(folder, masks, &dirs, files ? &names : nullptr);
+  const String parent = ParentFolder(folder);
+  if (parent != ExcludeTrailingPathDelimiter(folder) && InsideRoot(parent, root)) dirs.insert(dirs.begin(), u"..");
+  auto fill = [](TListBox* list, const std::vector<String>& items) {
+    list->Items()->BeginUpdate();
+    list->Clear();
+    for (const String& i : items) list->Items()->Add(i);
+    list->Items()->EndUpdate();
+    list->SetTopIndex(0);
+  };
+  fill(folders, dirs);
+  if (files) fill(files, names);
+  path->SetCaption(folder);
+}
+
+// Whether the mouse is over the item a list has chosen: a double click
+// beside the items chooses nothing.
+bool PointedAt(TListBox* list) {
+  POINT p;
+  GetCursorPos(&p);
+  ::ScreenToClient(list->Handle(), &p);
+  const Integer i = list->ItemAtPos(Point(p.x, p.y), true);
+  return i >= 0 && i == list->ItemIndex();
+}
+
+// The folder a list's chosen entry names, seen from `folder`.
+String ChosenFolder(const String& folder, TListBox* list) {
+  const String item = list->Items()->Strings(list->ItemIndex());
+  return item == u".." ? ParentFolder(folder) : IncludeTrailingPathDelimiter(folder) + item;
 }
 
 }  // namespace
@@ -186,96 +229,118 @@ bool TOpenDialog::AcceptNames(const std::vector<String>& names) {
 }
 
 // The dialog's form: the folder shown, its subfolders and its files by the
-// filter chosen, a name edit and the filter's entries.
+// filter chosen in list boxes, a name edit and the filter's entries in a
+// drop-down list. Enter takes the default button, which opens the folder
+// chosen while the folder list has the focus and else takes the name.
 class TFileDialogForm : public TForm {
   QM_CLASS(TFileDialogForm, TForm)
  public:
   TFileDialogForm(TOpenDialog* dialog) : TForm(static_cast<TComponent*>(nullptr)), FDialog(dialog) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientSize(480, 330);
+    SetClientSize(kWidth, 306);
     FFilters = ParseDialogFilter(dialog->Filter());
     FFilter = std::clamp<Integer>(dialog->FilterIndex(), 1, static_cast<Integer>(FFilters.size())) - 1;
     FFolder = dialog->FolderShown();
+    constexpr Integer listTop = 46, listHeight = 186, foldersWidth = 170;
+    constexpr Integer filesLeft = foldersWidth + 2 * kGap, editLeft = 100, buttonLeft = kWidth - kGap - 75;
 
-    FPath = Add<TLabel>(kGap, kGap);
+    FPath = AddLabel(String(), kGap, kGap, nullptr);
     FPath->SetShowAccelChar(false);
-    FFolders = Add<TDialogList>(kGap, 30);
-    FFolders->SetBounds(kGap, 30, 170, 200);
-    FFiles = Add<TDialogList>(kGap, 30);
-    FFiles->SetBounds(170 + 2 * kGap, 30, 480 - 170 - 3 * kGap, 200);
-    FFiles->MultiSelect = dialog->Options().Contains(ofAllowMultiSelect);
-    auto* nameLabel = Add<TLabel>(kGap, 244);
-    nameLabel->SetCaption(u"File &name:");
-    FName = Add<TEdit>(90, 240);
-    FName->SetWidth(480 - 90 - 3 * kGap - 75);
-    nameLabel->SetFocusControl(FName);
+    // Made in the order Tab goes: the name, the files, the folders, the type.
+    FName = Add<TEdit>(u"FileName", editLeft, 244);
+    FName->SetWidth(buttonLeft - kGap - editLeft);
     FName->SetText(ExtractFileName(dialog->FileName()));
-    FFilterLabel = Add<TLabel>(kGap, 274);
-    FFilterLabel->SetShowAccelChar(false);
-    FFilterButton = Add<TButton>(480 - kGap - 75, 270);
-    FFilterButton->SetCaption(u"&Type");
-    FFilterButton->SetWidth(75);
-    FFilterButton->OnClick = [this](TObject*) {
-      FFilter = (FFilter + 1) % static_cast<Integer>(FFilters.size());
-      Refill();
-    };
-    FFilterButton->SetVisible(FFilters.size() > 1);
-    auto* ok = Add<TButton>(480 - 2 * kGap - 150, 300);
+    FFiles = Add<TListBox>(u"FileList", filesLeft, listTop);
+    FFiles->SetBounds(filesLeft, listTop, kWidth - kGap - filesLeft, listHeight);
+    FFiles->SetMultiSelect(dialog->Options().Contains(ofAllowMultiSelect));
+    FFolders = Add<TListBox>(u"FolderList", kGap, listTop);
+    FFolders->SetBounds(kGap, listTop, foldersWidth, listHeight);
+    FType = Add<TComboBox>(u"FileType", editLeft, 276);
+    FType->SetStyle(csDropDownList);
+    FType->SetWidth(buttonLeft - kGap - editLeft);
+    for (const TFilterEntry& e : FFilters) FType->Items()->Add(e.Name);
+    FType->SetItemIndex(FFilter);
+    AddLabel(u"&Folders:", kGap, 28, FFolders);
+    AddLabel(u"F&iles:", filesLeft, 28, FFiles);
+    AddLabel(u"File &name:", kGap, 248, FName);
+    AddLabel(dialog->IsSaveDialog() ? u"Save as &type:" : u"Files of &type:", kGap, 280, FType);
+    auto* ok = Add<TButton>(u"OK", buttonLeft, 242);
     ok->SetCaption(dialog->IsSaveDialog() ? u"&Save" : u"&Open");
+    ok->SetWidth(75);
     ok->SetDefault(true);
     ok->OnClick = [this](TObject*) { Confirm(); };
-    auto* cancel = Add<TButton>(480 - kGap - 75, 300);
+    auto* cancel = Add<TButton>(u"Cancel", buttonLeft, 274);
     cancel->SetCaption(u"Cancel");
+    cancel->SetWidth(75);
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
-    FName->SetLeft(90);
-    FName->SetTop(240);
-    ok->SetTop(240);
-    ok->SetLeft(480 - kGap - 75);
-    cancel->SetTop(300);
 
-    FFolders->OnChoose = [this] {
-      const String item = FFolders->Items[static_cast<size_t>(FFolders->ItemIndex)];
-      FFolder = item == u".." ? ParentFolder(FFolder) : IncludeTrailingPathDelimiter(FFolder) + item;
+    FType->OnSelect = [this](TObject*) {
+      if (FType->ItemIndex() < 0 || FType->ItemIndex() == FFilter) return;
+      FFilter = FType->ItemIndex();
       Refill();
     };
-    FFiles->OnSelect = [this] {
-      String text;
-      std::vector<String> chosen;
-      for (size_t i = 0; i < FFiles->Items.size(); ++i)
-        if (FFiles->Selected[i]) chosen.push_back(FFiles->Items[i]);
-      if (chosen.size() == 1) {
-        text = chosen.front();
-      } else {
-        for (const String& c : chosen) text += (text.empty() ? u"\"" : u" \"") + c + u"\"";
-      }
-      FName->SetText(text);
+    FFolders->OnDblClick = [this](TObject*) {
+      if (PointedAt(FFolders)) OpenChosenFolder();
     };
-    FFiles->OnChoose = [this] { Confirm(); };
+    FFiles->OnClick = [this](TObject*) { NameTheChosenFiles(); };
+    FFiles->OnDblClick = [this](TObject*) {
+      if (PointedAt(FFiles)) Confirm();
+    };
     Refill();
     SetActiveControl(FName);
   }
 
  private:
+  static constexpr Integer kWidth = 480;
+
   template <class T>
-  T* Add(Integer left, Integer top) {
+  T* Add(const String& name, Integer left, Integer top) {
     T* c = NewObject<T>(this);
+    static_cast<TComponent*>(c)->SetName(name);
     c->SetParent(this);
     c->SetLeft(left);
     c->SetTop(top);
     return c;
   }
+  TLabel* AddLabel(const String& caption, Integer left, Integer top, TWinControl* focus) {
+    TLabel* l = NewObject<TLabel>(this);
+    l->SetParent(this);
+    l->SetLeft(left);
+    l->SetTop(top);
+    l->SetCaption(caption);
+    l->SetFocusControl(focus);
+    return l;
+  }
   void Refill() {
-    std::vector<String> dirs, files;
-    ListFolder(FFolder, FFilters[static_cast<size_t>(FFilter)].Masks, &dirs, &files);
-    if (ParentFolder(FFolder) != ExcludeTrailingPathDelimiter(FFolder)) dirs.insert(dirs.begin(), u"..");
-    FFolders->SetItems(std::move(dirs));
-    FFiles->SetItems(std::move(files));
-    FPath->SetCaption(FFolder);
-    FFilterLabel->SetCaption(FFilters[static_cast<size_t>(FFilter)].Name);
+    ShowFolder(FFolder, FFilters[static_cast<size_t>(FFilter)].Masks, String(), FPath, FFolders, FFiles);
+  }
+  void OpenChosenFolder() {
+    if (FFolders->ItemIndex() < 0) return;
+    FFolder = ChosenFolder(FFolder, FFolders);
+    Refill();
+  }
+  // The files chosen in the list, into the name edit: one name, or several
+  // in double quotes.
+  void NameTheChosenFiles() {
+    std::vector<String> chosen;
+    for (Integer i = 0; i < FFiles->Count(); ++i)
+      if (FFiles->Selected(i)) chosen.push_back(FFiles->Items()->Strings(i));
+    if (chosen.empty()) return;
+    String text;
+    if (chosen.size() == 1) {
+      text = chosen.front();
+    } else {
+      for (const String& c : chosen) text += (text.empty() ? u"\"" : u" \"") + c + u"\"";
+    }
+    FName->SetText(text);
   }
   void Confirm() {
+    if (ActiveControl() == FFolders && FFolders->ItemIndex() >= 0) {
+      OpenChosenFolder();
+      return;
+    }
     const String saved = FDialog->FInitialDir;
     FDialog->FInitialDir = FFolder;
     std::vector<String> names = FDialog->ResolveNames(SplitTypedNames(FName->Text()));
@@ -299,11 +364,10 @@ class TFileDialogForm : public TForm {
   Integer FFilter = 0;
   String FFolder;
   TLabel* FPath = nullptr;
-  TLabel* FFilterLabel = nullptr;
-  TDialogList* FFolders = nullptr;
-  TDialogList* FFiles = nullptr;
+  TListBox* FFolders = nullptr;
+  TListBox* FFiles = nullptr;
   TEdit* FName = nullptr;
-  TButton* FFilterButton = nullptr;
+  TComboBox* FType = nullptr;
 };
 
 bool TOpenDialog::Execute() {
@@ -329,12 +393,6 @@ bool TOpenDialog::Execute() {
 
 namespace {
 
-bool InsideRoot(const String& folder, const String& root) {
-  if (root.empty()) return true;
-  const String r = IncludeTrailingPathDelimiter(ExpandFileName(root));
-  return IncludeTrailingPathDelimiter(folder).starts_with(r);
-}
-
 // A chosen folder passes when it exists and lies under the root.
 bool AcceptFolder(const String& folder, const String& root) {
   if (!DirectoryExists(folder) || !InsideRoot(folder, root)) {
@@ -345,6 +403,9 @@ bool AcceptFolder(const String& folder, const String& root) {
   return true;
 }
 
+// The folder dialog's form: the folder shown and its subfolders in a list
+// box. A double click, or Enter while the list has chosen one, opens a
+// subfolder; OK (or Enter with none chosen) takes the folder shown.
 class TFolderDialogForm : public TForm {
   QM_CLASS(TFolderDialogForm, TForm)
  public:
@@ -352,22 +413,21 @@ class TFolderDialogForm : public TForm {
       : TForm(static_cast<TComponent*>(nullptr)), FRoot(root), FFolder(start) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetClientSize(340, 320);
+    SetClientSize(kWidth, kHeight);
     FPath = NewObject<TLabel>(this);
     FPath->SetParent(this);
     FPath->SetShowAccelChar(false);
-    FPath->SetBounds(kGap, kGap, 320, 16);
-    FList = NewObject<TDialogList>(this);
+    FPath->SetBounds(kGap, kGap, kWidth - 2 * kGap, 16);
+    FList = NewObject<TListBox>(this);
+    static_cast<TComponent*>(FList)->SetName(u"FolderList");
     FList->SetParent(this);
-    FList->SetBounds(kGap, 30, 340 - 2 * kGap, 240);
-    FList->OnChoose = [this] {
-      const String item = FList->Items[static_cast<size_t>(FList->ItemIndex)];
-      FFolder = item == u".." ? ParentFolder(FFolder) : IncludeTrailingPathDelimiter(FFolder) + item;
-      Refill();
+    FList->SetBounds(kGap, 30, kWidth - 2 * kGap, 240);
+    FList->OnDblClick = [this](TObject*) {
+      if (PointedAt(FList)) OpenChosen();
     };
     Integer x = kGap;
     if (options.Contains(sdNewFolder)) {
-      TButton* make = AddButton(u"&Make New Folder", x, 120);
+      TButton* make = AddButton(u"NewFolder", u"&Make New Folder", x, 120);
       make->OnClick = [this](TObject*) {
         String name = IncludeTrailingPathDelimiter(FFolder) + u"New Folder";
         for (int i = 2; DirectoryExists(name) || FileExists(name); ++i)
@@ -381,37 +441,42 @@ class TFolderDialogForm : public TForm {
       };
       x += 120 + kGap;
     }
-    TButton* ok = AddButton(u"OK", 340 - 2 * (75 + kGap), 75);
+    TButton* ok = AddButton(u"OK", u"OK", kWidth - 2 * (75 + kGap), 75);
     ok->SetDefault(true);
     ok->OnClick = [this](TObject*) {
+      if (ActiveControl() == FList && FList->ItemIndex() >= 0) {
+        OpenChosen();
+        return;
+      }
       if (AcceptFolder(FFolder, FRoot)) SetModalResult(mrOk);
     };
-    TButton* cancel = AddButton(u"Cancel", 340 - 75 - kGap, 75);
+    TButton* cancel = AddButton(u"Cancel", u"Cancel", kWidth - 75 - kGap, 75);
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
     Refill();
+    SetActiveControl(FList);
   }
   const String& Folder() const { return FFolder; }
 
  private:
-  TButton* AddButton(const String& caption, Integer left, Integer width) {
+  static constexpr Integer kWidth = 340, kHeight = 320;
+
+  TButton* AddButton(const String& name, const String& caption, Integer left, Integer width) {
     TButton* b = NewObject<TButton>(this);
+    static_cast<TComponent*>(b)->SetName(name);
     b->SetParent(this);
     b->SetCaption(caption);
-    b->SetBounds(left, 320 - kGap - 25, width, 25);
+    b->SetBounds(left, kHeight - kGap - 25, width, 25);
     return b;
   }
-  void Refill() {
-    std::vector<String> dirs;
-    ListFolder(FFolder, {}, &dirs, nullptr);
-    const String parent = ParentFolder(FFolder);
-    if (parent != ExcludeTrailingPathDelimiter(FFolder) && InsideRoot(parent, FRoot)) dirs.insert(dirs.begin(), u"..");
-    FList->SetItems(std::move(dirs));
-    FPath->SetCaption(FFolder);
+  void Refill() { ShowFolder(FFolder, {}, FRoot, FPath, FList, nullptr); }
+  void OpenChosen() {
+    FFolder = ChosenFolder(FFolder, FList);
+    Refill();
   }
   String FRoot, FFolder;
   TLabel* FPath = nullptr;
-  TDialogList* FList = nullptr;
+  TListBox* FList = nullptr;
 };
 
 }  // namespace

@@ -10,24 +10,18 @@
 #include "platform/vcl/Printers.h"
 
 using dialogs_detail::kGap;
-using dialogs_detail::TDialogList;
 
 namespace {
 
 // The printers Printer() knows, with the one chosen selected.
-TDialogList* AddPrinterList(TForm* form, Integer top, Integer height) {
-  TDialogList* list = NewObject<TDialogList>(form);
+TListBox* AddPrinterList(TForm* form, Integer top, Integer height) {
+  TListBox* list = NewObject<TListBox>(form);
+  static_cast<TComponent*>(list)->SetName(u"PrinterList");
   list->SetParent(form);
   list->SetBounds(kGap, top, form->ClientWidth() - 2 * kGap, height);
-  std::vector<String> names;
-  TStrings* printers = Printer()->Printers();
-  for (Integer i = 0; i < printers->Count(); ++i) names.push_back(printers->Strings(i));
-  list->SetItems(std::move(names));
+  list->Items()->Assign(Printer()->Printers());
   const Integer index = Printer()->PrinterIndex();
-  if (index >= 0 && index < static_cast<Integer>(list->Items.size())) {
-    list->ItemIndex = index;
-    list->Selected[static_cast<size_t>(index)] = true;
-  }
+  if (index >= 0 && index < list->Count()) list->SetItemIndex(index);
   return list;
 }
 
@@ -123,7 +117,7 @@ class TPrintDialogForm : public TForm {
     AddOkCancel(this, [this] {
       TPrintAnswer a;
       a.Copies = StrToIntDef(FCopies->Text(), 0);
-      a.PrinterIndex = FPrinters->ItemIndex;
+      a.PrinterIndex = FPrinters->ItemIndex();
       a.AllPages = !FPages->Checked();
       a.FromPage = StrToIntDef(FFrom->Text(), 0);
       a.ToPage = StrToIntDef(FTo->Text(), 0);
@@ -134,7 +128,7 @@ class TPrintDialogForm : public TForm {
 
  private:
   TPrintDialog* FDialog;
-  TDialogList* FPrinters = nullptr;
+  TListBox* FPrinters = nullptr;
   TEdit* FCopies = nullptr;
   TEdit* FFrom = nullptr;
   TEdit* FTo = nullptr;
@@ -179,14 +173,14 @@ class TPrinterSetupForm : public TForm {
     FLandscape->SetWidth(120);
     (Printer()->Orientation() == poLandscape ? FLandscape : FPortrait)->SetChecked(true);
     AddOkCancel(this, [this] {
-      if (FPrinters->ItemIndex >= 0) Printer()->SetPrinterIndex(FPrinters->ItemIndex);
+      if (FPrinters->ItemIndex() >= 0) Printer()->SetPrinterIndex(FPrinters->ItemIndex());
       Printer()->SetOrientation(FLandscape->Checked() ? poLandscape : poPortrait);
       SetModalResult(mrOk);
     });
   }
 
  private:
-  TDialogList* FPrinters = nullptr;
+  TListBox* FPrinters = nullptr;
   TRadioButton* FPortrait = nullptr;
   TRadioButton* FLandscape = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/vcl/Dialogs.h"
@@ -435,6 +437,249 @@ TEST_F(TDialogsTest, WithoutAResponderTheOpenDialogTakesATypedNameAndEscapeCance
   EXPECT_EQ(dir, tmp.Dir());
 }
 
+// --- The open and folder dialogs' forms, driven by the mouse and keys -------
+
+// Runs one step on each idle round of a dialog's modal loop, with the
+// dialog's form. Past the last step the dialog is ended with a result no
+// button gives, so that a step that went nowhere fails instead of waiting.
+class TDialogScript {
+ public:
+  using TStep = std::function<void(TCustomForm*)>;
+  explicit TDialogScript(std::vector<TStep> steps) : FSteps(std::move(steps)) {
+    Application()->OnIdle = [this](TObject*, bool& done) {
+      done = false;
+      if (FNext < FSteps.size()) {
+        FSteps[FNext++](Screen()->ActiveForm());
+        return;
+      }
+      if (++FAfter == 200) GiveUp();
+    };
+  }
+  ~TDialogScript() { Application()->OnIdle = nullptr; }
+  TDialogScript(const TDialogScript&) = delete;
+  TDialogScript& operator=(const TDialogScript&) = delete;
+  bool Finished() const { return FNext == FSteps.size(); }
+
+ private:
+  std::vector<TStep> FSteps;
+  size_t FNext = 0;
+  int FAfter = 0;
+};
+
+template <class T>
+T* ControlNamed(TCustomForm* f, const char16_t* name) {
+  T* c = f ? dynamic_cast<T*>(f->FindComponent(name)) : nullptr;
+  EXPECT_NE(c, nullptr) << "no control named " << UTF8Encode(name);
+  return c;
+}
+
+std::vector<String> ItemsOf(TCustomListBox* l) {
+  std::vector<String> items;
+  for (Integer i = 0; l && i < l->Count(); ++i) items.push_back(l->Items()->Strings(i));
+  return items;
+}
+
+// A click on an item of a list, by the mouse.
+void ClickItem(TCustomListBox* l, const String& item, unsigned shift = 0) {
+  const Integer i = l->Items()->IndexOf(item);
+  ASSERT_GE(i, 0) << UTF8Encode(item);
+  TestClick(l->Handle(), 5, l->ItemRect(i).Top + 2, TTestButton::Left, shift);
+}
+
+void DoubleClickItem(TCustomListBox* l, const String& item) {
+  const Integer i = l->Items()->IndexOf(item);
+  ASSERT_GE(i, 0) << UTF8Encode(item);
+  TestDoubleClick(l->Handle(), 5, l->ItemRect(i).Top + 2);
+}
+
+TEST_F(TDialogsTest, ChoosingAFilterInTheComboBoxChangesTheListedFiles) {
+  TTempFolder tmp;
+  tmp.Write("a.txt", "A");
+  const String log = tmp.Write("b.log", "B");
+  tmp.Write("c.txt", "C");
+  tmp.Write("sub/x.txt", "x");
+  TOwned<TOpenDialog> d = MakeOwned<TOpenDialog>(static_cast<TComponent*>(nullptr));
+  d->SetInitialDir(tmp.Dir());
+  d->SetFilter(u"Text files|*.txt|Logs|*.log");
+  d->SetOptions(TOpenOptions{ofFileMustExist, ofNoChangeDir});
+  TDialogScript script({
+      [](TCustomForm* f) {
+        auto* type = ControlNamed<TComboBox>(f, u"FileType");
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->Style(), csDropDownList);
+        EXPECT_EQ(ItemsOf(ControlNamed<TListBox>(f, u"FileList")), (std::vector<String>{u"a.txt", u"c.txt"}));
+        EXPECT_EQ(ItemsOf(ControlNamed<TListBox>(f, u"FolderList")), (std::vector<String>{u"..", u"sub"}));
+        EXPECT_EQ(type->Text(), u"Text files");
+        TestClick(type->Handle(), 20, 10);  // drops the list
+      },
+      [](TCustomForm* f) {
+        auto* type = ControlNamed<TComboBox>(f, u"FileType");
+        ASSERT_TRUE(type->DroppedDown());
+        ClickItem(type->ListControl(), u"Logs");
+      },
+      [](TCustomForm* f) {
+        auto* files = ControlNamed<TListBox>(f, u"FileList");
+        EXPECT_EQ(ItemsOf(files), (std::vector<String>{u"b.log"}));
+        ClickItem(files, u"b.log");
+      },
+      [](TCustomForm* f) {
+        EXPECT_EQ(ControlNamed<TEdit>(f, u"FileName")->Text(), u"b.log");
+        TestPressKey(VK_RETURN);
+      },
+  });
+  ASSERT_TRUE(d->Execute());
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(d->FileName(), log);
+  EXPECT_EQ(d->FilterIndex(), 2);
+}
+
+// A double click opens a folder; Enter on a folder the list has chosen
+// (here by typing its first letter) opens it too, and Enter on a file
+// accepts it.
+TEST_F(TDialogsTest, FoldersOpenByDoubleClickAndEnterAndAFileIsAcceptedFromTheList) {
+  TTempFolder tmp;
+  tmp.Write("top.txt", "t");
+  tmp.Write("inner/x.txt", "x");
+  const String deep = tmp.Write("inner/deeper/y.txt", "y");
+  TOwned<TOpenDialog> d = MakeOwned<TOpenDialog>(static_cast<TComponent*>(nullptr));
+  d->SetInitialDir(tmp.Dir());
+  d->SetOptions(TOpenOptions{ofFileMustExist, ofNoChangeDir});
+  TDialogScript script({
+      [](TCustomForm* f) { DoubleClickItem(ControlNamed<TListBox>(f, u"FolderList"), u"inner"); },
+      [](TCustomForm* f) {
+        auto* folders = ControlNamed<TListBox>(f, u"FolderList");
+        EXPECT_EQ(ItemsOf(folders), (std::vector<String>{u"..", u"deeper"}));
+        EXPECT_EQ(ItemsOf(ControlNamed<TListBox>(f, u"FileList")), (std::vector<String>{u"x.txt"}));
+        ClickItem(folders, u"..");
+        TestTypeText(u"d");
+      },
+      [](TCustomForm* f) {
+        EXPECT_EQ(ControlNamed<TListBox>(f, u"FolderList")->ItemIndex(), 1);
+        TestPressKey(VK_RETURN);
+      },
+      [](TCustomForm* f) {
+        EXPECT_EQ(ItemsOf(ControlNamed<TListBox>(f, u"FolderList")), (std::vector<String>{u".."}));
+        auto* files = ControlNamed<TListBox>(f, u"FileList");
+        EXPECT_EQ(ItemsOf(files), (std::vector<String>{u"y.txt"}));
+        ClickItem(files, u"y.txt");
+        TestPressKey(VK_RETURN);
+      },
+  });
+  ASSERT_TRUE(d->Execute());
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(d->FileName(), deep);
+}
+
+// Ctrl+click adds a file with multi-select; without it the click chooses
+// that file alone.
+TEST_F(TDialogsTest, TwoFilesPickedByCtrlClickThenOKAreBothChosen) {
+  TTempFolder tmp;
+  const String a = tmp.Write("a.txt", "A");
+  tmp.Write("b.txt", "B");
+  const String c = tmp.Write("c.txt", "C");
+  struct Case {
+    bool multi;
+    const char16_t* named;
+    std::vector<String> chosen;
+  };
+  for (const Case& k : {Case{true, u"\"a.txt\" \"c.txt\"", {a, c}}, Case{false, u"c.txt", {c}}}) {
+    TOwned<TOpenDialog> d = MakeOwned<TOpenDialog>(static_cast<TComponent*>(nullptr));
+    d->SetInitialDir(tmp.Dir());
+    TOpenOptions options{ofFileMustExist, ofNoChangeDir};
+    if (k.multi) options.Include(ofAllowMultiSelect);
+    d->SetOptions(options);
+    TDialogScript script({
+        [](TCustomForm* f) {
+          auto* files = ControlNamed<TListBox>(f, u"FileList");
+          ClickItem(files, u"a.txt");
+          ClickItem(files, u"c.txt", TestCtrl);
+        },
+        [&k](TCustomForm* f) {
+          EXPECT_EQ(ControlNamed<TEdit>(f, u"FileName")->Text(), k.named);
+          TestClick(ControlNamed<TButton>(f, u"OK")->Handle(), 10, 10);
+        },
+    });
+    ASSERT_TRUE(d->Execute()) << k.multi;
+    EXPECT_TRUE(script.Finished());
+    std::vector<String> files;
+    for (Integer i = 0; i < d->Files()->Count(); ++i) files.push_back(d->Files()->Strings(i));
+    EXPECT_EQ(files, k.chosen) << k.multi;
+    EXPECT_EQ(d->FileName(), k.chosen.front());
+  }
+}
+
+TEST_F(TDialogsTest, SelectDirectoryOpensFoldersFromItsListAndTakesTheOneShown) {
+  TTempFolder tmp;
+  tmp.Write("sub/inner/x.txt", "x");
+  tmp.Write("other/y.txt", "y");
+  String dir = tmp.Dir();
+  TDialogScript script({
+      [](TCustomForm* f) {
+        auto* list = ControlNamed<TListBox>(f, u"FolderList");
+        EXPECT_EQ(ItemsOf(list), (std::vector<String>{u"other", u"sub"}));  // no way above the root
+        DoubleClickItem(list, u"sub");
+      },
+      [](TCustomForm* f) {
+        auto* list = ControlNamed<TListBox>(f, u"FolderList");
+        EXPECT_EQ(ItemsOf(list), (std::vector<String>{u"..", u"inner"}));
+        ClickItem(list, u"inner");
+        TestPressKey(VK_RETURN);
+      },
+      [](TCustomForm* f) {
+        EXPECT_EQ(ItemsOf(ControlNamed<TListBox>(f, u"FolderList")), (std::vector<String>{u".."}));
+        TestClick(ControlNamed<TButton>(f, u"OK")->Handle(), 10, 10);
+      },
+  });
+  ASSERT_TRUE(SelectDirectory(u"Choose", tmp.Dir(), dir));
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(dir, tmp.Name("sub/inner"));
+}
+
+// Pictures of the open, save and folder dialogs go to the build's gallery
+// for a person to look at.
+TEST_F(TDialogsTest, TheFileAndFolderDialogsPicturesGoToTheGallery) {
+  TTempFolder tmp;
+  for (const char* name : {"notes.txt", "report.qmp", "summary.qmp", "docs/a.txt", "src/b.pas"}) tmp.Write(name, "x");
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  auto picture = [&](const char* file, const char16_t* typeCaption) {
+    return [&dir, file, typeCaption](TCustomForm* f) {
+      if (typeCaption) {
+        bool found = false;
+        for (Integer i = 0; i < f->ControlCount(); ++i)
+          if (auto* l = dynamic_cast<TLabel*>(f->Controls(i)); l && l->Caption() == typeCaption)
+            found = l->FocusControl() == ControlNamed<TComboBox>(f, u"FileType");
+        EXPECT_TRUE(found) << UTF8Encode(typeCaption);
+      }
+      EXPECT_TRUE(TestSaveWindowPng(f->Handle(), UTF8ToString((dir / file).string())));
+      TestPressKey(VK_ESCAPE);
+    };
+  };
+  TOwned<TOpenDialog> open = MakeOwned<TOpenDialog>(static_cast<TComponent*>(nullptr));
+  open->SetInitialDir(tmp.Dir());
+  open->SetFilter(u"Quillmap projects (*.qmp)|*.qmp|All files (*.*)|*.*");
+  {
+    TDialogScript script({picture("open_dialog.png", u"Files of &type:")});
+    EXPECT_FALSE(open->Execute());
+    EXPECT_TRUE(script.Finished());
+  }
+  TOwned<TSaveDialog> save = MakeOwned<TSaveDialog>(static_cast<TComponent*>(nullptr));
+  save->SetInitialDir(tmp.Dir());
+  save->SetFilter(u"Text files (*.txt)|*.txt");
+  save->SetFileName(u"notes.txt");
+  {
+    TDialogScript script({picture("save_dialog.png", u"Save as &type:")});
+    EXPECT_FALSE(save->Execute());
+    EXPECT_TRUE(script.Finished());
+  }
+  String folder = tmp.Dir();
+  {
+    TDialogScript script({picture("folder_dialog.png", nullptr)});
+    EXPECT_FALSE(SelectDirectory(u"Choose a folder", String(), folder));
+    EXPECT_TRUE(script.Finished());
+  }
+}
+
 // --- Print dialogs ----------------------------------------------------------
 
 TEST_F(TDialogsTest, ThePrintDialogSetsCopiesAndRangeAndRefusesPagesOutOfBounds) {
@@ -506,6 +751,11 @@ TEST_F(TDialogsTest, WithoutAResponderThePrintDialogTakesTheCopiesTyped) {
     if (++idles == 1) {
       // The copies edit is the first one in tab order after the printer list.
       TCustomForm* f = Screen()->ActiveForm();
+      // The list shows the printers with the one chosen selected.
+      auto* printers = f ? dynamic_cast<TListBox*>(f->FindComponent(u"PrinterList")) : nullptr;
+      ASSERT_NE(printers, nullptr);
+      EXPECT_EQ(printers->Count(), Printer()->Printers()->Count());
+      EXPECT_EQ(printers->ItemIndex(), Printer()->PrinterIndex());
       for (Integer i = 0; f && i < f->ControlCount(); ++i)
         if (auto* e = dynamic_cast<TEdit*>(f->Controls(i))) {
           e->SetText(u"4");
