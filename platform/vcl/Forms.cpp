@@ -453,6 +453,18 @@ void TCustomForm::WndProc(TMessage& message) {
       else if (Screen())
         Screen()->SetActiveForm(this);
       return;
+    case WM_GETMINMAXINFO:
+      // A person sizing the form (its frame, a status bar's grip) stays
+      // within its Constraints, as SetBounds does.
+      DefWndProc(message);
+      if (auto* mmi = reinterpret_cast<MINMAXINFO*>(message.LParam)) {
+        const TSizeConstraints* c = Constraints();
+        if (c->MinWidth() > 0) mmi->ptMinTrackSize.x = c->MinWidth();
+        if (c->MinHeight() > 0) mmi->ptMinTrackSize.y = c->MinHeight();
+        if (c->MaxWidth() > 0) mmi->ptMaxTrackSize.x = c->MaxWidth();
+        if (c->MaxHeight() > 0) mmi->ptMaxTrackSize.y = c->MaxHeight();
+      }
+      return;
     case WM_SIZE:
       if (message.WParam == SIZE_MINIMIZED)
         FWindowState = wsMinimized;

@@ -128,6 +128,14 @@ TEST_F(TComCtrlsTest, DraggingTheStatusBarGripSizesTheForm) {
   EXPECT_EQ(sb->Width(), f->ClientWidth());
   EXPECT_EQ(sb->GripRect().Right, sb->ClientWidth());
   EXPECT_EQ(GetCapture(), nullptr);
+  // The form's Constraints bound what the drag makes of it.
+  f->Constraints()->SetMaxWidth(f->Width() + 20);
+  f->Constraints()->SetMinHeight(f->Height() - 10);
+  const TPoint again = Middle(sb->GripRect());
+  TestDragInLoop(sb->Handle(), POINT{again.X, again.Y}, POINT{again.X + 60, again.Y - 50}, 3, MSGF_SIZE);
+  Pump();
+  EXPECT_EQ(f->Width(), width + 60 + 20);
+  EXPECT_EQ(f->Height(), height + 40 - 10);
 
   struct Case {
     const char* name;
