@@ -15,6 +15,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 
 namespace {
 
@@ -43,6 +44,45 @@ void ReleaseCommand(Word command) {
 }
 
 void RaiseMenuError(const String& text) { throw EMenuError(text); }
+
+// An item's picture for the window layer, which draws an item bitmap as it
+// is: 32 bits, alpha premultiplied. `draw` paints the picture twice, over
+// black and over white; where the two differ the background shows through,
+// so that masks, alpha images and the image list's disabled drawing all
+// leave the menu's own background (and its highlight) around the picture.
+// Nil when nothing was drawn.
+HBITMAP MenuPicture(Integer width, Integer height, const std::function<void(TCanvas*)>& draw) {
+  if (width <= 0 || height <= 0) return nullptr;
+  TOwned<TBitmap> over[2] = {MakeOwned<TBitmap>(), MakeOwned<TBitmap>()};
+  for (int k = 0; k < 2; ++k) {
+    over[k]->SetPixelFormat(pf32bit);
+    over[k]->SetSize(width, height);
+    TCanvas* c = over[k]->Canvas();
+    c->Brush()->SetColor(k == 0 ? clBlack : clWhite);
+    c->FillRect(Rect(0, 0, width, height));
+    draw(c);
+  }
+  TOwned<TBitmap> out = MakeOwned<TBitmap>();
+  out->SetPixelFormat(pf32bit);
+  out->SetSize(width, height);
+  bool any = false;
+  for (Integer y = 0; y < height; ++y) {
+    const auto* black = static_cast<const uint32_t*>(over[0]->ScanLine(y));
+    const auto* white = static_cast<const uint32_t*>(over[1]->ScanLine(y));
+    auto* px = static_cast<uint32_t*>(out->ScanLine(y));
+    for (Integer x = 0; x < width; ++x) {
+      int through = 0;  // how much of the background shows, summed over the channels
+      for (int shift = 0; shift < 24; shift += 8)
+        through += std::max(0, static_cast<int>((white[x] >> shift) & 0xFF) - static_cast<int>((black[x] >> shift) & 0xFF));
+      uint32_t alpha = static_cast<uint32_t>(255 - std::min(255, (through + 1) / 3));
+      uint32_t v = alpha << 24;
+      for (int shift = 0; shift < 24; shift += 8) v |= std::min<uint32_t>((black[x] >> shift) & 0xFF, alpha) << shift;
+      px[x] = v;
+      any |= alpha != 0;
+    }
+  }
+  return any ? out->ReleaseHandle() : nullptr;
+}
 
 // The long part of a hint "short|long", the whole hint without a "|".
 String LongHint(const String& hint) {
@@ -217,6 +257,7 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {
 TMenuItem::~TMenuItem() {
   FreeObject(FActionLink);
   FreeObject(FBitmap);
+  if (FPicture) DeleteObject(FPicture);
   ReleaseCommand(FCommand);
 }
 
@@ -303,6 +344,48 @@ void TMenuItem::SetBitmap(TBitmap* value) {
 }
 
 bool TMenuItem::IsBitmapStored() const { return !FBitmap->Empty(); }
+
+void TMenuItem::SetSubMenuImages(TCustomImageList* value) {
+  if (FSubMenuImages == value) return;
+  if (FSubMenuImages) FSubMenuImages->RemoveFreeNotification(this);
+  FSubMenuImages = value;
+  if (value) value->FreeNotification(this);
+  MenuChanged();
+}
+
+void TMenuItem::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == FSubMenuImages) {
+    FSubMenuImages = nullptr;
+    MenuChanged();
+  }
+}
+
+TCustomImageList* TMenuItem::GetImageList() const {
+  for (const TMenuItem* p = FParent; p; p = p->FParent) {
+    if (p->FSubMenuImages) return p->FSubMenuImages;
+    if (p->FMenu) return p->FMenu->Images();
+  }
+  return nullptr;
+}
+
+void TMenuItem::UpdatePicture() {
+  if (FPicture) DeleteObject(FPicture);
+  FPicture = nullptr;
+  if (IsLine()) return;
+  // The image list's image first, else the bitmap (transparent where its
+  // bottom-left colour is); a disabled item shows it greyed, as the image
+  // list draws disabled images.
+  TCustomImageList* list = GetImageList();
+  if (list && FImageIndex >= 0 && FImageIndex < list->Count()) {
+    FPicture = MenuPicture(list->Width(), list->Height(),
+                           [&](TCanvas* c) { list->Draw(c, 0, 0, FImageIndex, FEnabled); });
+  } else if (!FBitmap->Empty()) {
+    TOwned<TCustomImageList> one(TCustomImageList::CreateSize(FBitmap->Width(), FBitmap->Height()));
+    if (one->AddMasked(FBitmap, FBitmap->TransparentColor()) >= 0)
+      FPicture = MenuPicture(one->Width(), one->Height(), [&](TCanvas* c) { one->Draw(c, 0, 0, 0, FEnabled); });
+  }
+}
 
 void TMenuItem::Click() {
   if (!FEnabled) return;
@@ -445,7 +528,7 @@ void TMenuItem::FillHandle() {
 
 void TMenuItem::AppendTo(HMENU menu) {
   MENUITEMINFOW mi;
-  mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_DATA;
+  mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_DATA | MIIM_BITMAP;
   String text;
   if (IsLine()) {
     mi.fType = MFT_SEPARATOR;
@@ -467,6 +550,8 @@ void TMenuItem::AppendTo(HMENU menu) {
     DestroyMenu(FHandle);
     FHandle = nullptr;
   }
+  UpdatePicture();
+  mi.hbmpItem = FPicture;
   mi.dwTypeData = text.data();
   InsertMenuItem(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &mi);
 }
@@ -529,7 +614,11 @@ void TMenu::SetImages(TCustomImageList* value) {
 
 void TMenu::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == opRemove && component == FImages) FImages = nullptr;
+  if (operation == opRemove && component == FImages) {
+    FImages = nullptr;
+    // The pictures it gave go with it.
+    if (FItems) FItems->MenuChanged();
+  }
 }
 
 bool TMenu::DispatchCommand(Word command) {

@@ -75,6 +75,13 @@ class TMenuItem : public TComponent {
   void SetImageIndex(Integer value);
   TBitmap* Bitmap() const { return FBitmap; }
   void SetBitmap(TBitmap* value);
+  // The image list the sub-items take their images from, before the one
+  // of an item further up or the menu's Images.
+  TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
+  void SetSubMenuImages(TCustomImageList* value);
+  // Where the item's ImageIndex points: the nearest parent's SubMenuImages,
+  // else the menu's Images; nil when there is none.
+  TCustomImageList* GetImageList() const;
   const String& Hint() const { return FHint; }
   void SetHint(const String& value) { FHint = value; }
   TNotifyEvent OnClick;
@@ -125,6 +132,7 @@ class TMenuItem : public TComponent {
 
  protected:
   void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
   // Something shown changed: the menu handles are brought in step.
   void MenuChanged();
   virtual void ActionChange(TObject* sender, bool checkDefaults);
@@ -133,6 +141,8 @@ class TMenuItem : public TComponent {
   friend class TMenu;
   void FillHandle();
   void AppendTo(HMENU menu);
+  // The picture the menu handle shows for the item (made afresh, or nil).
+  void UpdatePicture();
   void TurnSiblingsOff();
   NativeInt StoredTag() const { return Tag(); }
   bool IsBitmapStored() const;
@@ -147,6 +157,8 @@ class TMenuItem : public TComponent {
   TShortCut FShortCut = 0;
   Integer FImageIndex = -1;
   TBitmap* FBitmap = nullptr;
+  TCustomImageList* FSubMenuImages = nullptr;
+  HBITMAP FPicture = nullptr;  // the image or bitmap as the menu handle draws it; ours
   String FHint;
   Word FCommand = 0;
   HMENU FHandle = nullptr;
@@ -169,6 +181,7 @@ class TMenuItem : public TComponent {
     d.Property(u"OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
     d.Property(u"RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(0);
     d.Property(u"ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
+    d.Property(u"SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
     d.Property(u"Tag", &TMenuItem::StoredTag, &TMenuItem::SetTag).Default(0);
     d.Property(u"Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(1);
   }

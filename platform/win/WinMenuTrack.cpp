@@ -11,6 +11,13 @@
 //
 // The loop reads items through the public menu functions only. A sub-menu
 // opens as soon as its item is selected: we keep no hover delay.
+//
+// An item's bitmap (MIIM_BITMAP) stands in the check column of a drop-down,
+// which grows to hold it, and left of the caption on the bar. A 32-bit
+// bitmap with alpha is blended (premultiplied, as AlphaBlend takes it),
+// any other copied. The bitmap shows as it is: whoever gives one for a
+// disabled item gives it greyed. A checked item with a bitmap shows it in a
+// sunken frame instead of the check mark.
 #include <algorithm>
 #include <cwctype>
 #include <vector>
@@ -26,6 +33,7 @@ struct TItem {
   UINT type = 0, state = 0, id = 0;
   HMENU sub = nullptr;
   String text;
+  HBITMAP bitmap = nullptr;
   bool Separator() const { return (type & MFT_SEPARATOR) != 0; }
   bool Enabled() const { return !(state & (MFS_GRAYED | MFS_DISABLED)); }
 };
@@ -36,12 +44,12 @@ std::vector<TItem> ReadItems(HMENU m) {
   for (int i = 0; i < n; ++i) {
     MENUITEMINFOW mi;
     WCHAR buf[512];
-    mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+    mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_BITMAP;
     mi.dwTypeData = buf;
     mi.cch = 512;
     buf[0] = 0;
     if (!GetMenuItemInfo(m, static_cast<UINT>(i), TRUE, &mi)) break;
-    out.push_back({mi.fType, mi.fState, mi.wID, mi.hSubMenu, String(buf)});
+    out.push_back({mi.fType, mi.fState, mi.wID, mi.hSubMenu, String(buf), mi.hbmpItem});
   }
   return out;
 }
@@ -62,6 +70,7 @@ struct TLevel {
   int sel = -1;
   std::vector<TItem> items;
   std::vector<RECT> rects;  // client coordinates
+  int column = 0;           // the check column's width: the check mark's, or the widest bitmap's
 };
 
 struct TTracker {
@@ -83,6 +92,8 @@ struct TTracker {
 thread_local TTracker* gTracker = nullptr;  // the loop running on this thread, for EndMenu
 
 constexpr int kBorder = 3, kSeparator = 9, kCheck = 16, kArrow = 16, kGap = 24, kBarPad = 7;
+constexpr int kImageMargin = 2;  // around a bitmap in the check column, room for its frame
+constexpr int kBarImageGap = 3;  // between a bar item's bitmap and its caption
 
 HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 int ItemHeight() { return std::max(GetSystemMetrics(SM_CYMENU), 19); }
@@ -91,6 +102,43 @@ String Label(const String& t) { return t.substr(0, t.find(u'\t')); }
 String Shortcut(const String& t) {
   size_t tab = t.find(u'\t');
   return tab == String::npos ? String() : t.substr(tab + 1);
+}
+
+// An item bitmap's size; nothing for none or a handle no longer there.
+SIZE BitmapSize(HBITMAP b) {
+  BITMAP bm;
+  if (!b || !GetObject(b, sizeof bm, &bm)) return SIZE{0, 0};
+  return SIZE{bm.bmWidth, bm.bmHeight};
+}
+
+bool HasAlpha(HBITMAP b) {
+  BITMAP bm;
+  if (!b || !GetObject(b, sizeof bm, &bm) || bm.bmBitsPixel != 32 || !bm.bmBits) return false;
+  for (int y = 0; y < bm.bmHeight; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(bm.bmBits) +
+                                                        static_cast<ptrdiff_t>(y) * bm.bmWidthBytes);
+    for (int x = 0; x < bm.bmWidth; ++x)
+      if (row[x] >> 24) return true;
+  }
+  return false;
+}
+
+void DrawBitmap(HDC dc, HBITMAP b, int x, int y) {
+  SIZE sz = BitmapSize(b);
+  if (sz.cx <= 0 || sz.cy <= 0) return;
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, b);
+  if (HasAlpha(b)) {
+    BLENDFUNCTION bf;
+    bf.BlendOp = AC_SRC_OVER;
+    bf.SourceConstantAlpha = 255;
+    bf.AlphaFormat = AC_SRC_ALPHA;
+    AlphaBlend(dc, x, y, sz.cx, sz.cy, mem, 0, 0, sz.cx, sz.cy, bf);
+  } else {
+    BitBlt(dc, x, y, sz.cx, sz.cy, mem, 0, 0, SRCCOPY);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
 }
 
 int TextWidth(HDC dc, const String& s, UINT extra = 0) {
@@ -105,18 +153,21 @@ SIZE Layout(TLevel& l) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, MenuFont());
   int label = 0, shortcut = 0;
+  l.column = kCheck;
   for (const TItem& it : l.items) {
     if (it.Separator()) continue;
     label = std::max(label, TextWidth(dc, Label(it.text)));
     shortcut = std::max(shortcut, TextWidth(dc, Shortcut(it.text), DT_NOPREFIX));
+    if (SIZE b = BitmapSize(it.bitmap); b.cx > 0) l.column = std::max<int>(l.column, b.cx + 2 * kImageMargin);
   }
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  int width = kCheck + label + (shortcut ? kGap + shortcut : 0) + kArrow;
+  int width = l.column + label + (shortcut ? kGap + shortcut : 0) + kArrow;
   int y = 0;
   l.rects.clear();
   for (const TItem& it : l.items) {
-    int h = it.Separator() ? kSeparator : ItemHeight();
+    // An item grows to a bitmap taller than the text.
+    int h = it.Separator() ? kSeparator : std::max<int>(ItemHeight(), BitmapSize(it.bitmap).cy + 2 * kImageMargin);
     l.rects.push_back(RECT{0, y, width, y + h});
     y += h;
   }
@@ -144,11 +195,19 @@ void PaintMenu(HWND h, TLevel& l) {
     bool selected = static_cast<int>(i) == l.sel;
     if (selected) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(!it.Enabled() ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-    if (it.state & MFS_CHECKED) {
-      RECT mark{r.left, r.top, r.left + kCheck, r.bottom};
+    if (SIZE b = BitmapSize(it.bitmap); b.cx > 0) {
+      int x = r.left + (l.column - b.cx) / 2, y = r.top + (r.bottom - r.top - b.cy) / 2;
+      if (it.state & MFS_CHECKED) {
+        RECT frame{x - 1, y - 1, x + b.cx + 1, y + b.cy + 1};
+        DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
+      }
+      DrawBitmap(dc, it.bitmap, x, y);
+    } else if (it.state & MFS_CHECKED) {
+      int x = r.left + (l.column - kCheck) / 2;
+      RECT mark{x, r.top, x + kCheck, r.bottom};
       DrawFrameControl(dc, &mark, DFC_MENU, (it.type & MFT_RADIOCHECK) ? DFCS_MENUBULLET : DFCS_MENUCHECK);
     }
-    RECT text{r.left + kCheck, r.top, r.right - kArrow, r.bottom};
+    RECT text{r.left + l.column, r.top, r.right - kArrow, r.bottom};
     String label = Label(it.text), shortcut = Shortcut(it.text);
     DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     if (!shortcut.empty())
@@ -244,9 +303,9 @@ void Select(TTracker& t, size_t level, int index) {
 
 // --- The menu bar ---------------------------------------------------------
 
-// The bar items' places along the band, each as wide as its caption with a
-// margin on both sides. The bar keeps one row: what does not fit the band
-// is cut off at its end.
+// The bar items' places along the band, each as wide as its bitmap and
+// caption with a margin on both sides. The bar keeps one row: what does
+// not fit the band is cut off at its end.
 std::vector<RECT> BarLayout(const wm::Window* w, const std::vector<TItem>& items) {
   RECT band = wm::MenuBarRect(w);
   std::vector<RECT> out;
@@ -254,7 +313,11 @@ std::vector<RECT> BarLayout(const wm::Window* w, const std::vector<TItem>& items
   HGDIOBJ old = SelectObject(dc, MenuFont());
   int x = band.left;
   for (const TItem& it : items) {
-    int width = it.Separator() ? 0 : TextWidth(dc, Label(it.text)) + 2 * kBarPad;
+    int width = 0;
+    if (!it.Separator()) {
+      width = TextWidth(dc, Label(it.text)) + 2 * kBarPad;
+      if (SIZE b = BitmapSize(it.bitmap); b.cx > 0) width += b.cx + kBarImageGap;
+    }
     out.push_back(RECT{x, band.top, x + width, band.bottom});
     x += width;
   }
@@ -280,8 +343,13 @@ void PaintBar(wm::Window* w, HDC dc) {
     bool selected = static_cast<int>(i) == sel;
     if (selected) FillRect(dc, &rects[i], GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(!it.Enabled() ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    RECT text = rects[i];
+    if (SIZE b = BitmapSize(it.bitmap); b.cx > 0) {
+      DrawBitmap(dc, it.bitmap, text.left + kBarPad, text.top + (text.bottom - text.top - b.cy) / 2);
+      text.left += b.cx + kBarImageGap;
+    }
     String label = Label(it.text);
-    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &rects[i], DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   }
   RestoreDC(dc, saved);
 }

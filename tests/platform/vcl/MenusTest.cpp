@@ -3,8 +3,9 @@
 // opened by a right click and driven by keys, the nearest parent's menu for
 // a control without one, and Shift+F10 or the menu key; shortcuts as text
 // and as keys dispatched from the form; menu items kept in step with their
-// handles; a menu read from form text and written back; and handlers that
-// free what they were called for.
+// handles; a menu read from form text and written back; handlers that free
+// what they were called for; and items showing images from image lists and
+// bitmaps.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinTestInput.h"
@@ -589,6 +591,122 @@ TEST_F(TContextMenuTest, ShiftF10AndTheMenuKeyOpenTheFocusedControlsMenuAtItsOri
     EXPECT_EQ(shown->PopupComponent(), c.component) << c.name;
     EXPECT_EQ(shown->PopupPoint(), c.component->ClientToScreen(Point(0, 0))) << c.name;
   }
+}
+
+// A 16 by 16 picture on fuchsia with a square of `colour` in its middle.
+TBitmap* SquareOn(TColor colour) {
+  TBitmap* b = NewObject<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(16, 16);
+  b->Canvas()->Brush()->SetColor(clFuchsia);
+  b->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  b->Canvas()->Brush()->SetColor(colour);
+  b->Canvas()->FillRect(Rect(4, 4, 12, 12));
+  return b;
+}
+
+TImageList* SquareList(TComponent* owner, TColor colour) {
+  TImageList* list = NewObject<TImageList>(owner);
+  TOwned<TBitmap> square(SquareOn(colour));
+  list->AddMasked(square.get(), clFuchsia);
+  return list;
+}
+
+// The picture a menu handle holds for an item, and one of its pixels as
+// 0xAARRGGBB (premultiplied); 0 for a pixel of no picture.
+HBITMAP PictureOf(HMENU menu, UINT pos) {
+  MENUITEMINFOW mi;
+  mi.fMask = MIIM_BITMAP;
+  EXPECT_TRUE(GetMenuItemInfo(menu, pos, TRUE, &mi));
+  return mi.hbmpItem;
+}
+uint32_t PicturePixel(HBITMAP b, int x, int y) {
+  BITMAP bm;
+  if (!b || !GetObject(b, sizeof bm, &bm) || !bm.bmBits || bm.bmBitsPixel != 32) return 0;
+  // Rows may run bottom up: the DIB section's own header says.
+  DIBSECTION ds;
+  GetObject(b, sizeof ds, &ds);
+  int row = ds.dsBmih.biHeight > 0 ? bm.bmHeight - 1 - y : y;
+  return static_cast<const uint32_t*>(bm.bmBits)[row * (bm.bmWidthBytes / 4) + x];
+}
+
+// The pop-up menu with images: Cut and Copy take red from the menu's
+// Images (Copy disabled), Paste shows a green bitmap, and More holds Blue,
+// whose image comes from More's SubMenuImages.
+class TMenuImagesTest : public TPopupMenuTest {
+ protected:
+  TImageList *Reds = nullptr, *Blues = nullptr;
+  TMenuItem *More = nullptr, *Blue = nullptr;
+  void SetUp() override {
+    TPopupMenuTest::SetUp();
+    Reds = SquareList(Form, clRed);
+    Blues = SquareList(Form, clBlue);
+    Popup->SetImages(Reds);
+    Popup->Items()->Items(0)->SetImageIndex(0);
+    Popup->Items()->Items(1)->SetImageIndex(0);
+    Popup->Items()->Items(1)->SetEnabled(false);
+    TOwned<TBitmap> green(SquareOn(clLime));
+    Paste->SetBitmap(green.get());
+    More = Item(Form, Popup->Items(), u"&More");
+    More->SetSubMenuImages(Blues);
+    Blue = Item(Form, More, u"&Blue");
+    Blue->SetImageIndex(0);
+  }
+};
+
+TEST_F(TMenuImagesTest, ItemsShowTheirImagesInTheOpenMenu) {
+  // The check column is as wide as an image and its margins (20), the
+  // image in it two pixels in from the item's top left.
+  std::vector<COLORREF> middles, corners;
+  auto look = [&] {
+    for (UINT i = 0; i < 3; ++i) {
+      RECT r{};
+      EXPECT_TRUE(GetMenuItemRect(nullptr, Popup->Handle(), i, &r));
+      int x = r.left + 2, y = r.top + (r.bottom - r.top - 16) / 2;
+      middles.push_back(TestReadScreenPixel(x + 8, y + 8));
+      corners.push_back(TestReadScreenPixel(x + 1, y + 1));
+    }
+  };
+  RightClick({look, Key(VK_ESCAPE)});
+  ASSERT_EQ(middles.size(), 3u);
+  EXPECT_EQ(middles[0], RGB(255, 0, 0)) << "the menu's image list";
+  EXPECT_EQ(middles[1], GetSysColor(COLOR_BTNSHADOW)) << "a disabled item's image greyed as the list draws it";
+  EXPECT_EQ(middles[2], RGB(0, 255, 0)) << "the bitmap";
+  for (COLORREF c : corners) EXPECT_EQ(c, GetSysColor(COLOR_MENU)) << "masked and transparent parts show the menu";
+}
+
+TEST_F(TMenuImagesTest, WhereEachItemTakesItsPictureFrom) {
+  HMENU menu = Popup->Handle();
+  constexpr uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u;
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 0), 8, 8), red);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 0), 1, 1), 0u) << "clear where the mask is";
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8), green);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 0, 15), 0u) << "clear in the bitmap's transparent colour";
+  EXPECT_EQ(PictureOf(menu, 3), nullptr) << "More has no image of its own";
+  EXPECT_EQ(PicturePixel(PictureOf(More->Handle(), 0), 8, 8), blue) << "the parent's SubMenuImages first";
+  // Without SubMenuImages a sub-item falls back to the menu's Images.
+  More->SetSubMenuImages(nullptr);
+  EXPECT_EQ(PicturePixel(PictureOf(More->Handle(), 0), 8, 8), red);
+  // The image list's image comes before the bitmap; an index past the
+  // list's end leaves the bitmap.
+  Paste->SetImageIndex(0);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8), red);
+  Paste->SetImageIndex(5);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8), green);
+  // Enabling an item gives it its image in colour again.
+  Popup->Items()->Items(1)->SetEnabled(true);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 1), 8, 8), red);
+  // An image list that goes takes its images out of the menu.
+  FreeObject(Reds);
+  Reds = nullptr;
+  EXPECT_EQ(Popup->Images(), nullptr);
+  EXPECT_EQ(PictureOf(Popup->Handle(), 0), nullptr);
+  EXPECT_EQ(PictureOf(More->Handle(), 0), nullptr);
+  More->SetSubMenuImages(Blues);
+  FreeObject(Blues);
+  Blues = nullptr;
+  EXPECT_EQ(More->SubMenuImages(), nullptr);
+  EXPECT_EQ(PicturePixel(PictureOf(Popup->Handle(), 2), 8, 8), green) << "the bitmap stays";
 }
 
 TEST(TShortCutTest, TextAndBack) {

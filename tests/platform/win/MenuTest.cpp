@@ -1,9 +1,11 @@
 // Menu handles and items: building, looking up by command through
 // sub-menus and by position, checks and radio checks, enabled and default
 // states, the item information records, and freeing with sub-menus; then
-// pop-up menus tracked with the keyboard and the mouse.
+// pop-up menus tracked with the keyboard and the mouse; item bitmaps in
+// drop-downs and on the bar.
 #include <functional>
 
+#include "GdiTestSurface.h"
 #include "WindowTestSupport.h"
 
 #include "platform/win/LastError.h"
@@ -378,6 +380,125 @@ TEST_F(TTrackMenu, BadArgumentsAndTheOwnerGoingAway) {
   EXPECT_TRUE(IsMenu(Menu));
 }
 
+// Item bitmaps for the tests: a 16 by 16 one with per-pixel alpha, opaque
+// red in its middle 8 by 8 and clear around it; and an opaque device bitmap
+// of one colour.
+HBITMAP AlphaSquare() {
+  uint32_t* px = nullptr;
+  HBITMAP b = CreateTopDownDib32(16, 16, &px);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) px[y * 16 + x] = (x >= 4 && x < 12 && y >= 4 && y < 12) ? 0xFFFF0000u : 0u;
+  return b;
+}
+
+HBITMAP SolidBitmap(int w, int h, COLORREF c) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP b = CreateCompatibleBitmap(screen, w, h);
+  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, b);
+  RECT r{0, 0, w, h};
+  HBRUSH brush = CreateSolidBrush(c);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return b;
+}
+
+void SetItemBitmap(HMENU m, UINT pos, HBITMAP b) {
+  MENUITEMINFOW mi;
+  mi.fMask = MIIM_BITMAP;
+  mi.hbmpItem = b;
+  EXPECT_TRUE(SetMenuItemInfo(m, pos, TRUE, &mi));
+}
+
+// New gets the alpha square and is checked; Exit a 24 by 24 blue bitmap.
+class TTrackMenuWithBitmaps : public TTrackMenu {
+ protected:
+  HBITMAP Square = AlphaSquare(), Blue = SolidBitmap(24, 24, RGB(0, 0, 255));
+  void SetUp() override {
+    TTrackMenu::SetUp();
+    SetItemBitmap(Menu, 0, Square);
+    SetItemBitmap(Menu, 4, Blue);
+    CheckMenuItem(Menu, 0, MF_BYPOSITION | MF_CHECKED);
+  }
+  void TearDown() override {
+    TTrackMenu::TearDown();
+    DeleteObject(Square);
+    DeleteObject(Blue);
+  }
+  // An item's place in the first level's client coordinates.
+  RECT ItemRect(UINT item) const {
+    RECT r{};
+    EXPECT_TRUE(GetMenuItemRect(Owner, Menu, item, &r));
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(Popup, &a);
+    ScreenToClient(Popup, &b);
+    return RECT{a.x, a.y, b.x, b.y};
+  }
+};
+
+TEST_F(TTrackMenuWithBitmaps, BitmapsStandInTheCheckColumnWhichGrowsToHoldThem) {
+  RECT fresh{}, exit{}, open{};
+  // Read before anything is selected, and with New selected.
+  std::vector<COLORREF> plain, selected;
+  std::vector<POINT> spots;
+  auto read = [&](std::vector<COLORREF>& into) {
+    UpdateWindow(Popup);
+    into.clear();
+    for (POINT p : spots) into.push_back(TestReadPixel(Popup, p.x, p.y));
+  };
+  int darkInColumn = -1;
+  Script = {[&] {
+              fresh = ItemRect(0);
+              open = ItemRect(1);
+              exit = ItemRect(4);
+              // The column is as wide as the widest bitmap and a margin of two on
+              // each side: 28. New's square is centred in it, Exit's bitmap too.
+              int x = fresh.left + 6, y = fresh.top + (fresh.bottom - fresh.top - 16) / 2;
+              spots = {{x + 8, y + 8},               // the square's red middle
+                       {x + 1, y + 1},               // its clear corner
+                       {x - 1, y + 8},               // the checked item's sunken frame, left
+                       {exit.left + 2, exit.top + 2},  // Exit's bitmap, top left
+                       {exit.left + 25, exit.bottom - 3},
+                       {exit.left + 1, exit.top + 14}};  // left of it, the menu
+              read(plain);
+              // No check mark over the checked item's bitmap: nothing dark in
+              // the column but the frame's shadow line.
+              darkInColumn = 0;
+              for (int yy = fresh.top; yy < fresh.bottom; ++yy)
+                for (int xx = x; xx < x + 16; ++xx) {
+                  COLORREF c = TestReadPixel(Popup, xx, yy);
+                  darkInColumn += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+                }
+            },
+            Key(VK_DOWN), [&] { read(selected); }, Key(VK_ESCAPE)};
+  EXPECT_EQ(Track(), 0u);
+  ASSERT_EQ(plain.size(), 6u);
+  ASSERT_EQ(selected.size(), 6u);
+  EXPECT_EQ(plain[0], RGB(255, 0, 0));
+  EXPECT_EQ(plain[1], GetSysColor(COLOR_MENU)) << "the clear part shows the menu";
+  EXPECT_EQ(selected[1], GetSysColor(COLOR_HIGHLIGHT)) << "and the highlight of a selected item";
+  EXPECT_EQ(selected[0], RGB(255, 0, 0));
+  EXPECT_EQ(plain[2], GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(plain[3], RGB(0, 0, 255));
+  EXPECT_EQ(plain[4], RGB(0, 0, 255));
+  EXPECT_EQ(plain[5], GetSysColor(COLOR_MENU));
+  EXPECT_EQ(darkInColumn, 0);
+  // Exit grows to its bitmap with the margins; the others keep their height,
+  // which is more than the check mark's.
+  EXPECT_EQ(exit.bottom - exit.top, 28);
+  EXPECT_EQ(open.bottom - open.top, std::max(GetSystemMetrics(SM_CYMENU), 19));
+  EXPECT_GT(exit.bottom - exit.top, GetSystemMetrics(SM_CYMENUCHECK));
+  // A bitmap freed while the menu holds it draws nothing and breaks nothing.
+  DeleteObject(Blue);
+  Blue = nullptr;
+  Script = {[&] { exit = ItemRect(4); }, Key(VK_UP), Key(VK_RETURN)};
+  EXPECT_EQ(Track(), 103u);
+  EXPECT_EQ(exit.bottom - exit.top, std::max(GetSystemMetrics(SM_CYMENU), 19));
+}
+
 // A window with a menu bar: File (the pop-up menu above), Edit (Undo 301,
 // Paste 302) and Help, a command of the bar itself (401). The menu is
 // started by input outside the loop (a click on the bar, Alt, F10, Alt with
@@ -611,6 +732,35 @@ TEST_F(TTrackBar, AWindowTakesItsMenuBarWithItWhenItGoes) {
   DestroyWindow(other);
   EXPECT_TRUE(IsMenu(kept));
   DestroyMenu(kept);
+}
+
+
+TEST_F(TTrackBar, ABarItemShowsItsBitmapLeftOfItsCaption) {
+  const RECT before = BarItem(0);
+  HBITMAP blue = SolidBitmap(16, 16, RGB(0, 0, 255));
+  SetItemBitmap(Bar, 0, blue);
+  DrawMenuBar(Owner);
+  TestPumpUntilIdle();
+  RECT file = BarItem(0), edit = BarItem(1);
+  EXPECT_EQ(file.right - file.left, before.right - before.left + 16 + 3) << "the bitmap and a gap";
+  EXPECT_EQ(edit.left, file.right);
+  const int top = file.top + (file.bottom - file.top - 16) / 2;
+  EXPECT_EQ(TestReadScreenPixel(file.left + 7, top), RGB(0, 0, 255));
+  EXPECT_EQ(TestReadScreenPixel(file.left + 22, top + 15), RGB(0, 0, 255));
+  EXPECT_EQ(TestReadScreenPixel(file.left + 6, top + 8), GetSysColor(COLOR_MENU));
+  // The caption comes after it: no text colour left of the bitmap's end.
+  int darkBefore = 0, darkAfter = 0;
+  for (int y = file.top; y < file.bottom; ++y)
+    for (int x = file.left; x < file.right; ++x) {
+      COLORREF c = TestReadScreenPixel(x, y);
+      bool dark = GetRValue(c) + GetGValue(c) + GetBValue(c) < 300 && c != RGB(0, 0, 255);
+      (x < file.left + 23 ? darkBefore : darkAfter) += dark;
+    }
+  EXPECT_EQ(darkBefore, 0);
+  EXPECT_GT(darkAfter, 10);
+  SetMenu(Owner, nullptr);
+  DestroyMenu(Bar);
+  DeleteObject(blue);
 }
 
 }  // namespace
