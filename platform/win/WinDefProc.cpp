@@ -27,7 +27,7 @@ Frame FrameOf(const Window* w) {
   f.border = all.left - edge;
   f.caption = all.top - all.left;
   bool top = w->parent == Desktop();
-  f.menu = (w->menu && top && !w->IsChild()) ? Metric(SM_CYMENU) : 0;
+  f.menu = (w->menu && top && !w->IsChild()) ? Metric(SM_CYMENU) * std::max(w->menuRows, 1) : 0;
   return f;
 }
 
@@ -266,6 +266,13 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       RECT in = NcInsets(w->style, w->exStyle, w->menu != nullptr, w->parent == Desktop());
+      // A menu bar too long for the window wraps: NcInsets counts its first
+      // row, the rows below come off the client area too.
+      if (w->menu && w->parent == Desktop() && !w->IsChild()) {
+        int border = FrameOf(w).border;
+        w->menuRows = MenuBarRows(w->menu, (r->right - r->left) - 2 * border);
+        in.top += (w->menuRows - 1) * Metric(SM_CYMENU);
+      }
       r->left += in.left;
       r->top += in.top;
       r->right -= in.right;

@@ -303,27 +303,41 @@ void Select(TTracker& t, size_t level, int index) {
 
 // --- The menu bar ---------------------------------------------------------
 
-// The bar items' places along the band, each as wide as its bitmap and
-// caption with a margin on both sides. The bar keeps one row: what does
-// not fit the band is cut off at its end.
-std::vector<RECT> BarLayout(const wm::Window* w, const std::vector<TItem>& items) {
-  RECT band = wm::MenuBarRect(w);
+// The bar items' places in a band from `left` to `right` whose first row
+// starts at `top`: each item as wide as its bitmap and caption with a
+// margin on both sides, in rows of SM_CYMENU. An item that would cross the
+// band's end starts the next row, unless it is the first of its row: that
+// one alone is cut off. `rows` is how many rows it takes.
+std::vector<RECT> BarLayout(const std::vector<TItem>& items, int left, int top, int right, int* rows = nullptr) {
   std::vector<RECT> out;
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, MenuFont());
-  int x = band.left;
+  const int rowHeight = GetSystemMetrics(SM_CYMENU);
+  int x = left, y = top, count = 1;
   for (const TItem& it : items) {
     int width = 0;
     if (!it.Separator()) {
       width = TextWidth(dc, Label(it.text)) + 2 * kBarPad;
       if (SIZE b = BitmapSize(it.bitmap); b.cx > 0) width += b.cx + kBarImageGap;
     }
-    out.push_back(RECT{x, band.top, x + width, band.bottom});
+    if (width > 0 && x > left && x + width > right) {
+      x = left;
+      y += rowHeight;
+      ++count;
+    }
+    out.push_back(RECT{x, y, x + width, y + rowHeight});
     x += width;
   }
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
+  if (rows) *rows = count;
   return out;
+}
+
+// The places of a window's bar items, in its coordinates.
+std::vector<RECT> BarLayout(const wm::Window* w, const std::vector<TItem>& items) {
+  RECT band = wm::MenuBarRect(w);
+  return BarLayout(items, band.left, band.top, band.right);
 }
 
 void PaintBar(wm::Window* w, HDC dc) {
@@ -736,6 +750,13 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
 namespace wm {
 
 void PaintMenuBar(Window* w, HDC dc) { PaintBar(w, dc); }
+
+int MenuBarRows(HMENU menu, int bandWidth) {
+  if (!IsMenu(menu)) return 1;
+  int rows = 1;
+  BarLayout(ReadItems(menu), 0, 0, bandWidth, &rows);
+  return rows;
+}
 
 void TrackMenuBar(HWND h, UINT command, LPARAM lp) {
   Window* w = Find(h);

@@ -891,6 +891,11 @@ BOOL SetMenu(HWND h, HMENU menu) {
 BOOL DrawMenuBar(HWND h) {
   Window* w = Check(h);
   if (!w) return FALSE;
+  // Items that came or went may change the rows the bar wraps onto: then
+  // the frame is worked out afresh, and the client area with it.
+  RECT band = MenuBarRect(w);
+  if (!IsRectEmpty(&band) && MenuBarRows(w->menu, band.right - band.left) != w->menuRows)
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
   return TRUE;
 }

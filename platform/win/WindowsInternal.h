@@ -64,6 +64,7 @@ struct Window {
   LONG_PTR id = 0, userData = 0;
   HINSTANCE inst = nullptr;
   HMENU menu = nullptr;
+  int menuRows = 1;  // rows of the menu bar at the width WM_NCCALCSIZE last saw
   Window* parent = nullptr;  // the desktop for top-level windows
   Window* owner = nullptr;
   std::vector<Window*> children;  // top of the z-order first
@@ -216,6 +217,8 @@ LRESULT NcHitTest(Window* w, POINT screen);
 void NcPaint(Window* w, HDC dc);
 RECT ScrollBarRect(Window* w, int bar);  // window coordinates; empty when not shown
 RECT MenuBarRect(const Window* w);       // the menu band, window coordinates; empty without one
+// The rows a menu bar takes in a band that wide (1 for a bad menu).
+int MenuBarRows(HMENU menu, int bandWidth);
 void PaintMenuBar(Window* w, HDC windowDC);
 // The menu bar's modal loop: SC_MOUSEMENU with the press's screen point,
 // SC_KEYMENU with the accelerator typed (0: the bar selected by Alt or F10).

@@ -709,6 +709,39 @@ TEST_F(TMenuImagesTest, WhereEachItemTakesItsPictureFrom) {
   EXPECT_EQ(PicturePixel(PictureOf(Popup->Handle(), 2), 8, 8), green) << "the bitmap stays";
 }
 
+TEST_F(TMainMenuTest, APictureOfImagesInAWrappedMenuBarForAPersonToLookAt) {
+  TImageList* reds = SquareList(Form, clRed);
+  TOwned<TBitmap> blue(SquareOn(clBlue));
+  reds->AddMasked(blue.get(), clFuchsia);
+  Main->SetImages(reds);
+  File->SetImageIndex(0);
+  for (const char16_t* caption : {u"&View", u"&Tools", u"&Window", u"&Help"}) Item(Form, Main->Items(), caption);
+  TMenuItem* window = Main->Items()->Items(4);
+  TMenuItem* cascade = Item(Form, window, u"&Cascade");
+  cascade->SetImageIndex(1);
+  cascade->SetChecked(true);
+  Item(Form, window, u"&Tile")->SetImageIndex(0);
+  TMenuItem* arrange = Item(Form, window, u"&Arrange icons");
+  arrange->SetImageIndex(1);
+  arrange->SetEnabled(false);
+  Item(Form, window, u"-");
+  Item(Form, window, u"&Bitmap")->SetBitmap(blue.get());
+  Form->SetWidth(200);
+  Pump();
+  RECT first{}, last{};
+  ASSERT_TRUE(GetMenuItemRect(Form->Handle(), Main->Handle(), 0, &first));
+  ASSERT_TRUE(GetMenuItemRect(Form->Handle(), Main->Handle(), 4, &last));
+  EXPECT_GT(last.top, first.top) << "the bar wraps at this width";
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  bool saved = false;
+  Drive(Key('W', TestAlt),
+        {Key(VK_DOWN),
+         [&] { saved = TestSaveWindowPng(nullptr, UTF8ToString((dir / "menu_images.png").string())); },
+         Key(VK_ESCAPE), Key(VK_ESCAPE)});
+  EXPECT_TRUE(saved);
+}
+
 TEST(TShortCutTest, TextAndBack) {
   struct Case {
     TShortCut shortCut;

@@ -2,7 +2,7 @@
 // sub-menus and by position, checks and radio checks, enabled and default
 // states, the item information records, and freeing with sub-menus; then
 // pop-up menus tracked with the keyboard and the mouse; item bitmaps in
-// drop-downs and on the bar.
+// drop-downs and on the bar, and a bar that wraps onto more rows.
 #include <functional>
 
 #include "GdiTestSurface.h"
@@ -734,6 +734,102 @@ TEST_F(TTrackBar, AWindowTakesItsMenuBarWithItWhenItGoes) {
   DestroyMenu(kept);
 }
 
+
+// The window made just wide enough for the bar items before `wrapAt` on
+// its first row, so that that item and the ones after it wrap.
+class TWrappingBar : public TTrackBar {
+ protected:
+  int Border = 0;
+  void SetUp() override {
+    TTrackBar::SetUp();
+    RECT wr, cr;
+    GetWindowRect(Owner, &wr);
+    GetClientRect(Owner, &cr);
+    Border = ((wr.right - wr.left) - (cr.right - cr.left)) / 2;
+  }
+  void NarrowTo(UINT wrapAt) {
+    RECT first = BarItem(0), last = BarItem(wrapAt - 1);
+    Resize(last.right - first.left + 2 * Border + 1);
+  }
+  void Resize(int width) {
+    SetWindowPos(Owner, nullptr, 0, 0, width, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    TestPumpUntilIdle();
+  }
+  int ClientHeight() const {
+    RECT r;
+    GetClientRect(Owner, &r);
+    return r.bottom;
+  }
+};
+
+TEST_F(TWrappingBar, ABarTooLongForItsWindowWrapsAndResizingWrapsItAgain) {
+  const int oneRow = ClientHeight(), row = GetSystemMetrics(SM_CYMENU);
+  const RECT wideFile = BarItem(0);
+  struct Case {
+    UINT wrapAt;
+    int rows;
+  };
+  // File and Edit on the first row with Help below; then File alone, and
+  // Edit and Help each on a row of its own.
+  for (Case c : {Case{2, 2}, Case{1, 3}}) {
+    NarrowTo(c.wrapAt);
+    POINT client{0, 0};
+    ClientToScreen(Owner, &client);
+    EXPECT_EQ(ClientHeight(), oneRow - (c.rows - 1) * row) << c.rows << " rows";
+    RECT file = BarItem(0), edit = BarItem(1), help = BarItem(2);
+    EXPECT_EQ(file.top, wideFile.top) << "the first row stays where it was";
+    EXPECT_EQ(help.bottom, client.y) << "the last row lies right above the client area";
+    EXPECT_EQ(help.left, client.x) << "a row starts at the band's left";
+    EXPECT_EQ(help.bottom - help.top, row);
+    EXPECT_EQ(edit.top, c.rows == 2 ? file.top : file.bottom);
+    EXPECT_EQ(help.top, c.rows == 2 ? file.bottom : edit.bottom);
+    POINT mid{(help.left + help.right) / 2, (help.top + help.bottom) / 2};
+    EXPECT_EQ(SendMessage(Owner, WM_NCHITTEST, 0, MAKELPARAM(mid.x, mid.y)), HTMENU);
+    // The band is painted all the way down to the client area.
+    TestPumpUntilIdle();
+    EXPECT_EQ(TestReadScreenPixel(help.left + 1, help.top + 1), GetSysColor(COLOR_MENU));
+  }
+  // Wide again: one row, and the client area has its height back.
+  Resize(400);
+  EXPECT_EQ(ClientHeight(), oneRow);
+  EXPECT_EQ(BarItem(2).top, wideFile.top);
+  // Items that come or go through DrawMenuBar wrap the bar too.
+  AppendMenu(Bar, MF_STRING, 402, u"A caption long enough to need a row of its own, and more");
+  DrawMenuBar(Owner);
+  TestPumpUntilIdle();
+  EXPECT_EQ(ClientHeight(), oneRow - row);
+  EXPECT_EQ(BarItem(3).top, wideFile.bottom);
+  DeleteMenu(Bar, 402, MF_BYCOMMAND);
+  DrawMenuBar(Owner);
+  EXPECT_EQ(ClientHeight(), oneRow);
+}
+
+TEST_F(TWrappingBar, ItemsOnTheSecondRowOpenUnderItAndTheKeysWalkAcrossTheRows) {
+  NarrowTo(1);  // File alone on the first row, Edit (and Help) below
+  RECT edit = BarItem(1);
+  ASSERT_GT(edit.top, BarItem(0).top);
+  RECT dropped{};
+  auto where = [&] { GetWindowRect(Popup, &dropped); };
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    std::vector<std::function<void()>> script;
+    UINT command;
+  };
+  std::vector<Case> cases = {
+      {"a click on Edit, then Paste", ClickBar(1), {where, ClickItem(EditMenu, 1)}, 302},
+      {"Alt+F, Right to Edit below, Enter", Key('F', TestAlt), {Key(VK_RIGHT), where, Key(VK_RETURN)}, 301},
+      {"Alt+E, Left back up to File, Enter", Key('E', TestAlt), {Key(VK_LEFT), Key(VK_RETURN)}, 101},
+  };
+  for (const Case& c : cases) {
+    dropped = RECT{};
+    EXPECT_EQ(Run(c.start, c.script), c.command) << c.name;
+    EXPECT_EQ(Next, c.script.size()) << c.name;
+    if (c.command == 101) continue;
+    EXPECT_EQ(dropped.top, edit.bottom) << c.name << ": the drop-down opens under the second row";
+    EXPECT_EQ(dropped.left, edit.left) << c.name;
+  }
+}
 
 TEST_F(TTrackBar, ABarItemShowsItsBitmapLeftOfItsCaption) {
   const RECT before = BarItem(0);
