@@ -183,6 +183,11 @@ void PaintMenu(HWND h, TLevel& l) {
   DrawEdge(dc, &rc, EDGE_RAISED, BF_RECT);
   HGDIOBJ old = SelectObject(dc, MenuFont());
   SetBkMode(dc, TRANSPARENT);
+  // The items' bitmaps as the menu holds them now: whoever gave them may
+  // have put new ones in (and freed the old) since the level opened.
+  std::vector<TItem> now = ReadItems(l.menu);
+  if (now.size() == l.items.size())
+    for (size_t i = 0; i < now.size(); ++i) l.items[i].bitmap = now[i].bitmap;
   for (size_t i = 0; i < l.items.size(); ++i) {
     const TItem& it = l.items[i];
     RECT r = l.rects[i];

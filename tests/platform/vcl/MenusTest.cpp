@@ -675,6 +675,27 @@ TEST_F(TMenuImagesTest, ItemsShowTheirImagesInTheOpenMenu) {
   for (COLORREF c : corners) EXPECT_EQ(c, GetSysColor(COLOR_MENU)) << "masked and transparent parts show the menu";
 }
 
+TEST_F(TMenuImagesTest, AnOpenMenuKeepsItsImagesWhenASubMenuChangesTheItems) {
+  // More brings its items up to date as it opens, which fills the handles
+  // afresh while the first level shows: that level still shows its images.
+  More->OnClick = [this](TObject*) { Blue->SetCaption(u"&Blue again"); };
+  COLORREF cut = CLR_INVALID;
+  RightClick({Key(VK_UP), Key(VK_RIGHT),
+              [&] {
+                RECT r{};
+                EXPECT_TRUE(GetMenuItemRect(nullptr, Popup->Handle(), 0, &r));
+                // The first level is drawn again after the selection moved.
+                POINT mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                HWND first = WindowFromPoint(mid);
+                InvalidateRect(first, nullptr, TRUE);
+                UpdateWindow(first);
+                cut = TestReadScreenPixel(r.left + 2 + 8, r.top + (r.bottom - r.top - 16) / 2 + 8);
+              },
+              Key(VK_ESCAPE), Key(VK_ESCAPE)});
+  EXPECT_EQ(Blue->Caption(), u"&Blue again");
+  EXPECT_EQ(cut, RGB(255, 0, 0));
+}
+
 TEST_F(TMenuImagesTest, WhereEachItemTakesItsPictureFrom) {
   HMENU menu = Popup->Handle();
   constexpr uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u;
