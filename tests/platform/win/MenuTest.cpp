@@ -522,6 +522,13 @@ class TTrackBar : public TScriptedMenu {
     TestPumpUntilIdle();
     RunScripts();
   }
+  // A menu started by `start`, driven by `script`, and the command it ends with.
+  struct TBarRun {
+    const char* name;
+    std::function<void()> start;
+    std::vector<std::function<void()>> script;
+    UINT command;
+  };
   // The command the owner got once the menu was left, 0 for none.
   UINT Run(const std::function<void()>& start, std::vector<std::function<void()>> script) {
     Log.clear();
@@ -617,13 +624,7 @@ TEST_F(TTrackBar, TheBarTakesItsBandAndIsPaintedThere) {
 }
 
 TEST_F(TTrackBar, TheKeyboardSelectsTheBarAndWalksAlongIt) {
-  struct Case {
-    const char* name;
-    std::function<void()> start;
-    std::vector<std::function<void()>> script;
-    UINT command;
-  };
-  std::vector<Case> cases = {
+  std::vector<TBarRun> cases = {
       {"Alt+F, Enter", Key('F', TestAlt), {Key(VK_RETURN)}, 101},
       {"Alt alone, Enter opens, Enter chooses", Key(VK_MENU), {Key(VK_RETURN), Key(VK_RETURN)}, 101},
       {"F10, Right, Down opens Edit, Enter", Key(VK_F10), {Key(VK_RIGHT), Key(VK_DOWN), Key(VK_RETURN)}, 301},
@@ -642,7 +643,7 @@ TEST_F(TTrackBar, TheKeyboardSelectsTheBarAndWalksAlongIt) {
       {"Alt leaves", Key(VK_MENU), {Key(VK_MENU)}, 0},
       {"Alt+Z has no item", Key('Z', TestAlt), {}, 0},
   };
-  for (const Case& c : cases) {
+  for (const TBarRun& c : cases) {
     ClearSoundLog();
     EXPECT_EQ(Run(c.start, c.script), c.command) << c.name;
     EXPECT_EQ(Next, c.script.size()) << c.name;
@@ -810,18 +811,12 @@ TEST_F(TWrappingBar, ItemsOnTheSecondRowOpenUnderItAndTheKeysWalkAcrossTheRows) 
   ASSERT_GT(edit.top, BarItem(0).top);
   RECT dropped{};
   auto where = [&] { GetWindowRect(Popup, &dropped); };
-  struct Case {
-    const char* name;
-    std::function<void()> start;
-    std::vector<std::function<void()>> script;
-    UINT command;
-  };
-  std::vector<Case> cases = {
+  std::vector<TBarRun> cases = {
       {"a click on Edit, then Paste", ClickBar(1), {where, ClickItem(EditMenu, 1)}, 302},
       {"Alt+F, Right to Edit below, Enter", Key('F', TestAlt), {Key(VK_RIGHT), where, Key(VK_RETURN)}, 301},
       {"Alt+E, Left back up to File, Enter", Key('E', TestAlt), {Key(VK_LEFT), Key(VK_RETURN)}, 101},
   };
-  for (const Case& c : cases) {
+  for (const TBarRun& c : cases) {
     dropped = RECT{};
     EXPECT_EQ(Run(c.start, c.script), c.command) << c.name;
     EXPECT_EQ(Next, c.script.size()) << c.name;
