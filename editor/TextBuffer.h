@@ -66,7 +66,7 @@ class TSrcEditStringList : public TStrings {
   // (highlighting, painting); '' outside the list. Valid until the list
   // changes.
   const String& LineRef(Integer Index) const;
-  Integer GetCount() const override { return static_cast<Integer>(fList.size()); }
+  Integer GetCount() const final { return static_cast<Integer>(fList.size()); }
   TObject* GetObject(Integer Index) const override;
   intptr_t GetRange(Integer Index) const;
   intptr_t Ranges(Integer Index) const { return GetRange(Index); }
@@ -133,7 +133,10 @@ class TSrcEditStringList : public TStrings {
   // Lines end at CR LF, CR, LF and U+2028; the text ends at its first NUL;
   // a final line break adds an empty last line.
   void SetTextStr(const String& Value) override;
-  void SetUpdateState(bool Updating) override;
+  // Fires OnChanging and OnChange and nothing else; final, so that the
+  // per-line range store may leave out an update pair that would do
+  // nothing (the highlighter writes a range for every line it scans).
+  void SetUpdateState(bool Updating) final;
 
  private:
   [[noreturn]] static void IndexError(Integer Index);

@@ -192,6 +192,7 @@ TEST(TextBuffer, EventOrders) {
        },
        {"Changing", "Inserted(3,2)", "Change"}},
       {"Clear", [](TSrcEditStringList* l) { l->Clear(); }, {"Changing", "Cleared", "Change"}},
+      {"PutRange", [](TSrcEditStringList* l) { l->PutRange(1, 7); }, {"Changing", "Change"}},
       {"Text", [](TSrcEditStringList* l) { l->SetText(u"x"); },
        {"Changing", "Cleared", "Inserted(0,1)", "Change"}},
       {"nested", [](TSrcEditStringList* l) {
