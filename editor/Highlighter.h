@@ -247,8 +247,10 @@ class TSrcCustomHighlighter : public TComponent {
   Integer ExpandedRun = 0;
   Integer fOldRun = 0;
 
- private:
+  // SetLine's work before the first step, for a subclass's own SetLine.
   void DoSetLine(const String& Value, Integer LineNumber);
+
+ private:
   void AdvanceExpandedRun();
 
   TOwned<TStringList> fAttributes;

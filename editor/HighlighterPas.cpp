@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <cstring>
+#include <initializer_list>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "editor/Unicode.h"
@@ -184,7 +189,8 @@ inline TWordRule ReservedRule(const Char* P, Integer Length) {
   const size_t slot = PackedSlot(key[0], key[1]);
   const TPackedWord& entry = kPackedTable.Keys[slot];
   const TWordRule rule = kPackedTable.Rule[slot];
-  return entry.Low == key[0] && entry.High == key[1] ? rule : wrNone;
+  // One test of both halves, so that a name and a reserved word take the same path.
+  return ((entry.Low ^ key[0]) | (entry.High ^ key[1])) == 0 ? rule : wrNone;
 }
 
 // The end of the identifier characters from P on; the line's NUL padding
@@ -301,8 +307,12 @@ inline TtkTokenKind WordKind(const Char* P, Integer Length, TRangeState& Range, 
   return reserved ? tkKey : tkIdentifier;
 }
 
-// The NULs after the scanned line: enough for the scans' block reads.
+// The room after the scanned line: enough for the scans' block reads,
+// which look at most 49 characters past its end; the first kNulPadding of
+// them are NULs, which stop the walks and look-aheads. What lies after
+// those may be left from an earlier line: the scans never act on it.
 constexpr size_t kScanPadding = 64;
+constexpr size_t kNulPadding = 16;
 
 
 const char16_t* const kSampleSource[] = {
@@ -424,6 +434,38 @@ void TSrcPasLex::SetPackageSource(bool Value) {
   HighlightChanged(this);
 }
 
+#if defined(__x86_64__)
+
+namespace {
+
+// Copies Count characters to To, followed by at least kNulPadding NULs
+// (To has room for kScanPadding more), and tells whether any lies outside
+// ASCII. From ends with a NUL, as a string's characters do: the last
+// block is read in pairs of characters, which takes that NUL at most, and
+// masked-off lanes read nothing. The copy is stored in the blocks the
+// scans read it in again, so that each read finds one store to take its
+// bytes from (the processor stalls on a read that spans several).
+[[QM_WIDE_TARGET]] bool CopyLineWide(const Char* From, Char* To, size_t Count) {
+  __m256i seen = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 16 <= Count; i += 16) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(From + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i), v);
+    seen = _mm256_or_si256(seen, v);
+  }
+  const int pairs = static_cast<int>(Count - i + 1) / 2;
+  const __m256i take = _mm256_cmpgt_epi32(_mm256_set1_epi32(pairs), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i rest = _mm256_maskload_epi32(reinterpret_cast<const int*>(From + i), take);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i), rest);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i + 16), _mm256_setzero_si256());
+  seen = _mm256_or_si256(seen, rest);
+  return !_mm256_testz_si256(seen, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+}
+
+}  // namespace
+
+#endif
+
 void TSrcPasLex::PrepareLine() {
   // One copy of the line, followed by NULs: the scan looks ahead and reads
   // whole blocks past the end without a bound check, and GetToken reads
@@ -433,21 +475,10 @@ void TSrcPasLex::PrepareLine() {
   // lines are scanned as given, the words looked up case-folded.
   const auto n = static_cast<size_t>(fLineLen);
   if (fLineStr.size() < n + kScanPadding) fLineStr.resize(n + kScanPadding);
+  const Char* const from = fCasedLine;
   Char* to = fLineStr.data();
-  const bool beyondAscii = CopyLine(fCasedLine, to, to, n, false);
-  std::fill(to + n, to + n + kScanPadding, Char(0));
   fCasedLine = to;
   fLine = to;
-  if (beyondAscii) {
-    if (fLowerLineStr.size() < n + kScanPadding) fLowerLineStr.resize(n + kScanPadding);
-    Char* lower = fLowerLineStr.data();
-    for (size_t i = 0; i < n; ++i) {
-      const Char c = to[i];
-      lower[i] = c >= 0x80 ? UnicodeCharLower(c) : static_cast<Char>(c + (static_cast<Char>(c - u'A') < 26 ? 32 : 0));
-    }
-    std::fill(lower + n, lower + n + kScanPadding, Char(0));
-    fLine = lower;
-  }
   Run = 0;
   ExpandedRun = 0;
   fOldRun = 0;
@@ -458,55 +489,86 @@ void TSrcPasLex::PrepareLine() {
   if (fTokens.size() < n + 3) fTokens.resize(n + 3);
   fCur = fTokens.data();
   *fCur = TToken{0, tkNull, start, tkNull, false};
+  bool beyondAscii;
+#if defined(__x86_64__)
+  if (fWide) {
+    beyondAscii = CopyLineWide(from, to, n);
+    // A line in no context is scanned by classes.
+    if (!beyondAscii && (start == rsUnKnown || start == rsANil)) {
+      ScanWide(start, fCur + 1);
+      return;
+    }
+  } else
+#endif
+  {
+    beyondAscii = CopyLine(from, to, to, n, false);
+    std::fill(to + n, to + n + kNulPadding, Char(0));
+  }
+  if (beyondAscii) {
+    if (fLowerLineStr.size() < n + kScanPadding) fLowerLineStr.resize(n + kScanPadding);
+    Char* lower = fLowerLineStr.data();
+    for (size_t i = 0; i < n; ++i) {
+      const Char c = to[i];
+      lower[i] = c >= 0x80 ? UnicodeCharLower(c) : static_cast<Char>(c + (static_cast<Char>(c - u'A') < 26 ? 32 : 0));
+    }
+    std::fill(lower + n, lower + n + kNulPadding, Char(0));
+    fLine = lower;
+  }
   ScanFrom(0, start, fCur + 1);
 }
 
-void TSrcPasLex::ScanFrom(Integer From, TRangeState Range, TToken* Into) {
-  const Char* const line = fLine;
-  const Integer len = fLineLen;
-  const TDelphiVersion version = fDelphiVersion;
-  const bool package = fPackageSource;
-  TRangeState range = Range;
-  Integer run = From;
-  TToken* out = Into;
-  // Whether run is at the line's end or at a break inside it.
-  auto atLineEnd = [&](Integer at) { return at >= len || line[at] == u'\n' || line[at] == u'\r'; };
+namespace {
+
+// The scan of one token of a line padded with NULs, shared by the plain
+// scan and the block scan (which hands it the tokens that need more than
+// character classes: comments, strings, numbers, line breaks).
+struct TTokenScan {
+  const Char* Line;
+  Integer Len;
+  TDelphiVersion Version;
+  bool Package;
+
+  // Whether At is at the line's end or at a break inside it.
+  bool AtLineEnd(Integer At) const { return At >= Len || Line[At] == u'\n' || Line[At] == u'\r'; }
+
   // Up to and with the closing "*)", or to the line's end.
-  auto ansi = [&] {
-    while (!atLineEnd(run)) {
-      run = static_cast<Integer>(FindStopOrBreak(line + run, line + len, u'*') - line);
-      if (run < len && line[run] == u'*') {
-        if (line[run + 1] == u')') {
-          run += 2;
-          range = range == rsAnsiAsm ? rsAsm : rsUnKnown;
+  void Ansi(Integer& Run, TRangeState& Range) const {
+    while (!AtLineEnd(Run)) {
+      Run = static_cast<Integer>(FindStopOrBreak(Line + Run, Line + Len, u'*') - Line);
+      if (Run < Len && Line[Run] == u'*') {
+        if (Line[Run + 1] == u')') {
+          Run += 2;
+          Range = Range == rsAnsiAsm ? rsAsm : rsUnKnown;
           return;
         }
-        ++run;
+        ++Run;
       }
     }
-  };
+  }
+
   // Up to and with the "}", or to the line's end; the token holds at
   // least its first character, whatever that is.
-  auto bor = [&] {
-    if (line[run] != u'}') run = static_cast<Integer>(FindStopOrBreak(line + run + 1, line + len, u'}') - line);
-    if (run < len && line[run] == u'}') {
-      ++run;
-      range = range == rsBorAsm || range == rsDirectiveAsm ? rsAsm : rsUnKnown;
+  void Bor(Integer& Run, TRangeState& Range) const {
+    if (Line[Run] != u'}') Run = static_cast<Integer>(FindStopOrBreak(Line + Run + 1, Line + Len, u'}') - Line);
+    if (Run < Len && Line[Run] == u'}') {
+      ++Run;
+      Range = Range == rsBorAsm || Range == rsDirectiveAsm ? rsAsm : rsUnKnown;
     }
-  };
+  }
+
   // A symbol of one character, or of two when the second is one of those given.
-  auto symbol = [&](Char Second, Char OrSecond) {
-    const Char next = line[run + 1];
-    run += next != 0 && (next == Second || next == OrSecond) ? 2 : 1;
+  TtkTokenKind Symbol(Integer& Run, Char Second, Char OrSecond) const {
+    const Char next = Line[Run + 1];
+    Run += next != 0 && (next == Second || next == OrSecond) ? 2 : 1;
     return tkSymbol;
-  };
-  for (;;) {
-    const Integer start = run;
-    bool asmStart = false;
-    TtkTokenKind kind;
-    // run is at most len here, and the padding holds NULs from len on.
-    const Char c = line[run];
-    switch (range) {
+  }
+
+  // The token at Run (at most Len; the padding holds NULs from Len on),
+  // moving Run to its end; Range becomes the range after it.
+  [[gnu::always_inline]] TtkTokenKind Token(Integer& Run, TRangeState& Range, bool& AsmStart) const {
+    const Integer start = Run;
+    const Char c = Line[Run];
+    switch (Range) {
       case rsAnsi:
       case rsAnsiAsm:
       case rsBor:
@@ -516,149 +578,386 @@ void TSrcPasLex::ScanFrom(Integer From, TRangeState Range, TToken* Into) {
         // A comment carried over from the line before; a line end inside
         // it is a token of its own.
         if (c == 0) {
-          kind = tkNull;
-          ++run;
-        } else if (c == u'\n') {
-          kind = tkSpace;
-          ++run;
-        } else if (c == u'\r') {
-          kind = tkSpace;
-          run += line[run + 1] == u'\n' ? 2 : 1;
-        } else if (range == rsAnsi || range == rsAnsiAsm) {
-          kind = tkComment;
-          ansi();
+          ++Run;
+          return tkNull;
+        }
+        if (c == u'\n') {
+          ++Run;
+          return tkSpace;
+        }
+        if (c == u'\r') {
+          Run += Line[Run + 1] == u'\n' ? 2 : 1;
+          return tkSpace;
+        }
+        if (Range == rsAnsi || Range == rsAnsiAsm) {
+          Ansi(Run, Range);
+          return tkComment;
         } else {
-          kind = range == rsDirective || range == rsDirectiveAsm ? tkDirec : tkComment;
-          bor();
+          const TtkTokenKind kind = Range == rsDirective || Range == rsDirectiveAsm ? tkDirec : tkComment;
+          Bor(Run, Range);
+          return kind;
         }
-        break;
       default:
-        switch (c) {
-          case 0:
-            kind = tkNull;
-            ++run;
-            break;
-          case u'\n':
-            kind = tkSpace;
-            ++run;
-            break;
-          case u'\r':
-            kind = tkSpace;
-            run += line[run + 1] == u'\n' ? 2 : 1;
-            break;
-          case u'#':
-            kind = tkChar;
-            ++run;
-            while (line[run] == u'$' || IsHexDigit(line[run])) ++run;
-            break;
-          case u'$':
-            kind = tkHex;
-            ++run;
-            while (IsHexDigit(line[run])) ++run;
-            break;
-          case u'\'':
-            kind = tkString;
-            ++run;
-            while (!atLineEnd(run)) {
-              run = static_cast<Integer>(FindStopOrBreak(line + run, line + len, u'\'') - line);
-              if (run < len && line[run] == u'\'') {
-                ++run;
-                if (line[run] != u'\'') break;
-                ++run;  // a doubled quote stays inside
-              }
-            }
-            break;
-          case u'(':
-            if (line[run + 1] == u'*') {
-              range = range == rsAsm ? rsAnsiAsm : rsAnsi;
-              run += 2;
-              kind = tkComment;
-              ansi();
-            } else {
-              kind = symbol(u'.', 0);
-            }
-            break;
-          case u'.': kind = symbol(u'.', 0); break;
-          case u'/':
-            kind = tkSymbol;
-            if (line[run + 1] == u'/' && version >= dvDelphi2) {
-              kind = tkComment;
-              run = len;
-            } else {
-              ++run;
-            }
-            break;
-          case u':':
-          case u'>': kind = symbol(u'=', 0); break;
-          case u';':
-            kind = tkSymbol;
-            ++run;
-            if (range == rsProperty || range == rsExports) range = rsUnKnown;
-            break;
-          case u'<': kind = symbol(u'=', u'>'); break;
-          case u'@': kind = symbol(u'@', 0); break;
-          case u'{':
-            if (line[run + 1] == u'$') {
-              range = range == rsAsm ? rsDirectiveAsm : rsDirective;
-              kind = tkDirec;
-            } else {
-              range = range == rsAsm ? rsBorAsm : rsBor;
-              kind = tkComment;
-            }
-            bor();
-            break;
-          // Ranges of labels rather than tests in turn: the commonest tokens
-          // are reached through the one jump of the switch.
-          case u'0' ... u'9':
-            kind = tkNumber;
-            ++run;
-            for (;;) {
-              const Char d = line[run];
-              if (d >= u'0' && d <= u'9') {
-                ++run;
-              } else if (d == u'e' || d == u'E') {
-                kind = tkFloat;
-                ++run;
-              } else if (d == u'.') {
-                if (line[run + 1] == u'.') break;  // the range operator follows
-                kind = tkFloat;
-                ++run;
-              } else if ((d == u'+' || d == u'-') && kind == tkFloat && (line[run - 1] == u'e' || line[run - 1] == u'E')) {
-                ++run;
-              } else {
-                break;
-              }
-            }
-            break;
-          case u'A' ... u'Z':
-          case u'a' ... u'z':
-          case u'_': {
-            run = static_cast<Integer>(SkipIdentifier(line + run) - line);
-            kind = WordKind(line + start, run - start, range, asmStart, version, package);
-            break;
-          }
-          case 1 ... 9:
-          case 11:
-          case 12:
-          case 14 ... 32:
-            kind = tkSpace;
-            run = static_cast<Integer>(SkipBlanks(line + run + 1) - line);
-            break;
-          default:
-            kind = IsSingleSymbol(c) ? tkSymbol : tkUnknown;
-            ++run;
-            break;
-        }
         break;
     }
+    switch (c) {
+      case 0:
+        ++Run;
+        return tkNull;
+      case u'\n':
+        ++Run;
+        return tkSpace;
+      case u'\r':
+        Run += Line[Run + 1] == u'\n' ? 2 : 1;
+        return tkSpace;
+      case u'#':
+        ++Run;
+        while (Line[Run] == u'$' || IsHexDigit(Line[Run])) ++Run;
+        return tkChar;
+      case u'$':
+        ++Run;
+        while (IsHexDigit(Line[Run])) ++Run;
+        return tkHex;
+      case u'\'':
+        ++Run;
+        while (!AtLineEnd(Run)) {
+          Run = static_cast<Integer>(FindStopOrBreak(Line + Run, Line + Len, u'\'') - Line);
+          if (Run < Len && Line[Run] == u'\'') {
+            ++Run;
+            if (Line[Run] != u'\'') break;
+            ++Run;  // a doubled quote stays inside
+          }
+        }
+        return tkString;
+      case u'(':
+        if (Line[Run + 1] == u'*') {
+          Range = Range == rsAsm ? rsAnsiAsm : rsAnsi;
+          Run += 2;
+          Ansi(Run, Range);
+          return tkComment;
+        }
+        return Symbol(Run, u'.', 0);
+      case u'.': return Symbol(Run, u'.', 0);
+      case u'/':
+        if (Line[Run + 1] == u'/' && Version >= dvDelphi2) {
+          Run = Len;
+          return tkComment;
+        }
+        ++Run;
+        return tkSymbol;
+      case u':':
+      case u'>': return Symbol(Run, u'=', 0);
+      case u';':
+        ++Run;
+        if (Range == rsProperty || Range == rsExports) Range = rsUnKnown;
+        return tkSymbol;
+      case u'<': return Symbol(Run, u'=', u'>');
+      case u'@': return Symbol(Run, u'@', 0);
+      case u'{':
+        if (Line[Run + 1] == u'$') {
+          Range = Range == rsAsm ? rsDirectiveAsm : rsDirective;
+          Bor(Run, Range);
+          return tkDirec;
+        }
+        Range = Range == rsAsm ? rsBorAsm : rsBor;
+        Bor(Run, Range);
+        return tkComment;
+      // Ranges of labels rather than tests in turn: the commonest tokens
+      // are reached through the one jump of the switch.
+      case u'0' ... u'9': {
+        TtkTokenKind kind = tkNumber;
+        ++Run;
+        for (;;) {
+          const Char d = Line[Run];
+          if (d >= u'0' && d <= u'9') {
+            ++Run;
+          } else if (d == u'e' || d == u'E') {
+            kind = tkFloat;
+            ++Run;
+          } else if (d == u'.') {
+            if (Line[Run + 1] == u'.') break;  // the range operator follows
+            kind = tkFloat;
+            ++Run;
+          } else if ((d == u'+' || d == u'-') && kind == tkFloat && (Line[Run - 1] == u'e' || Line[Run - 1] == u'E')) {
+            ++Run;
+          } else {
+            break;
+          }
+        }
+        return kind;
+      }
+      case u'A' ... u'Z':
+      case u'a' ... u'z':
+      case u'_':
+        Run = static_cast<Integer>(SkipIdentifier(Line + Run) - Line);
+        return WordKind(Line + start, Run - start, Range, AsmStart, Version, Package);
+      case 1 ... 9:
+      case 11:
+      case 12:
+      case 14 ... 32:
+        Run = static_cast<Integer>(SkipBlanks(Line + Run + 1) - Line);
+        return tkSpace;
+      default:
+        ++Run;
+        return IsSingleSymbol(c) ? tkSymbol : tkUnknown;
+    }
+  }
+};
+
+}  // namespace
+
+void TSrcPasLex::ScanFrom(Integer From, TRangeState Range, TToken* Into) {
+  const TTokenScan scan{fLine, fLineLen, fDelphiVersion, fPackageSource};
+  TRangeState range = Range;
+  Integer run = From;
+  TToken* out = Into;
+  for (;;) {
+    const Integer start = run;
+    bool asmStart = false;
+    const TtkTokenKind kind = scan.Token(run, range, asmStart);
     *out = TToken{start, ShownKind(kind, range, asmStart), range, kind, asmStart};
     // Every token but the NUL at the line's end stops at the end at most.
-    if (run > len) break;
+    if (run > fLineLen) break;
     ++out;
   }
   fLast = out;
   out[1].Pos = run;
 }
+
+#if defined(__x86_64__)
+
+// A byte repeated across a vector, kept in memory: the compares take it
+// from there, where a vector made in a register costs two more
+// instructions at every use. Outside the file's own namespace and not
+// const, so that the compiler cannot see through it and make the vector
+// in a register after all.
+constexpr std::array<uint8_t, 32> RepeatedByte(uint8_t Byte) {
+  std::array<uint8_t, 32> bytes{};
+  for (uint8_t& b : bytes) b = Byte;
+  return bytes;
+}
+template <uint8_t Byte>
+struct TRepeatedByte {
+  alignas(32) static inline std::array<uint8_t, 32> Bytes = RepeatedByte(Byte);
+};
+
+namespace {
+
+// The kind of a token of one character, or of a two-character symbol,
+// that is neither a name, a blank run nor one that ScanWide hands to the
+// token scan: what the token scan answers for it.
+constexpr std::array<TtkTokenKind, 128> MakeOtherKinds() {
+  std::array<TtkTokenKind, 128> kinds{};
+  for (int c = 0; c < 128; ++c) {
+    const bool symbol = IsSingleSymbol(static_cast<Char>(c)) || c == '(' || c == '.' || c == '/' || c == ':' ||
+                        c == ';' || c == '<' || c == '>' || c == '@';
+    kinds[static_cast<size_t>(c)] = symbol ? tkSymbol : tkUnknown;
+  }
+  return kinds;
+}
+constexpr std::array<TtkTokenKind, 128> kOtherKinds = MakeOtherKinds();
+
+template <uint8_t Byte>
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Splat() {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(TRepeatedByte<Byte>::Bytes.data()));
+}
+
+// x <= K for unsigned bytes.
+template <uint8_t K>
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i AtMost(__m256i x) {
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(x, Splat<K>()), x);
+}
+
+template <uint8_t C>
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Is(__m256i x) {
+  return _mm256_cmpeq_epi8(x, Splat<C>());
+}
+
+// The 32 characters at P as bytes in order, those above 255 as 255.
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Bytes32(const Char* P) {
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + 16));
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+}
+
+// Character sets by table look-up: a byte's class bits are those of its
+// low four bits' entry that its high four bits' entry also holds. Each bit
+// stands for one set of low halves within one row of sixteen characters,
+// so a set of characters spread over several rows takes a bit a row.
+struct TNibbleTables {
+  alignas(32) std::array<uint8_t, 32> Low{}, High{};
+};
+
+// One row's part of a set: the bit, the row, and the low halves in it.
+struct TNibbleSet {
+  uint8_t Bit, Row;
+  std::initializer_list<uint8_t> Lows;
+};
+
+constexpr TNibbleTables MakeNibbleTables(std::initializer_list<TNibbleSet> Sets) {
+  TNibbleTables t;
+  for (const TNibbleSet& set : Sets) {
+    for (int lane = 0; lane < 2; ++lane) t.High[static_cast<size_t>(16 * lane + set.Row)] |= set.Bit;
+    for (uint8_t low : set.Lows)
+      for (int lane = 0; lane < 2; ++lane) t.Low[static_cast<size_t>(16 * lane + low)] |= set.Bit;
+  }
+  return t;
+}
+
+// The tokens that need the token scan (bits 0 to 3): strings, comments in
+// braces, directives, character codes, hexadecimal numbers, numbers, line
+// breaks and NUL; and the characters that may start a token of two (bits
+// 4 to 6): "(", ".", "/", ":", "<", ">", "@".
+constexpr uint8_t kScannedBits = 0x0F, kFirstOfTwoBits = 0x70, kDigitBit = 0x04;
+constexpr TNibbleTables kStartTables =
+    MakeNibbleTables({{0x01, 0x0, {0x0, 0xA, 0xD}}, {0x02, 0x2, {0x3, 0x4, 0x7}},
+                      {kDigitBit, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {0x08, 0x7, {0xB}},
+                      {0x10, 0x2, {0x8, 0xE, 0xF}}, {0x20, 0x3, {0xA, 0xC, 0xE}}, {0x40, 0x4, {0x0}}});
+// The characters that may be the second of a token of two: "*", ".", "/",
+// "=", ">", "@".
+constexpr TNibbleTables kSecondTables = MakeNibbleTables({{0x01, 0x2, {0xA, 0xE, 0xF}}, {0x02, 0x3, {0xD, 0xE}}, {0x04, 0x4, {0x0}}});
+
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Table(const std::array<uint8_t, 32>& T) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(T.data()));
+}
+
+// The class bits of each byte of C by the tables.
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i LookUp(__m256i C, const TNibbleTables& Tables) {
+  const __m256i nibble = Splat<0x0F>();
+  const __m256i low = _mm256_shuffle_epi8(Table(Tables.Low), _mm256_and_si256(C, nibble));
+  const __m256i high = _mm256_shuffle_epi8(Table(Tables.High), _mm256_and_si256(_mm256_srli_epi16(C, 4), nibble));
+  return _mm256_and_si256(low, high);
+}
+
+[[QM_WIDE_TARGET, gnu::always_inline]] inline uint32_t Mask(__m256i v) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+}
+
+// The bytes of V that have none of Bits.
+[[QM_WIDE_TARGET, gnu::always_inline]] inline uint32_t NoneOf(__m256i V, __m256i Bits) {
+  return Mask(_mm256_cmpeq_epi8(_mm256_and_si256(V, Bits), _mm256_setzero_si256()));
+}
+
+// One bit a character for 32 characters.
+struct TRawClasses {
+  uint32_t Name = 0, Blank = 0, Scanned = 0, FirstOfTwo = 0, SecondOfTwo = 0;
+};
+
+[[QM_WIDE_TARGET, gnu::always_inline]] inline TRawClasses Classify32(const Char* P) {
+  const __m256i c = Bytes32(P);
+  const __m256i start = LookUp(c, kStartTables);
+  const __m256i second = LookUp(c, kSecondTables);
+  // Setting the case bit maps exactly the capitals onto the small letters.
+  const __m256i letter = AtMost<25>(_mm256_sub_epi8(_mm256_or_si256(c, Splat<0x20>()), Splat<'a'>()));
+  const uint32_t digit = ~NoneOf(start, Splat<kDigitBit>());
+  TRawClasses r;
+  r.Name = Mask(_mm256_or_si256(letter, Is<'_'>(c))) | digit;
+  r.Scanned = ~NoneOf(start, Splat<kScannedBits>());
+  // Codes 1 to 32 but the line breaks, which are scanned.
+  r.Blank = Mask(AtMost<31>(_mm256_sub_epi8(c, Splat<1>()))) & ~r.Scanned;
+  r.FirstOfTwo = ~NoneOf(start, Splat<kFirstOfTwoBits>());
+  r.SecondOfTwo = ~Mask(_mm256_cmpeq_epi8(second, _mm256_setzero_si256()));
+  return r;
+}
+
+}  // namespace
+
+void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
+  const Integer n = fLineLen;
+  const Char* const line = fLine;
+  const TTokenScan scan{line, n, fDelphiVersion, fPackageSource};
+  TRangeState range = Range;
+  TToken* out = Into;
+  // The line is walked in windows of 64 characters, each starting at a
+  // token's start, so that no class runs in from before the window: a new
+  // window starts where a token's end lies beyond the last one.
+  Integer base = 0;
+  for (;;) {
+    const TRawClasses low = Classify32(line + base);
+    const TRawClasses high = n - base >= 32 ? Classify32(line + base + 32) : TRawClasses{};
+    auto join = [&](uint32_t TRawClasses::*Member) {
+      return low.*Member | static_cast<uint64_t>(high.*Member) << 32;
+    };
+    const uint64_t name = join(&TRawClasses::Name), blank = join(&TRawClasses::Blank);
+    // A character that may start a token of two, followed by one that may
+    // end it, goes to the token scan as well, which tells. The last of the
+    // window has no character after it here: a token starting there gets a
+    // window of its own.
+    const uint64_t scanned =
+        join(&TRawClasses::Scanned) | (join(&TRawClasses::FirstOfTwo) & join(&TRawClasses::SecondOfTwo) >> 1);
+    // Token starts: the first of a run of name characters or of blanks, and
+    // every other character.
+    const uint64_t windowStarts = (name & ~(name << 1)) | (blank & ~(blank << 1)) | ~(name | blank);
+    uint64_t starts = windowStarts;
+    for (;;) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(starts));
+      const Integer pos = base + static_cast<Integer>(bit);
+      starts &= starts - 1;
+      if (scanned >> bit & 1) {
+        // The line's NUL ends the walk; the token scan answers the rest.
+        if (pos >= n) {
+          *out = TToken{n, tkNull, range, tkNull, false};
+          fLast = out;
+          out[1].Pos = n + 1;
+          return;
+        }
+        Integer run = pos;
+        bool asmStart = false;
+        const TtkTokenKind kind = scan.Token(run, range, asmStart);
+        *out++ = TToken{pos, ShownKind(kind, range, asmStart), range, kind, asmStart};
+        if (range != rsUnKnown && range != rsANil) {
+          ScanFrom(run, range, out);
+          return;
+        }
+        // The walk goes on where the token ended, a start whatever the
+        // classes said of it.
+        if (run - base >= 64) {
+          base = run;
+          break;
+        }
+        const unsigned at = static_cast<unsigned>(run - base);
+        starts = (windowStarts & ~uint64_t(0) << at) | uint64_t(1) << at;
+        continue;
+      }
+      if (!starts) {
+        // The token's end lies beyond the window: a new one from here, or
+        // for a token longer than a window, the token scan measures it.
+        if (bit != 0) {
+          base = pos;
+          break;
+        }
+        Integer run = pos;
+        bool asmStart = false;
+        const TtkTokenKind kind = scan.Token(run, range, asmStart);
+        *out++ = TToken{pos, ShownKind(kind, range, asmStart), range, kind, asmStart};
+        if (range != rsUnKnown && range != rsANil) {
+          ScanFrom(run, range, out);
+          return;
+        }
+        base = run;
+        break;
+      }
+      const Integer end = base + static_cast<Integer>(__builtin_ctzll(starts));
+      TtkTokenKind kind;
+      bool asmStart = false;
+      if (name >> bit & 1) {
+        kind = WordKind(line + pos, end - pos, range, asmStart, fDelphiVersion, fPackageSource);
+        if (range != rsUnKnown && range != rsANil) {
+          *out++ = TToken{pos, ShownKind(kind, range, asmStart), range, kind, asmStart};
+          ScanFrom(end, range, out);
+          return;
+        }
+      } else if (blank >> bit & 1) {
+        kind = tkSpace;
+      } else {
+        kind = kOtherKinds[line[pos] & 127];
+      }
+      *out++ = TToken{pos, kind, range, kind, asmStart};
+    }
+  }
+}
+
+#endif
 
 
 // --- The IDE colour import ---

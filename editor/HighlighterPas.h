@@ -5,7 +5,11 @@
 // contexts carry over to the next line as the range, and the language
 // version decides which context-dependent words are reserved.
 
+#include <cstdint>
+#include <vector>
+
 #include "editor/Highlighter.h"
+#include "platform/rtl/Processor.h"
 
 namespace editor {
 
@@ -76,6 +80,10 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
 
   // SetLine scans the whole line at once into the token list; Next steps
   // through it, and past the line's end reads one empty tkNull a call.
+  void SetLine(const String& NewValue, Integer LineNumber) override {
+    DoSetLine(NewValue, LineNumber);
+    Next();
+  }
   void Next() override {
     if (fCur != fLast) {
       ++fCur;
@@ -85,7 +93,8 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
       fTokenPos = Run;
       ++Run;
     }
-    inherited::Next();
+    // Only a line with display positions has anything more to follow.
+    if (fExpandedLine) inherited::Next();
   }
   bool GetEol() const override { return Run > fLineLen; }
   // Inside asm every token but comments, directives, blanks and the line's
@@ -147,6 +156,10 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   // from Into on, ending with the tkNull at the line's end (fLast) and an
   // entry whose position is one past it.
   void ScanFrom(Integer From, TRangeState Range, TToken* Into);
+  // The same for a whole line of ASCII starting in no context, by
+  // character classes worked out 32 characters at a time with the wide
+  // vectors.
+  [[QM_WIDE_TARGET]] void ScanWide(TRangeState Range, TToken* Into);
   // After a change of range or version inside a line: the rest of it again.
   void RescanRest();
   void ChangeRange(TRangeState Value);
@@ -159,6 +172,7 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   TToken* fCur = nullptr;
   TToken* fLast = nullptr;
   String fLowerLineStr;
+  bool fWide = HasWideVectors();
   TSrcHighlighterAttributes* fStringAttri;
   TSrcHighlighterAttributes* fCharAttri;
   TSrcHighlighterAttributes* fNumberAttri;

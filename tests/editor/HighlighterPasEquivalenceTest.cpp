@@ -361,6 +361,19 @@ TEST(PasLexEquivalence, BlockScansMatchThePlainScan) {
                                  String(16, u'b'), String(15, u'c'), String(14, u'd') + u";", String(200, u'x'),
                                  String(70, u'\t') + u"y", u"{" + String(100, u'c') + u"}", String(65, u'A')};
     for (int i = 0; i < 3000; ++i) lines.push_back(RandomLine(random));
+    // Lines over several windows of the block scan, and every piece placed
+    // across the edge of the first window after blanks or after a name.
+    for (int i = 0; i < 300; ++i) {
+      String line;
+      for (int k = 0; k < 6; ++k) line += RandomLine(random);
+      lines.push_back(line);
+    }
+    for (size_t at = 56; at <= 72; ++at)
+      for (const char16_t* piece : kPieces) {
+        lines.push_back(String(at, u' ') + piece + u" x");
+        lines.push_back(String(at, u'n') + piece + u":=");
+        lines.push_back(u"a" + String(at - 1, u' ') + piece + piece);
+      }
     for (const String& line : lines) {
       for (intptr_t start = -1; start <= rsUnKnown; ++start) {
         intptr_t fast = start, expected = start;
