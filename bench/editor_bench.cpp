@@ -62,22 +62,24 @@ struct TTotals {
 };
 
 TTotals Highlight(TSrcPasLex* lex, const std::vector<TOwned<TSrcEditStringList>>& buffers) {
-  TTotals totals;
+  // Sums in locals, so that the compiler need not reload the highlighter's
+  // state after every store to the result.
+  uint64_t lines = 0, tokens = 0, check = 0;
   for (const TOwned<TSrcEditStringList>& buffer : buffers) {
     lex->ResetRange();
     for (Integer i = 0; i < buffer->Count(); ++i) {
       lex->SetLine(buffer->LineRef(i), i + 1);
       while (!lex->GetEol()) {
-        totals.Check += static_cast<uint64_t>(lex->GetTokenPos()) + static_cast<uint64_t>(lex->GetTokenKind());
-        totals.Check += lex->GetTokenAttribute() != nullptr;
-        ++totals.Tokens;
+        check += static_cast<uint64_t>(lex->GetTokenPos()) + static_cast<uint64_t>(lex->GetTokenKind());
+        check += lex->GetTokenAttribute() != nullptr;
+        ++tokens;
         lex->Next();
       }
       buffer->PutRange(i, lex->GetRange());
     }
-    totals.Lines += static_cast<uint64_t>(buffer->Count());
+    lines += static_cast<uint64_t>(buffer->Count());
   }
-  return totals;
+  return TTotals{lines, tokens, check};
 }
 
 double Median(std::vector<double> v) {
