@@ -26,8 +26,8 @@ namespace {
 enum TWordRule : uint8_t {
   wrNone,        // no reserved word: the scan's answer for a name
   wrAlways,
-  wrAsm,         // always; starts an asm block
   wrEnd,         // always; ends any context
+  wrAsm,         // always; starts an asm block
   wrExports,     // always; starts the exports context
   wrProperty,    // always; starts the property context
   wrDelphi2,     // from version 2 on
@@ -279,8 +279,12 @@ inline TtkTokenKind WordKind(const Char* P, Integer Length, TRangeState& Range, 
   // No reserved word is longer than this: longer names need no look-up.
   if (Length > kLongestKeyword) return tkIdentifier;
   const TWordRule rule = ReservedRule(P, Length);
-  // Names and the words reserved everywhere, the bulk, without a branch on which.
-  if (rule <= wrAlways) return rule == wrAlways ? tkKey : tkIdentifier;
+  // Names, the words reserved everywhere and "end", the bulk, without a
+  // branch on which.
+  if (rule <= wrEnd) {
+    Range = rule == wrEnd ? rsUnKnown : Range;
+    return rule == wrNone ? tkIdentifier : tkKey;
+  }
   bool reserved = true;
   switch (rule) {
     case wrNone:
