@@ -747,9 +747,9 @@ struct TRepeatedByte {
 
 namespace {
 
-// The kind of a token of one character, or of a two-character symbol,
-// that is neither a name, a blank run nor one that ScanWide hands to the
-// token scan: what the token scan answers for it.
+// The kind of a token of one character that is neither a name, a blank
+// run nor one that ScanWide hands to the token scan: what the token scan
+// answers for it.
 constexpr std::array<TtkTokenKind, 128> MakeOtherKinds() {
   std::array<TtkTokenKind, 128> kinds{};
   for (int c = 0; c < 128; ++c) {
@@ -813,13 +813,19 @@ constexpr TNibbleTables MakeNibbleTables(std::initializer_list<TNibbleSet> Sets)
 // breaks and NUL; and the characters that may start a token of two (bits
 // 4 to 6): "(", ".", "/", ":", "<", ">", "@".
 constexpr uint8_t kScannedBits = 0x0F, kFirstOfTwoBits = 0x70, kDigitBit = 0x04;
-constexpr TNibbleTables kStartTables =
-    MakeNibbleTables({{0x01, 0x0, {0x0, 0xA, 0xD}}, {0x02, 0x2, {0x3, 0x4, 0x7}},
-                      {kDigitBit, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {0x08, 0x7, {0xB}},
-                      {0x10, 0x2, {0x8, 0xE, 0xF}}, {0x20, 0x3, {0xA, 0xC, 0xE}}, {0x40, 0x4, {0x0}}});
-// The characters that may be the second of a token of two: "*", ".", "/",
-// "=", ">", "@".
-constexpr TNibbleTables kSecondTables = MakeNibbleTables({{0x01, 0x2, {0xA, 0xE, 0xF}}, {0x02, 0x3, {0xD, 0xE}}, {0x04, 0x4, {0x0}}});
+constexpr TNibbleTables kStartTables = MakeNibbleTables({
+    {0x01, 0x0, {0x0, 0xA, 0xD}},                       // NUL, LF, CR
+    {0x02, 0x2, {0x3, 0x4, 0x7}},                       // # $ '
+    {kDigitBit, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},   // 0 to 9
+    {0x08, 0x7, {0xB}},                                 // {
+    {0x10, 0x2, {0x8, 0xE, 0xF}},                       // ( . /
+    {0x20, 0x3, {0xA, 0xC, 0xE}},                       // : < >
+    {0x40, 0x4, {0x0}}});                               // @
+// The characters that may be the second of a token of two.
+constexpr TNibbleTables kSecondTables = MakeNibbleTables({
+    {0x01, 0x2, {0xA, 0xE, 0xF}},  // * . /
+    {0x02, 0x3, {0xD, 0xE}},       // = >
+    {0x04, 0x4, {0x0}}});          // @
 
 [[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Table(const std::array<uint8_t, 32>& T) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(T.data()));
