@@ -45,6 +45,16 @@ void ReleaseCommand(Word command) {
 
 void RaiseMenuError(const String& text) { throw EMenuError(text); }
 
+// Points `link` at `list` (nil: at none), so that a change of the list's
+// images runs `changed`; the link is made on first use.
+void FollowImages(TChangeLink*& link, TCustomImageList* list, TNotifyEvent changed) {
+  if (link && link->Sender()) link->Sender()->UnRegisterChanges(link);
+  if (!list) return;
+  if (!link) link = NewObject<TChangeLink>();
+  link->OnChange = std::move(changed);
+  list->RegisterChanges(link);
+}
+
 // An item's picture for the window layer, which draws an item bitmap as it
 // is: 32 bits, alpha premultiplied. `draw` paints the picture twice, over
 // black and over white; where the two differ the background shows through,
@@ -257,6 +267,7 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {
 TMenuItem::~TMenuItem() {
   FreeObject(FActionLink);
   FreeObject(FBitmap);
+  FreeObject(FSubMenuImagesLink);
   if (FPicture) DeleteObject(FPicture);
   ReleaseCommand(FCommand);
 }
@@ -350,12 +361,14 @@ void TMenuItem::SetSubMenuImages(TCustomImageList* value) {
   if (FSubMenuImages) FSubMenuImages->RemoveFreeNotification(this);
   FSubMenuImages = value;
   if (value) value->FreeNotification(this);
+  FollowImages(FSubMenuImagesLink, value, [this](TObject*) { MenuChanged(); });
   MenuChanged();
 }
 
 void TMenuItem::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component == FSubMenuImages) {
+    FollowImages(FSubMenuImagesLink, nullptr, nullptr);
     FSubMenuImages = nullptr;
     MenuChanged();
   }
@@ -596,7 +609,7 @@ TMenu::TMenu(TComponent* owner) : TComponent(owner) {
   FItems->FMenu = this;
 }
 
-TMenu::~TMenu() = default;
+TMenu::~TMenu() { FreeObject(FImagesLink); }
 
 void TMenu::BeforeDestruction() {
   TComponent::BeforeDestruction();
@@ -609,12 +622,17 @@ void TMenu::SetImages(TCustomImageList* value) {
   if (FImages) FImages->RemoveFreeNotification(this);
   FImages = value;
   if (value) value->FreeNotification(this);
+  // New or changed images in the list show in the menu at once.
+  FollowImages(FImagesLink, value, [this](TObject*) {
+    if (FItems) FItems->MenuChanged();
+  });
   FItems->MenuChanged();
 }
 
 void TMenu::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component == FImages) {
+    FollowImages(FImagesLink, nullptr, nullptr);
     FImages = nullptr;
     // The pictures it gave go with it.
     if (FItems) FItems->MenuChanged();

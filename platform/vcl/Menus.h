@@ -158,6 +158,7 @@ class TMenuItem : public TComponent {
   Integer FImageIndex = -1;
   TBitmap* FBitmap = nullptr;
   TCustomImageList* FSubMenuImages = nullptr;
+  TChangeLink* FSubMenuImagesLink = nullptr;  // made when the item first gets SubMenuImages
   HBITMAP FPicture = nullptr;  // the image or bitmap as the menu handle draws it; ours
   String FHint;
   Word FCommand = 0;
@@ -260,6 +261,7 @@ class TMenu : public TComponent {
  private:
   TMenuItem* FItems = nullptr;
   TCustomImageList* FImages = nullptr;
+  TChangeLink* FImagesLink = nullptr;
 
  public:
   QM_CLASS_INFO("Menus") { d.Property(u"Images", &TMenu::Images, &TMenu::SetImages); }

@@ -696,6 +696,28 @@ TEST_F(TMenuImagesTest, AnOpenMenuKeepsItsImagesWhenASubMenuChangesTheItems) {
   EXPECT_EQ(cut, RGB(255, 0, 0));
 }
 
+TEST_F(TMenuImagesTest, ImagesAddedOrReplacedInAListShowInTheMenu) {
+  HMENU menu = Popup->Handle();
+  constexpr uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u;
+  Paste->SetImageIndex(1);  // not there yet: the bitmap shows
+  Blue->SetImageIndex(1);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8), green);
+  EXPECT_EQ(PictureOf(More->Handle(), 0), nullptr);
+  TOwned<TBitmap> blueSquare(SquareOn(clBlue)), redSquare(SquareOn(clRed));
+  Reds->AddMasked(blueSquare.get(), clFuchsia);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8), blue) << "the menu's Images";
+  Blues->AddMasked(redSquare.get(), clFuchsia);
+  EXPECT_EQ(PicturePixel(PictureOf(More->Handle(), 0), 8, 8), red) << "a parent's SubMenuImages";
+  Reds->ReplaceMasked(0, blueSquare.get(), clFuchsia);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 0), 8, 8), blue);
+  // A list the menu no longer uses is not followed.
+  Popup->SetImages(nullptr);
+  More->SetSubMenuImages(nullptr);
+  Reds->Clear();
+  Blues->Clear();
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8), green);
+}
+
 TEST_F(TMenuImagesTest, WhereEachItemTakesItsPictureFrom) {
   HMENU menu = Popup->Handle();
   constexpr uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u;
