@@ -736,6 +736,13 @@ TEST_F(TMenuImagesTest, WhereEachItemTakesItsPictureFrom) {
   EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8), red);
   Paste->SetImageIndex(5);
   EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8), green);
+  // A disabled item's bitmap is greyed as an image list's image is.
+  Paste->SetEnabled(false);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 8, 8),
+            0xFF000000u | (GetRValue(shadow) << 16) | (GetGValue(shadow) << 8) | GetBValue(shadow));
+  EXPECT_EQ(PicturePixel(PictureOf(menu, 2), 1, 1), 0u);
+  Paste->SetEnabled(true);
   // Enabling an item gives it its image in colour again.
   Popup->Items()->Items(1)->SetEnabled(true);
   EXPECT_EQ(PicturePixel(PictureOf(menu, 1), 8, 8), red);
