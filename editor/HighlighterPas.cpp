@@ -93,7 +93,8 @@ constexpr Integer WordLength(const char16_t* w) {
   return n;
 }
 
-constexpr bool IsIdentifierChar(Char c) {
+// The plain form of what SkipIdentifier tests eight at a time.
+[[maybe_unused]] constexpr bool IsIdentifierChar(Char c) {
   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u'_' || (c >= u'a' && c <= u'z');
 }
 
@@ -903,8 +904,11 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(starts));
       const Integer pos = base + static_cast<Integer>(bit);
       starts &= starts - 1;
-      if (scanned >> bit & 1) {
-        // The line's NUL ends the walk; the token scan answers the rest.
+      // The token scan takes the tokens the classes do not tell, and a
+      // token longer than a window (a name or blanks with no start after
+      // them in a window of their own).
+      if ((scanned >> bit & 1) || (starts == 0 && bit == 0)) {
+        // The line's NUL ends the walk.
         if (pos >= n) {
           *out = TToken{n, tkNull, range, tkNull, false};
           fLast = out;
@@ -929,22 +933,9 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
         starts = (windowStarts & ~uint64_t(0) << at) | uint64_t(1) << at;
         continue;
       }
+      // The token's end lies beyond the window: a new one from here.
       if (!starts) {
-        // The token's end lies beyond the window: a new one from here, or
-        // for a token longer than a window, the token scan measures it.
-        if (bit != 0) {
-          base = pos;
-          break;
-        }
-        Integer run = pos;
-        bool asmStart = false;
-        const TtkTokenKind kind = scan.Token(run, range, asmStart);
-        *out++ = TToken{pos, ShownKind(kind, range, asmStart), range, kind, asmStart};
-        if (range != rsUnKnown && range != rsANil) {
-          ScanFrom(run, range, out);
-          return;
-        }
-        base = run;
+        base = pos;
         break;
       }
       const Integer end = base + static_cast<Integer>(__builtin_ctzll(starts));
