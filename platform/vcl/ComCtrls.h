@@ -386,7 +386,8 @@ class TToolButton : public TGraphicControl {
 
  private:
   friend class TToolBar;
-  void Changed();
+  // The bar lays its buttons out again: the button's style or wrap changed.
+  void LayoutChanged();
   TToolBar* FToolBar = nullptr;
   TToolButtonStyle FStyle = tbsButton;
   Integer FImageIndex = -1;

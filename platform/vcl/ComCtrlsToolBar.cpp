@@ -74,7 +74,7 @@ Integer TToolButton::Index() {
   return static_cast<Integer>(std::find(list.begin(), list.end(), this) - list.begin());
 }
 
-void TToolButton::Changed() {
+void TToolButton::LayoutChanged() {
   if (FToolBar) FToolBar->ArrangeButtons();
   Invalidate();
 }
@@ -85,7 +85,7 @@ void TToolButton::SetStyle(TToolButtonStyle value) {
   FStyle = value;
   // A separator is a narrow gap of its own width.
   if (IsSeparator() && !wasSeparator) SetWidth(8);
-  Changed();
+  LayoutChanged();
 }
 
 void TToolButton::SetImageIndex(Integer value) {
@@ -125,7 +125,7 @@ void TToolButton::SetAllowAllUp(bool value) { FAllowAllUp = value; }
 void TToolButton::SetWrap(bool value) {
   if (FWrap == value) return;
   FWrap = value;
-  Changed();
+  LayoutChanged();
 }
 
 void TToolButton::SetIndeterminate(bool value) {
