@@ -32,6 +32,14 @@ void TChangeLink::Change() {
   if (OnChange) OnChange(FSender);
 }
 
+void FollowImages(TChangeLink*& link, TCustomImageList* list, TNotifyEvent changed) {
+  if (link && link->Sender()) link->Sender()->UnRegisterChanges(link);
+  if (!list) return;
+  if (!link) link = NewObject<TChangeLink>();
+  link->OnChange = std::move(changed);
+  list->RegisterChanges(link);
+}
+
 TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) {}
 
 TCustomImageList::~TCustomImageList() {

@@ -147,6 +147,11 @@ class TCustomImageList : public TComponent {
   std::vector<TChangeLink*> FClients;
 };
 
+// Points `link` at `list` (nil: at none), so that a change of the list's
+// images runs `changed`; the link is made on first use and freed by its
+// holder.
+void FollowImages(TChangeLink*& link, TCustomImageList* list, TNotifyEvent changed);
+
 class TImageList : public TCustomImageList {
   QM_CLASS(TImageList, TCustomImageList)
  public:

@@ -45,16 +45,6 @@ void ReleaseCommand(Word command) {
 
 void RaiseMenuError(const String& text) { throw EMenuError(text); }
 
-// Points `link` at `list` (nil: at none), so that a change of the list's
-// images runs `changed`; the link is made on first use.
-void FollowImages(TChangeLink*& link, TCustomImageList* list, TNotifyEvent changed) {
-  if (link && link->Sender()) link->Sender()->UnRegisterChanges(link);
-  if (!list) return;
-  if (!link) link = NewObject<TChangeLink>();
-  link->OnChange = std::move(changed);
-  list->RegisterChanges(link);
-}
-
 // An item's picture for the window layer, which draws an item bitmap as it
 // is: 32 bits, alpha premultiplied. `draw` paints the picture twice, over
 // black and over white; where the two differ the background shows through,
@@ -187,6 +177,12 @@ constexpr struct {
 } kShiftNames[] = {{scShift, u"Shift+"}, {scCtrl, u"Ctrl+"}, {scAlt, u"Alt+"}};
 
 }  // namespace
+
+HBITMAP MenuImagePicture(TCustomImageList* images, Integer index, bool enabled) {
+  if (!images || index < 0 || index >= images->Count()) return nullptr;
+  return MenuPicture(images->Width(), images->Height(),
+                     [&](TCanvas* c) { images->Draw(c, 0, 0, index, enabled); });
+}
 
 // ---------------------------------------------------------------------------
 // Shortcuts
@@ -391,8 +387,7 @@ void TMenuItem::UpdatePicture() {
   // list draws disabled images.
   TCustomImageList* list = GetImageList();
   if (list && FImageIndex >= 0 && FImageIndex < list->Count()) {
-    FPicture = MenuPicture(list->Width(), list->Height(),
-                           [&](TCanvas* c) { list->Draw(c, 0, 0, FImageIndex, FEnabled); });
+    FPicture = MenuImagePicture(list, FImageIndex, FEnabled);
   } else if (!FBitmap->Empty()) {
     TOwned<TCustomImageList> one(TCustomImageList::CreateSize(FBitmap->Width(), FBitmap->Height()));
     if (one->AddMasked(FBitmap, FBitmap->TransparentColor()) >= 0)

@@ -40,6 +40,11 @@ String StripHotkey(const String& text);
 // The accelerator a caption marks, 0 for none.
 Char GetHotkey(const String& text);
 
+// An image of an image list as a menu item's picture (MIIM_BITMAP): 32
+// bits with alpha, greyed as the list draws disabled images. Nil when the
+// list has no image at `index`; the caller deletes it.
+HBITMAP MenuImagePicture(TCustomImageList* images, Integer index, bool enabled);
+
 // ---------------------------------------------------------------------------
 // Items
 

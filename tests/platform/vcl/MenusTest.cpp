@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FormText.h"
+#include "SquareImages.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streaming.h"
@@ -593,25 +594,6 @@ TEST_F(TContextMenuTest, ShiftF10AndTheMenuKeyOpenTheFocusedControlsMenuAtItsOri
   }
 }
 
-// A 16 by 16 picture on fuchsia with a square of `colour` in its middle.
-TBitmap* SquareOn(TColor colour) {
-  TBitmap* b = NewObject<TBitmap>();
-  b->SetPixelFormat(pf24bit);
-  b->SetSize(16, 16);
-  b->Canvas()->Brush()->SetColor(clFuchsia);
-  b->Canvas()->FillRect(Rect(0, 0, 16, 16));
-  b->Canvas()->Brush()->SetColor(colour);
-  b->Canvas()->FillRect(Rect(4, 4, 12, 12));
-  return b;
-}
-
-TImageList* SquareList(TComponent* owner, TColor colour) {
-  TImageList* list = NewObject<TImageList>(owner);
-  TOwned<TBitmap> square(SquareOn(colour));
-  list->AddMasked(square.get(), clFuchsia);
-  return list;
-}
-
 // The picture a menu handle holds for an item, and one of its pixels as
 // 0xAARRGGBB (premultiplied); 0 for a pixel of no picture.
 HBITMAP PictureOf(HMENU menu, UINT pos) {
@@ -639,8 +621,8 @@ class TMenuImagesTest : public TPopupMenuTest {
   TMenuItem *More = nullptr, *Blue = nullptr;
   void SetUp() override {
     TPopupMenuTest::SetUp();
-    Reds = SquareList(Form, clRed);
-    Blues = SquareList(Form, clBlue);
+    Reds = SquareList(Form, {clRed});
+    Blues = SquareList(Form, {clBlue});
     Popup->SetImages(Reds);
     Popup->Items()->Items(0)->SetImageIndex(0);
     Popup->Items()->Items(1)->SetImageIndex(0);
@@ -760,7 +742,7 @@ TEST_F(TMenuImagesTest, WhereEachItemTakesItsPictureFrom) {
 }
 
 TEST_F(TMainMenuTest, APictureOfImagesInAWrappedMenuBarForAPersonToLookAt) {
-  TImageList* reds = SquareList(Form, clRed);
+  TImageList* reds = SquareList(Form, {clRed});
   TOwned<TBitmap> blue(SquareOn(clBlue));
   reds->AddMasked(blue.get(), clFuchsia);
   Main->SetImages(reds);
