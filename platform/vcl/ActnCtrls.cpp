@@ -20,7 +20,9 @@ void TCustomButtonControl::Paint() {
   const Integer shift = down ? 1 : 0;
 
   Integer x = r.Left + 7 + shift;
-  if (TCustomImageList* images = Images(); images && ImageIndex() >= 0) {
+  if (HasImage()) {
+    TCustomImageList* images = Images();
+    // A disabled action's image is greyed, as the image list draws it.
     images->Draw(c, x, r.Top + (r.Height() - images->Height()) / 2 + shift, ImageIndex(), Enabled());
     x += images->Width() + 4;
   }

@@ -138,8 +138,22 @@ TActionClientItem* TActionManager::FindItemByAction(TContainedAction* action) {
   return found;
 }
 
+void TActionManager::Change() {
+  TCustomActionList::Change();
+  ImagesChanged();
+}
+
+void TActionManager::ImagesChanged() {
+  if (!FActionBars) return;
+  for (Integer i = 0; i < FActionBars->Count(); ++i)
+    if (TCustomActionBar* bar = FActionBars->ActionBars(i)->ActionBar()) bar->ImagesChanged();
+}
+
 void TActionManager::Notification(TComponent* component, TOperation operation) {
+  const bool images = operation == opRemove && component && component == Images();
   TCustomActionList::Notification(component, operation);
+  // The list forgot its images as they went; the bars must not draw them.
+  if (images) ImagesChanged();
   if (operation != opRemove || !FActionBars) return;
   for (Integer i = 0; i < FActionBars->Count(); ++i) {
     TActionBarItem* bar = FActionBars->ActionBars(i);
@@ -175,10 +189,13 @@ void TCustomActionControl::SetActionClient(TActionClientItem* value) {
   if (FActionClient && FActionClient->FControl == this) FActionClient->FControl = nullptr;
   FActionClient = value;
   if (!value) {
+    FImageIndex = -1;
     SetAction(nullptr);
     return;
   }
   value->FControl = this;
+  auto* action = dynamic_cast<TCustomAction*>(value->Action());
+  FImageIndex = action ? action->ImageIndex() : -1;
   SetAction(value->Action());
   SetCaption(value->Caption());
   auto* a = dynamic_cast<TCustomAction*>(value->Action());
@@ -187,14 +204,40 @@ void TCustomActionControl::SetActionClient(TActionClientItem* value) {
 
 TCustomActionBar* TCustomActionControl::Bar() const { return dynamic_cast<TCustomActionBar*>(Parent()); }
 
-TCustomImageList* TCustomActionControl::Images() const {
-  TActionManager* m = Bar() ? Bar()->ActionManager() : nullptr;
-  return m ? m->Images() : nullptr;
+TCustomImageList* ActionImages(TActionManager* manager, TContainedAction* action) {
+  if (manager && manager->Images()) return manager->Images();
+  return action && action->ActionList() ? action->ActionList()->Images() : nullptr;
 }
 
-Integer TCustomActionControl::ImageIndex() const {
-  auto* a = FActionClient ? dynamic_cast<TCustomAction*>(FActionClient->Action()) : nullptr;
-  return a ? a->ImageIndex() : -1;
+TCustomImageList* TCustomActionControl::Images() const {
+  return ActionImages(Bar() ? Bar()->ActionManager() : nullptr, FActionClient ? FActionClient->Action() : nullptr);
+}
+
+bool TCustomActionControl::HasImage() const {
+  TCustomImageList* images = Images();
+  return images && FImageIndex >= 0 && FImageIndex < images->Count();
+}
+
+void TCustomActionControl::SetImageIndex(Integer value) {
+  if (value == FImageIndex) return;
+  FImageIndex = value;
+  // An image that comes or goes changes the control's width.
+  if (Bar()) Bar()->Realign();
+  Invalidate();
+}
+
+// Brings a new image index of the action to its control.
+class TActionControlLink : public TControlActionLink {
+  QM_CLASS(TActionControlLink, TControlActionLink)
+ public:
+  explicit TActionControlLink(TObject* client) : TControlActionLink(client) {}
+  void SetImageIndex(Integer value) override {
+    if (auto* c = dynamic_cast<TCustomActionControl*>(FClient)) c->SetImageIndex(value);
+  }
+};
+
+TControlActionLink* TCustomActionControl::CreateActionLink() {
+  return NewObject<TActionControlLink>(static_cast<TObject*>(this));
 }
 
 Integer TCustomActionControl::CalcWidth() {
@@ -206,7 +249,7 @@ Integer TCustomActionControl::CalcWidth() {
   RECT r{0, 0, 0, 0};
   if (!caption.empty()) DrawText(c->Handle(), caption.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
   Integer w = (r.right - r.left) + 14;
-  if (Images() && ImageIndex() >= 0) w += Images()->Width() + (caption.empty() ? 0 : 4);
+  if (HasImage()) w += Images()->Width() + (caption.empty() ? 0 : 4);
   return std::max<Integer>(w, 23);
 }
 
@@ -256,6 +299,7 @@ TCustomActionBar::TCustomActionBar(TComponent* owner) : TCustomControl(owner) {
 TCustomActionBar::~TCustomActionBar() {
   if (FActionClient) FActionClient->FActionBar = nullptr;
   FActionClient = nullptr;
+  FreeObject(FImagesLink);
 }
 
 TActionManager* TCustomActionBar::ActionManager() const {
@@ -265,7 +309,25 @@ TActionManager* TCustomActionBar::ActionManager() const {
 void TCustomActionBar::SetActionClient(TActionBarItem* value) {
   FActionClient = value;
   if (TActionManager* m = ActionManager()) m->FreeNotification(this);
+  FollowManagerImages();
   RecreateControls();
+}
+
+void TCustomActionBar::FollowManagerImages() {
+  TActionManager* m = ActionManager();
+  TCustomImageList* images = m ? m->Images() : nullptr;
+  if (FImagesLink && FImagesLink->Sender() == images) return;
+  FollowImages(FImagesLink, images, [this](TObject*) {
+    Realign();
+    Invalidate();
+  });
+}
+
+void TCustomActionBar::ImagesChanged() {
+  if (ComponentState().Contains(csDestroying)) return;
+  FollowManagerImages();
+  Realign();
+  Invalidate();
 }
 
 void TCustomActionBar::ClearControls() {

@@ -110,7 +110,12 @@ class TActionManager : public TCustomActionList {
   TActionClientItem* FindItemByAction(TContainedAction* action);
   void Notification(TComponent* component, TOperation operation) override;
 
+ protected:
+  // A new image list (or none) shows on the bars at once.
+  void Change() override;
+
  private:
+  void ImagesChanged();
   TActionBars* FActionBars;
 
  public:
@@ -123,6 +128,10 @@ class TActionManager : public TCustomActionList {
     d.Property(u"OnUpdate", &TActionManager::OnUpdate, &TActionManager::OnUpdate);
   }
 };
+
+// The images an action shows with on the bars: the manager's, else those
+// of the action's own list; nil without them.
+TCustomImageList* ActionImages(TActionManager* manager, TContainedAction* action);
 
 // A control that shows one client on a bar, linked to the client's action.
 class TCustomActionControl : public TGraphicControl {
@@ -143,14 +152,22 @@ class TCustomActionControl : public TGraphicControl {
  protected:
   void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
   void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
-  // The images of the bar's manager, nil without them.
+  TControlActionLink* CreateActionLink() override;
+  // The images of the bar's manager, else those of the action's own list;
+  // nil without them.
   TCustomImageList* Images() const;
-  Integer ImageIndex() const;
+  // The action's image index as last heard from it.
+  Integer ImageIndex() const { return FImageIndex; }
+  // Whether the images hold the action's image.
+  bool HasImage() const;
   TCustomActionBar* Bar() const;
 
  private:
+  friend class TActionControlLink;
+  void SetImageIndex(Integer value);
   TActionClientItem* FActionClient = nullptr;
   bool FPressed = false;
+  Integer FImageIndex = -1;
 };
 
 // The base of the bars: a strip in the button face colour holding one
@@ -164,6 +181,8 @@ class TCustomActionBar : public TCustomControl {
   TActionManager* ActionManager() const;
   // Makes the controls anew from the clients.
   void RecreateControls();
+  // Lays the controls out and paints them anew after their images changed.
+  void ImagesChanged();
   Integer ItemControlCount() const { return static_cast<Integer>(FItemControls.size()); }
   TCustomActionControl* ItemControls(Integer index) const { return FItemControls[static_cast<size_t>(index)]; }
 
@@ -180,7 +199,9 @@ class TCustomActionBar : public TCustomControl {
 
  private:
   void ClearControls();
+  void FollowManagerImages();
   TActionBarItem* FActionClient = nullptr;
+  TChangeLink* FImagesLink = nullptr;  // hears of changes of the manager's images
   std::vector<TCustomActionControl*> FItemControls;
   std::vector<TCustomActionControl*> FDoomed;  // hidden, freed after the current message
 };

@@ -10,9 +10,33 @@
 
 namespace {
 
-// Fills a pop-up menu with the visible clients; each command's id is its
-// position in `chosen` plus one.
-void FillMenu(HMENU menu, TActionClients* clients, std::vector<TActionClientItem*>& chosen) {
+// What a drop-down is made of while it is open: the chosen client by
+// command id (its position plus one) and the items' pictures, ours to
+// delete once the menu is gone.
+struct TDropDown {
+  TActionManager* Manager = nullptr;
+  std::vector<TActionClientItem*> Chosen;
+  std::vector<HBITMAP> Pictures;
+  ~TDropDown() {
+    for (HBITMAP b : Pictures) DeleteObject(b);
+  }
+};
+
+// Gives the item just appended its action's image, greyed when the action
+// is disabled; the menu draws it in the check column, framed when checked.
+void SetPicture(HMENU menu, TCustomAction* action, TDropDown& drop) {
+  if (!action) return;
+  HBITMAP picture = MenuImagePicture(ActionImages(drop.Manager, action), action->ImageIndex(), action->Enabled());
+  if (!picture) return;
+  drop.Pictures.push_back(picture);
+  MENUITEMINFOW mi;
+  mi.fMask = MIIM_BITMAP;
+  mi.hbmpItem = picture;
+  SetMenuItemInfo(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), TRUE, &mi);
+}
+
+// Fills a pop-up menu with the visible clients.
+void FillMenu(HMENU menu, TActionClients* clients, TDropDown& drop) {
   for (Integer i = 0; i < clients->Count(); ++i) {
     TActionClientItem* item = clients->ActionClients(i);
     auto* action = dynamic_cast<TCustomAction*>(item->Action());
@@ -25,17 +49,19 @@ void FillMenu(HMENU menu, TActionClients* clients, std::vector<TActionClientItem
     }
     if (item->HasItems()) {
       HMENU sub = CreatePopupMenu();
-      FillMenu(sub, item->Items(), chosen);
+      FillMenu(sub, item->Items(), drop);
       AppendMenu(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
+      SetPicture(menu, action, drop);
       continue;
     }
     // The shortcut shows at the right, as menus show theirs.
     if (action && action->ShortCut() != 0) caption += u"\t" + ShortCutToText(action->ShortCut());
-    chosen.push_back(item);
+    drop.Chosen.push_back(item);
     UINT flags = MF_STRING;
     if (action && !action->Enabled()) flags |= MF_GRAYED;
     if (action && action->Checked()) flags |= MF_CHECKED;
-    AppendMenu(menu, flags, chosen.size(), caption.c_str());
+    AppendMenu(menu, flags, drop.Chosen.size(), caption.c_str());
+    SetPicture(menu, action, drop);
   }
 }
 
@@ -44,9 +70,10 @@ void FillMenu(HMENU menu, TActionClients* clients, std::vector<TActionClientItem
 bool TCustomMenuButton::DropDown() {
   TActionClientItem* client = ActionClient();
   if (!client || !client->HasItems() || !Parent()) return false;
-  std::vector<TActionClientItem*> chosen;
+  TDropDown drop;
+  drop.Manager = Bar() ? Bar()->ActionManager() : nullptr;
   HMENU menu = CreatePopupMenu();
-  FillMenu(menu, client->Items(), chosen);
+  FillMenu(menu, client->Items(), drop);
   const TPoint below = ClientToScreen(Point(0, Height()));
   FPressedMenu = true;
   Invalidate();
@@ -55,9 +82,9 @@ bool TCustomMenuButton::DropDown() {
   DestroyMenu(menu);
   FPressedMenu = false;
   Invalidate();
-  if (id == 0 || id > chosen.size()) return false;
+  if (id == 0 || id > drop.Chosen.size()) return false;
   // The menu is closed before the action runs, as a person expects.
-  TContainedAction* action = chosen[id - 1]->Action();
+  TContainedAction* action = drop.Chosen[id - 1]->Action();
   return action && action->Execute();
 }
 

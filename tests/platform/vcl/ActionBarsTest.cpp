@@ -1,13 +1,16 @@
 // The action manager's bars on the headless display: a tool bar whose
 // buttons follow their actions' visibility (the Scan and Stop pair) and
-// run them when clicked, and a main-menu bar whose caption opens its items.
+// run them when clicked, and a main-menu bar whose caption opens its items;
+// both show their actions' images.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "SquareImages.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/vcl/ActnCtrls.h"
 #include "platform/vcl/ActnMan.h"
@@ -57,6 +60,35 @@ class TActionBarsTest : public ::testing::Test {
     Clock.Advance(1000);
     TestClick(hwnd, x, y);
     Application()->ProcessMessages();
+  }
+  // A pixel of the image a tool button shows, from the image's top left.
+  static COLORREF ImagePixel(TCustomActionControl* button, int x, int y) {
+    return TestReadPixel(button->Parent()->Handle(), button->Left() + 7 + x,
+                         button->Top() + (button->Height() - 16) / 2 + y);
+  }
+  // Clicks a menu bar caption and runs `look` with the drop-down as it
+  // first stands open, then closes it; a menu still open after that is
+  // ended, so that nothing waits for a person.
+  void WhileOpen(TCustomActionBar* bar, TCustomActionControl* caption, const std::function<void(HMENU)>& look) {
+    HMENU menu = nullptr;
+    int idles = 0;
+    TWndMethod old = bar->WindowProc;
+    bar->WindowProc = [&](TMessage& m) {
+      if (m.Msg == WM_INITMENUPOPUP && !menu) menu = reinterpret_cast<HMENU>(m.WParam);
+      if (m.Msg == WM_ENTERIDLE) {
+        if (++idles == 1) {
+          look(menu);
+          TestPressKey(VK_ESCAPE);
+        } else if (idles > 20) {
+          ADD_FAILURE() << "the drop-down stayed open";
+          EndMenu();
+        }
+      }
+      old(m);
+    };
+    Click(bar->Handle(), caption->Left() + 5, caption->Top() + 5);
+    bar->WindowProc = old;
+    EXPECT_GT(idles, 0) << "the drop-down never opened";
   }
   TTestClock Clock;
   TForm* Form = nullptr;
@@ -200,6 +232,179 @@ TEST_F(TActionBarsTest, AMenuBarCaptionOpensItsItemsAndRunsTheChosenOne) {
   Click(bar->Handle(), caption->Left() + 5, caption->Top() + 5);
   bar->WindowProc = old;
   EXPECT_EQ(Log, (std::vector<String>{u"E&xit"}));
+}
+
+// Images of red and blue squares; the buttons have no captions, so that
+// nothing but the image stands where it is drawn.
+TEST_F(TActionBarsTest, AToolButtonShowsItsActionsImageGreyedWhenDisabled) {
+  Manager->SetImages(SquareList(Form, {clRed, clBlue}));
+  TAction* red = NewAction(u"");
+  red->SetImageIndex(0);
+  TAction* greyed = NewAction(u"");
+  greyed->SetImageIndex(1);
+  greyed->SetEnabled(false);
+  TAction* none = NewAction(u"");
+  TAction* beyond = NewAction(u"");
+  beyond->SetImageIndex(7);
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionToolBar>(barItem);
+  AddClients(barItem->Items(), {red, greyed, none, beyond});
+  barItem->SetActionBar(bar);
+  Show();
+  TestPumpUntilIdle();
+
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    Integer index;
+    COLORREF middle;
+    bool image;
+    const char* what;
+  } cases[] = {
+      {0, RGB(255, 0, 0), true, "the manager's image"},
+      {1, GetSysColor(COLOR_BTNSHADOW), true, "a disabled action's image greyed as the list draws it"},
+      {2, face, false, "no image for ImageIndex -1"},
+      {3, face, false, "no image for an index the list does not hold"},
+  };
+  ASSERT_EQ(bar->ItemControlCount(), 4);
+  const Integer bare = bar->ItemControls(2)->Width();
+  for (const Case& c : cases) {
+    TCustomActionControl* button = bar->ItemControls(c.index);
+    EXPECT_EQ(ImagePixel(button, 8, 8), c.middle) << c.what;
+    EXPECT_EQ(ImagePixel(button, 1, 1), face) << c.what << ": the masked part shows the button";
+    // Room for an image only where one is drawn.
+    if (c.image)
+      EXPECT_GT(button->Width(), bare) << c.what;
+    else
+      EXPECT_EQ(button->Width(), bare) << c.what;
+  }
+  // The bar takes the buttons side by side: the image's room moves the
+  // ones after it.
+  EXPECT_EQ(bar->ItemControls(1)->Left(), bar->ItemControls(0)->BoundsRect().Right);
+  // A picture for a person to look at, with a captioned button beside.
+  TAction* captioned = NewAction(u"Scan");
+  captioned->SetImageIndex(0);
+  barItem->Items()->Add()->SetAction(captioned);
+  TestPumpUntilIdle();
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(TestSaveWindowPng(Form->Handle(), UTF8ToString((dir / "action_tool_bar_images.png").string())));
+}
+
+TEST_F(TActionBarsTest, AToolButtonFollowsTheImagesAndAListFreedWhileShown) {
+  // An action of a list of its own shows that list's images while the
+  // manager has none.
+  TActionList* own = NewObject<TActionList>(Form);
+  own->SetImages(SquareList(Form, {clLime}));
+  TAction* green = NewObject<TAction>(Form);
+  green->SetActionList(own);
+  green->SetImageIndex(0);
+  TAction* later = NewAction(u"");
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionToolBar>(barItem);
+  AddClients(barItem->Items(), {green, later});
+  barItem->SetActionBar(bar);
+  Show();
+  TestPumpUntilIdle();
+  TCustomActionControl* greenButton = bar->ItemControls(0);
+  TCustomActionControl* laterButton = bar->ItemControls(1);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(ImagePixel(greenButton, 8, 8), RGB(0, 255, 0)) << "the action list's images";
+  const Integer bare = laterButton->Width();
+
+  // The manager's images come, then the action's index: both show at once.
+  TImageList* reds = SquareList(Form, {clRed});
+  Manager->SetImages(reds);
+  later->SetImageIndex(0);
+  TestPumpUntilIdle();
+  EXPECT_EQ(ImagePixel(laterButton, 8, 8), RGB(255, 0, 0));
+  EXPECT_EQ(ImagePixel(greenButton, 8, 8), RGB(255, 0, 0)) << "the manager's images come first";
+  EXPECT_GT(laterButton->Width(), bare);
+  EXPECT_EQ(laterButton->Left(), greenButton->BoundsRect().Right);
+  // An image replaced in the list shows too.
+  TOwned<TBitmap> blue(SquareOn(clBlue));
+  reds->ReplaceMasked(0, blue.get(), clFuchsia);
+  TestPumpUntilIdle();
+  EXPECT_EQ(ImagePixel(laterButton, 8, 8), RGB(0, 0, 255));
+
+  // The list goes while the bar shows it: the manager's image goes, the
+  // room for it too, and the action list's image is back.
+  FreeObject(reds);
+  EXPECT_EQ(Manager->Images(), nullptr);
+  TestPumpUntilIdle();
+  EXPECT_EQ(ImagePixel(laterButton, 8, 8), face);
+  EXPECT_EQ(laterButton->Width(), bare);
+  EXPECT_EQ(ImagePixel(greenButton, 8, 8), RGB(0, 255, 0));
+  // And the action's index going back to -1 takes its image away.
+  green->SetImageIndex(-1);
+  TestPumpUntilIdle();
+  EXPECT_EQ(ImagePixel(greenButton, 8, 8), face);
+}
+
+// File holds New (checked, red), Open (disabled, blue), Exit (no image) and
+// Save (red).
+TEST_F(TActionBarsTest, ADropDownShowsItsActionsImagesInTheCheckColumn) {
+  TImageList* images = SquareList(Form, {clRed, clBlue});
+  Manager->SetImages(images);
+  TAction* fresh = NewAction(u"&New");
+  fresh->SetImageIndex(0);
+  fresh->SetChecked(true);
+  TAction* open = NewAction(u"&Open");
+  open->SetImageIndex(1);
+  open->SetEnabled(false);
+  TAction* exit = NewAction(u"E&xit");
+  TAction* save = NewAction(u"&Save");
+  save->SetImageIndex(0);
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionMainMenuBar>(barItem);
+  TActionClientItem* file = barItem->Items()->Add();
+  file->SetCaption(u"&File");
+  AddClients(file->Items(), {fresh, open, exit, save});
+  barItem->SetActionBar(bar);
+  Show();
+  TCustomActionControl* caption = bar->ItemControls(0);
+
+  // Each item's image stands two pixels in from its left, in the middle of
+  // its height; one pixel up and left is the frame's corner.
+  struct Look {
+    COLORREF middle, corner;
+  };
+  auto lookAt = [](HMENU menu, std::vector<Look>& seen) {
+    for (UINT i = 0; i < 4; ++i) {
+      RECT r{};
+      EXPECT_TRUE(GetMenuItemRect(nullptr, menu, i, &r));
+      const int x = r.left + 2, y = r.top + (r.bottom - r.top - 16) / 2;
+      seen.push_back({TestReadScreenPixel(x + 8, y + 8), TestReadScreenPixel(x - 1, y - 1)});
+    }
+  };
+  std::vector<Look> seen;
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  bool saved = false;
+  WhileOpen(bar, caption, [&](HMENU menu) {
+    lookAt(menu, seen);
+    saved = TestSaveWindowPng(nullptr, UTF8ToString((dir / "action_menu_bar.png").string()));
+    // The list going while the drop-down is open takes nothing from it.
+    FreeObject(images);
+    TestPumpUntilIdle();
+  });
+  EXPECT_TRUE(saved);
+  const COLORREF menuColour = GetSysColor(COLOR_MENU), shadow = GetSysColor(COLOR_BTNSHADOW);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].middle, RGB(255, 0, 0)) << "New's image";
+  EXPECT_EQ(seen[0].corner, shadow) << "checked with an image: framed";
+  EXPECT_EQ(seen[1].middle, shadow) << "Open disabled: its image greyed";
+  EXPECT_EQ(seen[1].corner, menuColour);
+  EXPECT_EQ(seen[2].middle, menuColour) << "Exit has no image";
+  EXPECT_EQ(seen[3].middle, RGB(255, 0, 0)) << "Save's image";
+  EXPECT_EQ(seen[3].corner, menuColour) << "not checked: no frame";
+
+  // Without an image list no item shows an image.
+  EXPECT_EQ(Manager->Images(), nullptr);
+  seen.clear();
+  WhileOpen(bar, caption, [&](HMENU menu) { lookAt(menu, seen); });
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_NE(seen[0].middle, menuColour) << "New checked without an image: its check mark shows";
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i].middle, menuColour) << "item " << i;
 }
 
 }  // namespace
