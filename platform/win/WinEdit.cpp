@@ -1,6 +1,6 @@
 // The edit control ("EDIT"): text with a caret and a selection, typing,
 // keyboard and mouse selection, the clipboard, a one-step undo that undoes
-// itself, single-line scrolling and multi-line wrapping, and painting in the
+// itself, a context menu of its own, single-line scrolling and multi-line wrapping, and painting in the
 // classic look from the colours the parent hands out through WM_CTLCOLOR*.
 //
 // The control keeps its own text (WM_SETTEXT/WM_GETTEXT never reach
@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "platform/win/Clipboard.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/WinEdit.h"
+#include "platform/win/WinMenu.h"
 #include "platform/win/WindowsInternal.h"
 
 namespace {
@@ -551,6 +553,61 @@ void Char_(HWND h, WPARAM wp) {
 }
 
 // ---------------------------------------------------------------------------
+// The context menu
+
+// The items' command numbers are the messages they send, so that a window
+// that subclasses the control sees the same WM_CUT or WM_PASTE as from the
+// keys; Select All is EM_SETSEL over the whole text. The control owns the
+// menu while it is tracked, so WM_INITMENUPOPUP tells a subclass which menu
+// is about to show.
+void ContextMenu(HWND h, LPARAM lp) {
+  // As a click does, the menu's request takes the focus, so that the caret
+  // and the selection the commands work on show.
+  if (GetFocus() != h) {
+    SetFocus(h);
+    if (!IsWindow(h)) return;
+  }
+  TEditState* e = StateOf(h);
+  if (!e) return;
+  POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  if (at.x == -1 && at.y == -1) {
+    // From the keyboard: at the caret while it is inside the client area,
+    // else at the client origin.
+    RECT client{};
+    GetClientRect(h, &client);
+    at = POINT{0, 0};
+    if (e->focused) {
+      TMeasureDC m(*e);
+      POINT c = PointOf(*e, m.DC(), e->caret);
+      if (c.x >= client.left && c.x < client.right && c.y >= client.top && c.y < client.bottom) at = c;
+    }
+    ClientToScreen(h, &at);
+  }
+  const bool readOnly = ReadOnly(*e), selected = SelMin(*e) != SelMax(*e);
+  const bool all = SelMin(*e) == 0 && SelMax(*e) == Len(*e);
+  auto state = [](bool on) { return MF_STRING | (on ? MF_ENABLED : MF_GRAYED); };
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  TScopeExit destroy([&] { DestroyMenu(menu); });
+  AppendMenu(menu, state(e->undo.can && !readOnly), WM_UNDO, u"&Undo");
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, state(selected && !readOnly), WM_CUT, u"Cu&t");
+  AppendMenu(menu, state(selected && !Password(*e)), WM_COPY, u"&Copy");
+  AppendMenu(menu, state(!readOnly && IsClipboardFormatAvailable(CF_UNICODETEXT)), WM_PASTE, u"&Paste");
+  AppendMenu(menu, state(selected && !readOnly), WM_CLEAR, u"&Delete");
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, state(Len(*e) > 0 && !all), EM_SETSEL, u"Select &All");
+  const auto cmd = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, h, nullptr));
+  // The menu loop runs messages: the control may be gone now.
+  if (cmd == 0 || !IsWindow(h)) return;
+  if (cmd == EM_SETSEL)
+    SendMessage(h, EM_SETSEL, 0, -1);
+  else
+    SendMessage(h, cmd, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
 // Painting
 
 void PaintRun(const TEditState& e, HDC dc, int x, int y, int from, int count, bool selected, COLORREF text) {
@@ -746,7 +803,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED: e->dragging = false; return 0;
     case WM_CONTEXTMENU:
       // The edit's context menu is its own, so the request stops here and
-      // does not open the parent's; we have no edit menu to show yet.
+      // does not open the parent's.
+      ContextMenu(h, lp);
       return 0;
     case WM_KEYDOWN:
       // The menu key asks for a context menu, which the default does.

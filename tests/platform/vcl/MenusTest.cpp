@@ -1,7 +1,8 @@
 // Menus on the headless display: a form's main menu reached with Alt and a
 // letter, by a click on its bar and along it with the arrows; a pop-up menu
 // opened by a right click and driven by keys, the nearest parent's menu for
-// a control without one, and Shift+F10 or the menu key; shortcuts as text
+// a control without one, and Shift+F10 or the menu key; an edit's own
+// menu; shortcuts as text
 // and as keys dispatched from the form; menu items kept in step with their
 // handles; a menu read from form text and written back; handlers that free
 // what they were called for; and items showing images from image lists and
@@ -89,6 +90,9 @@ class TMenusTest : public ::testing::Test {
   static std::function<void()> Key(BYTE vk, unsigned shift = 0) {
     return [=] { TestPressKey(vk, shift); };
   }
+  // The owner of the last menu loop that went idle: the menus unit's
+  // window for the class library's menus, the edit itself for its own.
+  HWND IdleOwner = nullptr;
   // An item with a handler that counts its clicks.
   TMenuItem* Item(TComponent* owner, TMenuItem* parent, const String& caption, int* clicks = nullptr) {
     TMenuItem* i = NewObject<TMenuItem>(owner);
@@ -105,6 +109,7 @@ class TMenusTest : public ::testing::Test {
     return CallNextHookEx(nullptr, code, wp, lp);
   }
   void Step(HWND owner) {
+    IdleOwner = owner;
     if (FNext < FScript.size()) {
       FScript[FNext++]();
       PostMessage(owner, WM_NULL, 0, 0);  // wakes the loop for a step without input
@@ -482,15 +487,17 @@ class TContextMenuTest : public TPopupMenuTest {
     Item(owner, m->Items(), caption);
     return m;
   }
-  // Which menu opened ("" for none) and for what control; a menu that
-  // opens is closed again with Escape.
+  // Which menu opened ("" for none, "edit" for an edit's own) and for what
+  // control; a menu that opens is closed again with Escape.
   std::string Opened(const std::function<void()>& input, bool expectMenu) {
     const int popups = Popups, form = FormPopups, own = OwnPopups;
+    IdleOwner = nullptr;
     Drive(input, expectMenu ? std::vector<std::function<void()>>{Key(VK_ESCAPE)} : std::vector<std::function<void()>>{});
     std::string s;
     if (Popups != popups) s += "target";
     if (FormPopups != form) s += "form";
     if (OwnPopups != own) s += "own";
+    if (IdleOwner && dynamic_cast<TCustomEdit*>(FindControl(IdleOwner))) s += "edit";
     return s;
   }
 };
@@ -544,10 +551,15 @@ TEST_F(TContextMenuTest, ARightClickOnAControlWithoutAMenuOpensItsNearestParents
     EXPECT_EQ(shown->PopupPoint(), at) << c.name;
   }
   // An edit's context menu is its own: a right click in one without a
-  // PopupMenu does not open the form's.
+  // PopupMenu opens the edit's menu, not the form's; with a PopupMenu, that.
   TEdit* edit = Make<TEdit>(Form, 200, 100, 100, 21);
   Pump();
-  EXPECT_EQ(Opened([&] { TestClick(edit->Handle(), 5, 5, TTestButton::Right); }, false), "");
+  EXPECT_EQ(Opened([&] { TestClick(edit->Handle(), 5, 5, TTestButton::Right); }, true), "edit");
+  Own->SetAutoPopup(true);
+  edit->SetPopupMenu(Own);
+  EXPECT_EQ(Opened([&] { TestClick(edit->Handle(), 5, 5, TTestButton::Right); }, true), "own");
+  EXPECT_EQ(Own->PopupComponent(), edit);
+  edit->SetPopupMenu(nullptr);
   // Where nobody up the chain has a menu, nothing opens.
   Form->SetPopupMenu(nullptr);
   EXPECT_EQ(Opened([&] { TestClick(Loner->Handle(), 5, 5, TTestButton::Right); }, false), "");
@@ -579,19 +591,42 @@ TEST_F(TContextMenuTest, ShiftF10AndTheMenuKeyOpenTheFocusedControlsMenuAtItsOri
            {"the menu key in an edit", edit, VK_APPS, 0, "own", edit},
            {"Shift+F10 in an edit", edit, VK_F10, TestShift, "own", edit},
            // An edit's context menu is its own: never its parent's.
-           {"the menu key in an edit without a menu", edit, VK_APPS, 0, "", nullptr},
+           {"the menu key in an edit without a menu", edit, VK_APPS, 0, "edit", nullptr},
        }) {
     if (!c.component) edit->SetPopupMenu(nullptr);
     c.focus->SetFocus();
     Pump();
     ASSERT_TRUE(c.focus->Focused()) << c.name;
-    const std::string menu = Opened([&] { TestPressKey(c.vk, c.shift); }, c.component != nullptr);
+    const std::string menu = Opened([&] { TestPressKey(c.vk, c.shift); }, true);
     EXPECT_EQ(menu, c.menu) << c.name;
     if (!c.component) continue;
     TPopupMenu* shown = menu == "own" ? Own : menu == "form" ? FormPopup : Popup;
     EXPECT_EQ(shown->PopupComponent(), c.component) << c.name;
     EXPECT_EQ(shown->PopupPoint(), c.component->ClientToScreen(Point(0, 0))) << c.name;
   }
+}
+
+// The edit's own menu chosen from the keyboard works on the class
+// library's edit as on the window, which hears the change.
+TEST_F(TContextMenuTest, AnEditsOwnMenuChoosesFromTheKeyboard) {
+  TEdit* edit = Make<TEdit>(Form, 200, 100, 100, 21);
+  edit->SetText(u"hello world");
+  int changes = 0;
+  edit->OnChange = [&](TObject*) { ++changes; };
+  // Taking the focus selects all of it (AutoSelect): Select All is grayed
+  // then, and its accelerator chooses nothing.
+  edit->SetFocus();
+  Pump();
+  ASSERT_EQ(edit->SelLength(), 11);
+  Drive([&] { TestClick(edit->Handle(), 5, 5, TTestButton::Right); }, {Key('A'), Key(VK_ESCAPE)});
+  edit->SetSelStart(0);
+  Drive([&] { TestClick(edit->Handle(), 5, 5, TTestButton::Right); }, {Key('A')});
+  EXPECT_EQ(edit->SelLength(), 11);
+  Drive([&] { TestPressKey(VK_F10, TestShift); }, {Key('T')});
+  EXPECT_EQ(edit->Text(), u"");
+  EXPECT_EQ(changes, 1);
+  Drive([&] { TestPressKey(VK_APPS); }, {Key('U')});
+  EXPECT_EQ(edit->Text(), u"hello world");
 }
 
 // The picture a menu handle holds for an item, and one of its pixels as

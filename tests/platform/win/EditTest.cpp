@@ -1,7 +1,10 @@
 // The edit control driven as a person drives it: typing, selecting with
 // Shift and the arrows and with the mouse, the clipboard, undo, limits,
-// the styles, the EM_ messages and the notifications its parent gets.
+// the styles, the EM_ messages and the notifications its parent gets, and
+// its own context menu.
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "WindowTestSupport.h"
 #include "platform/win/Clipboard.h"
@@ -9,6 +12,7 @@
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/LastError.h"
 #include "platform/win/WinEdit.h"
+#include "platform/win/WinMenu.h"
 
 namespace {
 
@@ -457,6 +461,211 @@ TEST_F(TEdit, ControlDestroyedByItsOwnNotificationLeavesNothingBehind) {
   Type(u"ab");
   EXPECT_FALSE(IsWindow(e));
   EXPECT_EQ(Count(e, EN_CHANGE), 0u);
+}
+
+// The control's own context menu, seen from a call hook: the items as the
+// menu opens (WM_INITMENUPOPUP to the control, which owns it), where its
+// window stands, and each time its loop goes idle the next step of a
+// script; a menu still open after the last step is ended and fails the
+// test, so that nothing waits for a person.
+class TEditMenu : public TEdit {
+ protected:
+  static inline TEditMenu* Current = nullptr;
+  HHOOK FHook = nullptr;
+  std::string Enabled;  // a letter for each enabled item: U T C P D A
+  std::vector<String> Captions;
+  RECT Shown{};
+  int Opens = 0;
+  std::vector<std::function<void()>> Script;
+  size_t Next = 0;
+  bool Overran = false;
+
+  void SetUp() override {
+    TEdit::SetUp();
+    Current = this;
+    FHook = SetWindowsHookEx(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+  }
+  void TearDown() override {
+    UnhookWindowsHookEx(FHook);
+    Current = nullptr;
+    TEdit::TearDown();
+  }
+  static LRESULT Hook(int code, WPARAM wp, LPARAM lp) {
+    auto* cwp = reinterpret_cast<CWPSTRUCT*>(lp);
+    if (code == HC_ACTION && Current) Current->Seen(*cwp);
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  void Seen(const CWPSTRUCT& m) {
+    if (m.message == WM_INITMENUPOPUP) {
+      ++Opens;
+      auto menu = reinterpret_cast<HMENU>(m.wParam);
+      Enabled.clear();
+      Captions.clear();
+      const char letters[] = "U-TCPD-A";
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        WCHAR buf[32];
+        int n = GetMenuString(menu, static_cast<UINT>(i), buf, 32, MF_BYPOSITION);
+        Captions.emplace_back(buf, static_cast<size_t>(std::max(n, 0)));
+        UINT st = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (!(st & (MF_GRAYED | MF_SEPARATOR)) && i < 8) Enabled += letters[i];
+      }
+    } else if (m.message == WM_ENTERIDLE && m.wParam == MSGF_MENU) {
+      if (Next == 0) GetWindowRect(reinterpret_cast<HWND>(m.lParam), &Shown);
+      if (Next < Script.size()) {
+        Script[Next++]();
+        PostMessage(m.hwnd, WM_NULL, 0, 0);  // wakes the loop for a step without input
+      } else {
+        Overran = true;
+        EndMenu();
+      }
+    }
+  }
+  // Input that opens the menu, then the script inside its loop.
+  void Drive(const std::function<void()>& input, std::vector<std::function<void()>> script) {
+    Script = std::move(script);
+    Next = 0;
+    Overran = false;
+    input();
+    TestPumpUntilIdle();
+    // The release of the key that ended the menu is still queued.
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    TestPumpUntilIdle();
+    EXPECT_FALSE(Overran) << "the menu was still open after the script";
+    EXPECT_EQ(Next, Script.size()) << "the menu closed before the script was over";
+  }
+  void RightClick(HWND e, std::vector<std::function<void()>> script) {
+    Drive([&] { TestClick(e, 5, 5, TTestButton::Right); }, std::move(script));
+  }
+  static std::function<void()> Key(BYTE vk, unsigned shift = 0) {
+    return [=] { TestPressKey(vk, shift); };
+  }
+  static void EmptyTheClipboard() {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+  }
+};
+
+TEST_F(TEditMenu, ARightClickOpensTheStandardItemsAndTheRequestStopsAtTheControl) {
+  HWND e = Edit(ES_AUTOHSCROLL, 200, 24, u"hello");
+  TestPumpUntilIdle();
+  Log.clear();
+  RightClick(e, {Key(VK_ESCAPE)});
+  EXPECT_EQ(Opens, 1);
+  EXPECT_EQ(Captions,
+            (std::vector<String>{u"&Undo", u"", u"Cu&t", u"&Copy", u"&Paste", u"&Delete", u"", u"Select &All"}));
+  // It opens where the click was, and the click gave the control the focus.
+  POINT at{5, 5};
+  ClientToScreen(e, &at);
+  EXPECT_EQ(Shown.left, at.x);
+  EXPECT_EQ(Shown.top, at.y);
+  EXPECT_EQ(GetFocus(), e);
+  // The parent never hears of the request: the control's menu is its own.
+  EXPECT_EQ(Find(WM_CONTEXTMENU, FParent), nullptr);
+  EXPECT_EQ(Text(e), u"hello");
+}
+
+TEST_F(TEditMenu, ItemsAreEnabledAsTheControlsStateAllows) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    int selFrom, selTo;
+    bool clipboard;
+    bool undoable;
+    const char* enabled;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"empty, nothing to paste", 0, 0, 0, false, false, ""},
+           {"empty, text to paste", 0, 0, 0, true, false, "P"},
+           {"text without a selection", 0, 2, 2, true, false, "PA"},
+           {"a selection", 0, 1, 3, true, false, "TCPDA"},
+           {"all of it selected", 0, 0, 5, false, false, "TCD"},
+           {"after a change", 0, 1, 3, false, true, "UTCDA"},
+           {"read-only with a selection", ES_READONLY, 1, 3, true, false, "CA"},
+           {"read-only after a change", ES_READONLY, 1, 3, true, true, "CA"},
+           {"password with a selection", ES_PASSWORD, 1, 3, true, false, "TPDA"},
+       }) {
+    const bool empty = std::string(c.name).rfind("empty", 0) == 0;
+    HWND e = Edit(ES_AUTOHSCROLL | (c.style & ~ES_READONLY), 200, 24, empty ? u"" : u"hello");
+    if (c.undoable) {
+      SetSel(e, 5, 5);
+      SendMessage(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"!"));
+      SendMessage(e, WM_UNDO, 0, 0);
+    }
+    if (c.style & ES_READONLY) SendMessage(e, EM_SETREADONLY, TRUE, 0);
+    SetSel(e, c.selFrom, c.selTo);
+    if (c.clipboard)
+      SetClipboardText(u"pasted");
+    else
+      EmptyTheClipboard();
+    RightClick(e, {Key(VK_ESCAPE)});
+    EXPECT_EQ(Enabled, c.enabled) << c.name;
+    DestroyWindow(e);
+  }
+}
+
+TEST_F(TEditMenu, ChosenItemsDoWhatTheirMessagesDo) {
+  HWND e = Edit(ES_AUTOHSCROLL, 200, 24, u"hello world");
+  SetSel(e, 6, 11);
+  EmptyTheClipboard();
+  RightClick(e, {Key('C')});
+  EXPECT_EQ(ClipboardText(), u"world");
+  RightClick(e, {Key('T')});
+  EXPECT_EQ(Text(e), u"hello ");
+  RightClick(e, {Key('P')});
+  EXPECT_EQ(Text(e), u"hello world");
+  RightClick(e, {Key('U')});
+  EXPECT_EQ(Text(e), u"hello ");
+  RightClick(e, {Key('A')});
+  EXPECT_EQ(Sel(e), std::make_pair(0, 6));
+  // Down from the top walks past the separator and the grayed items:
+  // Undo, Cut, Copy, Paste, Delete.
+  RightClick(e, {Key(VK_DOWN), Key(VK_DOWN), Key(VK_DOWN), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)});
+  EXPECT_EQ(Text(e), u"");
+  // The parent heard of each change (Cut, Paste, Undo, Delete) as from the
+  // keys; Escape changes nothing.
+  EXPECT_EQ(Count(e, EN_CHANGE), 4u);
+  SendMessage(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"kept"));
+  RightClick(e, {Key(VK_ESCAPE)});
+  EXPECT_EQ(Text(e), u"kept");
+}
+
+TEST_F(TEditMenu, FromTheKeyboardItOpensAtTheCaretOrTheClientOrigin) {
+  HWND e = Focused(ES_AUTOHSCROLL);
+  Type(u"hello");
+  POINT caret{};
+  ASSERT_TRUE(GetCaretPos(&caret));
+  ASSERT_GT(caret.x, 5);
+  ClientToScreen(e, &caret);
+  for (auto [vk, shift] : {std::pair<BYTE, unsigned>{VK_F10, TestShift}, {VK_APPS, 0}}) {
+    Drive([&] { TestPressKey(vk, shift); }, {Key(VK_ESCAPE)});
+    EXPECT_EQ(Shown.left, caret.x) << int(vk);
+    EXPECT_EQ(Shown.top, caret.y) << int(vk);
+  }
+  EXPECT_EQ(Opens, 2);
+  // A caret scrolled out of sight leaves the menu at the client origin.
+  HWND m = Edit(ES_MULTILINE | ES_AUTOVSCROLL, 200, 24, u"one\r\ntwo\r\nthree\r\nfour");
+  SetFocus(m);
+  SetSel(m, 20, 20);
+  TestPumpUntilIdle();
+  Drive([&] { TestPressKey(VK_APPS); }, {Key(VK_ESCAPE)});
+  POINT origin{0, 0};
+  ClientToScreen(m, &origin);
+  EXPECT_EQ(Shown.left, origin.x);
+  EXPECT_EQ(Shown.top, origin.y);
+}
+
+// The control owns its menu: going, it ends the menu, and nothing is done
+// to what is left of it.
+TEST_F(TEditMenu, AControlDestroyedWhileItsMenuIsOpenIsLeftAlone) {
+  HWND e = Edit(ES_AUTOHSCROLL, 200, 24, u"hello");
+  SetSel(e, 0, 5);
+  EmptyTheClipboard();
+  RightClick(e, {[&] { DestroyWindow(e); }});
+  EXPECT_FALSE(IsWindow(e));
+  EXPECT_EQ(ClipboardText(), u"");
 }
 
 TEST_F(TEdit, TheClassIsTheLayersOwn) {
