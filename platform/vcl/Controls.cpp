@@ -342,6 +342,11 @@ void TControl::CMMouseWheel(TMessage& message) {
   if (message.Result == 0 && FParent) message.Result = FParent->Perform(CM_MOUSEWHEEL, message.WParam, message.LParam);
 }
 
+void TControl::DoContextPopup(const TPoint& mousePos, bool& handled) {
+  // A copy, so that the handler may replace or free its own event.
+  if (TContextPopupEvent handler = OnContextPopup) handler(this, mousePos, handled);
+}
+
 bool TControl::DoMouseWheel(TShiftState shift, Integer wheelDelta, TPoint mousePos) {
   bool handled = false;
   if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);

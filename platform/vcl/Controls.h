@@ -214,6 +214,9 @@ using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Inte
 using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 using TCanResizeEvent = std::function<void(TObject* Sender, Integer& NewWidth, Integer& NewHeight, bool& Resize)>;
+// MousePos is in the control's client coordinates, -1, -1 when the request
+// came from the keyboard.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TAlignPositionEvent = std::function<void(TWinControl* Sender, TControl* Control, Integer& NewLeft,
                                                Integer& NewTop, Integer& NewWidth, Integer& NewHeight,
                                                TRect& AlignRect)>;
@@ -268,6 +271,10 @@ class TLifeToken {
 
 // ---------------------------------------------------------------------------
 // TControl
+
+namespace vcl_detail {
+bool ContextPopup(TControl* control, TMessage& message);
+}  // namespace vcl_detail
 
 class TControl : public TComponent {
   QM_CLASS(TControl, TComponent)
@@ -412,6 +419,7 @@ class TControl : public TComponent {
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
   TMouseWheelEvent OnMouseWheel;
+  TContextPopupEvent OnContextPopup;
   TNotifyEvent OnResize;
   TCanResizeEvent OnCanResize;
   TDragOverEvent OnDragOver;
@@ -459,6 +467,9 @@ class TControl : public TComponent {
   virtual void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y);
   virtual void MouseMove(TShiftState shift, Integer x, Integer y);
   virtual bool DoMouseWheel(TShiftState shift, Integer wheelDelta, TPoint mousePos);
+  // Calls OnContextPopup as a context menu is asked for, before the
+  // control's PopupMenu shows.
+  virtual void DoContextPopup(const TPoint& mousePos, bool& handled);
   virtual void DoStartDrag(TDragObject*& dragObject);
   virtual void SetTextValue(const String& value);
   virtual void FontChanged(TObject* sender);
@@ -498,6 +509,7 @@ class TControl : public TComponent {
  private:
   friend class TWinControl;
   friend class TDragObject;
+  friend bool vcl_detail::ContextPopup(TControl* control, TMessage& message);
   void UpdateAnchorRules();
   void WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl);
   void CMDrag(TMessage& message);
@@ -551,6 +563,7 @@ class TControl : public TComponent {
     d.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
     d.Property(u"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
     d.Property(u"OnClick", &TControl::OnClick, &TControl::OnClick);
+    d.Property(u"OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup);
     d.Property(u"OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
     d.Property(u"OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
     d.Property(u"OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);

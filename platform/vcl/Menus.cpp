@@ -811,6 +811,16 @@ bool ContextPopup(TControl* control, TMessage& message) {
           return true;
         }
   }
+  // The program's handler comes before the menu: Handled stops both the
+  // menu and the request, which then climbs no further. A handler that frees
+  // the control ends the request too.
+  bool handled = false;
+  const auto alive = control->FLife.Watch();
+  control->DoContextPopup(keyboard ? Point(-1, -1) : control->ScreenToClient(pt), handled);
+  if (handled || !*alive) {
+    message.Result = 1;
+    return true;
+  }
   auto* menu = dynamic_cast<TPopupMenu*>(control->PopupMenu());
   if (!menu || !menu->AutoPopup()) return false;
   if (keyboard) pt = control->ClientToScreen(Point(0, 0));

@@ -1,8 +1,8 @@
 // Menus on the headless display: a form's main menu reached with Alt and a
 // letter, by a click on its bar and along it with the arrows; a pop-up menu
 // opened by a right click and driven by keys, the nearest parent's menu for
-// a control without one, and Shift+F10 or the menu key; an edit's own
-// menu; shortcuts as text
+// a control without one, and Shift+F10 or the menu key; an edit's own menu
+// and OnContextPopup before any menu; shortcuts as text
 // and as keys dispatched from the form; menu items kept in step with their
 // handles; a menu read from form text and written back; handlers that free
 // what they were called for; and items showing images from image lists and
@@ -604,6 +604,68 @@ TEST_F(TContextMenuTest, ShiftF10AndTheMenuKeyOpenTheFocusedControlsMenuAtItsOri
     EXPECT_EQ(shown->PopupComponent(), c.component) << c.name;
     EXPECT_EQ(shown->PopupPoint(), c.component->ClientToScreen(Point(0, 0))) << c.name;
   }
+}
+
+// OnContextPopup comes before any menu, with the point in the control's
+// client coordinates (-1, -1 from the keyboard): Handled stops the menu and
+// the request, which then reaches no parent and no edit's own menu.
+TEST_F(TContextMenuTest, OnContextPopupComesFirstAndHandledShowsNothing) {
+  TEdit* edit = Make<TEdit>(Form, 200, 100, 100, 21);
+  Pump();
+  struct Case {
+    const char* name;
+    TControl* handler;  // the control whose OnContextPopup answers
+    bool handled;
+    TWinControl* at;  // where the right click or the key goes
+    bool keyboard;
+    const char* menu;
+    TPoint mousePos;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"handled on the target", Target, true, Target, false, "", Point(5, 6)},
+           {"not handled on the target", Target, false, Target, false, "target", Point(5, 6)},
+           {"handled from the keyboard", Target, true, Target, true, "", Point(-1, -1)},
+           {"handled on a child without a menu", Inner, true, Inner, false, "", Point(5, 6)},
+           // The request climbs: the parent hears it in its own coordinates.
+           {"handled on the parent of the child clicked", Target, true, Inner, false, "", Point(10, 11)},
+           {"handled on an edit", edit, true, edit, false, "", Point(5, 6)},
+           {"not handled on an edit", edit, false, edit, false, "edit", Point(5, 6)},
+           {"handled on an edit from the keyboard", edit, true, edit, true, "", Point(-1, -1)},
+       }) {
+    int calls = 0;
+    TPoint seen;
+    Target->OnContextPopup = nullptr;
+    Inner->OnContextPopup = nullptr;
+    edit->OnContextPopup = nullptr;
+    c.handler->OnContextPopup = [&](TObject* sender, TPoint mousePos, bool& handled) {
+      EXPECT_EQ(sender, c.handler) << c.name;
+      ++calls;
+      seen = mousePos;
+      handled = c.handled;
+    };
+    if (c.keyboard) {
+      c.at->SetFocus();
+      Pump();
+    }
+    const std::string menu = Opened(
+        [&] {
+          if (c.keyboard)
+            TestPressKey(VK_APPS);
+          else
+            TestClick(c.at->Handle(), 5, 6, TTestButton::Right);
+        },
+        *c.menu != 0);
+    EXPECT_EQ(menu, c.menu) << c.name;
+    EXPECT_EQ(calls, 1) << c.name;
+    EXPECT_EQ(seen, c.mousePos) << c.name;
+  }
+  // A handler that frees its control ends the request there.
+  Inner->OnContextPopup = [this](TObject*, TPoint, bool&) {
+    FreeObject(Inner);
+    Inner = Innermost = nullptr;
+  };
+  TWinControl* doomed = Inner;
+  EXPECT_EQ(Opened([&] { TestClick(doomed->Handle(), 5, 6, TTestButton::Right); }, false), "");
 }
 
 // The edit's own menu chosen from the keyboard works on the class
