@@ -71,13 +71,9 @@ void TSrcEditStringList::IndexError(Integer Index) {
 
 String TSrcEditStringList::Get(Integer Index) const { return LineRef(Index); }
 
-namespace {
-const String kNoLine;
-}  // namespace
-
-const String& TSrcEditStringList::LineRef(Integer Index) const {
-  if (Index < 0 || Index >= GetCount()) return kNoLine;
-  return fList[static_cast<size_t>(Index)].FString;
+const String& TSrcEditStringList::NoLine() {
+  static const String none;
+  return none;
 }
 
 TObject* TSrcEditStringList::GetObject(Integer Index) const {
@@ -166,14 +162,8 @@ void TSrcEditStringList::PutObject(Integer Index, TObject* AObject) {
   fList[static_cast<size_t>(Index)].fObject = AObject;
 }
 
-void TSrcEditStringList::PutRange(Integer Index, intptr_t ARange) {
+void TSrcEditStringList::PutRangeInUpdate(Integer Index, intptr_t ARange) {
   if (Index < 0 || Index >= GetCount()) IndexError(Index);
-  // Inside an update, or with nobody listening, the update pair around the
-  // store would fire nothing.
-  if (UpdateCount() > 0 || (!OnChanging && !OnChange)) {
-    fList[static_cast<size_t>(Index)].fRange = ARange;
-    return;
-  }
   TUpdateScope update(this);
   fList[static_cast<size_t>(Index)].fRange = ARange;
 }

@@ -65,7 +65,9 @@ class TSrcEditStringList : public TStrings {
   // The stored line without a copy, for the loops that read every line
   // (highlighting, painting); '' outside the list. Valid until the list
   // changes.
-  const String& LineRef(Integer Index) const;
+  const String& LineRef(Integer Index) const {
+    return Index >= 0 && Index < GetCount() ? fList[static_cast<size_t>(Index)].FString : NoLine();
+  }
   Integer GetCount() const final { return static_cast<Integer>(fList.size()); }
   TObject* GetObject(Integer Index) const override;
   intptr_t GetRange(Integer Index) const;
@@ -74,7 +76,14 @@ class TSrcEditStringList : public TStrings {
   // change nothing. Put at Count appends.
   void Put(Integer Index, const String& S) override;
   void PutObject(Integer Index, TObject* AObject) override;
-  void PutRange(Integer Index, intptr_t ARange);
+  void PutRange(Integer Index, intptr_t ARange) {
+    // Inside an update, or with nobody listening, the update pair around
+    // the store would fire nothing.
+    if (Index >= 0 && Index < GetCount() && (UpdateCount() > 0 || (!OnChanging && !OnChange)))
+      fList[static_cast<size_t>(Index)].fRange = ARange;
+    else
+      PutRangeInUpdate(Index, ARange);
+  }
   void SetRanges(Integer Index, intptr_t ARange) { PutRange(Index, ARange); }
 
   Integer Add(const String& S) override;
@@ -140,6 +149,9 @@ class TSrcEditStringList : public TStrings {
 
  private:
   [[noreturn]] static void IndexError(Integer Index);
+  static const String& NoLine();
+  // PutRange's store inside its update pair, or its index error.
+  void PutRangeInUpdate(Integer Index, intptr_t ARange);
   void ResizeStorage(Integer NewCapacity);
   void Grow();
   void InsertItem(Integer Index, const String& S);
