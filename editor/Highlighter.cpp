@@ -363,18 +363,6 @@ void TSrcCustomHighlighter::PrepareLine() {
   fOldRun = 0;
 }
 
-void TSrcCustomHighlighter::DoSetLine(const String& Value, Integer LineNumber) {
-  fExpandedLineStr.clear();
-  fExpandedLine = nullptr;
-  fExpandedLineLen = 0;
-  fCasedLine = Value.c_str();
-  fLineLen = static_cast<Integer>(std::min<size_t>(Value.size(), MaxInt - 1));
-  PrepareLine();
-  fLineNumber = LineNumber;
-  fTokenPos = 0;
-  fExpandedTokenPos = 0;
-}
-
 void TSrcCustomHighlighter::SetLine(const String& NewValue, Integer LineNumber) {
   DoSetLine(NewValue, LineNumber);
   Next();

@@ -9,6 +9,7 @@
 // GetTokenAttribute and GetTokenKind and calls Next until GetEol, and keeps
 // GetRange for the next line.
 
+#include <algorithm>
 #include <bitset>
 #include <vector>
 
@@ -248,7 +249,17 @@ class TSrcCustomHighlighter : public TComponent {
   Integer fOldRun = 0;
 
   // SetLine's work before the first step, for a subclass's own SetLine.
-  void DoSetLine(const String& Value, Integer LineNumber);
+  void DoSetLine(const String& Value, Integer LineNumber) {
+    fExpandedLineStr.clear();
+    fExpandedLine = nullptr;
+    fExpandedLineLen = 0;
+    fCasedLine = Value.c_str();
+    fLineLen = static_cast<Integer>(std::min<size_t>(Value.size(), MaxInt - 1));
+    PrepareLine();
+    fLineNumber = LineNumber;
+    fTokenPos = 0;
+    fExpandedTokenPos = 0;
+  }
 
  private:
   void AdvanceExpandedRun();

@@ -409,6 +409,11 @@ String TSrcPasLex::GetSampleSource() const {
   return text;
 }
 
+String TSrcPasLex::GetToken() const {
+  const Integer start = std::min(fCur->Pos, fLineLen), end = std::min(fCur[1].Pos, fLineLen);
+  return end > start ? String(fCasedLine + start, fCasedLine + end) : String();
+}
+
 void TSrcPasLex::SetRange(intptr_t Value) {
   ChangeRange(Value >= rsANil && Value <= rsUnKnown ? static_cast<TRangeState>(Value) : rsUnKnown);
 }
@@ -420,7 +425,7 @@ void TSrcPasLex::ChangeRange(TRangeState Value) {
 }
 
 void TSrcPasLex::RescanRest() {
-  if (fCur != fLast) ScanFrom(Run, fCur->Range, fCur + 1);
+  if (fCur != fLast) ScanFrom(fCur[1].Pos, fCur->Range, fCur + 1);
 }
 
 void TSrcPasLex::SetDelphiVersion(TDelphiVersion Value) {

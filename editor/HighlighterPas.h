@@ -79,24 +79,30 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   String GetSampleSource() const override;
 
   // SetLine scans the whole line at once into the token list; Next steps
-  // through it, and past the line's end reads one empty tkNull a call.
+  // through it, and past the line's end reads one empty tkNull a call. The
+  // current token is the one state the steps keep: what the framework
+  // counts in Run is worked out from it where it is needed.
   void SetLine(const String& NewValue, Integer LineNumber) override {
     DoSetLine(NewValue, LineNumber);
-    Next();
+    ++fCur;
   }
   void Next() override {
     if (fCur != fLast) {
       ++fCur;
-      fTokenPos = fCur->Pos;
-      Run = fCur[1].Pos;
     } else {
-      fTokenPos = Run;
-      ++Run;
+      ++fCur->Pos;
+      ++fCur[1].Pos;
     }
     // Only a line with display positions has anything more to follow.
-    if (fExpandedLine) inherited::Next();
+    if (fExpandedLine) {
+      Run = fCur[1].Pos;
+      inherited::Next();
+    }
   }
-  bool GetEol() const override { return Run > fLineLen; }
+  // The tkNull at the line's end is never seen before the end.
+  bool GetEol() const override { return fCur == fLast; }
+  Integer GetTokenPos() const override { return fCur->Pos; }
+  String GetToken() const override;
   // Inside asm every token but comments, directives, blanks and the line's
   // end is assembler.
   TtkTokenKind GetTokenID() const { return fCur->Kind; }
