@@ -753,15 +753,16 @@ struct TRepeatedByte {
 
 namespace {
 
-// The kind of a token of one character that is neither a name, a blank
-// run nor one that ScanWide hands to the token scan: what the token scan
-// answers for it.
+// The kind of a token that starts with the character and is neither a
+// name nor one that the walk hands to the token scan: blanks (codes 1 to
+// 32, the line breaks being scanned), symbols of one character, and what
+// the token scan calls unknown.
 constexpr std::array<TtkTokenKind, 128> MakeOtherKinds() {
   std::array<TtkTokenKind, 128> kinds{};
   for (int c = 0; c < 128; ++c) {
     const bool symbol = IsSingleSymbol(static_cast<Char>(c)) || c == '(' || c == '.' || c == '/' || c == ':' ||
                         c == ';' || c == '<' || c == '>' || c == '@';
-    kinds[static_cast<size_t>(c)] = symbol ? tkSymbol : tkUnknown;
+    kinds[static_cast<size_t>(c)] = c >= 1 && c <= 32 ? tkSpace : symbol ? tkSymbol : tkUnknown;
   }
   return kinds;
 }
@@ -876,6 +877,26 @@ struct TRawClasses {
   return r;
 }
 
+// One bit a character for the 64 characters of a window: name characters,
+// blanks, and the characters where the token scan takes over.
+struct TWindowClasses {
+  uint64_t Name, Blank, Scanned;
+};
+
+// The window at P, with Left characters of the line from P on (what lies
+// past the line's padding is never acted on).
+[[QM_WIDE_TARGET, gnu::always_inline]] inline TWindowClasses ClassifyWindow(const Char* P, Integer Left) {
+  const TRawClasses low = Classify32(P);
+  const TRawClasses high = Left >= 32 ? Classify32(P + 32) : TRawClasses{};
+  auto join = [&](uint32_t TRawClasses::*Member) { return low.*Member | static_cast<uint64_t>(high.*Member) << 32; };
+  // A character that may start a token of two, followed by one that may
+  // end it, goes to the token scan as well, which tells. The last of the
+  // window has no character after it here: a token starting there gets a
+  // window of its own.
+  return {join(&TRawClasses::Name), join(&TRawClasses::Blank),
+          join(&TRawClasses::Scanned) | (join(&TRawClasses::FirstOfTwo) & join(&TRawClasses::SecondOfTwo) >> 1)};
+}
+
 }  // namespace
 
 void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
@@ -889,18 +910,8 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
   // window starts where a token's end lies beyond the last one.
   Integer base = 0;
   for (;;) {
-    const TRawClasses low = Classify32(line + base);
-    const TRawClasses high = n - base >= 32 ? Classify32(line + base + 32) : TRawClasses{};
-    auto join = [&](uint32_t TRawClasses::*Member) {
-      return low.*Member | static_cast<uint64_t>(high.*Member) << 32;
-    };
-    const uint64_t name = join(&TRawClasses::Name), blank = join(&TRawClasses::Blank);
-    // A character that may start a token of two, followed by one that may
-    // end it, goes to the token scan as well, which tells. The last of the
-    // window has no character after it here: a token starting there gets a
-    // window of its own.
-    const uint64_t scanned =
-        join(&TRawClasses::Scanned) | (join(&TRawClasses::FirstOfTwo) & join(&TRawClasses::SecondOfTwo) >> 1);
+    const TWindowClasses classes = ClassifyWindow(line + base, n - base);
+    const uint64_t name = classes.Name, blank = classes.Blank, scanned = classes.Scanned;
     // Token starts: the first of a run of name characters or of blanks, and
     // every other character.
     const uint64_t windowStarts = (name & ~(name << 1)) | (blank & ~(blank << 1)) | ~(name | blank);
@@ -909,56 +920,54 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(starts));
       const Integer pos = base + static_cast<Integer>(bit);
       starts &= starts - 1;
-      // The token scan takes the tokens the classes do not tell, and a
-      // token longer than a window (a name or blanks with no start after
-      // them in a window of their own).
-      if ((scanned >> bit & 1) || (starts == 0 && bit == 0)) {
-        // The line's NUL ends the walk.
-        if (pos >= n) {
-          *out = TToken{n, tkNull, range, tkNull, false};
-          fLast = out;
-          out[1].Pos = n + 1;
-          return;
+      if (!(scanned >> bit & 1)) {
+        if (starts) {
+          // A name, blanks or a symbol of one character, up to the next start.
+          const Integer end = base + static_cast<Integer>(__builtin_ctzll(starts));
+          bool asmStart = false;
+          const TtkTokenKind kind = name >> bit & 1
+                                        ? WordKind(line + pos, end - pos, range, asmStart, fDelphiVersion, fPackageSource)
+                                        : kOtherKinds[line[pos] & 127];
+          *out++ = TToken{pos, kind, range, kind, asmStart};
+          // A reserved word that starts a context: the plain loop from here.
+          if (range != rsUnKnown && range != rsANil) {
+            out[-1].Kind = ShownKind(kind, range, asmStart);
+            ScanFrom(end, range, out);
+            return;
+          }
+          continue;
         }
-        Integer run = pos;
-        bool asmStart = false;
-        const TtkTokenKind kind = scan.Token(run, range, asmStart);
-        *out++ = TToken{pos, ShownKind(kind, range, asmStart), range, kind, asmStart};
-        if (range != rsUnKnown && range != rsANil) {
-          ScanFrom(run, range, out);
-          return;
-        }
-        // The walk goes on where the token ended, a start whatever the
-        // classes said of it.
-        if (run - base >= 64) {
-          base = run;
+        // The token's end lies beyond the window: a new one from here,
+        // unless the window started with it (a name or blanks longer than
+        // a window), which the token scan takes.
+        if (bit != 0) {
+          base = pos;
           break;
         }
-        const unsigned at = static_cast<unsigned>(run - base);
-        starts = (windowStarts & ~uint64_t(0) << at) | uint64_t(1) << at;
-        continue;
       }
-      // The token's end lies beyond the window: a new one from here.
-      if (!starts) {
-        base = pos;
+      // The line's NUL ends the walk.
+      if (pos >= n) {
+        *out = TToken{n, tkNull, range, tkNull, false};
+        fLast = out;
+        out[1].Pos = n + 1;
+        return;
+      }
+      Integer run = pos;
+      bool asmStart = false;
+      const TtkTokenKind kind = scan.Token(run, range, asmStart);
+      *out++ = TToken{pos, ShownKind(kind, range, asmStart), range, kind, asmStart};
+      if (range != rsUnKnown && range != rsANil) {
+        ScanFrom(run, range, out);
+        return;
+      }
+      // The walk goes on where the token ended, a start whatever the
+      // classes said of it.
+      if (run - base >= 64) {
+        base = run;
         break;
       }
-      const Integer end = base + static_cast<Integer>(__builtin_ctzll(starts));
-      TtkTokenKind kind;
-      bool asmStart = false;
-      if (name >> bit & 1) {
-        kind = WordKind(line + pos, end - pos, range, asmStart, fDelphiVersion, fPackageSource);
-        if (range != rsUnKnown && range != rsANil) {
-          *out++ = TToken{pos, ShownKind(kind, range, asmStart), range, kind, asmStart};
-          ScanFrom(end, range, out);
-          return;
-        }
-      } else if (blank >> bit & 1) {
-        kind = tkSpace;
-      } else {
-        kind = kOtherKinds[line[pos] & 127];
-      }
-      *out++ = TToken{pos, kind, range, kind, asmStart};
+      const unsigned at = static_cast<unsigned>(run - base);
+      starts = (windowStarts & ~uint64_t(0) << at) | uint64_t(1) << at;
     }
   }
 }

@@ -163,7 +163,7 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   // entry whose position is one past it.
   void ScanFrom(Integer From, TRangeState Range, TToken* Into);
   // The same for a whole line of ASCII starting in no context, by
-  // character classes worked out 32 characters at a time with the wide
+  // character classes worked out 64 characters at a time with the wide
   // vectors.
   [[QM_WIDE_TARGET]] void ScanWide(TRangeState Range, TToken* Into);
   // After a change of range or version inside a line: the rest of it again.
