@@ -5,7 +5,10 @@
 //   buffer, and reads each token's position, kind and attribute; timed
 //   against a plain read of the same files;
 // - load: the files loaded into line buffers, timed against loading them
-//   into plain string lists.
+//   into plain string lists;
+// - buffer walk: every character of every line of the buffers read once,
+//   timed against the plain read: the least that any scan of the buffers
+//   pays, with one string a line in UTF-16, before it looks at a token.
 // Each round times both sides back to back; the median of the per-round
 // ratios is reported, since the machine's speed drifts between seconds.
 
@@ -82,6 +85,14 @@ TTotals Highlight(TSrcPasLex* lex, const std::vector<TOwned<TSrcEditStringList>>
   return TTotals{lines, tokens, check};
 }
 
+uint64_t WalkBuffers(const std::vector<TOwned<TSrcEditStringList>>& buffers) {
+  uint64_t sum = 0;
+  for (const TOwned<TSrcEditStringList>& buffer : buffers)
+    for (Integer i = 0; i < buffer->Count(); ++i)
+      for (Char c : buffer->LineRef(i)) sum += c;
+  return sum;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -113,11 +124,21 @@ int Run(int argc, char** argv) {
   TOwned<TSrcPasLex> lex = MakeOwned<TSrcPasLex>(nullptr);
 
   constexpr int kRounds = 7;
-  std::vector<double> highlightRatios, loadRatios;
-  double readTime = 1e30, highlightTime = 1e30, plainLoadTime = 1e30, loadTime = 1e30;
+  std::vector<double> highlightRatios, loadRatios, walkRatios;
+  double readTime = 1e30, highlightTime = 1e30, plainLoadTime = 1e30, loadTime = 1e30, walkTime = 1e30;
   TTotals totals;
+  uint64_t walked = 0;  // keeps the walk's reads alive
   for (int round = 0; round < kRounds; ++round) {
+    // Each scan of the buffers follows a read of its own, so that both
+    // find the caches as the read leaves them.
     auto t0 = Clock::now();
+    parse_bench::ReadAll(paths);
+    const double walkRead = Seconds(Clock::now() - t0);
+    t0 = Clock::now();
+    walked += WalkBuffers(buffers);
+    const double walk = Seconds(Clock::now() - t0);
+
+    t0 = Clock::now();
     parse_bench::ReadAll(paths);
     const double read = Seconds(Clock::now() - t0);
     t0 = Clock::now();
@@ -143,27 +164,32 @@ int Run(int argc, char** argv) {
     }
     const double load = Seconds(Clock::now() - t0);
 
-    readTime = std::min(readTime, read);
+    readTime = std::min({readTime, read, walkRead});
+    walkTime = std::min(walkTime, walk);
+    walkRatios.push_back(walkRead > 0 ? walk / walkRead : 0.0);
     highlightTime = std::min(highlightTime, highlight);
     plainLoadTime = std::min(plainLoadTime, plainLoad);
     loadTime = std::min(loadTime, load);
     highlightRatios.push_back(read > 0 ? highlight / read : 0.0);
     loadRatios.push_back(plainLoad > 0 ? load / plainLoad : 0.0);
   }
-  char text[512];
+  char text[768];
   std::snprintf(text, sizeof text,
                 "files %zu\nbytes %llu\nlines %llu\ntokens %llu\nunreadable %llu\n"
                 "read %.3f s\nhighlight %.3f s\nhighlight ratio %.2f (lowest %.2f, highest %.2f)\n"
-                "string list load %.3f s\nbuffer load %.3f s\nload ratio %.2f (lowest %.2f, highest %.2f)\n",
+                "string list load %.3f s\nbuffer load %.3f s\nload ratio %.2f (lowest %.2f, highest %.2f)\n"
+                "buffer walk %.3f s\nbuffer walk ratio %.2f (lowest %.2f, highest %.2f)\n",
                 files.size(), static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(totals.Lines),
                 static_cast<unsigned long long>(totals.Tokens), static_cast<unsigned long long>(unreadable),
                 readTime, highlightTime, Median(highlightRatios),
                 *std::min_element(highlightRatios.begin(), highlightRatios.end()),
                 *std::max_element(highlightRatios.begin(), highlightRatios.end()), plainLoadTime, loadTime,
                 Median(loadRatios), *std::min_element(loadRatios.begin(), loadRatios.end()),
-                *std::max_element(loadRatios.begin(), loadRatios.end()));
+                *std::max_element(loadRatios.begin(), loadRatios.end()), walkTime, Median(walkRatios),
+                *std::min_element(walkRatios.begin(), walkRatios.end()),
+                *std::max_element(walkRatios.begin(), walkRatios.end()));
   std::cout << text;
-  return totals.Check == 0 && totals.Tokens > 0 ? 1 : 0;
+  return (totals.Check == 0 && totals.Tokens > 0) || (walked == 0 && totals.Lines > 0) ? 1 : 0;
 }
 
 }  // namespace
