@@ -313,12 +313,10 @@ inline TtkTokenKind WordKind(const Char* P, Integer Length, TRangeState& Range, 
 }
 
 // The room after the scanned line: enough for the scans' block reads,
-// which look at most 49 characters past its end; the first kNulPadding of
+// which look at most 49 characters past its end; the first LinePadding of
 // them are NULs, which stop the walks and look-aheads. What lies after
 // those may be left from an earlier line: the scans never act on it.
 constexpr size_t kScanPadding = 64;
-constexpr size_t kNulPadding = 16;
-
 
 const char16_t* const kSampleSource[] = {
     u"{ Syntax highlighting }",
@@ -448,7 +446,7 @@ void TSrcPasLex::SetPackageSource(bool Value) {
 
 namespace {
 
-// Copies Count characters to To, followed by at least kNulPadding NULs
+// Copies Count characters to To, followed by at least 16 NULs
 // (To has room for kScanPadding more), and tells whether any lies outside
 // ASCII. From ends with a NUL, as a string's characters do: the last
 // block is read in pairs of characters, which takes that NUL at most, and
@@ -502,6 +500,7 @@ void TSrcPasLex::PrepareLine() {
   bool beyondAscii;
 #if defined(__x86_64__)
   if (fWide) {
+    static_assert(LinePadding <= 16, "the wide copy stores 16 NULs after the line");
     beyondAscii = CopyLineWide(from, to, n);
     // A line in no context is scanned by classes.
     if (!beyondAscii && (start == rsUnKnown || start == rsANil)) {
@@ -512,7 +511,7 @@ void TSrcPasLex::PrepareLine() {
 #endif
   {
     beyondAscii = CopyLine(from, to, to, n, false);
-    std::fill(to + n, to + n + kNulPadding, Char(0));
+    std::fill(to + n, to + n + LinePadding, Char(0));
   }
   if (beyondAscii) {
     if (fLowerLineStr.size() < n + kScanPadding) fLowerLineStr.resize(n + kScanPadding);
@@ -521,7 +520,7 @@ void TSrcPasLex::PrepareLine() {
       const Char c = to[i];
       lower[i] = c >= 0x80 ? UnicodeCharLower(c) : static_cast<Char>(c + (static_cast<Char>(c - u'A') < 26 ? 32 : 0));
     }
-    std::fill(lower + n, lower + n + kNulPadding, Char(0));
+    std::fill(lower + n, lower + n + LinePadding, Char(0));
     fLine = lower;
   }
   ScanFrom(0, start, fCur + 1);
