@@ -390,8 +390,10 @@ void TSrcCustomHighlighter::NextToEol() {
   while (!GetEol()) Next();
 }
 
-String TSrcCustomHighlighter::GetToken() const {
-  const Integer start = std::min(fTokenPos, fLineLen), end = std::min(Run, fLineLen);
+String TSrcCustomHighlighter::GetToken() const { return LineText(fTokenPos, Run); }
+
+String TSrcCustomHighlighter::LineText(Integer From, Integer To) const {
+  const Integer start = std::min(From, fLineLen), end = std::min(To, fLineLen);
   return end > start ? String(fCasedLine + start, fCasedLine + end) : String();
 }
 

@@ -220,6 +220,8 @@ class TSrcCustomHighlighter : public TComponent {
   // lower-cased when Fold is set (Cased and Lower may be one buffer when it
   // is not); whether any lies outside ASCII.
   static bool CopyLine(const Char* From, Char* Cased, Char* Lower, size_t Count, bool Fold);
+  // The line as given from From up to To, both cut to its end.
+  String LineText(Integer From, Integer To) const;
   // Whether Run is at the end of the line or at a line break inside it.
   virtual bool IsLineEnd(Integer ARun) const { return AtLineEnd(ARun); }
   // The same rule for the scans themselves, without a virtual call per character.

@@ -407,10 +407,7 @@ String TSrcPasLex::GetSampleSource() const {
   return text;
 }
 
-String TSrcPasLex::GetToken() const {
-  const Integer start = std::min(fCur->Pos, fLineLen), end = std::min(fCur[1].Pos, fLineLen);
-  return end > start ? String(fCasedLine + start, fCasedLine + end) : String();
-}
+String TSrcPasLex::GetToken() const { return LineText(fCur->Pos, fCur[1].Pos); }
 
 void TSrcPasLex::SetRange(intptr_t Value) {
   ChangeRange(Value >= rsANil && Value <= rsUnKnown ? static_cast<TRangeState>(Value) : rsUnKnown);
