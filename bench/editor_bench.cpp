@@ -6,9 +6,10 @@
 //   against a plain read of the same files;
 // - load: the files loaded into line buffers, timed against loading them
 //   into plain string lists;
-// - buffer walk: every character of every line of the buffers read once,
-//   timed against the plain read: the least that any scan of the buffers
-//   pays, with one string a line in UTF-16, before it looks at a token.
+// - buffer walk: every line of the buffers copied once, as a scan that
+//   pads its line does, timed against the plain read: the least that any
+//   scan of the buffers pays, with one string a line in UTF-16, before it
+//   looks at a token.
 // Each round times both sides back to back; the median of the per-round
 // ratios is reported, since the machine's speed drifts between seconds.
 
@@ -85,11 +86,21 @@ TTotals Highlight(TSrcPasLex* lex, const std::vector<TOwned<TSrcEditStringList>>
   return TTotals{lines, tokens, check};
 }
 
+// Each line is copied into one reused buffer: the library's copy reads a
+// line in the widest blocks the processor has, where a loop that adds up
+// characters reads them a few at a time and made this floor look higher
+// than it is.
 uint64_t WalkBuffers(const std::vector<TOwned<TSrcEditStringList>>& buffers) {
   uint64_t sum = 0;
+  std::vector<Char> copy;
   for (const TOwned<TSrcEditStringList>& buffer : buffers)
-    for (Integer i = 0; i < buffer->Count(); ++i)
-      for (Char c : buffer->LineRef(i)) sum += c;
+    for (Integer i = 0; i < buffer->Count(); ++i) {
+      const String& line = buffer->LineRef(i);
+      if (copy.size() < line.size() + 1) copy.resize(line.size() + 1);
+      std::copy(line.begin(), line.end(), copy.begin());
+      copy[line.size()] = 0;
+      sum += copy[line.size() / 2];
+    }
   return sum;
 }
 
