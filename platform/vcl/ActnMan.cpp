@@ -198,8 +198,7 @@ void TCustomActionControl::SetActionClient(TActionClientItem* value) {
   FImageIndex = action ? action->ImageIndex() : -1;
   SetAction(value->Action());
   SetCaption(value->Caption());
-  auto* a = dynamic_cast<TCustomAction*>(value->Action());
-  SetVisible(value->Visible() && (!a || a->Visible()));
+  SetVisible(value->Visible() && (!action || action->Visible()));
 }
 
 TCustomActionBar* TCustomActionControl::Bar() const { return dynamic_cast<TCustomActionBar*>(Parent()); }
