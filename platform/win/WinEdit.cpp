@@ -1,7 +1,8 @@
 // The edit control ("EDIT"): text with a caret and a selection, typing,
 // keyboard and mouse selection, the clipboard, a one-step undo that undoes
-// itself, a context menu of its own, single-line scrolling and multi-line wrapping, and painting in the
-// classic look from the colours the parent hands out through WM_CTLCOLOR*.
+// itself, a context menu of its own, single-line scrolling and multi-line
+// wrapping, and painting in the classic look from the colours the parent
+// hands out through WM_CTLCOLOR*.
 //
 // The control keeps its own text (WM_SETTEXT/WM_GETTEXT never reach
 // DefWindowProc) and lays it out again after each change: the layer is about
@@ -13,8 +14,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win/Clipboard.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/WinEdit.h"
 #include "platform/win/WinMenu.h"
