@@ -281,7 +281,7 @@ struct TransferArgs {
   int sx = 0, sy = 0;
   // The source extent of a stretch. Without one the source is as large as
   // the destination and mirrors with it.
-  std::optional<SIZE> srcExtent;
+  std::optional<SIZE> srcExtent = std::nullopt;
   uint8_t fore = 0xCC, back = 0xCC;  // the codes where the mask has 1 bits and 0 bits
   const BitmapObj* mask = nullptr;   // none: `fore` everywhere
   int mx = 0, my = 0;

@@ -92,7 +92,7 @@ TEST(SelectionFormats, HtmlBlocksGiveTheirDocumentWithinBounds) {
 }
 
 TEST(SelectionFormats, HtmlTakenInGetsAHeaderThatPointsAtIt) {
-  for (const std::string html : {std::string(), std::string("<b>bold \xE2\x82\xAC</b>"), std::string(5000, 'x')}) {
+  for (const std::string& html : {std::string(), std::string("<b>bold \xE2\x82\xAC</b>"), std::string(5000, 'x')}) {
     std::string block = ClipboardHtmlFromHtml(html);
     std::string document = HtmlFromClipboardHtml(block);
     EXPECT_NE(document.find("<!--StartFragment-->" + html + "<!--EndFragment-->"), std::string::npos);

@@ -350,7 +350,9 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
       ReadComponentFromStream(in.get(), nullptr);
       FAIL() << "read a damaged form";
     } catch (const Exception& e) {
-      if (c.message) EXPECT_EQ(UTF8Encode(e.Message()), c.message);
+      if (c.message) {
+        EXPECT_EQ(UTF8Encode(e.Message()), c.message);
+      }
     }
   }
   // A form handed in keeps what was read before the error; the reader's own
