@@ -885,7 +885,9 @@ class TDynArrayType : public TMagicType<TBoundArray> {
 
  private:
   NativeUInt FSizeOfElement;
-  PTypeInfo FArrayTypeInfo;
+  // The array type's information as the constructor was given it. The
+  // operations read TypeInfo(), which the factory sets to the same.
+  [[maybe_unused]] PTypeInfo FArrayTypeInfo;
 };
 
 // Text as code points, ending with a 0 element.
