@@ -304,18 +304,34 @@ std::vector<String> TReader::ReadSet() {
 }
 
 void TReader::SkipValue() {
-  // Lists and collections nest: keep a count instead of recursing, so that
-  // a deep stream cannot exhaust the stack.
-  int depth = 0;
+  // Lists, collections and their items nest: keep a stack of what is open
+  // instead of recursing, so that a deep stream cannot exhaust the stack.
+  // A list holds values; a collection holds items, each an optional order
+  // number and a list of named values.
+  enum TOpen : uint8_t { opValues, opItems, opNamedValues };
+  std::vector<TOpen> open;
   do {
+    TOpen in = open.empty() ? opValues : open.back();
+    if (in != opValues && NextValue() == vaNull) {
+      ReadValue();
+      open.pop_back();
+      continue;
+    }
+    if (in == opItems) {
+      TValueType v = NextValue();
+      if (v == vaInt8 || v == vaInt16 || v == vaInt32) ReadInteger();
+      if (ReadValue() != vaList) throw EReadError(SInvalidPropertyValue);
+      open.push_back(opNamedValues);
+      continue;
+    }
+    if (in == opNamedValues) ReadStr();
     switch (ReadValue()) {
       case vaNull:
-        if (depth > 0) --depth;
+        // The end of a list; a Null value anywhere else.
+        if (in == opValues && !open.empty()) open.pop_back();
         break;
-      case vaList:
-      case vaCollection:
-        ++depth;
-        break;
+      case vaList: open.push_back(opValues); break;
+      case vaCollection: open.push_back(opItems); break;
       case vaInt8: Stream()->Seek(Int64(1), soCurrent); break;
       case vaInt16: Stream()->Seek(Int64(2), soCurrent); break;
       case vaInt32: case vaSingle: Stream()->Seek(Int64(4), soCurrent); break;
@@ -336,7 +352,7 @@ void TReader::SkipValue() {
       default: throw EReadError(SInvalidPropertyValue);
     }
     if (Stream()->Position() > Stream()->Size()) throw EReadError(SReadError);
-  } while (depth > 0);
+  } while (!open.empty());
 }
 
 void TReader::DefineProperty(const String& name, TReaderProc readData, TWriterProc, bool) {

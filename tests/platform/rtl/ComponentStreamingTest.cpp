@@ -333,6 +333,11 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
        "Error reading B.Size: Invalid property value"},
       {"object S: TSheet\r\n  object B: TBox\r\n    Kind = kdNone\r\n  end\r\nend\r\n",
        "Error reading B.Kind: Invalid property element: kdNone"},
+      // A collection under a name the box does not know is passed over whole,
+      // so that the message names the property and not what follows it.
+      {"object S: TSheet\r\n  object B: TBox\r\n    Columns = <\r\n      item\r\n        Width = 10\r\n"
+       "        Caption = 'c'\r\n      end>\r\n  end\r\nend\r\n",
+       "Error reading B.Columns: Property Columns does not exist"},
       {"object S: TSheet\r\n  Options.Nothing.Depth = 1\r\nend\r\n", "Error reading S.Options.Nothing.Depth: Invalid property path"},
       {"object S: TSheet\r\n  object B: TBox\r\n    OnPing = NoSuchMethod\r\n  end\r\nend\r\n", nullptr},
       {"object S: TSheet\r\n  object B: TBox\r\n    OnNudge = NoSuchMethod\r\n  end\r\nend\r\n",

@@ -199,4 +199,51 @@ TEST(FormText, DeepNestingIsRefusedNotOverflowed) {
   EXPECT_THROW(BinaryToText(binary), EReadError);
 }
 
+TEST(FormBinary, SkipValuePassesOverNestedListsAndCollectionsWhole) {
+  std::string binary = TextToBinary(Lines({
+      "object A: TA",
+      "  L = (",
+      "    1",
+      "    (",
+      "      'a'",
+      "      2))",
+      "  C = <",
+      "    item",
+      "      Width = 10",
+      "      Sub = (",
+      "        1",
+      "        2)",
+      "      Nothing = Null",
+      "      Inner = <",
+      "        item",
+      "          Big = 5000000000",
+      "        end>",
+      "    end",
+      "    item [3]",
+      "      Caption = 'b'",
+      "    end>",
+      "  Empty = <>",
+      "  N = Null",
+      "  After = 7",
+      "end",
+  }));
+  TOwned<TMemoryStream> s = StreamOf(binary);
+  TOwned<TReader> r = MakeOwned<TReader>(s.get());
+  r->ReadSignature();
+  TFilerFlags flags;
+  Integer position;
+  r->ReadPrefix(flags, position);
+  EXPECT_EQ(r->ReadStr(), u"TA");
+  EXPECT_EQ(r->ReadStr(), u"A");
+  std::vector<String> names;
+  while (!r->EndOfList()) {
+    names.push_back(r->ReadStr());
+    r->SkipValue();
+  }
+  EXPECT_EQ(names, (std::vector<String>{u"L", u"C", u"Empty", u"N", u"After"}));
+  r->ReadListEnd();
+  r->ReadListEnd();
+  EXPECT_EQ(s->Position(), s->Size());
+}
+
 }  // namespace
