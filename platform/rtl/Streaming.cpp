@@ -1219,10 +1219,8 @@ Variant TReader::ReadVariant() {
       return Variant(ReadSingle());
     case vaCurrency:
       return Variant(ReadCurrency());
-    case vaDate: {
-      Variant v(ReadDate());
-      return v;
-    }
+    case vaDate:
+      return Variant::FromDateTime(ReadDate());
     case vaString: case vaLString: case vaWString: case vaUTF8String:
       return Variant(ReadString());
     default:
@@ -1567,6 +1565,20 @@ bool HandlerAssigned(const TObject* instance, PPropInfo prop) {
   return qm_detail::MethodAssigned(value.Data, value.Info);
 }
 
+// Whether a variant property needs no writing beside its ancestor's: what
+// a reader of the ancestor's data has already. Empty and Null are values
+// of their own (Empty is not 0 here), a date is not the number it holds,
+// and values that cannot be compared differ.
+bool SameVariant(const Variant& value, const Variant& ancestor) {
+  if (value.VType() != ancestor.VType()) return false;
+  if (value.VType() == varEmpty || value.VType() == varNull) return true;
+  try {
+    return value == ancestor;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void TWriter::WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* ancestor) {
@@ -1625,12 +1637,17 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* 
     }
     case tkVariant: {
       Variant value = GetVariantProp(instance, prop);
-      if (ancestor ? value == GetVariantProp(ancestor, prop) : value.VType() == varEmpty) return;
+      if (ancestor ? SameVariant(value, GetVariantProp(ancestor, prop)) : value.VType() == varEmpty) return;
       WriteStr(name);
+      // Each in the value type that reads back as the same variant type.
       switch (value.VType()) {
+        case varEmpty: WriteValue(vaNil); break;
         case varNull: WriteValue(vaNull); break;
         case varBoolean: WriteBoolean(value.AsInt64() != 0); break;
-        case varSingle: case varDouble: case varCurrency: case varDate: WriteFloat(value.AsDouble()); break;
+        case varSingle: WriteSingle(static_cast<Single>(value.AsDouble())); break;
+        case varDouble: WriteFloat(value.AsDouble()); break;
+        case varCurrency: WriteCurrency(value.AsCurrency()); break;
+        case varDate: WriteDate(value.AsDateTime()); break;
         case varOleStr: case varString: case varUString: WriteString(value.AsString()); break;
         default: WriteInteger(value.AsInt64());
       }

@@ -9,6 +9,7 @@
 #include "platform/rtl/Rtti.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Variants.h"
 
 namespace forms {
 
@@ -87,6 +88,7 @@ class TBox : public TBoxHolder {
   TNotify FOnPing;
   std::function<void(TObject*)> FOnNudge;  // an event as the class library declares one
   TBytes FSecret;  // kept in a binary property of its own
+  Variant FValue;
 
   bool HasParent() override { return true; }
   TComponent* GetParentComponent() override { return FParent; }
@@ -127,6 +129,7 @@ class TBox : public TBoxHolder {
     d.Property(u"Buddy", &TBox::FBuddy, &TBox::FBuddy);
     d.Property(u"OnPing", &TBox::FOnPing, &TBox::FOnPing);
     d.Property(u"OnNudge", &TBox::FOnNudge, &TBox::FOnNudge);
+    d.Property(u"Value", &TBox::FValue, &TBox::FValue);
   }
 };
 
@@ -240,6 +243,14 @@ std::string TextOf(TComponent* root, TComponent* ancestor = nullptr) {
   TOwned<TMemoryStream> text = MakeOwned<TMemoryStream>();
   ObjectBinaryToText(binary.get(), text.get());
   return std::string(static_cast<const char*>(text->Memory()), text->Size());
+}
+
+std::string BinaryOf(TComponent* root, TComponent* ancestor = nullptr) {
+  TOwned<TMemoryStream> binary = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> writer = MakeOwned<TWriter>(binary.get());
+  writer->WriteDescendent(root, ancestor);
+  writer.reset();
+  return std::string(static_cast<const char*>(binary->Memory()), binary->Size());
 }
 
 class ComponentStreaming : public ::testing::Test {
@@ -448,6 +459,90 @@ TEST_F(ComponentStreaming, InheritedFormsReadTheAncestorsDataFirst) {
   ASSERT_TRUE(sheet->FindComponent(u"Box5"));
   EXPECT_EQ(sheet->ComponentCount(), 4);
   EXPECT_FALSE(ReadComponentRes(u"TNoForm", sheet.get()));
+}
+
+TEST_F(ComponentStreaming, VariantPropertiesComeBackWithTheirTypeAndValue) {
+  struct Case {
+    const char* what;
+    Variant value;
+  } cases[] = {
+      {"null", Null()},
+      {"boolean", Variant(true)},
+      {"integer", Variant(int32_t(-7))},
+      {"64-bit integer", Variant(5000000000LL)},
+      {"double", Variant(0.25)},
+      {"single", Variant(1.5f)},
+      {"currency", Variant(Currency::FromScaled(12345))},
+      {"date", Variant::FromDateTime(45000.75)},
+      {"string", Variant(String(u"caf\u00E9"))},
+  };
+  for (const Case& c : cases) {
+    for (bool viaText : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (viaText ? " through the text form" : " in binary"));
+      TOwned<TSheet> sheet(NewObject<TSheet>(nullptr));
+      sheet->SetName(u"Sheet1");
+      TBox* box = NewObject<TBox>(sheet.get());
+      box->SetName(u"Box1");
+      box->SetParentComponent(sheet.get());
+      box->FValue = c.value;
+      TOwned<TMemoryStream> in = StreamOf(viaText ? TextOf(sheet.get()) : BinaryOf(sheet.get()));
+      TOwned<TSheet> back(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+      ASSERT_TRUE(back);
+      auto* read = dynamic_cast<TBox*>(back->FindComponent(u"Box1"));
+      ASSERT_TRUE(read);
+      EXPECT_EQ(VarTypeAsText(VarType(read->FValue)), VarTypeAsText(VarType(c.value)));
+      EXPECT_TRUE(read->FValue == c.value) << UTF8Encode(VarToStr(read->FValue));
+    }
+  }
+}
+
+TEST_F(ComponentStreaming, AVariantThatDiffersFromTheAncestorsIsWrittenSoThatItReadsBack) {
+  const std::string base =
+      "object Sheet1: TSheet\r\n"
+      "  object Box1: TBox\r\n"
+      "  end\r\n"
+      "end\r\n";
+  struct Case {
+    const char* what;
+    Variant ancestor, value;
+  } cases[] = {
+      {"taken away", Variant(int32_t(5)), Variant()},
+      {"taken away from zero", Variant(int32_t(0)), Variant()},
+      {"taken away from an empty string", Variant(String()), Variant()},
+      {"made null", Variant(int32_t(5)), Null()},
+      {"a number for a word", Variant(String(u"abc")), Variant(int32_t(5))},
+      {"a date for the same number", Variant(45000.0), Variant::FromDateTime(45000.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = [&](TSheet* into) {
+      TOwned<TMemoryStream> in = StreamOf(base);
+      auto* sheet = dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), into));
+      dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"))->FValue = c.ancestor;
+      return sheet;
+    };
+    TOwned<TSheet> ancestor(read(nullptr)), sheet(read(nullptr));
+    dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"))->FValue = c.value;
+    std::string diff;
+    ASSERT_NO_THROW(diff = BinaryOf(sheet.get(), ancestor.get()));
+    // An inherited form reads its ancestor's data and then its own.
+    TOwned<TSheet> derived(read(nullptr));
+    TOwned<TMemoryStream> in = StreamOf(diff);
+    ReadComponentFromStream(in.get(), derived.get());
+    const Variant& got = dynamic_cast<TBox*>(derived->FindComponent(u"Box1"))->FValue;
+    EXPECT_EQ(VarTypeAsText(VarType(got)), VarTypeAsText(VarType(c.value)));
+    if (!VarIsEmpty(c.value)) {
+      EXPECT_TRUE(got == c.value) << UTF8Encode(VarToStr(got));
+    }
+  }
+  // The same value of the same type is left out.
+  TOwned<TMemoryStream> a = StreamOf(base), b = StreamOf(base);
+  TOwned<TSheet> ancestor(dynamic_cast<TSheet*>(ReadComponentFromStream(a.get(), nullptr)));
+  TOwned<TSheet> sheet(dynamic_cast<TSheet*>(ReadComponentFromStream(b.get(), nullptr)));
+  dynamic_cast<TBox*>(ancestor->FindComponent(u"Box1"))->FValue = Variant(String(u"same"));
+  dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"))->FValue = Variant(String(u"same"));
+  EXPECT_EQ(TextOf(sheet.get(), ancestor.get()),
+            "object Sheet1: TSheet\r\n  inherited Box1: TBox\r\n  end\r\nend\r\n");
 }
 
 }  // namespace
