@@ -253,7 +253,13 @@ NativeInt TSingleType::GenerateHashCode(const Single& v) const {
 String TSingleType::GetString(const Single& v) const { return FloatToStr(v); }
 bool TSingleType::TryConvertToVariant(const Single& v, Variant& r) const { return r = Variant(double(v)), true; }
 bool TSingleType::TryConvertFromVariant(const Variant& v, Single& r) const {
-  return Converts([&] { r = static_cast<Single>(v.AsDouble()); });
+  Double d = 0;
+  if (!Converts([&] { d = v.AsDouble(); })) return false;
+  // A finite number beyond the Single range overflows, as the conversion to
+  // Extended's Double does: no value rather than an infinity.
+  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<Single>::max()) return false;
+  r = static_cast<Single>(d);
+  return true;
 }
 QM_ORDINAL_SERIALIZATION(TSingleType, Single)
 
@@ -304,8 +310,14 @@ bool TCompType::TryConvertToVariant(const Comp& v, Variant& r) const {
   return r = Variant(static_cast<double>(v.Value)), true;
 }
 bool TCompType::TryConvertFromVariant(const Variant& v, Comp& r) const {
-  // Rounded to the nearest integer, a tie to the even one.
-  return Converts([&] { r.Value = static_cast<Int64>(std::nearbyint(v.AsDouble())); });
+  // Rounded to the nearest integer, a tie to the even one. A number outside
+  // the 64-bit range, or no number (NaN), has no Comp: it is refused rather
+  // than stored as whatever the processor makes of it.
+  Double d = 0;
+  if (!Converts([&] { d = std::nearbyint(v.AsDouble()); })) return false;
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+  r.Value = static_cast<Int64>(d);
+  return true;
 }
 QM_ORDINAL_SERIALIZATION(TCompType, Comp)
 

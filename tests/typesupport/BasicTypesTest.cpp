@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "RecordingContext.h"
 #include "platform/rtl/Rtti.h"
@@ -125,6 +126,35 @@ TEST(BasicTypesTest, VariantConversions) {
   EXPECT_TRUE(TRawByteStringType().TryConvertToVariant("\x01\x02", v));
   EXPECT_TRUE(TRawByteStringType().TryConvertFromVariant(v, raw));
   EXPECT_EQ(raw, "\x01\x02");
+}
+
+template <class T>
+T ValueOf(const TType<T>*);
+
+// What TryConvertFromVariant stored, or nothing when it refused.
+template <class TT, class T = decltype(ValueOf(static_cast<TT*>(nullptr)))>
+std::optional<T> FromVariant(const Variant& v) {
+  T r{};
+  if (!TT().TryConvertFromVariant(v, r)) return std::nullopt;
+  return r;
+}
+
+TEST(BasicTypesTest, ConversionsFromVariantRefuseWhatTheValueCannotHold) {
+  // A number beyond the kind's range is no value of it: the conversion
+  // answers False and stores nothing, as a conversion that raises does.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(FromVariant<TCompType>(Variant(1e30)), std::nullopt);
+  EXPECT_EQ(FromVariant<TCompType>(Variant(-1e19)), std::nullopt);
+  EXPECT_EQ(FromVariant<TCompType>(Variant(nan)), std::nullopt);
+  EXPECT_EQ(FromVariant<TCompType>(Variant(9.2e18)), Comp{9200000000000000000LL});
+  EXPECT_EQ(FromVariant<TSingleType>(Variant(1e300)), std::nullopt);
+  EXPECT_EQ(FromVariant<TSingleType>(Variant(-1e300)), std::nullopt);
+  std::optional<Single> infinite = FromVariant<TSingleType>(Variant(std::numeric_limits<double>::infinity()));
+  ASSERT_TRUE(infinite);
+  EXPECT_TRUE(std::isinf(*infinite));
+  Comp kept{5};
+  EXPECT_FALSE(TCompType().TryConvertFromVariant(Variant(1e30), kept));
+  EXPECT_EQ(kept.Value, 5);
 }
 
 class BasicSerializationTest : public ::testing::Test {
