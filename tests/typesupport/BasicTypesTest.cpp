@@ -139,6 +139,116 @@ std::optional<T> FromVariant(const Variant& v) {
   return r;
 }
 
+template <class TT, class T>
+TVarType VariantTypeOf(const T& value) {
+  Variant v(String(u"stale"));
+  EXPECT_TRUE(TT().TryConvertToVariant(value, v));
+  return v.VType();
+}
+
+TEST(BasicTypesTest, EachKindMakesItsOwnVariantType) {
+  struct TCase {
+    const char* Name;
+    TVarType Made, Expected;
+  };
+  const TCase cases[] = {
+      {"ShortInt", VariantTypeOf<TShortIntType>(ShortInt(-3)), varShortInt},
+      {"Word", VariantTypeOf<TWordType>(Word(3)), varWord},
+      {"SmallInt", VariantTypeOf<TSmallIntType>(SmallInt(-3)), varSmallint},
+      {"Integer", VariantTypeOf<TIntegerType>(Integer(3)), varInteger},
+      {"Cardinal", VariantTypeOf<TCardinalType>(Cardinal(3)), varLongWord},
+      {"Int64", VariantTypeOf<TInt64Type>(Int64(3)), varInt64},
+      {"UInt64", VariantTypeOf<TUInt64Type>(UInt64(3)), varUInt64},
+      {"Single", VariantTypeOf<TSingleType>(Single(0.5f)), varDouble},
+      {"Double", VariantTypeOf<TDoubleType>(Double(0.5)), varDouble},
+      {"Extended", VariantTypeOf<TExtendedType>(Extended(0.5)), varDouble},
+      {"Comp", VariantTypeOf<TCompType>(Comp{7}), varDouble},
+      {"Currency", VariantTypeOf<TCurrencyType>(Currency{15000}), varCurrency},
+      {"Date", VariantTypeOf<TDateType>(Double(3.5)), varDouble},
+      {"Time", VariantTypeOf<TTimeType>(Double(0.5)), varDouble},
+      {"Boolean", VariantTypeOf<TBooleanType>(Byte(1)), varBoolean},
+      {"WordBool", VariantTypeOf<TWordBoolType>(SmallInt(-1)), varBoolean},
+      {"LongBool", VariantTypeOf<TLongBoolType>(Integer(2)), varBoolean},
+      {"AnsiChar", VariantTypeOf<TAnsiCharType>(AnsiChar('a')), varString},
+      {"WideChar", VariantTypeOf<TWideCharType>(Char(u'a')), varUString},
+      {"UCS4Char", VariantTypeOf<TUCS4CharType>(Cardinal(0x1F600)), varUString},
+      {"ShortString", VariantTypeOf<TShortStringType>(ShortString{}), varString},
+      {"AnsiString", VariantTypeOf<TAnsiStringType>(AnsiString("a")), varString},
+      {"UnicodeString", VariantTypeOf<TUnicodeStringType>(String(u"a")), varUString},
+      {"Variant", VariantTypeOf<TVariantType>(Variant(Int64(1))), varInt64},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Made, c.Expected);
+  }
+
+  // The values themselves travel too.
+  Variant v;
+  ASSERT_TRUE(TUCS4CharType().TryConvertToVariant(0x1F600, v));
+  EXPECT_EQ(v.AsString(), u"\U0001F600");
+  EXPECT_THROW(TUCS4CharType().TryConvertToVariant(0xDC00, v), EArgumentOutOfRangeException);
+  ASSERT_TRUE(TLongBoolType().TryConvertToVariant(2, v));
+  EXPECT_TRUE(v.AsBoolean());  // any non-zero value is true
+  ASSERT_TRUE(TCompType().TryConvertToVariant(Comp{-7}, v));
+  EXPECT_EQ(v.AsDouble(), -7.0);
+  ShortString text;
+  text.SetText("short");
+  ASSERT_TRUE(TShortStringType().TryConvertToVariant(text, v));
+  EXPECT_EQ(v.AsAnsiString(), "short");
+  ASSERT_TRUE(TExtendedType().TryConvertToVariant(std::numeric_limits<Extended>::infinity(), v));
+  EXPECT_TRUE(std::isinf(v.AsDouble()));
+}
+
+TEST(BasicTypesTest, ConversionsFromVariantStoreTheValueOrRefuse) {
+  // The integers keep their low bytes, unchecked.
+  EXPECT_EQ(FromVariant<TShortIntType>(Variant(Integer(200))), ShortInt(-56));
+  EXPECT_EQ(FromVariant<TWordType>(Variant(Integer(70000))), Word(4464));
+  EXPECT_EQ(FromVariant<TSmallIntType>(Variant(Integer(40000))), SmallInt(-25536));
+  EXPECT_EQ(FromVariant<TCardinalType>(Variant(Int64(0x1FFFFFFFFLL))), Cardinal(0xFFFFFFFFu));
+  EXPECT_EQ(FromVariant<TInt64Type>(Variant(String(u"-9000000000"))), Int64(-9000000000LL));
+  EXPECT_EQ(FromVariant<TUInt64Type>(Variant(UInt64(UINT64_MAX))), UInt64(UINT64_MAX));
+  EXPECT_EQ(FromVariant<TInt64Type>(Variant(String(u"many"))), std::nullopt);
+
+  EXPECT_EQ(FromVariant<TSingleType>(Variant(0.5)), Single(0.5f));
+  EXPECT_EQ(FromVariant<TExtendedType>(Variant(2.25)), Extended(2.25));
+  EXPECT_EQ(FromVariant<TDoubleType>(Variant(String(u"x"))), std::nullopt);
+  EXPECT_EQ(FromVariant<TDateTimeType>(Variant::FromDateTime(3.75)), 3.75);
+  EXPECT_EQ(FromVariant<TTimeType>(Variant(0.25)), 0.25);
+  EXPECT_EQ(FromVariant<TCurrencyType>(Variant(1.5)), Currency{15000});
+  EXPECT_EQ(FromVariant<TCompType>(Variant(-3.5)), Comp{-4});
+
+  // The Booleans store 1 for true, whatever their width.
+  EXPECT_EQ(FromVariant<TBooleanType>(Variant(Integer(7))), Byte(1));
+  EXPECT_EQ(FromVariant<TWordBoolType>(Variant(true)), SmallInt(1));
+  EXPECT_EQ(FromVariant<TLongBoolType>(Variant(false)), Integer(0));
+
+  // The characters take the first of the text.
+  EXPECT_EQ(FromVariant<TAnsiCharType>(Variant(String(u"xy"))), 'x');
+  EXPECT_EQ(FromVariant<TWideCharType>(Variant(String(u"\u00e9t"))), u'\u00e9');
+  EXPECT_EQ(FromVariant<TWideCharType>(Variant(String())), std::nullopt);
+  EXPECT_EQ(FromVariant<TUCS4CharType>(Variant(String(u"\U0001F600z"))), Cardinal(0x1F600));  // the pair combined
+  EXPECT_EQ(FromVariant<TUCS4CharType>(Variant(String(u"z"))), Cardinal(u'z'));
+  const struct {
+    const char* Name;
+    String Text;
+  } broken[] = {{"empty", u""}, {"high alone", String(1, Char(0xD83D))}, {"low first", String(1, Char(0xDE00))},
+                {"high then letter", String{Char(0xD83D), u'a'}}};
+  for (const auto& c : broken) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(FromVariant<TUCS4CharType>(Variant(c.Text)), std::nullopt);
+  }
+
+  // The strings.
+  EXPECT_EQ(FromVariant<TAnsiStringType>(Variant(String(u"abc"))), AnsiString("abc"));
+  EXPECT_EQ(FromVariant<TUnicodeStringType>(Variant(Integer(5))), String(u"5"));
+  EXPECT_EQ(FromVariant<TWideStringType>(Variant::FromOleStr(u"ole")), String(u"ole"));
+  EXPECT_EQ(FromVariant<TUTF8StringType>(Variant(String(u"\u00e9"))), UTF8String("\xC3\xA9"));
+  std::optional<ShortString> shortText = FromVariant<TShortStringType>(Variant(String(300, u'a')));
+  ASSERT_TRUE(shortText);
+  EXPECT_EQ(shortText->Length, 255);  // at most 255 characters
+  EXPECT_EQ(FromVariant<TVariantType>(Variant(Int64(9)))->VType(), varInt64);
+}
+
 TEST(BasicTypesTest, ConversionsFromVariantRefuseWhatTheValueCannotHold) {
   // A number beyond the kind's range is no value of it: the conversion
   // answers False and stores nothing, as a conversion that raises does.
@@ -155,6 +265,79 @@ TEST(BasicTypesTest, ConversionsFromVariantRefuseWhatTheValueCannotHold) {
   Comp kept{5};
   EXPECT_FALSE(TCompType().TryConvertFromVariant(Variant(1e30), kept));
   EXPECT_EQ(kept.Value, 5);
+}
+
+TEST(BasicTypesTest, OrdersAndHashesOfTheRemainingKinds) {
+  // Unsigned bytes and words, whatever the value type's sign.
+  EXPECT_EQ(TAnsiCharType().Compare('\xFF', 'a'), 255 - 97);
+  EXPECT_EQ(TByteBoolType().Compare(-1, 1), 254);
+  EXPECT_EQ(TWordBoolType().Compare(-1, 0), 65535);
+  EXPECT_EQ(TWideCharType().Compare(u'\uFFFF', u'a'), 0xFFFF - 0x61);
+  EXPECT_EQ(TBooleanType().Compare(0, 1), -1);
+  EXPECT_EQ(TInt64Type().Compare(INT64_MIN, 1), -1);
+  EXPECT_EQ(TUInt64Type().Compare(UINT64_MAX, 1), 1);
+  EXPECT_EQ(TUCS4CharType().Compare(0x1F600, 0x41), 1);
+  EXPECT_EQ(TCompType().Compare(Comp{-1}, Comp{1}), -1);
+  EXPECT_EQ(TCurrencyType().Compare(Currency{3}, Currency{3}), 0);
+  EXPECT_EQ(TSingleType().Compare(2.0f, 1.0f), 1);
+  EXPECT_EQ(TDoubleType().Compare(1.0, 1.0), 0);
+  // Two moments of different days that round to one time stamp are equal.
+  EXPECT_EQ(TDateTimeType().Compare(1.9999999999, 2.0), 0);
+  EXPECT_EQ(TDateTimeType().Compare(1.5, 2.25), -1);
+  EXPECT_EQ(TDateTimeType().Compare(3.5, 2.25), 1);
+  EXPECT_EQ(TTimeType().Compare(1.75, 7.25), 1);
+  EXPECT_EQ(TVariantType().Compare(Variant(Integer(1)), Variant(Integer(2))), -1);
+  EXPECT_EQ(TVariantType().Compare(Variant(Integer(2)), Variant(Integer(2))), 0);
+
+  EXPECT_EQ(TWordType().GenerateHashCode(0xFFFF), 0xFFFF);
+  EXPECT_EQ(TSmallIntType().GenerateHashCode(-2), -2);
+  EXPECT_EQ(TWordBoolType().GenerateHashCode(-1), -1);
+  EXPECT_EQ(TUInt64Type().GenerateHashCode(0xFFFFFFFF00000000ULL), -1);
+  EXPECT_EQ(TCurrencyType().GenerateHashCode(Currency{0}), 0);
+  EXPECT_EQ(TCurrencyType().GenerateHashCode(Currency{0x100000002LL}), 3);
+  EXPECT_EQ(TExtendedType().GenerateHashCode(0.0L), 0);
+  EXPECT_EQ(TExtendedType().GenerateHashCode(Extended(std::numeric_limits<double>::quiet_NaN())), 0);
+  // 1.0: mantissa 0x8000000000000000, sign and exponent 0x3FFF.
+  EXPECT_EQ(TExtendedType().GenerateHashCode(1.0L), static_cast<Integer>(0x80000000u ^ 0x3FFFu));
+  EXPECT_EQ(TDateTimeType().GenerateHashCode(-0.0), 0);
+  EXPECT_EQ(TVariantType().GenerateHashCode(Variant(String(u"abc"))), TUnicodeStringType().GenerateHashCode(u"abc"));
+  EXPECT_EQ(T3BytesType().GenerateHashCode(T3BytesRec{{'a', 'b', 'c'}}), BinaryHash("abc", 3));
+  EXPECT_EQ(T3BytesType().Compare(T3BytesRec{{1, 2, 3}}, T3BytesRec{{1, 2, 9}}), -6);
+  Byte a[3] = {1, 2, 3}, b[3] = {1, 5, 3};
+  TBinaryType three(3);
+  EXPECT_EQ(three.Compare(a[0], b[0]), -3);
+  EXPECT_EQ(three.GenerateHashCode(a[0]), BinaryHash(a, 3));
+}
+
+TEST(BasicTypesTest, TheStringKindsCompareAndHashByTheirText) {
+  ShortString lower, upper, empty;
+  lower.SetText("abc");
+  upper.SetText("ABC");
+  EXPECT_NE(TShortStringType().Compare(lower, upper), 0);
+  EXPECT_EQ(TShortStringType(true).Compare(lower, upper), 0);
+  EXPECT_EQ(TShortStringType().GenerateHashCode(lower), BinaryHash("abc", 3));
+  EXPECT_EQ(TShortStringType(true).GenerateHashCode(lower), TUnicodeStringType().GenerateHashCode(u"ABC"));
+  EXPECT_EQ(TShortStringType().GenerateHashCode(empty), 0);
+  EXPECT_EQ(TShortStringType().GetString(lower), u"abc");
+
+  TUTF8StringType utf8, utf8Folding(true);
+  EXPECT_GT(utf8.Compare("\xC3\xA9", "\xC3\xA8"), 0);  // decoded: U+00E9 after U+00E8
+  EXPECT_EQ(utf8Folding.Compare("abc", "ABC"), 0);
+  EXPECT_EQ(utf8.GenerateHashCode("ab"), BinaryHash("ab", 2));
+  EXPECT_EQ(utf8Folding.GenerateHashCode("ab"), TUnicodeStringType().GenerateHashCode(u"AB"));
+  EXPECT_EQ(utf8Folding.GenerateHashCode(""), 0);
+  EXPECT_EQ(utf8.GetString("\xC3\xA9"), u"\u00e9");
+
+  TWideStringType wide, wideFolding(true);
+  EXPECT_EQ(wide.Compare(u"a", u"b"), -1);
+  EXPECT_EQ(wideFolding.Compare(u"abc", u"ABC"), 0);
+  EXPECT_EQ(wideFolding.GenerateHashCode(u"abc"), wideFolding.GenerateHashCode(u"ABC"));
+  EXPECT_EQ(wide.GenerateHashCode(u"abc"), TUnicodeStringType().GenerateHashCode(u"abc"));
+
+  TAnsiStringType ansiFolding(true);
+  EXPECT_EQ(ansiFolding.GenerateHashCode("abc"), ansiFolding.GenerateHashCode("ABC"));
+  EXPECT_EQ(TAnsiStringType().GenerateHashCode("abc"), BinaryHash("abc", 3));
+  EXPECT_EQ(TAnsiStringType().GenerateHashCode(""), 0);
 }
 
 class BasicSerializationTest : public ::testing::Test {
@@ -192,6 +375,137 @@ TEST_F(BasicSerializationTest, EachKindUsesItsOwnContextOperation) {
   EXPECT_EQ(Context->Calls, (Calls{"AddValue Boolean [v] True", "GetValue Boolean [v]", "GetValue TDateTime [v]",
                                    "GetValue TDateTime [v]", "AddValue TDateTime [v] 1.5", "AddValue string [v] A",
                                    "AddValue Binary [v] 2 0102", "GetBinaryValue [v]"}));
+}
+
+TEST_F(BasicSerializationTest, EveryKindWritesWithTheOperationOfItsValue) {
+  ShortString shortText;
+  shortText.SetText("hi");
+  TType<ShortInt>::Default()->Serialize(Info, -2, Context.Get());
+  TType<Word>::Default()->Serialize(Info, 65535, Context.Get());
+  TType<SmallInt>::Default()->Serialize(Info, -3, Context.Get());
+  TType<Cardinal>::Default()->Serialize(Info, 4000000000u, Context.Get());
+  TType<UInt64>::Default()->Serialize(Info, UINT64_MAX, Context.Get());
+  TType<Single>::Default()->Serialize(Info, 0.5f, Context.Get());
+  TType<Double>::Default()->Serialize(Info, 0.25, Context.Get());
+  TType<Extended>::Default()->Serialize(Info, 1.5L, Context.Get());
+  TType<Comp>::Default()->Serialize(Info, Comp{-9}, Context.Get());
+  TType<Currency>::Default()->Serialize(Info, Currency{15000}, Context.Get());
+  TType<AnsiChar>::Default()->Serialize(Info, 'q', Context.Get());
+  TType<Char>::Default()->Serialize(Info, u'\u00e9', Context.Get());
+  TType<ShortString>::Default()->Serialize(Info, shortText, Context.Get());
+  TType<AnsiString>::Default()->Serialize(Info, "ansi", Context.Get());
+  TType<alias::WideString>::Default()->Serialize(Info, u"wide", Context.Get());
+  TType<alias::UTF8String>::Default()->Serialize(Info, "\xC3\xA9", Context.Get());
+  TType<bool>::Default()->Serialize(Info, true, Context.Get());
+  TType<alias::WordBool>::Default()->Serialize(Info, 0, Context.Get());
+  TType<alias::LongBool>::Default()->Serialize(Info, 7, Context.Get());
+  TType<alias::TDateTime>::Default()->Serialize(Info, 3.75, Context.Get());
+  TType<alias::TTime>::Default()->Serialize(Info, 0.5, Context.Get());
+  EXPECT_EQ(Context->Calls,
+            (Calls{"AddValue ShortInt [v] -2", "AddValue Word [v] 65535", "AddValue SmallInt [v] -3",
+                   "AddValue Cardinal [v] 4000000000", "AddValue UInt64 [v] 18446744073709551615",
+                   "AddValue Single [v] 0.5", "AddValue Double [v] 0.25", "AddValue Extended [v] 1.5",
+                   "AddValue Comp [v] -9", "AddValue Currency [v] 15000", "AddValue AnsiChar [v] q",
+                   "AddValue Char [v] \xC3\xA9", "AddValue AnsiString [v] hi", "AddValue AnsiString [v] ansi",
+                   "AddValue string [v] wide", "AddValue string [v] \xC3\xA9", "AddValue Boolean [v] True",
+                   "AddValue Boolean [v] False", "AddValue Boolean [v] True", "AddValue TDateTime [v] 3.75",
+                   "AddValue TDateTime [v] 0.5"}));
+  EXPECT_THROW(TType<alias::UCS4Char>::Default()->Serialize(Info, 0x110000, Context.Get()),
+               EArgumentOutOfRangeException);
+}
+
+TEST_F(BasicSerializationTest, EveryKindReadsBackWhatItWrote) {
+  Context->Answers = {ShortInt(-2),   Word(65535),       Cardinal(7),   UInt64(9),    Single(0.5f),
+                      Extended(1.5L), Comp{-9},          Currency{3},   AnsiChar('q'), Char(u'\u00e9'),
+                      String(u"\u00e9"), String(u"wide"), Boolean(true), Boolean(true), Boolean(true),
+                      TDateTimeValue{3.75}};
+  ShortInt shortInt = 0;
+  Word word = 0;
+  Cardinal cardinal = 0;
+  UInt64 uint64 = 0;
+  Single single = 0;
+  Extended extended = 0;
+  Comp comp;
+  Currency currency;
+  AnsiChar ansiChar = 0;
+  Char wideChar = 0;
+  std::string utf8;
+  String wide;
+  Byte boolean = 0;
+  SmallInt wordBool = 0;
+  Integer longBool = 0;
+  Double moment = 0;
+  TType<ShortInt>::Default()->Deserialize(Info, shortInt, Context.Get());
+  TType<Word>::Default()->Deserialize(Info, word, Context.Get());
+  TType<Cardinal>::Default()->Deserialize(Info, cardinal, Context.Get());
+  TType<UInt64>::Default()->Deserialize(Info, uint64, Context.Get());
+  TType<Single>::Default()->Deserialize(Info, single, Context.Get());
+  TType<Extended>::Default()->Deserialize(Info, extended, Context.Get());
+  TType<Comp>::Default()->Deserialize(Info, comp, Context.Get());
+  TType<Currency>::Default()->Deserialize(Info, currency, Context.Get());
+  TType<AnsiChar>::Default()->Deserialize(Info, ansiChar, Context.Get());
+  TType<Char>::Default()->Deserialize(Info, wideChar, Context.Get());
+  TType<alias::UTF8String>::Default()->Deserialize(Info, utf8, Context.Get());
+  TType<alias::WideString>::Default()->Deserialize(Info, wide, Context.Get());
+  TType<bool>::Default()->Deserialize(Info, boolean, Context.Get());
+  TType<alias::WordBool>::Default()->Deserialize(Info, wordBool, Context.Get());
+  TType<alias::LongBool>::Default()->Deserialize(Info, longBool, Context.Get());
+  TType<alias::TDateTime>::Default()->Deserialize(Info, moment, Context.Get());
+  EXPECT_EQ(shortInt, -2);
+  EXPECT_EQ(word, 65535);
+  EXPECT_EQ(cardinal, 7u);
+  EXPECT_EQ(uint64, 9u);
+  EXPECT_EQ(single, 0.5f);
+  EXPECT_EQ(extended, 1.5L);
+  EXPECT_EQ(comp.Value, -9);
+  EXPECT_EQ(currency.Value, 3);
+  EXPECT_EQ(ansiChar, 'q');
+  EXPECT_EQ(wideChar, u'\u00e9');
+  EXPECT_EQ(utf8, "\xC3\xA9");  // encoded as UTF-8
+  EXPECT_EQ(wide, u"wide");
+  EXPECT_EQ(boolean, 1);
+  EXPECT_EQ(wordBool, -1);  // all bits set
+  EXPECT_EQ(longBool, -1);
+  EXPECT_EQ(moment, 3.75);  // the whole moment, day and time
+  EXPECT_TRUE(Context->Answers.empty());
+}
+
+TEST_F(BasicSerializationTest, ACodePointIsReadFromTheFirstCharacterOfTheText) {
+  Ref<IType<Cardinal>> ucs4(NewObject<TUCS4CharType>());
+  Cardinal cp = 0;
+  Context->Answers = {String(u"\U0001F600!")};
+  ucs4->Deserialize(Info, cp, Context.Get());
+  EXPECT_EQ(cp, 0x1F600u);
+  for (const String& text : {String(), String(1, Char(0xD83D)), String(1, Char(0xDE00))}) {
+    Context->Answers = {text};
+    EXPECT_THROW(ucs4->Deserialize(Info, cp, Context.Get()), EArgumentOutOfRangeException);
+  }
+  EXPECT_EQ(Context->Calls.front(), "GetValue string [v]");
+}
+
+TEST_F(BasicSerializationTest, AShortStringNeverOutgrowsItsDeclaredCapacity) {
+  // A string[10] takes 11 bytes; the byte after it belongs to someone else.
+  struct {
+    TShortString<10> Text;
+    char Guard = '#';
+  } stored;
+  Ref<IInterface> hold;
+  TType<>* type = CreateDefaultType(::TypeInfo<TShortString<10>>(), sizeof(TShortString<10>), false, nullptr, nullptr);
+  hold = static_cast<IType<>*>(type);
+  ASSERT_EQ(type->ClassType(), TShortStringType::StaticClass());
+  Context->Answers = {AnsiString(40, 'x')};
+  type->DeserializeUntyped(Info, &stored.Text, Context.Get());
+  EXPECT_EQ(stored.Text.Length, 10);
+  EXPECT_EQ(stored.Text.Text(), std::string(10, 'x'));
+  EXPECT_EQ(stored.Guard, '#');
+  type->SerializeUntyped(Info, &stored.Text, Context.Get());
+  EXPECT_EQ(Context->Calls.back(), "AddValue AnsiString [v] xxxxxxxxxx");
+
+  // A full short string holds 255.
+  ShortString full;
+  Context->Answers = {AnsiString(300, 'y')};
+  TType<ShortString>::Default()->Deserialize(Info, full, Context.Get());
+  EXPECT_EQ(full.Length, 255);
 }
 
 TEST_F(BasicSerializationTest, BinaryValuesCheckTheStoredSize) {
