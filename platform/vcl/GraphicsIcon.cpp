@@ -254,8 +254,10 @@ Integer TIcon::Height() {
 }
 
 void TIcon::SetSize(Integer width, Integer height) {
-  if (FData.empty()) {
-    if (FHandle || width != FWidth || height != FHeight) throw EInvalidGraphicOperation(SChangeIconSize);
+  // Only an icon made from a handle has one size for good; an empty one
+  // keeps the size for the icon file it is given next.
+  if (FData.empty() && FHandle) {
+    if (width != FWidth || height != FHeight) throw EInvalidGraphicOperation(SChangeIconSize);
     return;
   }
   FRequestedWidth = width;

@@ -13,6 +13,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
+#include "platform/win/Png.h"
 
 namespace {
 
@@ -423,6 +424,79 @@ TEST(GraphicsIcon, DamagedIconFilesRaise) {
     }
     EXPECT_TRUE(icon->Empty());
   }
+}
+
+// An icon file with one square image of a colour for each size, in the
+// order given: 32-bit images with an empty AND mask, or PNG images as the
+// large icons of newer systems are stored.
+TBytes IconFile(std::initializer_list<std::pair<int, TColor>> images, bool png = false) {
+  std::vector<TBytes> parts;
+  for (auto [size, colour] : images) {
+    TBytes part;
+    if (png) {
+      TOwned<TBitmap> b = MakeBitmap(size, size, colour, pf32bit);
+      // A clear top-left pixel shows that the alpha channel is read.
+      for (int y = 0; y < size; ++y) {
+        auto* row = static_cast<uint32_t*>(b->ScanLine(y));
+        for (int x = 0; x < size; ++x) row[x] |= 0xFF000000;
+      }
+      static_cast<uint32_t*>(b->ScanLine(0))[0] = 0;
+      part = EncodePng(b->Handle(), true);
+    } else {
+      BITMAPINFOHEADER h{};
+      h.biSize = sizeof h;
+      h.biWidth = size;
+      h.biHeight = 2 * size;
+      h.biPlanes = 1;
+      h.biBitCount = 32;
+      size_t pixels = static_cast<size_t>(size) * size * 4, mask = ((size + 31) / 32) * 4 * static_cast<size_t>(size);
+      part.resize(sizeof h + pixels + mask, 0);
+      std::memcpy(part.data(), &h, sizeof h);
+      uint32_t bgra = 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+      for (size_t i = 0; i < pixels / 4; ++i) std::memcpy(part.data() + sizeof h + 4 * i, &bgra, 4);
+    }
+    parts.push_back(std::move(part));
+  }
+  TBytes file(6 + 16 * parts.size());
+  const uint16_t dir[3] = {0, 1, static_cast<uint16_t>(parts.size())};
+  std::memcpy(file.data(), dir, sizeof dir);
+  size_t i = 0;
+  for (auto [size, colour] : images) {
+    (void)colour;
+    uint8_t* e = file.data() + 6 + 16 * i;
+    e[0] = e[1] = static_cast<uint8_t>(size & 0xFF);
+    const uint16_t planesAndBits[2] = {1, 32};
+    std::memcpy(e + 4, planesAndBits, 4);
+    const uint32_t sizeAndOffset[2] = {static_cast<uint32_t>(parts[i].size()), static_cast<uint32_t>(file.size())};
+    std::memcpy(e + 8, sizeAndOffset, 8);
+    file.insert(file.end(), parts[i].begin(), parts[i].end());
+    ++i;
+  }
+  return file;
+}
+
+TEST(GraphicsIcon, TheImageNearestTheAskedSizeIsChosen) {
+  TBytes file = IconFile({{32, clBlue}, {16, clRed}});
+  TOwned<TIcon> unsized = MakeOwned<TIcon>();
+  LoadBytes(unsized.get(), file);
+  EXPECT_EQ(unsized->Width(), 32) << "without a size the usual 32 pixels";
+
+  // A size asked of an empty icon chooses among the images loaded later.
+  TOwned<TIcon> small = MakeOwned<TIcon>();
+  small->SetSize(16, 16);
+  LoadBytes(small.get(), file);
+  EXPECT_EQ(small->Width(), 16);
+  TOwned<TBitmap> dest = MakeBitmap(32, 32, clWhite);
+  dest->Canvas()->Draw(0, 0, small.get());
+  EXPECT_EQ(Px(dest.get(), 8, 8), clRed);
+
+  // A loaded icon file changes its image with its size.
+  small->SetSize(30, 30);
+  EXPECT_EQ(small->Width(), 32);
+  EXPECT_EQ(small->Height(), 32);
+  dest->Canvas()->Draw(0, 0, small.get());
+  EXPECT_EQ(Px(dest.get(), 20, 20), clBlue);
+  EXPECT_EQ(Saved(small.get()), file) << "the whole file is kept, every image";
 }
 
 TEST(GraphicsPicture, FilesLoadByTheirExtension) {
