@@ -499,6 +499,50 @@ TEST(GraphicsIcon, TheImageNearestTheAskedSizeIsChosen) {
   EXPECT_EQ(Saved(small.get()), file) << "the whole file is kept, every image";
 }
 
+TEST(GraphicsIcon, PngImagesInIconFilesKeepTheirAlpha) {
+  TOwned<TIcon> icon = MakeOwned<TIcon>();
+  LoadBytes(icon.get(), IconFile({{24, clGreen}}, true));
+  EXPECT_EQ(icon->Width(), 24);
+  TOwned<TBitmap> dest = MakeBitmap(24, 24, clWhite);
+  dest->Canvas()->Draw(0, 0, icon.get());
+  EXPECT_EQ(Px(dest.get(), 12, 12), clGreen);
+  EXPECT_EQ(Px(dest.get(), 0, 0), clWhite) << "the clear pixel";
+
+  TBytes damaged = IconFile({{24, clGreen}}, true);
+  damaged[6 + 16 + 20] ^= 0xFF;  // inside the PNG's header chunk
+  TOwned<TIcon> bad = MakeOwned<TIcon>();
+  EXPECT_THROW(LoadBytes(bad.get(), damaged), EInvalidGraphic);
+  TOwned<TIcon> huge = MakeOwned<TIcon>();
+  EXPECT_THROW(LoadBytes(huge.get(), IconFile({{300, clGreen}}, true)), EInvalidGraphic)
+      << "no icon is larger than 256 pixels";
+}
+
+TEST(GraphicsIcon, AssignCopiesAndReleaseHandleGivesItAway) {
+  TOwned<TIcon> fromFile = MakeOwned<TIcon>();
+  TBytes file = IconFile({{16, clRed}});
+  LoadBytes(fromFile.get(), file);
+  TOwned<TIcon> handleIcon = MakeIcon(16, clNavy);
+
+  TOwned<TIcon> copy = MakeOwned<TIcon>();
+  copy->Assign(fromFile.get());
+  EXPECT_EQ(Saved(copy.get()), file);
+  copy->Assign(handleIcon.get());
+  EXPECT_NE(copy->Handle(), handleIcon->Handle()) << "a handle is copied, not shared";
+  handleIcon.reset();
+  TOwned<TBitmap> dest = MakeBitmap(16, 16, clWhite);
+  dest->Canvas()->Draw(0, 0, copy.get());
+  EXPECT_EQ(Px(dest.get(), 8, 8), clNavy);
+
+  HICON h = copy->ReleaseHandle();
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(copy->Empty());
+  EXPECT_EQ(copy->Width(), 0);
+  DestroyIcon(h);
+  copy->Assign(fromFile.get());
+  copy->Assign(nullptr);
+  EXPECT_TRUE(copy->Empty());
+}
+
 TEST(GraphicsPicture, FilesLoadByTheirExtension) {
   TTempFolder tmp;
   TOwned<TBitmap> b = MakeBitmap(3, 3, clOlive);
