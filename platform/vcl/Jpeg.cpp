@@ -168,6 +168,16 @@ HBITMAP NewDib24(int width, int height, uint8_t** bits) {
 
 size_t Stride24(int width) { return ((static_cast<size_t>(width) * 24 + 31) / 32) * 4; }
 
+HBITMAP CopyDib24(HBITMAP source, int width, int height) {
+  uint8_t* bits;
+  HBITMAP copy = NewDib24(width, height, &bits);
+  GdiFlush();
+  DIBSECTION ds;
+  GetObjectW(source, sizeof ds, &ds);
+  std::memcpy(bits, ds.dsBm.bmBits, Stride24(width) * static_cast<size_t>(height));
+  return copy;
+}
+
 }  // namespace
 
 TJPEGImage::~TJPEGImage() {
@@ -303,7 +313,8 @@ void TJPEGImage::Assign(TPersistent* source) {
     if (!FData.empty()) {
       Decode();
     } else {
-      SetPixels(nullptr);
+      // Pixels not yet encoded are the picture: copy them as they are.
+      SetPixels(j->FBitmap ? CopyDib24(j->FBitmap, j->FWidth, j->FHeight) : nullptr);
     }
     Changed(this);
     return;

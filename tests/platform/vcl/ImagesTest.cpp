@@ -142,6 +142,45 @@ TEST(JpegImage, DamagedDataRaisesAndKeepsThePicture) {
   EXPECT_EQ(Saved(jpg.get()), good);
 }
 
+TEST(JpegImage, CopiesKeepThePictureAndItsSettings) {
+  TOwned<TJPEGImage> fresh = MakeOwned<TJPEGImage>();
+  fresh->Assign(Filled(6, 4, clRed).get());
+  fresh->SetCompressionQuality(75);
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetSize(6, 4);
+
+  // Pixels not yet encoded are copied as they are.
+  TOwned<TJPEGImage> copy = MakeOwned<TJPEGImage>();
+  copy->Assign(fresh.get());
+  ASSERT_FALSE(copy->Empty());
+  EXPECT_EQ(copy->Width(), 6);
+  EXPECT_EQ(copy->CompressionQuality(), 75);
+  b->Canvas()->Draw(0, 0, copy.get());
+  EXPECT_EQ(b->Canvas()->Pixels(3, 2), clRed);
+  fresh.reset();
+  b->Canvas()->Draw(0, 0, copy.get());
+  EXPECT_EQ(b->Canvas()->Pixels(5, 3), clRed) << "the copy owns its pixels";
+
+  // A picture holds a copy of what it is given.
+  TOwned<TPicture> pic = MakeOwned<TPicture>();
+  pic->SetGraphic(copy.get());
+  ASSERT_TRUE(Is<TJPEGImage>(pic->Graphic()));
+  EXPECT_FALSE(pic->Graphic()->Empty());
+  EXPECT_EQ(pic->Height(), 4);
+
+  // A picture read from bytes copies the bytes, written back as read.
+  TBytes bytes = Saved(copy.get());
+  TOwned<TJPEGImage> read = MakeOwned<TJPEGImage>();
+  LoadBytes(read.get(), bytes);
+  TOwned<TJPEGImage> again = MakeOwned<TJPEGImage>();
+  again->Assign(read.get());
+  EXPECT_EQ(Saved(again.get()), bytes);
+
+  again->Assign(nullptr);
+  EXPECT_TRUE(again->Empty());
+  EXPECT_TRUE(Saved(again.get()).empty());
+}
+
 TEST(Images, PicturesLoadThemByExtension) {
   TTempFolder tmp;
   TOwned<TPngImage> png = MakeOwned<TPngImage>();
