@@ -270,8 +270,8 @@ void TJPEGImage::SaveToStream(TStream* stream) {
   stream->WriteBuffer(FData.data(), static_cast<Integer>(FData.size()));
 }
 
-void TJPEGImage::SetWidth(Integer) { throw EInvalidGraphicOperation(SChangeIconSize); }
-void TJPEGImage::SetHeight(Integer) { throw EInvalidGraphicOperation(SChangeIconSize); }
+void TJPEGImage::SetWidth(Integer) { throw EInvalidGraphicOperation(SChangeJPGSize); }
+void TJPEGImage::SetHeight(Integer) { throw EInvalidGraphicOperation(SChangeJPGSize); }
 
 void TJPEGImage::SetCompressionQuality(TJPEGQualityRange value) {
   value = std::clamp(value, 1, 100);

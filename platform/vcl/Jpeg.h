@@ -9,6 +9,7 @@ QM_EXCEPTION(EJPEG, EInvalidGraphic)
 
 inline constexpr const char16_t* SJPEGError = u"JPEG error #%d";
 inline constexpr const char16_t* SJPEGImageFile = u"JPEG Image File";
+inline constexpr const char16_t* SChangeJPGSize = u"Cannot change the size of a JPEG image";
 
 enum TJPEGPerformance : uint8_t { jpBestQuality, jpBestSpeed };
 enum TJPEGScale : uint8_t { jsFullSize, jsHalf, jsQuarter, jsEighth };
@@ -25,7 +26,8 @@ class TJPEGImage : public TGraphic {
   bool Empty() override { return FBitmap == nullptr; }
   Integer Width() override { return FWidth; }
   Integer Height() override { return FHeight; }
-  // A JPEG's size follows its pixels: EInvalidGraphicOperation.
+  // A JPEG's size follows its pixels: EInvalidGraphicOperation "Cannot
+  // change the size of a JPEG image".
   void SetWidth(Integer value) override;
   void SetHeight(Integer value) override;
 

@@ -181,6 +181,27 @@ TEST(JpegImage, CopiesKeepThePictureAndItsSettings) {
   EXPECT_TRUE(Saved(again.get()).empty());
 }
 
+TEST(JpegImage, DrawsStretchedAndKeepsItsSize) {
+  TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
+  TOwned<TBitmap> source = Filled(4, 4, clWhite);
+  source->Canvas()->Brush()->SetColor(clBlue);
+  source->Canvas()->FillRect(Rect(0, 0, 2, 4));
+  jpg->Assign(source.get());
+  TOwned<TBitmap> dest = Filled(8, 8, clBlack);
+  dest->Canvas()->StretchDraw(Rect(0, 0, 8, 8), jpg.get());
+  EXPECT_EQ(dest->Canvas()->Pixels(1, 6), clBlue);
+  EXPECT_EQ(dest->Canvas()->Pixels(6, 1), clWhite);
+  for (auto set : {+[](TJPEGImage* j) { j->SetWidth(8); }, +[](TJPEGImage* j) { j->SetHeight(8); }}) {
+    try {
+      set(jpg.get());
+      FAIL() << "a JPEG took a new size";
+    } catch (const EInvalidGraphicOperation& e) {
+      EXPECT_EQ(e.Message(), u"Cannot change the size of a JPEG image");
+    }
+  }
+  EXPECT_EQ(jpg->Width(), 4);
+}
+
 TEST(Images, PicturesLoadThemByExtension) {
   TTempFolder tmp;
   TOwned<TPngImage> png = MakeOwned<TPngImage>();
