@@ -546,4 +546,474 @@ TEST_F(ViewListTest, ProviderChangesMoveTheRows) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"s:00000000"}));
 }
 
+// ---------------------------------------------------------------------------
+// Items and their extensions
+
+class TContextWatcher : public TAuxDataItemAggregatedObject {
+  QM_CLASS(TContextWatcher, TAuxDataItemAggregatedObject)
+ public:
+  using TAuxDataItemAggregatedObject::TAuxDataItemAggregatedObject;
+  void NotifyContextDestroying(const Ref<IAuxDataContext>& context) override { Heard.push_back(context.Get()); }
+  std::vector<IAuxDataContext*> Heard;
+};
+class TListWatcher : public TAuxDataItemsAggregatedObject {
+  QM_CLASS(TListWatcher, TAuxDataItemsAggregatedObject)
+ public:
+  using TAuxDataItemsAggregatedObject::TAuxDataItemsAggregatedObject;
+  void NotifyContextDestroying(const Ref<IAuxDataContext>& context) override { Heard.push_back(context.Get()); }
+  std::vector<IAuxDataContext*> Heard;
+};
+
+TEST_F(DataProviderTest, ADestroyedContextIsToldToEveryItemAndExtension) {
+  Ref<IAuxDataItem> a = Add(FProvider->Root, u"A");
+  Ref<IAuxDataItem> b = Add(Sub(a), u"B");
+  auto* onA = NewObject<TContextWatcher>(static_cast<TAuxBaseDataItem*>(a->ImplementingObject()));
+  auto* onB = NewObject<TContextWatcher>(static_cast<TAuxBaseDataItem*>(b->ImplementingObject()));
+  auto* onRoot = NewObject<TListWatcher>(RootList());
+  Ref<IAuxDataContexts> contexts(NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr));
+  Ref<IAuxDataContext> going(NewObject<TAuxDataContext>(dynamic_cast<TAuxDataContexts*>(contexts.Get()), u"Going"));
+
+  FProvider->Root->NotifyContextDestroying(going);
+  // The list's extension, the item's, then the item's sub-items.
+  EXPECT_EQ(onRoot->Heard, (std::vector<IAuxDataContext*>{going.Get()}));
+  EXPECT_EQ(onA->Heard, (std::vector<IAuxDataContext*>{going.Get()}));
+  EXPECT_EQ(onB->Heard, (std::vector<IAuxDataContext*>{going.Get()}));
+  b->NotifyContextDestroying(going);
+  EXPECT_EQ(onA->Heard.size(), 1u);
+  EXPECT_EQ(onB->Heard.size(), 2u);
+}
+
+TEST_F(DataProviderTest, AnItemAsksItsContextSensitiveExtensions) {
+  Ref<IAuxDataItem> a = Add(FProvider->Root, u"A");
+  auto* item = static_cast<TAuxBaseDataItem*>(a->ImplementingObject());
+  EXPECT_TRUE(item->IsEqualToAncestor());  // nobody to ask
+  auto* sensitive = NewObject<TTestExtension>(item);
+  NewObject<TOtherExtension>(item);
+  item->RevertToAncestor();
+  EXPECT_EQ(sensitive->Reverts, 1);
+  EXPECT_TRUE(item->IsEqualToAncestor());
+  sensitive->Equal = false;
+  EXPECT_FALSE(item->IsEqualToAncestor());
+
+  // An item extension passes queries on to its item, but never context sensitivity.
+  auto* watcher = NewObject<TContextWatcher>(item);
+  Ref<IAuxDataItem> viaExtension;
+  EXPECT_EQ(watcher->QueryInterface(IAuxDataItem::IID, reinterpret_cast<void**>(&viaExtension)), S_OK);
+  EXPECT_EQ(viaExtension.Get(), a.Get());
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(watcher->QueryInterface(IAuxDataContextSensitive::IID, &none), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(watcher->OwnerItem(), a);
+}
+
+TEST_F(DataProviderTest, AnOwnedListMovesItsItems) {
+  Ref<IAuxDataItem> a = Add(FProvider->Root, u"A");
+  Ref<IAuxDataItem> b = Add(FProvider->Root, u"B");
+  Ref<IAuxDataItem> c = Add(FProvider->Root, u"C");
+  RootList()->InternalMove(0, 2);
+  EXPECT_EQ(FProvider->Root->ItemAt(0), b);
+  EXPECT_EQ(FProvider->Root->ItemAt(2), a);
+  EXPECT_EQ(a->IndexInOwner(), 2);
+  RootList()->InternalMove(2, 1);
+  EXPECT_EQ(FProvider->Root->ItemAt(1), a);
+  EXPECT_EQ(FProvider->Root->ItemAt(2), c);
+  EXPECT_THROW(RootList()->InternalMove(3, 0), EListError);
+  EXPECT_THROW(RootList()->InternalMove(0, -1), EListError);
+  EXPECT_EQ(FProvider->Root->ItemCount(), 3);
+  EXPECT_EQ(RootList()->IndexOfObject(nullptr), -1);
+}
+
+// A list whose items live while they are referenced.
+class TDynamicList : public TAuxBaseDataItems {
+  QM_CLASS(TDynamicList, TAuxBaseDataItems)
+ public:
+  using TAuxBaseDataItems::TAuxBaseDataItems;
+  void InternalAdd(const Ref<IAuxDataItem>& item) override { Items.push_back(item); }
+  void InternalDelete(Integer index) override { Items.erase(Items.begin() + index); }
+  void InternalMove(Integer, Integer) override {}
+  Integer ItemCount() override { return static_cast<Integer>(Items.size()); }
+  Ref<IAuxDataItem> ItemAt(Integer index) override { return Items.at(static_cast<size_t>(index)); }
+  std::vector<Ref<IAuxDataItem>> Items;
+};
+
+class TTrackedItem : public TAuxBaseDataItem {
+  QM_CLASS(TTrackedItem, TAuxBaseDataItem)
+ public:
+  using TAuxBaseDataItem::TAuxBaseDataItem;
+  ~TTrackedItem() override { *Freed = true; }
+  bool* Freed = nullptr;
+};
+
+TEST_F(DataProviderTest, ItemsOfADynamicListLiveWhileReferenced) {
+  bool freed = false;
+  Ref<IAuxDataItems> list(NewObject<TDynamicList>(Ref<IAuxDataProvider>(FProvider.Get())));
+  auto* dynamic = static_cast<TDynamicList*>(list->ImplementingObject());
+  {
+    auto* item = NewObject<TTrackedItem>(list);
+    item->Freed = &freed;
+    Ref<IAuxDataItem> ref(item);
+    EXPECT_EQ(item->RefCount(), 1);
+    dynamic->InternalAdd(ref);
+    EXPECT_EQ(item->RefCount(), 2);
+    // Every count went round the provider's context.
+    EXPECT_TRUE(FProvider->ContextStack.empty());
+  }
+  EXPECT_FALSE(freed);  // the list still holds it
+  dynamic->InternalDelete(0);
+  EXPECT_TRUE(freed);
+  EXPECT_TRUE(FProvider->ContextStack.empty());
+
+  // An owned list's items are never counted.
+  Ref<IAuxDataItem> owned = Add(FProvider->Root, u"O");
+  EXPECT_EQ(owned->_AddRef(), -1);
+  EXPECT_EQ(owned->_Release(), -1);
+}
+
+TEST_F(DataProviderTest, ContextPathsClimbAndRestart) {
+  auto* root = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
+  FProvider->Contexts = Ref<IAuxDataContexts>(root);
+  Ref<IAuxDataContext> top(NewObject<TAuxDataContext>(root, u"Top"));
+  Ref<IAuxDataContext> other(NewObject<TAuxDataContext>(root, u"Other"));
+  root->InternalAdd(top);
+  root->InternalAdd(other);
+  auto* inner = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), top);
+  Ref<IAuxDataContexts> innerRef(inner);
+  Ref<IAuxDataContext> leaf(NewObject<TAuxDataContext>(inner, u"Leaf"));
+  inner->InternalAdd(leaf);
+  struct Case {
+    const char16_t* Path;
+    IAuxDataContext* Found;
+  } cases[] = {
+      {u"leaf", leaf.Get()},
+      {u"../Other", other.Get()},  // the ancestor's own list
+      {u"..\\top", top.Get()},
+      {u"/Other", other.Get()},  // a leading separator restarts at the provider's list
+      {u"Leaf/Leaf", leaf.Get()},  // the rest is looked up in the same list
+      {u"Top", nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(innerRef->FindContextByPath(c.Path).Get(), c.Found) << String(c.Path).size();
+  EXPECT_EQ(FProvider->Contexts->FindContextByPath(u"../Top"), nullptr);  // no ancestor
+  EXPECT_EQ(innerRef->IndexOfContext(top), -1);
+  EXPECT_EQ(innerRef->IndexOfContext(leaf), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Consumer: loading, servers, selection
+
+TEST_F(ConsumerTest, AContextNamedWhileLoadingIsTakenByALaterProvider) {
+  auto* list = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
+  FProvider->Contexts = Ref<IAuxDataContexts>(list);
+  Ref<IAuxDataContext> first(NewObject<TAuxDataContext>(list, u"First"));
+  Ref<IAuxDataContext> second(NewObject<TAuxDataContext>(list, u"Second"));
+  list->InternalAdd(first);
+  list->InternalAdd(second);
+  TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
+  owner->SetComponentState(csLoading, true);
+  FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  FConsumer->SetContext(u"Second");
+  owner->SetComponentState(csLoading, false);
+  // Loading is over: the provider set now applies the kept name at once.
+  FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  EXPECT_EQ(FConsumer->ContextIntf(), second);
+  EXPECT_FALSE(FConsumer->IsLoading());
+  FConsumer->SetContext(u"");
+  EXPECT_EQ(FConsumer->ContextIntf(), nullptr);
+  FConsumer.reset();
+}
+
+TEST_F(ConsumerTest, AnItemNamedWhileLoadingIsSelectedByTheFixup) {
+  Ref<IAuxDataItem> parent = Add(FProvider->Root, u"P");
+  Ref<IAuxDataItem> child = Add(Sub(parent), u"C");
+  TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
+  owner->SetComponentState(csLoading, true);
+  FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  auto* select = static_cast<TAuxDataConsumerItemSelect*>(
+      CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
+  select->SetItem(u"C");  // no provider yet: kept
+  EXPECT_EQ(select->GetItemIntf(), nullptr);
+  EXPECT_TRUE(select->StreamedInWithoutProvider);
+  EXPECT_TRUE(FConsumer->IsLoading());
+  FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  EXPECT_GE(FConsumer->IndexOfExtensionClass(TAuxDataConsumerItemSelect::StaticClass()), 0);  // survived the change
+  EXPECT_EQ(select->GetItemIntf(), nullptr);  // the owner still loads
+  owner->SetComponentState(csLoading, false);
+  FConsumer->Loaded();
+  EXPECT_EQ(select->GetItemIntf(), child);
+  EXPECT_FALSE(select->StreamedInWithoutProvider);
+  EXPECT_FALSE(FConsumer->IsLoading());
+  select->SetItem(u"");
+  EXPECT_EQ(select->GetItemIntf(), nullptr);
+
+  // Outside loading an item needs a provider.
+  FConsumer->SetProviderIntf(nullptr);
+  FConsumer = MakeOwned<TAuxDataConsumer>(nullptr, std::vector<Integer>{});
+  select = static_cast<TAuxDataConsumerItemSelect*>(
+      CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
+  try {
+    select->SetItem(u"C");
+    FAIL();
+  } catch (const EAuxDataConsumer& e) {
+    EXPECT_EQ(e.Message(), u"You must specify a provider before setting the item");
+  }
+  FConsumer.reset();
+}
+
+class TTestServer : public TInterfacedObject, public virtual IAuxDataConsumerServerNotify {
+  QM_CLASS(TTestServer, TInterfacedObject)
+  QM_INTERFACES(IAuxDataConsumerServerNotify)
+ public:
+  void ServerProviderChanged(const Ref<IAuxDataConsumerClientNotify>& client) override { Clients.push_back(client.Get()); }
+  std::vector<IAuxDataConsumerClientNotify*> Clients;
+};
+
+// A service that writes down what the consumer tells it.
+class TListeningService : public TAuxDataConsumerAggregatedObject {
+  QM_CLASS(TListeningService, TAuxDataConsumerAggregatedObject)
+ public:
+  using TAuxDataConsumerAggregatedObject::TAuxDataConsumerAggregatedObject;
+  void ServerItemChanged(const Ref<IAuxDataConsumerServerNotify>& server, const Ref<IAuxDataItem>& item) override {
+    Log.push_back(u"server " + (item ? item->ItemIdentifier() : String(u"nil")) + (server ? u"" : u" nil"));
+  }
+  void ItemSelected(const Ref<IAuxDataItem>& item) override { Log.push_back(u"selected " + item->ItemIdentifier()); }
+  void ViewChanged(TAuxDataConsumerAggregatedObject*) override {
+    if (FailViewChange) throw Exception("view failure");
+  }
+  bool KeepOnContextChange() override { return KeepOnContext; }
+  bool KeepOnContext = true;
+  bool FailViewChange = false;
+  std::vector<String> Log;
+};
+
+class TActivatedItem : public TTestItem, public virtual IAuxDataItemActivation {
+  QM_CLASS(TActivatedItem, TTestItem)
+  QM_INTERFACES(IAuxDataItemActivation)
+ public:
+  using TTestItem::TTestItem;
+  void Activate(TComponent* owner) override { ActivatedBy.push_back(owner); }
+  std::vector<TComponent*> ActivatedBy;
+};
+
+TEST_F(ConsumerTest, ServersAndServicesHearWhatConcernsThem) {
+  RegisterExtensionClass<TListeningService>();
+  TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
+  FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  FConsumer->OnChanged = [this](TAuxDataConsumer*, TAuxDataConsumerChangeReason r) { FChanges.push_back(r); };
+  FProvider->ServiceClasses = {TListeningService::StaticClass()};
+  Ref<TTestServer> server(NewObject<TTestServer>());
+  Ref<IAuxDataConsumerServerNotify> serverIntf(server.Get());
+  FConsumer->ServerLinked(serverIntf);
+  EXPECT_EQ(FConsumer->ServerCount(), 1);
+  FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  ASSERT_EQ(server->Clients.size(), 1u);
+  EXPECT_EQ(server->Clients[0], static_cast<IAuxDataConsumerClientNotify*>(FConsumer.get()));
+  auto* service = static_cast<TListeningService*>(
+      FConsumer->Extensions(FConsumer->IndexOfExtensionClass(TListeningService::StaticClass())));
+
+  Ref<IAuxDataItem> plain = Add(FProvider->Root, u"Plain");
+  auto* activated = NewObject<TActivatedItem>(FProvider->Root);
+  activated->SetID(u"Active");
+  RootList()->InternalAdd(Ref<IAuxDataItem>(activated));
+  FConsumer->ItemChangedByServer(serverIntf, plain);
+  FConsumer->ItemSelected(plain);
+  FConsumer->ItemSelected(Ref<IAuxDataItem>(activated));
+  EXPECT_EQ(service->Log, (std::vector<String>{u"server Plain", u"selected Plain", u"selected Active"}));
+  EXPECT_EQ(activated->ActivatedBy, (std::vector<TComponent*>{owner.get()}));
+
+  // A failing service still lets the component hear of the view change.
+  FChanges.clear();
+  service->FailViewChange = true;
+  EXPECT_THROW(FConsumer->ViewChanged(nullptr), Exception);
+  EXPECT_EQ(FChanges, (std::vector<TAuxDataConsumerChangeReason>{ccrViewChange}));
+  service->FailViewChange = false;
+
+  FConsumer->ServerUnlinked(serverIntf);
+  FConsumer->ServerUnlinked(serverIntf);  // not linked any more: nothing
+  EXPECT_EQ(FConsumer->ServerCount(), 0);
+  FConsumer->SetProviderIntf(nullptr);
+  EXPECT_EQ(server->Clients.size(), 1u);
+  FConsumer.reset();
+}
+
+TEST_F(ConsumerTest, AServiceThatDoesNotKeepOnContextChangeGoes) {
+  RegisterExtensionClass<TListeningService>();
+  auto* list = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
+  FProvider->Contexts = Ref<IAuxDataContexts>(list);
+  Ref<IAuxDataContext> first(NewObject<TAuxDataContext>(list, u"First"));
+  Ref<IAuxDataContext> second(NewObject<TAuxDataContext>(list, u"Second"));
+  list->InternalAdd(first);
+  list->InternalAdd(second);
+  MakeConsumer({});
+  FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  auto* kept = static_cast<TListeningService*>(
+      CreateExtension(TListeningService::StaticClass(), FConsumer.get()));
+  auto* dropped = static_cast<TAuxDataConsumerItemSelect*>(
+      CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
+  (void)dropped;
+  kept->KeepOnContext = true;
+  FChanges.clear();
+  FConsumer->SetContext(u"Second");
+  EXPECT_EQ(FConsumer->ContextIntf(), second);
+  EXPECT_GE(FConsumer->IndexOfExtensionClass(TListeningService::StaticClass()), 0);
+  EXPECT_GE(FConsumer->IndexOfExtensionClass(TAuxDataConsumerItemSelect::StaticClass()), 0);
+  kept->KeepOnContext = false;
+  FConsumer->SetContext(u"First");
+  EXPECT_LT(FConsumer->IndexOfExtensionClass(TListeningService::StaticClass()), 0);
+  EXPECT_EQ(FChanges.back(), ccrContextChange);
+  FConsumer->SetProviderIntf(nullptr);
+}
+
+// A provider whose context stack fails on demand.
+class TFailingContextProvider : public TRecordingProvider {
+  QM_CLASS(TFailingContextProvider, TRecordingProvider)
+ public:
+  void PushContext(const Ref<IAuxDataContext>& c) override {
+    if (FailPush) throw Exception("push failure");
+    TRecordingProvider::PushContext(c);
+  }
+  void PopContext() override {
+    if (FailPop) throw Exception("pop failure");
+    TRecordingProvider::PopContext();
+  }
+  bool FailPush = false, FailPop = false;
+};
+
+TEST(ConsumerEnterTest, AFailedContextStepUndoesTheConsumerStep) {
+  Ref<TFailingContextProvider> provider(NewObject<TFailingContextProvider>());
+  TOwned<TAuxDataConsumer> consumer = MakeOwned<TAuxDataConsumer>(nullptr, std::vector<Integer>{});
+  consumer->SetProviderIntf(Ref<IAuxDataProvider>(provider.Get()));
+  provider->FailPush = true;
+  EXPECT_THROW(consumer->Enter(), Exception);
+  EXPECT_TRUE(provider->ConsumerStack.empty());  // popped again
+  provider->FailPush = false;
+
+  consumer->Enter();
+  ASSERT_EQ(provider->ConsumerStack.size(), 1u);
+  provider->FailPop = true;
+  EXPECT_THROW(consumer->Leave(), Exception);
+  ASSERT_EQ(provider->ConsumerStack.size(), 1u);  // pushed again
+  EXPECT_EQ(provider->ConsumerStack[0].Get(), static_cast<IInterface*>(static_cast<IAuxDataConsumer*>(consumer.get())));
+  provider->FailPop = false;
+  consumer->Leave();
+  EXPECT_TRUE(provider->ConsumerStack.empty());
+  EXPECT_TRUE(provider->ContextStack.empty());
+  consumer.reset();
+}
+
+// ---------------------------------------------------------------------------
+// View list: hidden items, opening the tree, single rows
+
+class TShownItem : public TTestItem, public virtual IAuxDataItemVisibility {
+  QM_CLASS(TShownItem, TTestItem)
+  QM_INTERFACES(IAuxDataItemVisibility)
+ public:
+  using TTestItem::TTestItem;
+  Byte Visibility() override { return State; }
+  Byte State = 3;
+};
+
+TEST_F(ViewListTest, HiddenItemsAndTheirSubItemsGetNoRows) {
+  // Under p: q, a hidden h (with its own child), r; then a hidden top-level g.
+  auto* h = NewObject<TShownItem>(Sub(p));
+  h->SetID(u"h");
+  h->State = 0;
+  static_cast<TAuxBaseDataItems*>(Sub(p)->ImplementingObject())->InternalAdd(Ref<IAuxDataItem>(h));
+  static_cast<TAuxBaseDataItems*>(Sub(p)->ImplementingObject())->InternalMove(2, 1);
+  Add(Sub(Ref<IAuxDataItem>(h)), u"hc");
+  auto* g = NewObject<TShownItem>(FProvider->Root);
+  g->SetID(u"g");
+  g->State = 0;
+  RootList()->InternalAdd(Ref<IAuxDataItem>(g));
+  Add(FProvider->Root, u"t");
+  View()->SetAutoExpandLevel(-1);
+  View()->RebuildRows();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:E0000000", u"q:00000001", u"r:00000001", u"s:00000000",
+                                         u"t:00000000"}));
+  EXPECT_EQ(View()->Item(4)->ItemIdentifier(), u"t");
+  View()->ExpandTreeTo(Ref<IAuxDataItem>(g));  // hidden: nothing to open
+  EXPECT_EQ(View()->Count(), 5);
+}
+
+TEST_F(ViewListTest, ExpandTreeToOpensEveryAncestor) {
+  Ref<IAuxDataItem> deep = Add(Sub(q), u"deep");
+  View()->ExpandTreeTo(deep);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:E0000000", u"q:E0000001", u"deep:00000002", u"r:00000001",
+                                         u"s:00000000"}));
+  View()->ExpandTreeTo(deep);  // has a row already
+  EXPECT_EQ(View()->Count(), 5);
+  View()->ExpandTreeTo(s);  // a root item has no ancestor to open
+  EXPECT_EQ(View()->Count(), 5);
+
+  // An item added behind the view's back under an open row: the rows no
+  // longer match the items.
+  Ref<IAuxDataItem> stray = Add(Sub(q), u"stray");
+  try {
+    View()->ExpandTreeTo(stray);
+    FAIL();
+  } catch (const EAuxDataConsumer& e) {
+    EXPECT_EQ(e.Message(), u"ViewList out of sync");
+  }
+}
+
+TEST_F(ViewListTest, SingleRowsGoBelowTheirParentsLastDescendant) {
+  Ref<IAuxDataItem> w = Add(FProvider->Root, u"w");
+  View()->AddItemRow(-1, w, 0);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:C0000000", u"s:00000000", u"w:00000000"}));
+  // A collapsed parent with children opens instead, showing all of them.
+  View()->AddItemRow(0, q, 0);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:E0000000", u"q:00000001", u"r:00000001", u"s:00000000",
+                                         u"w:00000000"}));
+  // Under s, which had no children: s becomes an open parent.
+  Ref<IAuxDataItem> x = Add(Sub(s), u"x");
+  Add(Sub(x), u"y");
+  View()->AddItemRow(3, x, 1);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:E0000000", u"q:00000001", u"r:00000001", u"s:E0000000",
+                                         u"x:E0000001", u"y:00000002", u"w:00000000"}));
+  EXPECT_EQ(View()->ItemGroupInfo(5), (TDynIntegerArray{1}));  // x has no later sibling, s has w
+  EXPECT_EQ(View()->Item(5)->ItemIdentifier(), u"y");
+  EXPECT_EQ(View()->SubItemIndex(s, 0), 4);
+}
+
+TEST_F(ViewListTest, NewItemsFindTheirPlace) {
+  NewObject<TTestManagement>(RootList());
+  Ref<IAuxDataItemsManagement> rootManage;
+  ASSERT_TRUE(Supports(FProvider->Root, rootManage));
+  Ref<IAuxDataItem> top = rootManage->NewItem();  // a root item: appended
+  EXPECT_EQ(View()->IndexOfItem(top), 2);
+
+  // Under a hidden parent (q under collapsed p): with ExpandOnNewItem the
+  // tree opens down to it.
+  Ref<IAuxDataItems> underQ = Sub(q);
+  NewObject<TTestManagement>(static_cast<TAuxBaseDataItems*>(underQ->ImplementingObject()));
+  Ref<IAuxDataItemsManagement> manage;
+  ASSERT_TRUE(Supports(underQ, manage));
+  View()->SetExpandOnNewItem(true);
+  Ref<IAuxDataItem> n = manage->NewItem();
+  EXPECT_EQ(View()->IndexOfItem(n), 2);
+  EXPECT_EQ(View()->ItemLevel(2), 2);
+  EXPECT_TRUE(View()->ItemIsExpanded(0));
+  EXPECT_TRUE(View()->ItemIsExpanded(1));
+  EXPECT_EQ(View()->Count(), 6);
+  n = top = nullptr;
+}
+
+TEST_F(ViewListTest, TheIndentIsKeptAndAnnounced) {
+  EXPECT_EQ(View()->LevelIndent(), 16);
+  FChanges.clear();
+  View()->SetLevelIndent(16);
+  EXPECT_TRUE(FChanges.empty());
+  View()->SetLevelIndent(20);
+  EXPECT_EQ(View()->LevelIndent(), 20);
+  EXPECT_EQ(FChanges, (std::vector<TAuxDataConsumerChangeReason>{ccrOther}));
+}
+
+TEST_F(ViewListTest, ASelectedItemBecomesTheRootOfTheView) {
+  auto* select = static_cast<TAuxDataConsumerItemSelect*>(
+      CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
+  select->SetItem(u"p");
+  EXPECT_EQ(Rows(), (std::vector<String>{u"q:00000000", u"r:00000000"}));
+  EXPECT_EQ(View()->Item(1), r);
+  select->SetItem(u"");
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:C0000000", u"s:00000000"}));
+}
+
 }  // namespace
