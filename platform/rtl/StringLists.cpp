@@ -646,6 +646,19 @@ void TStringList::SetTextStr(const String& value) {
   }
 }
 
+namespace {
+
+// Beside an ancestor the lines are written whenever they differ from its
+// lines, also when they are none, or the ancestor's would be read back in
+// their place.
+bool LinesToWrite(TStrings* lines, TPersistent* ancestor) {
+  if (!ancestor) return lines->Count() > 0;
+  auto* old = dynamic_cast<TStrings*>(ancestor);
+  return !old || !lines->Equals(old);
+}
+
+}  // namespace
+
 void TStrings::DefineProperties(TFiler* filer) {
   filer->DefineProperty(
       u"Strings",
@@ -662,5 +675,5 @@ void TStrings::DefineProperties(TFiler* filer) {
         for (Integer i = 0; i < Count(); ++i) writer->WriteString(Strings(i));
         writer->WriteListEnd();
       },
-      Count() > 0);
+      LinesToWrite(this, filer->Ancestor()));
 }

@@ -8,6 +8,7 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Rtti.h"
 #include "platform/rtl/Streaming.h"
+#include "platform/rtl/StringLists.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Variants.h"
 
@@ -146,14 +147,17 @@ void TBoxHolder::GetChildren(const std::function<void(TComponent*)>& proc, TComp
 class TSheet : public TBoxHolder {
   QM_CLASS(TSheet, TBoxHolder)
  public:
-  explicit TSheet(TComponent* owner) : TBoxHolder(owner), FItems(NewObject<TItems>()), FOptions(NewObject<TOptions>()) {}
+  explicit TSheet(TComponent* owner)
+      : TBoxHolder(owner), FItems(NewObject<TItems>()), FOptions(NewObject<TOptions>()), FLines(NewObject<TStringList>()) {}
   ~TSheet() override {
     FreeObject(FItems);
     FreeObject(FOptions);
+    FreeObject(FLines);
   }
   String FTitle;
   TItems* FItems;
   TOptions* FOptions;
+  TStringList* FLines;
   int Pings = 0;
   TObject* LastPinger = nullptr;
 
@@ -168,6 +172,7 @@ class TSheet : public TBoxHolder {
   }
   TItems* Items() const { return FItems; }
   TOptions* Options() const { return FOptions; }
+  TStringList* Lines() const { return FLines; }
   TBox* Box3 = nullptr;    // set by name when the form is read
   TItems* Box2 = nullptr;  // a field of another class than the component of its name
 
@@ -177,6 +182,7 @@ class TSheet : public TBoxHolder {
     d.Property(u"Title", &TSheet::FTitle, &TSheet::FTitle);
     d.Property(u"Items", &TSheet::Items);
     d.Property(u"Options", &TSheet::Options);
+    d.Property(u"Lines", &TSheet::Lines);
     d.Method(u"BoxPing", &TSheet::BoxPing);
     d.Method(u"BoxCount", &TSheet::BoxCount);
   }
@@ -543,6 +549,46 @@ TEST_F(ComponentStreaming, AVariantThatDiffersFromTheAncestorsIsWrittenSoThatItR
   dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"))->FValue = Variant(String(u"same"));
   EXPECT_EQ(TextOf(sheet.get(), ancestor.get()),
             "object Sheet1: TSheet\r\n  inherited Box1: TBox\r\n  end\r\nend\r\n");
+}
+
+TEST_F(ComponentStreaming, LinesThatDifferFromTheAncestorsAreWrittenAlsoWhenNone) {
+  const std::string base =
+      "object Sheet1: TSheet\r\n"
+      "  Lines.Strings = (\r\n"
+      "    'one'\r\n"
+      "    'two')\r\n"
+      "end\r\n";
+  auto read = [&] {
+    TOwned<TMemoryStream> in = StreamOf(base);
+    return TOwned<TSheet>(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+  };
+  TOwned<TSheet> ancestor = read(), sheet = read();
+  ASSERT_EQ(sheet->Lines()->Count(), 2);
+  EXPECT_EQ(TextOf(sheet.get()), base);
+  EXPECT_EQ(TextOf(sheet.get(), ancestor.get()), "object Sheet1: TSheet\r\nend\r\n") << "the same lines stay out";
+
+  struct Case {
+    const char* what;
+    std::vector<String> lines;
+    const char* written;
+  } cases[] = {
+      {"emptied", {}, "  Lines.Strings = ()\r\n"},
+      {"changed", {u"one", u"three"}, "  Lines.Strings = (\r\n    'one'\r\n    'three')\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sheet->Lines()->Clear();
+    for (const String& l : c.lines) sheet->Lines()->Add(l);
+    std::string diff = TextOf(sheet.get(), ancestor.get());
+    EXPECT_EQ(diff, "object Sheet1: TSheet\r\n" + std::string(c.written) + "end\r\n");
+    // An inherited form reads its ancestor's data and then its own.
+    TOwned<TSheet> derived = read();
+    TOwned<TMemoryStream> in = StreamOf(diff);
+    ReadComponentFromStream(in.get(), derived.get());
+    std::vector<String> got;
+    for (Integer i = 0; i < derived->Lines()->Count(); ++i) got.push_back(derived->Lines()->Strings(i));
+    EXPECT_EQ(got, c.lines);
+  }
 }
 
 }  // namespace
