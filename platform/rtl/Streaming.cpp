@@ -888,19 +888,23 @@ class TFormParser {
       char c = FText[FPos];
       if (c == '\'') {
         ++FPos;
+        // The bytes between quotes are text in the file's own encoding,
+        // judged as the binary form's 8-bit strings are.
+        std::string bytes;
         for (;;) {
           if (FPos >= FText.size() || FText[FPos] == '\r' || FText[FPos] == '\n') Error(SInvalidString);
           char d = FText[FPos++];
           if (d == '\'') {
             if (FPos < FText.size() && FText[FPos] == '\'') {
-              FTokenString += u'\'';
+              bytes += '\'';
               ++FPos;
               continue;
             }
             break;
           }
-          FTokenString += static_cast<Char>(static_cast<unsigned char>(d));
+          bytes += d;
         }
+        FTokenString += DecodeBytes(bytes);
       } else if (c == '#') {
         ++FPos;
         size_t start = FPos;

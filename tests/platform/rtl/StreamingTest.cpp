@@ -246,4 +246,30 @@ TEST(FormBinary, SkipValuePassesOverNestedListsAndCollectionsWhole) {
   EXPECT_EQ(s->Position(), s->Size());
 }
 
+TEST(FormText, QuotedTextReadsAsUtf8OrElseInTheAnsiCodePage) {
+  struct Case {
+    const char* quoted;
+    String text;
+  } cases[] = {
+      {"'caf\xC3\xA9'", u"caf\u00E9"},
+      {"'\xE2\x82\xAC 5'", u"\u20AC 5"},
+      {"'caf\xE9'", u"caf\u00E9"},
+      {"'a\x80'", u"a\u20AC"},
+      {"'it''s \xC3\xA9'#233'\xE9'", u"it's \u00E9\u00E9\u00E9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quoted);
+    TOwned<TMemoryStream> s = StreamOf(TextToBinary("object A: TA\r\n  S = " + std::string(c.quoted) + "\r\nend\r\n"));
+    TOwned<TReader> r = MakeOwned<TReader>(s.get());
+    r->ReadSignature();
+    TFilerFlags flags;
+    Integer position;
+    r->ReadPrefix(flags, position);
+    r->ReadStr();
+    r->ReadStr();
+    EXPECT_EQ(r->ReadStr(), u"S");
+    EXPECT_EQ(r->ReadString(), c.text);
+  }
+}
+
 }  // namespace
