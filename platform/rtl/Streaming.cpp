@@ -1415,10 +1415,20 @@ void TReader::FixupReferences() {
   for (const TFixup& f : fixups) {
     TComponent* root = Root();
     TComponent* target = nullptr;
-    if (root && SameText(f.Name, root->Name()))
+    if (root && SameText(f.Name, root->Name())) {
       target = root;
-    else if (root)
-      target = root->FindComponent(f.Name);
+    } else if (root) {
+      // A dotted name leads through the components that own one another, as
+      // the writer names a component that one of the root's own owns
+      // ("Frame1.Button1").
+      target = root;
+      for (size_t start = 0; target;) {
+        size_t dot = f.Name.find(u'.', start);
+        target = target->FindComponent(f.Name.substr(start, dot == String::npos ? String::npos : dot - start));
+        if (dot == String::npos) break;
+        start = dot + 1;
+      }
+    }
     // A name of another form ("Form2.Button1") or one not there stays unset;
     // a component of another class than the property's is refused.
     if (!target) continue;

@@ -591,4 +591,41 @@ TEST_F(ComponentStreaming, LinesThatDifferFromTheAncestorsAreWrittenAlsoWhenNone
   }
 }
 
+TEST_F(ComponentStreaming, AReferenceToAComponentOfAnOwnedComponentReadsBack) {
+  TOwned<TSheet> sheet(NewObject<TSheet>(nullptr));
+  sheet->SetName(u"Sheet1");
+  auto add = [](TComponent* owner, TBoxHolder* parent, const char16_t* name) {
+    TBox* box = NewObject<TBox>(owner);
+    box->SetName(name);
+    if (parent) box->SetParentComponent(parent);
+    return box;
+  };
+  TBox* box1 = add(sheet.get(), sheet.get(), u"Box1");
+  TBox* inner = add(box1, nullptr, u"Inner");  // as a frame owns its controls
+  TBox* box2 = add(sheet.get(), sheet.get(), u"Box2");
+  box2->FBuddy = inner;
+  std::string text = TextOf(sheet.get());
+  ASSERT_NE(text.find("    Buddy = Box1.Inner\r\n"), std::string::npos) << text;
+
+  struct Case {
+    const char* reference;
+    TBox* expected;
+  } cases[] = {
+      {"Box1.Inner", inner},
+      {"box1.inner", inner},
+      {"Box1", box1},
+      {"Other.Box1", nullptr},  // another form's
+      {"Box1.Nothing", nullptr},
+      {"Box1.Inner.Deeper", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    box2->FBuddy = nullptr;
+    TOwned<TMemoryStream> in = StreamOf(std::string("object Sheet1: TSheet\r\n  inherited Box2: TBox\r\n    Buddy = ") +
+                                        c.reference + "\r\n  end\r\nend\r\n");
+    ReadComponentFromStream(in.get(), sheet.get());
+    EXPECT_EQ(box2->FBuddy, c.expected);
+  }
+}
+
 }  // namespace
