@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -209,6 +210,156 @@ TEST(X11Display, OleClipboardTextCrossesTheServer) {
 
   OleSetClipboard(nullptr);
   OleUninitialize();
+  SetDisplay(before);
+}
+
+// What a person's keys and buttons cause, message by message.
+std::vector<std::pair<UINT, WPARAM>> gInput;
+int gInputPaints = 0;
+
+LRESULT InputProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+      gInput.emplace_back(m, w);
+      break;
+    case WM_XBUTTONDOWN: case WM_MOUSEWHEEL: case WM_MOUSEHWHEEL:
+      gInput.emplace_back(m, HIWORD(w));  // the button, or the signed distance
+      break;
+    case WM_SYSCOMMAND:
+      gInput.emplace_back(m, w & 0xFFF0);
+      return 0;  // no menu bar to select here
+    case WM_PAINT:
+      ++gInputPaints;
+      break;
+    default: break;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+using TInput = std::vector<std::pair<UINT, WPARAM>>;
+
+TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
+  TXvfb server;
+  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  auto display = TX11Display::Open(server.Name());
+  ASSERT_TRUE(display);
+  TDisplay* before = SetDisplay(display.get());
+  WNDCLASSW wc;
+  wc.lpfnWndProc = &InputProc;
+  wc.lpszClassName = u"QmX11Input";
+  RegisterClass(&wc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Input", u"Input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top);
+  // Keys go where the pointer is on a server without a window manager: a
+  // click there first also shows that the window is on the screen.
+  RECT wr;
+  GetWindowRect(top, &wr);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
+  gInput.clear();
+  display->FakeMouseMove(wr.left + 150, wr.top + 100);
+  display->FakeButton(1, true);
+  display->FakeButton(1, false);
+  ASSERT_TRUE(PumpUntil(*display, [&] { return !gInput.empty(); }));
+  EXPECT_EQ(gInput.front(), (std::pair<UINT, WPARAM>{WM_LBUTTONDOWN, MK_LBUTTON}));
+  SetFocus(top);
+  TestPumpUntilIdle();
+
+  // Keysyms by number: this test does not include the server's headers.
+  const WPARAM kKeyMenu = SC_KEYMENU;
+  struct Key {
+    const char* what;
+    unsigned long keysym;
+    TInput expected;  // for a press and a release
+  } keys[] = {
+      {"Return", 0xFF0D, {{WM_KEYDOWN, VK_RETURN}, {WM_CHAR, u'\r'}, {WM_KEYUP, VK_RETURN}}},
+      {"Tab", 0xFF09, {{WM_KEYDOWN, VK_TAB}, {WM_CHAR, u'\t'}, {WM_KEYUP, VK_TAB}}},
+      {"Escape", 0xFF1B, {{WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 27}, {WM_KEYUP, VK_ESCAPE}}},
+      {"BackSpace", 0xFF08, {{WM_KEYDOWN, VK_BACK}, {WM_CHAR, 8}, {WM_KEYUP, VK_BACK}}},
+      {"space", 0x20, {{WM_KEYDOWN, VK_SPACE}, {WM_CHAR, u' '}, {WM_KEYUP, VK_SPACE}}},
+      {"7", 0x37, {{WM_KEYDOWN, '7'}, {WM_CHAR, u'7'}, {WM_KEYUP, '7'}}},
+      {"comma", 0x2C, {{WM_KEYDOWN, VK_OEM_COMMA}, {WM_CHAR, u','}, {WM_KEYUP, VK_OEM_COMMA}}},
+      {"Left", 0xFF51, {{WM_KEYDOWN, VK_LEFT}, {WM_KEYUP, VK_LEFT}}},
+      {"Down", 0xFF54, {{WM_KEYDOWN, VK_DOWN}, {WM_KEYUP, VK_DOWN}}},
+      {"Prior", 0xFF55, {{WM_KEYDOWN, VK_PRIOR}, {WM_KEYUP, VK_PRIOR}}},
+      {"Home", 0xFF50, {{WM_KEYDOWN, VK_HOME}, {WM_KEYUP, VK_HOME}}},
+      {"Delete", 0xFFFF, {{WM_KEYDOWN, VK_DELETE}, {WM_KEYUP, VK_DELETE}}},
+      {"F5", 0xFFC2, {{WM_KEYDOWN, VK_F5}, {WM_KEYUP, VK_F5}}},
+      {"F12", 0xFFC9, {{WM_KEYDOWN, VK_F12}, {WM_KEYUP, VK_F12}}},
+      // The messages carry the one code of a modifier; only the key state
+      // tells the sides apart.
+      {"Shift_L", 0xFFE1, {{WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}}},
+      {"Shift_R", 0xFFE2, {{WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}}},
+      {"Control_L", 0xFFE3, {{WM_KEYDOWN, VK_CONTROL}, {WM_KEYUP, VK_CONTROL}}},
+      // Alt pressed and released alone selects the menu bar.
+      {"Alt_L", 0xFFE9, {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {WM_SYSCOMMAND, kKeyMenu}}},
+  };
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.what);
+    gInput.clear();
+    ASSERT_TRUE(display->FakeKey(k.keysym, true));
+    ASSERT_TRUE(display->FakeKey(k.keysym, false));
+    PumpUntil(*display, [&] { return gInput.size() >= k.expected.size(); });
+    TestPumpUntilIdle();
+    EXPECT_EQ(gInput, k.expected);
+  }
+
+  // Shift with a letter: the capital, as the layout makes it.
+  gInput.clear();
+  display->FakeKey(0xFFE1, true);
+  display->FakeKey(0x61, true);
+  display->FakeKey(0x61, false);
+  display->FakeKey(0xFFE1, false);
+  PumpUntil(*display, [&] { return gInput.size() >= 5; });
+  EXPECT_EQ(gInput, (TInput{{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'A'}, {WM_CHAR, u'A'}, {WM_KEYUP, 'A'},
+                            {WM_KEYUP, VK_SHIFT}}));
+
+  // The key that picks a layout's third characters is no Alt: what is typed
+  // with it stays a character, not a menu accelerator.
+  gInput.clear();
+  if (display->FakeKey(0xFE03, true)) {  // ISO_Level3_Shift
+    display->FakeKey(0x61, true);
+    display->FakeKey(0x61, false);
+    display->FakeKey(0xFE03, false);
+    PumpUntil(*display, [&] { return gInput.size() >= 3; });
+    TestPumpUntilIdle();
+    for (const auto& [m, w] : gInput) {
+      EXPECT_NE(m, static_cast<UINT>(WM_SYSKEYDOWN)) << w;
+      EXPECT_NE(m, static_cast<UINT>(WM_SYSCHAR)) << w;
+      EXPECT_NE(m, static_cast<UINT>(WM_SYSCOMMAND)) << w;
+    }
+    EXPECT_NE(std::find(gInput.begin(), gInput.end(), std::pair<UINT, WPARAM>{WM_KEYDOWN, 'A'}), gInput.end());
+    EXPECT_EQ(std::count_if(gInput.begin(), gInput.end(), [](const auto& i) { return i.first == WM_CHAR; }), 1);
+  }
+
+  // The other buttons by their X numbers: middle, right, the wheel both ways, then the
+  // side buttons.
+  struct Button {
+    int button;
+    TInput expected;  // for a press and a release
+  } buttons[] = {
+      {2, {{WM_MBUTTONDOWN, MK_MBUTTON}}},
+      {3, {{WM_RBUTTONDOWN, MK_RBUTTON}}},
+      {4, {{WM_MOUSEWHEEL, WHEEL_DELTA}}},
+      {5, {{WM_MOUSEWHEEL, static_cast<WORD>(-WHEEL_DELTA)}}},
+      {6, {{WM_MOUSEHWHEEL, static_cast<WORD>(-WHEEL_DELTA)}}},
+      {7, {{WM_MOUSEHWHEEL, WHEEL_DELTA}}},
+      {8, {{WM_XBUTTONDOWN, XBUTTON1}}},
+      {9, {{WM_XBUTTONDOWN, XBUTTON2}}},
+  };
+  for (const Button& b : buttons) {
+    SCOPED_TRACE(b.button);
+    gInput.clear();
+    ASSERT_TRUE(display->FakeButton(b.button, true));
+    ASSERT_TRUE(display->FakeButton(b.button, false));
+    PumpUntil(*display, [&] { return !gInput.empty(); });
+    TestPumpUntilIdle();
+    EXPECT_EQ(gInput, b.expected);
+  }
+
+  DestroyWindow(top);
   SetDisplay(before);
 }
 
