@@ -326,3 +326,124 @@ TEST_F(Highlighter, UseUserSettingsOfAnInstalledVersion) {
   DeleteKey(HKEY_LOCAL_MACHINE, u"\\SOFTWARE\\Borland");
   DeleteKey(HKEY_LOCAL_MACHINE, u"\\SOFTWARE\\Embarcadero");
 }
+
+namespace {
+
+// The smallest highlighter: words and the blanks between them, so that the
+// framework's own line handling is what runs.
+class TWordLex : public TSrcCustomHighlighter {
+  QM_CLASS(TWordLex, TSrcCustomHighlighter)
+ public:
+  explicit TWordLex(TComponent* AOwner) : TSrcCustomHighlighter(AOwner) {
+    fWords = new TSrcHighlighterAttributes(u"Word", u"Word");
+    RegisterAttribute(fWords);
+  }
+  TSrcHighlighterAttributes* GetDefaultAttribute(Integer Index) const override { return Index == 1 ? fWords : nullptr; }
+  bool GetEol() const override { return fEol; }
+  TSrcHighlighterAttributes* GetTokenAttribute() const override { return fLine[fTokenPos] == u' ' ? nullptr : fWords; }
+  Integer GetTokenKind() const override { return 0; }
+  void Next() override {
+    fTokenPos = Run;
+    fEol = AtLineEnd(Run);
+    if (!fEol) {
+      const bool blank = fLine[Run] == u' ';
+      while (!AtLineEnd(Run) && (fLine[Run] == u' ') == blank) ++Run;
+    }
+    TSrcCustomHighlighter::Next();
+  }
+  void SetCaseSensitive(bool Value) { fCaseSensitive = Value; }
+  // The line as scanned, padding included.
+  String Scanned() const { return String(fLine, fLine + fLineLen); }
+  Char PaddingAt(Integer I) const { return fLine[fLineLen + I]; }
+
+ private:
+  TSrcHighlighterAttributes* fWords;
+  bool fEol = false;
+};
+
+struct TToken {
+  Integer Pos;
+  String Text;
+  bool operator==(const TToken&) const = default;
+};
+
+std::vector<TToken> TokensOf(TWordLex& Lex, bool Expanded) {
+  std::vector<TToken> out;
+  for (; !Lex.GetEol(); Lex.Next())
+    out.push_back(Expanded ? TToken{Lex.GetExpandedTokenPos(), Lex.GetExpandedToken()}
+                           : TToken{Lex.GetTokenPos(), Lex.GetToken()});
+  return out;
+}
+
+}  // namespace
+
+TEST(HighlighterBase, TheLineIsScannedLowerCaseAndGivenBackAsPassed) {
+  TOwned<TWordLex> lex = MakeOwned<TWordLex>(nullptr);
+  // Long enough for the copy's block steps, with letters beyond ASCII.
+  const String line = u"\u00C9COLE Stra\u00DFe ABCDEFGHIJKLMNOPQRSTUVWXYZ \u0416";
+  lex->SetLine(line, 3);
+  EXPECT_EQ(lex->Scanned(), u"\u00E9cole stra\u00DFe abcdefghijklmnopqrstuvwxyz \u0436");
+  for (Integer i = 0; i < 16; ++i) EXPECT_EQ(lex->PaddingAt(i), 0) << i;
+  EXPECT_EQ(TokensOf(*lex, false), (std::vector<TToken>{{0, u"\u00C9COLE"},
+                                                        {5, u" "},
+                                                        {6, u"Stra\u00DFe"},
+                                                        {12, u" "},
+                                                        {13, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+                                                        {39, u" "},
+                                                        {40, u"\u0416"}}));
+
+  // A case-sensitive highlighter scans the text as it is; a shorter line
+  // after a longer one leaves nothing of the first behind.
+  lex->SetCaseSensitive(true);
+  lex->SetLine(u"Ab Cd", 4);
+  EXPECT_EQ(lex->Scanned(), u"Ab Cd");
+  EXPECT_EQ(lex->PaddingAt(0), 0);
+  lex->NextToEol();
+  EXPECT_TRUE(lex->GetEol());
+  lex->SetLine(String(), 5);
+  EXPECT_TRUE(lex->GetEol());
+  EXPECT_EQ(lex->GetToken(), u"");
+}
+
+TEST(HighlighterBase, ExpandedPositionsStepOverTheFillersOfWideGlyphs) {
+  TOwned<TWordLex> lex = MakeOwned<TWordLex>(nullptr);
+  const Char filler = 0xE000;
+  const String line = u"a \u4E2D\u6587 b";
+  const String expanded = String(u"a ") + filler + u"\u4E2D" + filler + u"\u6587 b";
+  lex->SetLineExpandedAtWideGlyphs(line, expanded, 0);
+  EXPECT_EQ(TokensOf(*lex, true), (std::vector<TToken>{{0, u"a"},
+                                                       {1, u" "},
+                                                       {2, String(1, filler) + u"\u4E2D" + filler + u"\u6587"},
+                                                       {6, u" "},
+                                                       {7, u"b"}}));
+  EXPECT_EQ(lex->PosToExpandedPos(3), 4);
+  EXPECT_EQ(lex->PosToExpandedPos(5), 7);
+  // A plain line has no expanded form: the positions are the line's own.
+  lex->SetLine(line, 0);
+  EXPECT_EQ(lex->PosToExpandedPos(5), 5);
+  EXPECT_EQ(lex->GetExpandedToken(), u"a");
+  EXPECT_EQ(lex->GetExpandedTokenPos(), 0);
+}
+
+TEST(HighlighterBase, TheBaseAnswersOfAHighlighterWithoutALanguage) {
+  TOwned<TWordLex> lex = MakeOwned<TWordLex>(nullptr);
+  EXPECT_EQ(lex->Capabilities(), TSrcHighlighterCapabilities{hcRegistry});
+  EXPECT_FALSE(lex->IsKeyword(u"begin"));
+  EXPECT_FALSE(lex->UseUserSettings(0));
+  TOwned<TStringList> settings = MakeOwned<TStringList>();
+  settings->Add(u"stale");
+  lex->EnumUserSettings(settings.get());
+  EXPECT_EQ(settings->Count(), 0);
+  EXPECT_EQ(lex->GetLanguageName(), u"<Unknown>");
+  EXPECT_EQ(lex->ExportName(), u"Word");
+  EXPECT_EQ(PaletteColor(1), clMaroon);
+  EXPECT_EQ(PaletteColor(16), clNone);
+  EXPECT_EQ(PaletteColor(-1), clNone);
+
+  // Loading ends with one change notice to the hooks.
+  THookCounter hooks;
+  lex->HookAttrChangeEvent(hooks.Event());
+  lex->Loaded();
+  EXPECT_EQ(hooks.Calls, 1);
+  lex->UnhookAttrChangeEvent(hooks.Event());
+}
