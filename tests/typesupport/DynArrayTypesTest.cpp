@@ -9,6 +9,23 @@ struct TBag {
   std::vector<Integer> Items;
 };
 QM_RECORD_INFO(TBag, "Tests", Items) {}
+struct TPair {
+  Integer A = 0;
+  String B;
+};
+QM_RECORD_INFO(TPair, "Tests", A, B) {}
+struct TPairs {
+  std::vector<TPair> Items;
+};
+QM_RECORD_INFO(TPairs, "Tests", Items) {}
+struct TSecret {
+  Integer A = 0;
+};
+QM_RECORD_INFO(TSecret, "Tests", A) { d.Attribute<typesupport::NonSerializedAttribute>(); }
+struct TSecrets {
+  std::vector<TSecret> Items;
+};
+QM_RECORD_INFO(TSecrets, "Tests", Items) {}
 }  // namespace listed
 
 namespace typesupport {
@@ -19,6 +36,8 @@ using testing::TOpens;
 using testing::TRecordingContext;
 using Calls = std::vector<std::string>;
 using listed::TBag;
+using listed::TPair;
+using listed::TPairs;
 
 class DynArrayTypesTest : public ::testing::Test {
  protected:
@@ -95,6 +114,54 @@ TEST_F(DynArrayTypesTest, CodePointTextReadsAndWritesAsText) {
   TUCS4StringType folding(true);
   EXPECT_EQ(folding.Compare({0x61, 0}, {0x41, 0}), 0);
   EXPECT_EQ(folding.GenerateHashCode({0x61, 0}), folding.GenerateHashCode({0x41, 0}));
+}
+
+TEST_F(DynArrayTypesTest, RecordElementsAreWalkedOneByOne) {
+  TType<TPairs>::Default()->Serialize(Info, TPairs{{{1, u"x"}, {2, u"y"}}}, Context.Get());
+  EXPECT_EQ(Context->Calls,
+            (Calls{"StartRecordType [v]", "StartDynamicArrayType [Items] [TPair] 2 arr", "StartRecordType []",
+                   "AddValue Integer [A] 1", "AddValue string [B] x", "EndComplexType", "StartRecordType []",
+                   "AddValue Integer [A] 2", "AddValue string [B] y", "EndComplexType", "EndComplexType",
+                   "EndComplexType"}));
+  Context->Calls.clear();
+  Context->Answers = {TOpens{true}, TCount{2}, Integer(3), String(u"p"), Integer(4), String(u"q")};
+  TPairs read;
+  TType<TPairs>::Default()->Deserialize(Info, read, Context.Get());
+  ASSERT_EQ(read.Items.size(), 2u);
+  EXPECT_EQ(read.Items[1].A, 4);
+  EXPECT_EQ(read.Items[1].B, u"q");
+  EXPECT_EQ(Context->Calls[3], "ExpectRecordType []");
+
+  // Elements of a record type marked as not serializable are refused.
+  Context->Calls.clear();
+  try {
+    TType<listed::TSecrets>::Default()->Serialize(Info, listed::TSecrets{{{1}}}, Context.Get());
+    FAIL();
+  } catch (const ESerializationException& e) {
+    EXPECT_NE(e.Message().find(u"[NonSerialized]"), String::npos);
+  }
+}
+
+TEST_F(DynArrayTypesTest, CodePointTextHashesAndConvertsAsText) {
+  Ref<IType<TBoundArray>> ucs4 = TType<alias::UCS4String>::Default();
+  const Byte bytes[] = {0x61, 0, 0, 0, 0x00, 0xF6, 0x01, 0, 0, 0, 0, 0};  // a, U+1F600, the 0 element
+  EXPECT_EQ(ucs4->GenerateHashCode({0x61, 0x1F600, 0}), BinaryHash(bytes, sizeof bytes));
+  EXPECT_EQ(ucs4->GenerateHashCode({}), 0);
+  EXPECT_NE(ucs4->Compare({0x61, 0}, {0x41, 0}), 0);
+
+  Variant v;
+  ASSERT_TRUE(ucs4->TryConvertToVariant({0x61, 0x1F600, 0}, v));
+  EXPECT_EQ(v.VType(), varUString);
+  EXPECT_EQ(v.AsString(), u"a\U0001F600");
+  TBoundArray back{9};
+  ASSERT_TRUE(ucs4->TryConvertFromVariant(Variant(String(u"\U0001F600b")), back));
+  EXPECT_EQ(back, (TBoundArray{0x1F600, 0x62, 0}));
+  ASSERT_TRUE(ucs4->TryConvertFromVariant(Variant(Integer(42)), back));
+  EXPECT_EQ(back, (TBoundArray{0x34, 0x32, 0}));
+  // A lone surrogate stays what it is, one element.
+  ASSERT_TRUE(ucs4->TryConvertFromVariant(Variant(String(1, Char(0xD800))), back));
+  EXPECT_EQ(back, (TBoundArray{0xD800, 0}));
+  EXPECT_EQ(ucs4->GetString(back), String(1, Char(0xD800)));
 }
 
 }  // namespace

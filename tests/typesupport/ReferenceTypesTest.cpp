@@ -108,5 +108,46 @@ TEST_F(ReferenceTypesTest, OnlyPointersToSerializableRecordsSerialize) {
   EXPECT_TRUE(Context->Calls.empty());
 }
 
+TEST_F(ReferenceTypesTest, InterfacesClassesAndProceduresAreTheirIdentity) {
+  Ref<IInterface> one(NewObject<TInterfacedObject>()), two(NewObject<TInterfacedObject>());
+  const NativeInt order = one.Get() < two.Get() ? -1 : 1;
+  EXPECT_EQ(TInterfaceType().Compare(one, two), order);
+  EXPECT_EQ(TInterfaceType().Compare(one, one), 0);
+  EXPECT_EQ(TInterfaceType().GenerateHashCode(one), TInterfaceType().GenerateHashCode(one));
+  EXPECT_EQ(TInterfaceType().GenerateHashCode(nullptr), 0);
+  Variant v;
+  EXPECT_FALSE(TInterfaceType().TryConvertToVariant(one, v));
+
+  TClass object = TObject::StaticClass(), persistent = TPersistent::StaticClass();
+  EXPECT_EQ(TMetaclassType().Compare(object, persistent), object < persistent ? -1 : 1);
+  EXPECT_EQ(TMetaclassType().Compare(object, object), 0);
+  EXPECT_EQ(TMetaclassType().GenerateHashCode(nullptr), 0);
+  EXPECT_FALSE(TMetaclassType().TryConvertToVariant(object, v));
+
+  Pointer low = reinterpret_cast<Pointer>(uintptr_t(0x10));
+  Pointer high = reinterpret_cast<Pointer>(~uintptr_t(0));
+  EXPECT_EQ(TProcedureType().Compare(high, low), 1);  // unsigned
+  EXPECT_EQ(TProcedureType().GenerateHashCode(low), 0x10);
+  EXPECT_EQ(TProcedureType().GetString(low), u"(Reference: 0x      10)");
+  EXPECT_TRUE(TProcedureType().TryConvertToVariant(low, v));
+  EXPECT_EQ(v.AsUInt64(), 0x10u);
+  Pointer kept = low;
+  EXPECT_FALSE(TPointerType().TryConvertFromVariant(Variant(String(u"nowhere")), kept));
+  EXPECT_FALSE(TPointerType().TryConvertFromVariant(Variant(Integer(-1)), kept));
+  EXPECT_EQ(kept, low);
+  EXPECT_EQ(TMethodType().GetString(TMethod{low, high}), u"(Reference: 0x      10)");  // the code address
+  EXPECT_THROW(TType<TMethod>::Default()->Serialize(Info, TMethod{}, Context.Get()), ESerializationException);
+}
+
+TEST_F(ReferenceTypesTest, AClassReferenceTravelsAsItself) {
+  Ref<IType<TClass>> type = TType<TClass>::Default();
+  type->Serialize(Info, TPersistent::StaticClass(), Context.Get());
+  Context->Answers = {TClass(TObject::StaticClass())};
+  TClass read = nullptr;
+  type->Deserialize(Info, read, Context.Get());
+  EXPECT_EQ(read, TObject::StaticClass());
+  EXPECT_EQ(Context->Calls, (Calls{"AddValue TClass [p] TPersistent", "GetValue TClass [p]"}));
+}
+
 }  // namespace
 }  // namespace typesupport
