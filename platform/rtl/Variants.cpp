@@ -220,10 +220,12 @@ bool ToBool(const Variant& v) {
 }
 
 Currency ToCurrency(const Variant& v) {
-  constexpr double kMax = 922337203685477.5807;
   auto fromDouble = [](double d) {
-    if (!std::isfinite(d) || d > kMax || d < -kMax) OverflowError();
-    return Currency::FromScaled(static_cast<int64_t>(std::nearbyint(d * 10000.0)));
+    // Judged scaled: the largest currency is no double, and the one next to
+    // it scales to 2^63, which no 64-bit integer holds.
+    double scaled = std::nearbyint(d * 10000.0);
+    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) OverflowError();
+    return Currency::FromScaled(static_cast<int64_t>(scaled));
   };
   switch (v.VType()) {
     case varCurrency: return Currency::FromScaled(A::Int(v));

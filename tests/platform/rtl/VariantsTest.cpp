@@ -133,6 +133,11 @@ TEST(Variants, ConversionsFollowPascalRules) {
       {"text to currency", Variant(u"12.34"), TTarget::Currency, Variant(Curr(123400)), u""},
       {"double to currency", Variant(0.00005), TTarget::Currency, Variant(Curr(0)), u""},
       {"currency overflow", Variant(1e300), TTarget::Currency, Variant(), u"Variant overflow"},
+      // The largest currency as a double lies just past it, where the scaled
+      // value no longer fits 64 bits.
+      {"just past the currency range", Variant(922337203685477.5807), TTarget::Currency, Variant(),
+       u"Variant overflow"},
+      {"the lowest currency", Variant(-922337203685477.5808), TTarget::Currency, Variant(Curr(INT64_MIN)), u""},
       {"integer to currency", Variant(3), TTarget::Currency, Variant(Curr(30000)), u""},
       {"date to double", Variant::FromDateTime(45000.25), TTarget::Double, Variant(45000.25), u""},
       {"number to date", Variant(45000), TTarget::DateTime, Variant::FromDateTime(45000), u""},
