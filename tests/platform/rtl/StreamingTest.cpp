@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -269,6 +270,45 @@ TEST(FormText, QuotedTextReadsAsUtf8OrElseInTheAnsiCodePage) {
     r->ReadStr();
     EXPECT_EQ(r->ReadStr(), u"S");
     EXPECT_EQ(r->ReadString(), c.text);
+  }
+}
+
+TEST(FormBinary, NumberReadersTakeEveryNumberTypeTheFormatStores) {
+  struct Case {
+    const char* what;
+    std::function<void(TWriter*)> write;
+    double value;
+  } cases[] = {
+      {"8-bit integer", [](TWriter* w) { w->WriteInteger(-5); }, -5},
+      {"32-bit integer", [](TWriter* w) { w->WriteInteger(100000); }, 100000},
+      {"64-bit integer", [](TWriter* w) { w->WriteInteger(Int64(1) << 40); }, 1099511627776.0},
+      {"extended", [](TWriter* w) { w->WriteFloat(2.5L); }, 2.5},
+      {"double", [](TWriter* w) { w->WriteDouble(0.25); }, 0.25},
+      {"single", [](TWriter* w) { w->WriteSingle(1.5f); }, 1.5},
+      {"currency", [](TWriter* w) { w->WriteCurrency(Currency::FromScaled(12345)); }, 1.2345},
+      {"date", [](TWriter* w) { w->WriteDate(45000.5); }, 45000.5},
+  };
+  struct Reader {
+    const char* name;
+    std::function<double(TReader*)> read;
+  } readers[] = {
+      {"ReadFloat", [](TReader* r) { return static_cast<double>(r->ReadFloat()); }},
+      {"ReadDouble", [](TReader* r) { return r->ReadDouble(); }},
+      {"ReadDate", [](TReader* r) { return r->ReadDate(); }},
+      {"ReadCurrency", [](TReader* r) { return r->ReadCurrency().ToDouble(); }},
+  };
+  for (const Case& c : cases) {
+    for (const Reader& reader : readers) {
+      SCOPED_TRACE(std::string(reader.name) + " of " + c.what);
+      TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+      TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
+      c.write(w.get());
+      w->WriteInteger(7);
+      s->SetPosition(0);
+      TOwned<TReader> r = MakeOwned<TReader>(s.get());
+      EXPECT_NEAR(reader.read(r.get()), c.value, 1e-9);
+      EXPECT_EQ(r->ReadInteger(), 7) << "the reader stops at the value's end";
+    }
   }
 }
 
