@@ -214,8 +214,11 @@ Double TReader::ReadDouble() {
 
 Currency TReader::ReadCurrency() {
   if (NextValue() != vaCurrency) {
-    Extended f = ReadFloat();
-    return Currency::FromScaled(static_cast<int64_t>(f * 10000 + (f < 0 ? -0.5 : 0.5)));
+    Extended scaled = std::round(ReadFloat() * 10000);
+    // A number no currency holds is a damaged value, not one to wrap around.
+    if (!(scaled >= -9223372036854775808.0L && scaled < 9223372036854775808.0L))
+      throw EReadError(SInvalidPropertyValue);
+    return Currency::FromScaled(static_cast<int64_t>(scaled));
   }
   ReadValue();
   int64_t v;

@@ -312,4 +312,37 @@ TEST(FormBinary, NumberReadersTakeEveryNumberTypeTheFormatStores) {
   }
 }
 
+TEST(FormBinary, AValueOfTheWrongTypeIsPassedOverAndRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(TWriter*)> write;
+    std::function<void(TReader*)> read;
+  } cases[] = {
+      {"a number as a boolean", [](TWriter* w) { w->WriteInteger(1); }, [](TReader* r) { r->ReadBoolean(); }},
+      {"a string as an integer", [](TWriter* w) { w->WriteString(u"12"); }, [](TReader* r) { r->ReadInteger(); }},
+      {"a string as a float", [](TWriter* w) { w->WriteString(u"1.5"); }, [](TReader* r) { r->ReadFloat(); }},
+      {"a number as a string", [](TWriter* w) { w->WriteInteger(300); }, [](TReader* r) { r->ReadString(); }},
+      {"a string as a name", [](TWriter* w) { w->WriteString(u"alNone"); }, [](TReader* r) { r->ReadIdent(); }},
+      {"a list as a set", [](TWriter* w) {
+         w->WriteListBegin();
+         w->WriteInteger(1);
+         w->WriteListEnd();
+       }, [](TReader* r) { r->ReadSet(); }},
+      {"a set as binary data", [](TWriter* w) { w->WriteSet({u"a", u"b"}); }, [](TReader* r) { r->ReadBinary(); }},
+      {"a float too large for a currency", [](TWriter* w) { w->WriteFloat(1e30L); },
+       [](TReader* r) { r->ReadCurrency(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+    TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
+    c.write(w.get());
+    w->WriteInteger(7);
+    s->SetPosition(0);
+    TOwned<TReader> r = MakeOwned<TReader>(s.get());
+    EXPECT_THROW(c.read(r.get()), EReadError);
+    EXPECT_EQ(r->ReadInteger(), 7) << "the refused value is passed over";
+  }
+}
+
 }  // namespace
