@@ -345,4 +345,51 @@ TEST(FormBinary, AValueOfTheWrongTypeIsPassedOverAndRefused) {
   }
 }
 
+TEST(FormText, ValuesInEveryNotationReadAsTheTextFormWritesThem) {
+  struct Case {
+    const char* value;
+    const char* written;
+  } cases[] = {
+      {"$1F", "31"},
+      {"$7FFFFFFF", "2147483647"},
+      {"$FFFFFFFFFF", "1099511627775"},
+      {"-12", "-12"},
+      {"1e3", "1000.000000000000000000"},
+      {"1.5E-2", "0.015000000000000000"},
+      {"45000.5d", "45000.5d"},
+      {"45000D", "45000d"},
+      {"2.5S", "2.5s"},
+      {"Null", "Null"},
+      {"{0a0B}", "{0A0B}"},
+      {"[1, 3]", "[1, 3]"},
+      {"'a' + #$42 + 'c'", "'aBc'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string text = "object A: TA\r\n  X = " + std::string(c.value) + "\r\nend\r\n";
+    EXPECT_EQ(BinaryToText(TextToBinary(text)), "object A: TA\r\n  X = " + std::string(c.written) + "\r\nend\r\n");
+  }
+  const char* refused[] = {"$", "$G", "$11112222333344445", "99999999999999999999", "1.5.5", "#", "#70000"};
+  for (const char* value : refused) {
+    SCOPED_TRACE(value);
+    EXPECT_THROW(TextToBinary("object A: TA\r\n  X = " + std::string(value) + "\r\nend\r\n"), EParserError);
+  }
+}
+
+TEST(FormBinary, DoublesAndDatesReadAsText) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
+  w->WriteSignature();
+  w->WriteStr(u"TA");
+  w->WriteStr(u"A");
+  w->WriteStr(u"D");
+  w->WriteDouble(0.125);
+  w->WriteStr(u"When");
+  w->WriteDate(45000.25);
+  w->WriteListEnd();
+  w->WriteListEnd();
+  EXPECT_EQ(BinaryToText(BytesOf(s.get())),
+            Lines({"object A: TA", "  D = 0.125000000000000000", "  When = 45000.25d", "end"}));
+}
+
 }  // namespace
