@@ -24,14 +24,17 @@ std::atomic<TMessageExceptionReporter> gReporter{&DefaultReporter};
 
 bool OnThread(const Queue& q) { return q.thread == std::this_thread::get_id(); }
 
-void Complete(const std::shared_ptr<SentMessage>& s, LRESULT r) {
-  if (!s->sender) return;
+// The answer to a cross-thread send, once: false when it was given already
+// (by ReplyMessage) or nobody takes it.
+bool Complete(const std::shared_ptr<SentMessage>& s, LRESULT r) {
+  if (!s->sender) return false;
   std::lock_guard<std::mutex> l(s->sender->m);
-  if (s->done) return;
+  if (s->done) return false;
   s->result = r;
   s->done = true;
   if (s->callback) s->sender->replies.push_back(s);
   s->sender->cv.notify_all();
+  return true;
 }
 
 // Handles the messages other threads sent to this one, and the answers to
@@ -62,7 +65,7 @@ void ProcessSent(Queue& q) {
     }
     if (s->abandoned) continue;
     LRESULT r = 0;
-    q.handling.push_back(s.get());
+    q.handling.push_back(s);
     try {
       if (Window* w = Find(s->hwnd)) r = CallProc(w, s->msg, s->wParam, s->lParam);
     } catch (...) {
@@ -611,7 +614,7 @@ BOOL InSendMessage() { return ThisQueue().handling.empty() ? FALSE : TRUE; }
 DWORD InSendMessageEx(LPVOID) {
   auto q = CurrentQueue();
   if (q->handling.empty()) return ISMEX_NOSEND;
-  SentMessage* s = q->handling.back();
+  const std::shared_ptr<SentMessage>& s = q->handling.back();
   DWORD r = s->notify ? ISMEX_NOTIFY : s->callback ? ISMEX_CALLBACK : ISMEX_SEND;
   if (s->done) r |= ISMEX_REPLIED;
   return r;
@@ -620,14 +623,11 @@ DWORD InSendMessageEx(LPVOID) {
 BOOL ReplyMessage(LRESULT result) {
   auto q = CurrentQueue();
   if (q->handling.empty()) return FALSE;
-  SentMessage* s = q->handling.back();
-  if (!s->sender || s->notify) return FALSE;
-  std::lock_guard<std::mutex> l(s->sender->m);
-  if (s->done) return FALSE;
-  s->result = result;
-  s->done = true;
-  s->sender->cv.notify_all();
-  return TRUE;
+  std::shared_ptr<SentMessage> s = q->handling.back();
+  if (s->notify) return FALSE;
+  // Through the same answer as the procedure's return, so that a callback
+  // send hears the early answer too, and the later return is dropped.
+  return Complete(s, result) ? TRUE : FALSE;
 }
 
 BOOL IsDialogMessage(HWND, LPMSG) { return FALSE; }

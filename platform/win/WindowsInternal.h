@@ -154,7 +154,7 @@ struct Queue {
   // The thread's own:
   std::vector<Timer> timers;
   MSG last;  // what GetMessageTime and GetMessagePos answer
-  std::vector<SentMessage*> handling;  // cross-thread sends being handled, innermost last
+  std::vector<std::shared_ptr<SentMessage>> handling;  // cross-thread sends being handled, innermost last
   std::vector<std::shared_ptr<HookNode>> hooks;  // newest first
   int hookCalls = 0;
   // The character the input method made of the key message last retrieved.

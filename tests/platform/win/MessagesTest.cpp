@@ -65,6 +65,49 @@ TEST_F(TMessages, SendMessageTimeoutGivesUpOnABusyThread) {
   EXPECT_EQ(Messages({WM_USER}).size(), 0u);
 }
 
+// An early answer reaches the sender whichever way it sent, and the value
+// the procedure returns afterwards is dropped.
+TEST_F(TMessages, ReplyMessageAnswersEarlyForEveryKindOfSend) {
+  HWND h = Top();
+  static std::atomic<int> replied{0};
+  static std::atomic<DWORD> kindAfter{0};
+  replied = 0;
+  kindAfter = 0;
+  Handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_USER) return std::nullopt;
+    if (ReplyMessage(7)) ++replied;
+    EXPECT_FALSE(ReplyMessage(8));  // one answer only
+    kindAfter = InSendMessageEx(nullptr);
+    return 9;
+  };
+  EXPECT_FALSE(ReplyMessage(1));  // no send being handled
+  static std::atomic<LRESULT> callbackAnswer{-1};
+  callbackAnswer = -1;
+  std::atomic<LRESULT> sendAnswer{-1};
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    sendAnswer = SendMessage(h, WM_USER, 0, 0);
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);  // a queue of its own, for the answer
+    SendMessageCallback(
+        h, WM_USER, 0, 0, [](HWND, UINT, ULONG_PTR, LRESULT r) { callbackAnswer = r; }, 0);
+    for (int i = 0; i < 500 && callbackAnswer == -1; ++i) {
+      PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    done = true;
+  });
+  while (!done) {
+    TestPumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  t.join();
+  EXPECT_EQ(sendAnswer.load(), 7);
+  EXPECT_EQ(callbackAnswer.load(), 7);
+  EXPECT_EQ(replied.load(), 2);
+  EXPECT_EQ(kindAfter.load(), ISMEX_CALLBACK | ISMEX_REPLIED);
+}
+
 TEST_F(TMessages, PeekFiltersAndRemovalFlags) {
   HWND a = Top();
   HWND b = Top();
