@@ -35,6 +35,9 @@ class TKernelObject {
   virtual ~TKernelObject() = default;
   // WAIT_OBJECT_0 once signalled, WAIT_TIMEOUT when `ms` pass first.
   virtual DWORD Wait(DWORD ms) = 0;
+  // Gives back what a successful Wait took (a mutex's ownership), for a wait
+  // on several objects that must take all of them or none.
+  virtual void Unwait() {}
 };
 
 // A new handle for the object; the table shares it with whoever else holds it.

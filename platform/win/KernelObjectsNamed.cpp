@@ -351,6 +351,8 @@ class TMutexObject : public TKernelObject {
     }
   }
 
+  void Unwait() override { Release(); }
+
   BOOL Release() {
     if (pthread_mutex_unlock(&FFile->Header->Mutex) != 0) {
       SetLastError(ERROR_NOT_OWNER);

@@ -556,6 +556,30 @@ DWORD GetQueueStatus(UINT flags) {
 
 BOOL GetInputState() { return (HIWORD(GetQueueStatus(QS_INPUT)) & (QS_KEY | QS_MOUSEBUTTON)) ? TRUE : FALSE; }
 
+namespace {
+// One look at the objects, the way a wait takes them: any one (the first in
+// order, and only that one, since a wait on a mutex owns it) or all at once.
+// A wait for all that finds one not signalled gives back what it took, so that
+// no mutex stays owned, nor is owned once more on every look.
+DWORD TakeObjects(const std::vector<std::shared_ptr<TKernelObject>>& objects, bool all) {
+  DWORD count = static_cast<DWORD>(objects.size()), abandoned = WAIT_TIMEOUT;
+  for (DWORD i = 0; i < count; ++i) {
+    DWORD r = objects[i]->Wait(0);
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) {
+      if (!all) return r + i;
+      if (r == WAIT_ABANDONED && abandoned == WAIT_TIMEOUT) abandoned = WAIT_ABANDONED + i;
+      continue;
+    }
+    if (all)
+      for (DWORD j = 0; j < i; ++j) objects[j]->Unwait();
+    if (r == WAIT_FAILED) return WAIT_FAILED;
+    if (all) return WAIT_TIMEOUT;
+  }
+  if (all) return abandoned == WAIT_TIMEOUT ? WAIT_OBJECT_0 : abandoned;
+  return WAIT_TIMEOUT;
+}
+}  // namespace
+
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, DWORD mask, DWORD flags) {
   if (count > 0 && !handles) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -575,14 +599,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD ms, 
   auto start = std::chrono::steady_clock::now();
   for (;;) {
     if (!objects.empty()) {
-      DWORD signalled = 0, first = WAIT_TIMEOUT;
-      for (DWORD i = 0; i < count; ++i)
-        if (objects[i]->Wait(0) == WAIT_OBJECT_0) {
-          ++signalled;
-          if (first == WAIT_TIMEOUT) first = i;
-        }
-      if (!waitAll && first != WAIT_TIMEOUT) return WAIT_OBJECT_0 + first;
-      if (waitAll && signalled == count) return WAIT_OBJECT_0;
+      DWORD got = TakeObjects(objects, waitAll);
+      if (got != WAIT_TIMEOUT) return got;
     }
     DWORD st = GetQueueStatus(mask);
     // Only what arrived since the queue was last looked at wakes it, unless

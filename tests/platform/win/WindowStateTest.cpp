@@ -309,4 +309,54 @@ TEST_F(TWindowTest, TheDesktopsStateChangesArriveAsSizeMessages) {
   EXPECT_FALSE(IsWindow(h));
 }
 
+
+// Waiting on mutexes owns what it reports and nothing more: the first free
+// one for a wait on any, every one or none for a wait on all.
+TEST_F(TWindowState, WaitingOnObjectsTakesOnlyWhatItReports) {
+  TestPumpUntilIdle();
+  HANDLE a = CreateMutex(nullptr, FALSE, nullptr), b = CreateMutex(nullptr, FALSE, nullptr);
+  ASSERT_TRUE(a && b);
+  auto freeElsewhere = [](HANDLE m) {
+    DWORD r = WAIT_FAILED;
+    std::thread([&] {
+      r = WaitForSingleObject(m, 0);
+      if (r == WAIT_OBJECT_0) ReleaseMutex(m);
+    }).join();
+    return r == WAIT_OBJECT_0;
+  };
+  HANDLE both[] = {a, b};
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, both, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0);
+  EXPECT_FALSE(freeElsewhere(a));
+  EXPECT_TRUE(freeElsewhere(b));  // not taken as well
+  EXPECT_TRUE(ReleaseMutex(a));
+  EXPECT_FALSE(ReleaseMutex(a));
+
+  // b held by another thread: a wait on all runs out with a left free.
+  std::atomic<bool> held{false}, leave{false}, got{false};
+  std::thread holder([&] {
+    got = WaitForSingleObject(b, 2000) == WAIT_OBJECT_0;
+    held = true;
+    while (!leave) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (got) ReleaseMutex(b);
+  });
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(got.load());
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, both, TRUE, 30, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(freeElsewhere(a));
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, both, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(a));
+  leave = true;
+  holder.join();
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, both, TRUE, 0, QS_ALLINPUT), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(a));
+  EXPECT_TRUE(ReleaseMutex(b));
+  EXPECT_TRUE(freeElsewhere(a) && freeElsewhere(b));
+
+  HANDLE bad[] = {a, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7FF0))};
+  EXPECT_EQ(MsgWaitForMultipleObjects(2, bad, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  CloseHandle(a);
+  CloseHandle(b);
+}
+
 }  // namespace
