@@ -1186,6 +1186,7 @@ TIntToIdent FindIntToIdent(PTypeInfo intType) {
 namespace {
 
 bool IsIntegerValue(TValueType v) { return v == vaInt8 || v == vaInt16 || v == vaInt32; }
+bool IsStringValue(TValueType v) { return v == vaString || v == vaLString || v == vaWString || v == vaUTF8String; }
 
 // A form's published field of a component's name holds that component once
 // it is read, as `Button1` of a form class does; a field of another class
@@ -1247,6 +1248,14 @@ void TReader::ReadPropValue(TPersistent* instance, PPropInfo prop) {
         TIdentToInt toInt = FindIdentToInt(type);
         if (!toInt || !toInt(ident, value)) throw EReadError(SInvalidPropertyValue);
         SetOrdProp(instance, prop, value);
+      } else if (type->Kind != tkInteger && IsStringValue(NextValue())) {
+        // A character as form files commonly hold it: a string of one ('*',
+        // #9). We write the code as a number; both read alike.
+        String text = ReadString();
+        std::string ansi = type->Kind == tkChar ? StringToAnsi(text) : std::string();
+        if (text.size() != 1 || (type->Kind == tkChar && (ansi.size() != 1 || AnsiToString(ansi) != text)))
+          throw EReadError(SInvalidPropertyValue);
+        SetOrdProp(instance, prop, type->Kind == tkChar ? static_cast<uint8_t>(ansi[0]) : text[0]);
       } else {
         SetOrdProp(instance, prop, ReadInteger());
       }

@@ -90,6 +90,8 @@ class TBox : public TBoxHolder {
   std::function<void(TObject*)> FOnNudge;  // an event as the class library declares one
   TBytes FSecret;  // kept in a binary property of its own
   Variant FValue;
+  Char FMark = 0;
+  char FAnsiMark = 0;
 
   bool HasParent() override { return true; }
   TComponent* GetParentComponent() override { return FParent; }
@@ -131,6 +133,8 @@ class TBox : public TBoxHolder {
     d.Property(u"OnPing", &TBox::FOnPing, &TBox::FOnPing);
     d.Property(u"OnNudge", &TBox::FOnNudge, &TBox::FOnNudge);
     d.Property(u"Value", &TBox::FValue, &TBox::FValue);
+    d.Property(u"Mark", &TBox::FMark, &TBox::FMark).Default(0);
+    d.Property(u"AnsiMark", &TBox::FAnsiMark, &TBox::FAnsiMark).Default(0);
   }
 };
 
@@ -625,6 +629,43 @@ TEST_F(ComponentStreaming, AReferenceToAComponentOfAnOwnedComponentReadsBack) {
                                         c.reference + "\r\n  end\r\nend\r\n");
     ReadComponentFromStream(in.get(), sheet.get());
     EXPECT_EQ(box2->FBuddy, c.expected);
+  }
+}
+
+TEST_F(ComponentStreaming, CharacterPropertiesReadAsNumbersOrAsStringsOfOne) {
+  struct Case {
+    const char* value;
+    Char mark;         // what Mark reads as; 0 where it is refused
+    uint8_t ansiMark;  // what AnsiMark reads as
+  } cases[] = {
+      {"42", u'*', '*'},
+      {"'*'", u'*', '*'},
+      {"#9", u'\t', '\t'},
+      {"#8226", u'\u2022', 0x95},
+      {"#1046", u'\u0416', 0},  // no character of the ANSI code page
+      {"'\xE2\x82\xAC'", u'\u20AC', 0x80},
+      {"'ab'", 0, 0},
+      {"''", 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"Mark", "AnsiMark"}) {
+      bool ansi = std::string(name) == "AnsiMark";
+      SCOPED_TRACE(std::string(name) + " = " + c.value);
+      TOwned<TMemoryStream> in = StreamOf(std::string("object Sheet1: TSheet\r\n  object Box1: TBox\r\n    ") + name +
+                                          " = " + c.value + "\r\n  end\r\nend\r\n");
+      bool refused = ansi ? c.ansiMark == 0 : c.mark == 0;
+      if (refused) {
+        EXPECT_THROW(TOwned<TComponent>(ReadComponentFromStream(in.get(), nullptr)), EReadError);
+        continue;
+      }
+      TOwned<TSheet> sheet(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+      ASSERT_TRUE(sheet);
+      auto* box = dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"));
+      if (ansi)
+        EXPECT_EQ(static_cast<uint8_t>(box->FAnsiMark), c.ansiMark);
+      else
+        EXPECT_EQ(box->FMark, c.mark);
+    }
   }
 }
 
