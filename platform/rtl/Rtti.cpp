@@ -208,6 +208,13 @@ using qm_detail::Allocate;
 using qm_detail::Deallocate;
 using qm_detail::TTempValue;
 
+// A character value as text: an ANSI character is a byte of the ANSI code
+// page (0x80 is the euro sign), a wide one a UTF-16 code unit.
+String CharText(PTypeInfo info, int64_t v) {
+  if (info->Kind == tkChar) return AnsiToString(std::string(1, static_cast<char>(v)));
+  return String(1, static_cast<Char>(v));
+}
+
 String Hex(const void* p) { return IntToHex(static_cast<UInt64>(reinterpret_cast<uintptr_t>(p)), 16); }
 
 }  // namespace
@@ -420,7 +427,7 @@ Variant TValue::AsVariant() const {
     case tkWChar: {
       int64_t v = 0;
       ReadOrdinal(FData, FInfo, v);
-      return Variant(String(1, static_cast<Char>(v)));
+      return Variant(CharText(FInfo, v));
     }
     default: break;
   }
@@ -442,7 +449,7 @@ String TValue::ToString() const {
     case tkWChar: {
       int64_t v = 0;
       ReadOrdinal(FData, FInfo, v);
-      return String(1, static_cast<Char>(v));
+      return CharText(FInfo, v);
     }
     case tkEnumeration: {
       int64_t v = 0;

@@ -320,6 +320,13 @@ TEST(TValue, CastsAndRefusals) {
   EXPECT_EQ(text.AsType<alias::UTF8String>(), "\xc3\xa9");
   EXPECT_EQ(text.AsType<std::string>(), "\xe9");
   EXPECT_EQ(text.AsType<alias::WideString>(), u"\u00e9");
+  // An ANSI character is one of the ANSI code page, as ANSI text is.
+  for (TValue c : {TValue::From<char>('\x80'), TValue::From<char>('\xE9'), TValue::From<Char>(u'\u20AC')}) {
+    SCOPED_TRACE(UTF8Encode(c.TypeInfo()->Name));
+    String expected = c.Kind() == tkWChar || c.AsOrdinal() == 0x80 ? u"\u20AC" : u"\u00E9";
+    EXPECT_EQ(c.ToString(), expected);
+    EXPECT_EQ(c.AsVariant().AsString(), expected);
+  }
 }
 
 namespace geo {
