@@ -247,8 +247,9 @@ void TCustomImageList::ReplaceIcon(Integer index, TIcon* image) {
 }
 
 void TCustomImageList::Delete(Integer index) {
-  CheckIndex(index);
-  ImageList_Remove(FHandle, index);
+  // -1 deletes every image, as the system list's removal does.
+  if (index != -1) CheckIndex(index);
+  if (FHandle) ImageList_Remove(FHandle, index);
   Change();
 }
 

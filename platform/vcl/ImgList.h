@@ -68,6 +68,8 @@ class TCustomImageList : public TComponent {
   void Replace(Integer index, TBitmap* image, TBitmap* mask);
   void ReplaceMasked(Integer index, TBitmap* newImage, TColor maskColor);
   void ReplaceIcon(Integer index, TIcon* image);
+  // -1 deletes every image; any other index outside the list raises
+  // EInvalidOperation "Invalid ImageList Index".
   void Delete(Integer index);
   void Clear();
   void Move(Integer curIndex, Integer newIndex);

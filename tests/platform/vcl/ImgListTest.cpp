@@ -59,7 +59,7 @@ TEST(ImageList, InsertDeleteAndReplaceCheckTheirIndex) {
   list->ReplaceMasked(0, Strip({clTeal}).get(), clFuchsia);
   list->GetBitmap(0, image.get());
   EXPECT_EQ(image->Canvas()->Pixels(8, 8), clTeal);
-  for (int bad : {-1, 3}) {
+  for (int bad : {-2, 3}) {
     try {
       list->Delete(bad);
       FAIL() << bad;
@@ -71,6 +71,19 @@ TEST(ImageList, InsertDeleteAndReplaceCheckTheirIndex) {
   list->Delete(0);
   EXPECT_EQ(list->Count(), 2);
   EXPECT_FALSE(list->GetBitmap(5, image.get()));
+}
+
+TEST(ImageList, DeletingIndexMinusOneEmptiesTheList) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  list->AddMasked(Strip({clRed, clBlue, clLime}).get(), clFuchsia);
+  int told = 0;
+  list->OnChange = [&](TObject*) { ++told; };
+  list->Delete(-1);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(told, 1);
+  TOwned<TImageList> unused(NewObject<TImageList>(nullptr));
+  unused->Delete(-1);
+  EXPECT_FALSE(unused->HandleAllocated()) << "nothing to empty, nothing made";
 }
 
 TEST(ImageList, ChangeLinksHearOfChangesUntilTheyGo) {
