@@ -6,6 +6,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/ImageList.h"
 
 namespace {
 
@@ -154,6 +155,145 @@ TEST(ImageList, AssignCopiesTheImages) {
   TOwned<TBitmap> image = MakeOwned<TBitmap>();
   b->GetBitmap(1, image.get());
   EXPECT_EQ(image->Canvas()->Pixels(8, 8), clBlue);
+}
+
+TEST(ImageList, TheBackgroundStyleAndTypeShapeWhatIsDrawn) {
+  struct Case {
+    TColor bk;
+    TDrawingStyle style;
+    TImageType type;
+    TColor centre, corner;
+  };
+  const Case cases[] = {
+      {clNone, dsNormal, itImage, clRed, clWhite},
+      {clYellow, dsNormal, itImage, clRed, clYellow},
+      {clYellow, dsTransparent, itImage, clRed, clWhite},
+      {clNone, dsNormal, itMask, clBlack, clWhite},
+  };
+  for (const Case& c : cases) {
+    TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+    list->AddMasked(Strip({clRed}).get(), clFuchsia);
+    int told = 0;
+    list->OnChange = [&](TObject*) { ++told; };
+    list->SetBkColor(c.bk);
+    list->SetDrawingStyle(c.style);
+    list->SetImageType(c.type);
+    EXPECT_EQ(list->BkColor(), c.bk);
+    EXPECT_GE(told, 1);
+    TOwned<TBitmap> dest = Canvas(clWhite);
+    list->Draw(dest->Canvas(), 0, 0, 0);
+    EXPECT_EQ(dest->Canvas()->Pixels(8, 8), c.centre) << c.bk << " " << int(c.style) << " " << int(c.type);
+    EXPECT_EQ(dest->Canvas()->Pixels(1, 1), c.corner) << c.bk << " " << int(c.style) << " " << int(c.type);
+  }
+}
+
+TEST(ImageList, TakingOverASystemListTakesItsSizeAndColour) {
+  HIMAGELIST h = ImageList_Create(24, 20, ILC_COLOR32 | ILC_MASK, 1, 1);
+  ImageList_SetBkColor(h, RGB(0, 128, 0));
+  TOwned<TBitmap> image = MakeOwned<TBitmap>();
+  image->SetSize(48, 20);
+  ImageList_Add(h, image->Handle(), nullptr);
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  int told = 0;
+  list->OnChange = [&](TObject*) { ++told; };
+  list->SetHandle(h);
+  EXPECT_EQ(list->Handle(), h);
+  EXPECT_EQ(list->Width(), 24);
+  EXPECT_EQ(list->Height(), 20);
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->BkColor(), clGreen);
+  EXPECT_EQ(told, 1);
+  list.reset();
+  int cx = 0, cy = 0;
+  EXPECT_FALSE(ImageList_GetIconSize(h, &cx, &cy)) << "the list freed the handle it took";
+
+  // A shared handle outlives the component.
+  HIMAGELIST shared = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+  TOwned<TImageList> borrower(NewObject<TImageList>(nullptr));
+  borrower->SetShareImages(true);
+  borrower->SetHandle(shared);
+  EXPECT_EQ(borrower->BkColor(), clNone);
+  borrower.reset();
+  EXPECT_TRUE(ImageList_GetIconSize(shared, &cx, &cy));
+  ImageList_Destroy(shared);
+}
+
+TEST(ImageList, BitmapsWithMasksAndIconsGoInAndOut) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  list->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
+  // A mask of its own: white is transparent, here the left half.
+  TOwned<TBitmap> image = Strip({clLime}, clLime);
+  TOwned<TBitmap> mask = MakeOwned<TBitmap>();
+  mask->SetMonochrome(true);
+  mask->SetSize(16, 16);
+  mask->Canvas()->Brush()->SetColor(clWhite);
+  mask->Canvas()->FillRect(Rect(0, 0, 8, 16));
+  list->Insert(1, image.get(), mask.get());
+  ASSERT_EQ(list->Count(), 3);
+  TOwned<TBitmap> dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 0, 0, 1);
+  EXPECT_EQ(dest->Canvas()->Pixels(2, 8), clWhite);
+  EXPECT_EQ(dest->Canvas()->Pixels(12, 8), clLime);
+
+  // Without a mask every pixel shows.
+  list->Replace(0, Strip({clYellow}).get(), nullptr);
+  dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 0, 0, 0);
+  EXPECT_EQ(dest->Canvas()->Pixels(1, 1), clFuchsia);
+  try {
+    list->Replace(9, image.get(), nullptr);
+    FAIL();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), u"Unable to Replace Image");
+  }
+
+  // An image out as an icon and back in, keeping what is transparent.
+  TOwned<TIcon> icon = MakeOwned<TIcon>();
+  list->GetIcon(2, icon.get());
+  ASSERT_FALSE(icon->Empty());
+  EXPECT_EQ(icon->Width(), 16);
+  EXPECT_EQ(list->AddIcon(icon.get()), 3);
+  list->InsertIcon(0, icon.get());
+  list->ReplaceIcon(2, icon.get());
+  ASSERT_EQ(list->Count(), 5);
+  for (int i : {0, 2, 4}) {
+    dest = Canvas(clWhite);
+    list->Draw(dest->Canvas(), 0, 0, i);
+    EXPECT_EQ(dest->Canvas()->Pixels(8, 8), clBlue) << i;
+    EXPECT_EQ(dest->Canvas()->Pixels(1, 1), clWhite) << i;
+  }
+  TOwned<TIcon> empty = MakeOwned<TIcon>();
+  EXPECT_EQ(list->AddIcon(empty.get()), -1);
+  try {
+    list->InsertIcon(0, empty.get());
+    FAIL();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), u"Unable to Insert Image");
+  }
+  EXPECT_THROW(list->ReplaceIcon(0, empty.get()), EInvalidOperation);
+  EXPECT_EQ(list->Count(), 5);
+}
+
+TEST(ImageList, OverlaysDrawOverTheImage) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  TOwned<TBitmap> badge = MakeOwned<TBitmap>();
+  badge->SetSize(16, 16);
+  badge->Canvas()->Brush()->SetColor(clFuchsia);
+  badge->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  badge->Canvas()->Brush()->SetColor(clBlue);
+  badge->Canvas()->FillRect(Rect(0, 12, 4, 16));
+  list->AddMasked(Strip({clRed}).get(), clFuchsia);
+  list->AddMasked(badge.get(), clFuchsia);
+  EXPECT_FALSE(list->Overlay(1, 4)) << "four overlays, 0 to 3";
+  ASSERT_TRUE(list->Overlay(1, 2));
+  TOwned<TBitmap> dest = Canvas(clWhite);
+  list->DrawOverlay(dest->Canvas(), 0, 0, 0, 2);
+  EXPECT_EQ(dest->Canvas()->Pixels(8, 8), clRed);
+  EXPECT_EQ(dest->Canvas()->Pixels(1, 14), clBlue);
+  EXPECT_EQ(dest->Canvas()->Pixels(14, 1), clWhite);
+  dest = Canvas(clWhite);
+  list->DrawOverlay(dest->Canvas(), 0, 0, 0, 1);
+  EXPECT_EQ(dest->Canvas()->Pixels(1, 14), clWhite) << "overlay 1 is not set";
 }
 
 }  // namespace
