@@ -109,6 +109,8 @@ void TCustomImageList::Recreate() {
       HBITMAP mask = CreateBitmap(FWidth, FHeight, 1, 1, nullptr);
       HDC m = CreateCompatibleDC(nullptr);
       HGDIOBJ om = SelectObject(m, mask);
+      // The mask draws only its opaque part: what stays white is transparent.
+      PatBlt(m, 0, 0, FWidth, FHeight, WHITENESS);
       ImageList_Draw(old, i, m, 0, 0, ILD_MASK);
       SelectObject(m, om);
       DeleteDC(m);

@@ -187,6 +187,29 @@ TEST(ImageList, TheBackgroundStyleAndTypeShapeWhatIsDrawn) {
   }
 }
 
+TEST(ImageList, ANewDepthOrMaskRemakesTheListWithItsImages) {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  list->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
+  int told = 0;
+  list->OnChange = [&](TObject*) { ++told; };
+  list->SetColorDepth(cd32Bit);
+  EXPECT_EQ(told, 1);
+  ASSERT_EQ(list->Count(), 2);
+  TOwned<TBitmap> dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 0, 0, 1);
+  EXPECT_EQ(dest->Canvas()->Pixels(8, 8), clBlue);
+  EXPECT_EQ(dest->Canvas()->Pixels(1, 1), clWhite) << "the mask came along";
+
+  list->SetMasked(false);
+  ASSERT_EQ(list->Count(), 2);
+  dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 0, 0, 0);
+  EXPECT_EQ(dest->Canvas()->Pixels(8, 8), clRed);
+  EXPECT_NE(dest->Canvas()->Pixels(1, 1), clWhite) << "without a mask the whole image is drawn";
+  list->SetMasked(false);
+  EXPECT_EQ(told, 2) << "the same value changes nothing";
+}
+
 TEST(ImageList, TakingOverASystemListTakesItsSizeAndColour) {
   HIMAGELIST h = ImageList_Create(24, 20, ILC_COLOR32 | ILC_MASK, 1, 1);
   ImageList_SetBkColor(h, RGB(0, 128, 0));
