@@ -165,6 +165,9 @@ Integer TCustomImageList::AddImage(TCustomImageList* value, Integer index) {
   image->SetSize(value->Width(), value->Height());
   mask->SetMonochrome(true);
   mask->SetSize(value->Width(), value->Height());
+  // The mask draws only its opaque part: what stays white is transparent.
+  mask->Canvas()->Brush()->SetColor(clWhite);
+  mask->Canvas()->FillRect(Rect(0, 0, value->Width(), value->Height()));
   ImageList_DrawEx(value->Handle(), index, image->Canvas()->Handle(), 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_IMAGE);
   ImageList_Draw(value->Handle(), index, mask->Canvas()->Handle(), 0, 0, ILD_MASK);
   return Add(image.get(), mask.get());

@@ -241,6 +241,28 @@ TEST(ImageList, TakingOverASystemListTakesItsSizeAndColour) {
   ImageList_Destroy(shared);
 }
 
+TEST(ImageList, ImagesCopyFromAnotherListWithTheirMasks) {
+  TOwned<TImageList> source(NewObject<TImageList>(nullptr));
+  source->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  int told = 0;
+  list->OnChange = [&](TObject*) { ++told; };
+  list->AddImages(source.get());
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(told, 1) << "one change for all of them";
+  EXPECT_EQ(list->AddImage(source.get(), 0), 2);
+  TOwned<TBitmap> dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 0, 0, 1);
+  list->Draw(dest->Canvas(), 20, 0, 2);
+  EXPECT_EQ(dest->Canvas()->Pixels(8, 8), clBlue);
+  EXPECT_EQ(dest->Canvas()->Pixels(28, 8), clRed);
+  EXPECT_EQ(dest->Canvas()->Pixels(1, 1), clWhite) << "masked out in the copy too";
+  EXPECT_EQ(list->AddImage(nullptr, 0), -1);
+  EXPECT_THROW(list->AddImage(source.get(), 2), EInvalidOperation);
+  list->AddImages(list.get());
+  EXPECT_EQ(list->Count(), 3) << "a list does not copy itself";
+}
+
 TEST(ImageList, BitmapsWithMasksAndIconsGoInAndOut) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   list->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
