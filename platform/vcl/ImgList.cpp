@@ -370,7 +370,11 @@ bool TCustomImageList::ResInstLoad(const void* instance, TResType resType, const
 bool TCustomImageList::FileLoad(TResType resType, const String& name, TColor maskColor) {
   if (resType != rtBitmap) return false;
   TOwned<TBitmap> strip = MakeOwned<TBitmap>();
-  strip->LoadFromFile(name);
+  try {
+    strip->LoadFromFile(name);
+  } catch (const EFOpenError&) {
+    return false;
+  }
   return AddMasked(strip.get(), maskColor) >= 0;
 }
 

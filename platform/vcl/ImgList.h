@@ -86,7 +86,8 @@ class TCustomImageList : public TComponent {
   HBITMAP GetMaskBitmap();
 
   // A strip of images from a bitmap resource or file (only bitmaps are
-  // read); False when there is none.
+  // read), added to the list; False when there is none. A file that is no
+  // bitmap raises EInvalidGraphic.
   bool ResourceLoad(TResType resType, const String& name, TColor maskColor);
   bool ResInstLoad(const void* instance, TResType resType, const String& name, TColor maskColor);
   bool FileLoad(TResType resType, const String& name, TColor maskColor);

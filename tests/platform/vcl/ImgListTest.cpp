@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Resources.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Gdi.h"
@@ -339,6 +342,39 @@ TEST(ImageList, OverlaysDrawOverTheImage) {
   dest = Canvas(clWhite);
   list->DrawOverlay(dest->Canvas(), 0, 0, 0, 1);
   EXPECT_EQ(dest->Canvas()->Pixels(1, 14), clWhite) << "overlay 1 is not set";
+}
+
+TEST(ImageList, StripsLoadFromFilesAndResources) {
+  TTempFolder tmp;
+  Strip({clRed, clBlue})->SaveToFile(tmp.Name("strip.bmp"));
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  EXPECT_TRUE(list->FileLoad(rtBitmap, tmp.Name("strip.bmp"), clFuchsia));
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_FALSE(list->FileLoad(rtIcon, tmp.Name("strip.bmp"), clFuchsia)) << "only bitmaps are read";
+  EXPECT_FALSE(list->FileLoad(rtBitmap, tmp.Name("none.bmp"), clFuchsia));
+  tmp.Write("bad.bmp", "BMnot a bitmap at all");
+  EXPECT_THROW(list->FileLoad(rtBitmap, tmp.Name("bad.bmp"), clFuchsia), EInvalidGraphic) << "damage is told";
+  EXPECT_EQ(list->Count(), 2);
+
+  static const TBytes resource = [] {
+    TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+    Strip({clLime, clLime, clLime})->SaveToStream(s.get());
+    const auto* p = static_cast<const uint8_t*>(s->Memory());
+    return TBytes(p, p + s->Size());
+  }();
+  RegisterResource(u"BITMAP", u"IMGLISTSTRIP", resource.data(), resource.size());
+  EXPECT_TRUE(list->ResourceLoad(rtBitmap, u"IMGLISTSTRIP", clFuchsia));
+  EXPECT_EQ(list->Count(), 5);
+  TOwned<TBitmap> dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 0, 0, 4);
+  EXPECT_EQ(dest->Canvas()->Pixels(8, 8), clLime);
+  EXPECT_EQ(dest->Canvas()->Pixels(1, 1), clWhite);
+  EXPECT_FALSE(list->ResourceLoad(rtBitmap, u"NOSUCHSTRIP", clFuchsia));
+  EXPECT_FALSE(list->ResInstLoad(nullptr, rtCursor, u"IMGLISTSTRIP", clFuchsia));
+  EXPECT_NE(list->GetImageBitmap(), nullptr);
+  list->Clear();
+  EXPECT_EQ(list->GetImageBitmap(), nullptr);
+  EXPECT_EQ(list->GetMaskBitmap(), nullptr);
 }
 
 }  // namespace
