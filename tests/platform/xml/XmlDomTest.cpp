@@ -696,6 +696,70 @@ TEST(XmlDom, TextOfElementsAndNodes) {
   EXPECT_EQ(doc->SaveToBytes(), "<?xml version=\"1.0\"?>\r\n<r/>\r\n");
 }
 
+TEST(XmlDom, CommentsAndInstructionsAreWrittenWhereTheyStand) {
+  const std::string file =
+      "<?xml version=\"1.0\"?>\r\n"
+      "<?style kind=\"plain\"?>\r\n"
+      "<!-- before -->\r\n"
+      "<r>\r\n"
+      "  <?note keep this?>\r\n"
+      "  <a/>\r\n"
+      "  <!-- inside -->\r\n"
+      "  <?empty?>\r\n"
+      "</r>\r\n"
+      "<!-- after -->\r\n";
+  auto doc = NewDoc();
+  doc->LoadFromBytes(file);
+  std::vector<TXmlNode*> top = doc->Node()->ChildNodes();
+  ASSERT_EQ(top.size(), 4u);
+  EXPECT_EQ(top[0]->NodeType(), ntProcessingInstr);
+  EXPECT_EQ(top[0]->NodeName(), u"style");
+  EXPECT_EQ(top[0]->Text(), u"kind=\"plain\"");
+  EXPECT_EQ(top[3]->NodeType(), ntComment);
+  TXmlNode* empty = doc->DocumentElement()->LastChild();
+  ASSERT_EQ(empty->NodeType(), ntProcessingInstr);
+  EXPECT_EQ(empty->Text(), u"");
+  // Indented as it was read, and in one line without the blanks.
+  EXPECT_EQ(doc->SaveToBytes(TXmlSaveOptions{xoIndent}), file);
+  EXPECT_EQ(doc->SaveToBytes(),
+            "<?xml version=\"1.0\"?>\r\n<?style kind=\"plain\"?>\r\n<!-- before -->\r\n"
+            "<r><?note keep this?><a/><!-- inside --><?empty?></r>\r\n<!-- after -->\r\n");
+}
+
+TEST(XmlDom, SettingTheTextOfANodeKeepsToWhatItsKindCanHold) {
+  auto doc = NewDoc();
+  doc->LoadFromXML(u"<r>text<![CDATA[data]]><!--note--><?pi data?></r>");
+  std::vector<TXmlNode*> kids = doc->DocumentElement()->ChildNodes();
+  ASSERT_EQ(kids.size(), 4u);
+  struct Case {
+    TXmlNode* node;
+    String good;
+    String bad;  // refused, and the text stays as it was
+  } cases[] = {
+      {kids[0], u"new <text> & more", String(u"a\u0001")},
+      {kids[1], u"x ]] y", String(1, Char(0xD800))},
+      {kids[2], u"a - b", u"a -- b"},
+      {kids[3], u"x=\"1\" ? y", u"ends ?> early"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(UTF8Encode(c.node->NodeName()));
+    c.node->SetText(c.good);
+    EXPECT_EQ(c.node->Text(), c.good);
+    EXPECT_THROW(c.node->SetText(c.bad), EXmlError);
+    EXPECT_EQ(c.node->Text(), c.good);
+  }
+  EXPECT_THROW(doc->Node()->SetText(u"x"), EXmlError);
+  // What was set reads back the same.
+  auto again = NewDoc();
+  again->LoadFromBytes(doc->SaveToBytes());
+  std::vector<TXmlNode*> back = again->DocumentElement()->ChildNodes();
+  ASSERT_EQ(back.size(), 4u);
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i]->NodeType(), kids[i]->NodeType());
+    EXPECT_EQ(back[i]->Text(), kids[i]->Text());
+  }
+}
+
 TEST(XmlDom, BlankTextIsDroppedUnlessItIsToBeKept) {
   const String xml = u"<r>\r\n  <a> </a>\r\n  <b xml:space=\"preserve\">\r\n    <c/> </b>\r\n  <d> x </d>\r\n</r>";
   auto doc = NewDoc();
