@@ -134,6 +134,43 @@ TEST(GdiBitmaps, GetDIBitsDescribesAndConverts) {
   DeleteObject(b);
 }
 
+// The paletted and 16-bit answers hold each colour where its format puts
+// it, and come back in unchanged.
+TEST(GdiBitmaps, DibsOfFewerBitsGoOutAndComeBackIn) {
+  const COLORREF colours[4] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 255, 255), RGB(0, 255, 0)};
+  HBITMAP src = CreateBitmap(4, 1, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, src);
+  for (int x = 0; x < 4; ++x) SetPixel(dc, x, 0, colours[x]);
+  SelectObject(dc, old);
+  struct Case {
+    int bits;
+    std::vector<uint8_t> row;  // the answer's pixels, as the format lays them out
+  } cases[] = {
+      // The sixteen standard colours: red 9, blue 12, white 15, green 10;
+      // the first pixel in the high half of a byte.
+      {4, {0x9C, 0xFA}},
+      // The colour cube: six levels each, red counting 36.
+      {8, {180, 5, 215, 30}},
+      {16, {0x00, 0x7C, 0x1F, 0x00, 0xFF, 0x7F, 0xE0, 0x03}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    Info8 info = Header(4, 1, c.bits);
+    std::vector<uint8_t> row(8, 0xEE);
+    ASSERT_EQ(GetDIBits(dc, src, 0, 1, row.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(std::vector<uint8_t>(row.begin(), row.begin() + static_cast<ptrdiff_t>(c.row.size())), c.row);
+    HBITMAP back = CreateBitmap(4, 1, 1, 32, nullptr);
+    ASSERT_EQ(SetDIBits(dc, back, 0, 1, row.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+    old = SelectObject(dc, back);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(dc, x, 0), colours[x]) << x;
+    SelectObject(dc, old);
+    DeleteObject(back);
+  }
+  DeleteDC(dc);
+  DeleteObject(src);
+}
+
 TEST(GdiBitmaps, LoadBitmapReadsTheEmbeddedResources) {
   TestSurface s(3, 2);
   SetPixel(s.dc, 2, 1, RGB(0, 128, 255));
@@ -218,9 +255,21 @@ TEST(GdiBitmaps, ReadBmpReadsEachLayoutItKnows) {
       {"8 bits, short colour table",
        BmpFile(40, 2, 1, 8, BI_RGB, {10, 20, 30, 0, 40, 50, 60, 0}, {1, 0, 0, 0}), RGB(60, 50, 40),
        RGB(30, 20, 10)},
+      // Layouts that are converted as they are read.
+      {"16 bits, 5-5-5 masks",
+       BmpFile(40, 2, 1, 16, BI_BITFIELDS, {0x00, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0x1F, 0, 0, 0}, {0x1F, 0x00, 0x00, 0x7C}),
+       RGB(0, 0, 255), RGB(255, 0, 0)},
+      {"32 bits, red in the low byte",
+       BmpFile(40, 2, 1, 32, BI_BITFIELDS, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0},
+               {0xFF, 0x80, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00}),
+       RGB(255, 128, 0), RGB(0, 0, 255)},
+      {"16 bits, masks in a larger header", BmpFile(108, 2, 1, 16, BI_BITFIELDS, {}, {0xE0, 0x07, 0x1F, 0x00}),
+       RGB(0, 255, 0), RGB(0, 0, 255)},
   };
   // The short table is declared by its count of colours used.
   cases[4].file[14 + 32] = 2;
+  // Masks inside a larger header, as the version 4 header carries them.
+  std::copy(masks565.begin(), masks565.end(), cases[7].file.begin() + 14 + 40);
   for (const Case& c : cases) {
     HBITMAP b = ReadBmp(c.file.data(), c.file.size());
     ASSERT_NE(b, nullptr) << c.name;
