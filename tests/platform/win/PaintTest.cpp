@@ -106,6 +106,33 @@ TEST_F(TPaint, ScrollWindowExMovesPixelsAndInvalidatesTheExposedBand) {
   DeleteObject(rgn);
 }
 
+// What waited to be painted in the scrolled area moves with its pixels;
+// what lies outside the area stays where it was.
+TEST_F(TPaint, ScrollingCarriesThePendingUpdateAlong) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  RECT band{0, 50, 100, 60};
+  InvalidateRect(top, &band, FALSE);
+  RECT left{0, 0, 50, 100};
+  ScrollWindowEx(top, 0, -10, &left, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(top, update, FALSE), COMPLEXREGION);
+  struct Probe {
+    POINT p;
+    bool pending;
+  } probes[] = {
+      {{10, 45}, true},   // the band, moved up within the area
+      {{10, 55}, false},  // where it was there
+      {{70, 55}, true},   // the band outside the area did not move
+      {{70, 45}, false},
+      {{10, 95}, true},   // what the scroll exposed
+      {{70, 95}, false},
+  };
+  for (const Probe& pr : probes)
+    EXPECT_EQ(PtInRegion(update, pr.p.x, pr.p.y) != FALSE, pr.pending) << pr.p.x << "," << pr.p.y;
+  DeleteObject(update);
+}
+
 TEST_F(TPaint, ScrollingMovesChildrenWhenAsked) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 10, 50, 20, 20);
