@@ -77,6 +77,30 @@ void SetClipboardText(const String& text) {
   CloseClipboard();
 }
 
+// The server's screen inside the window's frame matches the window's surface.
+void ExpectScreenShowsSurface(TX11Display& display, HWND top) {
+  TestPumpUntilIdle();
+  display.Flush();
+  display.Sync();
+  std::vector<uint32_t> screen;
+  int sw = 0, sh = 0;
+  ASSERT_TRUE(display.CaptureScreen(screen, sw, sh));
+  TSurfaceView view;
+  ASSERT_TRUE(GetWindowSurface(top, view));
+  RECT wr, frame = DesktopFrameWidths(top);
+  GetWindowRect(top, &wr);
+  int mismatches = 0, compared = 0;
+  for (int y = wr.top + frame.top; y < wr.bottom - frame.bottom; ++y)
+    for (int x = wr.left + frame.left; x < wr.right - frame.right; ++x) {
+      const uint8_t* px = view.Bits + (y - wr.top) * view.Pitch + (x - wr.left) * 4;
+      uint32_t surface = (static_cast<uint32_t>(px[2]) << 16) | (px[1] << 8) | px[0];
+      ++compared;
+      if (screen[static_cast<size_t>(y) * sw + x] != surface) ++mismatches;
+    }
+  EXPECT_GT(compared, 250 * 150);
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
   TXvfb server;
   if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
@@ -119,26 +143,10 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
 
   // What the server shows of the window is what its surface holds, inside
   // the frame the desktop would draw.
-  TestPumpUntilIdle();
-  display->Flush();
-  display->Sync();
+  ExpectScreenShowsSurface(*display, top);
   std::vector<uint32_t> screen;
   int sw = 0, sh = 0;
   ASSERT_TRUE(display->CaptureScreen(screen, sw, sh));
-  TSurfaceView view;
-  ASSERT_TRUE(GetWindowSurface(top, view));
-  RECT wr, frame = DesktopFrameWidths(top);
-  GetWindowRect(top, &wr);
-  int mismatches = 0, compared = 0;
-  for (int y = wr.top + frame.top; y < wr.bottom - frame.bottom; ++y)
-    for (int x = wr.left + frame.left; x < wr.right - frame.right; ++x) {
-      const uint8_t* px = view.Bits + (y - wr.top) * view.Pitch + (x - wr.left) * 4;
-      uint32_t surface = (static_cast<uint32_t>(px[2]) << 16) | (px[1] << 8) | px[0];
-      ++compared;
-      if (screen[static_cast<size_t>(y) * sw + x] != surface) ++mismatches;
-    }
-  EXPECT_GT(compared, 250 * 150);
-  EXPECT_EQ(mismatches, 0);
   POINT c{5, 5};
   ClientToScreen(child, &c);
   EXPECT_EQ(screen[static_cast<size_t>(c.y) * sw + c.x], 0xC81E1Eu);  // the child's red
@@ -210,6 +218,35 @@ TEST(X11Display, OleClipboardTextCrossesTheServer) {
 
   OleSetClipboard(nullptr);
   OleUninitialize();
+  SetDisplay(before);
+}
+
+// A server without shared memory (one across a network) is sent the pixels
+// in requests: the screen shows the same.
+TEST(X11Display, ShowsTheSurfaceWithoutSharedMemory) {
+  TXvfb server;
+  if (!server.Start({"-extension", "MIT-SHM"})) GTEST_SKIP() << "Xvfb cannot be started here";
+  auto display = TX11Display::Open(server.Name());
+  ASSERT_TRUE(display);
+  EXPECT_FALSE(display->UsesSharedMemory());
+  TDisplay* before = SetDisplay(display.get());
+  WNDCLASSW wc;
+  wc.lpfnWndProc = &PaintedProc;
+  wc.lpszClassName = u"QmX11Painted";
+  RegisterClass(&wc);
+  gPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Painted", u"No shared memory", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 40, 300,
+                            200, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowEx(0, u"QmX11Painted", u"", WS_CHILD | WS_VISIBLE, 30, 10, 100, 60, top, nullptr, nullptr,
+                              nullptr);
+  ASSERT_TRUE(top && child);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 2; }));
+  ExpectScreenShowsSurface(*display, top);
+  // A part painted again reaches the screen too.
+  SetWindowPos(child, nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 3; }));
+  ExpectScreenShowsSurface(*display, top);
+  DestroyWindow(top);
   SetDisplay(before);
 }
 

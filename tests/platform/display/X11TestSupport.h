@@ -16,9 +16,11 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/display/X11Display.h"
 #include "platform/win/WinTestInput.h"
@@ -33,11 +35,14 @@ extern char** environ;
 class TXvfb {
  public:
   ~TXvfb() { Stop(); }
-  bool Start() {
+  // `extra` adds to the server's arguments (such as an extension to leave out).
+  bool Start(std::initializer_list<const char*> extra = {}) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
-                          nullptr};
+    std::vector<const char*> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                                     "-noreset"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
@@ -45,7 +50,7 @@ class TXvfb {
     // Our end closed first: it may be descriptor 3 itself.
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     if (fds[1] != 3) posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
-    int rc = posix_spawnp(&FPid, "Xvfb", &fa, nullptr, const_cast<char**>(argv), environ);
+    int rc = posix_spawnp(&FPid, "Xvfb", &fa, nullptr, const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&fa);
     ::close(fds[1]);
     if (rc != 0) {
