@@ -306,7 +306,15 @@ struct TX11Display::TImpl {
       w.shmImage = nullptr;
       return;
     }
-    w.seg.shmaddr = w.shmImage->data = static_cast<char*>(shmat(w.seg.shmid, nullptr, 0));
+    void* at = shmat(w.seg.shmid, nullptr, 0);
+    if (at == reinterpret_cast<void*>(-1)) {
+      // Not mapped here: the segment goes, and the pixels travel in requests.
+      shmctl(w.seg.shmid, IPC_RMID, nullptr);
+      XDestroyImage(w.shmImage);
+      w.shmImage = nullptr;
+      return;
+    }
+    w.seg.shmaddr = w.shmImage->data = static_cast<char*>(at);
     w.seg.readOnly = False;
     XShmAttach(dpy, &w.seg);
     XSync(dpy, False);
