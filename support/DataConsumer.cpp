@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
+#include "platform/vcl/Controls.h"
 #include "support/DataConsumerViewList.h"
 #include "support/DataItems.h"
 
@@ -60,7 +61,10 @@ void TAuxDataConsumer::DoChanging(TAuxDataConsumerChangeReason reason) {
 }
 
 void TAuxDataConsumer::DoChanged(TAuxDataConsumerChangeReason reason) {
-  // The owner control's repaint joins here once the class library has controls.
+  // A control shows what its consumer gives it: any change repaints it. Not
+  // while it is being destroyed, when the consumer lets go of its provider.
+  if (auto* control = dynamic_cast<TControl*>(FOwner))
+    if (!control->ComponentState().Contains(csDestroying)) control->Invalidate();
   if (OnChanged) OnChanged(this, reason);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
+#include "platform/vcl/Controls.h"
 #include "support/DataConsumerViewList.h"
 #include "support/DataContexts.h"
 #include "support/DataItems.h"
@@ -385,6 +386,56 @@ TEST_F(ConsumerTest, ProviderChangesReachTheConsumer) {
   } catch (const EAuxDataConsumer& e) {
     EXPECT_EQ(e.Message(), u"You must specify a provider before setting the context");
   }
+}
+
+// A control that counts the repaints it is asked for.
+class TRepaintCounter : public TControl {
+  QM_CLASS(TRepaintCounter, TControl)
+ public:
+  using TControl::TControl;
+  void Invalidate() override { ++Repaints; }
+  int Repaints = 0;
+};
+
+TEST_F(ConsumerTest, AnOwnerControlRepaintsWithEveryChange) {
+  TOwned<TRepaintCounter> owner = MakeOwned<TRepaintCounter>(nullptr);
+  FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  int heard = 0;
+  FConsumer->OnChanged = [&](TAuxDataConsumer*, TAuxDataConsumerChangeReason) {
+    ++heard;
+    EXPECT_EQ(owner->Repaints, heard);  // repainted before the event
+  };
+  FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  EXPECT_EQ(owner->Repaints, 1);
+  FConsumer->ViewChanged(nullptr);
+  FProvider->CompleteChange(pcrUpdateItems, nullptr);
+  EXPECT_EQ(owner->Repaints, 3);
+  EXPECT_EQ(heard, 3);
+  FConsumer->SetProviderIntf(nullptr);
+  FConsumer.reset();
+}
+
+// A control that keeps its consumer, as components do.
+class TConsumerControl : public TControl {
+  QM_CLASS(TConsumerControl, TControl)
+ public:
+  TConsumerControl(TComponent* owner, int* repaints) : TControl(owner), FRepaints(repaints) {}
+  void Invalidate() override { ++*FRepaints; }
+  TOwned<TAuxDataConsumer> Consumer;
+
+ private:
+  int* FRepaints;
+};
+
+TEST_F(ConsumerTest, AControlBeingDestroyedIsNotRepainted) {
+  int repaints = 0;
+  TOwned<TConsumerControl> owner = MakeOwned<TConsumerControl>(nullptr, &repaints);
+  owner->Consumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  owner->Consumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  EXPECT_EQ(repaints, 1);
+  owner.reset();  // the consumer lets go of the provider with its notifications
+  EXPECT_EQ(repaints, 1);
+  EXPECT_TRUE(FProvider->Listeners.empty());
 }
 
 TEST_F(ConsumerTest, AProviderWithContextsStartsOnItsFirst) {
