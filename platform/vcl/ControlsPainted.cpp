@@ -174,8 +174,13 @@ bool DragMessage(HWND hwnd, TMessage& message) {
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(message.LParam) != hwnd) DragDone(false);
       return false;
+    case CN_KEYDOWN:
     case WM_KEYDOWN:
+      // Keys go to the focused window, but the application's loop hands
+      // them to the window with the capture first (as CN_KEYDOWN): Escape
+      // ends the drag wherever the focus is, and goes no further.
       if (message.WParam == VK_ESCAPE) {
+        message.Result = 1;
         DragDone(false);
         return true;
       }

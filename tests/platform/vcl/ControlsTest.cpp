@@ -530,6 +530,63 @@ TEST_F(TControlsTest, DragAndDropBetweenControls) {
   EXPECT_EQ(log, (std::vector<std::string>{"end none 0,0"}));
 }
 
+TEST_F(TControlsTest, ADragEndsOnNothingWhenEscapeTheRightButtonOrAnotherCaptureCancelsIt) {
+  TTestClock clock;
+  TForm* f = NewHiddenForm();
+  f->SetBorderStyle(bsNone);
+  TFocusBox* focused = Add<TFocusBox>(f);
+  focused->SetBounds(200, 100, 40, 20);
+  TBox* source = Add<TBox>(f);
+  source->SetBounds(10, 10, 40, 40);
+  source->SetDragMode(dmAutomatic);
+  TFocusBox* target = Add<TFocusBox>(f);
+  target->SetBounds(100, 10, 40, 40);
+  std::vector<std::string> log;
+  target->OnDragOver = [&](TObject*, TObject*, Integer, Integer, TDragState state, bool& accept) {
+    accept = true;
+    if (state == dsDragEnter) log.push_back("enter");
+    if (state == dsDragLeave) log.push_back("leave");
+  };
+  target->OnDragDrop = [&](TObject*, TObject*, Integer, Integer) { log.push_back("drop"); };
+  source->OnEndDrag = [&](TObject*, TObject* t, Integer, Integer) { log.push_back(t ? "end on target" : "end none"); };
+  f->Show();
+  Pump();
+  struct Case {
+    const char* name;
+    std::function<void()> cancel;
+  };
+  for (const Case& c : {
+           // The key goes to the focused control, not to the source, which
+           // cannot take the focus: the drag hears it all the same.
+           Case{"Escape", [&] { TestPressKey(VK_ESCAPE); }},
+           Case{"right button", [&] { TestMouseDown(f->Handle(), 110, 25, TTestButton::Right); }},
+           Case{"another capture", [&] { SetCapture(focused->Handle()); }},
+       }) {
+    focused->SetFocus();
+    log.clear();
+    clock.Advance(1000);
+    TestMouseDown(f->Handle(), 20, 20);
+    Pump();
+    for (int x : {40, 70, 110}) {
+      TestMouseMove(f->Handle(), x, 25);
+      Pump();
+    }
+    ASSERT_TRUE(source->Dragging()) << c.name;
+    ASSERT_EQ(log, (std::vector<std::string>{"enter"})) << c.name;
+    c.cancel();
+    Pump();
+    EXPECT_FALSE(source->Dragging()) << c.name;
+    EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave", "end none"})) << c.name;
+    // The release that follows drops nothing.
+    TestMouseUp(f->Handle(), 110, 25);
+    TestMouseUp(f->Handle(), 110, 25, TTestButton::Right);
+    Pump();
+    EXPECT_EQ(log.size(), 3u) << c.name;
+    ReleaseCapture();
+    Pump();
+  }
+}
+
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
   TForm* f = NewHiddenForm();
   TBox* box = Add<TBox>(f);
