@@ -587,6 +587,45 @@ TEST_F(TControlsTest, ADragEndsOnNothingWhenEscapeTheRightButtonOrAnotherCapture
   }
 }
 
+TEST_F(TControlsTest, ABeginDragThatIsImmediateEntersTheTargetAtOnce) {
+  TForm* f = NewHiddenForm();
+  f->SetBorderStyle(bsNone);
+  TBox* source = Add<TBox>(f);
+  source->SetBounds(10, 10, 40, 40);
+  TFocusBox* target = Add<TFocusBox>(f);
+  target->SetBounds(100, 10, 40, 40);
+  std::vector<std::string> log;
+  target->OnDragOver = [&](TObject*, TObject*, Integer x, Integer y, TDragState state, bool& accept) {
+    accept = true;
+    log.push_back((state == dsDragEnter ? "enter " : state == dsDragMove ? "move " : "leave ") +
+                  std::to_string(x) + "," + std::to_string(y));
+  };
+  target->OnDragDrop = [&](TObject*, TObject*, Integer x, Integer y) {
+    log.push_back("drop " + std::to_string(x) + "," + std::to_string(y));
+  };
+  f->Show();
+  Pump();
+  // A press on the target's spot, handled by code that starts the drag
+  // there itself: no threshold to pass.
+  TestMouseMove(f->Handle(), 105, 15);
+  Pump();
+  source->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { source->BeginDrag(true); };
+  TestMouseDown(f->Handle(), 20, 20);
+  Pump();
+  ASSERT_TRUE(source->Dragging());
+  EXPECT_TRUE(log.empty()) << "the press was on the source";
+  TestMouseMove(f->Handle(), 112, 20);
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter 12,10", "move 12,10"}));
+  // EndDrag drops where the drag stands, as the release would.
+  log.clear();
+  source->EndDrag(true);
+  EXPECT_FALSE(source->Dragging());
+  EXPECT_EQ(log, (std::vector<std::string>{"drop 12,10"}));
+  TestMouseUp(f->Handle(), 112, 20);
+  Pump();
+}
+
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
   TForm* f = NewHiddenForm();
   TBox* box = Add<TBox>(f);
