@@ -626,6 +626,61 @@ TEST_F(TControlsTest, ABeginDragThatIsImmediateEntersTheTargetAtOnce) {
   Pump();
 }
 
+TEST_F(TControlsTest, AnchorsKeepEdgesStretchOrCentreAsTheParentGrows) {
+  struct Case {
+    const char* name;
+    TAnchors anchors;
+    TRect expected;  // at a client size of 260 x 160, from (100, 60, 140, 80) at 200 x 100
+  };
+  for (const Case& c : {
+           Case{"left and top stay", TAnchors{akLeft, akTop}, Rect(100, 60, 140, 80)},
+           Case{"right and bottom move", TAnchors{akRight, akBottom}, Rect(160, 120, 200, 140)},
+           Case{"left and right stretch", TAnchors{akLeft, akRight, akTop}, Rect(100, 60, 200, 80)},
+           Case{"top and bottom stretch", TAnchors{akLeft, akTop, akBottom}, Rect(100, 60, 140, 140)},
+           Case{"all four stretch both ways", TAnchors{akLeft, akTop, akRight, akBottom}, Rect(100, 60, 200, 140)},
+           Case{"none keeps the centre", TAnchors{}, Rect(130, 90, 170, 110)},
+       }) {
+    TForm* f = NewHiddenForm();
+    f->SetBorderStyle(bsNone);
+    f->SetClientSize(200, 100);
+    TBox* box = Add<TBox>(f);
+    box->SetBounds(100, 60, 40, 20);
+    box->SetAnchors(c.anchors);
+    f->Show();
+    Pump();
+    f->SetClientSize(260, 160);
+    EXPECT_EQ(box->BoundsRect(), c.expected) << c.name;
+    // Back at the first size, the control is where it started.
+    f->SetClientSize(200, 100);
+    EXPECT_EQ(box->BoundsRect(), Rect(100, 60, 140, 80)) << c.name;
+  }
+}
+
+TEST_F(TControlsTest, ControlsAlignedToOneEdgeStandInTheOrderOfTheirPositions) {
+  TForm* f = NewHiddenForm();
+  f->SetBorderStyle(bsNone);
+  f->SetClientSize(200, 100);
+  // Made in the opposite order of where they stand.
+  TBox* second = Add<TBox>(f);
+  second->SetBounds(0, 50, 10, 20);
+  TBox* first = Add<TBox>(f);
+  first->SetBounds(0, 5, 10, 30);
+  TBox* outer = Add<TBox>(f);
+  outer->SetBounds(190, 0, 10, 10);
+  TBox* inner = Add<TBox>(f);
+  inner->SetBounds(100, 0, 15, 10);
+  f->DisableAlign();
+  for (TBox* b : {second, first}) b->SetAlign(alTop);
+  for (TBox* b : {inner, outer}) b->SetAlign(alRight);
+  f->EnableAlign();
+  f->Show();
+  Pump();
+  EXPECT_EQ(first->BoundsRect(), Rect(0, 0, 200, 30));
+  EXPECT_EQ(second->BoundsRect(), Rect(0, 30, 200, 50));
+  EXPECT_EQ(outer->BoundsRect(), Rect(190, 50, 200, 100));
+  EXPECT_EQ(inner->BoundsRect(), Rect(175, 50, 190, 100));
+}
+
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
   TForm* f = NewHiddenForm();
   TBox* box = Add<TBox>(f);
