@@ -256,7 +256,9 @@ TForm* CreateMessageDialog(const String& msg, TMsgDlgType type, TMsgDlgButtons b
   text->SetLeft(textLeft);
   text->SetTop(textTop);
 
-  if (!buttons.Contains(defaultButton))
+  // Help answers nothing (it only calls the help), so Enter never lands on
+  // it: mbHelp as the default is what callers pass for "no choice of mine".
+  if (defaultButton == mbHelp || !buttons.Contains(defaultButton))
     defaultButton = buttons.Contains(mbOK) ? mbOK : buttons.Contains(mbYes) ? mbYes : mbHelp;
   TMsgDlgBtn cancelButton = buttons.Contains(mbCancel) ? mbCancel : buttons.Contains(mbNo) ? mbNo : mbHelp;
   if (buttons.Size() == 1) cancelButton = mbHelp;  // decided below: the only button
@@ -278,12 +280,16 @@ TForm* CreateMessageDialog(const String& msg, TMsgDlgType type, TMsgDlgButtons b
         if (Application()) Application()->HelpContext(f->HelpContextId);
       };
     }
-    if (kind == defaultButton) b->SetDefault(true);
+    if (kind == defaultButton && kind != mbHelp) b->SetDefault(true);
     if (kind == cancelButton) b->SetCancel(true);
     made.push_back(b);
   }
   if (made.size() == 1) made.front()->SetCancel(true);
-  if (defaultButton == mbHelp && !buttons.Contains(mbHelp)) made.front()->SetDefault(true);
+  if (defaultButton == mbHelp) {
+    // Neither OK nor Yes: the first button that answers.
+    auto answers = std::find_if(made.begin(), made.end(), [](TButton* b) { return b->ModalResult() != mrNone; });
+    (answers != made.end() ? *answers : made.front())->SetDefault(true);
+  }
 
   Integer buttonsWidth = 0;
   for (TButton* b : made) buttonsWidth += b->Width();

@@ -51,8 +51,9 @@ String MsgDlgTypeCaption(TMsgDlgType type);
 
 // Builds the dialog without showing it: the text, the kind's icon, one
 // button per kind in `buttons` in the order of TMsgDlgBtn, sized to the
-// text. The default button is `defaultButton` when it is among the buttons,
-// else the first of OK and Yes that is; Escape clicks Cancel, else No, else
+// text. The default button is `defaultButton` when it is among the buttons
+// and not Help (mbHelp means no choice), else the first of OK and Yes that
+// is, else the first button but Help; Escape clicks Cancel, else No, else
 // the only button. The caller owns the form.
 TForm* CreateMessageDialog(const String& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                            TMsgDlgBtn defaultButton = mbHelp);

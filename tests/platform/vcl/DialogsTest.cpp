@@ -241,13 +241,19 @@ TEST_F(TDialogsTest, WithoutAResponderEnterTakesTheDefaultButtonAndEscapeTheCanc
            Case{"Escape on Yes, No", VK_ESCAPE, mbYesNo, mbHelp, mrNo},
            Case{"Escape on OK alone", VK_ESCAPE, TMsgDlgButtons{mbOK}, mbHelp, mrOk},
            Case{"Enter on Abort, Retry, Ignore", VK_RETURN, mbAbortRetryIgnore, mbHelp, mrAbort},
+           // Help answers nothing: it is never the default unasked.
+           Case{"Enter on Yes, No, Help", VK_RETURN, TMsgDlgButtons{mbYes, mbNo, mbHelp}, mbHelp, mrYes},
+           Case{"Enter on OK, Help", VK_RETURN, TMsgDlgButtons{mbOK, mbHelp}, mbHelp, mrOk},
+           Case{"Enter on Help, Close", VK_RETURN, TMsgDlgButtons{mbHelp, mbClose}, mbHelp, mrClose},
        }) {
     int idles = 0;
-    Application()->OnIdle = [&](TObject*, bool&) {
+    Application()->OnIdle = [&](TObject*, bool& done) {
       ++idles;
       if (idles == 1) TestPressKey(c.key);
-      // A key that went nowhere fails the case instead of waiting for a person.
+      // A key that went nowhere fails the case instead of waiting for a
+      // person: the loop keeps idling until it gives up.
       if (idles == 50) GiveUp();
+      done = idles > 50;
     };
     EXPECT_EQ(MessageDlg(u"Go on?", mtConfirmation, c.buttons, 0, c.defaultButton), c.expected) << c.name;
     Application()->OnIdle = nullptr;
