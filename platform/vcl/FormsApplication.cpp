@@ -528,7 +528,8 @@ TStrings* TScreen::Fonts() {
   if (!FFonts) {
     FFonts = NewObject<TStringList>();
     HDC dc = GetDC(nullptr);
-    LOGFONTW lf;
+    // An empty face name asks for every family, once each.
+    LOGFONTW lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesEx(dc, &lf, EnumFontName, reinterpret_cast<LPARAM>(FFonts), 0);
     ReleaseDC(nullptr, dc);

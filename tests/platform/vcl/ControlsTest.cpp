@@ -11,6 +11,8 @@
 
 #include "ControlFormFixture.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringLists.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -679,6 +681,17 @@ TEST_F(TControlsTest, ControlsAlignedToOneEdgeStandInTheOrderOfTheirPositions) {
   EXPECT_EQ(second->BoundsRect(), Rect(0, 30, 200, 50));
   EXPECT_EQ(outer->BoundsRect(), Rect(190, 50, 200, 100));
   EXPECT_EQ(inner->BoundsRect(), Rect(175, 50, 190, 100));
+}
+
+TEST_F(TControlsTest, TheScreenListsTheInstalledFontsOnceEachAndSorted) {
+  TStrings* fonts = Screen()->Fonts();
+  ASSERT_NE(fonts, nullptr);
+  ASSERT_GT(fonts->Count(), 0);
+  EXPECT_GE(fonts->IndexOf(u"DejaVu Sans"), 0);
+  EXPECT_GE(fonts->IndexOf(u"DejaVu Sans Mono"), 0);
+  for (Integer i = 1; i < fonts->Count(); ++i)
+    EXPECT_LT(AnsiCompareText(fonts->Strings(i - 1), fonts->Strings(i)), 0) << "at " << i;
+  EXPECT_EQ(Screen()->Fonts(), fonts) << "made once";
 }
 
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
