@@ -198,6 +198,7 @@ bool Within(HWND h, Window* w) {
 
 POINT CursorPos() { return S().cursor; }
 DWORD KeyFlags() { return FlagsFrom(S().async); }
+bool MouseButtonsSwapped() { return S().swapped; }
 DWORD Now32() { return GetTickCount(); }
 
 void SetKeyStateSync(BYTE vk, bool down) { SetKeyWithSides(S().keys, vk, down); }

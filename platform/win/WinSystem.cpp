@@ -126,7 +126,7 @@ int GetSystemMetrics(int index) {
     case SM_CYFULLSCREEN: return work.bottom - work.top - Metric(SM_CYCAPTION);
     case SM_CXMAXIMIZED: return work.right - work.left + 2 * (Metric(SM_CXSIZEFRAME) + Metric(SM_CXPADDEDBORDER));
     case SM_CYMAXIMIZED: return work.bottom - work.top + 2 * (Metric(SM_CYSIZEFRAME) + Metric(SM_CXPADDEDBORDER));
-    case SM_SWAPBUTTON: return 0;
+    case SM_SWAPBUTTON: return MouseButtonsSwapped() ? 1 : 0;
     default: return Metric(index);
   }
 }
@@ -181,7 +181,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
       return TRUE;
     }
     case SPI_GETWORKAREA: return Out(pv, Work());
-    case 0x002F: {  // SPI_SETWORKAREA
+    case SPI_SETWORKAREA: {
       if (!pv) return FALSE;
       std::lock_guard<std::mutex> l(s.lock);
       s.work = *static_cast<RECT*>(pv);
@@ -190,7 +190,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
       break;
     }
     case SPI_GETWHEELSCROLLLINES: return Out(pv, s.wheelLines);
-    case 0x0069: s.wheelLines = uiParam; changed = true; break;  // SPI_SETWHEELSCROLLLINES
+    case SPI_SETWHEELSCROLLLINES: s.wheelLines = uiParam; changed = true; break;
     case SPI_GETWHEELSCROLLCHARS: return Out(pv, s.wheelChars);
     case SPI_GETDRAGFULLWINDOWS: return flag(s.dragFullWindows, true);
     case SPI_GETDROPSHADOW: return flag(s.dropShadow, true);
@@ -199,7 +199,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
     case SPI_GETTOOLTIPANIMATION: return flag(s.toolTipAnimation, true);
     case SPI_GETTOOLTIPFADE: return flag(s.toolTipFade, true);
     case SPI_GETKEYBOARDCUES: return flag(s.keyboardCues, true);
-    case 0x100B: return flag(s.keyboardCues, false);  // SPI_SETKEYBOARDCUES
+    case SPI_SETKEYBOARDCUES: flag(s.keyboardCues, false); break;  // the value comes in pvParam
     case SPI_GETFLATMENU: return flag(s.flatMenu, true);
     case SPI_GETGRADIENTCAPTIONS: return flag(s.gradientCaptions, true);
     case SPI_GETHOTTRACKING: return flag(s.hotTracking, true);
@@ -264,7 +264,10 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
       return TRUE;
     }
     case SPI_SETDOUBLECLICKTIME: SetDoubleClickTime(uiParam); changed = true; break;
-    case 0x0025: flag(s.dragFullWindows, false); break;  // SPI_SETDRAGFULLWINDOWS
+    case SPI_SETDRAGFULLWINDOWS:  // the value comes in uiParam
+      s.dragFullWindows = uiParam ? TRUE : FALSE;
+      changed = true;
+      break;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
       ok = FALSE;

@@ -235,6 +235,7 @@ void WindowGone(Window* w);           // focus, capture, activation and tracking
 void ForgetInputState(Window* w);     // the same without messages, for a window that is gone
 POINT CursorPos();
 DWORD KeyFlags();                     // MK_ bits of the buttons and keys held now
+bool MouseButtonsSwapped();           // SwapMouseButton's setting
 extern std::thread::id gDisplayThread;
 void ActivateWindow(Window* top, WORD how);
 void SetKeyStateSync(BYTE vk, bool down);

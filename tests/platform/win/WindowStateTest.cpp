@@ -359,4 +359,68 @@ TEST_F(TWindowState, WaitingOnObjectsTakesOnlyWhatItReports) {
   CloseHandle(b);
 }
 
+
+// What a program sets is what it reads back, and SPIF_SENDCHANGE tells the
+// top-level windows which setting changed.
+TEST_F(TWindowState, SettingsAProgramChangesAreKeptAndAnnounced) {
+  HWND h = Top();
+  TestPumpUntilIdle();
+  struct Case {
+    const char* what;
+    UINT set, uiParam;
+    uintptr_t pvParam;
+    UINT get;
+    BOOL expect;
+  } cases[] = {
+      {"drag full windows off", SPI_SETDRAGFULLWINDOWS, FALSE, 0, SPI_GETDRAGFULLWINDOWS, FALSE},
+      {"drag full windows on", SPI_SETDRAGFULLWINDOWS, TRUE, 0, SPI_GETDRAGFULLWINDOWS, TRUE},
+      {"keyboard cues on", SPI_SETKEYBOARDCUES, 0, TRUE, SPI_GETKEYBOARDCUES, TRUE},
+      {"keyboard cues off", SPI_SETKEYBOARDCUES, 0, FALSE, SPI_GETKEYBOARDCUES, FALSE},
+      {"wheel lines", SPI_SETWHEELSCROLLLINES, 7, 0, SPI_GETWHEELSCROLLLINES, 7},
+  };
+  for (const Case& c : cases) {
+    Log.clear();
+    ASSERT_TRUE(SystemParametersInfo(c.set, c.uiParam, reinterpret_cast<PVOID>(c.pvParam), SPIF_SENDCHANGE)) << c.what;
+    TestPumpUntilIdle();
+    BOOL v = -1;
+    ASSERT_TRUE(SystemParametersInfo(c.get, 0, &v, 0)) << c.what;
+    EXPECT_EQ(v, c.expect) << c.what;
+    const TLoggedMessage* m = Find(WM_SETTINGCHANGE, h);
+    ASSERT_TRUE(m) << c.what;
+    EXPECT_EQ(m->wParam, c.set) << c.what;
+  }
+  Log.clear();
+  ASSERT_TRUE(SystemParametersInfo(SPI_SETDRAGFULLWINDOWS, FALSE, nullptr, 0));
+  TestPumpUntilIdle();
+  EXPECT_FALSE(Find(WM_SETTINGCHANGE)) << "announced without being asked";
+
+  RECT work{0, 0, 800, 560};
+  ASSERT_TRUE(SystemParametersInfo(SPI_SETWORKAREA, 0, &work, 0));
+  RECT got{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &got, 0));
+  EXPECT_EQ(got, work);
+  MONITORINFO mi;
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(h, MONITOR_DEFAULTTONULL), &mi));
+  EXPECT_EQ(mi.rcWork, work);
+  EXPECT_EQ(mi.rcMonitor.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), 560 - GetSystemMetrics(SM_CYCAPTION));
+
+  ASSERT_TRUE(SystemParametersInfo(SPI_SETDOUBLECLICKTIME, 700, nullptr, 0));
+  EXPECT_EQ(GetDoubleClickTime(), 700u);
+  ASSERT_TRUE(SetDoubleClickTime(0));
+  EXPECT_EQ(GetDoubleClickTime(), 500u);  // zero asks for the default
+
+  EXPECT_FALSE(SwapMouseButton(TRUE));
+  EXPECT_NE(GetSystemMetrics(SM_SWAPBUTTON), 0);
+  EXPECT_TRUE(SwapMouseButton(FALSE));
+  EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 0);
+
+  UINT unused = 0;
+  SetLastError(0);
+  EXPECT_FALSE(SystemParametersInfo(0x7FFF, 0, &unused, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, nullptr, 0));
+}
+
 }  // namespace
