@@ -261,6 +261,31 @@ TEST_F(TWindows, NonClientAreaAndAdjustWindowRectAgree) {
   }
 }
 
+// A window region cuts the window's shape for the mouse; removing it gives
+// the whole rectangle back.
+TEST_F(TWindows, AWindowRegionShapesTheWindowUntilRemoved) {
+  HWND h = Top(100, 100, 300, 200, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  auto hit = [h](int x, int y) { return SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
+  HRGN out = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(h, out), ERROR);  // none yet
+  ASSERT_TRUE(SetWindowRgn(h, CreateRectRgn(10, 10, 110, 60), TRUE));  // window coordinates
+  EXPECT_EQ(hit(150, 150), HTCLIENT);
+  EXPECT_EQ(hit(105, 105), HTNOWHERE);
+  EXPECT_EQ(hit(250, 250), HTNOWHERE);
+  EXPECT_EQ(GetWindowRgn(h, out), SIMPLEREGION);
+  RECT box{};
+  GetRgnBox(out, &box);
+  EXPECT_EQ(box, (RECT{10, 10, 110, 60}));
+  TestPumpUntilIdle();  // the redraw it asked for paints without fault
+
+  ASSERT_TRUE(SetWindowRgn(h, nullptr, TRUE));
+  EXPECT_EQ(GetWindowRgn(h, out), ERROR);
+  EXPECT_EQ(hit(250, 250), HTCLIENT);
+  EXPECT_FALSE(SetWindowRgn(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7FF0)), nullptr, TRUE));
+  DeleteObject(out);
+}
+
 TEST_F(TWindows, BadAndDestroyedHandlesGiveTheDocumentedAnswers) {
   HWND h = Top();
   DestroyWindow(h);
