@@ -244,6 +244,36 @@ TEST_F(RegistryTest, FailedImportLeavesThePreviousStateIntact) {
   EXPECT_EQ(reg->ReadString(u"a"), u"\u00E9t\u00E9");
 }
 
+// The editor's file format also removes: "[-key]" a key with everything
+// under it, "name"=- a value; what is not there to remove is no fault.
+TEST_F(RegistryTest, AnImportRemovesTheKeysAndValuesItMarked) {
+  LoadUserFile(EditorExport(kExport));
+  Dir.Write("remove.reg", EditorExport("Windows Registry Editor Version 5.00\n\n"
+                                      "[HKEY_CURRENT_USER\\Software\\Quillmap\\Settings]\n"
+                                      "\"Title\"=-\n"
+                                      "\"NotThere\"=-\n"
+                                      "@=-\n"
+                                      "[-HKEY_CURRENT_USER\\Software\\Quillmap\\Settings\\Sub]\n"
+                                      "[-HKEY_CURRENT_USER\\Software\\Nowhere\\Deeper]\n"));
+  TOwned<TRegistry> reg = MakeOwned<TRegistry>();
+  ASSERT_TRUE(reg->OpenKey(u"\\Software\\Quillmap\\Settings\\Sub\\Leaf", true));
+  reg->WriteString(u"x", u"y");
+  reg->CloseKey();
+  String error;
+  ASSERT_TRUE(RegistryImportFile(UTF8ToString(Dir.File("remove.reg")), &error)) << UTF8Encode(error);
+  ASSERT_TRUE(reg->OpenKeyReadOnly(u"\\Software\\Quillmap\\Settings"));
+  EXPECT_FALSE(reg->ValueExists(u"Title"));
+  EXPECT_FALSE(reg->ValueExists(u""));
+  EXPECT_EQ(reg->ReadInteger(u"Version"), 42);  // the rest stays
+  EXPECT_FALSE(reg->KeyExists(u"\\Software\\Quillmap\\Settings\\Sub"));
+  EXPECT_FALSE(reg->KeyExists(u"\\Software\\Nowhere"));
+
+  Dir.Write("whole.reg", EditorExport("Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER\\Software\\Quillmap]\n"));
+  ASSERT_TRUE(RegistryImportFile(UTF8ToString(Dir.File("whole.reg"))));
+  EXPECT_FALSE(reg->KeyExists(u"\\Software\\Quillmap"));
+  EXPECT_TRUE(reg->KeyExists(u"\\Software"));
+}
+
 TEST_F(RegistryTest, AFileWithoutAMarkIsUtf8WhenItReadsAsUtf8AndAnsiOtherwise) {
   struct Case {
     const char* what;
