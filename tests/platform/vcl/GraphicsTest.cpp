@@ -102,6 +102,157 @@ TEST(GraphicsBrush, ColourOnAClearBrushMakesItSolid) {
 // ---------------------------------------------------------------------------
 // Canvas
 
+TEST(GraphicsTools, HandlesTakenOverSetTheProperties) {
+  LOGFONTW lf;
+  lf.lfHeight = -16;
+  lf.lfWeight = FW_BOLD;
+  lf.lfItalic = 1;
+  lf.lfCharSet = SYMBOL_CHARSET;
+  lf.lfQuality = CLEARTYPE_QUALITY;
+  lf.lfPitchAndFamily = FIXED_PITCH;
+  std::memcpy(lf.lfFaceName, u"Courier New", sizeof(u"Courier New"));
+  HFONT hf = CreateFontIndirectW(&lf);
+  TOwned<TFont> font = MakeOwned<TFont>();
+  int changes = 0;
+  struct Counter {
+    int* n;
+    void Hit(TObject*) { ++*n; }
+  } counter{&changes};
+  font->OnChange = TNotifyDelegate(&counter, &Counter::Hit);
+  font->SetHandle(hf);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(font->Handle(), hf) << "the object keeps the handle it was given";
+  EXPECT_EQ(font->Name(), u"Courier New");
+  EXPECT_EQ(font->Height(), -16);
+  EXPECT_EQ(font->Style(), (TFontStyles{fsBold, fsItalic}));
+  EXPECT_EQ(font->Charset(), SYMBOL_CHARSET);
+  EXPECT_EQ(font->Pitch(), fpFixed);
+  EXPECT_EQ(font->Quality(), fqClearType);
+  font->SetSize(20);
+  EXPECT_NE(font->Handle(), hf);
+  EXPECT_EQ(GetObjectType(hf), 0u) << "and frees it once it changes";
+
+  struct PenCase {
+    HPEN handle;
+    TPenStyle style;
+    Integer width;
+  };
+  for (const PenCase& c : {PenCase{CreatePen(PS_DOT, 1, RGB(1, 2, 3)), psDot, 1},
+                           PenCase{CreatePen(PS_INSIDEFRAME, 3, RGB(1, 2, 3)), psInsideFrame, 3},
+                           PenCase{CreatePen(PS_NULL, 0, RGB(1, 2, 3)), psClear, 0}}) {
+    TOwned<TPen> pen = MakeOwned<TPen>();
+    pen->SetHandle(c.handle);
+    EXPECT_EQ(pen->Handle(), c.handle);
+    EXPECT_EQ(pen->Color(), static_cast<TColor>(RGB(1, 2, 3)));
+    EXPECT_EQ(pen->Style(), c.style);
+    EXPECT_EQ(pen->Width(), c.width);
+  }
+
+  LOGBRUSH hollow{BS_HOLLOW, RGB(9, 9, 9), 0};
+  struct BrushCase {
+    HBRUSH handle;
+    TBrushStyle style;
+  };
+  for (const BrushCase& c : {BrushCase{CreateSolidBrush(RGB(4, 5, 6)), bsSolid},
+                             BrushCase{CreateHatchBrush(HS_HORIZONTAL, RGB(4, 5, 6)), bsHorizontal},
+                             BrushCase{CreateHatchBrush(HS_DIAGCROSS, RGB(4, 5, 6)), bsDiagCross},
+                             BrushCase{CreateBrushIndirect(&hollow), bsClear}}) {
+    TOwned<TBrush> brush = MakeOwned<TBrush>();
+    brush->SetHandle(c.handle);
+    EXPECT_EQ(brush->Handle(), c.handle);
+    EXPECT_EQ(brush->Style(), c.style);
+    if (c.style != bsClear) EXPECT_EQ(brush->Color(), static_cast<TColor>(RGB(4, 5, 6)));
+  }
+  TOwned<TBrush> kept = MakeOwned<TBrush>();
+  kept->SetColor(clRed);
+  kept->SetHandle(nullptr);
+  EXPECT_EQ(kept->Color(), clRed) << "no handle, nothing taken over";
+}
+
+TEST(GraphicsTools, PensAndBrushesAssignEverything) {
+  TOwned<TBitmap> pattern = MakeBitmap(2, 2, clRed);
+  TOwned<TCanvas> canvas = MakeOwned<TCanvas>();
+  TOwned<TPen> pen = MakeOwned<TPen>();
+  pen->SetColor(clBlue);
+  pen->SetWidth(3);
+  pen->SetStyle(psDash);
+  pen->SetMode(pmXor);
+  canvas->SetPen(pen.get());
+  EXPECT_EQ(canvas->Pen()->Color(), clBlue);
+  EXPECT_EQ(canvas->Pen()->Width(), 3);
+  EXPECT_EQ(canvas->Pen()->Style(), psDash);
+  EXPECT_EQ(canvas->Pen()->Mode(), pmXor);
+  TOwned<TBrush> brush = MakeOwned<TBrush>();
+  brush->SetColor(clLime);
+  brush->SetStyle(bsCross);
+  canvas->SetBrush(brush.get());
+  EXPECT_EQ(canvas->Brush()->Color(), clLime);
+  EXPECT_EQ(canvas->Brush()->Style(), bsCross);
+  brush->SetBitmap(pattern.get());
+  canvas->SetBrush(brush.get());
+  EXPECT_EQ(canvas->Brush()->Bitmap(), pattern.get()) << "the pattern is shared, not copied";
+  TOwned<TFont> font = MakeOwned<TFont>();
+  font->SetName(u"Courier New");
+  canvas->SetFont(font.get());
+  EXPECT_EQ(canvas->Font()->Name(), u"Courier New");
+}
+
+TEST(GraphicsTools, PenStylesModesAndBrushPatternsDraw) {
+  // Hatches: lines of the brush colour with the gaps left as they were.
+  struct Hatch {
+    TBrushStyle style;
+    bool fullRow, fullColumn;
+  };
+  for (const Hatch& h : {Hatch{bsHorizontal, true, false}, Hatch{bsVertical, false, true}, Hatch{bsCross, true, true}}) {
+    TOwned<TBitmap> b = MakeBitmap(16, 16, clWhite);
+    b->Canvas()->Brush()->SetStyle(h.style);
+    b->Canvas()->Brush()->SetColor(clRed);
+    b->Canvas()->FillRect(Rect(0, 0, 16, 16));
+    bool anyFullRow = false, anyFullColumn = false;
+    for (int i = 0; i < 16; ++i) {
+      anyFullRow |= CountNot(b.get(), Rect(0, i, 16, i + 1), clRed) == 0;
+      anyFullColumn |= CountNot(b.get(), Rect(i, 0, i + 1, 16), clRed) == 0;
+    }
+    EXPECT_EQ(anyFullRow, h.fullRow) << int(h.style);
+    EXPECT_EQ(anyFullColumn, h.fullColumn) << int(h.style);
+    EXPECT_GT(CountNot(b.get(), Rect(0, 0, 16, 16), clRed), 100) << "the gaps keep the white";
+  }
+
+  // A pattern bitmap tiles the area.
+  TOwned<TBitmap> pattern = MakeBitmap(2, 1, clBlue);
+  pattern->Canvas()->SetPixels(1, 0, clYellow);
+  TOwned<TBitmap> tiled = MakeBitmap(6, 2, clWhite);
+  tiled->Canvas()->Brush()->SetBitmap(pattern.get());
+  tiled->Canvas()->FillRect(Rect(0, 0, 6, 2));
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(Px(tiled.get(), x, 1), x % 2 ? clYellow : clBlue) << x;
+
+  // Pen styles along a line of 16 pixels.
+  struct Line {
+    TPenStyle style;
+    int least, most;  // pixels drawn
+  };
+  for (const Line& l : {Line{psSolid, 16, 16}, Line{psDot, 4, 12}, Line{psAlternate, 8, 8}, Line{psClear, 0, 0}}) {
+    TOwned<TBitmap> b = MakeBitmap(20, 3, clWhite);
+    b->Canvas()->Pen()->SetColor(clNavy);
+    b->Canvas()->Pen()->SetStyle(l.style);
+    b->Canvas()->MoveTo(0, 1);
+    b->Canvas()->LineTo(16, 1);
+    int drawn = 16 - CountNot(b.get(), Rect(0, 1, 16, 2), clNavy);
+    EXPECT_GE(drawn, l.least) << int(l.style);
+    EXPECT_LE(drawn, l.most) << int(l.style);
+  }
+
+  // A pen mode combines with what is there: xor twice gives it back.
+  TOwned<TBitmap> b = MakeBitmap(8, 3, clYellow);
+  b->Canvas()->Pen()->SetColor(clWhite);
+  b->Canvas()->Pen()->SetMode(pmXor);
+  for (int pass = 0; pass < 2; ++pass) {
+    b->Canvas()->MoveTo(0, 1);
+    b->Canvas()->LineTo(8, 1);
+    EXPECT_EQ(Px(b.get(), 3, 1), pass == 0 ? clBlue : clYellow) << pass;
+  }
+}
+
 TEST(GraphicsCanvas, WithoutADeviceContextItRefusesToDraw) {
   TOwned<TCanvas> c = MakeOwned<TCanvas>();
   try {
