@@ -9,9 +9,12 @@
 #include "TempFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/GlobalMemory.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/Png.h"
 
@@ -694,6 +697,134 @@ TEST(GraphicsIcon, AssignCopiesAndReleaseHandleGivesItAway) {
   EXPECT_TRUE(copy->Empty());
 }
 
+TEST(GraphicsBitmap, MaskTurnsTheTransparentColourWhiteAndTheRestBlack) {
+  TOwned<TBitmap> b = MakeBitmap(4, 2, clFuchsia);
+  b->Canvas()->SetPixels(1, 0, clRed);
+  b->Canvas()->SetPixels(2, 1, clBlack);
+  b->Mask(clFuchsia);
+  EXPECT_TRUE(b->Monochrome());
+  EXPECT_EQ(b->Width(), 4);
+  EXPECT_EQ(Px(b.get(), 0, 0), clWhite);
+  EXPECT_EQ(Px(b.get(), 1, 0), clBlack);
+  EXPECT_EQ(Px(b.get(), 2, 1), clBlack);
+  EXPECT_EQ(Px(b.get(), 3, 1), clWhite);
+}
+
+TEST(GraphicsBitmap, TheTransparentColourFollowsTheCornerUntilFixed) {
+  TOwned<TBitmap> b = MakeBitmap(3, 3, clLime);
+  EXPECT_EQ(b->TransparentColor() & 0xFFFFFF, clLime) << "the bottom-left pixel";
+  b->SetTransparentMode(tmFixed);
+  b->Canvas()->SetPixels(0, 2, clRed);
+  EXPECT_EQ(b->TransparentMode(), tmFixed);
+  EXPECT_EQ(b->TransparentColor() & 0xFFFFFF, clLime) << "fixed at the colour it had";
+  b->SetTransparentMode(tmAuto);
+  EXPECT_EQ(b->TransparentColor() & 0xFFFFFF, clRed);
+}
+
+TEST(GraphicsBitmap, ResourcesLoadByNameAndNumber) {
+  static const TBytes bmp = Saved(MakeBitmap(5, 3, clTeal, pf24bit).get());
+  RegisterResource(u"BITMAP", u"GFXTESTBITMAP", bmp.data(), bmp.size());
+  RegisterResource(u"BITMAP", u"#4711", bmp.data(), bmp.size());
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->LoadFromResourceName(nullptr, u"GfxTestBitmap");
+  EXPECT_EQ(b->Width(), 5);
+  EXPECT_EQ(Px(b.get(), 4, 2), clTeal);
+  TOwned<TBitmap> byNumber = MakeOwned<TBitmap>();
+  byNumber->LoadFromResourceID(nullptr, 4711);
+  EXPECT_EQ(byNumber->Height(), 3);
+  try {
+    b->LoadFromResourceName(nullptr, u"NOSUCHBITMAP");
+    FAIL();
+  } catch (const EResNotFound& e) {
+    EXPECT_EQ(e.Message(), u"Resource NOSUCHBITMAP not found");
+  }
+  EXPECT_EQ(b->Width(), 5) << "the picture stays";
+}
+
+// A packed DIB in global memory, as the clipboard holds one.
+HGLOBAL PackedDib(int bits, const std::vector<uint32_t>& table, bool bitfields, const std::vector<uint8_t>& pixels,
+                  int width, int height) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(bits);
+  h.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
+  h.biClrUsed = static_cast<DWORD>(bitfields ? 0 : table.size());
+  size_t size = sizeof h + 4 * table.size() + pixels.size();
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, size);
+  auto* p = static_cast<uint8_t*>(GlobalLock(g));
+  std::memcpy(p, &h, sizeof h);
+  if (!table.empty()) std::memcpy(p + sizeof h, table.data(), 4 * table.size());
+  std::memcpy(p + sizeof h + 4 * table.size(), pixels.data(), pixels.size());
+  GlobalUnlock(g);
+  return g;
+}
+
+TEST(GraphicsBitmap, ClipboardFormsCarryThePixels) {
+  TOwned<TBitmap> source = MakeBitmap(3, 2, clMaroon);
+  Word format = 0;
+  HANDLE data = nullptr;
+  HPALETTE palette = nullptr;
+  source->SaveToClipboardFormat(format, data, palette);
+  EXPECT_EQ(format, CF_BITMAP);
+  ASSERT_NE(data, nullptr);
+  TOwned<TBitmap> copy = MakeOwned<TBitmap>();
+  copy->LoadFromClipboardFormat(CF_BITMAP, data, nullptr);
+  EXPECT_EQ(copy->Width(), 3);
+  EXPECT_EQ(Px(copy.get(), 2, 1), clMaroon);
+  DeleteObject(data);
+
+  // Packed DIBs: the pixels start after the colour table or the masks.
+  struct Dib {
+    const char* what;
+    int bits;
+    std::vector<uint32_t> table;
+    bool bitfields;
+    std::vector<uint8_t> pixels;  // two pixels, one row, bottom-up
+    TColor first, second;
+  };
+  const Dib dibs[] = {
+      {"24-bit", 24, {}, false, {0, 0, 255, 0, 255, 0, 0, 0}, clRed, clLime},
+      {"8-bit with a table", 8, {0x000000FF, 0x00FFFF00}, false, {1, 0, 0, 0}, clYellow, clBlue},
+      {"16-bit 5-6-5", 16, {0xF800, 0x07E0, 0x001F}, true, {0x00, 0xF8, 0x1F, 0x00, }, clRed, clBlue},
+  };
+  for (const Dib& d : dibs) {
+    HGLOBAL g = PackedDib(d.bits, d.table, d.bitfields, d.pixels, 2, 1);
+    TOwned<TBitmap> b = MakeOwned<TBitmap>();
+    b->LoadFromClipboardFormat(CF_DIB, g, nullptr);
+    EXPECT_EQ(b->Width(), 2) << d.what;
+    EXPECT_EQ(Px(b.get(), 0, 0), d.first) << d.what;
+    EXPECT_EQ(Px(b.get(), 1, 0), d.second) << d.what;
+    GlobalFree(g);
+  }
+
+  HGLOBAL tiny = GlobalAlloc(GMEM_MOVEABLE, 8);
+  EXPECT_THROW(copy->LoadFromClipboardFormat(CF_DIB, tiny, nullptr), EInvalidGraphic);
+  GlobalFree(tiny);
+  try {
+    copy->LoadFromClipboardFormat(CF_TEXT, data, nullptr);
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), u"Unsupported clipboard format");
+  }
+  EXPECT_EQ(Px(copy.get(), 0, 0), clMaroon) << "a refused form leaves the picture";
+}
+
+TEST(GraphicsBitmap, AnyGraphicBecomesABitmapDrawnOnWhite) {
+  TOwned<TIcon> icon = MakeIcon(16, clRed);  // its top-left pixel is transparent
+  TOwned<TBitmap> b = MakeBitmap(2, 2, clBlack, pf32bit);
+  int changes = 0;
+  b->OnChange = [&](TObject*) { ++changes; };
+  b->Assign(icon.get());
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(b->Width(), 16);
+  EXPECT_EQ(b->PixelFormat(), pfDevice);
+  EXPECT_EQ(Px(b.get(), 8, 8), clRed);
+  EXPECT_EQ(Px(b.get(), 0, 0), clWhite);
+}
+
 TEST(GraphicsPicture, FilesLoadByTheirExtension) {
   TTempFolder tmp;
   TOwned<TBitmap> b = MakeBitmap(3, 3, clOlive);
@@ -748,6 +879,38 @@ TEST(GraphicsPicture, FiltersListTheRegisteredFormats) {
   EXPECT_NE(all.find(u"Icons (*.ico)|*.ico"), String::npos);
   EXPECT_EQ(TPicture::GraphicExtension(TIcon::StaticClass()), u"ico");
   EXPECT_EQ(TPicture::FindGraphicClass(u"BMP"), TBitmap::StaticClass());
+}
+
+TEST(GraphicsPicture, AssignCopiesAndSavesTheGraphic) {
+  TTempFolder tmp;
+  TOwned<TPicture> a = MakeOwned<TPicture>();
+  TOwned<TBitmap> red = MakeBitmap(3, 2, clRed);
+  a->SetGraphic(red.get());
+  TOwned<TPicture> b = MakeOwned<TPicture>();
+  b->Assign(a.get());
+  ASSERT_TRUE(Is<TBitmap>(b->Graphic()));
+  EXPECT_NE(b->Graphic(), a->Graphic()) << "each picture holds its own graphic";
+  EXPECT_EQ(b->Width(), 3);
+
+  TOwned<TIcon> icon = MakeIcon(16, clNavy);
+  b->Assign(icon.get());
+  EXPECT_TRUE(Is<TIcon>(b->Graphic()));
+
+  // A picture assigned to a graphic gives it its own.
+  TOwned<TBitmap> out = MakeOwned<TBitmap>();
+  out->Assign(a.get());
+  EXPECT_EQ(Px(out.get(), 2, 1), clRed);
+
+  a->SaveToFile(tmp.Name("saved.bmp"));
+  TOwned<TPicture> reread = MakeOwned<TPicture>();
+  reread->LoadFromFile(tmp.Name("saved.bmp"));
+  EXPECT_EQ(Px(reread->Bitmap(), 0, 0), clRed);
+
+  b->Assign(nullptr);
+  EXPECT_EQ(b->Graphic(), nullptr);
+  b->SaveToFile(tmp.Name("nothing.bmp"));
+  EXPECT_FALSE(FileExists(tmp.Name("nothing.bmp"))) << "an empty picture writes no file";
+  EXPECT_EQ(TPicture::GraphicFileMask(TBitmap::StaticClass()), u"*.bmp");
 }
 
 }  // namespace
