@@ -4,6 +4,8 @@
 
 #include "GraphicBytes.h"
 #include "TempFolder.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
@@ -94,6 +96,54 @@ TEST(PngImage, BecomesAnAlphaBitmapAndBack) {
   TOwned<TPngImage> reread = MakeOwned<TPngImage>();
   LoadBytes(reread.get(), saved);
   EXPECT_EQ(reread->Pixel(0, 0), 0xFFFF0000u);
+}
+
+TEST(PngImage, CopiesResizesAndLoadsFromResources) {
+  TBytes bytes = SamplePng();
+  TOwned<TPngImage> png = MakeOwned<TPngImage>();
+  LoadBytes(png.get(), bytes);
+  TOwned<TPngImage> copy = MakeOwned<TPngImage>();
+  copy->Assign(png.get());
+  png.reset();
+  EXPECT_EQ(copy->Pixel(1, 0), 0x8000FF00u);
+  EXPECT_TRUE(copy->HasAlpha());
+  EXPECT_EQ(Saved(copy.get()), bytes) << "a copy writes the same bytes";
+
+  // A new size keeps what fits; new pixels are clear.
+  copy->SetSize(5, 2);
+  EXPECT_EQ(copy->Width(), 5);
+  EXPECT_EQ(copy->Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(copy->Pixel(3, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(copy->Pixel(4, 1), 0u);
+  EXPECT_NE(Saved(copy.get()), bytes) << "changed pixels are encoded anew";
+  copy->SetWidth(1);
+  EXPECT_EQ(copy->Pixel(0, 1), 0u);
+  copy->SetHeight(0);
+  EXPECT_TRUE(copy->Empty());
+  copy->Assign(nullptr);
+  EXPECT_TRUE(copy->Empty());
+
+  static const TBytes resource = SamplePng();
+  RegisterResource(u"RCDATA", u"PNGTESTSTRIP", resource.data(), resource.size());
+  TOwned<TPngImage> fromResource = MakeOwned<TPngImage>();
+  fromResource->LoadFromResourceName(nullptr, u"PNGTESTSTRIP");
+  EXPECT_EQ(fromResource->Width(), 4);
+  EXPECT_EQ(fromResource->Pixel(3, 0), 0xFFFFFFFFu);
+  EXPECT_THROW(fromResource->LoadFromResourceName(nullptr, u"NOSUCHPNG"), EResNotFound);
+  EXPECT_EQ(fromResource->Width(), 4);
+}
+
+TEST(PngImage, DrawnWithOpacityTheAlphaAndTheOpacityMultiply) {
+  TOwned<TPngImage> png = MakeOwned<TPngImage>();
+  LoadBytes(png.get(), SamplePng());
+  TOwned<TBitmap> dest = Filled(4, 1, clBlue);
+  dest->Canvas()->Draw(0, 0, png.get(), 128);
+  TColor opaque = dest->Canvas()->Pixels(0, 0), half = dest->Canvas()->Pixels(1, 0);
+  EXPECT_NEAR(GetRValue(opaque), 128, 2);
+  EXPECT_NEAR(GetBValue(opaque), 127, 2);
+  EXPECT_NEAR(GetGValue(half), 64, 2) << "a quarter green";
+  EXPECT_NEAR(GetBValue(half), 191, 2);
+  EXPECT_EQ(dest->Canvas()->Pixels(2, 0), clBlue);
 }
 
 TEST(JpegImage, PicturesGoThroughTheCodec) {
