@@ -316,6 +316,74 @@ TEST(GraphicsCanvas, TheFontHandlerCanBeSavedAndRestoredByIdentity) {
   EXPECT_TRUE(c->Font()->OnChange == saved);
 }
 
+TEST(GraphicsCanvas, FloodFillsStopAtABorderOrKeepToASurface) {
+  TOwned<TBitmap> b = MakeBitmap(20, 20, clWhite);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetStyle(bsClear);
+  c->Pen()->SetColor(clRed);
+  c->Rectangle(2, 2, 12, 12);
+  c->Brush()->SetColor(clBlue);
+  c->FloodFill(5, 5, clRed, fsBorder);
+  EXPECT_EQ(Px(b.get(), 5, 5), clBlue);
+  EXPECT_EQ(Px(b.get(), 2, 5), clRed) << "the border stays";
+  EXPECT_EQ(Px(b.get(), 15, 15), clWhite) << "nothing past the border";
+  c->Brush()->SetColor(clLime);
+  c->FloodFill(15, 15, clWhite, fsSurface);
+  EXPECT_EQ(Px(b.get(), 15, 15), clLime);
+  EXPECT_EQ(Px(b.get(), 0, 0), clLime);
+  EXPECT_EQ(Px(b.get(), 5, 5), clBlue) << "only the white surface is filled";
+}
+
+TEST(GraphicsCanvas, CurvedShapesDrawWhereTheirCornersSay) {
+  TOwned<TBitmap> b = MakeBitmap(40, 40, clWhite);
+  TCanvas* c = b->Canvas();
+  c->Pen()->SetColor(clBlack);
+  c->Brush()->SetColor(clRed);
+  c->RoundRect(0, 0, 20, 20, 10, 10);
+  EXPECT_EQ(Px(b.get(), 10, 10), clRed);
+  EXPECT_EQ(Px(b.get(), 0, 0), clWhite) << "the rounded corner is cut";
+  EXPECT_EQ(Px(b.get(), 10, 0), clBlack);
+
+  // The right half of a circle: from the bottom point to the top one,
+  // counter-clockwise.
+  c->Brush()->SetColor(clBlue);
+  c->Pie(20, 0, 40, 20, 30, 20, 30, 0);
+  EXPECT_EQ(Px(b.get(), 35, 10), clBlue);
+  EXPECT_EQ(Px(b.get(), 24, 10), clWhite);
+  c->Brush()->SetColor(clLime);
+  c->Chord(0, 20, 20, 40, 10, 40, 10, 20);
+  EXPECT_EQ(Px(b.get(), 15, 30), clLime);
+  EXPECT_EQ(Px(b.get(), 4, 30), clWhite);
+
+  // Lines of curves use only the pen.
+  TOwned<TBitmap> lines = MakeBitmap(30, 30, clWhite);
+  TCanvas* l = lines->Canvas();
+  l->Pen()->SetColor(clNavy);
+  l->Arc(0, 0, 20, 20, 20, 10, 0, 10);  // the upper half
+  EXPECT_EQ(Px(lines.get(), 10, 0), clNavy);
+  EXPECT_EQ(Px(lines.get(), 10, 19), clWhite);
+  const TPoint bezier[] = {{0, 25}, {10, 25}, {20, 25}, {29, 25}};
+  l->PolyBezier(bezier, 4);
+  EXPECT_EQ(Px(lines.get(), 15, 25), clNavy);
+  l->SetPenPos(Point(0, 28));
+  const TPoint onward[] = {{10, 28}, {20, 28}, {29, 28}};
+  l->PolyBezierTo(onward, 3);
+  EXPECT_EQ(Px(lines.get(), 5, 28), clNavy);
+  EXPECT_EQ(l->PenPos().X, 29) << "the pen ends where the curve does";
+}
+
+TEST(GraphicsCanvas, TheClipRectIsWhereDrawingReaches) {
+  TOwned<TBitmap> b = MakeBitmap(30, 20, clWhite);
+  EXPECT_EQ(b->Canvas()->ClipRect(), Rect(0, 0, 30, 20));
+  IntersectClipRect(b->Canvas()->Handle(), 5, 5, 10, 10);
+  EXPECT_EQ(b->Canvas()->ClipRect(), Rect(5, 5, 10, 10));
+  b->Canvas()->Brush()->SetColor(clRed);
+  b->Canvas()->FillRect(Rect(0, 0, 30, 20));
+  SelectClipRgn(b->Canvas()->Handle(), nullptr);
+  EXPECT_EQ(CountNot(b.get(), Rect(5, 5, 10, 10), clRed), 0);
+  EXPECT_EQ(CountNot(b.get(), Rect(0, 0, 30, 20), clWhite), 25) << "nothing outside the clip";
+}
+
 TEST(GraphicsCanvas, TextRectClipsAndLaysOut) {
   TOwned<TBitmap> b = MakeBitmap(100, 40, clWhite);
   TCanvas* c = b->Canvas();
