@@ -669,4 +669,46 @@ TEST_F(ComponentStreaming, CharacterPropertiesReadAsNumbersOrAsStringsOfOne) {
   }
 }
 
+TEST_F(ComponentStreaming, AReferenceOrHandlerTakenAwayIsWrittenAsNilAndReadSo) {
+  const std::string base =
+      "object Sheet1: TSheet\r\n"
+      "  object Box1: TBox\r\n"
+      "    Buddy = Box2\r\n"
+      "    OnPing = BoxPing\r\n"
+      "    OnNudge = BoxPing\r\n"
+      "  end\r\n"
+      "  object Box2: TBox\r\n"
+      "  end\r\n"
+      "end\r\n";
+  auto read = [&] {
+    TOwned<TMemoryStream> in = StreamOf(base);
+    return TOwned<TSheet>(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+  };
+  TOwned<TSheet> ancestor = read(), sheet = read();
+  auto* box1 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"));
+  box1->FBuddy = nullptr;
+  box1->FOnPing = TNotify();
+  box1->FOnNudge = nullptr;
+  std::string diff = TextOf(sheet.get(), ancestor.get());
+  EXPECT_EQ(diff,
+            "object Sheet1: TSheet\r\n"
+            "  inherited Box1: TBox\r\n"
+            "    Buddy = nil\r\n"
+            "    OnPing = nil\r\n"
+            "    OnNudge = nil\r\n"
+            "  end\r\n"
+            "  inherited Box2: TBox\r\n"
+            "  end\r\n"
+            "end\r\n");
+  // An inherited form reads its ancestor's data and then its own.
+  TOwned<TSheet> derived = read();
+  auto* read1 = dynamic_cast<TBox*>(derived->FindComponent(u"Box1"));
+  ASSERT_TRUE(read1->FBuddy && read1->FOnPing && read1->FOnNudge);
+  TOwned<TMemoryStream> in = StreamOf(diff);
+  ReadComponentFromStream(in.get(), derived.get());
+  EXPECT_EQ(read1->FBuddy, nullptr);
+  EXPECT_FALSE(static_cast<bool>(read1->FOnPing));
+  EXPECT_FALSE(static_cast<bool>(read1->FOnNudge));
+}
+
 }  // namespace
