@@ -466,6 +466,52 @@ TEST(VariantArrays, OfVariantsStringsAndBytes) {
   EXPECT_THROW(VarArrayPut(bytes, Variant(256), {0}), EVariantOverflowError);
 }
 
+TEST(VariantArrays, EveryElementTypeHoldsItsValuesAndGrowsKeepingThem) {
+  struct TCase {
+    TVarType Type;
+    Variant Put;       // what is stored
+    Variant Expected;  // what an element then reads as
+    Variant TooBig;    // a value the element type cannot take; Empty where any fits
+  };
+  const TCase cases[] = {
+      {varShortInt, Variant(-100), Variant(int8_t{-100}), Variant(200)},
+      {varByte, Variant(u"250"), Variant(uint8_t{250}), Variant(-1)},
+      {varSmallint, Variant(-30000), Variant(int16_t{-30000}), Variant(40000)},
+      {varWord, Variant(60000), Variant(uint16_t{60000}), Variant(70000)},
+      {varBoolean, Variant(u"True"), Variant(true), Variant()},
+      {varInteger, Variant(2.5), Variant(2), Variant(int64_t{5000000000})},
+      {varLongWord, Variant(int64_t{4000000000}), Variant(uint32_t{4000000000}), Variant(-1)},
+      {varSingle, Variant(0.5), Variant(0.5f), Variant()},
+      {varDouble, Variant(Curr(12345)), Variant(1.2345), Variant()},
+      {varDate, Variant(45000.5), Variant::FromDateTime(45000.5), Variant()},
+      {varCurrency, Variant(u"1.5"), Variant(Curr(15000)), Variant(1e300)},
+      {varInt64, Variant(int64_t{1} << 40), Variant(int64_t{1} << 40), Variant(1e19)},
+      {varUInt64, Variant(UINT64_MAX), Variant(UINT64_MAX), Variant(-1)},
+      {varOleStr, Variant(42), Variant::FromOleStr(u"42"), Variant()},
+      {varVariant, Variant(u"any"), Variant(u"any"), Variant()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(UTF8Encode(VarTypeAsText(c.Type)));
+    Variant a = VarArrayCreate({1, 2}, c.Type);
+    VarArrayPut(a, c.Put, {2});
+    Variant got = VarArrayGet(a, {2});
+    EXPECT_EQ(VarType(got), VarType(c.Expected));
+    EXPECT_EQ(got, c.Expected);
+    if (!VarIsEmpty(c.TooBig)) {
+      EXPECT_THROW(VarArrayPut(a, c.TooBig, {2}), EVariantError);
+      EXPECT_EQ(VarArrayGet(a, {2}), c.Expected) << "a value that does not convert changes nothing";
+    }
+    // Growing and copying keep the elements, strings and variants included.
+    VarArrayRedim(a, 5);
+    Variant copy = a;
+    EXPECT_EQ(VarArrayGet(copy, {2}), c.Expected);
+    EXPECT_EQ(VarArrayHighBound(copy, 1), 5);
+    VarArrayRedim(a, 1);
+    EXPECT_THROW((void)VarArrayGet(a, {2}), EVariantBadIndexError);
+    EXPECT_EQ(VarArrayGet(copy, {2}), c.Expected) << "the copy is its own";
+  }
+}
+
 TEST(VariantArrays, DynamicArraysConvertThroughTheirTypeInformation) {
   std::vector<Integer> ints{3, -4, 5};
   Variant v;
