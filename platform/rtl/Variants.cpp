@@ -203,6 +203,14 @@ Double ToDouble(const Variant& v, TVarType to) {
   }
 }
 
+// A number beyond a single's range overflows rather than becoming an
+// infinity (the conversion is not even defined in C++).
+float ToSingle(const Variant& v) {
+  Double d = ToDouble(v, varSingle);
+  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) OverflowError();
+  return static_cast<float>(d);
+}
+
 bool ToBool(const Variant& v) {
   switch (v.VType()) {
     case varBoolean: return A::Bool(v);
@@ -713,7 +721,7 @@ void PutElement(TVarArrayData& a, size_t i, const Variant& value) {
     case varBoolean: return write(static_cast<int16_t>(value.AsBoolean() ? -1 : 0));
     case varInteger: return write(value.AsInteger());
     case varLongWord: return write(static_cast<uint32_t>(VarAsType(value, varLongWord).AsInt64()));
-    case varSingle: return write(static_cast<float>(value.AsDouble()));
+    case varSingle: return write(ToSingle(value));
     case varDouble: return write(value.AsDouble());
     case varDate: return write(value.AsDateTime());
     case varCurrency: return write(value.AsCurrency().Value);
@@ -941,7 +949,7 @@ Variant VarAsType(const Variant& v, TVarType type) {
     case varInteger: return Variant(v.AsInteger());
     case varInt64: return Variant(v.AsInt64());
     case varUInt64: return Variant(v.AsUInt64());
-    case varSingle: return Variant(static_cast<float>(v.AsDouble()));
+    case varSingle: return Variant(ToSingle(v));
     case varDouble: return Variant(v.AsDouble());
     case varCurrency: return Variant(v.AsCurrency());
     case varDate: return Variant::FromDateTime(v.AsDateTime());

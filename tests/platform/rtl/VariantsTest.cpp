@@ -277,6 +277,8 @@ TEST(Variants, CopiesAreIndependentAndConversionsByTypeCode) {
   EXPECT_EQ(VarType(VarAsType(Variant(u"300"), varInteger)), varInteger);
   EXPECT_EQ(VarAsType(Variant(u"300"), varWord), Variant(uint16_t{300}));
   EXPECT_THROW(VarAsType(Variant(u"300"), varByte), EVariantOverflowError);
+  EXPECT_THROW(VarAsType(Variant(-1e39), varSingle), EVariantOverflowError);
+  EXPECT_EQ(VarAsType(Variant(u"0.25"), varSingle), Variant(0.25f));
   EXPECT_EQ(VarType(VarAsType(Variant(1), varOleStr)), varOleStr);
   EXPECT_THROW(VarAsType(Null(), varInteger), EVariantTypeCastError);
   EXPECT_TRUE(VarIsNull(VarAsType(Variant(1), varNull)));
@@ -481,7 +483,7 @@ TEST(VariantArrays, EveryElementTypeHoldsItsValuesAndGrowsKeepingThem) {
       {varBoolean, Variant(u"True"), Variant(true), Variant()},
       {varInteger, Variant(2.5), Variant(2), Variant(int64_t{5000000000})},
       {varLongWord, Variant(int64_t{4000000000}), Variant(uint32_t{4000000000}), Variant(-1)},
-      {varSingle, Variant(0.5), Variant(0.5f), Variant()},
+      {varSingle, Variant(0.5), Variant(0.5f), Variant(1e300)},
       {varDouble, Variant(Curr(12345)), Variant(1.2345), Variant()},
       {varDate, Variant(45000.5), Variant::FromDateTime(45000.5), Variant()},
       {varCurrency, Variant(u"1.5"), Variant(Curr(15000)), Variant(1e300)},
