@@ -657,6 +657,37 @@ TEST_F(DataProviderTest, AnItemAsksItsContextSensitiveExtensions) {
   EXPECT_EQ(watcher->OwnerItem(), a);
 }
 
+// A provider that a component stands behind.
+class TComponentProvider : public TRecordingProvider, public virtual IInterfaceComponentReference {
+  QM_CLASS(TComponentProvider, TRecordingProvider)
+  QM_INTERFACES(IInterfaceComponentReference)
+ public:
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override {
+    if (iid == IInterfaceComponentReference::IID) {
+      *obj = static_cast<IInterfaceComponentReference*>(this);
+      _AddRef();
+      return S_OK;
+    }
+    return TRecordingProvider::QueryInterface(iid, obj);
+  }
+  TComponent* GetComponent() override { return Component; }
+  TComponent* Component = nullptr;
+};
+
+TEST(ItemNamePathTest, TheItemIsNamedAfterTheProvidersComponent) {
+  Ref<TComponentProvider> provider(NewObject<TComponentProvider>());
+  TOwned<TComponent> source = MakeOwned<TComponent>(nullptr);
+  source->SetName(u"Source");
+  provider->Component = source.get();
+  Ref<IAuxDataItems> list(NewObject<TAuxDataItemsList>(Ref<IAuxDataProvider>(provider.Get())));
+  auto* item = NewObject<TTestItem>(list);
+  item->SetID(u"X");
+  static_cast<TAuxBaseDataItems*>(list->ImplementingObject())->InternalAdd(Ref<IAuxDataItem>(item));
+  EXPECT_EQ(item->GetNamePath(), u"Source: Item[X]");
+  provider->Component = nullptr;
+  EXPECT_EQ(item->GetNamePath(), u"Unknown: Item[X]");
+}
+
 TEST_F(DataProviderTest, AnOwnedListMovesItsItems) {
   Ref<IAuxDataItem> a = Add(FProvider->Root, u"A");
   Ref<IAuxDataItem> b = Add(FProvider->Root, u"B");
@@ -910,6 +941,47 @@ TEST_F(ConsumerTest, AServiceThatDoesNotKeepOnContextChangeGoes) {
   FConsumer->SetContext(u"First");
   EXPECT_LT(FConsumer->IndexOfExtensionClass(TListeningService::StaticClass()), 0);
   EXPECT_EQ(FChanges.back(), ccrContextChange);
+  FConsumer->SetProviderIntf(nullptr);
+}
+
+TEST_F(ConsumerTest, TheServiceEventsDecideWhatIsMade) {
+  RegisterExtensionClass<TListeningService>();
+  RegisterExtensionClass<TOtherExtension>();
+  FProvider->ServiceClasses = {TListeningService::StaticClass(), TAuxDataConsumerItemSelect::StaticClass(),
+                               TAuxDataConsumerViewList::StaticClass()};
+  MakeConsumer({});
+  std::vector<TClass> asked, made;
+  FConsumer->BeforeCreateSubSvc = [&](TAuxDataConsumer*, TClass& cls) {
+    asked.push_back(cls);
+    if (cls == TListeningService::StaticClass()) cls = nullptr;  // not wanted
+    else if (cls == TAuxDataConsumerViewList::StaticClass()) cls = TOtherExtension::StaticClass();  // no service
+  };
+  FConsumer->AfterCreateSubSvc = [&](TAuxDataConsumer*, TAuxDataConsumerAggregatedObject* service) {
+    made.push_back(service->ClassType());
+  };
+  FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  EXPECT_EQ(asked, (std::vector<TClass>{TListeningService::StaticClass(), TAuxDataConsumerItemSelect::StaticClass(),
+                                        TAuxDataConsumerViewList::StaticClass()}));
+  EXPECT_EQ(made, (std::vector<TClass>{TAuxDataConsumerItemSelect::StaticClass()}));
+  // What is no consumer service does not stay.
+  EXPECT_EQ(FConsumer->ExtensionCount(), 1);
+  EXPECT_LT(FConsumer->IndexOfExtensionClass(TOtherExtension::StaticClass()), 0);
+  FConsumer->SetProviderIntf(nullptr);
+  EXPECT_EQ(FConsumer->ExtensionCount(), 0);  // without a provider every service goes
+}
+
+TEST_F(ConsumerTest, TheViewListAttributeMakesAViewListThatStartsFilled) {
+  Add(FProvider->Root, u"a");
+  MakeConsumer({ConsumerViewListAttribute, ConsumerViewListAttribute});
+  EXPECT_TRUE(FConsumer->HasAttribute(ConsumerViewListAttribute));
+  EXPECT_FALSE(FConsumer->HasAttribute(1));
+  std::vector<TClass> made;
+  FConsumer->AfterCreateSubSvc = [&](TAuxDataConsumer*, TAuxDataConsumerAggregatedObject* service) {
+    made.push_back(service->ClassType());
+  };
+  FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
+  EXPECT_EQ(made, (std::vector<TClass>{TAuxDataConsumerViewList::StaticClass()}));
+  EXPECT_EQ(Rows(), (std::vector<String>{u"a:00000000"}));
   FConsumer->SetProviderIntf(nullptr);
 }
 
