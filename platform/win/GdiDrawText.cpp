@@ -65,6 +65,12 @@ class Layout {
     return lo;
   }
 
+  // A cut of t before unit k, moved back so that it does not split a
+  // surrogate pair.
+  static size_t WholeCharacters(const String& t, size_t k) {
+    return k > 0 && k < t.size() && t[k] >= 0xDC00 && t[k] < 0xE000 ? k - 1 : k;
+  }
+
   // Shortens a line that is wider than `avail` as the ellipsis flags ask.
   void Ellipsize(Line& l, int avail) const {
     if (Width(l.text) <= avail) return;
@@ -76,16 +82,14 @@ class Layout {
         String head = t.substr(0, sep), tail = t.substr(sep);
         // As much of the start of the path as fits before the last part.
         size_t k = Longest(head.size(), [&](size_t n) { return Width(head.substr(0, n) + kDots + tail) <= avail; });
-        t = head.substr(0, k) + kDots + tail;
+        t = head.substr(0, WholeCharacters(head, k)) + kDots + tail;
         l.ellipsized = true;
       }
     }
     if ((fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && Width(t) > avail) {
       // Keep the whole of a path ellipsis' dots if they are there, cut the end.
       size_t k = Longest(t.size(), [&](size_t n) { return Width(t.substr(0, n) + kDots) <= avail; });
-      // Do not split a surrogate pair.
-      if (k > 0 && k < t.size() && t[k] >= 0xDC00 && t[k] < 0xE000) --k;
-      t = t.substr(0, k) + kDots;
+      t = t.substr(0, WholeCharacters(t, k)) + kDots;
       l.ellipsized = true;
     }
     if (!l.ellipsized) return;

@@ -241,7 +241,8 @@ TEST(Text, DrawTextWrapsAtTheWordAndReportsTheHeight) {
 }
 
 std::u16string Shortened(TextSurface& s, const std::u16string& text, int width, UINT flags) {
-  std::u16string buf = text + u"\0\0\0\0\0";
+  // The room for the four more characters that DT_MODIFYSTRING may write.
+  std::u16string buf = text + std::u16string(5, u'\0');
   RECT r{0, 0, width, 20};
   DrawText(s.dc, buf.data(), static_cast<int>(text.size()), &r, flags | DT_MODIFYSTRING | DT_SINGLELINE);
   return std::u16string(buf.c_str());
@@ -266,6 +267,31 @@ TEST(Text, EndAndPathEllipsesShortenToFit) {
   EXPECT_LE(s.Width(mid), avail);
   // Text that fits is left alone.
   EXPECT_EQ(Shortened(s, path, 1000, DT_PATH_ELLIPSIS), path);
+}
+
+// Characters beyond the first plane take two units: however narrow the
+// space, a shortened text never keeps half of one.
+TEST(Text, EllipsesNeverSplitACharacterOfTwoUnits) {
+  TextSurface s(400, 20, MakeFont(-11, u"Tahoma"));
+  const std::u16string path = u"/home/\U0001D538\U0001D539\U0001D53B\U0001D53C/src/unit.pas";
+  auto lone = [](const std::u16string& t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+      bool high = t[i] >= 0xD800 && t[i] < 0xDC00, low = t[i] >= 0xDC00 && t[i] < 0xE000;
+      if (low) return true;
+      if (high) {
+        if (i + 1 >= t.size() || t[i + 1] < 0xDC00 || t[i + 1] >= 0xE000) return true;
+        ++i;
+      }
+    }
+    return false;
+  };
+  int full = s.Width(path);
+  for (UINT flags : {DT_PATH_ELLIPSIS, DT_END_ELLIPSIS}) {
+    for (int avail = s.Width(u"..."); avail < full; ++avail) {
+      std::u16string t = Shortened(s, path, avail, flags);
+      EXPECT_FALSE(lone(t)) << flags << " at " << avail << ": " << std::string(t.begin(), t.end());
+    }
+  }
 }
 
 TEST(Text, PrefixesUnderlineAndAmpersandsDouble) {
