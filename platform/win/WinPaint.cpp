@@ -431,7 +431,9 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
   *ps = PAINTSTRUCT{};
   ps->hdc = dc;
   ps->rcPaint = upd.Empty() ? RECT{} : upd.Box();
-  ps->fErase = TRUE;
+  // Still to erase: what was invalidated with an erase and not erased by
+  // WM_ERASEBKGND; nothing when no erase was asked for.
+  ps->fErase = erase ? TRUE : FALSE;
   if (erase && dc) ps->fErase = Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
   return dc;
 }

@@ -80,6 +80,43 @@ TEST_F(TPaint, SiblingsClipEachOtherOnlyWithClipSiblings) {
   EXPECT_EQ(TestReadPixel(top, 70, 70), RGB(0, 0, 255));
 }
 
+// fErase asks the painter to erase only where an erase was asked for and
+// WM_ERASEBKGND left it undone.
+TEST_F(TPaint, BeginPaintSaysWhetherTheBackgroundStillNeedsErasing) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  struct Case {
+    BOOL erase;            // as InvalidateRect is told
+    bool handlerErases;    // what the window answers to WM_ERASEBKGND
+    BOOL fErase;
+    size_t eraseMessages;
+  } cases[] = {
+      {FALSE, true, FALSE, 0},
+      {TRUE, true, FALSE, 1},
+      {TRUE, false, TRUE, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.erase << c.handlerErases);
+    std::optional<BOOL> seen;
+    Handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (h != top) return std::nullopt;
+      if (m == WM_ERASEBKGND && !c.handlerErases) return 0;
+      if (m != WM_PAINT) return std::nullopt;
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      seen = ps.fErase;
+      EndPaint(h, &ps);
+      return 0;
+    };
+    Log.clear();
+    InvalidateRect(top, nullptr, c.erase);
+    UpdateWindow(top);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, c.fErase);
+    EXPECT_EQ(Messages({WM_ERASEBKGND}, top).size(), c.eraseMessages);
+  }
+}
+
 TEST_F(TPaint, ScrollWindowExMovesPixelsAndInvalidatesTheExposedBand) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
