@@ -423,4 +423,54 @@ TEST_F(TWindowState, SettingsAProgramChangesAreKeptAndAnnounced) {
   EXPECT_FALSE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, nullptr, 0));
 }
 
+
+// The settings the controls read answer as a default desktop does, and a
+// buffer that is missing or of the wrong size is refused, not written.
+TEST_F(TWindowState, SettingsReadAsTheDefaultDesktopAndRefuseBadBuffers) {
+  struct Case {
+    UINT action;
+    BOOL expect;
+  } flags[] = {{SPI_GETDRAGFULLWINDOWS, TRUE}, {SPI_GETDROPSHADOW, TRUE},     {SPI_GETMENUANIMATION, TRUE},
+               {SPI_GETTOOLTIPANIMATION, TRUE}, {SPI_GETTOOLTIPFADE, TRUE},   {SPI_GETKEYBOARDCUES, FALSE},
+               {SPI_GETFLATMENU, TRUE},         {SPI_GETSCREENREADER, FALSE}, {SPI_GETICONTITLEWRAP, TRUE}};
+  for (const Case& c : flags) {
+    BOOL v = -1;
+    ASSERT_TRUE(SystemParametersInfo(c.action, 0, &v, 0)) << std::hex << c.action;
+    EXPECT_EQ(v, c.expect) << std::hex << c.action;
+    SetLastError(0);
+    EXPECT_FALSE(SystemParametersInfo(c.action, 0, nullptr, 0)) << std::hex << c.action;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << std::hex << c.action;
+  }
+  UINT hover = 0;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETMOUSEHOVERTIME, 0, &hover, 0));
+  EXPECT_EQ(hover, 400u);
+
+  LOGFONTW lf;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0));
+  EXPECT_EQ(String(lf.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(lf.lfHeight, -12);
+  ANIMATIONINFO ai;
+  ASSERT_EQ(sizeof ai, 8u);
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETANIMATION, sizeof ai, &ai, 0));
+  EXPECT_EQ(ai.iMinAnimate, 1);
+
+  NONCLIENTMETRICSW ncm;
+  ASSERT_EQ(sizeof ncm, 504u);  // the size a program asks with on this version
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &ncm, 0));
+  EXPECT_EQ(ncm.iCaptionHeight, GetSystemMetrics(SM_CYCAPTION) - 1);
+  EXPECT_EQ(ncm.iPaddedBorderWidth, GetSystemMetrics(SM_CXPADDEDBORDER));
+  NONCLIENTMETRICSW wrong;
+  wrong.cbSize = 7;
+  SetLastError(0);
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &wrong, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(wrong.iScrollWidth, 0);
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, nullptr, 0));
+
+  MONITORINFO small;
+  small.cbSize = 4;
+  EXPECT_FALSE(GetMonitorInfo(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &small));
+  EXPECT_FALSE(GetMonitorInfo(nullptr, &small));
+}
+
 }  // namespace
