@@ -256,6 +256,22 @@ TEST(GraphicsTools, PenStylesModesAndBrushPatternsDraw) {
   }
 }
 
+TEST(GraphicsTools, AHandleStillSelectedIsDeletedOnceItIsFree) {
+  TOwned<TFont> font = MakeOwned<TFont>();
+  HFONT old = font->Handle();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ before = SelectObject(dc, old);
+  font->SetSize(20);
+  EXPECT_NE(GetObjectType(old), 0u) << "selected elsewhere, so it stays for now";
+  SelectObject(dc, before);
+  DeleteDC(dc);
+  // The next handle any tool lets go of takes the waiting one along.
+  TOwned<TPen> pen = MakeOwned<TPen>();
+  pen->Handle();
+  pen->SetWidth(2);
+  EXPECT_EQ(GetObjectType(old), 0u);
+}
+
 TEST(GraphicsCanvas, WithoutADeviceContextItRefusesToDraw) {
   TOwned<TCanvas> c = MakeOwned<TCanvas>();
   try {
@@ -568,6 +584,25 @@ TEST(GraphicsBitmap, AlphaBitmapsBlend) {
   EXPECT_EQ(static_cast<uint32_t*>(b->ScanLine(0))[0], 0x80800000u);
   b->SetAlphaFormat(afDefined);
   EXPECT_EQ(static_cast<uint32_t*>(b->ScanLine(0))[0], 0x80FF0000u);
+}
+
+TEST(GraphicsBitmap, AlphaBitmapsDrawnWithAnOpacityMultiplyBoth) {
+  for (TAlphaFormat format : {afDefined, afPremultiplied}) {
+    TOwned<TBitmap> b = MakeOwned<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(2, 1);
+    auto* row = static_cast<uint32_t*>(b->ScanLine(0));
+    row[0] = 0xFFFF0000;                                                 // opaque red
+    row[1] = format == afDefined ? 0x800000FFu : 0x80000080u;           // half blue
+    b->SetAlphaFormat(format);
+    TOwned<TBitmap> dest = MakeBitmap(2, 1, clWhite);
+    dest->Canvas()->Draw(0, 0, b.get(), 128);
+    TColor red = Px(dest.get(), 0, 0), blue = Px(dest.get(), 1, 0);
+    EXPECT_NEAR(GetRValue(red), 255, 2) << int(format);
+    EXPECT_NEAR(GetGValue(red), 127, 2) << int(format);
+    EXPECT_NEAR(GetBValue(blue), 255, 2) << int(format);
+    EXPECT_NEAR(GetRValue(blue), 191, 2) << int(format) << ": a quarter covered";
+  }
 }
 
 TEST(GraphicsBitmap, DrawingWithOpacityMixes) {
