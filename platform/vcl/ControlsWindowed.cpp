@@ -726,6 +726,14 @@ void TWinControl::SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer
   if (FHandle && !IsIconic(FHandle)) {
     // WM_WINDOWPOSCHANGED takes the new bounds back through UpdateBoundsRect.
     SetWindowPos(FHandle, nullptr, aLeft, aTop, aWidth, aHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window's bounds are the truth from here: the move's handlers (an
+    // alignment that sizes this control to its contents) may have set
+    // others than the ones asked for.
+    const TRect now = WindowBounds(FHandle);
+    aLeft = now.Left;
+    aTop = now.Top;
+    aWidth = now.Width();
+    aHeight = now.Height();
   }
   if (aLeft != FLeft || aTop != FTop || aWidth != FWidth || aHeight != FHeight) {
     FLeft = aLeft;

@@ -596,6 +596,35 @@ T* Find(TComponent* root, const char16_t* name) {
 
 }  // namespace
 
+TEST_F(TToolBarTest, IndentAndButtonSizePlaceTheButtonsAndAutoSizeFollowsTheRows) {
+  Build(5);
+  Bar->SetAlign(alNone);
+  Bar->SetBounds(0, 0, 100, 80);
+  Bar->SetIndent(10);
+  Bar->SetButtonWidth(30);
+  Bar->SetButtonHeight(25);
+  Pump();
+  // Three to a row of 100 after the indent; every row starts at the indent.
+  EXPECT_EQ(Bar->RowCount(), 2);
+  EXPECT_EQ(Buttons[0]->BoundsRect(), Rect(10, 0, 40, 25));
+  EXPECT_EQ(Buttons[2]->BoundsRect(), Rect(70, 0, 100, 25));
+  EXPECT_EQ(Buttons[3]->BoundsRect(), Rect(10, 25, 40, 50));
+  // A bar that sizes itself is as high as its rows, and follows them.
+  const Integer frame = Bar->Height() - Bar->ClientHeight();
+  Bar->SetAutoSize(true);
+  EXPECT_EQ(Bar->Height(), 2 * 25 + frame);
+  Bar->SetWidth(200);
+  EXPECT_EQ(Bar->RowCount(), 1);
+  EXPECT_EQ(Bar->Height(), 25 + frame);
+  Buttons[1]->SetWrap(true);
+  EXPECT_EQ(Bar->RowCount(), 2);
+  EXPECT_EQ(Bar->Height(), 2 * 25 + frame);
+  // Sizes below one pixel and indents below none are taken as the least.
+  Bar->SetButtonWidth(0);
+  Bar->SetIndent(-5);
+  EXPECT_EQ(Buttons[0]->BoundsRect(), Rect(0, 0, 1, 25));
+}
+
 TEST_F(TComCtrlsTest, AMainWindowIsReadFromFormTextAndWrittenBackTheSame) {
   TOwned<TForm> f = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
   ReadFormText(f.get(), MainWindowText);
