@@ -78,6 +78,68 @@ TEST_F(TComCtrlsTest, StatusBarPaintsPanelTextAndTheSimplePanel) {
   EXPECT_GT(CountColor(sb, Rect(103, 3, 299, 18), red), 0);
 }
 
+TEST_F(TComCtrlsTest, StatusPanelsAlignTheirTextAndAnOwnerDrawnPanelPaintsThroughOnDrawPanel) {
+  TForm* f = NewForm(300, 100);
+  TStatusBar* sb = Add<TStatusBar>(f);
+  sb->Font()->SetColor(clRed);
+  TStatusPanel* panel = sb->Panels()->Add();
+  panel->SetWidth(150);
+  panel->SetText(u"Ab");
+  TStatusPanel* drawn = sb->Panels()->Add();
+  drawn->SetStyle(psOwnerDraw);
+  drawn->SetText(u"Not painted");
+  std::vector<TRect> rects;
+  sb->OnDrawPanel = [&](TStatusBar* bar, TStatusPanel* p, const TRect& r) {
+    EXPECT_EQ(p, drawn);
+    rects.push_back(r);
+    bar->Canvas()->Brush()->SetColor(clBlue);
+    bar->Canvas()->FillRect(r);
+  };
+  Pump();
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  // Where the text's red pixels lie, panel by panel.
+  auto redSpan = [&](int from, int to) {
+    int first = -1, last = -1;
+    for (int x = from; x < to; ++x)
+      for (int y = 3; y < 18; ++y)
+        if (Pixel(sb, x, y) == red) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    return std::pair<int, int>(first, last);
+  };
+  struct Case {
+    const char* name;
+    TAlignment alignment;
+    int lowest, highest;  // where the text may start and end
+  };
+  for (const Case& c : {
+           Case{"left", taLeftJustify, 2, 40},
+           Case{"centre", taCenter, 55, 95},
+           Case{"right", taRightJustify, 110, 148},
+       }) {
+    panel->SetAlignment(c.alignment);
+    Pump();
+    const auto [first, last] = redSpan(1, 150);
+    EXPECT_GE(first, c.lowest) << c.name;
+    EXPECT_LE(last, c.highest) << c.name;
+    EXPECT_LT(first, last) << c.name;
+  }
+  // The owner's panel: inside its sunken ring, the handler's paint and no
+  // text of the bar's own.
+  ASSERT_FALSE(rects.empty());
+  const TRect r = sb->PanelRect(1);
+  EXPECT_EQ(rects.back(), Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1));
+  EXPECT_EQ(Pixel(sb, r.Left + 10, 10), blue);
+  EXPECT_EQ(Pixel(sb, r.Left + 10, r.Top), Rgb(clBtnShadow));
+  EXPECT_EQ(CountColor(sb, Rect(r.Left, 2, r.Right, 19), red), 0);
+  // Without a handler the panel stays empty.
+  sb->OnDrawPanel = nullptr;
+  sb->Invalidate();
+  Pump();
+  EXPECT_EQ(CountColor(sb, Rect(r.Left + 1, 3, r.Right - 1, 18), blue), 0);
+}
+
 TEST_F(TComCtrlsTest, StatusBarGripShowsOnlyOnASizeableForm) {
   TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
   TOwned<TForm> owned(f);
