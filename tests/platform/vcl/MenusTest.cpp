@@ -360,6 +360,44 @@ TEST_F(TMainMenuTest, AnItemFollowsAndRunsItsAction) {
   item->Click();
 }
 
+TEST_F(TMainMenuTest, AnItemFollowsEachOfItsActionsPropertiesUntilItHasItsOwn) {
+  TActionList* list = NewObject<TActionList>(Form);
+  TAction* action = NewObject<TAction>(Form);
+  action->SetActionList(list);
+  action->SetCaption(u"&Refresh");
+  New->SetAction(action);
+  // Each property the action changes reaches the item; one the item was
+  // given itself (after the link) stays.
+  action->SetHint(u"Reads the files again");
+  EXPECT_EQ(New->Hint(), u"Reads the files again");
+  action->SetImageIndex(3);
+  EXPECT_EQ(New->ImageIndex(), 3);
+  action->SetShortCut(TextToShortCut(u"F5"));
+  EXPECT_EQ(New->ShortCut(), TextToShortCut(u"F5"));
+  action->SetGroupIndex(2);
+  EXPECT_EQ(New->GroupIndex(), 2);
+  action->SetVisible(false);
+  EXPECT_FALSE(New->Visible());
+  action->SetVisible(true);
+  EXPECT_TRUE(New->Visible());
+  WCHAR buf[64];
+  int n = GetMenuString(File->Handle(), New->Command(), buf, 64, MF_BYCOMMAND);
+  EXPECT_EQ(String(buf, static_cast<size_t>(n)), u"&Refresh\tF5");
+
+  New->SetHint(u"Mine");
+  New->SetShortCut(TextToShortCut(u"Ctrl+R"));
+  action->SetHint(u"Other");
+  action->SetShortCut(TextToShortCut(u"F6"));
+  EXPECT_EQ(New->Hint(), u"Mine");
+  EXPECT_EQ(New->ShortCut(), TextToShortCut(u"Ctrl+R"));
+  // Unlinked, the item keeps what it shows and hears no more.
+  New->SetAction(nullptr);
+  EXPECT_EQ(New->Action(), nullptr);
+  action->SetImageIndex(5);
+  EXPECT_EQ(New->ImageIndex(), 3);
+  EXPECT_EQ(New->Caption(), u"&Refresh");
+}
+
 TEST_F(TMainMenuTest, TheSelectedItemsHintIsTheApplications) {
   New->SetHint(u"New|Makes a new file");
   String during;
