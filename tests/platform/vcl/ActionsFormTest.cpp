@@ -160,11 +160,20 @@ TEST_F(TActionsFormTest, AControlFollowsItsActionAndAClickRunsIt) {
   EXPECT_FALSE(box->Visible());
   scan->SetVisible(true);
   EXPECT_TRUE(box->Visible());
+  scan->SetHint(u"Scan again");
+  scan->SetHelpContext(12);
+  scan->SetHelpKeyword(u"scanning");
+  EXPECT_EQ(box->Hint(), u"Scan again");
+  EXPECT_EQ(box->HelpContext(), 12);
+  EXPECT_EQ(box->HelpKeyword(), u"scanning");
   // A caption of the control's own stays; its own OnClick wins over the
   // action.
   box->SetCaption(u"Mine");
+  box->SetHint(u"My hint");
   scan->SetCaption(u"Scan");
+  scan->SetHint(u"Scan");
   EXPECT_EQ(box->Caption(), u"Mine");
+  EXPECT_EQ(box->Hint(), u"My hint");
   box->OnClick = [&](TObject*) { log.push_back("own"); };
   Click(110, 15);
   EXPECT_EQ(log.back(), "own");
