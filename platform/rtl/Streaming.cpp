@@ -767,6 +767,8 @@ class TFormParser {
     Int64 n = input->Size() - input->Position();
     FText.resize(static_cast<size_t>(n));
     if (n > 0) input->ReadBuffer(FText.data(), static_cast<Integer>(n));
+    // A form text saved as UTF-8 by an editor may start with the byte order mark.
+    if (FText.compare(0, 3, "\xEF\xBB\xBF") == 0) FPos = 3;
     NextToken();
   }
 

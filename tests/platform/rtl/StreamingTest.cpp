@@ -258,6 +258,8 @@ TEST(FormText, QuotedTextReadsAsUtf8OrElseInTheAnsiCodePage) {
       {"'a\x80'", u"a\u20AC"},
       {"'it''s \xC3\xA9'#233'\xE9'", u"it's \u00E9\u00E9\u00E9"},
   };
+  std::string text = "object A: TA\r\n  S = 'caf\xC3\xA9'\r\nend\r\n";
+  EXPECT_EQ(TextToBinary("\xEF\xBB\xBF" + text), TextToBinary(text)) << "a byte order mark is no token";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quoted);
     TOwned<TMemoryStream> s = StreamOf(TextToBinary("object A: TA\r\n  S = " + std::string(c.quoted) + "\r\nend\r\n"));
