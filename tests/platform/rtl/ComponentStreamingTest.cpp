@@ -359,6 +359,12 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
       {"object S: TSheet\r\n  object B: TBox\r\n    Columns = <\r\n      item\r\n        Width = 10\r\n"
        "        Caption = 'c'\r\n      end>\r\n  end\r\nend\r\n",
        "Error reading B.Columns: Property Columns does not exist"},
+      {"object S: TSheet\r\n  object B: TBox\r\n    Value = (\r\n      1)\r\n  end\r\nend\r\n",
+       "Error reading B.Value: Invalid property value"},
+      {"object S: TSheet\r\n  object B: TBox\r\n    Buddy = <\r\n      item\r\n      end>\r\n  end\r\nend\r\n",
+       "Error reading B.Buddy: Invalid property value"},
+      {"object S: TSheet\r\n  object B: TBox\r\n    Mark = 'ab'\r\n  end\r\nend\r\n",
+       "Error reading B.Mark: Invalid property value"},
       {"object S: TSheet\r\n  Options.Nothing.Depth = 1\r\nend\r\n", "Error reading S.Options.Nothing.Depth: Invalid property path"},
       {"object S: TSheet\r\n  object B: TBox\r\n    OnPing = NoSuchMethod\r\n  end\r\nend\r\n", nullptr},
       {"object S: TSheet\r\n  object B: TBox\r\n    OnNudge = NoSuchMethod\r\n  end\r\nend\r\n",
