@@ -255,6 +255,19 @@ std::string TextOf(TComponent* root, TComponent* ancestor = nullptr) {
   return std::string(static_cast<const char*>(text->Memory()), text->Size());
 }
 
+// A sheet read from its form text.
+TOwned<TSheet> ReadSheet(const std::string& text) {
+  TOwned<TMemoryStream> in = StreamOf(text);
+  return TOwned<TSheet>(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+}
+
+// Reads form data over what `root` holds, as an inherited form reads its
+// own data after its ancestor's.
+void ReadOver(TComponent* root, const std::string& data) {
+  TOwned<TMemoryStream> in = StreamOf(data);
+  ReadComponentFromStream(in.get(), root);
+}
+
 std::string BinaryOf(TComponent* root, TComponent* ancestor = nullptr) {
   TOwned<TMemoryStream> binary = MakeOwned<TMemoryStream>();
   TOwned<TWriter> writer = MakeOwned<TWriter>(binary.get());
@@ -501,8 +514,7 @@ TEST_F(ComponentStreaming, VariantPropertiesComeBackWithTheirTypeAndValue) {
       box->SetName(u"Box1");
       box->SetParentComponent(sheet.get());
       box->FValue = c.value;
-      TOwned<TMemoryStream> in = StreamOf(viaText ? TextOf(sheet.get()) : BinaryOf(sheet.get()));
-      TOwned<TSheet> back(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
+      TOwned<TSheet> back = ReadSheet(viaText ? TextOf(sheet.get()) : BinaryOf(sheet.get()));
       ASSERT_TRUE(back);
       auto* read = dynamic_cast<TBox*>(back->FindComponent(u"Box1"));
       ASSERT_TRUE(read);
@@ -531,20 +543,17 @@ TEST_F(ComponentStreaming, AVariantThatDiffersFromTheAncestorsIsWrittenSoThatItR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto read = [&](TSheet* into) {
-      TOwned<TMemoryStream> in = StreamOf(base);
-      auto* sheet = dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), into));
+    auto read = [&] {
+      TOwned<TSheet> sheet = ReadSheet(base);
       dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"))->FValue = c.ancestor;
       return sheet;
     };
-    TOwned<TSheet> ancestor(read(nullptr)), sheet(read(nullptr));
+    TOwned<TSheet> ancestor = read(), sheet = read();
     dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"))->FValue = c.value;
     std::string diff;
     ASSERT_NO_THROW(diff = BinaryOf(sheet.get(), ancestor.get()));
-    // An inherited form reads its ancestor's data and then its own.
-    TOwned<TSheet> derived(read(nullptr));
-    TOwned<TMemoryStream> in = StreamOf(diff);
-    ReadComponentFromStream(in.get(), derived.get());
+    TOwned<TSheet> derived = read();
+    ReadOver(derived.get(), diff);
     const Variant& got = dynamic_cast<TBox*>(derived->FindComponent(u"Box1"))->FValue;
     EXPECT_EQ(VarTypeAsText(VarType(got)), VarTypeAsText(VarType(c.value)));
     if (!VarIsEmpty(c.value)) {
@@ -552,9 +561,7 @@ TEST_F(ComponentStreaming, AVariantThatDiffersFromTheAncestorsIsWrittenSoThatItR
     }
   }
   // The same value of the same type is left out.
-  TOwned<TMemoryStream> a = StreamOf(base), b = StreamOf(base);
-  TOwned<TSheet> ancestor(dynamic_cast<TSheet*>(ReadComponentFromStream(a.get(), nullptr)));
-  TOwned<TSheet> sheet(dynamic_cast<TSheet*>(ReadComponentFromStream(b.get(), nullptr)));
+  TOwned<TSheet> ancestor = ReadSheet(base), sheet = ReadSheet(base);
   dynamic_cast<TBox*>(ancestor->FindComponent(u"Box1"))->FValue = Variant(String(u"same"));
   dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"))->FValue = Variant(String(u"same"));
   EXPECT_EQ(TextOf(sheet.get(), ancestor.get()),
@@ -568,11 +575,7 @@ TEST_F(ComponentStreaming, LinesThatDifferFromTheAncestorsAreWrittenAlsoWhenNone
       "    'one'\r\n"
       "    'two')\r\n"
       "end\r\n";
-  auto read = [&] {
-    TOwned<TMemoryStream> in = StreamOf(base);
-    return TOwned<TSheet>(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
-  };
-  TOwned<TSheet> ancestor = read(), sheet = read();
+  TOwned<TSheet> ancestor = ReadSheet(base), sheet = ReadSheet(base);
   ASSERT_EQ(sheet->Lines()->Count(), 2);
   EXPECT_EQ(TextOf(sheet.get()), base);
   EXPECT_EQ(TextOf(sheet.get(), ancestor.get()), "object Sheet1: TSheet\r\nend\r\n") << "the same lines stay out";
@@ -591,10 +594,8 @@ TEST_F(ComponentStreaming, LinesThatDifferFromTheAncestorsAreWrittenAlsoWhenNone
     for (const String& l : c.lines) sheet->Lines()->Add(l);
     std::string diff = TextOf(sheet.get(), ancestor.get());
     EXPECT_EQ(diff, "object Sheet1: TSheet\r\n" + std::string(c.written) + "end\r\n");
-    // An inherited form reads its ancestor's data and then its own.
-    TOwned<TSheet> derived = read();
-    TOwned<TMemoryStream> in = StreamOf(diff);
-    ReadComponentFromStream(in.get(), derived.get());
+    TOwned<TSheet> derived = ReadSheet(base);
+    ReadOver(derived.get(), diff);
     std::vector<String> got;
     for (Integer i = 0; i < derived->Lines()->Count(); ++i) got.push_back(derived->Lines()->Strings(i));
     EXPECT_EQ(got, c.lines);
@@ -631,9 +632,8 @@ TEST_F(ComponentStreaming, AReferenceToAComponentOfAnOwnedComponentReadsBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reference);
     box2->FBuddy = nullptr;
-    TOwned<TMemoryStream> in = StreamOf(std::string("object Sheet1: TSheet\r\n  inherited Box2: TBox\r\n    Buddy = ") +
-                                        c.reference + "\r\n  end\r\nend\r\n");
-    ReadComponentFromStream(in.get(), sheet.get());
+    ReadOver(sheet.get(), std::string("object Sheet1: TSheet\r\n  inherited Box2: TBox\r\n    Buddy = ") + c.reference +
+                              "\r\n  end\r\nend\r\n");
     EXPECT_EQ(box2->FBuddy, c.expected);
   }
 }
@@ -686,11 +686,7 @@ TEST_F(ComponentStreaming, AReferenceOrHandlerTakenAwayIsWrittenAsNilAndReadSo) 
       "  object Box2: TBox\r\n"
       "  end\r\n"
       "end\r\n";
-  auto read = [&] {
-    TOwned<TMemoryStream> in = StreamOf(base);
-    return TOwned<TSheet>(dynamic_cast<TSheet*>(ReadComponentFromStream(in.get(), nullptr)));
-  };
-  TOwned<TSheet> ancestor = read(), sheet = read();
+  TOwned<TSheet> ancestor = ReadSheet(base), sheet = ReadSheet(base);
   auto* box1 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"));
   box1->FBuddy = nullptr;
   box1->FOnPing = TNotify();
@@ -706,12 +702,10 @@ TEST_F(ComponentStreaming, AReferenceOrHandlerTakenAwayIsWrittenAsNilAndReadSo) 
             "  inherited Box2: TBox\r\n"
             "  end\r\n"
             "end\r\n");
-  // An inherited form reads its ancestor's data and then its own.
-  TOwned<TSheet> derived = read();
+  TOwned<TSheet> derived = ReadSheet(base);
   auto* read1 = dynamic_cast<TBox*>(derived->FindComponent(u"Box1"));
   ASSERT_TRUE(read1->FBuddy && read1->FOnPing && read1->FOnNudge);
-  TOwned<TMemoryStream> in = StreamOf(diff);
-  ReadComponentFromStream(in.get(), derived.get());
+  ReadOver(derived.get(), diff);
   EXPECT_EQ(read1->FBuddy, nullptr);
   EXPECT_FALSE(static_cast<bool>(read1->FOnPing));
   EXPECT_FALSE(static_cast<bool>(read1->FOnNudge));

@@ -39,6 +39,30 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return s;
 }
 
+// A reader of a binary form standing on its first property, past the
+// signature and the header of the component `name` of class `className`.
+TOwned<TReader> ReaderAtFirstProperty(TMemoryStream* s, const String& className, const String& name) {
+  TOwned<TReader> r = MakeOwned<TReader>(s);
+  r->ReadSignature();
+  TFilerFlags flags;
+  Integer position;
+  r->ReadPrefix(flags, position);
+  EXPECT_EQ(r->ReadStr(), className);
+  EXPECT_EQ(r->ReadStr(), name);
+  return r;
+}
+
+// A stream of the value `write` writes, followed by the integer 7 to show
+// where reading the value stopped.
+TOwned<TMemoryStream> ValueThenSeven(const std::function<void(TWriter*)>& write) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
+  write(w.get());
+  w->WriteInteger(7);
+  s->SetPosition(0);
+  return s;
+}
+
 TEST(FormText, ConvertsToBinaryAndBackUnchanged) {
   std::string text = Lines({
       "object frmMain: TfrmMain",
@@ -229,13 +253,7 @@ TEST(FormBinary, SkipValuePassesOverNestedListsAndCollectionsWhole) {
       "end",
   }));
   TOwned<TMemoryStream> s = StreamOf(binary);
-  TOwned<TReader> r = MakeOwned<TReader>(s.get());
-  r->ReadSignature();
-  TFilerFlags flags;
-  Integer position;
-  r->ReadPrefix(flags, position);
-  EXPECT_EQ(r->ReadStr(), u"TA");
-  EXPECT_EQ(r->ReadStr(), u"A");
+  TOwned<TReader> r = ReaderAtFirstProperty(s.get(), u"TA", u"A");
   std::vector<String> names;
   while (!r->EndOfList()) {
     names.push_back(r->ReadStr());
@@ -263,13 +281,7 @@ TEST(FormText, QuotedTextReadsAsUtf8OrElseInTheAnsiCodePage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quoted);
     TOwned<TMemoryStream> s = StreamOf(TextToBinary("object A: TA\r\n  S = " + std::string(c.quoted) + "\r\nend\r\n"));
-    TOwned<TReader> r = MakeOwned<TReader>(s.get());
-    r->ReadSignature();
-    TFilerFlags flags;
-    Integer position;
-    r->ReadPrefix(flags, position);
-    r->ReadStr();
-    r->ReadStr();
+    TOwned<TReader> r = ReaderAtFirstProperty(s.get(), u"TA", u"A");
     EXPECT_EQ(r->ReadStr(), u"S");
     EXPECT_EQ(r->ReadString(), c.text);
   }
@@ -302,11 +314,7 @@ TEST(FormBinary, NumberReadersTakeEveryNumberTypeTheFormatStores) {
   for (const Case& c : cases) {
     for (const Reader& reader : readers) {
       SCOPED_TRACE(std::string(reader.name) + " of " + c.what);
-      TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-      TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
-      c.write(w.get());
-      w->WriteInteger(7);
-      s->SetPosition(0);
+      TOwned<TMemoryStream> s = ValueThenSeven(c.write);
       TOwned<TReader> r = MakeOwned<TReader>(s.get());
       EXPECT_NEAR(reader.read(r.get()), c.value, 1e-9);
       EXPECT_EQ(r->ReadInteger(), 7) << "the reader stops at the value's end";
@@ -336,11 +344,7 @@ TEST(FormBinary, AValueOfTheWrongTypeIsPassedOverAndRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-    TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
-    c.write(w.get());
-    w->WriteInteger(7);
-    s->SetPosition(0);
+    TOwned<TMemoryStream> s = ValueThenSeven(c.write);
     TOwned<TReader> r = MakeOwned<TReader>(s.get());
     EXPECT_THROW(c.read(r.get()), EReadError);
     EXPECT_EQ(r->ReadInteger(), 7) << "the refused value is passed over";
