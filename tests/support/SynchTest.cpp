@@ -51,6 +51,20 @@ TEST(SupSynchTest, MutexesKnowWhetherTheyExisted) {
   }
 }
 
+TEST(SupWin32ErrorTest, TheMessageIsFormattedWithoutLosingTheLastError) {
+  // Formatting may itself make system calls: the code reported is the one
+  // the caller's failure left.
+  SetLastError(ERROR_ACCESS_DENIED);
+  ESupWin32Error e = ESupWin32Error::CreateFmt(u"Cannot open %s (%d)", {String(u"x.dat"), 3});
+  EXPECT_EQ(e.LastError(), static_cast<uint32_t>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(e.LastErrorMsg(), u"Access is denied.");
+  EXPECT_EQ(e.Message(), u"Win32 error: Access is denied. (5)\r\nCannot open x.dat (3)");
+  SetLastError(54321);
+  EXPECT_EQ(ESupWin32Error(u"odd").Message(), u"Win32 error: Unknown error 54321 (54321)\r\nodd");
+  SetLastError(0);
+  EXPECT_EQ(ESupWin32Error(u"none").LastErrorMsg(), u"The operation completed successfully.");
+}
+
 TEST(SupSynchTest, SignalAndWaitHandsOverInOneStep) {
   TOwned<TSupMutex> held(TSupMutex::Create(nullptr, true, String()));
   TOwned<TSupMutex> next(TSupMutex::Create(nullptr, false, String()));
