@@ -1,7 +1,9 @@
 // Queues: posting and sending within and across threads, retrieval filters
 // and order, quitting, translation, timers on the test clock, hooks and
 // exceptions inside the pump.
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "WindowTestSupport.h"
@@ -106,6 +108,61 @@ TEST_F(TMessages, ReplyMessageAnswersEarlyForEveryKindOfSend) {
   EXPECT_EQ(callbackAnswer.load(), 7);
   EXPECT_EQ(replied.load(), 2);
   EXPECT_EQ(kindAfter.load(), ISMEX_CALLBACK | ISMEX_REPLIED);
+}
+
+// HWND_BROADCAST reaches every top-level window whichever way it is sent;
+// a window or thread that is not there fails with the documented error.
+TEST_F(TMessages, BroadcastsAndBadTargetsGiveTheDocumentedAnswers) {
+  HWND a = Top(), b = Top();
+  TestPumpUntilIdle();
+  Log.clear();
+  auto reached = [](UINT msg) {
+    std::vector<HWND> to;
+    for (const auto& m : Log)
+      if (m.msg == msg) to.push_back(m.hwnd);
+    std::sort(to.begin(), to.end());
+    return to;
+  };
+  std::vector<HWND> both{a, b};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(SendMessage(HWND_BROADCAST, WM_APP + 1, 0, 0), 0);
+  EXPECT_EQ(reached(WM_APP + 1), both);
+  EXPECT_TRUE(SendNotifyMessage(HWND_BROADCAST, WM_APP + 2, 0, 0));
+  EXPECT_EQ(reached(WM_APP + 2), both);
+  EXPECT_TRUE(PostMessage(HWND_BROADCAST, WM_APP + 3, 0, 0));
+  EXPECT_TRUE(reached(WM_APP + 3).empty());  // posted: nothing until the pump runs
+  TestPumpUntilIdle();
+  EXPECT_EQ(reached(WM_APP + 3), both);
+
+  Handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_APP + 4) return 5;
+    return std::nullopt;
+  };
+  DWORD_PTR r = 0;
+  EXPECT_EQ(SendMessageTimeout(a, WM_APP + 4, 0, 0, SMTO_NORMAL, 10, &r), 1);  // this thread's: called at once
+  EXPECT_EQ(r, 5u);
+
+  HWND gone = Top();
+  DestroyWindow(gone);
+  MSG m;
+  struct Case {
+    const char* what;
+    std::function<bool()> fails;
+    DWORD error;
+  } cases[] = {
+      {"post", [&] { return !PostMessage(gone, WM_USER, 0, 0); }, ERROR_INVALID_WINDOW_HANDLE},
+      {"notify", [&] { return !SendNotifyMessage(gone, WM_USER, 0, 0); }, ERROR_INVALID_WINDOW_HANDLE},
+      {"send with a time-out", [&] { return SendMessageTimeout(gone, WM_USER, 0, 0, SMTO_NORMAL, 10, &r) == 0; },
+       ERROR_INVALID_WINDOW_HANDLE},
+      {"post to a thread", [&] { return !PostThreadMessage(0x7FFFFFF0, WM_USER, 0, 0); }, ERROR_INVALID_THREAD_ID},
+      {"get without a message", [&] { return GetMessage(nullptr, nullptr, 0, 0) == -1; }, ERROR_INVALID_PARAMETER},
+      {"get for a window gone", [&] { return GetMessage(&m, gone, 0, 0) == -1; }, ERROR_INVALID_WINDOW_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_TRUE(c.fails()) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
 }
 
 TEST_F(TMessages, PeekFiltersAndRemovalFlags) {
