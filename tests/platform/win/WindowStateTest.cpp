@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "WindowTestSupport.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/KernelObjects.h"
 #include "platform/win/WinDisplay.h"
 #include "platform/win/LastError.h"
@@ -363,6 +364,16 @@ TEST_F(TWindowState, WaitingOnObjectsTakesOnlyWhatItReports) {
 // What a program sets is what it reads back, and SPIF_SENDCHANGE tells the
 // top-level windows which setting changed.
 TEST_F(TWindowState, SettingsAProgramChangesAreKeptAndAnnounced) {
+  // The settings belong to the process: the desktop's own come back after.
+  RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  TScopeExit restore([&] {
+    SystemParametersInfo(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
+    SystemParametersInfo(SPI_SETKEYBOARDCUES, 0, nullptr, 0);
+    SystemParametersInfo(SPI_SETWHEELSCROLLLINES, 3, nullptr, 0);
+    SystemParametersInfo(SPI_SETWORKAREA, 0, &screen, 0);
+    SetDoubleClickTime(0);
+    SwapMouseButton(FALSE);
+  });
   HWND h = Top();
   TestPumpUntilIdle();
   struct Case {
