@@ -147,6 +147,45 @@ TEST(GdiControls, IconsDrawThroughTheirMaskOrTheirAlpha) {
   EXPECT_EQ(CreateIconIndirect(nullptr), nullptr);
 }
 
+// A monochrome icon holds its AND half above its XOR half in one bitmap:
+// black, white, the background and the background inverted, as cursors
+// without colour draw.
+TEST(GdiControls, MonochromeIconsDrawThroughBothHalvesOfTheirMask) {
+  // Four pixels a row; rows padded to a word. AND 0 0 1 1 above XOR 0 1 0 1.
+  const uint8_t halves[4] = {0x30, 0, 0x50, 0};
+  HBITMAP mask = CreateBitmap(4, 2, 1, 1, halves);
+  ICONINFO ii{};
+  ii.fIcon = FALSE;
+  ii.hbmMask = mask;
+  HICON cursor = CreateIconIndirect(&ii);
+  ASSERT_NE(cursor, nullptr);
+  const COLORREF bg = RGB(0, 200, 10), inverted = RGB(255, 55, 245);
+  struct Case {
+    UINT flags;
+    COLORREF pixels[4];
+  } cases[] = {
+      {DI_NORMAL, {RGB(0, 0, 0), RGB(255, 255, 255), bg, inverted}},
+      {DI_MASK, {RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255)}},
+      {DI_IMAGE, {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    TestSurface s(4, 1, bg);
+    ASSERT_TRUE(DrawIconEx(s.dc, 0, 0, cursor, 0, 0, 0, nullptr, c.flags));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(s.At(x, 0), c.pixels[x]) << x;
+  }
+  // Its height is the half of the mask, as GetIconInfo's copy shows.
+  ICONINFO got{};
+  ASSERT_TRUE(GetIconInfo(cursor, &got));
+  EXPECT_EQ(got.hbmColor, nullptr);
+  BITMAP bm{};
+  GetObject(got.hbmMask, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmHeight, 2);
+  DeleteObject(got.hbmMask);
+  DestroyIcon(cursor);
+  DeleteObject(mask);
+}
+
 TEST(GdiControls, SurfaceDCsDrawAtTheirOriginAndOnlyWhereVisible) {
   // The window system's case: a DC over part of a surface it owns.
   std::vector<uint32_t> pixels(20 * 10, 0x00FFFFFF);
