@@ -182,6 +182,26 @@ TEST_F(TPaint, ScrollingMovesChildrenWhenAsked) {
   EXPECT_EQ(Messages({WM_MOVE}, child).size(), 1u);
 }
 
+// A window region limits both what a window draws and what of it the
+// screen shows: outside it the desktop stays.
+TEST_F(TPaint, AWindowRegionClipsDrawingAndTheScreen) {
+  HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(SetWindowRgn(top, CreateRectRgn(10, 10, 110, 60), TRUE));
+  TestPumpUntilIdle();
+  HDC dc = GetDC(top);
+  RECT all{0, 0, 200, 100};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  ReleaseDC(top, dc);
+  EXPECT_EQ(TestReadPixel(top, 50, 30), RGB(255, 0, 0));
+  EXPECT_NE(TestReadPixel(top, 5, 5), RGB(255, 0, 0));
+  EXPECT_NE(TestReadPixel(top, 150, 30), RGB(255, 0, 0));
+  EXPECT_EQ(TestReadScreenPixel(50, 30), RGB(255, 0, 0));
+  EXPECT_EQ(TestReadScreenPixel(5, 5), GetSysColor(COLOR_DESKTOP));
+  EXPECT_EQ(TestReadScreenPixel(150, 80), GetSysColor(COLOR_DESKTOP));
+}
+
 TEST_F(TPaint, DrawingOnTheScreenShowsUntilWindowsRepaint) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
