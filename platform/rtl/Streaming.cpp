@@ -1613,12 +1613,15 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* 
   PTypeInfo type = prop->PropType();
   if (!type) return;
   String name = FPropPath + prop->Name;
+  // A value nothing could set is not written, or the form would not read
+  // again; an object's own persistent or collection is filled in place.
+  bool readOnly = !prop->SetAccess && prop->GetAccess;
+  if (readOnly && type->Kind != tkClass) return;
   switch (type->Kind) {
     case tkInteger: case tkChar: case tkWChar: case tkEnumeration: case tkSet: {
       Int64 value = GetOrdProp(instance, prop);
       if (ancestor ? value == GetOrdProp(ancestor, prop) : (prop->Default != NoDefault && value == prop->Default))
         return;
-      if (!prop->SetAccess && prop->GetAccess) return;  // read-only: nothing could read it back
       WriteStr(name);
       if (type->Kind == tkEnumeration) {
         WriteIdent(GetEnumProp(instance, prop));
@@ -1705,6 +1708,7 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* 
     case tkClass: {
       TObject* value = GetObjectProp(instance, prop);
       if (auto* component = dynamic_cast<TComponent*>(value)) {
+        if (readOnly) return;
         TObject* before = ancestor ? GetObjectProp(ancestor, prop) : nullptr;
         auto* old = dynamic_cast<TComponent*>(before);
         if (old && old->Name() == component->Name()) return;

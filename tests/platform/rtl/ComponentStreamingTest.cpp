@@ -91,6 +91,10 @@ class TBox : public TBoxHolder {
   TBytes FSecret;  // kept in a binary property of its own
   Variant FValue;
   Char FMark = 0;
+  String FStamp;             // shown, never set from outside
+  TBox* FPartner = nullptr;  // likewise
+  String Stamp() const { return FStamp; }
+  TBox* Partner() const { return FPartner; }
   char FAnsiMark = 0;
 
   bool HasParent() override { return true; }
@@ -135,6 +139,8 @@ class TBox : public TBoxHolder {
     d.Property(u"Value", &TBox::FValue, &TBox::FValue);
     d.Property(u"Mark", &TBox::FMark, &TBox::FMark).Default(0);
     d.Property(u"AnsiMark", &TBox::FAnsiMark, &TBox::FAnsiMark).Default(0);
+    d.Property(u"Stamp", &TBox::Stamp);
+    d.Property(u"Partner", &TBox::Partner);
   }
 };
 
@@ -709,6 +715,18 @@ TEST_F(ComponentStreaming, AReferenceOrHandlerTakenAwayIsWrittenAsNilAndReadSo) 
   EXPECT_EQ(read1->FBuddy, nullptr);
   EXPECT_FALSE(static_cast<bool>(read1->FOnPing));
   EXPECT_FALSE(static_cast<bool>(read1->FOnNudge));
+}
+
+TEST_F(ComponentStreaming, ValuesNothingCouldSetAreNotWrittenSoTheFormReadsAgain) {
+  TOwned<TSheet> sheet = ReadSheet(SheetText);
+  auto* box1 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"));
+  auto* box3 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box3"));
+  box1->FStamp = u"made by code";
+  box1->FPartner = box3;
+  std::string text = TextOf(sheet.get());
+  EXPECT_EQ(text, SheetText) << "the read-only string and reference stay out";
+  TOwned<TSheet> again = ReadSheet(text);
+  EXPECT_TRUE(again);
 }
 
 }  // namespace
