@@ -114,10 +114,12 @@ bool WindowMatches(HWND msgWnd, HWND filter) {
   return msgWnd == filter;
 }
 
+// A key event is already the message it will be (WM_KEYDOWN or, with Alt,
+// WM_SYSKEYDOWN); a mouse event may still become its frame counterpart or a
+// double click, which is settled as it is retrieved.
 bool InputInRange(const InputEvent& ev, UINT mn, UINT mx) {
   return InRange(ev.msg, mn, mx) || InRange(NcCounterpartOf(ev.msg), mn, mx) ||
-         (ev.msg == WM_LBUTTONDOWN && InRange(WM_LBUTTONDBLCLK, mn, mx)) ||
-         (ev.msg == WM_KEYDOWN && InRange(WM_SYSKEYDOWN, mn, mx)) || (ev.msg == WM_KEYUP && InRange(WM_SYSKEYUP, mn, mx));
+         (ev.msg == WM_LBUTTONDOWN && InRange(WM_LBUTTONDBLCLK, mn, mx));
 }
 
 // One attempt to take a message; false when there is none now.

@@ -165,6 +165,30 @@ TEST_F(TMessages, BroadcastsAndBadTargetsGiveTheDocumentedAnswers) {
   }
 }
 
+// A key's message is settled as it goes into the queue (Alt held or not),
+// so a filter for system keys never takes a plain key, nor the other way.
+TEST_F(TMessages, AKeyFilterTakesOnlyTheKeyMessagesItNames) {
+  HWND h = Top();
+  SetFocus(h);
+  TestPumpUntilIdle();
+  TestPressKey('A');
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYUP, PM_REMOVE)) << m.message;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_KEYDOWN);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_SYSKEYUP, WM_SYSKEYUP, PM_REMOVE)) << m.message;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_KEYUP, WM_KEYUP, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_KEYUP);
+  TestPumpUntilIdle();
+
+  TestPressKey('F', TestAlt);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE));
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_SYSKEYDOWN);
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>(VK_MENU));
+  TestPumpUntilIdle();
+}
+
 TEST_F(TMessages, PeekFiltersAndRemovalFlags) {
   HWND a = Top();
   HWND b = Top();
