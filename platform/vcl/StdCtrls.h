@@ -749,6 +749,7 @@ class TCustomComboBox : public TCustomControl {
   // and Escape while dropped); true when taken.
   bool ComboKey(Word key, TShiftState shift);
   void DroppedMouse(TMessage& message);
+  void ItemsChanging(TObject* sender);
   void ItemsChanged(TObject* sender);
   TComboBoxStyle FStyle = csDropDown;
   TStringList* FItems = nullptr;
@@ -762,6 +763,11 @@ class TCustomComboBox : public TCustomControl {
   bool FButtonDown = false;
   bool FDropClick = false;
   bool FSettingText = false;
+  // The chosen item as the items start to change, to find it again after.
+  bool FChosenKnown = false;
+  String FChosenText;
+  TObject* FChosenObject = nullptr;
+  Integer FChosenCount = 0;
   bool IsItemsStored() const { return FItems->Count() > 0; }
   String StoredText() const { return const_cast<TCustomComboBox*>(this)->GetText(); }
 

@@ -102,6 +102,7 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomControl(owner) {
   SetParentColor(false);
   SetColor(clWindow);
   FItems = NewObject<TStringList>();
+  FItems->OnChanging = TNotifyDelegate(this, &TCustomComboBox::ItemsChanging);
   FItems->OnChange = TNotifyDelegate(this, &TCustomComboBox::ItemsChanged);
   SetStyle(csDropDown);
 }
@@ -174,7 +175,33 @@ void TCustomComboBox::SetMaxLength(Integer value) {
   if (FEdit) FEdit->SetMaxLength(FMaxLength);
 }
 
+void TCustomComboBox::ItemsChanging(TObject*) {
+  FChosenKnown = FItemIndex >= 0 && FItemIndex < FItems->Count();
+  if (!FChosenKnown) return;
+  FChosenText = FItems->Strings(FItemIndex);
+  FChosenObject = FItems->Objects(FItemIndex);
+  FChosenCount = FItems->Count();
+}
+
 void TCustomComboBox::ItemsChanged(TObject*) {
+  // The choice is an item, not a position: items inserted or deleted
+  // before it, or a sort, leave the same item chosen; when it went, none
+  // is. An item changed in place (as many as before) stays the choice.
+  if (FChosenKnown) {
+    FChosenKnown = false;
+    const bool same = FItemIndex >= 0 && FItemIndex < FItems->Count() &&
+                      FItems->Strings(FItemIndex) == FChosenText && FItems->Objects(FItemIndex) == FChosenObject;
+    if (!same) {
+      const Integer before = FItemIndex;
+      FItemIndex = -1;
+      for (Integer i = 0; i < FItems->Count(); ++i)
+        if (FItems->Strings(i) == FChosenText && FItems->Objects(i) == FChosenObject) {
+          FItemIndex = i;
+          break;
+        }
+      if (FItemIndex < 0 && FItems->Count() == FChosenCount) FItemIndex = before;
+    }
+  }
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
   if (FDroppedDown && FList) FList->Items()->Assign(FItems);
   Invalidate();

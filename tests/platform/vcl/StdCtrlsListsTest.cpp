@@ -283,6 +283,100 @@ TEST_F(TComboBoxTest, ADropDownTakesTypedTextAndItsListFillsTheEdit) {
   EXPECT_EQ(c->Text(), u"White");
 }
 
+TEST_F(TComboBoxTest, InADropDownsOpenListEnterAndEscapeAreTheListsNotTheFormsButtons) {
+  TForm* f = NewForm();
+  TComboBox* c = NewCombo(f, csDropDown);
+  int okClicks = 0, cancelClicks = 0;
+  TButton* ok = NewObject<TButton>(f);
+  ok->SetParent(f);
+  ok->SetTop(100);
+  ok->SetDefault(true);
+  ok->OnClick = [&](TObject*) { ++okClicks; };
+  TButton* cancel = NewObject<TButton>(f);
+  cancel->SetParent(f);
+  cancel->SetTop(140);
+  cancel->SetCancel(true);
+  cancel->OnClick = [&](TObject*) { ++cancelClicks; };
+  ShowWith(f, c);
+  Press(VK_F4);
+  ASSERT_TRUE(c->DroppedDown());
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  Press(VK_RETURN);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->Text(), u"Green");
+  Press(VK_F4);
+  Press(VK_END);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->Text(), u"Green") << "Escape leaves the choice as it was";
+  EXPECT_EQ(okClicks, 0);
+  EXPECT_EQ(cancelClicks, 0);
+  // Closed, the keys are the form's again.
+  Press(VK_RETURN);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(okClicks, 1);
+  EXPECT_EQ(cancelClicks, 1);
+}
+
+TEST_F(TComboBoxTest, PageKeysHomeAndEndMoveInTheOpenListAndChooseInAClosedDropDownList) {
+  struct Case {
+    const char* name;
+    bool open;
+    BYTE key;
+    Integer from, expected;
+  };
+  for (const Case& c : {
+           Case{"open, End", true, VK_END, 0, 4},
+           Case{"open, Home", true, VK_HOME, 3, 0},
+           Case{"open, Page Down stops at the last", true, VK_NEXT, 1, 4},
+           Case{"open, Page Up stops at the first", true, VK_PRIOR, 3, 0},
+           Case{"closed, End", false, VK_END, 1, 4},
+           Case{"closed, Page Down goes to the last", false, VK_NEXT, 1, 4},
+           Case{"closed, Page Up goes to the first", false, VK_PRIOR, 3, 0},
+           Case{"closed, Up", false, VK_UP, 3, 2},
+           Case{"closed, Up at the first stays", false, VK_UP, 0, 0},
+       }) {
+    TForm* f = NewForm();
+    TComboBox* combo = NewCombo(f, csDropDownList);
+    combo->SetItemIndex(c.from);
+    ShowWith(f, combo);
+    if (c.open) Press(VK_F4);
+    Press(c.key);
+    if (c.open) Press(VK_RETURN);
+    EXPECT_FALSE(combo->DroppedDown()) << c.name;
+    EXPECT_EQ(combo->ItemIndex(), c.expected) << c.name;
+  }
+}
+
+TEST_F(TComboBoxTest, SortingAddingAndDeletingItemsKeepTheChosenItemChosen) {
+  for (TComboBoxStyle style : {csDropDownList, csDropDown}) {
+    TForm* f = NewForm();
+    TComboBox* c = NewCombo(f, style);
+    c->SetItemIndex(0);  // Red
+    // Changed in place, the item stays the choice.
+    c->Items()->SetStrings(0, u"Rose");
+    EXPECT_EQ(c->ItemIndex(), 0) << style;
+    c->Items()->SetStrings(0, u"Red");
+    c->SetSorted(true);
+    EXPECT_EQ(c->Items()->CommaText(), u"Black,Blue,Green,Red,White");
+    EXPECT_EQ(c->ItemIndex(), 3) << style;
+    EXPECT_EQ(c->Text(), u"Red") << style;
+    // Items that come or go before it leave the same item chosen.
+    c->Items()->Add(u"Amber");
+    EXPECT_EQ(c->Items()->Strings(0), u"Amber");
+    EXPECT_EQ(c->ItemIndex(), 4) << style;
+    EXPECT_EQ(c->Text(), u"Red") << style;
+    c->Items()->Delete(0);
+    c->Items()->Delete(0);
+    EXPECT_EQ(c->ItemIndex(), 2) << style;
+    EXPECT_EQ(c->Text(), u"Red") << style;
+    // The chosen item itself gone, nothing is chosen.
+    c->Items()->Delete(2);
+    EXPECT_EQ(c->ItemIndex(), -1) << style;
+  }
+}
+
 TEST_F(TComboBoxTest, AComboBoxFreedWhileChoosingLeavesNothingBehind) {
   TForm* f = NewForm();
   TComboBox* c = NewCombo(f, csDropDownList);
