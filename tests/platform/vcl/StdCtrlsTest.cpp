@@ -464,6 +464,62 @@ TEST_F(TLabelTest, PathEllipsisKeepsTheFileNameInsideTheLabel) {
   EXPECT_EQ(InkColumns(h, end->BoundsRect(), ink).front(), cutInk.front());
 }
 
+// The rows of a window's client area that hold a pixel of `color`.
+std::vector<int> InkRows(HWND h, TRect r, COLORREF color) {
+  std::vector<int> rows;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      if (TestReadPixel(h, x, y) == color) {
+        rows.push_back(y);
+        break;
+      }
+  return rows;
+}
+
+TEST_F(TLabelTest, LayoutAndAlignmentPlaceTheTextInsideALabelLargerThanIt) {
+  const COLORREF ink = RGB(0, 0, 0);
+  struct Case {
+    const char* name;
+    TTextLayout layout;
+    TAlignment alignment;
+  };
+  for (const Case& c : {
+           Case{"top left", tlTop, taLeftJustify},
+           Case{"centre", tlCenter, taCenter},
+           Case{"bottom right", tlBottom, taRightJustify},
+       }) {
+    TForm* f = NewForm();
+    f->SetColor(clWhite);
+    TLabel* l = Add<TLabel>(f, 10, 10);
+    l->SetCaption(u"Units");
+    const Integer textW = l->Width(), textH = l->Height();
+    l->SetAutoSize(false);
+    l->SetBounds(10, 10, textW + 100, textH + 60);
+    l->SetLayout(c.layout);
+    l->SetAlignment(c.alignment);
+    ShowWith(f, nullptr);
+    f->Repaint();
+    const TRect r = l->BoundsRect();
+    const std::vector<int> rows = InkRows(f->Handle(), r, ink);
+    const std::vector<int> cols = InkColumns(f->Handle(), r, ink);
+    ASSERT_FALSE(rows.empty()) << c.name;
+    ASSERT_FALSE(cols.empty()) << c.name;
+    // The ink's distance from the edges it leans to, as a share of the room.
+    const int top = rows.front() - r.Top, bottom = r.Bottom - 1 - rows.back();
+    const int left = cols.front() - r.Left, right = r.Right - 1 - cols.back();
+    switch (c.layout) {
+      case tlTop: EXPECT_LT(top, 10) << c.name; break;
+      case tlCenter: EXPECT_NEAR(top, bottom, 6) << c.name; break;
+      case tlBottom: EXPECT_LT(bottom, 10) << c.name; break;
+    }
+    switch (c.alignment) {
+      case taLeftJustify: EXPECT_LT(left, 5) << c.name; break;
+      case taCenter: EXPECT_NEAR(left, right, 4) << c.name; break;
+      case taRightJustify: EXPECT_LT(right, 5) << c.name; break;
+    }
+  }
+}
+
 TEST_F(TLabelTest, TheAcceleratorFocusesTheFocusControlAndForgetsItWhenItGoes) {
   TForm* f = NewForm();
   TLabel* l = Add<TLabel>(f, 10, 10);
@@ -531,6 +587,27 @@ TEST_F(TLabelTest, LabelsAndStaticTextsSizeRepaintAndFocusThroughTheirCaption) {
 // Controls freed from inside their own events
 
 using TFreedTest = TStdCtrlsTest;
+
+TEST_F(TStdCtrlsTest, AGroupBoxsAcceleratorFocusesTheFirstControlInsideIt) {
+  TForm* f = NewForm();
+  TEdit* outside = Add<TEdit>(f, 10, 10);
+  TGroupBox* group = Add<TGroupBox>(f, 10, 40);
+  group->SetCaption(u"&Options");
+  TEdit* first = NewObject<TEdit>(f);
+  first->SetParent(group);
+  first->SetBounds(10, 20, 100, 21);
+  TEdit* second = NewObject<TEdit>(f);
+  second->SetParent(group);
+  second->SetBounds(10, 50, 100, 21);
+  ShowWith(f, outside);
+  Press('O', TestAlt);
+  EXPECT_TRUE(first->Focused());
+  // A disabled group lets the key go by.
+  outside->SetFocus();
+  group->SetEnabled(false);
+  Press('O', TestAlt);
+  EXPECT_TRUE(outside->Focused());
+}
 
 TEST_F(TFreedTest, AControlFreedByItsOwnHandlerLeavesTheFormWorking) {
   struct Case {
