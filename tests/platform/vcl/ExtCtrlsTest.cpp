@@ -202,6 +202,62 @@ TEST_F(TSplitterTest, DraggingResizesTheNeighbourWithinItsLimits) {
   }
 }
 
+TEST_F(TSplitterTest, EachSideResizesItsNeighbourTowardsTheRestWithinTheLimits) {
+  struct Case {
+    const char* name;
+    TAlign side;
+    int delta;     // pixels dragged towards the rest
+    int expected;  // the neighbour's size after the drag
+  };
+  for (const Case& c : {
+           Case{"left, wider", alLeft, 30, 110},
+           Case{"left, stops at MinSize", alLeft, -70, 30},
+           Case{"right, wider", alRight, 30, 110},
+           Case{"right, stops at MinSize", alRight, -70, 30},
+           Case{"right, stops where the rest needs room", alRight, 250, 267},
+           Case{"top, taller", alTop, 30, 110},
+           Case{"top, stops where the rest needs room", alTop, 150, 167},
+           Case{"bottom, taller", alBottom, 30, 110},
+           Case{"bottom, stops at MinSize", alBottom, -70, 30},
+       }) {
+    Moved = 0;
+    Form = NewForm(300, 200);
+    const bool across = c.side == alLeft || c.side == alRight;
+    Side = Add<TPanel>(Form);
+    Side->SetAlign(c.side);
+    across ? Side->SetWidth(80) : Side->SetHeight(80);
+    Splitter = Add<TSplitter>(Form);
+    Splitter->SetAlign(c.side);
+    // Placed on the rest's side of the panel, the splitter aligns against it.
+    if (across)
+      Splitter->SetBounds(150, 0, 3, 200);
+    else
+      Splitter->SetBounds(0, 100, 300, 3);
+    Rest = Add<TPanel>(Form);
+    Rest->SetAlign(alClient);
+    Splitter->OnMoved = [this](TObject*) { ++Moved; };
+    Pump();
+    ASSERT_EQ(Splitter->FindControl(), Side) << c.name;
+    Splitter->SetAutoSnap(false);
+    const TRect s = Splitter->BoundsRect();
+    const POINT from{(s.Left + s.Right) / 2, (s.Top + s.Bottom) / 2};
+    const int sign = c.side == alLeft || c.side == alTop ? 1 : -1;
+    const POINT to = across ? POINT{from.x + sign * c.delta, from.y} : POINT{from.x, from.y + sign * c.delta};
+    Drag(Form->Handle(), from, to);
+    EXPECT_EQ(across ? Side->Width() : Side->Height(), c.expected) << c.name;
+    EXPECT_EQ(Moved, 1) << c.name;
+    // The splitter stays against its neighbour and the rest fills the room.
+    const TRect n = Side->BoundsRect(), after = Splitter->BoundsRect();
+    switch (c.side) {
+      case alLeft: EXPECT_EQ(after.Left, n.Right) << c.name; break;
+      case alRight: EXPECT_EQ(after.Right, n.Left) << c.name; break;
+      case alTop: EXPECT_EQ(after.Top, n.Bottom) << c.name; break;
+      default: EXPECT_EQ(after.Bottom, n.Top) << c.name; break;
+    }
+    EXPECT_EQ(across ? Rest->Width() : Rest->Height(), (across ? 300 : 200) - c.expected - 3) << c.name;
+  }
+}
+
 TEST_F(TSplitterTest, OnCanResizeChangesOrRefusesTheNewSize) {
   struct Case {
     const char* name;
@@ -317,6 +373,8 @@ TEST_F(TExtCtrlsTest, ImageGeometryFollowsStretchCenterAndProportional) {
            Case{"proportional, small enough", 40, 20, false, false, true, Rect(0, 0, 40, 20)},
            Case{"proportional, too wide", 200, 50, false, false, true, Rect(0, 0, 100, 25)},
            Case{"proportional, too tall, centred", 20, 120, false, true, true, Rect(45, 0, 55, 60)},
+           Case{"stretched in proportion, wide but not as wide as the box", 120, 100, true, false, true,
+                Rect(0, 0, 72, 60)},
        }) {
     TForm* f = NewForm();
     f->SetColor(clWhite);
