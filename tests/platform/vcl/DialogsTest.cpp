@@ -12,6 +12,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Printers.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
 #include "platform/win/WinTestInput.h"
 
 namespace {
@@ -339,6 +340,29 @@ TEST_F(TDialogsTest, SaveAsksBeforeReplacingAFileAndNoKeepsTheDialogOpen) {
   EXPECT_EQ(responder.Messages().size(), 2u);
 }
 
+TEST_F(TDialogsTest, WithoutAnInitialFolderANameTypedIsTakenInTheFileNamesFolder) {
+  TTempFolder tmp;
+  tmp.Write("sub/old.txt", "x");
+  struct Case {
+    const char* name;
+    String fileName;
+    String expected;
+  };
+  for (const Case& c : {
+           Case{"the file name's folder", tmp.Name("sub/old.txt"), tmp.Name("sub/new.txt")},
+           Case{"a folder that is not there: the current one", tmp.Name("gone/old.txt"),
+                IncludeTrailingPathDelimiter(GetCurrentDir()) + u"new.txt"},
+       }) {
+    TOwned<TSaveDialog> d = MakeOwned<TSaveDialog>(static_cast<TComponent*>(nullptr));
+    d->SetFileName(c.fileName);
+    d->SetOptions(TOpenOptions{ofNoChangeDir});
+    TDialogResponder responder;
+    responder.AnswerFiles({u"new.txt"});
+    ASSERT_TRUE(d->Execute()) << c.name;
+    EXPECT_EQ(d->FileName(), c.expected) << c.name;
+  }
+}
+
 TEST_F(TDialogsTest, DefaultExtIsAddedOnlyToANameWithoutAnExtension) {
   TTempFolder tmp;
   struct Case {
@@ -641,6 +665,25 @@ TEST_F(TDialogsTest, SelectDirectoryOpensFoldersFromItsListAndTakesTheOneShown) 
   EXPECT_EQ(dir, tmp.Name("sub/inner"));
 }
 
+TEST_F(TDialogsTest, MakeNewFolderMakesAFolderOfAFreeNameAndGoesIntoIt) {
+  TTempFolder tmp;
+  tmp.Write("New Folder/x.txt", "x");
+  String dir = tmp.Dir();
+  TDialogScript script({
+      [](TCustomForm* f) { TestClick(ControlNamed<TButton>(f, u"NewFolder")->Handle(), 10, 10); },
+      [](TCustomForm* f) {
+        // Inside the new, empty folder: only the way back up.
+        EXPECT_EQ(ItemsOf(ControlNamed<TListBox>(f, u"FolderList")), (std::vector<String>{u".."}));
+        TestClick(ControlNamed<TButton>(f, u"OK")->Handle(), 10, 10);
+      },
+  });
+  ASSERT_TRUE(SelectDirectory(u"Choose", tmp.Dir(), dir, TSelectDirExtOpts{sdNewFolder}));
+  EXPECT_TRUE(script.Finished());
+  // "New Folder" was taken: the next free name is the new one.
+  EXPECT_EQ(dir, tmp.Name("New Folder (2)"));
+  EXPECT_TRUE(DirectoryExists(dir));
+}
+
 // Pictures of the open, save and folder dialogs go to the build's gallery
 // for a person to look at.
 TEST_F(TDialogsTest, TheFileAndFolderDialogsPicturesGoToTheGallery) {
@@ -718,6 +761,14 @@ TEST_F(TDialogsTest, ThePrintDialogSetsCopiesAndRangeAndRefusesPagesOutOfBounds)
   EXPECT_EQ(Printer()->Copies(), 3);
   ASSERT_EQ(responder.Messages().size(), 1u);
   EXPECT_NE(responder.Messages()[0].find(u"between 1 and 9"), String::npos);
+  // No copies at all are refused the same way.
+  TPrintAnswer none = pages;
+  none.Copies = 0;
+  responder.AnswerPrint(none).AnswerButton(mrOk).AnswerCancel();
+  EXPECT_FALSE(d->Execute());
+  ASSERT_EQ(responder.Messages().size(), 2u);
+  EXPECT_EQ(responder.Messages()[1], u"The number of copies must be at least 1.");
+  EXPECT_EQ(Printer()->Copies(), 3);
   // Without poPageNums a range cannot be chosen, and print to file needs its option.
   d->SetOptions(TPrintDialogOptions{});
   responder.AnswerPrint(pages);
@@ -775,6 +826,35 @@ TEST_F(TDialogsTest, WithoutAResponderThePrintDialogTakesTheCopiesTyped) {
   EXPECT_EQ(d->Copies(), 4);
   EXPECT_EQ(Printer()->Copies(), 4);
   Printer()->SetCopies(1);
+}
+
+// Without a responder the printer setup dialog is a form: the orientation
+// clicked is the printer's once OK is pressed.
+TEST_F(TDialogsTest, WithoutAResponderThePrinterSetupDialogTakesTheOrientationClicked) {
+  TOwned<TPrinterSetupDialog> d = MakeOwned<TPrinterSetupDialog>(static_cast<TComponent*>(nullptr));
+  Printer()->SetOrientation(poPortrait);
+  bool portraitShown = false;
+  int idles = 0;
+  Application()->OnIdle = [&](TObject*, bool& done) {
+    ++idles;
+    if (idles == 1) {
+      TCustomForm* f = Screen()->ActiveForm();
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->Caption(), u"Print Setup");
+      for (Integer i = 0; i < f->ControlCount(); ++i)
+        if (auto* r = dynamic_cast<TRadioButton*>(f->Controls(i))) {
+          if (r->Caption() == u"P&ortrait") portraitShown = r->Checked();
+          if (r->Caption() == u"L&andscape") TestClick(r->Handle(), 5, 5);
+        }
+    }
+    if (idles == 2) TestPressKey(VK_RETURN);
+    if (idles == 80) GiveUp();
+    done = idles > 80;
+  };
+  ASSERT_TRUE(d->Execute());
+  EXPECT_TRUE(portraitShown) << "the dialog opens on the printer's orientation";
+  EXPECT_EQ(Printer()->Orientation(), poLandscape);
+  Printer()->SetOrientation(poPortrait);
 }
 
 }  // namespace
