@@ -658,9 +658,14 @@ class TBinaryToText {
       case vaInt8: case vaInt16: case vaInt32:
         Out(IntToStr(FReader->ReadInteger()));
         break;
-      case vaExtended: case vaDouble:
-        Out(FloatToStrF(FReader->ReadFloat(), ffFixed, 16, 18));
+      case vaExtended: case vaDouble: {
+        Extended v = FReader->ReadFloat();
+        // Eighteen decimals show a number too small for them as 0: such a
+        // number is written with its exponent, so that it reads again.
+        bool tiny = v != 0 && std::fabs(v) < 5e-19L;
+        Out(tiny ? FloatToStrF(v, ffGeneral, 16, 0) : FloatToStrF(v, ffFixed, 16, 18));
         break;
+      }
       case vaSingle:
         Out(FloatToStr(FReader->ReadSingle()) + u"s");
         break;
