@@ -1210,6 +1210,18 @@ void SetFieldReference(TComponent* root, TComponent* component) {
   }
 }
 
+// Takes the form's field back from a component the reader frees again, so
+// that a form handed in keeps no pointer to it.
+void ClearFieldReference(TComponent* root, TComponent* component) {
+  if (!root || component == root || component->Name().empty()) return;
+  TRttiType* type = TRttiContext().GetType(root->ClassType());
+  TRttiField* field = type ? type->GetField(component->Name()) : nullptr;
+  if (!field || field->Visibility() != mvPublished) return;
+  TValue value = field->GetValue(static_cast<TObject*>(root));
+  if (value.Kind() == tkClass && value.AsObject() == component)
+    field->SetValue(static_cast<TObject*>(root), TValue::From(static_cast<TObject*>(nullptr)));
+}
+
 String SetText(const std::vector<String>& elems) {
   String text;
   for (const String& e : elems) text += (text.empty() ? u"" : u",") + e;
@@ -1402,6 +1414,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (made) {
       std::erase(FLoaded, result);
       std::erase_if(FFixups, [result](const TFixup& f) { return f.Instance == result; });
+      ClearFieldReference(Root(), result);
       FreeObject(result);
     }
     throw;

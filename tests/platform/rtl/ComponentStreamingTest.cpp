@@ -414,6 +414,12 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
   EXPECT_EQ(sheet->FTitle, u"x");
   EXPECT_EQ(sheet->FindComponent(u"B"), nullptr);
   EXPECT_FALSE(sheet->ComponentState().Contains(csLoading));
+  // Nor does its field of a component the reader freed again point to it.
+  in = StreamOf("object S: TSheet\r\n  object Box1: TBox\r\n    object Box3: TBox\r\n      Size = 'big'\r\n"
+                "    end\r\n  end\r\nend\r\n");
+  EXPECT_THROW(ReadComponentFromStream(in.get(), sheet.get()), EReadError);
+  EXPECT_EQ(sheet->FindComponent(u"Box3"), nullptr);
+  EXPECT_EQ(sheet->Box3, nullptr);
 }
 
 TEST_F(ComponentStreaming, EventsBindByNameAndAreWrittenByTheirMethodsName) {
