@@ -82,12 +82,15 @@ RECT Work() {
   return St().workSet ? St().work : ScreenRect();
 }
 
+// A buffer that is missing: refused with the error every action gives.
+BOOL Refused() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
 template <class T>
 BOOL Out(PVOID p, T v) {
-  if (!p) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!p) return Refused();
   *static_cast<T*>(p) = v;
   return TRUE;
 }
@@ -144,10 +147,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
   switch (action) {
     case SPI_GETNONCLIENTMETRICS: {
       auto* m = static_cast<NONCLIENTMETRICSW*>(pv);
-      if (!m || (m->cbSize != sizeof(NONCLIENTMETRICSW))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-      }
+      if (!m || m->cbSize != sizeof(NONCLIENTMETRICSW)) return Refused();
       m->iBorderWidth = 1;
       m->iScrollWidth = Metric(SM_CXVSCROLL);
       m->iScrollHeight = Metric(SM_CYHSCROLL);
@@ -167,7 +167,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
     }
     case SPI_GETICONMETRICS: {
       auto* m = static_cast<ICONMETRICSW*>(pv);
-      if (!m) return FALSE;
+      if (!m) return Refused();
       m->iHorzSpacing = Metric(SM_CXICONSPACING);
       m->iVertSpacing = Metric(SM_CYICONSPACING);
       m->iTitleWrap = 1;
@@ -176,13 +176,13 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
     }
     case SPI_GETICONTITLELOGFONT: {
       auto* lf = static_cast<LOGFONTW*>(pv);
-      if (!lf) return FALSE;
+      if (!lf) return Refused();
       Face(*lf, -12, 400);
       return TRUE;
     }
     case SPI_GETWORKAREA: return Out(pv, Work());
     case SPI_SETWORKAREA: {
-      if (!pv) return FALSE;
+      if (!pv) return Refused();
       std::lock_guard<std::mutex> l(s.lock);
       s.work = *static_cast<RECT*>(pv);
       s.workSet = true;
@@ -243,7 +243,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
     case SPI_GETFOREGROUNDLOCKTIMEOUT: return Out(pv, static_cast<DWORD>(200000));
     case SPI_GETFOREGROUNDFLASHCOUNT: return Out(pv, static_cast<DWORD>(3));
     case SPI_GETMOUSE: {
-      if (!pv) return FALSE;
+      if (!pv) return Refused();
       int* v = static_cast<int*>(pv);
       v[0] = 6;
       v[1] = 10;
@@ -252,13 +252,13 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
     }
     case SPI_GETANIMATION: {
       auto* a = static_cast<ANIMATIONINFO*>(pv);
-      if (!a) return FALSE;
+      if (!a) return Refused();
       a->iMinAnimate = 1;
       return TRUE;
     }
     case SPI_GETHIGHCONTRAST: {
       auto* hc = static_cast<HIGHCONTRASTW*>(pv);
-      if (!hc) return FALSE;
+      if (!hc) return Refused();
       hc->dwFlags = 0;
       hc->lpszDefaultScheme = nullptr;
       return TRUE;
@@ -305,12 +305,9 @@ HMONITOR MonitorFromWindow(HWND h, DWORD flags) {
 }
 
 BOOL GetMonitorInfo(HMONITOR m, MONITORINFO* mi) {
-  if (m != kMonitor || !mi) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (m != kMonitor || !mi) return Refused();
   bool ex = mi->cbSize == sizeof(MONITORINFOEXW);
-  if (mi->cbSize != sizeof(MONITORINFO) && !ex) return FALSE;
+  if (mi->cbSize != sizeof(MONITORINFO) && !ex) return Refused();
   mi->rcMonitor = ScreenRect();
   mi->rcWork = Work();
   mi->dwFlags = MONITORINFOF_PRIMARY;

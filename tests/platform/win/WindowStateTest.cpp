@@ -478,9 +478,19 @@ TEST_F(TWindowState, SettingsReadAsTheDefaultDesktopAndRefuseBadBuffers) {
   EXPECT_EQ(wrong.iScrollWidth, 0);
   EXPECT_FALSE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, nullptr, 0));
 
+  // Every action that fills a structure refuses a missing one the same way.
+  for (UINT action : {SPI_GETICONMETRICS, SPI_GETICONTITLELOGFONT, SPI_GETMOUSE, SPI_GETANIMATION,
+                      SPI_GETHIGHCONTRAST, SPI_SETWORKAREA, SPI_GETWORKAREA}) {
+    SetLastError(0);
+    EXPECT_FALSE(SystemParametersInfo(action, 0, nullptr, 0)) << std::hex << action;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << std::hex << action;
+  }
+
   MONITORINFO small;
   small.cbSize = 4;
+  SetLastError(0);
   EXPECT_FALSE(GetMonitorInfo(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &small));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_FALSE(GetMonitorInfo(nullptr, &small));
 }
 
