@@ -45,6 +45,9 @@ struct TXWindow {
   bool mapped = false;
   bool unmapping = false;  // we unmapped it: the UnmapNotify is ours, not a minimise
   RECT inner{};            // where the X window is, in screen coordinates
+  // The request of our last move: the server's answers to earlier ones
+  // come before it and tell of a place the window has left.
+  unsigned long moveSerial = 0;
   RECT frame{};            // the desktop's frame widths around it
   std::vector<RECT> damage;  // window coordinates
   XImage* shmImage = nullptr;
@@ -429,7 +432,7 @@ struct TX11Display::TImpl {
         break;
       case ConfigureNotify: {
         TXWindow* w = Of(h);
-        if (!w || !w->managed) break;
+        if (!w || !w->managed || e.xconfigure.serial < w->moveSerial) break;
         int rx = e.xconfigure.x, ry = e.xconfigure.y;
         if (!e.xconfigure.send_event) {
           ::Window child;
@@ -1415,6 +1418,7 @@ void TX11Display::WindowMoved(HWND h) {
                inner.bottom - inner.top != w->inner.bottom - w->inner.top;
   w->inner = inner;
   w->frame = frame;
+  w->moveSerial = NextRequest(F->dpy);
   XMoveResizeWindow(F->dpy, w->xwin, inner.left, inner.top, static_cast<unsigned>(inner.right - inner.left),
                     static_cast<unsigned>(inner.bottom - inner.top));
   if (sized) w->damage.push_back(RECT{0, 0, 1 << 15, 1 << 15});

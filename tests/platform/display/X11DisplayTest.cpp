@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -245,6 +246,56 @@ TEST(X11Display, ShowsTheSurfaceWithoutSharedMemory) {
   // A part painted again reaches the screen too.
   SetWindowPos(child, nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 3; }));
+  ExpectScreenShowsSurface(*display, top);
+  DestroyWindow(top);
+  SetDisplay(before);
+}
+
+std::vector<RECT> gMoves;
+
+LRESULT MovedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_WINDOWPOSCHANGED) {
+    RECT r;
+    GetWindowRect(h, &r);
+    gMoves.push_back(r);
+  }
+  return PaintedProc(h, m, w, l);
+}
+
+// A window placed by code goes where it was put, through the server and
+// back: the server's answers to earlier moves do not take it back there.
+TEST(X11Display, WindowsMovedByCodeStayWhereTheyWerePut) {
+  TXvfb server;
+  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  auto display = TX11Display::Open(server.Name());
+  ASSERT_TRUE(display);
+  TDisplay* before = SetDisplay(display.get());
+  WNDCLASSW wc;
+  wc.lpfnWndProc = &MovedProc;
+  wc.lpszClassName = u"QmX11Moved";
+  RegisterClass(&wc);
+  gPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Moved", u"Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 1; }));
+  gMoves.clear();
+  SetWindowPos(top, nullptr, 120, 90, 320, 220, SWP_NOZORDER | SWP_NOACTIVATE);
+  display->Flush();
+  SetWindowPos(top, nullptr, 200, 150, 280, 180, SWP_NOZORDER | SWP_NOACTIVATE);
+  display->Flush();
+  const RECT last{200, 150, 480, 330};
+  // Long enough for the server to answer both moves.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  PumpUntil(*display, [&] { return std::chrono::steady_clock::now() > until; });
+  RECT r;
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r, last);
+  ASSERT_FALSE(gMoves.empty());
+  EXPECT_EQ(gMoves.back(), last);
+  size_t reached = 0;
+  while (reached < gMoves.size() && !EqualRect(&gMoves[reached], &last)) ++reached;
+  for (size_t i = reached; i < gMoves.size(); ++i) EXPECT_EQ(gMoves[i], last) << i;
   ExpectScreenShowsSurface(*display, top);
   DestroyWindow(top);
   SetDisplay(before);
