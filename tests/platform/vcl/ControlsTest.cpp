@@ -694,6 +694,54 @@ TEST_F(TControlsTest, TheScreenListsTheInstalledFontsOnceEachAndSorted) {
   EXPECT_EQ(Screen()->Fonts(), fonts) << "made once";
 }
 
+TEST_F(TControlsTest, TheFirstFormMadeIsTheMainFormAndClosingItEndsRun) {
+  ASSERT_EQ(Application()->MainForm(), nullptr);
+  TForm* main = nullptr;
+  Application()->CreateForm(main);
+  ASSERT_EQ(Application()->MainForm(), main);
+  TForm* second = nullptr;
+  Application()->CreateForm(second);
+  EXPECT_EQ(Application()->MainForm(), main) << "only the first is the main form";
+  // Through a class reference too, owned by the application.
+  TComponent* third = nullptr;
+  Application()->CreateForm(TForm::StaticClass(), third);
+  ASSERT_NE(dynamic_cast<TForm*>(third), nullptr);
+  EXPECT_EQ(third->Owner(), Application());
+  TComponent* none = nullptr;
+  EXPECT_THROW(Application()->CreateForm(nullptr, none), EInvalidOperation);
+  EXPECT_EQ(none, nullptr);
+
+  // Run shows the main form and goes on until it closes; another form
+  // closing does not end it.
+  bool shownInRun = false;
+  int idles = 0;
+  Application()->OnIdle = [&](TObject*, bool& done) {
+    done = false;
+    ++idles;
+    if (idles == 1) {
+      shownInRun = IsWindowVisible(main->Handle());
+      second->Show();
+      second->Close();
+    }
+    if (idles == 3) main->Close();
+    // A loop that does not end fails instead of waiting.
+    if (idles == 500) Application()->Terminate();
+  };
+  Application()->Run();
+  Application()->OnIdle = nullptr;
+  EXPECT_TRUE(shownInRun);
+  EXPECT_LT(idles, 500);
+  EXPECT_TRUE(Application()->Terminated());
+  EXPECT_FALSE(IsWindowVisible(main->Handle()));
+  // The next run starts afresh; a freed main form is the main form no more.
+  Application()->Initialize();
+  EXPECT_FALSE(Application()->Terminated());
+  FreeObject(third);
+  FreeObject(second);
+  FreeObject(main);
+  EXPECT_EQ(Application()->MainForm(), nullptr);
+}
+
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
   TForm* f = NewHiddenForm();
   TBox* box = Add<TBox>(f);
