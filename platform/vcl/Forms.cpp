@@ -278,8 +278,11 @@ void TCustomForm::PlaceOnShow() {
     SetBounds(wa.Left + (wa.Width() - FWidth) / 2, wa.Top + (wa.Height() - FHeight) / 2, FWidth, FHeight);
     return;
   }
-  SetBounds(center->Left() + (center->Width() - FWidth) / 2, center->Top() + (center->Height() - FHeight) / 2,
-            FWidth, FHeight);
+  // Centred on a form smaller than itself near the desktop's top or left
+  // edge, the form would put its caption out of reach: it stops at them.
+  const TRect desk = Screen()->DesktopRect();
+  SetBounds(std::max(center->Left() + (center->Width() - FWidth) / 2, desk.Left),
+            std::max(center->Top() + (center->Height() - FHeight) / 2, desk.Top), FWidth, FHeight);
 }
 
 void TCustomForm::CMShowingChanged(TMessage&) {

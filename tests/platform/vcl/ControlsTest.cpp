@@ -742,6 +742,50 @@ TEST_F(TControlsTest, TheFirstFormMadeIsTheMainFormAndClosingItEndsRun) {
   EXPECT_EQ(Application()->MainForm(), nullptr);
 }
 
+TEST_F(TControlsTest, APositionPlacesTheFormAsItFirstShows) {
+  const TRect work = Screen()->WorkAreaRect();
+  const TRect desk = Screen()->DesktopRect();
+  TForm* main = nullptr;
+  Application()->CreateForm(main);
+  main->SetBounds(100, 80, 400, 300);
+  TForm* small = NewHiddenForm();  // the owner of the forms below
+  small->SetBounds(10, 10, 100, 60);
+  struct Case {
+    const char* name;
+    TPosition position;
+    bool ownedBySmall;
+    TPoint expected;  // for a form of 200 by 100
+  };
+  for (const Case& c : {
+           Case{"designed", poDesigned, false, Point(30, 40)},
+           Case{"screen centre", poScreenCenter, false,
+                Point(work.Left + (work.Width() - 200) / 2, work.Top + (work.Height() - 100) / 2)},
+           Case{"desktop centre", poDesktopCenter, false,
+                Point(desk.Left + (desk.Width() - 200) / 2, desk.Top + (desk.Height() - 100) / 2)},
+           Case{"main form centre", poMainFormCenter, false, Point(200, 180)},
+           Case{"owner form centre", poOwnerFormCenter, true, Point(desk.Left, desk.Top)},
+           Case{"owner form centre, owned by no form: the main form", poOwnerFormCenter, false, Point(200, 180)},
+       }) {
+    TComponent* owner = c.ownedBySmall ? static_cast<TComponent*>(small) : nullptr;
+    TForm* f = NewObject<TForm>(owner);
+    f->SetBounds(30, 40, 200, 100);
+    f->SetPosition(c.position);
+    f->Show();
+    Pump();
+    // Centred on a form smaller than itself near the desktop's corner, a
+    // form keeps its caption on the desktop.
+    EXPECT_EQ(Point(f->Left(), f->Top()), c.expected) << c.name;
+    // Placed once: shown again, it stays where it was moved.
+    f->Hide();
+    f->SetBounds(50, 60, 200, 100);
+    f->Show();
+    Pump();
+    EXPECT_EQ(Point(f->Left(), f->Top()), Point(50, 60)) << c.name;
+    FreeObject(f);
+  }
+  FreeObject(main);
+}
+
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
   TForm* f = NewHiddenForm();
   TBox* box = Add<TBox>(f);
