@@ -161,6 +161,9 @@ TEST(DateTime, FormatDateTimeSpecifiers) {
       {u"h:nn AM/PM", u"2:07 PM"},
       {u"h:nn a/p", u"2:07 p"},
       {u"h ampm", u"2 PM"},
+      {u"h 'am/pm'", u"14 am/pm"},       // a quoted marker is text and no clock
+      {u"h:nn h am/pm", u"14:07 2 pm"},  // the marker belongs to the hour before it
+      {u"h ax", u"14 ax"},               // an "a" that starts no marker is text
       {u"c", u"3/5/2024 2:07:09 PM"},
       {u"", u"3/5/2024 2:07:09 PM"},
       {u"ddddd", u"3/5/2024"},
