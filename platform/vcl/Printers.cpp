@@ -236,12 +236,18 @@ void TPrinter::BeginDoc() {
   job->printable = SIZE{PageWidth(), PageHeight()};
 
   // The PDF is written beside where it will stay (so that the final rename
-  // cannot cross file systems), or in the temporary folder for a printer.
-  String target = FFileName;
+  // cannot cross file systems): the file asked for, or with no printer the
+  // documents folder; only a printer's copy goes to the temporary folder.
+  String keepIn;
+  if (!FFileName.empty()) {
+    keepIn = ExtractFileDir(FFileName);
+    if (keepIn.empty()) keepIn = u".";
+  } else if (PrinterIndex() < 0) {
+    keepIn = DocumentsFolder();
+  }
   std::string tmpl;
-  if (!target.empty()) {
-    String dir = ExtractFileDir(target);
-    tmpl = UTF8Encode(IncludeTrailingPathDelimiter(dir.empty() ? String(u".") : dir)) + ".qm-print-XXXXXX";
+  if (!keepIn.empty()) {
+    tmpl = UTF8Encode(IncludeTrailingPathDelimiter(keepIn)) + ".qm-print-XXXXXX";
   } else {
     const char* tmp = std::getenv("TMPDIR");
     tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/qm-print-XXXXXX";

@@ -232,6 +232,9 @@ TEST(Printers, WithNoPrinterTheDocumentIsKeptInTheDocumentsFolder) {
   TEnvScope env;
   env.Set("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
   env.Set("XDG_DOCUMENTS_DIR", tmp.Path().c_str());
+  // The document is written where it stays: the temporary folder (often a
+  // file system of its own, here not there at all) plays no part.
+  env.Set("TMPDIR", (fs::path(tmp.Path()) / "no-such-folder").c_str());
   TOwned<TPrinter> printer = MakeOwned<TPrinter>();
   EXPECT_EQ(printer->Printers()->Count(), 0);
   EXPECT_EQ(printer->PrinterIndex(), -1);
@@ -243,4 +246,8 @@ TEST(Printers, WithNoPrinterTheDocumentIsKeptInTheDocumentsFolder) {
   // No folder part of the title reaches the path, and nothing is overwritten.
   EXPECT_TRUE(fs::exists(fs::path(tmp.Path()) / "_Units_Map.pdf"));
   EXPECT_EQ(UTF8Encode(printer->OutputFile()), (fs::path(tmp.Path()) / "_Units_Map (2).pdf").string());
+  int others = 0;
+  for (const auto& e : fs::directory_iterator(tmp.Path()))
+    others += e.path().filename() != "bin" && e.path().extension() != ".pdf";
+  EXPECT_EQ(others, 0) << "no temporary file is left behind";
 }
