@@ -145,6 +145,39 @@ TEST_F(TListBoxTest, OwnerDrawGetsEachShownItemWithItsStateAndItemHeight) {
   EXPECT_LE(l->ItemRect(29).Bottom, l->ClientHeight()) << "never scrolled past the end";
 }
 
+TEST_F(TListBoxTest, AVariableOwnerDrawnListGivesEachItemTheHeightItMeasured) {
+  TForm* f = NewForm();
+  TListBox* l = NewList(*this, f, 0);
+  l->SetStyle(lbOwnerDrawVariable);
+  // Item i is 10 + 5 * i high; the measure comes as each item comes.
+  l->OnMeasureItem = [](TWinControl*, Integer index, Integer& height) { height = 10 + 5 * index; };
+  std::vector<std::pair<Integer, TRect>> drawn;
+  l->OnDrawItem = [&](TWinControl*, Integer index, TRect r, TOwnerDrawState) { drawn.emplace_back(index, r); };
+  for (int i = 0; i < 8; ++i) l->Items()->Add(u"item");
+  ShowWith(f, l);
+  const Integer w = l->ClientWidth();
+  Integer top = 0;
+  for (Integer i = 0; i < 8; ++i) {
+    EXPECT_EQ(l->ItemRect(i), Rect(0, top, w, top + 10 + 5 * i)) << i;
+    // The last pixel row of an item is still that item.
+    EXPECT_EQ(l->ItemAtPos(Point(5, top + 10 + 5 * i - 1), true), i) << i;
+    top += 10 + 5 * i;
+  }
+  EXPECT_EQ(l->ItemAtPos(Point(5, top + 1), true), -1) << "below the last item";
+  drawn.clear();
+  l->Repaint();
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_EQ(drawn[1], (std::pair<Integer, TRect>{1, Rect(0, 10, w, 25)}));
+  // Scrolled down, items above the top stand above the client area.
+  l->SetTopIndex(2);
+  EXPECT_EQ(l->ItemRect(2).Top, 0);
+  EXPECT_EQ(l->ItemRect(0), Rect(0, -25, w, -15));
+  // A height of nothing is taken as one pixel.
+  l->OnMeasureItem = [](TWinControl*, Integer, Integer& height) { height = 0; };
+  l->Items()->Add(u"flat");
+  EXPECT_EQ(l->ItemRect(8).Height(), 1);
+}
+
 TEST_F(TListBoxTest, SortedListsAndBadIndexes) {
   TForm* f = NewForm();
   TListBox* l = NewList(*this, f, 0);
