@@ -331,6 +331,29 @@ TEST_F(TPageControlTest, ArrowKeysOnTheFocusedTabsMoveThePage) {
   EXPECT_TRUE(Pages->Focused());
 }
 
+TEST_F(TPageControlTest, AFixedTabSizeSetsTheTabsTheirRowAndThePagesBelowIt) {
+  Build();
+  Pages->SetTabWidth(50);
+  Pages->SetTabHeight(30);
+  Pump();
+  // The chosen tab stands two pixels out; the others are as wide as asked.
+  EXPECT_EQ(Pages->TabRect(0), Rect(0, 0, 54, 33));
+  EXPECT_EQ(Pages->TabRect(1), Rect(52, 2, 102, 32));
+  EXPECT_EQ(Pages->TabRect(2), Rect(102, 2, 152, 32));
+  // The page fills what is under the taller row.
+  EXPECT_EQ(Pages->DisplayRect().Top, 36);
+  EXPECT_EQ(Sheets[0]->BoundsRect(), Pages->DisplayRect());
+  ClickTab(2);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+  EXPECT_EQ(Sheets[2]->BoundsRect(), Pages->DisplayRect());
+  // Back to the measured size: the tabs fit their captions again.
+  Pages->SetTabWidth(0);
+  Pages->SetTabHeight(-3);
+  EXPECT_LT(Pages->DisplayRect().Top, 36);
+  EXPECT_NE(Pages->TabRect(0).Width(), Pages->TabRect(1).Width()) << "Tree and List measure differently";
+  EXPECT_EQ(Sheets[2]->BoundsRect(), Pages->DisplayRect());
+}
+
 TEST_F(TPageControlTest, TabsFollowTabVisibleCaptionsAndPageIndex) {
   Build();
   EXPECT_EQ(Sheets[2]->TabIndex(), 2);
