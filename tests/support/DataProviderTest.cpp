@@ -349,6 +349,24 @@ class ConsumerTest : public DataProviderTest {
     FConsumer = MakeOwned<TAuxDataConsumer>(nullptr, attributes);
     FConsumer->OnChanged = [this](TAuxDataConsumer*, TAuxDataConsumerChangeReason r) { FChanges.push_back(r); };
   }
+  // The provider's contexts: "First", then "Second".
+  std::pair<Ref<IAuxDataContext>, Ref<IAuxDataContext>> AddFirstAndSecondContexts() {
+    auto* list = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
+    FProvider->Contexts = Ref<IAuxDataContexts>(list);
+    Ref<IAuxDataContext> first(NewObject<TAuxDataContext>(list, u"First"));
+    Ref<IAuxDataContext> second(NewObject<TAuxDataContext>(list, u"Second"));
+    list->InternalAdd(first);
+    list->InternalAdd(second);
+    return {first, second};
+  }
+  // A consumer owned by a component that is being loaded; the caller ends
+  // the loading.
+  TOwned<TComponent> MakeLoadingConsumer() {
+    TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
+    owner->SetComponentState(csLoading, true);
+    FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+    return owner;
+  }
   TAuxDataConsumerViewList* View() {
     Integer i = FConsumer->IndexOfExtensionClass(TAuxDataConsumerViewList::StaticClass());
     return i < 0 ? nullptr : static_cast<TAuxDataConsumerViewList*>(FConsumer->Extensions(i));
@@ -439,12 +457,7 @@ TEST_F(ConsumerTest, AControlBeingDestroyedIsNotRepainted) {
 }
 
 TEST_F(ConsumerTest, AProviderWithContextsStartsOnItsFirst) {
-  auto* list = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
-  FProvider->Contexts = Ref<IAuxDataContexts>(list);
-  Ref<IAuxDataContext> first(NewObject<TAuxDataContext>(list, u"First"));
-  Ref<IAuxDataContext> second(NewObject<TAuxDataContext>(list, u"Second"));
-  list->InternalAdd(first);
-  list->InternalAdd(second);
+  const auto [first, second] = AddFirstAndSecondContexts();
   MakeConsumer({});
   FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
   EXPECT_EQ(FConsumer->Context(), u"First");
@@ -464,15 +477,8 @@ TEST_F(ConsumerTest, AProviderWithContextsStartsOnItsFirst) {
 }
 
 TEST_F(ConsumerTest, AContextNamedWhileLoadingWaitsForLoaded) {
-  auto* list = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
-  FProvider->Contexts = Ref<IAuxDataContexts>(list);
-  Ref<IAuxDataContext> first(NewObject<TAuxDataContext>(list, u"First"));
-  Ref<IAuxDataContext> second(NewObject<TAuxDataContext>(list, u"Second"));
-  list->InternalAdd(first);
-  list->InternalAdd(second);
-  TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
-  owner->SetComponentState(csLoading, true);
-  FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  const auto [first, second] = AddFirstAndSecondContexts();
+  TOwned<TComponent> owner = MakeLoadingConsumer();
   FConsumer->SetContext(u"Second");
   EXPECT_EQ(FConsumer->Context(), u"");
   EXPECT_FALSE(FConsumer->IsLoading());  // the owner's own loading covers it
@@ -783,15 +789,8 @@ TEST_F(DataProviderTest, ContextPathsClimbAndRestart) {
 // Consumer: loading, servers, selection
 
 TEST_F(ConsumerTest, AContextNamedWhileLoadingIsTakenByALaterProvider) {
-  auto* list = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
-  FProvider->Contexts = Ref<IAuxDataContexts>(list);
-  Ref<IAuxDataContext> first(NewObject<TAuxDataContext>(list, u"First"));
-  Ref<IAuxDataContext> second(NewObject<TAuxDataContext>(list, u"Second"));
-  list->InternalAdd(first);
-  list->InternalAdd(second);
-  TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
-  owner->SetComponentState(csLoading, true);
-  FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  const auto [first, second] = AddFirstAndSecondContexts();
+  TOwned<TComponent> owner = MakeLoadingConsumer();
   FConsumer->SetContext(u"Second");
   owner->SetComponentState(csLoading, false);
   // Loading is over: the provider set now applies the kept name at once.
@@ -806,9 +805,7 @@ TEST_F(ConsumerTest, AContextNamedWhileLoadingIsTakenByALaterProvider) {
 TEST_F(ConsumerTest, AnItemNamedWhileLoadingIsSelectedByTheFixup) {
   Ref<IAuxDataItem> parent = Add(FProvider->Root, u"P");
   Ref<IAuxDataItem> child = Add(Sub(parent), u"C");
-  TOwned<TComponent> owner = MakeOwned<TComponent>(nullptr);
-  owner->SetComponentState(csLoading, true);
-  FConsumer = MakeOwned<TAuxDataConsumer>(owner.get(), std::vector<Integer>{});
+  TOwned<TComponent> owner = MakeLoadingConsumer();
   auto* select = static_cast<TAuxDataConsumerItemSelect*>(
       CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
   select->SetItem(u"C");  // no provider yet: kept
@@ -918,12 +915,7 @@ TEST_F(ConsumerTest, ServersAndServicesHearWhatConcernsThem) {
 
 TEST_F(ConsumerTest, AServiceThatDoesNotKeepOnContextChangeGoes) {
   RegisterExtensionClass<TListeningService>();
-  auto* list = NewObject<TAuxDataContexts>(Ref<IAuxDataProvider>(FProvider.Get()), nullptr);
-  FProvider->Contexts = Ref<IAuxDataContexts>(list);
-  Ref<IAuxDataContext> first(NewObject<TAuxDataContext>(list, u"First"));
-  Ref<IAuxDataContext> second(NewObject<TAuxDataContext>(list, u"Second"));
-  list->InternalAdd(first);
-  list->InternalAdd(second);
+  const auto [first, second] = AddFirstAndSecondContexts();
   MakeConsumer({});
   FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
   auto* kept = static_cast<TListeningService*>(
