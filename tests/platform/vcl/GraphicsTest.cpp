@@ -164,7 +164,9 @@ TEST(GraphicsTools, HandlesTakenOverSetTheProperties) {
     brush->SetHandle(c.handle);
     EXPECT_EQ(brush->Handle(), c.handle);
     EXPECT_EQ(brush->Style(), c.style);
-    if (c.style != bsClear) EXPECT_EQ(brush->Color(), static_cast<TColor>(RGB(4, 5, 6)));
+    if (c.style != bsClear) {
+      EXPECT_EQ(brush->Color(), static_cast<TColor>(RGB(4, 5, 6)));
+    }
   }
   TOwned<TBrush> kept = MakeOwned<TBrush>();
   kept->SetColor(clRed);
