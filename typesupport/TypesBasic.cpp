@@ -257,7 +257,7 @@ bool TSingleType::TryConvertFromVariant(const Variant& v, Single& r) const {
   if (!Converts([&] { d = v.AsDouble(); })) return false;
   // A finite number beyond the Single range overflows, as the conversion to
   // Extended's Double does: no value rather than an infinity.
-  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<Single>::max()) return false;
+  if (!FitsSingle(d)) return false;
   r = static_cast<Single>(d);
   return true;
 }
@@ -315,7 +315,7 @@ bool TCompType::TryConvertFromVariant(const Variant& v, Comp& r) const {
   // than stored as whatever the processor makes of it.
   Double d = 0;
   if (!Converts([&] { d = std::nearbyint(v.AsDouble()); })) return false;
-  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+  if (!FitsInt64(d)) return false;
   r.Value = static_cast<Int64>(d);
   return true;
 }

@@ -863,13 +863,13 @@ Currency StrToCurr(StringView s) {
 
 Int64 Round(Extended value) {
   Extended r = std::nearbyint(value);  // the default rounding: halves to even
-  if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) RaiseInvalidOp();
+  if (!FitsInt64(r)) RaiseInvalidOp();
   return static_cast<Int64>(r);
 }
 
 Int64 Trunc(Extended value) {
   Extended r = std::trunc(value);
-  if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L)) RaiseInvalidOp();
+  if (!FitsInt64(r)) RaiseInvalidOp();
   return static_cast<Int64>(r);
 }
 

@@ -112,7 +112,7 @@ bool WriteFloat(void* p, PTypeInfo info, long double v) {
     case ftComp:
     case ftCurr: {
       long double scaled = std::nearbyint(f->FloatType == ftCurr ? v * 10000.0L : v);
-      if (!(scaled >= -9223372036854775808.0L && scaled < 9223372036854775808.0L)) return false;
+      if (!FitsInt64(scaled)) return false;
       int64_t i = static_cast<int64_t>(scaled);
       if (f->FloatType == ftCurr) static_cast<Currency*>(p)->Value = i;
       else static_cast<Comp*>(p)->Value = i;

@@ -216,7 +216,7 @@ Currency TReader::ReadCurrency() {
   if (NextValue() != vaCurrency) {
     Extended scaled = std::round(ReadFloat() * 10000);
     // A number no currency holds is a damaged value, not one to wrap around.
-    if (!(scaled >= -9223372036854775808.0L && scaled < 9223372036854775808.0L))
+    if (!FitsInt64(scaled))
       throw EReadError(SInvalidPropertyValue);
     return Currency::FromScaled(static_cast<int64_t>(scaled));
   }

@@ -2,7 +2,9 @@
 // The basic types every library speaks in: Object Pascal's names for the
 // C++ types that stand in for them.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,18 @@ struct Currency {
   friend bool operator==(Currency a, Currency b) { return a.Value == b.Value; }
   friend auto operator<=>(Currency a, Currency b) { return a.Value <=> b.Value; }
 };
+
+// Whether a whole number converts to a 64-bit integer (a currency's or a
+// Comp's scaled value): 2^63 and beyond, the infinities and NaN do not, and
+// the cast would be undefined for them.
+constexpr bool FitsInt64(Extended whole) {
+  return whole >= -9223372036854775808.0L && whole < 9223372036854775808.0L;
+}
+
+// Whether a double converts to a single: a finite number beyond the
+// single's range does not, where the cast would be undefined; an infinity
+// or NaN stays what it is.
+inline bool FitsSingle(Double d) { return !std::isfinite(d) || std::fabs(d) <= std::numeric_limits<Single>::max(); }
 
 // A point and a rectangle of the run-time library's types; the window
 // layer's POINT and RECT have the same layout.

@@ -147,7 +147,7 @@ Variant FromCustom(const Variant& v, TVarType to) {
 // Each takes the type asked for only to name it in a failure.
 
 Int64 DoubleToInt64(double d) {
-  if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) OverflowError();
+  if (!FitsInt64(d)) OverflowError();
   return static_cast<Int64>(std::nearbyint(d));  // the default rounding: half to even
 }
 
@@ -207,7 +207,7 @@ Double ToDouble(const Variant& v, TVarType to) {
 // infinity (the conversion is not even defined in C++).
 float ToSingle(const Variant& v) {
   Double d = ToDouble(v, varSingle);
-  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) OverflowError();
+  if (!FitsSingle(d)) OverflowError();
   return static_cast<float>(d);
 }
 
@@ -232,7 +232,7 @@ Currency ToCurrency(const Variant& v) {
     // Judged scaled: the largest currency is no double, and the one next to
     // it scales to 2^63, which no 64-bit integer holds.
     double scaled = std::nearbyint(d * 10000.0);
-    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) OverflowError();
+    if (!FitsInt64(scaled)) OverflowError();
     return Currency::FromScaled(static_cast<int64_t>(scaled));
   };
   switch (v.VType()) {
