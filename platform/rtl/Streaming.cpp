@@ -1195,14 +1195,20 @@ namespace {
 bool IsIntegerValue(TValueType v) { return v == vaInt8 || v == vaInt16 || v == vaInt32; }
 bool IsStringValue(TValueType v) { return v == vaString || v == vaLString || v == vaWString || v == vaUTF8String; }
 
-// A form's published field of a component's name holds that component once
-// it is read, as `Button1` of a form class does; a field of another class
-// than the component's is refused.
-void SetFieldReference(TComponent* root, TComponent* component) {
-  if (!root || component == root || component->Name().empty()) return;
+// The form's published field of a component's name, as `Button1` of a form
+// class, or none.
+TRttiField* ComponentField(TComponent* root, TComponent* component) {
+  if (!root || component == root || component->Name().empty()) return nullptr;
   TRttiType* type = TRttiContext().GetType(root->ClassType());
   TRttiField* field = type ? type->GetField(component->Name()) : nullptr;
-  if (!field || field->Visibility() != mvPublished) return;
+  return field && field->Visibility() == mvPublished ? field : nullptr;
+}
+
+// The field holds its component once it is read; a field of another class
+// than the component's is refused.
+void SetFieldReference(TComponent* root, TComponent* component) {
+  TRttiField* field = ComponentField(root, component);
+  if (!field) return;
   try {
     field->SetValue(static_cast<TObject*>(root), TValue::From(static_cast<TObject*>(component)));
   } catch (const EInvalidCast& e) {
@@ -1213,10 +1219,8 @@ void SetFieldReference(TComponent* root, TComponent* component) {
 // Takes the form's field back from a component the reader frees again, so
 // that a form handed in keeps no pointer to it.
 void ClearFieldReference(TComponent* root, TComponent* component) {
-  if (!root || component == root || component->Name().empty()) return;
-  TRttiType* type = TRttiContext().GetType(root->ClassType());
-  TRttiField* field = type ? type->GetField(component->Name()) : nullptr;
-  if (!field || field->Visibility() != mvPublished) return;
+  TRttiField* field = ComponentField(root, component);
+  if (!field) return;
   TValue value = field->GetValue(static_cast<TObject*>(root));
   if (value.Kind() == tkClass && value.AsObject() == component)
     field->SetValue(static_cast<TObject*>(root), TValue::From(static_cast<TObject*>(nullptr)));
