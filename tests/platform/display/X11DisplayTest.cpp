@@ -36,6 +36,33 @@ TSeen gDown;
 int gPaints = 0;
 std::vector<std::pair<UINT, WPARAM>> gKeys;
 
+// Our display on a server of the test's own, the window layer's display
+// until it goes.
+struct TOwnDisplay {
+  TXvfb Server;
+  std::unique_ptr<TX11Display> Display;
+  TDisplay* Before = nullptr;
+  // False when no server starts here.
+  bool Start(std::initializer_list<const char*> extra = {}) {
+    if (!Server.Start(extra)) return false;
+    Display = TX11Display::Open(Server.Name());
+    if (Display) Before = SetDisplay(Display.get());
+    return true;
+  }
+  ~TOwnDisplay() {
+    if (Display) SetDisplay(Before);
+  }
+};
+
+// A window class of the tests' own.
+void RegisterTestClass(const char16_t* name, WNDPROC proc, HCURSOR cursor = nullptr) {
+  WNDCLASSW wc;
+  wc.lpfnWndProc = proc;
+  wc.hCursor = cursor;
+  wc.lpszClassName = name;
+  RegisterClass(&wc);
+}
+
 LRESULT PaintedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_PAINT) {
     PAINTSTRUCT ps;
@@ -103,18 +130,13 @@ void ExpectScreenShowsSurface(TX11Display& display, HWND top) {
 }
 
 TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
-  TXvfb server;
-  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
-  auto display = TX11Display::Open(server.Name());
-  ASSERT_TRUE(display);
-  TDisplay* before = SetDisplay(display.get());
+  TOwnDisplay own;
+  if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  ASSERT_TRUE(own.Display);
+  TX11Display* display = own.Display.get();
   EXPECT_EQ(display->ScreenSize(), (SIZE{640, 480}));
 
-  WNDCLASSW wc;
-  wc.lpfnWndProc = &PaintedProc;
-  wc.hCursor = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW));
-  wc.lpszClassName = u"QmX11Painted";
-  RegisterClass(&wc);
+  RegisterTestClass(u"QmX11Painted", &PaintedProc, LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW)));
   gPaints = 0;
   gDown = TSeen{};
   HWND top = CreateWindowEx(0, u"QmX11Painted", u"Quillmap under X", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300,
@@ -155,7 +177,7 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
   // Text copied here is offered to other programs on CLIPBOARD, and text
   // another program copies is taken in.
   {
-    auto other = TX11Display::Open(server.Name());
+    auto other = TX11Display::Open(own.Server.Name());
     ASSERT_TRUE(other);
     SetClipboardText(u"Quillmap \u00fcber X");
     display->Flush();
@@ -168,7 +190,7 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
   }
 
   // The server goes away: the windows go on in memory, nothing hangs.
-  server.Stop();
+  own.Server.Stop();
   InvalidateRect(top, nullptr, TRUE);
   TestPumpUntilIdle();
   display->Flush();
@@ -180,18 +202,16 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
   EXPECT_EQ(TestReadPixel(child, 1, 1), RGB(200, 30, 30));
 
   DestroyWindow(top);
-  SetDisplay(before);
 }
 
 // A data object on the OLE clipboard reaches other programs as text through
 // CLIPBOARD, and their text comes back through OleGetClipboard.
 TEST(X11Display, OleClipboardTextCrossesTheServer) {
-  TXvfb server;
-  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
-  auto display = TX11Display::Open(server.Name());
-  auto other = TX11Display::Open(server.Name());
-  ASSERT_TRUE(display && other);
-  TDisplay* before = SetDisplay(display.get());
+  TOwnDisplay own;
+  if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  auto other = TX11Display::Open(own.Server.Name());
+  ASSERT_TRUE(own.Display && other);
+  TX11Display* display = own.Display.get();
   ASSERT_TRUE(Succeeded(OleInitialize(nullptr)));
 
   TTestDataObject* obj = NewObject<TTestDataObject>();
@@ -219,22 +239,17 @@ TEST(X11Display, OleClipboardTextCrossesTheServer) {
 
   OleSetClipboard(nullptr);
   OleUninitialize();
-  SetDisplay(before);
 }
 
 // A server without shared memory (one across a network) is sent the pixels
 // in requests: the screen shows the same.
 TEST(X11Display, ShowsTheSurfaceWithoutSharedMemory) {
-  TXvfb server;
-  if (!server.Start({"-extension", "MIT-SHM"})) GTEST_SKIP() << "Xvfb cannot be started here";
-  auto display = TX11Display::Open(server.Name());
-  ASSERT_TRUE(display);
+  TOwnDisplay own;
+  if (!own.Start({"-extension", "MIT-SHM"})) GTEST_SKIP() << "Xvfb cannot be started here";
+  ASSERT_TRUE(own.Display);
+  TX11Display* display = own.Display.get();
   EXPECT_FALSE(display->UsesSharedMemory());
-  TDisplay* before = SetDisplay(display.get());
-  WNDCLASSW wc;
-  wc.lpfnWndProc = &PaintedProc;
-  wc.lpszClassName = u"QmX11Painted";
-  RegisterClass(&wc);
+  RegisterTestClass(u"QmX11Painted", &PaintedProc);
   gPaints = 0;
   HWND top = CreateWindowEx(0, u"QmX11Painted", u"No shared memory", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 40, 300,
                             200, nullptr, nullptr, nullptr, nullptr);
@@ -248,7 +263,6 @@ TEST(X11Display, ShowsTheSurfaceWithoutSharedMemory) {
   ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 3; }));
   ExpectScreenShowsSurface(*display, top);
   DestroyWindow(top);
-  SetDisplay(before);
 }
 
 std::vector<RECT> gMoves;
@@ -265,15 +279,11 @@ LRESULT MovedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // A window placed by code goes where it was put, through the server and
 // back: the server's answers to earlier moves do not take it back there.
 TEST(X11Display, WindowsMovedByCodeStayWhereTheyWerePut) {
-  TXvfb server;
-  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
-  auto display = TX11Display::Open(server.Name());
-  ASSERT_TRUE(display);
-  TDisplay* before = SetDisplay(display.get());
-  WNDCLASSW wc;
-  wc.lpfnWndProc = &MovedProc;
-  wc.lpszClassName = u"QmX11Moved";
-  RegisterClass(&wc);
+  TOwnDisplay own;
+  if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  ASSERT_TRUE(own.Display);
+  TX11Display* display = own.Display.get();
+  RegisterTestClass(u"QmX11Moved", &MovedProc);
   gPaints = 0;
   HWND top = CreateWindowEx(0, u"QmX11Moved", u"Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
                             nullptr, nullptr, nullptr);
@@ -298,7 +308,6 @@ TEST(X11Display, WindowsMovedByCodeStayWhereTheyWerePut) {
   for (size_t i = reached; i < gMoves.size(); ++i) EXPECT_EQ(gMoves[i], last) << i;
   ExpectScreenShowsSurface(*display, top);
   DestroyWindow(top);
-  SetDisplay(before);
 }
 
 // What a person's keys and buttons cause, message by message.
@@ -328,15 +337,11 @@ LRESULT InputProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 using TInput = std::vector<std::pair<UINT, WPARAM>>;
 
 TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
-  TXvfb server;
-  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
-  auto display = TX11Display::Open(server.Name());
-  ASSERT_TRUE(display);
-  TDisplay* before = SetDisplay(display.get());
-  WNDCLASSW wc;
-  wc.lpfnWndProc = &InputProc;
-  wc.lpszClassName = u"QmX11Input";
-  RegisterClass(&wc);
+  TOwnDisplay own;
+  if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  ASSERT_TRUE(own.Display);
+  TX11Display* display = own.Display.get();
+  RegisterTestClass(u"QmX11Input", &InputProc);
   gInputPaints = 0;
   HWND top = CreateWindowEx(0, u"QmX11Input", u"Input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
                             nullptr, nullptr, nullptr);
@@ -448,7 +453,6 @@ TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
   }
 
   DestroyWindow(top);
-  SetDisplay(before);
 }
 
 TEST(Display, WithoutDisplayVariableTheHeadlessOneIsChosen) {
