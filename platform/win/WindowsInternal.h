@@ -102,7 +102,9 @@ struct SentMessage {
   LRESULT result = 0;
   bool done = false;
   bool notify = false;     // nobody waits for the answer
-  bool abandoned = false;  // the sender gave up waiting
+  // The sender gave up waiting: set on the sender's thread, read on the
+  // window's without a common lock.
+  std::atomic<bool> abandoned{false};
   std::shared_ptr<Queue> sender;
   SENDASYNCPROC callback = nullptr;
   ULONG_PTR data = 0;

@@ -67,6 +67,35 @@ TEST_F(TMessages, SendMessageTimeoutGivesUpOnABusyThread) {
   EXPECT_EQ(Messages({WM_USER}).size(), 0u);
 }
 
+// The sender gives up while the window's thread is inside the procedure for
+// its message: the sender has its time-out at once, the procedure runs to
+// its end once, and its late answer goes nowhere.
+TEST_F(TMessages, ASenderMayGiveUpWhileItsMessageIsBeingHandled) {
+  HWND h = Top();
+  static std::atomic<bool> gaveUp{false};
+  gaveUp = false;
+  Handler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_USER) return std::nullopt;
+    // Busy until the sender has stopped waiting for the answer.
+    for (int i = 0; i < 10000 && !gaveUp; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 5;
+  };
+  std::atomic<bool> timedOut{false};
+  std::thread t([&] {
+    DWORD_PTR r = 0;
+    timedOut = SendMessageTimeout(h, WM_USER, 0, 0, SMTO_NORMAL, 300, &r) == 0 && GetLastError() == ERROR_TIMEOUT;
+    gaveUp = true;
+  });
+  while (!gaveUp) {
+    TestPumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  t.join();
+  TestPumpUntilIdle();
+  EXPECT_TRUE(timedOut.load());
+  EXPECT_EQ(Messages({WM_USER}).size(), 1u);
+}
+
 // An early answer reaches the sender whichever way it sent, and the value
 // the procedure returns afterwards is dropped.
 TEST_F(TMessages, ReplyMessageAnswersEarlyForEveryKindOfSend) {
