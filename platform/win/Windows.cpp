@@ -65,14 +65,25 @@ struct QueueHolder {
   std::shared_ptr<Queue> q;
   ~QueueHolder() {
     if (!q) return;
-    std::lock_guard<std::mutex> l(T().lock);
-    T().queues.erase(q->threadId);
-    std::lock_guard<std::mutex> lq(q->m);
-    q->closed = true;
-    // Senders waiting for this thread get 0, as for a thread that ended.
-    for (auto& s : q->sent) s->done = true;
-    q->sent.clear();
-    q->cv.notify_all();
+    std::deque<std::shared_ptr<SentMessage>> unanswered;
+    {
+      std::lock_guard<std::mutex> l(T().lock);
+      T().queues.erase(q->threadId);
+      std::lock_guard<std::mutex> lq(q->m);
+      q->closed = true;
+      unanswered.swap(q->sent);
+      q->cv.notify_all();
+    }
+    // Senders waiting for this thread get 0, as for a thread that ended. A
+    // sender looks for its answer under its own queue's lock, so the answer
+    // is given under that lock, once this queue's is let go: two queue locks
+    // are never held at once.
+    for (auto& s : unanswered) {
+      if (!s->sender) continue;
+      std::lock_guard<std::mutex> ls(s->sender->m);
+      s->done = true;
+      s->sender->cv.notify_all();
+    }
   }
 };
 thread_local QueueHolder tQueue;

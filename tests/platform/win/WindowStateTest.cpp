@@ -182,6 +182,27 @@ TEST_F(TWindowState, SendsToAThreadThatEndsAreAnsweredWithZero) {
   EXPECT_EQ(SendMessage(other, WM_USER, 0, 0), 0);
 }
 
+// A sender that waits without a time-out while the window's thread ends
+// without handling its message is answered with 0, not left waiting.
+TEST_F(TWindowState, ASenderWaitingAsTheThreadEndsIsAnsweredWithZero) {
+  HWND other = nullptr;
+  std::atomic<bool> made{false}, sending{false};
+  std::thread t([&] {
+    other = CreateWindowEx(0, kClass, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    made = true;
+    while (!sending) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Time for the send to be queued here; one that comes after the end is
+    // answered with 0 as well.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    DestroyWindow(other);
+  });
+  while (!made) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  sending = true;
+  EXPECT_EQ(SendMessage(other, WM_USER, 0, 0), 0);
+  t.join();
+  EXPECT_FALSE(Find(WM_USER));
+}
+
 void QuietReporter(const char*) {}
 
 TEST_F(TWindowState, AProcedureRaisingOnInputLeavesThePumpRunning) {
