@@ -64,7 +64,14 @@ bool TInterfacedObject::GetInterface(const TGUID& iid, void** obj) {
 }
 
 HRESULT TNoRefCountObject::QueryInterface(const TGUID& iid, void** obj) {
-  if (GetInterface(iid, obj)) return S_OK;
+  if (GetInterface(iid, obj)) {
+    // Counted as every base counts what it answers. Here that does nothing,
+    // but a descendant whose references mean something (a lock held while
+    // one lives) must see this one too, or the Ref that adopts it gives
+    // back what was never taken.
+    _AddRef();
+    return S_OK;
+  }
   *obj = nullptr;
   return E_NOINTERFACE;
 }

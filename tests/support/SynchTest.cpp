@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -129,9 +130,24 @@ TEST(SupSynchTest, AnInterfaceReferenceHoldsTheLock) {
     t.join();
   }
   EXPECT_TRUE(entered);
-  Ref<IInterface> self;
-  EXPECT_EQ(cs->QueryInterface(IInterface::IID, reinterpret_cast<void**>(&self)), S_OK);
-  self->_Release();
+
+  // The reference QueryInterface answers holds the lock as well, and the Ref
+  // that adopts it leaves it once, as it goes.
+  std::atomic<bool> enteredAfter{false};
+  std::thread waiter;
+  {
+    void* p = nullptr;
+    EXPECT_EQ(cs->QueryInterface(IInterface::IID, &p), S_OK);
+    Ref<IInterface> self = Ref<IInterface>::Attach(static_cast<IInterface*>(p));
+    waiter = std::thread([&] {
+      Ref<IInterface> again(static_cast<IInterface*>(cs.get()));
+      enteredAfter = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(enteredAfter.load());
+  }
+  waiter.join();
+  EXPECT_TRUE(enteredAfter.load());
 }
 
 TEST(SupSharedMemoryTest, ABlockIsMappedOncePerProcess) {
