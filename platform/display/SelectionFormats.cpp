@@ -20,9 +20,12 @@ int HexValue(char c) {
   return -1;
 }
 
+// A NUL, written out or escaped, would end the name early wherever it is
+// handed on as a C string: another file would be meant than the one sent.
 std::optional<std::string> PercentDecode(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\0') return std::nullopt;
     if (s[i] != '%') {
       out += s[i];
       continue;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/SelectionFormats.h"
@@ -23,7 +24,7 @@ TEST(SelectionFormats, FileNamesBecomeUrisAndComeBackUnchanged) {
 
 TEST(SelectionFormats, OnlyLocalFileUrisAreTaken) {
   struct TCase {
-    const char* line;
+    std::string_view line;
     const char16_t* name;  // nil: left out
   };
   const TCase cases[] = {
@@ -40,6 +41,7 @@ TEST(SelectionFormats, OnlyLocalFileUrisAreTaken) {
       {"file:///tmp/%4", nullptr},
       {"file:///tmp/%zz", nullptr},
       {"file:///tmp/%00", nullptr},
+      {std::string_view("file:///tmp/a\0/etc/passwd", 25), nullptr},  // a NUL as it stands
       {"file:///tmp/trailing%", nullptr},
   };
   for (const TCase& c : cases) {
