@@ -689,10 +689,18 @@ class TBinaryToText {
         std::vector<String> elems = FReader->ReadSet();
         Out(u"[");
         for (size_t i = 0; i < elems.size(); ++i) {
-          // Elements are identifiers, or numbers for sets of integers.
-          bool number = !elems[i].empty() && std::all_of(elems[i].begin(), elems[i].end(),
-                                                         [](Char c) { return c >= u'0' && c <= u'9'; });
-          Out((i ? u", " : u"") + (number ? elems[i] : CheckedName(elems[i], false)));
+          // Elements are identifiers, or numbers for sets of integers. A
+          // number is written as the text reader gives it back (leading
+          // zeros dropped), and one past 64 bits, which that reader would
+          // refuse, is a damaged stream.
+          const String& e = elems[i];
+          size_t digitsFrom = !e.empty() && e[0] == u'-' ? 1 : 0;
+          bool number = e.size() > digitsFrom &&
+                        std::all_of(e.begin() + static_cast<ptrdiff_t>(digitsFrom), e.end(),
+                                    [](Char c) { return c >= u'0' && c <= u'9'; });
+          Int64 value = 0;
+          if (number && !TryStrToInt64(e, value)) throw EReadError(SInvalidStreamFormat);
+          Out((i ? u", " : u"") + (number ? IntToStr(value) : CheckedName(e, false)));
         }
         Out(u"]");
         break;

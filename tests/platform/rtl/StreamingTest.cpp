@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -399,6 +401,27 @@ TEST(FormBinary, DoublesAndDatesReadAsText) {
   w->WriteListEnd();
   EXPECT_EQ(BinaryToText(BytesOf(s.get())),
             Lines({"object A: TA", "  D = 0.125000000000000000", "  When = 45000.25d", "end"}));
+}
+
+TEST(FormBinary, NumbersInSetsAreWrittenAsTheTextReadsThemBack) {
+  auto binaryWithSet = [](const std::vector<String>& elements) {
+    TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+    TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
+    w->WriteSignature();
+    w->WriteStr(u"TA");
+    w->WriteStr(u"A");
+    w->WriteStr(u"S");
+    w->WriteSet(elements);
+    w->WriteListEnd();
+    w->WriteListEnd();
+    return BytesOf(s.get());
+  };
+  const std::string text = BinaryToText(binaryWithSet({u"0577", u"3", u"-012", u"-0", u"b"}));
+  EXPECT_EQ(text, Lines({"object A: TA", "  S = [577, 3, -12, 0, b]", "end"}));
+  EXPECT_EQ(BinaryToText(TextToBinary(text)), text) << "the text reads back to the same numbers";
+  // A number no text can hold is a damaged stream, not text we cannot read.
+  EXPECT_THROW(BinaryToText(binaryWithSet({u"99999999999999999999"})), EReadError);
+  EXPECT_THROW(BinaryToText(binaryWithSet({u"-"})), EReadError);
 }
 
 }  // namespace
