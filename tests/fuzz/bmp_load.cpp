@@ -15,6 +15,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiObjects.h"
 #include "platform/win/ImageList.h"
+#include "tests/fuzz/HandleCount.h"
 
 namespace {
 
@@ -139,15 +140,9 @@ void TryImageList(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Every handle made on the way is given back. The first use of stock
-  // objects and caches makes handles that live on, so a run that left more
-  // handles than it found runs again, and the second run must leave none.
-  for (int round = 0; round < 2; ++round) {
-    size_t before = gdi::ObjectCount();
+  RunLeavingNoHandle([&] {
     TryBmp(data, size);
     TryImageList(data, size);
-    if (gdi::ObjectCount() == before) break;
-    if (round == 1) std::abort();  // a handle leaked
-  }
+  });
   return 0;
 }
