@@ -96,6 +96,7 @@ HHOOK SetWindowsHookEx(int type, HOOKPROC proc, HINSTANCE, DWORD threadId) {
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hhk) {
+  auto mine = CurrentQueue();
   std::shared_ptr<Queue> q;
   {
     std::lock_guard<std::mutex> l(H().lock);
@@ -105,9 +106,12 @@ BOOL UnhookWindowsHookEx(HHOOK hhk) {
       return FALSE;
     }
     q = it->second.lock();
+    // Another thread's hook is left as it is, handle and all, for its own
+    // thread to take off.
+    if (q && q != mine) return FALSE;
     H().owners.erase(it);
   }
-  if (!q || q != CurrentQueue()) return q ? FALSE : TRUE;
+  if (!q) return TRUE;
   for (auto& n : q->hooks)
     if (n->handle == hhk) n->removed = true;
   Purge(*q);

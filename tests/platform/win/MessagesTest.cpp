@@ -410,6 +410,23 @@ TEST_F(TMessages, HooksChainAndMayUnhookThemselvesMidCall) {
   EXPECT_FALSE(SetWindowsHookEx(99, &CallWndHook, nullptr, 0));
 }
 
+// A hook belongs to the thread that set it: another thread's attempt to
+// take it off fails and leaves it working, for its owner to take off.
+TEST_F(TMessages, AHookIsTakenOffOnlyByTheThreadThatSetIt) {
+  HWND h = Top();
+  gCalled.clear();
+  HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, &CallWndHook, nullptr, 0);
+  ASSERT_TRUE(hook);
+  BOOL elsewhere = TRUE;
+  std::thread([&] { elsewhere = UnhookWindowsHookEx(hook); }).join();
+  EXPECT_FALSE(elsewhere);
+  SendMessage(h, WM_USER + 9, 0, 0);
+  EXPECT_EQ(gCalled, (std::vector<UINT>{WM_USER + 9}));
+  EXPECT_TRUE(UnhookWindowsHookEx(hook));
+  SendMessage(h, WM_USER + 10, 0, 0);
+  EXPECT_EQ(gCalled.size(), 1u);
+}
+
 }  // namespace
 
 namespace {
