@@ -330,9 +330,15 @@ void HoldObjects(const DCState& st) {
     if (Object* obj = Lookup(o)) ++obj->selected;
 }
 
+// One selection fewer, never below none, whichever thread gives it back.
+void Unselect(Object* o) {
+  int n = o->selected.load();
+  while (n > 0 && !o->selected.compare_exchange_weak(n, n - 1)) {
+  }
+}
+
 void ReleaseObject(HGDIOBJ h) {
-  if (Object* o = Lookup(h))
-    if (o->selected > 0) --o->selected;
+  if (Object* o = Lookup(h)) Unselect(o);
 }
 
 void ReleaseObjects(const DCState& st) {
@@ -463,7 +469,7 @@ void ReleaseBitmap(HBITMAP h) {
   if (BitmapObj* b = GetBitmap(h)) {
     if (!b->stock) {
       b->selectedInto = nullptr;
-      if (b->selected > 0) --b->selected;
+      Unselect(b);
     }
   }
 }

@@ -5,6 +5,7 @@
 // Data members are camelCase and member functions PascalCase, throughout.
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -109,7 +110,9 @@ struct Object {
   virtual ~Object() = default;
   Kind kind;
   bool stock = false;
-  int selected = 0;  // how many device contexts have it selected
+  // How many device contexts have it selected. Stock objects are selected
+  // into the DCs of every thread, so the count is kept atomically.
+  std::atomic<int> selected{0};
 };
 
 struct BitmapObj : Object {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GdiTestSurface.h"
@@ -218,6 +219,29 @@ TEST(GdiObjects, SelectedObjectsAreNotDeletedAndBitmapsBelongToOneDC) {
   EXPECT_EQ(GetObjectType(white), OBJ_BRUSH);
   EXPECT_EQ(GetStockObject(9), nullptr);
   EXPECT_EQ(GetStockObject(42), nullptr);
+}
+
+// A brush selected into device contexts of two threads at once is counted
+// exactly: once every DC has let it go it may be deleted, not before.
+TEST(GdiObjects, SelectionsFromTwoThreadsAtOnceAreCountedExactly) {
+  HBRUSH b = CreateSolidBrush(RGB(2, 2, 2));
+  HDC holder = CreateCompatibleDC(nullptr);
+  HGDIOBJ holderOld = SelectObject(holder, b);
+  auto selectAndLetGo = [b] {
+    for (int i = 0; i < 300; ++i) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, b);
+      SelectObject(dc, old);
+      DeleteDC(dc);
+    }
+  };
+  std::thread other(selectAndLetGo);
+  selectAndLetGo();
+  other.join();
+  EXPECT_FALSE(DeleteObject(b));  // still selected into the holder
+  SelectObject(holder, holderOld);
+  DeleteDC(holder);
+  EXPECT_TRUE(DeleteObject(b));
 }
 
 TEST(GdiObjects, BadSizesAnswerTheDocumentedFailure) {
