@@ -5,6 +5,8 @@
 // scrolling, and the virtual screen composed from the surfaces.
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <optional>
 
 #include "platform/win/LastError.h"
 #include "platform/win/WindowsInternal.h"
@@ -43,7 +45,38 @@ struct DCInfo {
   HRGN ownedRgn = nullptr;
 };
 
-std::map<HDC, DCInfo> gDCs;
+// The device contexts handed out for windows, of every thread: each thread
+// paints its own windows, but they all share this table.
+struct DCTable {
+  std::mutex lock;
+  std::map<HDC, DCInfo> dcs;
+};
+DCTable& DCs() {
+  static DCTable* t = new DCTable;  // lives to the end, as the window table does
+  return *t;
+}
+
+void RememberDC(HDC dc, const DCInfo& info) {
+  std::lock_guard<std::mutex> l(DCs().lock);
+  DCs().dcs[dc] = info;
+}
+
+std::optional<DCInfo> DCInfoOf(HDC dc) {
+  std::lock_guard<std::mutex> l(DCs().lock);
+  auto it = DCs().dcs.find(dc);
+  if (it == DCs().dcs.end()) return std::nullopt;
+  return it->second;
+}
+
+// Takes the DC out of the table; nothing for one that is not there.
+std::optional<DCInfo> TakeDC(HDC dc) {
+  std::lock_guard<std::mutex> l(DCs().lock);
+  auto it = DCs().dcs.find(dc);
+  if (it == DCs().dcs.end()) return std::nullopt;
+  DCInfo info = it->second;
+  DCs().dcs.erase(it);
+  return info;
+}
 
 struct Screen {
   TopSurface surface;
@@ -157,7 +190,7 @@ HDC MakeDC(Window* w, bool client, bool clipChildren, bool clipSiblings, const g
     DCInfo info;
     info.hwnd = w->hwnd;
     info.top = top ? top->hwnd : nullptr;
-    gDCs[dc] = info;
+    RememberDC(dc, info);
   }
   return dc;
 }
@@ -247,14 +280,22 @@ void InvalidateInternal(Window* w, const gdi::Region* rgnClient, UINT flags) {
 }
 
 void ForgetWindowDCs(Window* w) {
-  for (auto it = gDCs.begin(); it != gDCs.end();) {
-    if (it->second.hwnd == w->hwnd || (w->surface && it->second.top == w->hwnd)) {
-      DeleteDC(it->first);
-      if (it->second.ownedRgn) DeleteObject(it->second.ownedRgn);
-      it = gDCs.erase(it);
-    } else {
-      ++it;
+  std::vector<std::pair<HDC, DCInfo>> gone;
+  {
+    std::lock_guard<std::mutex> l(DCs().lock);
+    auto& dcs = DCs().dcs;
+    for (auto it = dcs.begin(); it != dcs.end();) {
+      if (it->second.hwnd == w->hwnd || (w->surface && it->second.top == w->hwnd)) {
+        gone.emplace_back(*it);
+        it = dcs.erase(it);
+      } else {
+        ++it;
+      }
     }
+  }
+  for (const auto& [dc, info] : gone) {
+    DeleteDC(dc);
+    if (info.ownedRgn) DeleteObject(info.ownedRgn);
   }
 }
 
@@ -452,7 +493,7 @@ HDC GetDCEx(HWND h, HRGN clip, DWORD flags) {
     if (dc) {
       DCInfo info;
       info.screen = true;
-      gDCs[dc] = info;
+      RememberDC(dc, info);
     }
     return dc;
   }
@@ -478,8 +519,10 @@ HDC GetDCEx(HWND h, HRGN clip, DWORD flags) {
   HDC dc = MakeDC(w, !window, clipChildren, (flags & DCX_CLIPSIBLINGS) != 0, limit ? &*limit : nullptr,
                   (flags & DCX_LOCKWINDOWUPDATE) != 0);
   // The system owns a clipping region handed to it.
-  if (dc && clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) && reinterpret_cast<uintptr_t>(clip) > 1)
-    gDCs[dc].ownedRgn = clip;
+  if (dc && clip && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) && reinterpret_cast<uintptr_t>(clip) > 1) {
+    std::lock_guard<std::mutex> l(DCs().lock);
+    DCs().dcs[dc].ownedRgn = clip;
+  }
   return dc;
 }
 
@@ -487,10 +530,9 @@ HDC GetDC(HWND h) { return GetDCEx(h, nullptr, DCX_CACHE); }
 HDC GetWindowDC(HWND h) { return GetDCEx(h, nullptr, DCX_WINDOW | DCX_CACHE); }
 
 int ReleaseDC(HWND, HDC dc) {
-  auto it = gDCs.find(dc);
-  if (it == gDCs.end()) return 0;
-  DCInfo info = it->second;
-  gDCs.erase(it);
+  std::optional<DCInfo> taken = TakeDC(dc);
+  if (!taken) return 0;
+  const DCInfo& info = *taken;
   if (!info.screen && info.top) {
     if (Window* top = Find(info.top)) {
       RECT box{};
@@ -504,9 +546,9 @@ int ReleaseDC(HWND, HDC dc) {
 }
 
 HWND WindowFromDC(HDC dc) {
-  auto it = gDCs.find(dc);
-  if (it == gDCs.end()) return nullptr;
-  return it->second.screen ? GetDesktopWindow() : it->second.hwnd;
+  std::optional<DCInfo> info = DCInfoOf(dc);
+  if (!info) return nullptr;
+  return info->screen ? GetDesktopWindow() : info->hwnd;
 }
 
 BOOL GdiFlushWindows() {
@@ -640,9 +682,8 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* prcScroll, const RECT* prcClip
   gdi::Region exposed = gdi::Region::Combine(a, moved, RGN_DIFF);
   if (gdi::Region* out = gdi::GetRegion(hrgnUpdate)) *out = exposed;
   if (prcUpdate) *prcUpdate = exposed.Empty() ? RECT{} : exposed.Box();
-  for (auto& [h, info] : gDCs)
-    if (h == dc && info.top)
-      if (Window* top = Find(info.top)) DamageSurface(top, top->surface ? RECT{0, 0, top->Width(), top->Height()} : RECT{});
+  if (std::optional<DCInfo> info = DCInfoOf(dc); info && info->top)
+    if (Window* top = Find(info->top)) DamageSurface(top, top->surface ? RECT{0, 0, top->Width(), top->Height()} : RECT{});
   return TRUE;
 }
 

@@ -203,6 +203,39 @@ TEST_F(TWindowState, ASenderWaitingAsTheThreadEndsIsAnsweredWithZero) {
   EXPECT_FALSE(Find(WM_USER));
 }
 
+// Each thread paints its own windows, but the device contexts of them all
+// are kept in one table: two threads taking and giving back DCs at once
+// neither lose one nor find another's.
+TEST_F(TWindowState, TwoThreadsTakeAndReleaseTheirWindowsDCsAtOnce) {
+  constexpr int kRounds = 300;
+  auto paintOwn = [](HWND h, std::atomic<int>& wrong) {
+    for (int i = 0; i < kRounds; ++i) {
+      HDC dc = GetDC(h);
+      if (!dc || WindowFromDC(dc) != h) ++wrong;
+      if (ReleaseDC(h, dc) != 1) ++wrong;
+    }
+  };
+  HWND mine = CreateWindowEx(0, kClass, u"", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(mine);
+  std::atomic<int> wrongHere{0}, wrongThere{0};
+  std::atomic<bool> made{false}, painted{false}, leave{false};
+  std::thread t([&] {
+    HWND theirs = CreateWindowEx(0, kClass, u"", WS_POPUP, 30, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    made = true;
+    if (theirs) paintOwn(theirs, wrongThere);
+    painted = true;
+    while (!leave) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    DestroyWindow(theirs);
+  });
+  while (!made) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  paintOwn(mine, wrongHere);
+  while (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  leave = true;
+  t.join();
+  EXPECT_EQ(wrongHere.load(), 0);
+  EXPECT_EQ(wrongThere.load(), 0);
+}
+
 void QuietReporter(const char*) {}
 
 TEST_F(TWindowState, AProcedureRaisingOnInputLeavesThePumpRunning) {
