@@ -60,6 +60,12 @@ int Decode(const unsigned char* data, size_t size, unsigned scaleDenom, bool gra
     return err.Code;
   }
   jpeg_create_decompress(&info);
+  // A progressive file keeps every coefficient of the whole picture while
+  // it decodes, at the file's own size whatever the scale, so a few header
+  // bytes could have the decoder take gigabytes. It may take what the
+  // largest picture we draw needs at full size (two bytes a sample, four
+  // samples a pixel at most); past that it fails as damaged data does.
+  info.mem->max_memory_to_use = static_cast<long>(2 * MaxPixelBytes);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

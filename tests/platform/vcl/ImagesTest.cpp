@@ -192,6 +192,30 @@ TEST(JpegImage, DamagedDataRaisesAndKeepsThePicture) {
   EXPECT_EQ(Saved(jpg.get()), good);
 }
 
+TEST(JpegImage, AProgressiveFileClaimingAHugePictureIsRefusedWhenScaledDown) {
+  TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
+  jpg->SetProgressiveEncoding(true);
+  jpg->Assign(Filled(16, 16, clRed).get());
+  TBytes good = Saved(jpg.get());
+  // The same file with its frame header saying 65000 x 65000: an eighth of
+  // that is a picture we draw, but the decoder would hold the coefficients
+  // of the whole, gigabytes of them, for a file of a few hundred bytes.
+  TBytes huge = good;
+  size_t frame = 0;
+  while (frame + 9 < huge.size() && !(huge[frame] == 0xFF && huge[frame + 1] == 0xC2)) ++frame;
+  ASSERT_LT(frame + 9, huge.size()) << "no progressive frame header";
+  for (size_t at : {frame + 5, frame + 7}) {
+    huge[at] = 65000 >> 8;
+    huge[at + 1] = 65000 & 0xFF;
+  }
+  LoadBytes(jpg.get(), good);
+  jpg->SetScale(jsEighth);
+  ASSERT_EQ(jpg->Width(), 2);
+  EXPECT_THROW(LoadBytes(jpg.get(), huge), EJPEG);
+  EXPECT_EQ(jpg->Width(), 2);
+  EXPECT_EQ(Saved(jpg.get()), good);
+}
+
 TEST(JpegImage, CopiesKeepThePictureAndItsSettings) {
   TOwned<TJPEGImage> fresh = MakeOwned<TJPEGImage>();
   fresh->Assign(Filled(6, 4, clRed).get());
