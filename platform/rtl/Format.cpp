@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
+#include <stdlib.h>
 #include <string>
 #include <utility>
 
@@ -346,9 +348,13 @@ bool ParseFloat(StringView s, Extended& value) {
   long double v = 0;
   auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
-    // Too small to hold is zero; too large is an error.
+    // Too large is an error. Too small counts as out of range from the
+    // smallest normal extended value down, so the reader hands back what
+    // the subnormal range still holds (zero only past it): the text that
+    // FloatToStr writes of such a value reads back as that value.
     if (DecimalMagnitude(text) > 0) return false;
-    v = 0;
+    static const locale_t numbers = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    v = numbers ? strtold_l(text.c_str(), nullptr, numbers) : 0;
   } else if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
     return false;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -328,6 +329,21 @@ TEST(Format, StrToFloatReadsPlainNumbers) {
   EXPECT_TRUE(TryStrToFloat(u"1e400", e));
   EXPECT_TRUE(TryStrToFloat(u"1e-400", d));
   EXPECT_EQ(d, 0.0);
+}
+
+// Below the smallest normal extended value the number is held with fewer
+// digits, down to about 3.6e-4951; only past that is it zero. The text
+// FloatToStr writes of such a value reads back as the value.
+TEST(Format, StrToFloatKeepsExtendedValuesBelowTheNormalRange) {
+  const Extended tiny = LDBL_MIN / 4096;  // about 8e-4936
+  Extended v = 0;
+  ASSERT_TRUE(TryStrToFloat(FloatToStr(tiny), v));
+  EXPECT_NEAR(static_cast<double>(v / tiny), 1.0, 1e-12);
+  ASSERT_TRUE(TryStrToFloat(u"-1.523366677817013E-4939", v));
+  EXPECT_LT(v, 0);
+  EXPECT_GT(v, -2e-4939L);
+  ASSERT_TRUE(TryStrToFloat(u"1e-5000", v));
+  EXPECT_EQ(v, 0);
 }
 
 TEST(Format, CurrencyText) {
