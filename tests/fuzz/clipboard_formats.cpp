@@ -23,16 +23,10 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
+#include "tests/fuzz/Check.h"
 #include "tests/fuzz/HandleCount.h"
 
 namespace {
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "clipboard_formats: %s\n", what);
-    std::abort();
-  }
-}
 
 // A global block of exactly these bytes (an empty one when there are none).
 HGLOBAL Block(const uint8_t* data, size_t size) {

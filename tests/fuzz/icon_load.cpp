@@ -17,17 +17,11 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
+#include "tests/fuzz/Check.h"
 #include "tests/fuzz/HandleCount.h"
 #include "tests/platform/vcl/GraphicBytes.h"
 
 namespace {
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "icon_load: %s\n", what);
-    std::abort();
-  }
-}
 
 // The icon drawn at its own size and stretched, partly off the surface.
 void DrawSomewhere(TIcon* icon) {

@@ -18,17 +18,11 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
+#include "tests/fuzz/Check.h"
 #include "tests/fuzz/HandleCount.h"
 #include "tests/platform/vcl/GraphicBytes.h"
 
 namespace {
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "jpeg_load: %s\n", what);
-    std::abort();
-  }
-}
 
 // The pixels of a 3 x 2 bitmap, encoded: what the picture holds before
 // each load.

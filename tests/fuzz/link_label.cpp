@@ -15,17 +15,11 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Startup.h"
 #include "support/LinkLabelParser.h"
+#include "tests/fuzz/Check.h"
 
 using namespace support;
 
 namespace {
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "link_label: %s\n", what);
-    std::abort();
-  }
-}
 
 class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
   QM_CLASS(Supplier, TInterfacedObject)

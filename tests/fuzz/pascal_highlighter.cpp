@@ -18,17 +18,11 @@
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringLists.h"
+#include "tests/fuzz/Check.h"
 
 using namespace editor;
 
 namespace {
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "pascal_highlighter: %s\n", what);
-    std::abort();
-  }
-}
 
 // Loads the bytes into `list`; the message of the error, '' when none.
 String Load(TStrings* list, const uint8_t* data, size_t size) {
