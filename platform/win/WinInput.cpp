@@ -106,10 +106,14 @@ void Push(HWND target, const InputEvent& ev, bool coalesceMoves) {
   auto q = QueueOf(target);
   if (!q) return;
   std::lock_guard<std::mutex> l(q->m);
+  InputEvent queued = ev;
+  // A move that replaces the last one counts as new, so that a retrieval
+  // that already looked at the old one does not take the new in its place.
+  queued.seq = ++q->inputSeq;
   if (coalesceMoves && !q->input.empty() && q->input.back().msg == WM_MOUSEMOVE && q->input.back().target == target)
-    q->input.back() = ev;
+    q->input.back() = queued;
   else
-    q->input.push_back(ev);
+    q->input.push_back(queued);
   WakeQueue(*q, ev.msg == WM_MOUSEMOVE ? QS_MOUSEMOVE : (ev.msg >= WM_KEYFIRST && ev.msg <= WM_KEYLAST) ? QS_KEY
                                                                                                        : QS_MOUSEBUTTON);
 }
@@ -299,15 +303,45 @@ void InputDropped(const InputEvent& ev) {
   }
 }
 
-void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& keep) {
+bool RouteInput(const InputEvent& ev, InputRoute& route) {
+  InputState& s = S();
+  route = InputRoute{};
+  route.target = ev.target;
+  route.msg = ev.msg;
+  Window* w = Find(ev.target);
+  if (!w) return false;
+  if (ev.msg >= WM_KEYFIRST && ev.msg <= WM_KEYLAST) return true;
+  bool wheel = ev.msg == WM_MOUSEWHEEL || ev.msg == WM_MOUSEHWHEEL;
+  route.captured = s.capture == ev.target;
+  if (!route.captured && !wheel) {
+    for (int guard = 0; guard < 64; ++guard) {
+      route.hit = Send(route.target, WM_NCHITTEST, 0, PointParam(ev.pt));
+      if (!(w = Find(route.target))) return false;
+      if (route.hit != HTTRANSPARENT || !w->parent || w->parent == Desktop()) break;
+      route.target = w->parent->hwnd;  // the window beneath takes it
+    }
+    if (route.hit == HTTRANSPARENT) return false;
+  }
+  route.client = route.hit == HTCLIENT || route.captured || wheel;
+  // Whether this press makes a double click is read from the state the
+  // presses taken so far left, and only the press that is taken changes it:
+  // a press a filter passes over stays what it would have been.
+  if (IsButtonDown(ev.msg)) {
+    bool dblAllowed = !route.client || (w->cls->style & CS_DBLCLKS);
+    int cx = Metric(SM_CXDOUBLECLK), cy = Metric(SM_CYDOUBLECLK);
+    route.dblClick = dblAllowed && s.lastDownMsg == ev.msg && s.lastDownWnd == route.target &&
+                     ev.time - s.lastDownTime <= s.dblTime && std::abs(ev.pt.x - s.lastDownPt.x) <= cx / 2 &&
+                     std::abs(ev.pt.y - s.lastDownPt.y) <= cy / 2;
+  }
+  UINT msg = route.dblClick ? ev.msg + 2 : ev.msg;  // WM_xBUTTONDOWN to WM_xBUTTONDBLCLK
+  route.msg = route.client ? msg : NcCounterpartOf(msg);
+  return true;
+}
+
+void DeliverInput(Queue& q, const InputEvent& ev, const InputRoute& route, MSG* out, bool remove, bool& keep) {
   InputState& s = S();
   keep = false;
-  HWND target = ev.target;
-  Window* w = Find(target);
-  if (!w) {
-    if (remove) InputDropped(ev);
-    return;
-  }
+  HWND target = route.target;
   *out = MSG{};
   out->time = ev.time;
   out->pt = ev.pt;
@@ -338,36 +372,21 @@ void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& k
     return;
   }
 
-  UINT msg = ev.msg;
-  bool wheel = msg == WM_MOUSEWHEEL || msg == WM_MOUSEHWHEEL;
-  bool captured = s.capture == target;
-  LRESULT hit = HTCLIENT;
-  if (!captured && !wheel) {
-    for (int guard = 0; guard < 64; ++guard) {
-      hit = Send(target, WM_NCHITTEST, 0, PointParam(ev.pt));
-      if (!(w = Find(target))) return;
-      if (hit != HTTRANSPARENT || !w->parent || w->parent == Desktop()) break;
-      target = w->parent->hwnd;  // the window beneath takes it
-    }
-    if (hit == HTTRANSPARENT) return;
-  }
-  bool client = hit == HTCLIENT || captured || wheel;
-  if (IsButtonDown(msg) && remove && !wheel) {
+  bool wheel = ev.msg == WM_MOUSEWHEEL || ev.msg == WM_MOUSEHWHEEL;
+  bool captured = route.captured, client = route.client;
+  LRESULT hit = route.hit;
+  UINT finalMsg = route.msg;
+  if (IsButtonDown(ev.msg) && remove) {
     q.lastKeyDown = 0;  // Alt held over a click no longer selects the menu bar
-    bool dblAllowed = !client || (w->cls->style & CS_DBLCLKS);
-    int cx = Metric(SM_CXDOUBLECLK), cy = Metric(SM_CYDOUBLECLK);
-    if (dblAllowed && s.lastDownMsg == msg && s.lastDownWnd == target && ev.time - s.lastDownTime <= s.dblTime &&
-        std::abs(ev.pt.x - s.lastDownPt.x) <= cx / 2 && std::abs(ev.pt.y - s.lastDownPt.y) <= cy / 2) {
-      msg += 2;  // WM_xBUTTONDOWN to WM_xBUTTONDBLCLK
+    if (route.dblClick) {
       s.lastDownMsg = 0;
     } else {
-      s.lastDownMsg = msg;
+      s.lastDownMsg = ev.msg;
       s.lastDownWnd = target;
       s.lastDownTime = ev.time;
       s.lastDownPt = ev.pt;
     }
   }
-  UINT finalMsg = client ? msg : NcCounterpartOf(msg);
   if (HasHooks(WH_MOUSE)) {
     MOUSEHOOKSTRUCTEX mh;
     mh.pt = ev.pt;
@@ -380,7 +399,7 @@ void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& k
       if (HasHooks(WH_CBT)) CallHooks(WH_CBT, HCBT_CLICKSKIPPED, finalMsg, reinterpret_cast<LPARAM>(&mh));
       return;
     }
-    if (!(w = Find(target))) return;
+    if (!Find(target)) return;
   }
   if (!remove) {
     out->hwnd = target;

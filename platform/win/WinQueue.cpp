@@ -114,12 +114,67 @@ bool WindowMatches(HWND msgWnd, HWND filter) {
   return msgWnd == filter;
 }
 
-// A key event is already the message it will be (WM_KEYDOWN or, with Alt,
-// WM_SYSKEYDOWN); a mouse event may still become its frame counterpart or a
-// double click, which is settled as it is retrieved.
-bool InputInRange(const InputEvent& ev, UINT mn, UINT mx) {
-  return InRange(ev.msg, mn, mx) || InRange(NcCounterpartOf(ev.msg), mn, mx) ||
-         (ev.msg == WM_LBUTTONDOWN && InRange(WM_LBUTTONDBLCLK, mn, mx));
+// Whether an event can become a message in the range at all: a key event is
+// already the message it will be (WM_KEYDOWN or, with Alt, WM_SYSKEYDOWN); a
+// mouse event may still become its frame counterpart or a double click.
+bool InputMayMatch(const InputEvent& ev, UINT mn, UINT mx) {
+  auto either = [&](UINT m) { return InRange(m, mn, mx) || InRange(NcCounterpartOf(m), mn, mx); };
+  if (either(ev.msg)) return true;
+  bool press = ev.msg == WM_LBUTTONDOWN || ev.msg == WM_RBUTTONDOWN || ev.msg == WM_MBUTTONDOWN ||
+               ev.msg == WM_XBUTTONDOWN;
+  return press && either(ev.msg + 2);  // WM_xBUTTONDOWN to WM_xBUTTONDBLCLK
+}
+
+// Takes the event out of the queue; false when a procedure that ran since it
+// was looked at took it, or it was dropped with its window.
+bool TakeInput(Queue& q, uint64_t seq) {
+  std::lock_guard<std::mutex> l(q.m);
+  auto it = std::find_if(q.input.begin(), q.input.end(), [&](const InputEvent& e) { return e.seq == seq; });
+  if (it == q.input.end()) return false;
+  q.input.erase(it);
+  return true;
+}
+
+// The first input, in order, whose message as it will be delivered is in the
+// range and for the window asked: an event that is not stays in its place,
+// unchanged, for a later retrieval.
+bool TakeInputMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, bool remove) {
+  if (filter == reinterpret_cast<HWND>(-1)) return false;  // thread messages only
+  uint64_t seen = 0;  // events up to this one have been looked at
+  for (;;) {
+    InputEvent ev;
+    {
+      std::lock_guard<std::mutex> l(q.m);
+      auto it = std::find_if(q.input.begin(), q.input.end(),
+                             [&](const InputEvent& e) { return e.seq > seen && InputMayMatch(e, mn, mx); });
+      if (it == q.input.end()) return false;
+      ev = *it;
+    }
+    seen = ev.seq;
+    InputRoute route;
+    bool routed = false;
+    try {
+      routed = RouteInput(ev, route);
+    } catch (...) {
+      ReportException("a window procedure, hit testing input");
+    }
+    if (routed && (!InRange(route.msg, mn, mx) || !WindowMatches(route.target, filter))) continue;
+    if (remove && !TakeInput(q, ev.seq)) continue;
+    if (!routed) {
+      // Nowhere to go: dropped by the call that would have taken it.
+      if (remove) InputDropped(ev);
+      continue;
+    }
+    bool keep = true;
+    try {
+      DeliverInput(q, ev, route, out, remove, keep);
+    } catch (...) {
+      // A procedure that raised while the input was on its way: the input is dropped.
+      ReportException("a window procedure, handling input");
+      keep = false;
+    }
+    if (keep) return true;
+  }
 }
 
 // One attempt to take a message; false when there is none now.
@@ -136,32 +191,7 @@ bool TakeMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) 
       return true;
     }
   }
-  for (;;) {
-    InputEvent ev;
-    {
-      std::lock_guard<std::mutex> l(q.m);
-      auto it = std::find_if(q.input.begin(), q.input.end(), [&](const InputEvent& e) {
-        return InputInRange(e, mn, mx) && WindowMatches(e.target, filter);
-      });
-      if (it == q.input.end()) break;
-      ev = *it;
-      if (remove) q.input.erase(it);
-    }
-    bool keep = true;
-    try {
-      DeliverInput(q, ev, out, remove, keep);
-    } catch (...) {
-      // A procedure that raised while the input was on its way: the input is dropped.
-      ReportException("a window procedure, handling input");
-      keep = false;
-    }
-    if (keep) return true;
-    if (!remove) {
-      // A peek that would discard it: leave it for the removing call.
-      std::lock_guard<std::mutex> l(q.m);
-      break;
-    }
-  }
+  if (TakeInputMessage(q, out, filter, mn, mx, remove)) return true;
   {
     std::lock_guard<std::mutex> l(q.m);
     if (q.quit) {

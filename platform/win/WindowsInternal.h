@@ -119,6 +119,16 @@ struct InputEvent {
   LPARAM lParam = 0;     // keys: the key data
   DWORD time = 0;
   WCHAR ch = 0;          // the character the input method made of a key
+  uint64_t seq = 0;      // its place in the queue, increasing: finds it again after procedures ran
+};
+
+// Where an event goes and the message it becomes there, worked out before it
+// is taken so that a retrieval filter can be held to what is delivered.
+struct InputRoute {
+  HWND target = nullptr;  // after hit testing (a transparent window passes it to its parent)
+  UINT msg = 0;           // as delivered: frame or client form, double click or not
+  LRESULT hit = HTCLIENT;
+  bool client = true, captured = false, dblClick = false;
 };
 
 struct Timer {
@@ -145,6 +155,7 @@ struct Queue {
   // Guarded by m:
   std::deque<MSG> posted;
   std::deque<InputEvent> input;
+  uint64_t inputSeq = 0;  // the last InputEvent::seq given
   std::deque<std::shared_ptr<SentMessage>> sent;     // waiting to be handled here
   std::deque<std::shared_ptr<SentMessage>> replies;  // callbacks of SendMessageCallback
   bool quit = false;
@@ -231,7 +242,12 @@ void TrackScrollBar(Window* w, int bar, POINT screen);
 void TrackSize(HWND h, int edge, POINT screen);
 
 // Input.
-void DeliverInput(Queue& q, const InputEvent& ev, MSG* out, bool remove, bool& keep);
+// False when the event has no window to go to. Hit testing runs procedures;
+// nothing else changes.
+bool RouteInput(const InputEvent& ev, InputRoute& route);
+// Delivers a routed event; with `remove`, the state it moves (keys, double
+// clicks, activation) moves.
+void DeliverInput(Queue& q, const InputEvent& ev, const InputRoute& route, MSG* out, bool remove, bool& keep);
 void InputDropped(const InputEvent& ev);  // keeps the key state of input that is thrown away
 void WindowGone(Window* w);           // focus, capture, activation and tracking let go, with messages
 void ForgetInputState(Window* w);     // the same without messages, for a window that is gone

@@ -66,6 +66,94 @@ TEST_F(TInput, DoubleClicksOnlyForDoubleClickClassesWithinTimeAndPlace) {
   }
 }
 
+bool IsMouseMessage(UINT m) {
+  return (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST);
+}
+
+// Takes the mouse messages a retrieval hands out, until it has none.
+std::vector<UINT> TakeMouseMessages(UINT mn, UINT mx) {
+  std::vector<UINT> got;
+  MSG m;
+  while (PeekMessage(&m, nullptr, mn, mx, PM_REMOVE))
+    if (IsMouseMessage(m.message)) got.push_back(m.message);
+  return got;
+}
+
+// A filter is held to the message as it is delivered: a press that would be
+// a double click or a frame press is that, not the plain press it came in
+// as. What a filter passes over waits in its place and comes later as what
+// an unfiltered retrieval would have made of it.
+TEST_F(TInput, MouseFiltersTakeOnlyTheMessagesTheyNameAsDelivered) {
+  TTestClock clock;
+  HWND h = Top(100, 100, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, kDblClass);
+  TestMouseMove(h, 50, 50);
+  TestPumpUntilIdle();
+  struct Case {
+    const char* name;
+    UINT mn, mx;
+    std::vector<UINT> filtered, rest;
+  };
+  const std::vector<UINT> all = {WM_LBUTTONDOWN, WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                                 WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP};
+  const Case cases[] = {
+      {"unfiltered", 0, 0, all, {}},
+      {"double clicks alone", WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, {}, all},
+      {"plain presses alone",
+       WM_LBUTTONDOWN,
+       WM_LBUTTONDOWN,
+       {WM_LBUTTONDOWN},
+       {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP}},
+      {"releases alone",
+       WM_LBUTTONUP,
+       WM_LBUTTONUP,
+       {WM_LBUTTONUP, WM_LBUTTONUP},
+       {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP}},
+      {"the client range",
+       WM_MOUSEFIRST,
+       WM_MOUSELAST,
+       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP},
+       {WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP}},
+      {"the frame range",
+       WM_NCMOUSEMOVE,
+       WM_NCXBUTTONDBLCLK,
+       {WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP},
+       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+      {"keys alone", WM_KEYFIRST, WM_KEYLAST, {}, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.Advance(1000);  // no double click with what came before
+    TestMouseMove(h, 50, 50);
+    TestPumpUntilIdle();
+    // A click, a second one within the double-click time, a click on the caption.
+    TestClick(h, 50, 50);
+    TestClick(h, 50, 50);
+    TestClick(h, 50, -10);
+    EXPECT_EQ(TakeMouseMessages(c.mn, c.mx), c.filtered);
+    EXPECT_EQ(TakeMouseMessages(0, 0), c.rest);
+  }
+}
+
+// A look that leaves the press in the queue names the message that taking
+// it gives, double click included, and does not use up the double click.
+TEST_F(TInput, APeekWithoutRemovingNamesTheDoubleClickThatIsThenTaken) {
+  TTestClock clock;
+  HWND h = Top(100, 100, 200, 150, WS_POPUP | WS_VISIBLE, 0, kDblClass);
+  TestMouseMove(h, 50, 50);
+  TestPumpUntilIdle();
+  TestClick(h, 50, 50);
+  EXPECT_EQ(TakeMouseMessages(0, 0), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  TestClick(h, 50, 50);
+  MSG m;
+  for (int look = 0; look < 2; ++look) {
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, PM_NOREMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDBLCLK));
+  }
+  EXPECT_EQ(TakeMouseMessages(0, 0), (std::vector<UINT>{WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
 TEST_F(TInput, CaptureTakesTheMouseOutsideTheWindow) {
   HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
