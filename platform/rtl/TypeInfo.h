@@ -1379,6 +1379,11 @@ void SetPropValue(TObject* obj, const String& name, const Variant& value);
 
 // A published method by name in the class and its ancestors, nil when none.
 const TMethodInfo* FindPublishedMethod(TClass cls, const String& name);
+// The field of that name (without regard to case) that the class declares
+// or, failing that, its nearest ancestor, when that field is published; nil
+// otherwise. Looks only at the descriptions the classes carry, so a class
+// without one costs a walk up its ancestors and no lookup.
+const TFieldInfo* FindPublishedField(TClass cls, const String& name);
 // The delegate of signature Sig bound to obj's published method `name`: an
 // empty delegate when there is none, EInvalidCast when its signature is
 // another.

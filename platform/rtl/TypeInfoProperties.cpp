@@ -411,10 +411,21 @@ String TObject::MethodName(const TMethod& method) const {
   return String();
 }
 
+const TFieldInfo* FindPublishedField(TClass cls, const String& name) {
+  for (; cls; cls = cls->Parent) {
+    const TClassTypeInfo* own = cls->TypeData ? cls->TypeData() : nullptr;
+    if (!own) continue;
+    for (const TFieldInfo& f : own->Fields)
+      // A field of the name hides an ancestor's, published or not.
+      if (SameText(f.Name, name)) return f.Visibility == mvPublished ? &f : nullptr;
+  }
+  return nullptr;
+}
+
 void* TObject::FieldAddress(const String& name) const {
-  TRttiField* f = TRttiContext().GetType(ClassType())->GetField(name);
-  if (!f || f->Visibility() != mvPublished) return nullptr;
-  return const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(this)) + f->Offset();
+  const TFieldInfo* f = FindPublishedField(ClassType(), name);
+  if (!f) return nullptr;
+  return const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(this)) + f->Offset;
 }
 
 const TInterfaceEntry* GetInterfaceEntry(TClass cls, const TGUID& iid) {
