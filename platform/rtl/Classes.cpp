@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/TypeInfo.h"
 
 namespace {
 
@@ -315,7 +316,9 @@ void TComponent::SetName(const String& value) {
     throw EComponentError(u"'" + value + u"' is not a valid component name");
   if (FOwner) FOwner->ValidateRename(this, FName, value);
   else ValidateRename(nullptr, FName, value);
+  SetReference(false);
   FName = value;
+  SetReference(true);
 }
 
 void TComponent::ValidateRename(TComponent* component, const String& curName, const String& newName) {
@@ -352,11 +355,37 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::Insert(TComponent* component) {
   FComponents.push_back(component);
   component->FOwner = this;
+  component->SetReference(true);
 }
 
 void TComponent::Remove(TComponent* component) {
+  // Before the owner is forgotten, and after Notification(opRemove), whose
+  // handlers may still compare against the field.
+  component->SetReference(false);
   EraseValue(FComponents, component);
   component->FOwner = nullptr;
+}
+
+bool TComponent::SetReference(bool enable) {
+  // An owner on its way out is left alone: its subclasses' fields are gone
+  // or going, and nobody reads them any more.
+  if (!FOwner || FName.empty() || FOwner->FComponentState.Contains(csDestroying)) return true;
+  const TFieldInfo* field = FindPublishedField(FOwner->ClassType(), FName);
+  if (!field) return true;
+  PTypeInfo type = field->FieldType();
+  const TClassTypeInfo* fieldClass = type && type->Kind == tkClass ? GetTypeData<TClassTypeInfo>(type) : nullptr;
+  if (!fieldClass) return false;
+  // A class field holds the object's address (as FieldAddress hands it out).
+  auto* slot = reinterpret_cast<TObject**>(reinterpret_cast<uint8_t*>(static_cast<TObject*>(FOwner)) + field->Offset);
+  if (!enable) {
+    // Only our own pointer is taken back: code may have put another
+    // object there.
+    if (*slot == this) *slot = nullptr;
+    return true;
+  }
+  if (!InheritsFrom(fieldClass->ClassType)) return false;
+  *slot = this;
+  return true;
 }
 
 TComponent* TComponent::FindComponent(const String& name) const {

@@ -186,6 +186,13 @@ struct IInterfaceComponentReference : virtual IInterface {
 // owner's components, and told when components it cares about come and go.
 // Made by NewObject<TFoo>(owner); the owner takes it in AfterConstruction.
 //
+// A component keeps its owner's published field of its name (a form's
+// `Button1`) pointing at it: the field is set when the component joins the
+// owner or takes that name, and taken back (made nil, if it still holds
+// this component) when it leaves, is freed or gives the name up. Only a
+// field of a class the component is gets set; while the owner is being
+// destroyed its fields are not touched.
+//
 // It answers interfaces without counting references (its owner frees it),
 // so a component can hand itself out as a listener interface.
 //
@@ -291,6 +298,12 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
   void RemoveNotification(TComponent* component);
   void RemoveFreeNotifications();
   void Destroying();
+  // Sets (enable) or takes back the owner's published field of our name.
+  // False when the owner has such a field but it cannot hold this
+  // component (another class, or no class at all); the field is then left
+  // as it is. The reader asks, to refuse such a form.
+  bool SetReference(bool enable);
+  friend class TReader;
 
   TComponent* FOwner = nullptr;
   TComponent* FPendingOwner = nullptr;

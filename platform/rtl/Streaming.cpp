@@ -1203,37 +1203,6 @@ namespace {
 bool IsIntegerValue(TValueType v) { return v == vaInt8 || v == vaInt16 || v == vaInt32; }
 bool IsStringValue(TValueType v) { return v == vaString || v == vaLString || v == vaWString || v == vaUTF8String; }
 
-// The form's published field of a component's name, as `Button1` of a form
-// class, or none.
-TRttiField* ComponentField(TComponent* root, TComponent* component) {
-  if (!root || component == root || component->Name().empty()) return nullptr;
-  TRttiType* type = TRttiContext().GetType(root->ClassType());
-  TRttiField* field = type ? type->GetField(component->Name()) : nullptr;
-  return field && field->Visibility() == mvPublished ? field : nullptr;
-}
-
-// The field holds its component once it is read; a field of another class
-// than the component's is refused.
-void SetFieldReference(TComponent* root, TComponent* component) {
-  TRttiField* field = ComponentField(root, component);
-  if (!field) return;
-  try {
-    field->SetValue(static_cast<TObject*>(root), TValue::From(static_cast<TObject*>(component)));
-  } catch (const EInvalidCast& e) {
-    throw EReadError(Format(SPropertyException, {root->Name(), component->Name(), e.Message()}));
-  }
-}
-
-// Takes the form's field back from a component the reader frees again, so
-// that a form handed in keeps no pointer to it.
-void ClearFieldReference(TComponent* root, TComponent* component) {
-  TRttiField* field = ComponentField(root, component);
-  if (!field) return;
-  TValue value = field->GetValue(static_cast<TObject*>(root));
-  if (value.Kind() == tkClass && value.AsObject() == component)
-    field->SetValue(static_cast<TObject*>(root), TValue::From(static_cast<TObject*>(nullptr)));
-}
-
 String SetText(const std::vector<String>& elems) {
   String text;
   for (const String& e : elems) text += (text.empty() ? u"" : u",") + e;
@@ -1418,7 +1387,10 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (flags.Contains(ffInline)) result->SetComponentState(csInline, true);
     if (!flags.Contains(ffInherited)) result->SetName(name);
     if (FParent && result->HasParent()) result->SetParentComponent(FParent);
-    if (result->Owner() == Root()) SetFieldReference(Root(), result);
+    // Naming the component set the root's field of its name; a field that
+    // cannot hold it means the form does not fit its class.
+    if (result->Owner() == Root() && !result->SetReference(true))
+      throw EReadError(Format(SPropertyException, {Root()->Name(), result->Name(), SInvalidPropertyValue}));
     if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
     ReadData(result);
     result->SetComponentState(csReading, false);
@@ -1426,7 +1398,6 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (made) {
       std::erase(FLoaded, result);
       std::erase_if(FFixups, [result](const TFixup& f) { return f.Instance == result; });
-      ClearFieldReference(Root(), result);
       FreeObject(result);
     }
     throw;

@@ -185,9 +185,10 @@ class TSheet : public TBoxHolder {
   TStringList* Lines() const { return FLines; }
   TBox* Box3 = nullptr;    // set by name when the form is read
   TItems* Box2 = nullptr;  // a field of another class than the component of its name
+  TItems* Spare = nullptr;  // published, but no box fits it
 
   QM_CLASS_INFO("Forms") {
-    QM_FIELDS(mvPublished, Box3);
+    QM_FIELDS(mvPublished, Box3, Spare);
     QM_FIELDS(mvPublic, Box2);
     d.Property(u"Title", &TSheet::FTitle, &TSheet::FTitle);
     d.Property(u"Items", &TSheet::Items);
@@ -390,6 +391,9 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
        "Error reading B.OnNudge: Unknown method: 'NoSuchMethod'"},
       {"object S: TSheet\r\n  object B: TBox\r\n    OnNudge = BoxCount\r\n  end\r\nend\r\n",
        "Error reading B.OnNudge: The method BoxCount does not fit the property OnNudge"},
+      // A form whose field of a component's name cannot hold it does not fit
+      // its class.
+      {"object S: TSheet\r\n  object Spare: TBox\r\n  end\r\nend\r\n", "Error reading S.Spare: Invalid property value"},
       // The root is no box: a reference of the wrong class is refused, not stored.
       {"object S: TSheet\r\n  object B: TBox\r\n    Buddy = S\r\n  end\r\nend\r\n",
        "Error reading B.Buddy: An object of class TSheet is no TBox"},
@@ -420,6 +424,24 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
   EXPECT_THROW(ReadComponentFromStream(in.get(), sheet.get()), EReadError);
   EXPECT_EQ(sheet->FindComponent(u"Box3"), nullptr);
   EXPECT_EQ(sheet->Box3, nullptr);
+}
+
+TEST_F(ComponentStreaming, TheFormsFieldFollowsAComponentFreedOrRenamedAfterReading) {
+  TOwned<TSheet> sheet = ReadSheet(SheetText);
+  ASSERT_TRUE(sheet);
+  TComponent* box1 = sheet->FindComponent(u"Box1");
+  TComponent* box3 = sheet->FindComponent(u"Box3");
+  ASSERT_EQ(sheet->Box3, box3);
+  FreeObject(box3);
+  EXPECT_EQ(sheet->Box3, nullptr) << "no pointer to the freed box";
+  box1->SetName(u"Box3");
+  EXPECT_EQ(sheet->Box3, box1) << "the field of its new name";
+  box1->SetName(u"Box1");
+  EXPECT_EQ(sheet->Box3, nullptr);
+  // A form read again over the same sheet fills the field once more.
+  ReadOver(sheet.get(), "object Sheet1: TSheet\r\n  object Box3: TBox\r\n  end\r\nend\r\n");
+  EXPECT_EQ(sheet->Box3, sheet->FindComponent(u"Box3"));
+  EXPECT_NE(sheet->Box3, nullptr);
 }
 
 TEST_F(ComponentStreaming, EventsBindByNameAndAreWrittenByTheirMethodsName) {
