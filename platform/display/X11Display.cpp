@@ -93,12 +93,14 @@ BYTE KeysymToVk(KeySym k) {
     case XK_Down: case XK_KP_Down: return VK_DOWN;
     case XK_Insert: case XK_KP_Insert: return VK_INSERT;
     case XK_Delete: case XK_KP_Delete: return VK_DELETE;
-    // Key messages carry the one code of a modifier, whichever side it is
-    // on: code above compares with these, and Alt released alone must come
-    // as the system key that selects the menu bar.
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
-    case XK_Alt_L: case XK_Meta_L: case XK_Alt_R: case XK_Meta_R: return VK_MENU;
+    // The modifiers by side, for the key state; their key messages carry the
+    // one generic code, which code above compares with.
+    case XK_Shift_L: return VK_LSHIFT;
+    case XK_Shift_R: return VK_RSHIFT;
+    case XK_Control_L: return VK_LCONTROL;
+    case XK_Control_R: return VK_RCONTROL;
+    case XK_Alt_L: case XK_Meta_L: return VK_LMENU;
+    case XK_Alt_R: case XK_Meta_R: return VK_RMENU;
     // The key that picks a layout's third characters is no Alt: with it
     // held, letters must still type their characters, not reach menus. The
     // layout's translation already gives us what it makes.

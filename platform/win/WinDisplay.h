@@ -90,7 +90,10 @@ int VisibleTopLevelWindows(HWND* buffer, int count);
 
 // What a person does, in screen coordinates. Buttons: 0 left, 1 right,
 // 2 middle, 3 and 4 the X buttons. A key may carry the character the input
-// method made of it, which TranslateMessage then delivers.
+// method made of it, which TranslateMessage then delivers. Shift, Ctrl and
+// Alt may be reported by side (VK_RSHIFT ...), which the key state keeps;
+// their messages carry the generic code either way, and the generic code
+// reported stands for the left key.
 void InjectMouseMove(int x, int y);
 void InjectMouseButton(int button, bool down, int x, int y);
 void InjectMouseWheel(int delta, bool horizontal, int x, int y);

@@ -58,26 +58,57 @@ void SetKey(BYTE* keys, BYTE vk, bool down) {
   }
 }
 
-// A left or right key moves the generic one too, and the other way round.
+// The modifiers that have a key on either side: the generic code, then the
+// left and right ones.
+struct SidedModifier {
+  BYTE generic, left, right;
+};
+constexpr SidedModifier kSidedModifiers[] = {
+    {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}, {VK_MENU, VK_LMENU, VK_RMENU}};
+
+const SidedModifier* SidedModifierOf(BYTE vk) {
+  for (const SidedModifier& m : kSidedModifiers)
+    if (vk == m.generic || vk == m.left || vk == m.right) return &m;
+  return nullptr;
+}
+
+// The key a person pressed, by side: a generic modifier code stands for the
+// left key, as the scan code the layout gives it says.
+BYTE PhysicalKey(BYTE vk) {
+  const SidedModifier* m = SidedModifierOf(vk);
+  return m && vk == m->generic ? m->left : vk;
+}
+
+// The code a key message carries: the generic one for either side.
+BYTE MessageKey(BYTE vk) {
+  const SidedModifier* m = SidedModifierOf(vk);
+  return m ? m->generic : vk;
+}
+
+// The side of a modifier's key message, from its key data as on Windows:
+// right Shift has a scan code of its own, right Ctrl and Alt the extended flag.
+BYTE PhysicalKeyOfMessage(WPARAM wp, LPARAM lp) {
+  BYTE vk = static_cast<BYTE>(wp);
+  UINT scan = (static_cast<UINT>(lp) >> 16) & 0xFF;
+  bool extended = (lp >> 24) & 1;
+  switch (vk) {
+    case VK_SHIFT: return scan == MapVirtualKey(VK_RSHIFT, MAPVK_VK_TO_VSC) ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL: return extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU: return extended ? VK_RMENU : VK_LMENU;
+    default: return vk;
+  }
+}
+
+// A left or right key moves the generic one too, which is down while either
+// side is; the generic code alone stands for the left key.
 void SetKeyWithSides(BYTE* keys, BYTE vk, bool down) {
-  auto pair = [&](BYTE generic, BYTE left, BYTE right) {
-    if (vk == generic) {
-      SetKey(keys, generic, down);
-      SetKey(keys, left, down);
-      return true;
-    }
-    if (vk == left || vk == right) {
-      SetKey(keys, vk, down);
-      bool any = (keys[left] & 0x80) || (keys[right] & 0x80);
-      SetKey(keys, generic, any);
-      return true;
-    }
-    return false;
-  };
-  if (pair(VK_SHIFT, VK_LSHIFT, VK_RSHIFT) || pair(VK_CONTROL, VK_LCONTROL, VK_RCONTROL) ||
-      pair(VK_MENU, VK_LMENU, VK_RMENU))
+  const SidedModifier* m = SidedModifierOf(vk);
+  if (!m) {
+    SetKey(keys, vk, down);
     return;
-  SetKey(keys, vk, down);
+  }
+  SetKey(keys, PhysicalKey(vk), down);
+  SetKey(keys, m->generic, (keys[m->left] & 0x80) || (keys[m->right] & 0x80));
 }
 
 BYTE ButtonKey(UINT msg, WPARAM wp) {
@@ -297,7 +328,8 @@ void ForgetInputState(Window* w) {
 void InputDropped(const InputEvent& ev) {
   if (ev.msg >= WM_KEYFIRST && ev.msg <= WM_KEYLAST) {
     if (ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN || ev.msg == WM_KEYUP || ev.msg == WM_SYSKEYUP)
-      SetKeyWithSides(S().keys, static_cast<BYTE>(ev.wParam), ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN);
+      SetKeyWithSides(S().keys, PhysicalKeyOfMessage(ev.wParam, ev.lParam),
+                      ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN);
   } else if (BYTE vk = ButtonKey(ev.msg, ev.wParam)) {
     SetKeyWithSides(S().keys, vk, IsButtonDown(ev.msg));
   }
@@ -359,7 +391,8 @@ void DeliverInput(Queue& q, const InputEvent& ev, const InputRoute& route, MSG* 
       return;
     }
     if (remove) {
-      SetKeyWithSides(s.keys, static_cast<BYTE>(ev.wParam), ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN);
+      SetKeyWithSides(s.keys, PhysicalKeyOfMessage(ev.wParam, ev.lParam),
+                      ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN);
       q.lastKey = MSG{target, ev.msg, ev.wParam, ev.lParam, ev.time, ev.pt};
       q.lastKeyChar = ev.ch;
       if (ev.msg == WM_KEYDOWN || ev.msg == WM_SYSKEYDOWN) q.lastKeyDown = static_cast<BYTE>(ev.wParam);
@@ -527,10 +560,13 @@ bool IsExtendedKey(BYTE vk) {
 }
 }  // namespace
 
-void InjectKey(BYTE vk, bool down, WCHAR ch) {
+void InjectKey(BYTE reported, bool down, WCHAR ch) {
   InputState& s = S();
-  bool wasDown = (s.async[vk] & 0x80) != 0;
-  SetKeyWithSides(s.async, vk, down);
+  // The state keeps the side of a modifier; its message has the generic code
+  // and says the side in the key data.
+  BYTE key = PhysicalKey(reported), vk = MessageKey(reported);
+  bool wasDown = (s.async[key] & 0x80) != 0;
+  SetKeyWithSides(s.async, key, down);
   HWND target = s.focus ? s.focus : s.active;
   if (!target) return;
   bool alt = (s.async[VK_MENU] & 0x80) != 0;
@@ -542,9 +578,9 @@ void InjectKey(BYTE vk, bool down, WCHAR ch) {
   ev.target = target;
   ev.pt = s.cursor;
   ev.wParam = vk;
-  UINT scan = MapVirtualKey(vk, MAPVK_VK_TO_VSC);
+  UINT scan = MapVirtualKey(key, MAPVK_VK_TO_VSC);
   LPARAM lp = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16);
-  if (IsExtendedKey(vk)) lp |= 1 << 24;
+  if (IsExtendedKey(key)) lp |= 1 << 24;
   if (alt && sys && (down || vk != VK_MENU)) lp |= 1 << 29;
   if (wasDown || !down) lp |= 1 << 30;
   if (!down) lp |= static_cast<LPARAM>(1u << 31);

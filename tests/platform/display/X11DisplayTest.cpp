@@ -399,6 +399,27 @@ TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
     EXPECT_EQ(gInput, k.expected);
   }
 
+  // The key state knows which side the server's key was on.
+  struct Side {
+    const char* what;
+    unsigned long keysym;
+    BYTE side, otherSide;
+  } sides[] = {
+      {"Shift_L", 0xFFE1, VK_LSHIFT, VK_RSHIFT},       {"Shift_R", 0xFFE2, VK_RSHIFT, VK_LSHIFT},
+      {"Control_L", 0xFFE3, VK_LCONTROL, VK_RCONTROL}, {"Control_R", 0xFFE4, VK_RCONTROL, VK_LCONTROL},
+  };
+  for (const Side& k : sides) {
+    SCOPED_TRACE(k.what);
+    gInput.clear();
+    ASSERT_TRUE(display->FakeKey(k.keysym, true));
+    PumpUntil(*display, [&] { return !gInput.empty(); });
+    EXPECT_TRUE(GetKeyState(k.side) & 0x8000);
+    EXPECT_FALSE(GetKeyState(k.otherSide) & 0x8000);
+    ASSERT_TRUE(display->FakeKey(k.keysym, false));
+    PumpUntil(*display, [&] { return gInput.size() >= 2; });
+    EXPECT_FALSE(GetKeyState(k.side) & 0x8000);
+  }
+
   // Shift with a letter: the capital, as the layout makes it.
   gInput.clear();
   display->FakeKey(0xFFE1, true);

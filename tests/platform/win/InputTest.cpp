@@ -398,6 +398,70 @@ TEST_F(TInput, KeyStateFollowsTheMessagesRetrieved) {
   (void)top;
 }
 
+// Shift, Ctrl and Alt come in messages as the generic code, with the side in
+// the key data; the key state tells the sides apart, and the generic code is
+// down while either side is.
+TEST_F(TInput, TheKeyStateTellsTheLeftAndRightModifiersApart) {
+  HWND top = Top(0, 0, 100, 100);
+  SetFocus(top);
+  TestPumpUntilIdle();
+  struct Case {
+    BYTE reported, generic, side, otherSide;
+    UINT scan;
+    bool extended;
+  };
+  const Case cases[] = {
+      {VK_LSHIFT, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, 0x2A, false},
+      {VK_RSHIFT, VK_SHIFT, VK_RSHIFT, VK_LSHIFT, 0x36, false},
+      {VK_SHIFT, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, 0x2A, false},
+      {VK_LCONTROL, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, 0x1D, false},
+      {VK_RCONTROL, VK_CONTROL, VK_RCONTROL, VK_LCONTROL, 0x1D, true},
+      {VK_LMENU, VK_MENU, VK_LMENU, VK_RMENU, 0x38, false},
+      {VK_RMENU, VK_MENU, VK_RMENU, VK_LMENU, 0x38, true},
+  };
+  auto down = [](BYTE vk) { return (GetKeyState(vk) & 0x8000) != 0; };
+  auto asyncDown = [](BYTE vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reported);
+    Log.clear();
+    TestKeyDown(c.reported);
+    EXPECT_TRUE(asyncDown(c.generic));
+    EXPECT_TRUE(asyncDown(c.side));
+    EXPECT_FALSE(asyncDown(c.otherSide));
+    TestPumpUntilIdle();
+    EXPECT_TRUE(down(c.generic));
+    EXPECT_TRUE(down(c.side));
+    EXPECT_FALSE(down(c.otherSide));
+    BYTE state[256];
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_TRUE(state[c.side] & 0x80);
+    EXPECT_FALSE(state[c.otherSide] & 0x80);
+    const TLoggedMessage* key = Log.empty() ? nullptr : &Log.front();
+    ASSERT_TRUE(key && (key->msg == WM_KEYDOWN || key->msg == WM_SYSKEYDOWN));
+    EXPECT_EQ(key->wParam, c.generic);
+    EXPECT_EQ((static_cast<UINT>(key->lParam) >> 16) & 0xFF, c.scan);
+    EXPECT_EQ(((key->lParam >> 24) & 1) != 0, c.extended);
+    TestKeyUp(c.reported);
+    TestPumpUntilIdle();
+    EXPECT_FALSE(down(c.generic));
+    EXPECT_FALSE(down(c.side));
+    EXPECT_FALSE(asyncDown(c.generic));
+  }
+
+  // Both sides: the generic code stays down until the last of them goes up.
+  TestKeyDown(VK_LSHIFT);
+  TestKeyDown(VK_RSHIFT);
+  TestKeyUp(VK_LSHIFT);
+  TestPumpUntilIdle();
+  EXPECT_TRUE(down(VK_SHIFT));
+  EXPECT_TRUE(down(VK_RSHIFT));
+  EXPECT_FALSE(down(VK_LSHIFT));
+  TestKeyUp(VK_RSHIFT);
+  TestPumpUntilIdle();
+  EXPECT_FALSE(down(VK_SHIFT));
+  EXPECT_FALSE(down(VK_RSHIFT));
+}
+
 // A window destroyed with a key-up or button-up still queued for it: the
 // release must still reach the key state, else the key stays held for good.
 TEST_F(TInput, ReleasesQueuedForADestroyedWindowStillReleaseTheKeys) {
