@@ -513,9 +513,16 @@ BOOL ArcTo(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 BOOL AngleArc(HDC dc, int x, int y, DWORD radius, float startAngle, float sweepAngle) {
   DCObj* d = LookupDC(dc);
   if (!d || radius > (1u << 27)) return FALSE;
+  // An angle that is no number has no arc to draw.
+  if (!std::isfinite(startAngle) || !std::isfinite(sweepAngle)) return FALSE;
+  // A sweep past a full turn goes round again over the same pixels: we draw
+  // one turn and the rest, which ends where the whole sweep ends and keeps
+  // the chord count below in range for any float.
+  double sweep = sweepAngle;
+  if (std::fabs(sweep) > 360.0) sweep = std::copysign(360.0 + std::fmod(std::fabs(sweep), 360.0), sweep);
   // The arc as a polyline of short chords, from the current position on.
   std::vector<POINT> logical{d->s.curPos};
-  double a0 = startAngle * M_PI / 180.0, sw = sweepAngle * M_PI / 180.0;
+  double a0 = startAngle * M_PI / 180.0, sw = sweep * M_PI / 180.0;
   int steps = std::clamp(static_cast<int>(std::fabs(sw) * radius / 2.0), 1, 720);
   for (int i = 0; i <= steps; ++i) {
     double a = a0 + sw * i / steps;

@@ -1,6 +1,8 @@
 // Lines, shapes, edges and focus rectangles, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "GdiTestSurface.h"
@@ -389,6 +391,45 @@ TEST(GdiShapes, ArcToMovesTheCurrentPositionAndStrokePathDraws) {
   ASSERT_TRUE(StrokePath(s.dc));
   EXPECT_EQ(s.At(10, 2), RGB(0, 0, 0));
   EXPECT_FALSE(StrokePath(s.dc));
+}
+
+// A sweep past a full turn goes round again and ends where the whole sweep
+// ends, however large the float; an angle that is no number draws nothing.
+TEST(GdiShapes, AngleArcTakesAnySweepAndRefusesAnglesThatAreNoNumber) {
+  const float wholeTurns = std::ldexp(45.0f, 83);  // 360 * 2^80 degrees, exact in a float
+  struct Case {
+    DWORD radius;
+    float sweep;
+    double endDegrees;
+  } cases[] = {
+      {10, wholeTurns, 0}, {10, -wholeTurns, 0}, {1u << 27, 2000.0f, 200}, {1u << 27, -740.0f, -20},
+  };
+  for (const Case& c : cases) {
+    TestSurface s(30, 30);
+    MoveToEx(s.dc, 25, 15, nullptr);
+    ASSERT_TRUE(AngleArc(s.dc, 15, 15, c.radius, 0.0f, c.sweep)) << c.sweep;
+    POINT cur{};
+    GetCurrentPositionEx(s.dc, &cur);
+    const double a = c.endDegrees * M_PI / 180.0;
+    EXPECT_NEAR(cur.x, 15 + c.radius * std::cos(a), 1) << c.radius << " " << c.sweep;
+    EXPECT_NEAR(cur.y, 15 - c.radius * std::sin(a), 1) << c.radius << " " << c.sweep;
+  }
+  // The whole turns of a small circle draw it whole: its leftmost point too.
+  TestSurface ring(30, 30);
+  MoveToEx(ring.dc, 25, 15, nullptr);
+  ASSERT_TRUE(AngleArc(ring.dc, 15, 15, 10, 0.0f, wholeTurns));
+  EXPECT_EQ(ring.At(5, 15), RGB(0, 0, 0));
+
+  const float nan = std::nanf(""), inf = HUGE_VALF;
+  for (auto [start, sweep] : {std::pair{nan, 90.0f}, {0.0f, nan}, {inf, 90.0f}, {0.0f, -inf}}) {
+    TestSurface s(30, 30);
+    MoveToEx(s.dc, 25, 15, nullptr);
+    EXPECT_FALSE(AngleArc(s.dc, 15, 15, 10, start, sweep)) << start << " " << sweep;
+    POINT cur{};
+    GetCurrentPositionEx(s.dc, &cur);
+    EXPECT_EQ(cur, (POINT{25, 15}));
+    EXPECT_EQ(s.Count(RGB(255, 255, 255)), 30 * 30);
+  }
 }
 
 }  // namespace
