@@ -100,8 +100,10 @@ struct TTimeStamp {
   Int64 Time;
 };
 TTimeStamp DateTimeToTimeStamp(TDateTime value) {
-  Int64 ms = static_cast<Int64>(std::llround(value * static_cast<double>(MSecsPerDay)));
-  return TTimeStamp{ms / MSecsPerDay, std::llabs(ms) % MSecsPerDay};
+  // NaN, the infinities and days past the millisecond line have no stamp:
+  // Trunc raises for them, where llround would answer a made-up number.
+  Int64 ms = Trunc(std::round(value * static_cast<double>(MSecsPerDay)));
+  return TTimeStamp{ms / MSecsPerDay, std::llabs(ms % MSecsPerDay)};
 }
 
 NativeInt CompareTimes(double a, double b) {

@@ -66,6 +66,19 @@ TEST(BasicTypesTest, OrdersFollowEachKindsRule) {
   EXPECT_EQ(TAnsiStringType(true).Compare("abc", "ABC"), 0);
 }
 
+// Times compare by their time stamps, which a value too large for one, an
+// infinity or NaN does not have: the comparison raises, as the stamp does.
+TEST(BasicTypesTest, TimesWithoutATimeStampRaiseWhenCompared) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = HUGE_VAL;
+  EXPECT_THROW(TTimeType().Compare(nan, 1e300), EInvalidOp);
+  EXPECT_THROW(TTimeType().Compare(0.5, inf), EInvalidOp);
+  EXPECT_THROW(TDateTimeType().Compare(nan, 1), EInvalidOp);
+  EXPECT_THROW(TDateTimeType().Compare(2, -1e300), EInvalidOp);
+  // Far days before 1899 still have a time of day counted from midnight.
+  EXPECT_EQ(TTimeType().Compare(-1e6 - 0.25, 0.25), 0);
+  EXPECT_EQ(TDateTimeType().Compare(-1e6 - 0.25, -1e6 - 0.25), 0);
+}
+
 TEST(BasicTypesTest, HashesFollowEachKindsRule) {
   EXPECT_EQ(TDoubleType().GenerateHashCode(0.0), 0);
   EXPECT_EQ(TDoubleType().GenerateHashCode(-0.0), 0);
