@@ -1,11 +1,41 @@
 #include "platform/rtl/Collections.h"
 
 #include <mutex>
+#include <numeric>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+
+std::vector<size_t> StableSortOrder(size_t count, const std::function<bool(size_t, size_t)>& less) {
+  std::vector<size_t> order(count), merged(count);
+  std::iota(order.begin(), order.end(), size_t{0});
+  // Short runs by insertion, each shift bounded by the run's start.
+  constexpr size_t Run = 8;
+  for (size_t lo = 0; lo < count; lo += Run) {
+    const size_t hi = std::min(lo + Run, count);
+    for (size_t i = lo + 1; i < hi; ++i) {
+      const size_t item = order[i];
+      size_t j = i;
+      for (; j > lo && less(item, order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = item;
+    }
+  }
+  // Then merges of neighbouring runs; the right one's item goes first only
+  // when it is less, so that equal items keep their order.
+  for (size_t width = Run; width < count; width *= 2) {
+    for (size_t lo = 0; lo < count; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, count), hi = std::min(lo + 2 * width, count);
+      size_t a = lo, b = mid, out = lo;
+      while (a < mid && b < hi) merged[out++] = less(order[b], order[a]) ? order[b++] : order[a++];
+      while (a < mid) merged[out++] = order[a++];
+      while (b < hi) merged[out++] = order[b++];
+    }
+    order.swap(merged);
+  }
+  return order;
+}
 
 namespace qm_detail {
 

@@ -41,6 +41,13 @@ using TCollectionNotifyEvent = std::function<void(TObject* Sender, const T& Item
 // to TComparer<Pointer>, so `List->Sort(compare)` takes it as it is.
 using TListSortCompare = int (*)(void* Item1, void* Item2);
 
+// The positions of `count` items in the order that sorts them stably by
+// `less` (which compares two positions). Every step stays inside the range,
+// so a comparison that is no order (a compare answering at random, or NaN
+// among numbers) still gives a permutation of the positions; the standard
+// library's sorts read and write outside the items then.
+std::vector<size_t> StableSortOrder(size_t count, const std::function<bool(size_t a, size_t b)>& less);
+
 namespace qm_detail {
 [[noreturn]] void ListIndexError(intptr_t index);
 [[noreturn]] void ListCapacityError(intptr_t capacity);
@@ -290,8 +297,13 @@ class TList : public TObject {
   // Sorts stably, by the list's comparer or the one given.
   void Sort() { Sort(FComparer); }
   void Sort(const TComparer<T>& comparer) {
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [&comparer](const T& a, const T& b) { return comparer.Compare(a, b) < 0; });
+    // Positions first: a comparer that raises leaves the list as it was.
+    std::vector<size_t> order = StableSortOrder(
+        FItems.size(), [&](size_t a, size_t b) { return comparer.Compare(FItems[a], FItems[b]) < 0; });
+    std::vector<T> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(FItems[i]));
+    FItems.swap(sorted);
   }
   // In a list sorted by `comparer`: whether value is there, with `index` its
   // position, or where it would be inserted.

@@ -5,12 +5,12 @@
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Collections.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -578,14 +578,14 @@ void TStringList::CustomSort(const TStringListSortCompare& compare) {
   if (FSorted || FList.size() < 2) return;
   Changing();
   // Sort positions while the list stands still, so that the comparison
-  // always sees the indexes it is given; a stable merge sort also stays in
+  // always sees the indexes it is given; the sort of positions also stays in
   // bounds with a comparison that is not consistent.
-  std::vector<Integer> order(FList.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](Integer a, Integer b) { return compare(this, a, b) < 0; });
+  std::vector<size_t> order = StableSortOrder(FList.size(), [&](size_t a, size_t b) {
+    return compare(this, static_cast<Integer>(a), static_cast<Integer>(b)) < 0;
+  });
   std::vector<TStringItem> sorted;
   sorted.reserve(FList.size());
-  for (Integer i : order) sorted.push_back(std::move(FList[static_cast<size_t>(i)]));
+  for (size_t i : order) sorted.push_back(std::move(FList[i]));
   FList.swap(sorted);
   Changed();
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Collections.h"
+#include "platform/rtl/Format.h"
 
 namespace {
 
@@ -128,6 +132,36 @@ TEST(GenericList, SortsStablyAndSearchesBinary) {
   // Without a comparer of its own the list finds items by ==.
   EXPECT_EQ(list->IndexOf(TEntry{3, 'c'}), 4);
   EXPECT_EQ(list->IndexOf(TEntry{3, 'x'}), -1);
+}
+
+// A comparer that is no order (here one answering at random) leaves every
+// item in the list once and touches nothing outside it.
+TEST(GenericList, SortingKeepsEveryItemWhateverTheComparerAnswers) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    std::vector<String> items;
+    for (uint32_t i = 0; i < 2 + seed % 60; ++i) items.push_back(IntToStr(static_cast<Integer>(i)));
+    TOwned<TList<String>> list = MakeOwned<TList<String>>();
+    list->AddRange(items);
+    uint32_t state = seed;
+    list->Sort(TComparer<String>([&state](const String&, const String&) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 16) & 1 ? -1 : 1;
+    }));
+    std::vector<String> kept = list->ToArray();
+    std::sort(kept.begin(), kept.end());
+    std::sort(items.begin(), items.end());
+    ASSERT_EQ(kept, items) << seed;
+  }
+  // With an order, lists long enough to be merged sort stably all the same.
+  for (int count : {17, 100, 1000}) {
+    std::vector<std::pair<int, int>> items;
+    for (int i = 0; i < count; ++i) items.emplace_back((i * 37) % 10, i);
+    TOwned<TList<std::pair<int, int>>> list = MakeOwned<TList<std::pair<int, int>>>();
+    list->AddRange(items);
+    list->Sort(TComparer<std::pair<int, int>>([](const auto& a, const auto& b) { return a.first - b.first; }));
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(list->ToArray(), items) << count;
+  }
 }
 
 TEST(GenericList, AListWithAComparerFindsByIt) {

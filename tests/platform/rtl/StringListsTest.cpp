@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 
@@ -542,6 +544,23 @@ TEST(StringLists, CustomSortSeesTheIndexesItIsGiven) {
   for (int i = 0; i < 100; ++i) many->Add(ToString(std::to_string(i)));
   many->CustomSort([](TStringList*, Integer, Integer) { return 1; });
   EXPECT_EQ(many->Count(), 100);
+  // Nor one that answers at random: every item stays, once, and nothing
+  // outside the list is read or written.
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    TOwned<TStringList> shuffled = MakeOwned<TStringList>();
+    std::vector<String> items;
+    for (uint32_t i = 0; i < 2 + seed % 60; ++i) items.push_back(ToString(std::to_string(i)));
+    for (const String& item : items) shuffled->Add(item);
+    uint32_t state = seed;
+    shuffled->CustomSort([&state](TStringList*, Integer, Integer) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 16) & 1 ? -1 : 1;
+    });
+    std::vector<String> kept = Lines(shuffled.get());
+    std::sort(kept.begin(), kept.end());
+    std::sort(items.begin(), items.end());
+    ASSERT_EQ(kept, items) << seed;
+  }
 }
 
 // --- Editing ---
