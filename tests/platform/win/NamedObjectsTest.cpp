@@ -296,12 +296,12 @@ TEST_F(NamedObjectsTest, ForeignOrOpenFilesAreRefused) {
     const std::string file = FileOf(p.name);
     if (p.link) {
       std::ofstream(FHome.File("target")) << "x";
-      ::symlink(FHome.File("target").c_str(), file.c_str());
+      ASSERT_EQ(::symlink(FHome.File("target").c_str(), file.c_str()), 0);
     } else if (p.mode == 0) {
-      ::mkdir(file.c_str(), 0700);
+      ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
     } else {
       std::ofstream(file) << std::string(8192, '\0');
-      ::chmod(file.c_str(), static_cast<mode_t>(p.mode));
+      ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(p.mode)), 0);
     }
     EXPECT_EQ(CreateMutex(nullptr, FALSE, p.name), nullptr) << file;
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
