@@ -283,6 +283,20 @@ const GlyphBitmap& FontInstance::Glyph(char32_t c) {
   return ref;
 }
 
+int EmForHeight(long height, int unitsPerEm, long cellUnits) {
+  // A damaged face may report no cell at all; its em box is the best
+  // guess then, and keeps the division below finite.
+  if (cellUnits <= 0) cellUnits = unitsPerEm;
+  const double perCell = static_cast<double>(unitsPerEm) / static_cast<double>(cellUnits);
+  // Negative: the character height (the em); positive: the cell height; 0
+  // asks for the default cell of 16 pixels.
+  long em;
+  if (height < 0) em = height < -2000 ? 2000 : -height;
+  else if (height > 0) em = std::lround(static_cast<double>(std::min<long>(height, 2000)) * perCell);
+  else em = std::lround(16.0 * perCell);
+  return static_cast<int>(std::clamp<long>(em, 1, 2000L * 65535));
+}
+
 FontInstance* AcquireFont(const LOGFONTW& lf) {
   String face(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
   String family = MapFaceName(face);
@@ -297,13 +311,7 @@ FontInstance* AcquireFont(const LOGFONTW& lf) {
   int upem = f->units_per_EM ? f->units_per_EM : 2048;
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
   long cell = os2 ? os2->usWinAscent + os2->usWinDescent : f->ascender - f->descender;
-  long h = lf.lfHeight;
-  // Negative: the character height (the em); positive: the cell height.
-  int em;
-  if (h < 0) em = static_cast<int>(std::min<long>(-h, 2000));
-  else if (h > 0) em = static_cast<int>(std::floor(std::min<long>(h, 2000) * static_cast<double>(upem) / cell + 0.5));
-  else em = static_cast<int>(std::floor(16.0 * upem / cell + 0.5));
-  em = std::max(em, 1);
+  const int em = EmForHeight(lf.lfHeight, upem, cell);
   int xEm = em;
   if (lf.lfWidth > 0 && os2 && os2->xAvgCharWidth > 0) {
     // The width is the average character width asked for.

@@ -61,6 +61,9 @@ class FontInstance {
   GlyphBitmap Render(char32_t c);
 };
 
+// The em in pixels that a logical font's height asks for, for a face of
+// unitsPerEm design units whose cell (ascent and descent) is cellUnits.
+int EmForHeight(long height, int unitsPerEm, long cellUnits);
 // The instance a logical font maps to; instances are cached and live as long
 // as the process.
 FontInstance* AcquireFont(const LOGFONTW& lf);

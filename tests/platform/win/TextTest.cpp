@@ -7,6 +7,7 @@
 #include "GdiTestSurface.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
+#include "platform/win/internal/FontEngine.h"
 
 namespace {
 
@@ -86,6 +87,24 @@ TEST(Text, MetricsFollowTheRequestedHeight) {
   // Bold is wider.
   TextSurface bold(4, 4, MakeFont(-11, u"Tahoma", FW_BOLD));
   EXPECT_GT(bold.Width(u"Dependencies"), s.Width(u"Dependencies"));
+}
+
+// The em a height asks for: the cell of a face that reports none (a
+// damaged font) is taken as its em box, not divided by.
+TEST(Text, TheEmFollowsTheHeightAndAFaceWithoutACellKeepsItsEm) {
+  struct Case {
+    long height;
+    int unitsPerEm;
+    long cell;
+    int em;
+  } cases[] = {
+      {-12, 2048, 2384, 12},   {-5000, 2048, 2384, 2000}, {12, 2048, 2384, 10},
+      {0, 2048, 2384, 14},     {12, 2048, 0, 12},         {0, 2048, -10, 16},
+      {-12, 1000, 0, 12},      {1, 2048, 100000, 1},      {5000, 65535, 1, 2000 * 65535},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gdi::EmForHeight(c.height, c.unitsPerEm, c.cell), c.em)
+        << c.height << " in a face of " << c.unitsPerEm << " units, cell " << c.cell;
 }
 
 TEST(Text, ExtentsWidthsAndFits) {
