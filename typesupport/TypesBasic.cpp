@@ -100,9 +100,10 @@ struct TTimeStamp {
   Int64 Time;
 };
 TTimeStamp DateTimeToTimeStamp(TDateTime value) {
-  // NaN, the infinities and days past the millisecond line have no stamp:
-  // Trunc raises for them, where llround would answer a made-up number.
-  Int64 ms = Trunc(std::round(value * static_cast<double>(MSecsPerDay)));
+  // Rounded as the run time rounds, halves to the even millisecond. NaN,
+  // the infinities and days past the millisecond line have no stamp: Round
+  // raises for them, where llround would answer a made-up number.
+  Int64 ms = Round(value * static_cast<double>(MSecsPerDay));
   return TTimeStamp{ms / MSecsPerDay, std::llabs(ms % MSecsPerDay)};
 }
 

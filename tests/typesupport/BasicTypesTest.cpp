@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "RecordingContext.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Rtti.h"
 #include "typesupport/Types.h"
 
@@ -77,6 +78,18 @@ TEST(BasicTypesTest, TimesWithoutATimeStampRaiseWhenCompared) {
   // Far days before 1899 still have a time of day counted from midnight.
   EXPECT_EQ(TTimeType().Compare(-1e6 - 0.25, 0.25), 0);
   EXPECT_EQ(TDateTimeType().Compare(-1e6 - 0.25, -1e6 - 0.25), 0);
+}
+
+// A time stamp rounds to the nearest millisecond with halves going to the
+// even one, so 2.5 ms and 2 ms share a stamp while 3.5 ms and 4 ms do too.
+TEST(BasicTypesTest, TimeStampsRoundHalfMillisecondsToEven) {
+  auto ms = [](double n) { return n / MSecsPerDay; };
+  EXPECT_EQ(TTimeType().Compare(ms(2.5), ms(2)), 0);
+  EXPECT_EQ(TTimeType().Compare(ms(3.5), ms(4)), 0);
+  EXPECT_EQ(TTimeType().Compare(ms(0.5), 0), 0);
+  EXPECT_EQ(TTimeType().Compare(ms(2.5), ms(3)), -1);
+  EXPECT_EQ(TDateTimeType().Compare(1 + ms(0.5), 1), 0);
+  EXPECT_EQ(TDateTimeType().Compare(ms(1000.5), ms(1000)), 0);
 }
 
 TEST(BasicTypesTest, HashesFollowEachKindsRule) {
