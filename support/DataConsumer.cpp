@@ -210,6 +210,11 @@ void TAuxDataConsumer::ItemChangedByServer(const Ref<IAuxDataConsumerServerNotif
   for (TAuxDataConsumerAggregatedObject* s : Services()) s->ServerItemChanged(server, item);
 }
 
+Ref<IAuxDataConsumerServerNotify> TAuxDataConsumer::GetServers(Integer index) const {
+  if (index < 0 || index >= ServerCount()) RaiseListIndexError(index);
+  return FServerList[static_cast<size_t>(index)];
+}
+
 void TAuxDataConsumer::ServerLinked(const Ref<IAuxDataConsumerServerNotify>& server) { FServerList.push_back(server); }
 
 void TAuxDataConsumer::ServerUnlinked(const Ref<IAuxDataConsumerServerNotify>& server) {

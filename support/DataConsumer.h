@@ -88,7 +88,8 @@ class TAuxDataConsumer : public TExtensibleInterfacedPersistent,
   void ItemSelected(const Ref<IAuxDataItem>& item);
   bool IsLoading();
   Integer ServerCount() const { return static_cast<Integer>(FServerList.size()); }
-  Ref<IAuxDataConsumerServerNotify> GetServers(Integer index) const { return FServerList.at(static_cast<size_t>(index)); }
+  // EListError outside the list.
+  Ref<IAuxDataConsumerServerNotify> GetServers(Integer index) const;
 
   virtual void DoChanging(TAuxDataConsumerChangeReason reason);
   virtual void DoChanged(TAuxDataConsumerChangeReason reason);

@@ -5,13 +5,11 @@
 #include <mutex>
 
 #include "platform/rtl/Classes.h"
-#include "platform/rtl/Format.h"
+#include "platform/rtl/Collections.h"
 
 namespace support {
 
-void RaiseListIndexError(Integer index) {
-  throw EListError(u"List index out of bounds (" + IntToStr(static_cast<Int64>(index)) + u")");
-}
+void RaiseListIndexError(Integer index) { qm_detail::ListIndexError(index); }
 
 // ---------------------------------------------------------------------------
 // TExtensibleInterfacedPersistent
@@ -74,6 +72,11 @@ void TExtensibleInterfacedPersistent::AddExtension(TAggregatedPersistentEx* exte
 void TExtensibleInterfacedPersistent::RemoveExtension(TAggregatedPersistentEx* extension) {
   if (std::find(FAdditionalIntfImpl.begin(), FAdditionalIntfImpl.end(), extension) != FAdditionalIntfImpl.end())
     FreeObject(extension);  // its destructor takes it out of the list
+}
+
+TAggregatedPersistentEx* TExtensibleInterfacedPersistent::Extensions(Integer index) const {
+  if (index < 0 || index >= ExtensionCount()) RaiseListIndexError(index);
+  return FAdditionalIntfImpl[static_cast<size_t>(index)];
 }
 
 void TExtensibleInterfacedPersistent::ForgetExtension(TAggregatedPersistentEx* extension) {

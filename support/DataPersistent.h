@@ -61,7 +61,8 @@ class TExtensibleInterfacedPersistent : public TPersistent, public TInterfaceTab
   // Frees every extension, last first.
   void ClearExtensions();
   Integer ExtensionCount() const { return static_cast<Integer>(FAdditionalIntfImpl.size()); }
-  TAggregatedPersistentEx* Extensions(Integer index) const { return FAdditionalIntfImpl.at(static_cast<size_t>(index)); }
+  // EListError outside the list.
+  TAggregatedPersistentEx* Extensions(Integer index) const;
   // One reference more or less, around work that takes and drops
   // references (streaming), so that it does not free the object.
   void SuspendRefCount() { _AddRef(); }

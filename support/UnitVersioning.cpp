@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/rtl/Collections.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -121,6 +122,11 @@ String TUnitVersion::Summary() const {
 // ---------------------------------------------------------------------------
 // TUnitVersioningModule
 
+TUnitVersion* TUnitVersioningModule::Items(Integer index) const {
+  if (index < 0 || index >= Count()) qm_detail::ListIndexError(index);
+  return FItems[static_cast<size_t>(index)].get();
+}
+
 void TUnitVersioningModule::Add(PUnitVersionInfo info) { FItems.push_back(MakeOwned<TUnitVersion>(info)); }
 
 Integer TUnitVersioningModule::FindInfoIndex(PUnitVersionInfo info) const {
@@ -170,6 +176,11 @@ void TUnitVersioning::PruneModules() {
     if (GetModuleFileName(reinterpret_cast<HMODULE>(FModules[i]->Instance()), name, 1024) == 0)
       FModules.erase(FModules.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+TUnitVersioningModule* TUnitVersioning::Modules(Integer index) const {
+  if (index < 0 || index >= static_cast<Integer>(FModules.size())) qm_detail::ListIndexError(index);
+  return FModules[static_cast<size_t>(index)].get();
 }
 
 Integer TUnitVersioning::Count() {

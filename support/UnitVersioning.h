@@ -53,7 +53,8 @@ class TUnitVersioningModule : public TObject {
   explicit TUnitVersioningModule(HINSTANCE instance) : FInstance(instance) {}
   HINSTANCE Instance() const { return FInstance; }
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  TUnitVersion* Items(Integer index) const { return FItems.at(static_cast<size_t>(index)).get(); }
+  // EListError outside the items.
+  TUnitVersion* Items(Integer index) const;
   void Add(PUnitVersionInfo info);
   // The item of that very record, else -1.
   Integer FindInfoIndex(PUnitVersionInfo info) const;
@@ -89,7 +90,8 @@ class TUnitVersioning : public TObject {
   Integer Count();
   TUnitVersion* Items(Integer index);  // nil out of range
   Integer ModuleCount();
-  TUnitVersioningModule* Modules(Integer index) const { return FModules.at(static_cast<size_t>(index)).get(); }
+  // EListError outside the modules.
+  TUnitVersioningModule* Modules(Integer index) const;
   TUnitVersion* FindUnit(const String& rcsFile, const String& logPath = u"*") const;
   Integer IndexOf(const String& rcsFile, const String& logPath = u"*") const;
   // Makes a provider of the class unless one of exactly that class exists.

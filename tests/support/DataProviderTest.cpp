@@ -158,6 +158,7 @@ TEST(ExtensiblePersistentTest, ExtensionsAddInterfacesOncePerClass) {
   EXPECT_EQ(obj->ExtensionCount(), 2);
   EXPECT_EQ(obj->IndexOfExtensionClass(TTestExtension::StaticClass()), 0);
   EXPECT_EQ(obj->IndexOfExtensionClass(TAggregatedPersistentEx::StaticClass()), 1);
+  EXPECT_THROW(obj->Extensions(2), EListError);
 
   // The persistent answers what its extension adds, counted on itself.
   Ref<IAuxDataContextSensitive> sensitive;
@@ -882,6 +883,7 @@ TEST_F(ConsumerTest, ServersAndServicesHearWhatConcernsThem) {
   Ref<IAuxDataConsumerServerNotify> serverIntf(server.Get());
   FConsumer->ServerLinked(serverIntf);
   EXPECT_EQ(FConsumer->ServerCount(), 1);
+  EXPECT_THROW(FConsumer->GetServers(1), EListError);
   FConsumer->SetProviderIntf(Ref<IAuxDataProvider>(FProvider.Get()));
   ASSERT_EQ(server->Clients.size(), 1u);
   EXPECT_EQ(server->Clients[0], static_cast<IAuxDataConsumerClientNotify*>(FConsumer.get()));

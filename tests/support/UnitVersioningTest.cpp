@@ -4,6 +4,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/Modules.h"
 #include "support/Units.h"
 #include "support/UnitVersioning.h"
@@ -81,6 +82,10 @@ TEST_F(UnitVersioningTest, ModulesKeepEachRecordOnce) {
   EXPECT_EQ(FRegistry->IndexOf(u"B.pas", u"SOURCE\\windows"), 1);
   EXPECT_EQ(FRegistry->IndexOf(u"B.pas", u"source\\common"), -1);
   EXPECT_EQ(FRegistry->FindUnit(u"a.pas"), FRegistry->Items(0));
+  // Positions outside the lists fail as the class library's lists do.
+  EXPECT_THROW(FRegistry->Modules(0)->Items(2), EListError);
+  EXPECT_THROW(FRegistry->Modules(0)->Items(-1), EListError);
+  EXPECT_THROW(FRegistry->Modules(1), EListError);
   FRegistry->UnregisterModule(FExe);
   EXPECT_EQ(FRegistry->Count(), 0);
 }
