@@ -82,7 +82,7 @@ TObject* TSrcEditStringList::GetObject(Integer Index) const {
 }
 
 intptr_t TSrcEditStringList::GetRange(Integer Index) const {
-  if (Index < 0 || Index >= GetCount()) return NewLineRange;
+  if (Index < 0 || Index >= GetCount()) return 0;
   return fList[static_cast<size_t>(Index)].fRange;
 }
 

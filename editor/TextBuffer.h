@@ -60,7 +60,8 @@ class TSrcEditStringList : public TStrings {
   explicit TSrcEditStringList(TExpandAtWideGlyphsFunc AExpandAtWideGlyphsFunc);
   ~TSrcEditStringList() override;
 
-  // Reads never fail: outside the list they give '', nil, -1 and 0.
+  // Reads never fail: outside the list they give '', nil (for the object
+  // and the range slot alike) and 0.
   String Get(Integer Index) const override;
   // The stored line without a copy, for the loops that read every line
   // (highlighting, painting); '' outside the list. Valid until the list

@@ -102,8 +102,11 @@ TEST(TextBuffer, ReadsOutsideTheListGiveEmptyValues) {
   EXPECT_EQ(list->Get(-1), u"");
   EXPECT_EQ(list->Get(1), u"");
   EXPECT_EQ(list->GetObject(5), nullptr);
-  EXPECT_EQ(list->GetRange(-1), NewLineRange);
-  EXPECT_EQ(list->GetRange(0), NewLineRange);  // a new line has no range yet
+  // Outside the list the range slot is nil, as the object slot is; only a
+  // line that is there but not scanned yet holds the all-ones value.
+  EXPECT_EQ(list->GetRange(-1), 0);
+  EXPECT_EQ(list->GetRange(1), 0);
+  EXPECT_EQ(list->GetRange(0), NewLineRange);
   EXPECT_EQ(list->GetExpandedString(3), u"");
   EXPECT_EQ(list->GetExpandedStringLength(3), 0);
 }
