@@ -17,7 +17,10 @@ namespace foundation {
 namespace {
 
 // Order matters wherever several entries could match: the first one wins.
-constexpr std::array<StringView, 3> DefaultSeparators{u" ", u"\r\n", u";"};
+// A TAB separates words as a blank does: a keyword with a TAB after it
+// ("implementation" and a trailing TAB, "uses" TAB "SysUtils") is still
+// the keyword, or the clause after it would go unseen.
+constexpr std::array<StringView, 4> DefaultSeparators{u" ", u"\t", u"\r\n", u";"};
 constexpr std::array<StringView, 3> CommentOpeners{u"//", u"{", u"(*"};
 constexpr std::array<StringView, 3> CommentClosers{u"\r\n", u"}", u"*)"};
 
@@ -98,18 +101,20 @@ size_t FindChar(const Char* code, size_t i, size_t length, Char c) {
 }
 
 // The first character at or after i where one of the default separators or
-// a comment opener may begin (a blank, CR, ";", "/", "{" or "("), or length.
+// a comment opener may begin (a blank, TAB, CR, ";", "/", "{" or "("), or length.
 // Pairs of them differ in one bit: a blank and "(" are 0x28 with bit 3
 // set, ";" and "{" are 0x7B with bit 6 set; that saves two compares a block.
 [[gnu::always_inline]] inline size_t SkipOrdinary(const Char* code, size_t i, size_t length) {
 #if defined(__SSE2__)
   const __m128i bit3 = _mm_set1_epi8(0x08), blankOrParen = _mm_set1_epi8(0x28), bit6 = _mm_set1_epi8(0x40),
-                semiOrBrace = _mm_set1_epi8(0x7B), slash = _mm_set1_epi8('/'), cr = _mm_set1_epi8('\r');
+                semiOrBrace = _mm_set1_epi8(0x7B), slash = _mm_set1_epi8('/'), cr = _mm_set1_epi8('\r'),
+                tab = _mm_set1_epi8('\t');
   while (length - i >= 16) {
     __m128i x = Load16(code + i);
     __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, bit3), blankOrParen),
                                _mm_cmpeq_epi8(_mm_or_si128(x, bit6), semiOrBrace));
     hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(x, slash), _mm_cmpeq_epi8(x, cr)));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, tab));
     int mask = _mm_movemask_epi8(hit);
     if (mask != 0) return i + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
     i += 16;
@@ -167,6 +172,7 @@ template <class Run>
     Integer opener = -1;
     switch (code[i]) {
       case u' ':
+      case u'\t':
       case u';': separator = 1; break;
       case u'\r':
         if (i + 1 < length && code[i + 1] == u'\n') separator = 2;
@@ -266,7 +272,7 @@ namespace {
 
 // The classes of one block of sixty-four characters, a bit per character.
 struct TBlockMasks {
-  uint64_t Blank, Semicolon, Cr, Brace, Paren, Slash, Star;
+  uint64_t Blank, Tab, Semicolon, Cr, Brace, Paren, Slash, Star;
   uint64_t Letters[12];
 };
 
@@ -287,6 +293,7 @@ struct TBlockMasks {
 [[QM_WIDE_TARGET]] void ClassifyBlock(const Char* p, const uint8_t* letters, unsigned letterCount, TBlockMasks& m) {
   const __m256i lo = Pack32(p), hi = Pack32(p + 32);
   m.Blank = Equal64(lo, hi, ' ');
+  m.Tab = Equal64(lo, hi, '\t');
   m.Semicolon = Equal64(lo, hi, ';');
   m.Cr = Equal64(lo, hi, '\r');
   m.Brace = Equal64(lo, hi, '{');
@@ -325,7 +332,7 @@ inline uint64_t Ahead(uint64_t here, uint64_t next, unsigned k) {
   size_t pos = start;
   ClassifyBlock(code + pos, FLetters, FLetterCount, *here);
   ClassifyBlock(code + pos + kBlock, FLetters, FLetterCount, *next);
-  size_t lastSeparator = SIZE_MAX;  // the last blank or ";" passed over
+  size_t lastSeparator = SIZE_MAX;  // the last blank, TAB or ";" passed over
   auto resumeAfter = [&](size_t separator) {
     // The walk reads a token from the first character after a separator
     // and the whitespace behind it; past the end it would skip the last token.
@@ -333,7 +340,9 @@ inline uint64_t Ahead(uint64_t here, uint64_t next, unsigned k) {
     const size_t at = SkipBlanks(code, separator + 1, length);
     return at < length ? at : resume;
   };
-  auto enders = [](const TBlockMasks& m) { return m.Blank | m.Semicolon | m.Cr | m.Brace | m.Paren | m.Slash; };
+  auto enders = [](const TBlockMasks& m) {
+    return m.Blank | m.Tab | m.Semicolon | m.Cr | m.Brace | m.Paren | m.Slash;
+  };
   for (;;) {
     const TBlockMasks& h = *here;
     const TBlockMasks& n = *next;
@@ -344,7 +353,7 @@ inline uint64_t Ahead(uint64_t here, uint64_t next, unsigned k) {
       hits |= h.Letters[w.First] & Ahead(h.Letters[w.Second], n.Letters[w.Second], 1) &
               Ahead(h.Letters[w.Last], n.Letters[w.Last], w.Length - 1) & Ahead(endersHere, endersNext, w.Length);
     }
-    const uint64_t separators = h.Blank | h.Semicolon;
+    const uint64_t separators = h.Blank | h.Tab | h.Semicolon;
     if (hits) {
       const unsigned at = static_cast<unsigned>(__builtin_ctzll(hits));
       const uint64_t before = separators & ((uint64_t{1} << at) - 1);

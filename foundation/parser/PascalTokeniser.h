@@ -61,7 +61,7 @@ class TPascalTokeniser : public TInterfacedObject {
   void First();
   bool Eof() const { return FPosition > static_cast<Integer>(FCode.size()); }
 
-  // Reads the next token with the default separators (blank, CR LF, ";").
+  // Reads the next token with the default separators (blank, TAB, CR LF, ";").
   void Next();
   void Next(std::span<const StringView> separators);
   void Next(std::initializer_list<StringView> separators) {

@@ -33,7 +33,7 @@ TEST(ParseBench, DumpListsEveryPascalFileInPathOrder) {
   const std::string expected =
       "<dir>/a.dpr\tProgram\ta\t8\t5\n"
       "\tImplementation\t0\tb\t20\t30\n"
-      "\tImplementation\t1\tTab\\tName\t41\t0\n"
+      "\tImplementation\t1\tTab\t41\t0\n"
       "<dir>/c.dpk\tPackage\tc\t8\t4\n"
       "\tContains\t0\tx\t36\t0\n"
       "<dir>/d.pas\tUnknown\t\t0\t1\n"

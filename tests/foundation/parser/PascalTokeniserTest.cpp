@@ -77,9 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         TTokenCase{"CommentEatsFollowingBlanks", u"Sys{c}  Utils x", {{u"SysUtils", 1}, {u"x", 15}}},
         TTokenCase{"LineCommentJoinsLines", u"Foo// c\r\nBar x", {{u"FooBar", 1}, {u"x", 14}}},
         TTokenCase{"LineCommentClosedByFinalLineBreak", u"a // last\r\n", {{u"a", 1}, {u"", -1}}},
-        TTokenCase{"TabAndLoneBreaksStayInToken",
-                   u"a\tb c\rd e\nf",
-                   {{u"a\tb", 1}, {u"c\rd", 5}, {u"e\nf", 9}}},
+        // A TAB ends a token as a blank does (a keyword followed by one is
+        // still the keyword); a lone CR or LF stays inside the token.
+        TTokenCase{"TabEndsTokenLoneBreaksStay",
+                   u"a\tb c\rd e\nf\t\t g",
+                   {{u"a", 1}, {u"b", 3}, {u"c\rd", 5}, {u"e\nf", 9}, {u"g", 15}}},
         TTokenCase{"SeparatorAtStartGivesEmptyToken", u"a ; b", {{u"a", 1}, {u"", -1}, {u"b", 5}}},
         TTokenCase{"QuotesAreOrdinary", u"'a{b}c' d", {{u"'ac'", 1}, {u"d", 9}}},
         TTokenCase{"UnterminatedComment", u"ab{cd ef", {{u"ab", 1}}},

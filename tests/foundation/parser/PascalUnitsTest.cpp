@@ -158,6 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    6,
                    {{u"SysUtils", 25, 0, I}, {u"Foo", 46, 0, I}, {u"SysUtils2", 60, 0, I}, {u"Last", 78, 0, I}}},
+        // Tabs after the keywords and inside entries separate words as blanks do.
+        TParseCase{"TabsSeparateWords",
+                   "U.pas",
+                   "unit\tU;\r\ninterface\t\r\nuses\tA,\tB\tin\t'B.pas'\t;\r\nimplementation\t// c\r\n"
+                   "uses\tC\t;\r\nend.\r\n",
+                   true,
+                   ftPAS,
+                   u"U",
+                   5,
+                   6,
+                   {{u"A", 26, 0, I}, {u"B", 29, 35, I}, {u"C", 71, 0, M}}},
         TParseCase{"LastEntryBeforeTheEndOfTheFile", "P.dpr", "program P;\r\nuses A, B;", true, ftDPR, u"P", 8, 2,
                    {{u"A", 17, 0, M}, {u"B", 20, 0, M}}},
         TParseCase{"ClauseWithoutSemicolonLosesItsLastEntry", "P.dpr", "program P;\r\nuses A, B", true, ftDPR, u"P", 8,
