@@ -75,6 +75,26 @@ bool TDynArrayType::TryConvertFromVariant(const Variant& AValue, TBoundArray& OR
 }
 
 namespace {
+// Whether values of the type hold a dynamic array by value: itself, or in
+// the elements of a static array or the fields of a record.
+bool HoldsDynamicArrays(const TRttiType* type) {
+  switch (type->TypeKind()) {
+    case tkDynArray:
+      return true;
+    case tkArray: {
+      const auto* array = dynamic_cast<const TRttiArrayType*>(type);
+      return array && array->ElementType() && HoldsDynamicArrays(array->ElementType());
+    }
+    case tkRecord:
+    case tkMRecord:
+      for (const TRttiField* field : type->GetFields())
+        if (field->FieldType() && HoldsDynamicArrays(field->FieldType())) return true;
+      return false;
+    default:
+      return false;
+  }
+}
+
 const TRttiType* ElementTypeOf(IContext* AContext, const TType<>& AType, const TValueInfo& AInfo) {
   const auto* array = dynamic_cast<const TRttiDynamicArrayType*>(AContext->GetTypeInformation(AType.TypeInfo()));
   const TRttiType* element = array ? array->ElementType() : nullptr;
@@ -113,9 +133,12 @@ void TDynArrayType::DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue,
       AContext->RegisterReference(array);
       // The array grows as its elements arrive rather than to the stored
       // count at once: a damaged count then fails when the elements run out,
-      // not by asking for memory no stream can fill.
+      // not by asking for memory no stream can fill. Elements that hold
+      // arrays are the exception: those arrays are registered by their
+      // address, which growing would move while the context keeps it.
+      NativeUInt step = HoldsDynamicArrays(element) ? count : 16;
       for (NativeUInt done = 0; done < count;) {
-        NativeUInt next = std::min(count, std::max<NativeUInt>(16, done * 2));
+        NativeUInt next = std::min(count, std::max<NativeUInt>(step, done * 2));
         DynArraySetLength(array, info, next);
         Byte* data = static_cast<Byte*>(DynArrayData(array, info));
         SerProcessFields(TSerializationGuts::Create(element, nullptr, AContext), TValueInfo::Indexed(), next - done,

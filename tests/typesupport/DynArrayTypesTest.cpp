@@ -26,6 +26,14 @@ struct TSecrets {
   std::vector<TSecret> Items;
 };
 QM_RECORD_INFO(TSecrets, "Tests", Items) {}
+struct TRows {
+  std::vector<std::vector<Integer>> Rows;
+};
+QM_RECORD_INFO(TRows, "Tests", Rows) {}
+struct TBags {
+  std::vector<TBag> Bags;
+};
+QM_RECORD_INFO(TBags, "Tests", Bags) {}
 }  // namespace listed
 
 namespace typesupport {
@@ -140,6 +148,54 @@ TEST_F(DynArrayTypesTest, RecordElementsAreWalkedOneByOne) {
   } catch (const ESerializationException& e) {
     EXPECT_NE(e.Message().find(u"[NonSerialized]"), String::npos);
   }
+}
+
+// A storage that keeps what it is told to register and answers the last of
+// its twenty inner arrays as a reference to the first one read.
+class TBackReferenceContext : public TRecordingContext {
+ public:
+  std::vector<Pointer> References;
+  void RegisterReference(Pointer AReference) override { References.push_back(AReference); }
+  bool ExpectDynamicArrayType(const TValueInfo&, const TValueInfo&, NativeUInt& AElementCount,
+                              Pointer& AArray) override {
+    ++FOpenings;
+    if (FOpenings == 1) {
+      AElementCount = 20;  // the outer array: more than one growth step
+      return true;
+    }
+    if (FOpenings == 21) {
+      AArray = References.at(1);  // References[0] is the outer array
+      return false;
+    }
+    AElementCount = 1;
+    return true;
+  }
+  void GetValue(const TValueInfo&, Integer& AValue) override { AValue = FOpenings; }
+
+ private:
+  int FOpenings = 0;
+};
+
+// Arrays inside the elements of an array are registered by their address;
+// a later reference to one of them must find it where it was registered,
+// however many elements the outer array takes.
+TEST(DynArrayReferenceTest, ArraysInsideElementsStayWhereTheyWereRegistered) {
+  Ref<TBackReferenceContext> context = NewObject<TBackReferenceContext>();
+  context->Reflect = true;
+  listed::TRows rows;
+  TType<listed::TRows>::Default()->Deserialize(TValueInfo::Create(u"v"), rows, context.Get());
+  ASSERT_EQ(rows.Rows.size(), 20u);
+  EXPECT_EQ(rows.Rows[0], (std::vector<Integer>{2}));
+  EXPECT_EQ(rows.Rows[18], (std::vector<Integer>{20}));
+  EXPECT_EQ(rows.Rows[19], rows.Rows[0]);
+
+  context = NewObject<TBackReferenceContext>();
+  context->Reflect = true;
+  listed::TBags bags;
+  TType<listed::TBags>::Default()->Deserialize(TValueInfo::Create(u"v"), bags, context.Get());
+  ASSERT_EQ(bags.Bags.size(), 20u);
+  EXPECT_EQ(bags.Bags[0].Items, (std::vector<Integer>{2}));
+  EXPECT_EQ(bags.Bags[19].Items, bags.Bags[0].Items);
 }
 
 TEST_F(DynArrayTypesTest, CodePointTextHashesAndConvertsAsText) {
