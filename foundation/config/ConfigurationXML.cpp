@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 #include "foundation/FileUtils.h"
 #include "foundation/config/CipherProcs.h"
@@ -350,7 +351,9 @@ void TBaseTarvixXMLConfiguration::GetSectionNames(const String& sectionPath, TSt
 
 // --- Whole document ------------------------------------------------------------
 
-String TBaseTarvixXMLConfiguration::ToString() { return FXMLDoc->SaveToXML(TXmlSaveOptions{xoIndent}); }
+String TBaseTarvixXMLConfiguration::ToString() const { return FXMLDoc->SaveToXML(TXmlSaveOptions{xoIndent}); }
+
+String TBaseTarvixXMLConfiguration::ToString() { return std::as_const(*this).ToString(); }
 
 void TBaseTarvixXMLConfiguration::FromString(const String& value) {
   TOwned<TXmlDocument> doc = MakeOwned<TXmlDocument>();

@@ -75,9 +75,10 @@ class TBaseTarvixXMLConfiguration : public TBaseTarvixConfiguration, public virt
   // The child elements marked Type="section", string lists among them.
   void GetSectionNames(const String& sectionPath, TStrings* sectionNames, bool includePath) override;
 
-  // The indented text a file holds (without the byte-order mark).
+  // The indented text a file holds (without the byte-order mark), also
+  // when the store is asked as a plain object.
   String ToString() override;
-  using TObject::ToString;
+  String ToString() const override;
   // Replaces the document by the text; text that is not XML raises
   // EXmlParseError and keeps the document as it was.
   void FromString(const String& value) override;
@@ -153,8 +154,9 @@ class TTarvixThreadSafeXMLConfiguration : public TInterfacedObject, public virtu
   bool DeleteValue(const String& valueName) override;
   bool ValueNameExists(const String& valueName) override;
   void GetValueNames(TStrings* valueNames) override;
+  // The store's text, under the lock, also when asked as a plain object.
   String ToString() override;
-  using TObject::ToString;
+  String ToString() const override;
   void FromString(const String& value) override;
   void SaveToFile(const String& fileName) override;
   void LoadFromFile(const String& fileName) override;

@@ -1,6 +1,9 @@
 // TTarvixThreadSafeXMLConfiguration: every call forwarded to the store under
 // the lock, with the fixed section where the store takes a path.
 #include "foundation/config/ConfigurationXML.h"
+
+#include <utility>
+
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Threads.h"
 
@@ -115,10 +118,12 @@ void TTarvixThreadSafeXMLConfiguration::GetValueNames(TStrings* valueNames) {
   FXMLConfiguration->GetValueNames(FDefaultSection, valueNames);
 }
 
-String TTarvixThreadSafeXMLConfiguration::ToString() {
+String TTarvixThreadSafeXMLConfiguration::ToString() const {
   auto lock = EnterScope(*FCriticalSection);
   return FXMLConfiguration->ToString();
 }
+
+String TTarvixThreadSafeXMLConfiguration::ToString() { return std::as_const(*this).ToString(); }
 
 void TTarvixThreadSafeXMLConfiguration::FromString(const String& value) {
   auto lock = EnterScope(*FCriticalSection);

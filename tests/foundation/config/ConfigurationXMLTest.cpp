@@ -549,6 +549,20 @@ TEST_F(XmlConfigurationTest, StreamsCarryTheDocumentsOwnDeclaration) {
   EXPECT_FALSE(other->SectionPathExists(u"Old"));
 }
 
+// Whoever holds a store only as an object (a log line, a debugger's view)
+// asks it for its text and gets the document, not the class name.
+TEST_F(XmlConfigurationTest, TheObjectsTextIsTheDocument) {
+  Config->WriteString(u"S", u"V", u"x");
+  const TObject& store = *Config;
+  EXPECT_EQ(store.ToString(), Text());
+
+  Ref<ITarvixFlatXMLConfiguration> flat = NewObject<TTarvixThreadSafeXMLConfiguration>();
+  flat->WriteString(u"V", u"y");
+  const TObject& facade = *dynamic_cast<TObject*>(flat.Get());
+  EXPECT_EQ(facade.ToString(), flat->ToString());
+  EXPECT_NE(facade.ToString().find(u"<V String=\"y\"/>"), String::npos) << UTF8Encode(facade.ToString());
+}
+
 TEST_F(XmlConfigurationTest, ADocumentHandedInBecomesTheOneInUse) {
   Config->WriteString(u"S", u"V", u"old");
   TOwned<TXmlDocument> doc = MakeOwned<TXmlDocument>();
