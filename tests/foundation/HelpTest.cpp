@@ -14,6 +14,7 @@
 #include "foundation/config/ConfigurationXML.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringLists.h"
+#include "platform/rtl/TypeInfo.h"
 #include "platform/win/Shell.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Version.h"
@@ -107,6 +108,30 @@ TEST(TarvixHelpTest, ResellerValuesThroughAConfiguration) {
   // It answers the provider interface.
   Ref<IConfigurationProvider> provider;
   EXPECT_TRUE(Supports(static_cast<TObject*>(help.get()), provider));
+}
+
+// A help component placed on a form gets its reseller details from the
+// form file, which sets them by name.
+TEST(TarvixHelpTest, ResellerDetailsArePublished) {
+  TOwned<TTarvixHelp> help = MakeOwned<TTarvixHelp>(nullptr);
+  const struct {
+    const char16_t* name;
+    const String& (TTarvixHelp::*get)() const;
+  } properties[] = {
+      {u"ResellerName", &TTarvixHelp::ResellerName},
+      {u"ResellerAddress", &TTarvixHelp::ResellerAddress},
+      {u"ResellerPhone", &TTarvixHelp::ResellerPhone},
+      {u"ResellerSalesEmail", &TTarvixHelp::ResellerSalesEmail},
+      {u"ResellerSupportEmail", &TTarvixHelp::ResellerSupportEmail},
+      {u"ResellerWeb", &TTarvixHelp::ResellerWeb},
+      {u"ResellerBugWeb", &TTarvixHelp::ResellerBugWeb},
+  };
+  for (const auto& p : properties) {
+    ASSERT_TRUE(IsPublishedProp(help.get(), p.name)) << UTF8Encode(p.name);
+    EXPECT_EQ(GetStrProp(help.get(), p.name), (help.get()->*p.get)());
+    SetStrProp(help.get(), p.name, String(u"set ") + p.name);
+    EXPECT_EQ((help.get()->*p.get)(), String(u"set ") + p.name);
+  }
 }
 
 // The help component's launches, seen through the tests' launcher.
