@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,19 +219,32 @@ TEST(UnitParser, ReadsUtf16InBothByteOrders) {
   }
 }
 
-TEST(UnitParser, MissingFileRaisesAndLeavesTheNewInfo) {
+// A file that cannot be read raises, whether it is missing or a folder
+// (which opens on this system but reads as nothing): it is never reported
+// as a file that is no unit. The extractor then reads the next file whole.
+TEST(UnitParser, UnreadableFileRaisesAndLeavesTheNewInfo) {
   TTempFolder dir;
   TOwned<TPascalUnitExtractor> extractor = MakeOwned<TPascalUnitExtractor>(nullptr);
-  Ref<IUnitInfo> info(NewObject<TUnitInfo>());
-  info->SetDelphiUnitName(u"Old");
-  IUnitInfo* before = info.Get();
-  String missing = dir.Dir() + u"/Missing.pas";
-  EXPECT_THROW(extractor->GetUsedUnits(missing, info), Exception);
-  ASSERT_TRUE(info);
-  EXPECT_NE(info.Get(), before);
-  EXPECT_EQ(info->Filename(), missing);
-  EXPECT_EQ(info->DelphiUnitName(), u"");
-  EXPECT_EQ(info->UsedUnits()->Count(), 0);
+  Ref<IUnitInfo> good;
+  ASSERT_TRUE(extractor->GetUsedUnits(dir.Write("A.pas", "unit A;\r\ninterface\r\nuses X, Y;\r\n"), good));
+  std::filesystem::create_directories(dir.File("Folder.pas"));
+  for (const String& unreadable : {dir.Dir() + u"/Missing.pas", dir.Name("Folder.pas")}) {
+    SCOPED_TRACE(UTF8Encode(unreadable));
+    Ref<IUnitInfo> info(NewObject<TUnitInfo>());
+    info->SetDelphiUnitName(u"Old");
+    IUnitInfo* before = info.Get();
+    EXPECT_THROW(extractor->GetUsedUnits(unreadable, info), Exception);
+    ASSERT_TRUE(info);
+    EXPECT_NE(info.Get(), before);
+    EXPECT_EQ(info->Filename(), unreadable);
+    EXPECT_EQ(info->DelphiUnitName(), u"");
+    EXPECT_EQ(info->DelphiFileType(), ftUnknown);
+    EXPECT_EQ(info->UsedUnits()->Count(), 0);
+  }
+  Ref<IUnitInfo> next;
+  ASSERT_TRUE(extractor->GetUsedUnits(dir.Write("B.dpr", "program B;\r\nuses Z in 'Z.pas';\r\n"), next));
+  ExpectEntries(next.Get(), {{u"Z", 17, 23, utImplementation}}, "after the failures");
+  ExpectEntries(good.Get(), {{u"X", 25, 0, utInterface}, {u"Y", 28, 0, utInterface}}, "the first file");
 }
 
 TEST(UnitParser, OneExtractorServesManyFiles) {
