@@ -123,6 +123,11 @@ void TAuxCustomDataConsumerViewList::DataProviderChanged(const Ref<IAuxDataProvi
     } else if (FExpandOnNewItem) {
       if (!ItemHasChildren(a)) SetRowFlags(a, 0xC0000000u, 0xC0000000u);
       ToggleItem(a);
+    } else if (!ItemHasChildren(a)) {
+      // The parent's first child stays hidden, but the parent's row must
+      // now offer to open: a row without children never opens.
+      SetRowFlags(a, 0xC0000000u, 0xC0000000u);
+      NotifyViewChanged();
     }
   });
 }

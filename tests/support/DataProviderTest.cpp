@@ -604,6 +604,33 @@ TEST_F(ViewListTest, ProviderChangesMoveTheRows) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"s:00000000"}));
 }
 
+TEST_F(ViewListTest, AFirstChildUnderACollapsedParentLetsItOpen) {
+  Ref<IAuxDataItems> underS = Sub(s);
+  NewObject<TTestManagement>(static_cast<TAuxBaseDataItems*>(underS->ImplementingObject()));
+  Ref<IAuxDataItemsManagement> manage;
+  ASSERT_TRUE(Supports(underS, manage));
+  FChanges.clear();
+  Ref<IAuxDataItem> t = manage->NewItem();
+  // The new item stays hidden, but its parent's row can be opened now.
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:C0000000", u"s:C0000000"}));
+  EXPECT_NE(std::find(FChanges.begin(), FChanges.end(), ccrViewChange), FChanges.end());
+  View()->ToggleItem(1);
+  EXPECT_EQ(View()->IndexOfItem(t), 2);
+  View()->ToggleItem(1);
+
+  // So can a parent further down, and the tree opens down to its child.
+  Ref<IAuxDataItems> underQ = Sub(q);
+  NewObject<TTestManagement>(static_cast<TAuxBaseDataItems*>(underQ->ImplementingObject()));
+  ASSERT_TRUE(Supports(underQ, manage));
+  View()->ToggleItem(0);
+  Ref<IAuxDataItem> u = manage->NewItem();
+  EXPECT_EQ(View()->IndexOfItem(u), -1);
+  View()->ToggleItem(0);
+  View()->ExpandTreeTo(u);
+  EXPECT_EQ(View()->IndexOfItem(u), 2);
+  t = u = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Items and their extensions
 
