@@ -28,7 +28,6 @@ const Char* const SStreamAttribute = u"Stream";
 const Char* const SStringsElement = u"Strings";
 const Char* const SCountAttribute = u"Count";
 const Char* const SValueAttribute = u"Value";
-const Char* const SCannotCreateDir = u"Unable to create directory";
 
 String LineName(Integer index) { return Format(u"s-%d", {index}); }
 
@@ -375,7 +374,10 @@ void TBaseTarvixXMLConfiguration::LoadFromStream(TStream* stream) {
 
 void TBaseTarvixXMLConfiguration::SaveToFile(const String& fileName) {
   String name = ExpandPathMacros(fileName);
-  if (!ForceDirectories(ExtractFilePath(name))) throw EInOutError(SCannotCreateDir);
+  // A name without a folder raises "Unable to create directory" here. A
+  // folder that cannot be made is left to the write, whose error names the
+  // file and the system's reason.
+  ForceDirectories(ExtractFilePath(name));
   // The document writes a new file beside the old one and renames it over
   // it only when every byte is on disk.
   FXMLDoc->SaveToFile(name, TXmlSaveOptions{xoIndent, xoByteOrderMark});

@@ -87,7 +87,8 @@ class TBaseTarvixXMLConfiguration : public TBaseTarvixConfiguration, public virt
   // From the stream's position; the document stays as it was on an error.
   void LoadFromStream(TStream* stream) override;
   // Path macros expanded; missing folders made (EInOutError "Unable to
-  // create directory" when the name has no folder or one cannot be made).
+  // create directory" when the name has no folder; a folder that cannot be
+  // made fails as the file's EFCreateError).
   void SaveToFile(const String& fileName) override;
   // Path macros expanded; a file that does not exist changes nothing. A
   // file that does not parse raises EXmlParseError naming it and keeps the

@@ -498,17 +498,26 @@ TEST_F(XmlConfigurationTest, SavingMakesFoldersAndReplacesTheFileWhole) {
   }
   EXPECT_EQ(entries, 1);
 
-  // A name without a folder, and a folder that cannot be made.
-  Dir.Write("blocker", "a file where a folder should be");
-  for (const String& bad : {String(u"config.xml"), File("blocker/sub/config.xml")}) {
-    try {
-      Config->SaveToFile(bad);
-      ADD_FAILURE() << UTF8Encode(bad);
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), u"Unable to create directory");
-    }
+  // A name without a folder.
+  try {
+    Config->SaveToFile(u"config.xml");
+    ADD_FAILURE() << "saved without a folder";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), u"Unable to create directory");
   }
   EXPECT_FALSE(std::filesystem::exists("config.xml"));
+  // A folder that cannot be made fails as the file's own error, which
+  // names the file the person asked for.
+  Dir.Write("blocker", "a file where a folder should be");
+  const String blocked = File("blocker/sub/config.xml");
+  try {
+    Config->SaveToFile(blocked);
+    ADD_FAILURE() << "saved below a file";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(e.Message().find(blocked), String::npos) << UTF8Encode(e.Message());
+  }
+  EXPECT_EQ(Dir.Read("blocker"), "a file where a folder should be");
+  EXPECT_EQ(Config->ReadString(u"S", u"V", u""), u"two");
   // A file that cannot be written keeps the old one and the document.
   if (::geteuid() != 0) {
     ::chmod(UTF8Encode(File("a/b/c")).c_str(), 0555);
