@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypeInfo.h"
 
 namespace foundation {
 
@@ -12,5 +13,7 @@ namespace foundation {
 QM_EXCEPTION(ETarvixError, Exception)
 
 enum TLogLevel : uint8_t { llNone, llError, llWarning, llInfo, llDebug, llDebug2, llDebug3 };
+// Settings and form files keep a level by its name.
+QM_ENUM_INFO(TLogLevel, "TLogLevel", {"llNone", "llError", "llWarning", "llInfo", "llDebug", "llDebug2", "llDebug3"})
 
 }  // namespace foundation

@@ -4,6 +4,7 @@
 
 #include "ConfigTestTypes.h"
 #include "TempFolder.h"
+#include "foundation/Types.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
@@ -102,6 +103,21 @@ TEST(EnumTextTest, EnumerationValuesAsText) {
   EXPECT_EQ(TextToEnumValue(TypeInfo<TSortDirection>(), u""), -1);
   TWideKind w = wk11;
   EXPECT_EQ(EnumValueToText(TypeInfo<TWideKind>(), &w), u"wk11");
+}
+
+// Log levels reach settings and form files by their names, in their order.
+TEST(EnumTextTest, LogLevelsGoByTheirNames) {
+  const char16_t* names[] = {u"llNone", u"llError", u"llWarning", u"llInfo", u"llDebug", u"llDebug2", u"llDebug3"};
+  for (int i = 0; i < 7; ++i) {
+    TLogLevel level = static_cast<TLogLevel>(i);
+    EXPECT_EQ(EnumValueToText(TypeInfo<TLogLevel>(), &level), names[i]);
+    EXPECT_EQ(TextToEnumValue(TypeInfo<TLogLevel>(), names[i]), i);
+  }
+  TOwned<TBaseTarvixXMLConfiguration> config = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
+  TLogLevel level = llDebug2;
+  config->WriteEnumeratedType(u"Log", u"Level", TypeInfo<TLogLevel>(), &level);
+  EXPECT_NE(config->ToString().find(u"<Level TLogLevel=\"llDebug2\"/>"), String::npos) << UTF8Encode(config->ToString());
+  EXPECT_EQ(config->ReadEnumeratedType(u"Log", u"Level", TypeInfo<TLogLevel>()), llDebug2);
 }
 
 TEST(EnumTextTest, OrdinalValuesByTheirStoredWidth) {
