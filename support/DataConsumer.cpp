@@ -283,11 +283,14 @@ void TAuxDataConsumerAggregatedObject::NotifyFixups() {
   StreamedInWithoutProvider = true;
 }
 
-Ref<IAuxDataItems> TAuxDataConsumerAggregatedObject::RootItems() {
+Ref<IAuxDataItem> TAuxDataConsumerAggregatedObject::RootItem() {
   Ref<IAuxDataConsumerItemSelect> select;
   Ref<IAuxDataConsumer> consumer = ConsumerIntf();
-  if (Supports(consumer, select))
-    if (Ref<IAuxDataItem> item = select->GetItemIntf()) return SubItemsOf(item);
+  return Supports(consumer, select) ? select->GetItemIntf() : nullptr;
+}
+
+Ref<IAuxDataItems> TAuxDataConsumerAggregatedObject::RootItems() {
+  if (Ref<IAuxDataItem> item = RootItem()) return SubItemsOf(item);
   Ref<IAuxDataItems> items;
   if (Ref<IAuxDataProvider> p = Consumer()->ProviderIntf()) Supports(p, items);
   return items;

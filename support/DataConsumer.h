@@ -154,6 +154,9 @@ class TAuxDataConsumerAggregatedObject : public TAggregatedPersistentEx {
   // The selected item's sub-items when an item is selected, else the
   // provider's items.
   Ref<IAuxDataItems> RootItems();
+  // The selected item whose sub-items RootItems gives; nil for the
+  // provider's items.
+  Ref<IAuxDataItem> RootItem();
 };
 
 class TAuxDataConsumerItemSelect : public TAuxDataConsumerAggregatedObject, public virtual IAuxDataConsumerItemSelect {

@@ -106,11 +106,16 @@ void TAuxCustomDataConsumerViewList::DataProviderChanged(const Ref<IAuxDataProvi
   Consumer()->Entered([&] {
     Ref<IAuxDataItems> owner = added->ItemsOwner();
     Ref<IAuxDataItem> parent = owner ? owner->ParentItem() : nullptr;
-    if (!parent) {
+    // The view starts at the selected item's sub-items when there is one:
+    // its children are the root-level rows, and a top-level item of the
+    // provider is no row of it (its item could never be found again).
+    Ref<IAuxDataItem> top = RootItem();
+    if (parent == top) {
       AddChildRow(-1, added);
       NotifyViewChanged();
       return;
     }
+    if (!parent) return;
     Integer a = IndexOfItem(parent);
     if (a < 0 && FExpandOnNewItem) {
       ExpandTreeTo(parent);

@@ -1160,4 +1160,32 @@ TEST_F(ViewListTest, ASelectedItemBecomesTheRootOfTheView) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"p:C0000000", u"s:00000000"}));
 }
 
+TEST_F(ViewListTest, NewItemsUnderASelectedRootAreRootRows) {
+  auto* select = static_cast<TAuxDataConsumerItemSelect*>(
+      CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
+  select->SetItem(u"p");
+  NewObject<TTestManagement>(static_cast<TAuxBaseDataItems*>(Sub(p)->ImplementingObject()));
+  NewObject<TTestManagement>(RootList());
+  Ref<IAuxDataItemsManagement> underP, top;
+  ASSERT_TRUE(Supports(Sub(p), underP));
+  ASSERT_TRUE(Supports(FProvider->Root, top));
+
+  Ref<IAuxDataItem> t = underP->NewItem();
+  ASSERT_EQ(View()->Count(), 3);
+  EXPECT_EQ(View()->IndexOfItem(t), 2);
+  EXPECT_EQ(View()->ItemLevel(2), 0);
+  EXPECT_EQ(View()->Item(2), t);
+  // A top-level item of the provider lies outside the view.
+  Ref<IAuxDataItem> u = top->NewItem();
+  EXPECT_EQ(View()->Count(), 3);
+  EXPECT_EQ(View()->IndexOfItem(u), -1);
+
+  // Without a selection the top-level items are the root rows again.
+  select->SetItem(u"");
+  Ref<IAuxDataItem> w = top->NewItem();
+  EXPECT_EQ(View()->IndexOfItem(w), 3);
+  EXPECT_EQ(View()->Item(3), w);
+  t = u = w = nullptr;
+}
+
 }  // namespace
