@@ -39,6 +39,9 @@ void TAuxCustomDataConsumerViewList::ClearRows() {
 
 void TAuxCustomDataConsumerViewList::RebuildRows() {
   ClearRows();
+  const Ref<IAuxDataItem> root = RootItem();
+  FRowsUnderItem = root != nullptr;
+  FRowsRootID = root ? root->ItemIdentifier() : String();
   TAuxDataConsumer* consumer = Consumer();
   if (consumer && consumer->ProviderIntf()) {
     consumer->Entered([&] {
@@ -100,6 +103,13 @@ void TAuxCustomDataConsumerViewList::DataProviderChanging(const Ref<IAuxDataProv
 
 void TAuxCustomDataConsumerViewList::DataProviderChanged(const Ref<IAuxDataProvider>&, TDataProviderChangeReason reason,
                                                          const Ref<IInterface>& source) {
+  if (reason == pcrDelete) {
+    // The selected item the rows start from (or an ancestor of it) is
+    // gone: the rows show its sub-items, which went with it.
+    const Ref<IAuxDataItem> root = RootItem();
+    if (FRowsUnderItem != (root != nullptr) || (root && root->ItemIdentifier() != FRowsRootID)) RebuildRows();
+    return;
+  }
   if (reason != pcrAdd || !source) return;
   Ref<IAuxDataItem> added;
   if (!Supports(source, added)) return;

@@ -73,6 +73,10 @@ class TAuxCustomDataConsumerViewList : public TAuxDataConsumerAggregatedObject, 
   Integer FAutoExpandLevel = 0;
   bool FExpandOnNewItem = false;
   Integer FLevelIndent = 16;
+  // The selected item the rows start from (its ID), when they start from
+  // one: deleting it clears the selection without a word to us.
+  bool FRowsUnderItem = false;
+  TAuxDataItemID FRowsRootID;
 };
 
 class TAuxDataConsumerViewList : public TAuxCustomDataConsumerViewList {

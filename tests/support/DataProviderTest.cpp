@@ -1160,6 +1160,27 @@ TEST_F(ViewListTest, ASelectedItemBecomesTheRootOfTheView) {
   EXPECT_EQ(Rows(), (std::vector<String>{u"p:C0000000", u"s:00000000"}));
 }
 
+TEST_F(ViewListTest, DeletingTheSelectedRootShowsTheProvidersItems) {
+  auto* select = static_cast<TAuxDataConsumerItemSelect*>(
+      CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
+  NewObject<TTestManagement>(RootList());
+  Ref<IAuxDataItemsManagement> top;
+  ASSERT_TRUE(Supports(FProvider->Root, top));
+  select->SetItem(u"p");
+  ASSERT_EQ(Rows(), (std::vector<String>{u"q:00000000", u"r:00000000"}));
+  // Another deletion leaves the rows as they are.
+  Ref<IAuxDataItem> extra = top->NewItem();
+  extra = nullptr;
+  top->DeleteItemAt(2);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"q:00000000", u"r:00000000"}));
+
+  p = q = r = nullptr;  // the list frees its items
+  top->DeleteItemAt(0);
+  EXPECT_EQ(select->Item(), u"");
+  EXPECT_EQ(Rows(), (std::vector<String>{u"s:00000000"}));
+  EXPECT_EQ(View()->Item(0), s);
+}
+
 TEST_F(ViewListTest, NewItemsUnderASelectedRootAreRootRows) {
   auto* select = static_cast<TAuxDataConsumerItemSelect*>(
       CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
