@@ -73,6 +73,10 @@ QM_EXCEPTION(EComponentError, Exception)
 QM_EXCEPTION(EResNotFound, Exception)
 QM_EXCEPTION(EOSError, Exception)
 QM_EXCEPTION(EInvalidPointer, Exception)
+
+// The message of EOutOfMemory, as the run time raises it for a request no
+// heap can meet.
+inline constexpr const char16_t* SOutOfMemory = u"Out of memory";
 QM_EXCEPTION(EEncodingError, Exception)
 QM_EXCEPTION(EThread, Exception)
 QM_EXCEPTION(ERegularExpressionError, Exception)

@@ -17,7 +17,6 @@ constexpr const Char* STextTooLong = u"The text is too long for a regular expres
 constexpr const Char* SMatchError = u"Error matching the regex: %s";
 constexpr const Char* SBacktracksTooMuch = u"the pattern backtracks too much for this text";
 constexpr const Char* SNestsTooDeeply = u"the pattern nests too deeply for this text";
-constexpr const Char* SOutOfMemory = u"Out of memory";
 constexpr const Char* SCompileError = u"Error in regular expression at offset %d: %s";
 constexpr const Char* SNulInPattern = u"a pattern cannot hold a NUL character (write \\x00)";
 constexpr const Char* SStudyError = u"Error studying the regex: %s";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "platform/rtl/CodePages.h"
@@ -505,7 +506,19 @@ void CopyValue(void* dest, const void* source, PTypeInfo info, size_t count) {
 
 size_t DynArrayLength(const void* array, PTypeInfo info) { return DynArrayOf(info).Length(array); }
 void* DynArrayData(void* array, PTypeInfo info) { return DynArrayOf(info).Data(array); }
-void DynArraySetLength(void* array, PTypeInfo info, size_t length) { DynArrayOf(info).SetLength(array, length); }
+// A length no heap can hold raises EOutOfMemory, as the run time's
+// SetLength does, so that a damaged count read from a file reaches the
+// caller as one of our exceptions and not as the standard library's.
+void DynArraySetLength(void* array, PTypeInfo info, size_t length) {
+  const TDynArrayTypeInfo& d = DynArrayOf(info);
+  try {
+    d.SetLength(array, length);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(SOutOfMemory);
+  } catch (const std::length_error&) {
+    throw EOutOfMemory(SOutOfMemory);
+  }
+}
 void DynArrayClear(void* array, PTypeInfo info) { DynArrayOf(info).SetLength(array, 0); }
 
 // ---------------------------------------------------------------------------

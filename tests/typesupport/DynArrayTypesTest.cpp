@@ -198,6 +198,16 @@ TEST(DynArrayReferenceTest, ArraysInsideElementsStayWhereTheyWereRegistered) {
   EXPECT_EQ(bags.Bags[19].Items, bags.Bags[0].Items);
 }
 
+// Such an array takes its stored count at once; a damaged count then fails
+// as the run time's out-of-memory error, which callers catch with the
+// library's other errors, and the array stays empty.
+TEST_F(DynArrayTypesTest, DamagedCountOfArraysOfArraysRaisesOutOfMemory) {
+  listed::TRows rows{{{1}}};
+  Context->Answers = {TOpens{true}, TCount{NativeUInt(1) << 60}};
+  EXPECT_THROW(TType<listed::TRows>::Default()->Deserialize(Info, rows, Context.Get()), EOutOfMemory);
+  EXPECT_TRUE(rows.Rows.empty());
+}
+
 TEST_F(DynArrayTypesTest, CodePointTextHashesAndConvertsAsText) {
   Ref<IType<TBoundArray>> ucs4 = TType<alias::UCS4String>::Default();
   const Byte bytes[] = {0x61, 0, 0, 0, 0x00, 0xF6, 0x01, 0, 0, 0, 0, 0};  // a, U+1F600, the 0 element

@@ -6,6 +6,7 @@
 #include "platform/rtl/Variants.h"
 
 #include <cstring>
+#include <limits>
 
 // Declared next to their enumerations, as code of the class library does.
 enum TSortDirection : uint8_t { sdAscending, sdDescending };
@@ -329,6 +330,11 @@ TEST(TypeInfo, DynamicArraysKnownByAddress) {
   EXPECT_TRUE(ints.empty());
   EXPECT_EQ(DynArrayData(&ints, info), nullptr);
   EXPECT_THROW(DynArrayLength(&ints, TypeInfo<Integer>()), EInvalidCast);
+  // A length no heap can hold (a damaged count) raises our own exception
+  // and leaves the array as it was.
+  ints = {5};
+  EXPECT_THROW(DynArraySetLength(&ints, info, std::numeric_limits<size_t>::max() / 2), EOutOfMemory);
+  EXPECT_EQ(ints, (std::vector<Integer>{5}));
   const TDynArrayTypeInfo* d = GetTypeData<TDynArrayTypeInfo>(TypeInfo<TBytes>());
   EXPECT_EQ(d->ElType, TypeInfo<Byte>());
   EXPECT_EQ(d->ElSize, 1);
