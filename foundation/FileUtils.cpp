@@ -23,17 +23,21 @@ namespace foundation {
 
 namespace {
 
-// One folder for one mask, subfolders as they are met.
+// One folder for one mask, subfolders as they are met. The mask picks the
+// entries, not the folders searched: a recursive search for "*.pas" finds
+// the units in every subfolder, whatever the subfolder is called.
 void SearchFolder(TFileInfoList* result, const String& folder, const String& mask, bool recursive,
                   bool includeFolders, bool fullPaths) {
   const String dir = IncludeTrailingPathDelimiter(folder);
   TSearchRec sr;
-  if (FindFirst(dir + mask, faAnyFile, sr) != 0) return;  // a folder that cannot be listed gives nothing
+  // A recursive search lists everything, so as to meet every subfolder.
+  const String listed = recursive ? String(u"*") : mask;
+  if (FindFirst(dir + listed, faAnyFile, sr) != 0) return;  // a folder that cannot be listed gives nothing
   TScopeExit close([&sr] { FindClose(sr); });
   do {
     if (sr.Name == u"." || sr.Name == u"..") continue;
     const bool isDir = (sr.FindData.dwFileAttributes & faDirectory) != 0;
-    if (!isDir || includeFolders) {
+    if ((!isDir || includeFolders) && (!recursive || MatchesMask(sr.Name, mask))) {
       TFileInfo* info = NewObject<TFileInfo>();
       result->Add(info);
       info->FIsDir = isDir;

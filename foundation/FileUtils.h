@@ -16,9 +16,9 @@ using TFileInfoList = TObjectList<TFileInfo>;
 
 // Every entry that matches one of the ";"-separated masks in `folder`, mask
 // after mask, each mask's search complete before the next; with `recursive`
-// the subfolders that match the mask are searched as they are met. Links to
-// folders are listed but never entered, so that a link cannot make the
-// search loop. The caller frees the list, which owns its entries.
+// every subfolder, whether its name matches or not, is searched as it is
+// met. Links to folders are listed but never entered, so that a link cannot
+// make the search loop. The caller frees the list, which owns its entries.
 TFileInfoList* FindFiles(const String& folder, const String& masks, bool recursive, bool includeFolders,
                          bool fullPaths);
 

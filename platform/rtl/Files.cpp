@@ -127,6 +127,8 @@ bool SameNameOnDisk(StringView a, StringView b) {
   return true;
 }
 
+}  // namespace
+
 // FindFirst's mask rule: "*" any run, "?" one character, case ignored, and
 // as on Windows a mask ending in ".*" also takes names without extension
 // (so "*.*" takes every name).
@@ -137,8 +139,6 @@ bool MatchesMask(const String& name, const String& mask) {
            MaskMatch(name.data(), name.data() + name.size(), mask.data(), mask.data() + mask.size() - 2);
   return false;
 }
-
-}  // namespace
 
 // --- Case resolution ---
 

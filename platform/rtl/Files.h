@@ -124,3 +124,5 @@ struct TSearchRec {
 Integer FindFirst(const String& path, Integer attr, TSearchRec& f);
 Integer FindNext(TSearchRec& f);
 void FindClose(TSearchRec& f);
+// The mask rule of FindFirst, for one name.
+bool MatchesMask(const String& name, const String& mask);

@@ -49,17 +49,29 @@ class FindFilesTest : public ::testing::Test {
 };
 
 TEST_F(FindFilesTest, EachMaskSearchesItsWholeTreeBeforeTheNext) {
-  // The listing applies the mask to folders too, so a search only enters
-  // subfolders whose names match it: "sub" is not entered, "x.pas" is.
+  // The mask picks the entries, not the folders searched: "sub" does not
+  // match "*.pas" and is searched all the same.
   Dir.Write("x.pas/y.pas", "unit y;");
   Dir.Write("x.pas/z.dpr", "program z;");
   TOwned<TFileInfoList> found(FindFiles(Dir.Dir(), u"*.pas;*.dpr", true, false, true));
   std::vector<String> names = Relative(found.get(), Dir.Dir());
-  ASSERT_EQ(names.size(), 3u);
-  std::vector<String> units(names.begin(), names.begin() + 2);
+  ASSERT_EQ(names.size(), 7u);
+  std::vector<String> units(names.begin(), names.begin() + 4), programs(names.begin() + 4, names.end());
   std::sort(units.begin(), units.end());
-  EXPECT_EQ(units, (std::vector<String>{u"a.pas", u"x.pas/y.pas"}));
-  EXPECT_EQ(names[2], u"p.dpr");
+  std::sort(programs.begin(), programs.end());
+  EXPECT_EQ(units, (std::vector<String>{u"a.pas", u"sub/b.pas", u"sub/deep/c.pas", u"x.pas/y.pas"}));
+  EXPECT_EQ(programs, (std::vector<String>{u"p.dpr", u"sub/q.dpr", u"x.pas/z.dpr"}));
+
+  // A folder is listed only when its name matches, and what lies in it
+  // follows it at once.
+  TOwned<TFileInfoList> withFolders(FindFiles(Dir.Dir(), u"*.pas", true, true, true));
+  names = Relative(withFolders.get(), Dir.Dir());
+  EXPECT_EQ(std::count(names.begin(), names.end(), u"sub/"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), u"sub/deep/c.pas"), 1);
+  auto folder = std::find(names.begin(), names.end(), u"x.pas/");
+  ASSERT_NE(folder, names.end());
+  ASSERT_NE(folder + 1, names.end());
+  EXPECT_EQ(folder[1], u"x.pas/y.pas");
 }
 
 TEST_F(FindFilesTest, FoldersOnlyWhenAskedAndNamesAloneWithoutFullPaths) {
