@@ -334,12 +334,46 @@ void TAuxDataConsumerItemSelect::Fixup() {
   if (!id.empty()) SetItem(id);
 }
 
+namespace {
+// Whether the item lies in the list or below one of the list's items.
+bool IsInOrBelow(const Ref<IAuxDataItem>& item, const Ref<IAuxDataItems>& list) {
+  for (Ref<IAuxDataItem> i = item; i;) {
+    Ref<IAuxDataItems> owner = i->ItemsOwner();
+    if (!owner) return false;
+    if (owner->ImplementingObject() == list->ImplementingObject()) return true;
+    i = owner->ParentItem();
+  }
+  return false;
+}
+}  // namespace
+
 void TAuxDataConsumerItemSelect::DataProviderChanging(const Ref<IAuxDataProvider>&, TDataProviderChangeReason reason,
                                                       const Ref<IInterface>& source) {
-  if (reason != pcrDelete || !source || !FItem) return;
+  if ((reason != pcrDelete && reason != pcrUpdateItems) || !source || !FItem) return;
   Consumer()->Entered([&] {
+    if (reason == pcrUpdateItems) {
+      Ref<IAuxDataItems> list;
+      if (Supports(source, list) && IsInOrBelow(FItem, list)) {
+        FLetGo = true;
+        FLetGoID = FItem->ItemIdentifier();
+        FItem = nullptr;
+      }
+      return;
+    }
     Ref<IAuxDataItem> deleted;
     if (Supports(source, deleted) && (deleted == FItem || deleted->IsAncestorOf(FItem, false))) FItem = nullptr;
+  });
+}
+
+void TAuxDataConsumerItemSelect::DataProviderChanged(const Ref<IAuxDataProvider>& provider,
+                                                     TDataProviderChangeReason reason, const Ref<IInterface>&) {
+  if (reason != pcrUpdateItems || !FLetGo) return;
+  FLetGo = false;
+  const TAuxDataItemID id = std::exchange(FLetGoID, String());
+  Ref<IAuxDataIDSearch> search;
+  if (!provider || !Supports(provider, search)) return;
+  Consumer()->Entered([&] {
+    if (Ref<IAuxDataItem> item = search->SearchID(id, true)) SetItemIntf(item);
   });
 }
 

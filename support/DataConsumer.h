@@ -174,12 +174,18 @@ class TAuxDataConsumerItemSelect : public TAuxDataConsumerAggregatedObject, publ
   void SetItemIntf(const Ref<IAuxDataItem>& value) override;
   void Fixup() override;
   // A deleted item that is the selection or one of its ancestors clears it.
+  // A list updated as a whole may free the items in and below it: the
+  // selection there is let go first and found again by its ID afterwards.
   void DataProviderChanging(const Ref<IAuxDataProvider>& provider, TDataProviderChangeReason reason,
                             const Ref<IInterface>& source) override;
+  void DataProviderChanged(const Ref<IAuxDataProvider>& provider, TDataProviderChangeReason reason,
+                           const Ref<IInterface>& source) override;
 
  private:
   TAuxDataItemID FItemID;
   Ref<IAuxDataItem> FItem;
+  bool FLetGo = false;  // the selection let go while its list was updated
+  TAuxDataItemID FLetGoID;
 };
 
 }  // namespace support

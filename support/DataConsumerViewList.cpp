@@ -103,7 +103,7 @@ void TAuxCustomDataConsumerViewList::DataProviderChanging(const Ref<IAuxDataProv
 
 void TAuxCustomDataConsumerViewList::DataProviderChanged(const Ref<IAuxDataProvider>&, TDataProviderChangeReason reason,
                                                          const Ref<IInterface>& source) {
-  if (reason == pcrDelete) {
+  if (reason == pcrDelete || reason == pcrUpdateItems) {
     // The selected item the rows start from (or an ancestor of it) is
     // gone: the rows show its sub-items, which went with it.
     const Ref<IAuxDataItem> root = RootItem();

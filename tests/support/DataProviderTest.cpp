@@ -1181,6 +1181,41 @@ TEST_F(ViewListTest, DeletingTheSelectedRootShowsTheProvidersItems) {
   EXPECT_EQ(View()->Item(0), s);
 }
 
+TEST_F(ViewListTest, ASelectionInAListUpdatedAsAWholeIsFoundAgainOrLetGo) {
+  auto* select = static_cast<TAuxDataConsumerItemSelect*>(
+      CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
+  NewObject<TTestManagement>(RootList());
+  Ref<IAuxDataItemsManagement> top;
+  ASSERT_TRUE(Supports(FProvider->Root, top));
+  select->SetItem(u"q");
+
+  // An update that keeps the items keeps the selection.
+  Ref<IInterface> underP(static_cast<IInterface*>(Sub(p).Get()));
+  FProvider->AnnounceChange(pcrUpdateItems, underP);
+  FProvider->CompleteChange(pcrUpdateItems, underP);
+  EXPECT_EQ(select->GetItemIntf(), q);
+  // An update of another list does not touch it.
+  select->SetItem(u"s");
+  FProvider->AnnounceChange(pcrUpdateItems, underP);
+  FProvider->CompleteChange(pcrUpdateItems, underP);
+  EXPECT_EQ(select->GetItemIntf(), s);
+
+  // Clearing the list frees the selected item: the selection goes with it
+  // (and is not touched once the item is gone), and the rows start from
+  // the provider's items again.
+  select->SetItem(u"q");
+  ASSERT_EQ(Rows(), (std::vector<String>{}));
+  underP = nullptr;
+  p = q = r = s = nullptr;
+  top->ClearItems();
+  EXPECT_EQ(select->GetItemIntf(), nullptr);
+  EXPECT_EQ(select->Item(), u"");
+  EXPECT_EQ(View()->Count(), 0);
+  Ref<IAuxDataItem> n = top->NewItem();
+  EXPECT_EQ(View()->IndexOfItem(n), 0);
+  n = nullptr;
+}
+
 TEST_F(ViewListTest, NewItemsUnderASelectedRootAreRootRows) {
   auto* select = static_cast<TAuxDataConsumerItemSelect*>(
       CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
