@@ -809,7 +809,6 @@ String FloatToStr(Extended value) { return FloatToStrF(value, ffGeneral, 15, 0);
 
 String FormatFloat(StringView format, Extended value) {
   if (!std::isfinite(value)) return SpecialText(value);
-  if (format.empty()) return FloatToStr(value);
   std::vector<StringView> parts = Sections(format);
   TSection pos = ParseSection(parts[0]);
   const TSection* sec = &pos;
@@ -825,6 +824,10 @@ String FormatFloat(StringView format, Extended value) {
     sec = &zero;
     withSign = false;
   }
+  // An empty section (the whole format empty, or an empty positive section
+  // that applies) and a number too long for a section without an exponent
+  // are written as FloatToStr writes them.
+  if (sec->Text.empty() || (!sec->Scientific && ExtendedToDecimal(value).Exponent > 18)) return FloatToStr(value);
   return ApplySection(*sec, value, withSign);
 }
 

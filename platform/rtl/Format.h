@@ -175,7 +175,10 @@ String FloatToStrF(Extended value, TFloatFormat format, Integer precision, Integ
 String FloatToStr(Extended value);
 // Pascal's format strings: "0" digit, "#" optional digit, "." decimal point,
 // "," thousands separators, "E+"/"E-"/"e+"/"e-" exponent, '...' and "..."
-// literals, up to three sections "positive;negative;zero".
+// literals, up to three sections "positive;negative;zero" (an empty negative
+// or zero section hands over to the positive one). An empty section that
+// applies, and a number of more than 18 integer digits for a section without
+// an exponent, give what FloatToStr gives.
 String FormatFloat(StringView format, Extended value);
 
 // Text to number with "." as decimal separator, an optional exponent, and

@@ -282,6 +282,33 @@ TEST(Format, FormatFloatFollowsPascalsFormatStrings) {
   for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.Fmt, c.Value), c.Expected) << String(c.Fmt);
 }
 
+// Where a section cannot show the number, FormatFloat writes what FloatToStr
+// writes: when the section that applies is empty (an empty negative or zero
+// section hands over to the positive one), and when a format without an
+// exponent would need more than 18 integer digits.
+TEST(Format, FormatFloatFallsBackToTheGeneralForm) {
+  struct {
+    const char16_t* Fmt;
+    Extended Value;
+    const char16_t* Expected;
+  } cases[] = {
+      {u";(0)", 5, u"5"},
+      {u";(0)", 2.5, u"2.5"},
+      {u";(0)", -5, u"(5)"},
+      {u";(0)", 0, u"0"},
+      {u";;'zero'", 0, u"zero"},
+      {u";;'zero'", -1.5, u"-1.5"},
+      {u"0", 1e20, u"1E20"},
+      {u"0", 1e18, u"1E18"},
+      {u"#,##0.00", -1.5e19, u"-1.5E19"},
+      {u"0;(0)", -1e19, u"-1E19"},
+      {u"0", 1e17, u"100000000000000000"},  // 18 digits still fit
+      {u"0.00E+00", 1e20, u"1.00E+20"},                     // an exponent holds any size
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatFloat(c.Fmt, c.Value), c.Expected) << String(c.Fmt) << " of " << static_cast<double>(c.Value);
+}
+
 // The table of examples Pascal's documentation gives, for 1234, -1234, 0.5
 // and 0.
 TEST(Format, FormatFloatGivesTheDocumentedExamples) {
