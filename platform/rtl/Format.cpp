@@ -858,8 +858,9 @@ bool TryStrToCurr(StringView s, Currency& value) {
   Extended v;
   if (!ParseFloat(s, v)) return false;
   long double scaled = std::nearbyint(v * 10000.0L);
-  // The largest Int64 is 2^63; anything at or beyond it does not fit.
-  if (!(std::fabs(scaled) < 9223372036854775808.0L)) return false;
+  // Int64 holds -2^63 up to 2^63 - 1: the most negative Currency reads back
+  // as CurrToStr writes it.
+  if (!(scaled < 9223372036854775808.0L && scaled >= -9223372036854775808.0L)) return false;
   value = Currency::FromScaled(static_cast<Int64>(scaled));
   return true;
 }

@@ -381,8 +381,13 @@ TEST(Format, CurrencyText) {
   EXPECT_EQ(CurrToStr(Currency::FromScaled(INT64_MIN)), u"-922337203685477.5808");
   EXPECT_EQ(StrToCurr(u"1.23456").Value, 12346);
   EXPECT_EQ(StrToCurr(u"-7").Value, -70000);
+  // Both ends of the range read back as CurrToStr writes them.
+  EXPECT_EQ(StrToCurr(u"922337203685477.5807").Value, INT64_MAX);
+  EXPECT_EQ(StrToCurr(u"-922337203685477.5808").Value, INT64_MIN);
   Currency c;
   EXPECT_FALSE(TryStrToCurr(u"1e30", c));
+  EXPECT_FALSE(TryStrToCurr(u"922337203685477.5808", c));
+  EXPECT_FALSE(TryStrToCurr(u"-922337203685477.5809", c));
   EXPECT_EQ(ConvertErrorOf([] { StrToCurr(u"$1"); }), u"'$1' is not a valid floating point value");
 }
 
