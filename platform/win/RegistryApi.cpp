@@ -31,6 +31,7 @@ struct TOpenKey {
   TRegRoot Root = rrCurrentUser;
   std::vector<String> Path;
   REGSAM Access = 0;
+  uint64_t Serial = 0;  // of the key opened; 0 for a predefined key
 };
 
 struct TStore {
@@ -225,6 +226,8 @@ LONG Node(TStore& s, HKEY h, REGSAM need, TOpenKey& key, TRegKeyNode*& node) {
   if (LONG rc = Resolve(s, h, key)) return rc;
   if ((key.Access & need) != need) return ERROR_ACCESS_DENIED;
   node = Walk(s, key.Root, key.Path);
+  // The path may name a key made again after this one was deleted.
+  if (node && key.Serial && node->Serial != key.Serial) node = nullptr;
   return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
@@ -300,12 +303,14 @@ LONG WithKey(HKEY h, REGSAM need, F work) {
   return work(s, key, node);
 }
 
-// A new handle for `key` with the rights asked for; HKEY_USERS stands for
-// other accounts' settings, which this user may read but never change.
-HKEY HandOut(TStore& s, TOpenKey key, REGSAM samDesired) {
+// A new handle for `key` (at `node`) with the rights asked for; HKEY_USERS
+// stands for other accounts' settings, which this user may read but never
+// change.
+HKEY HandOut(TStore& s, TOpenKey key, const TRegKeyNode& node, REGSAM samDesired) {
   REGSAM access = MapAccess(samDesired);
   if (key.Root == rrUsers) access &= KEY_READ;
   key.Access = access;
+  key.Serial = node.Serial;
   return NewHandle(s, std::move(key));
 }
 
@@ -332,7 +337,7 @@ LONG RegOpenKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY p
       if (!node) return ERROR_FILE_NOT_FOUND;
       key.Path.push_back(node->Name);
     }
-    *phkResult = HandOut(s, std::move(key), samDesired);
+    *phkResult = HandOut(s, std::move(key), *node, samDesired);
     return ERROR_SUCCESS;
   });
 }
@@ -373,7 +378,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD dwOptions,
     }
     if (creates) MarkDirty(s, key.Root);
     if (lpdwDisposition) *lpdwDisposition = creates ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *phkResult = HandOut(s, std::move(key), samDesired);
+    *phkResult = HandOut(s, std::move(key), *node, samDesired);
     return ERROR_SUCCESS;
   });
 }

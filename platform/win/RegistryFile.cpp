@@ -1,5 +1,7 @@
 #include "platform/win/internal/RegistryFile.h"
 
+#include <atomic>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -395,10 +397,12 @@ TRegKeyNode* TRegKeyNode::FindSubKey(StringView name) const {
 }
 
 TRegKeyNode& TRegKeyNode::AddSubKey(StringView name) {
+  static std::atomic<uint64_t> lastSerial{0};
   auto& slot = FSubKeys[RegFoldName(name)];
   if (!slot) {
     slot = std::make_unique<TRegKeyNode>();
     slot->Name = String(name);
+    slot->Serial = ++lastSerial;
   }
   return *slot;
 }

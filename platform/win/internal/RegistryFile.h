@@ -3,6 +3,7 @@
 // text export format ("Windows Registry Editor Version 5.00") that it is
 // loaded from and saved to.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -34,6 +35,9 @@ class TRegKeyNode {
   String Name;
   std::vector<TRegValueData> Values;  // in the order they were first set
   bool Volatile = false;              // kept in memory only, never saved
+  // Tells this key from one made later under the same name, so that a
+  // handle of a deleted key stays dead (0 for a root, which is never deleted).
+  uint64_t Serial = 0;
 
   TRegKeyNode* FindSubKey(StringView name) const;
   // The subkey of that name, made when missing.

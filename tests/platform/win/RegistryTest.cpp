@@ -529,6 +529,36 @@ TEST_F(RegistryTest, OpeningNeverCreatesAndAnswersTheDocumentedCodes) {
   RegCloseKey(w);
 }
 
+// A handle stands for the key it was opened on, not for its name: once that
+// key is deleted, a key made again under the same name is another key, and
+// the old handle must not write into it.
+TEST_F(RegistryTest, AHandleOfADeletedKeyStaysDeadWhenItsNameIsMadeAgain) {
+  HKEY parent = Create(HKEY_CURRENT_USER, u"Software\\Again");
+  HKEY old = Create(parent, u"Key");
+  HKEY viaClasses = Create(HKEY_CLASSES_ROOT, u".old");
+  ASSERT_EQ(RegDeleteKey(parent, u"Key"), (LONG)ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, u".old"), (LONG)ERROR_SUCCESS);
+  HKEY fresh = Create(parent, u"KEY");
+  RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\.old"));
+  for (HKEY stale : {old, viaClasses}) {
+    EXPECT_EQ(RegSetValueEx(stale, u"x", 0, REG_BINARY, nullptr, 0), (LONG)ERROR_KEY_DELETED);
+    EXPECT_EQ(RegQueryValueEx(stale, u"x", nullptr, nullptr, nullptr, nullptr), (LONG)ERROR_KEY_DELETED);
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(stale, u"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+              (LONG)ERROR_KEY_DELETED);
+    EXPECT_EQ(RegDeleteKey(stale, u""), (LONG)ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(stale), (LONG)ERROR_SUCCESS);
+  }
+  // The new key is untouched by all of that, and its own handle works.
+  HKEY sub = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(fresh, u"Sub", 0, KEY_READ, &sub), (LONG)ERROR_FILE_NOT_FOUND);
+  SetString(fresh, u"y", u"1");
+  EXPECT_EQ(Query(fresh, u"y"), Utf16Bytes(String(u"1\0", 2)));
+  EXPECT_EQ(RegDeleteKey(fresh, u""), (LONG)ERROR_SUCCESS);
+  RegCloseKey(fresh);
+  RegCloseKey(parent);
+}
+
 TEST_F(RegistryTest, EnumerationListsSubkeysByNameAndValuesInTheirOrder) {
   HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Enum");
   for (const char16_t* k : {u"beta", u"Alpha", u"gamma"}) RegCloseKey(Create(h, k));
