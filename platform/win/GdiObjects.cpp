@@ -495,7 +495,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ h) {
   Object* o = Lookup(h);
   if (!d || !o) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
+    // A region's failure is told apart from its answers (region kinds, which
+    // start at 0 for ERROR) by HGDI_ERROR; every other kind fails with null.
+    return o && o->kind == Kind::Region ? HGDI_ERROR : nullptr;
   }
   auto swap = [&](auto& slot) -> HGDIOBJ {
     HGDIOBJ old = slot;
@@ -510,7 +512,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ h) {
     case Kind::Font: return swap(d->s.font);
     case Kind::Region: {
       int k = SelectClipRgn(dc, static_cast<HRGN>(h));
-      return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(k));
+      return k == ERROR ? HGDI_ERROR : reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(k));
     }
     case Kind::Bitmap: {
       BitmapObj* b = static_cast<BitmapObj*>(o);

@@ -178,6 +178,9 @@ TEST(GdiObjects, NullDeletedAndWrongKindHandlesFail) {
   EXPECT_EQ(SelectObject(s.dc, pen), nullptr);
   EXPECT_EQ(SelectObject(nullptr, brush), nullptr);
   EXPECT_EQ(SelectObject(dead, brush), nullptr);
+  // A region that cannot become the clip answers HGDI_ERROR, not null.
+  EXPECT_EQ(SelectObject(dead, rgn), HGDI_ERROR);
+  EXPECT_EQ(SelectObject(nullptr, rgn), HGDI_ERROR);
   EXPECT_FALSE(DeleteObject(nullptr));
   EXPECT_FALSE(DeleteObject(pen));
   EXPECT_FALSE(DeleteObject(s.dc));  // a DC is not a GDI object to DeleteObject
