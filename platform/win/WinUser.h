@@ -26,10 +26,11 @@ BOOL GetClassInfoEx(HINSTANCE hInstance, LPCWSTR lpszClass, WNDCLASSEXW* lpwcx);
 int GetClassName(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
 ULONG_PTR GetClassLongPtr(HWND hWnd, int nIndex);
 ULONG_PTR SetClassLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
-inline DWORD GetClassLong(HWND hWnd, int nIndex) { return static_cast<DWORD>(GetClassLongPtr(hWnd, nIndex)); }
-inline DWORD SetClassLong(HWND hWnd, int nIndex, LONG dwNewLong) {
-  return static_cast<DWORD>(SetClassLongPtr(hWnd, nIndex, dwNewLong));
-}
+// The 32-bit forms read and write four of the extra bytes at an offset, so
+// that slots of that size may lie side by side; the named indexes are those
+// of the pointer-sized forms, cut to 32 bits.
+DWORD GetClassLong(HWND hWnd, int nIndex);
+DWORD SetClassLong(HWND hWnd, int nIndex, LONG dwNewLong);
 // Class names are looked up without regard to case; an atom may stand for
 // a name as MAKEINTATOM does.
 inline LPCWSTR MAKEINTATOM(ATOM a) { return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(a)); }
@@ -53,10 +54,9 @@ DWORD GetWindowThreadProcessId(HWND hWnd, DWORD* lpdwProcessId);
 
 LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex);
 LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
-inline LONG GetWindowLong(HWND hWnd, int nIndex) { return static_cast<LONG>(GetWindowLongPtr(hWnd, nIndex)); }
-inline LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong) {
-  return static_cast<LONG>(SetWindowLongPtr(hWnd, nIndex, dwNewLong));
-}
+// As for the class longs, the 32-bit forms take four extra bytes at an offset.
+LONG GetWindowLong(HWND hWnd, int nIndex);
+LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong);
 LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 

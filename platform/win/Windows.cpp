@@ -367,6 +367,26 @@ void FillClassInfo(const WndClass& c, WC* out) {
 
 }  // namespace
 
+namespace {
+
+// The extra bytes of a class or window hold values of the caller's size at
+// the offsets it chooses; one that does not fit wholly inside is refused.
+template <class T>
+bool ReadExtra(const std::vector<uint8_t>& extra, int index, T& out) {
+  if (index < 0 || static_cast<size_t>(index) + sizeof(T) > extra.size()) return false;
+  std::memcpy(&out, extra.data() + index, sizeof out);
+  return true;
+}
+
+template <class T>
+bool WriteExtra(std::vector<uint8_t>& extra, int index, T value, T& old) {
+  if (!ReadExtra(extra, index, old)) return false;
+  std::memcpy(extra.data() + index, &value, sizeof value);
+  return true;
+}
+
+}  // namespace
+
 ATOM wm::RegisterBuiltinClass(const WNDCLASSEXW& wc) { return Register(wc); }
 
 ATOM RegisterClass(const WNDCLASSW* wc) {
@@ -458,14 +478,12 @@ ULONG_PTR GetClassLongPtr(HWND h, int index) {
     case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(c.wndExtra);
     case GCL_CBCLSEXTRA: return static_cast<ULONG_PTR>(c.clsExtra);
     case GCW_ATOM: return c.atom;
-    default:
-      if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= c.extra.size()) {
-        LONG_PTR v;
-        std::memcpy(&v, c.extra.data() + index, sizeof v);
-        return static_cast<ULONG_PTR>(v);
-      }
+    default: {
+      ULONG_PTR v;
+      if (ReadExtra(c.extra, index, v)) return v;
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
+    }
   }
 }
 
@@ -482,14 +500,31 @@ ULONG_PTR SetClassLongPtr(HWND h, int index, LONG_PTR v) {
     case GCLP_HICONSM: c.iconSm = reinterpret_cast<HICON>(v); break;
     case GCLP_WNDPROC: c.proc = reinterpret_cast<WNDPROC>(v); break;
     default:
-      if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= c.extra.size()) {
-        std::memcpy(c.extra.data() + index, &v, sizeof v);
-        break;
-      }
+      if (WriteExtra(c.extra, index, static_cast<ULONG_PTR>(v), old)) break;
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
   }
   return old;
+}
+
+DWORD GetClassLong(HWND h, int index) {
+  if (index < 0) return static_cast<DWORD>(GetClassLongPtr(h, index));
+  Window* w = Check(h);
+  if (!w) return 0;
+  DWORD v;
+  if (ReadExtra(w->cls->extra, index, v)) return v;
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+DWORD SetClassLong(HWND h, int index, LONG v) {
+  if (index < 0) return static_cast<DWORD>(SetClassLongPtr(h, index, v));
+  Window* w = Check(h);
+  if (!w) return 0;
+  DWORD old;
+  if (WriteExtra(w->cls->extra, index, static_cast<DWORD>(v), old)) return old;
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -712,14 +747,12 @@ LONG_PTR GetWindowLongPtr(HWND h, int index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
     case GWLP_USERDATA: return w->userData;
-    default:
-      if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
-        LONG_PTR v;
-        std::memcpy(&v, w->extra.data() + index, sizeof v);
-        return v;
-      }
+    default: {
+      LONG_PTR v;
+      if (ReadExtra(w->extra, index, v)) return v;
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
+    }
   }
 }
 
@@ -770,14 +803,30 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR v) {
       return old;
     }
     default:
-      if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
-        std::memcpy(&old, w->extra.data() + index, sizeof old);
-        std::memcpy(w->extra.data() + index, &v, sizeof v);
-        return old;
-      }
+      if (WriteExtra(w->extra, index, v, old)) return old;
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
   }
+}
+
+LONG GetWindowLong(HWND h, int index) {
+  if (index < 0) return static_cast<LONG>(GetWindowLongPtr(h, index));
+  Window* w = Check(h);
+  if (!w) return 0;
+  LONG v;
+  if (ReadExtra(w->extra, index, v)) return v;
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+LONG SetWindowLong(HWND h, int index, LONG v) {
+  if (index < 0) return static_cast<LONG>(SetWindowLongPtr(h, index, v));
+  Window* w = Check(h);
+  if (!w) return 0;
+  LONG old;
+  if (WriteExtra(w->extra, index, v, old)) return old;
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp) {

@@ -164,6 +164,50 @@ TEST_F(TWindows, StyleChangesAreAnnouncedAndLongsKept) {
   EXPECT_EQ(GetWindowLongPtr(h, GWLP_ID), 5);
 }
 
+// Extra bytes hold 32-bit and pointer-sized values at offsets of the
+// program's choosing; a 32-bit value touches only its own four bytes.
+TEST_F(TWindows, ExtraBytesHoldValuesOfEitherSizeSideBySide) {
+  WNDCLASSW wc;
+  wc.lpfnWndProc = &DefWindowProc;
+  wc.cbWndExtra = 12;
+  wc.cbClsExtra = 12;
+  wc.lpszClassName = u"QmExtraBytes";
+  ASSERT_TRUE(RegisterClass(&wc));
+  HWND h = CreateWindowEx(0, u"QmExtraBytes", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  for (int i : {0, 4, 8}) {
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLong(h, i, 0x1100 + i), 0) << i;
+    EXPECT_EQ(SetClassLong(h, i, 0x2200 + i), 0u) << i;
+    EXPECT_EQ(GetLastError(), 0u) << i;
+  }
+  for (int i : {0, 4, 8}) {
+    EXPECT_EQ(GetWindowLong(h, i), 0x1100 + i) << i;
+    EXPECT_EQ(GetClassLong(h, i), static_cast<DWORD>(0x2200 + i)) << i;
+  }
+  EXPECT_EQ(SetWindowLong(h, 4, -1), 0x1104);  // the old value comes back
+  EXPECT_EQ(GetWindowLong(h, 0), 0x1100);
+  EXPECT_EQ(GetWindowLong(h, 8), 0x1108);
+  EXPECT_EQ(GetWindowLongPtr(h, 4), static_cast<LONG_PTR>(0x00001108FFFFFFFFull));
+
+  struct Bad {
+    int index;
+    bool pointer;
+  };
+  for (Bad b : {Bad{9, false}, Bad{12, false}, Bad{5, true}, Bad{-100, false}}) {
+    SetLastError(0);
+    EXPECT_EQ(b.pointer ? GetWindowLongPtr(h, b.index) : GetWindowLong(h, b.index), 0) << b.index;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX) << b.index;
+    SetLastError(0);
+    EXPECT_EQ(b.pointer ? SetClassLongPtr(h, b.index, 1) : SetClassLong(h, b.index, 1), 0u) << b.index;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX) << b.index;
+  }
+  EXPECT_EQ(GetWindowLong(h, 8), 0x1108);  // refused writes changed nothing
+  EXPECT_EQ(GetClassLong(h, 8), 0x2208u);
+  DestroyWindow(h);
+  UnregisterClass(u"QmExtraBytes", nullptr);
+}
+
 TEST_F(TWindows, PropertiesAndRegisteredMessages) {
   HWND h = Top();
   int a = 0, b = 0;
