@@ -757,9 +757,10 @@ LONG_PTR GetWindowLongPtr(HWND h, int index) {
 }
 
 LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR v) {
+  // A success leaves the last error as it was: a caller who needs to tell a
+  // previous value of 0 from a failure clears it first.
   Window* w = Check(h);
   if (!w) return 0;
-  SetLastError(ERROR_SUCCESS);
   LONG_PTR old = 0;
   switch (index) {
     case GWLP_WNDPROC:

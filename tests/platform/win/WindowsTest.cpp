@@ -204,6 +204,14 @@ TEST_F(TWindows, ExtraBytesHoldValuesOfEitherSizeSideBySide) {
   }
   EXPECT_EQ(GetWindowLong(h, 8), 0x1108);  // refused writes changed nothing
   EXPECT_EQ(GetClassLong(h, 8), 0x2208u);
+
+  // A success does not clear the last error, whatever the previous value.
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(SetWindowLongPtr(h, GWLP_USERDATA, 5), 0);
+  EXPECT_EQ(SetWindowLongPtr(h, GWLP_USERDATA, 6), 5);
+  EXPECT_EQ(SetWindowLongPtr(h, GWL_EXSTYLE, WS_EX_TOOLWINDOW), 0);
+  EXPECT_EQ(SetClassLongPtr(h, GCLP_HBRBACKGROUND, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   DestroyWindow(h);
   UnregisterClass(u"QmExtraBytes", nullptr);
 }
