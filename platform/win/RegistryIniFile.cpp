@@ -39,18 +39,20 @@ TRegistryIniFile::~TRegistryIniFile() = default;
 
 template <class F>
 bool TRegistryIniFile::InSection(const String& section, bool create, F work) {
-  // Without the file's own key, a relative section would land under the root.
-  if (!FOpen) {
+  // A section that starts with "\" names its key from the root, as the file
+  // name does; any other lies below the file's own key, and without that key
+  // it would land under the root instead.
+  bool fromRoot = !section.empty() && section[0] == u'\\';
+  if (!fromRoot && !FOpen) {
     if (create) throw ERegistryException(Format(SRegCreateFailed, {FileName()}));
     return false;
   }
-  HKEY fileKey = FRegistry->CurrentKey();
-  String sub = section;
-  while (!sub.empty() && sub[0] == u'\\') sub.erase(0, 1);
+  HKEY base = fromRoot ? FRegistry->RootKey() : FRegistry->CurrentKey();
+  String sub = fromRoot ? section.substr(1) : section;
   HKEY key = nullptr;
-  LONG rc = create ? RegCreateKeyEx(fileKey, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, FRegistry->Access(),
+  LONG rc = create ? RegCreateKeyEx(base, sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, FRegistry->Access(),
                                     nullptr, &key, nullptr)
-                   : RegOpenKeyEx(fileKey, sub.c_str(), 0, FRegistry->Access(), &key);
+                   : RegOpenKeyEx(base, sub.c_str(), 0, FRegistry->Access(), &key);
   if (rc != ERROR_SUCCESS) {
     if (create) throw ERegistryException(Format(SRegCreateFailed, {section}));
     return false;
@@ -148,9 +150,12 @@ void TRegistryIniFile::ReadSectionValues(const String& section, TStrings* string
 }
 
 void TRegistryIniFile::EraseSection(const String& section) {
-  String sub = section;
-  while (!sub.empty() && sub[0] == u'\\') sub.erase(0, 1);
-  if (FOpen && !sub.empty()) FRegistry->DeleteKey(sub);
+  // The section's key as InSection finds it. An empty name would be the
+  // file's key and "\" the root: neither is a section, and erasing the
+  // root would take every key the user has.
+  bool fromRoot = !section.empty() && section[0] == u'\\';
+  if (section.find_first_not_of(u'\\') == String::npos || (!fromRoot && !FOpen)) return;
+  FRegistry->DeleteKey(section);
 }
 
 void TRegistryIniFile::DeleteKey(const String& section, const String& ident) {

@@ -1,7 +1,8 @@
 #pragma once
 // An ini file kept in the registry: the file name is a key under
 // HKEY_CURRENT_USER (from the root when it starts with "\"), each section a
-// subkey of it, each value a registry value. Integers are kept as DWORD
+// subkey of it (a section that starts with "\" is a key from the root, as
+// the file name is), each value a registry value. Integers are kept as DWORD
 // values (a value already stored as text stays text), binary streams as
 // binary values. Reading a value as text never fails on its type: numbers
 // come as decimal text and binary data as hex digits, as an ini file would

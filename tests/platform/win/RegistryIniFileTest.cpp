@@ -67,6 +67,43 @@ TEST_F(RegistryIniFileTest, SectionsAreSubkeysAndValuesKeepTheirTypes) {
   EXPECT_TRUE(reg->KeyExists(u"\\Software\\Quillmap\\Layout\\Bar1"));
 }
 
+// A section that starts with "\" names its key from the root, as the file
+// name does. A layout keeps its own values in the section of its path, and
+// so in the file's key itself, where a layout exported from a Windows
+// machine has them; it is erased and written again the same way.
+TEST_F(RegistryIniFileTest, ASectionStartingWithABackslashIsAKeyFromTheRoot) {
+  const String base = u"\\Software\\Quillmap\\Layout\\";
+  auto ini = MakeOwned<TRegistryIniFile>(base);
+  ini->WriteInteger(base, u"BarCount", 2);
+  ini->WriteString(base + u"Items", u"Open", u"1");
+  ini->WriteString(u"Bar0", u"Caption", u"Standard");
+
+  auto reg = MakeOwned<TRegistry>();
+  ASSERT_TRUE(reg->OpenKeyReadOnly(u"\\Software\\Quillmap\\Layout"));
+  EXPECT_EQ(reg->ReadInteger(u"BarCount"), 2);
+  EXPECT_FALSE(reg->KeyExists(u"Software"));  // nothing nested a second time below the file's key
+  EXPECT_TRUE(reg->KeyExists(u"Items"));
+  EXPECT_TRUE(reg->KeyExists(u"Bar0"));
+  reg->CloseKey();
+  EXPECT_EQ(ini->ReadInteger(base, u"BarCount", 0), 2);
+  EXPECT_EQ(ini->ReadString(base + u"Items", u"Open", u""), u"1");
+  EXPECT_TRUE(ini->ValueExists(base + u"Items", u"Open"));
+
+  ini->EraseSection(base + u"Items");
+  EXPECT_FALSE(reg->KeyExists(u"\\Software\\Quillmap\\Layout\\Items"));
+  ini->EraseSection(base);
+  EXPECT_FALSE(reg->KeyExists(u"\\Software\\Quillmap\\Layout"));
+  EXPECT_TRUE(reg->KeyExists(u"\\Software\\Quillmap"));
+  ini->WriteInteger(base, u"BarCount", 1);
+  EXPECT_EQ(ini->ReadInteger(base, u"BarCount", 0), 1);
+
+  // The root itself is no section: erasing it would take every key the user has.
+  for (const char16_t* root : {u"\\", u"\\\\"}) {
+    ini->EraseSection(root);
+    EXPECT_TRUE(reg->KeyExists(u"\\Software\\Quillmap\\Layout")) << UTF8Encode(root);
+  }
+}
+
 TEST_F(RegistryIniFileTest, BinaryStreamsAreBinaryValues) {
   auto ini = MakeOwned<TRegistryIniFile>(u"Software\\Quillmap\\Bin");
   auto in = MakeOwned<TMemoryStream>();
