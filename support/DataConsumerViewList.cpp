@@ -162,6 +162,68 @@ uint32_t TAuxDataConsumerViewList::NewRowFlags(const Ref<IAuxDataItem>& item, In
   return flags;
 }
 
+void TAuxDataConsumerViewList::DataProviderChanged(const Ref<IAuxDataProvider>& provider,
+                                                   TDataProviderChangeReason reason, const Ref<IInterface>& source) {
+  inherited::DataProviderChanged(provider, reason, source);
+  Ref<IAuxDataItems> list;
+  if (reason != pcrUpdateItems || !source || !Supports(source, list)) return;
+  Consumer()->Entered([&] { RefreshListRows(list); });
+}
+
+void TAuxDataConsumerViewList::RefreshListRows(const Ref<IAuxDataItems>& list) {
+  Integer parentRow = -1;
+  Integer level = 0;
+  Ref<IAuxDataItems> root = RootItems();
+  if (!root || root->ImplementingObject() != list->ImplementingObject()) {
+    Ref<IAuxDataItem> parent = list->ParentItem();
+    parentRow = parent ? IndexOfItem(parent) : -1;
+    if (parentRow < 0) return;  // the list has no rows
+    const bool hasChildren = list->ItemCount() > 0;
+    if (!ItemIsExpanded(parentRow)) {
+      // A closed row only tells whether it can open.
+      if (ItemHasChildren(parentRow) != hasChildren) {
+        SetRowFlags(parentRow, hasChildren ? vfHasChildren : 0, vfHasChildren);
+        NotifyViewChanged();
+      }
+      return;
+    }
+    level = ItemLevel(parentRow) + 1;
+  }
+  // The rows of the list's level, below the parent row (or from the top),
+  // against the list's shown items in order.
+  Integer row = parentRow + 1;
+  auto skipDeeper = [&] {
+    while (row < Count() && ItemLevel(row) > level) ++row;
+  };
+  bool same = true;
+  for (Integer i = 0; i < list->ItemCount() && same; ++i) {
+    Ref<IAuxDataItem> item = list->ItemAt(i);
+    if (ItemDisplayState(item) == 0) continue;
+    skipDeeper();
+    same = row < Count() && ItemLevel(row) == level &&
+           AnsiCompareText(FViewItems[static_cast<size_t>(row)].ItemID, item->ItemIdentifier()) == 0;
+    ++row;
+  }
+  if (same) {
+    skipDeeper();
+    same = row >= Count() || ItemLevel(row) < level;
+  }
+  if (same) return;
+  if (parentRow < 0) {
+    RebuildRows();
+    return;
+  }
+  SetRowFlags(parentRow, vfHasChildren, vfHasChildren);
+  CollapseRow(parentRow);
+  if (list->ItemCount() > 0) {
+    Integer at = parentRow + 1;
+    AddItemRows(at, list, 0);
+  } else {
+    SetRowFlags(parentRow, 0, vfHasChildren);
+  }
+  NotifyViewChanged();
+}
+
 void TAuxDataConsumerViewList::RemoveRows(Integer index, Integer count) {
   FViewItems.erase(FViewItems.begin() + index, FViewItems.begin() + index + count);
 }

@@ -114,7 +114,14 @@ class TAuxDataConsumerViewList : public TAuxCustomDataConsumerViewList {
   // A row itself; EListError outside the rows.
   const TViewListItem& Row(Integer index) const;
 
+  // A list updated as a whole (clearing announces it so) may have lost or
+  // gained items: when its rows no longer match its shown items they are
+  // made again.
+  void DataProviderChanged(const Ref<IAuxDataProvider>& provider, TDataProviderChangeReason reason,
+                           const Ref<IInterface>& source) override;
+
  private:
+  void RefreshListRows(const Ref<IAuxDataItems>& list);
   uint32_t NewRowFlags(const Ref<IAuxDataItem>& item, Integer level);
   void RemoveRows(Integer index, Integer count);
 

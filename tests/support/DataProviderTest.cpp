@@ -1216,6 +1216,47 @@ TEST_F(ViewListTest, ASelectionInAListUpdatedAsAWholeIsFoundAgainOrLetGo) {
   n = nullptr;
 }
 
+TEST_F(ViewListTest, AListUpdatedAsAWholeKeepsMatchingRowsAndRemakesTheOthers) {
+  NewObject<TTestManagement>(RootList());
+  NewObject<TTestManagement>(static_cast<TAuxBaseDataItems*>(Sub(p)->ImplementingObject()));
+  Ref<IAuxDataItemsManagement> top, underP;
+  ASSERT_TRUE(Supports(FProvider->Root, top));
+  ASSERT_TRUE(Supports(Sub(p), underP));
+  View()->ToggleItem(0);
+  const std::vector<String> open{u"p:E0000000", u"q:00000001", u"r:00000001", u"s:00000000"};
+  ASSERT_EQ(Rows(), open);
+
+  // An update that leaves the items as they were leaves the rows alone.
+  for (const Ref<IAuxDataItems>& list : {FProvider->Root, Sub(p)}) {
+    Ref<IInterface> source(static_cast<IInterface*>(list.Get()));
+    FProvider->AnnounceChange(pcrUpdateItems, source);
+    FProvider->CompleteChange(pcrUpdateItems, source);
+    EXPECT_EQ(Rows(), open);
+  }
+
+  // Clearing an open list takes its rows away and closes its parent's row.
+  q = r = nullptr;
+  underP->ClearItems();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:40000000", u"s:00000000"}));
+  // A closed row learns that its list has items again.
+  Ref<IAuxDataItem> t = underP->NewItem();
+  underP->NewItem();
+  Ref<IInterface> source(static_cast<IInterface*>(Sub(p).Get()));
+  FProvider->AnnounceChange(pcrUpdateItems, source);
+  FProvider->CompleteChange(pcrUpdateItems, source);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:C0000000", u"s:00000000"}));
+  View()->ToggleItem(0);
+  EXPECT_EQ(View()->IndexOfItem(t), 1);
+  t = nullptr;
+  underP->ClearItems();
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:40000000", u"s:00000000"}));
+
+  // Clearing the root list leaves no rows of gone items.
+  p = s = nullptr;
+  top->ClearItems();
+  EXPECT_EQ(View()->Count(), 0);
+}
+
 TEST_F(ViewListTest, NewItemsUnderASelectedRootAreRootRows) {
   auto* select = static_cast<TAuxDataConsumerItemSelect*>(
       CreateExtension(TAuxDataConsumerItemSelect::StaticClass(), FConsumer.get()));
