@@ -60,6 +60,12 @@ String Canonical(StringView s) {
   return out;
 }
 
+// "/" when the path holds one, else "\" when it holds that, else 0.
+Char DelimiterOf(StringView s) {
+  if (s.find(u'/') != StringView::npos) return u'/';
+  return s.find(u'\\') != StringView::npos ? u'\\' : 0;
+}
+
 bool Put(const String& s, LPWSTR out) {
   if (s.size() + 1 > MAX_PATH) {
     out[0] = 0;
@@ -94,8 +100,11 @@ LPWSTR PathCombine(LPWSTR pszDest, LPCWSTR pszDir, LPCWSTR pszFile) {
   if (file.empty()) joined = dir;
   else if (dir.empty() || RootLength(file) > 0) joined = file;
   else {
-    // The delimiter the folder is written with.
-    Char delim = dir.find(u'\\') != String::npos && dir.find(u'/') == String::npos ? u'\\' : u'/';
+    // The delimiter the folder is written with; a folder without one (a
+    // drive, "C:") takes the file's, and a bare drive a backslash.
+    Char delim = DelimiterOf(dir);
+    if (!delim) delim = DelimiterOf(file);
+    if (!delim) delim = IsDrive(dir) ? u'\\' : u'/';
     joined = dir;
     if (!IsDelim(joined.back())) joined.push_back(delim);
     joined += file;

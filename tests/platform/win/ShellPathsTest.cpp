@@ -53,11 +53,16 @@ TEST(ShellPaths, CombineJoinsAndCanonicalises) {
       {u"/home/u/proj", u"/abs/b.pas", u"/abs/b.pas"},
       {u"/home/u", u"", u"/home/u"},
       {nullptr, u"a\\.\\b", u"a\\b"},
+      // A folder without a delimiter of its own joins with the file's, and a
+      // drive with a backslash.
+      {u"C:", u"One\\Two\\Three", u"C:\\One\\Two\\Three"},
+      {u"C:", u"x.pas", u"C:\\x.pas"},
+      {u"proj", u"src/a.pas", u"proj/src/a.pas"},
   };
   for (const Case& c : cases) {
     Char buf[MAX_PATH];
     ASSERT_EQ(PathCombine(buf, c.dir, c.file), buf);
-    EXPECT_EQ(String(buf), c.out);
+    EXPECT_EQ(String(buf), c.out) << UTF8Encode(c.file);
   }
   Char buf[MAX_PATH];
   EXPECT_EQ(PathCombine(buf, nullptr, nullptr), nullptr);
