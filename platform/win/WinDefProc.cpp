@@ -414,19 +414,9 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HELP:
       if (w->IsChild() && w->parent && w->parent != Desktop()) return Send(w->parent->hwnd, msg, wp, lp);
       return 0;
-    case WM_GETMINMAXINFO: {
-      auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
-      if (!mmi) return 0;
-      RECT work;
-      SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-      RECT in = NcInsets(w->style, w->exStyle, false, true);
-      int f = in.left - ((w->exStyle & WS_EX_CLIENTEDGE) ? Metric(SM_CXEDGE) : 0);
-      mmi->ptMaxSize = POINT{work.right - work.left + 2 * f, work.bottom - work.top + 2 * f};
-      mmi->ptMaxPosition = POINT{work.left - f, work.top - f};
-      mmi->ptMinTrackSize = POINT{Metric(SM_CXMINTRACK), Metric(SM_CYMINTRACK)};
-      mmi->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-      return 0;
-    }
+    // The sender brings the defaults (DefaultMinMaxInfo): what a procedure
+    // before us changed stays.
+    case WM_GETMINMAXINFO: return 0;
     case WM_GETTEXT: {
       auto* buf = reinterpret_cast<LPWSTR>(lp);
       if (!buf || wp == 0) return 0;

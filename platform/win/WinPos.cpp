@@ -104,6 +104,37 @@ void UpdateSurfaceSize(Window* w) {
     w->surface->Resize(w->Width(), w->Height());
 }
 
+}  // namespace wm
+
+namespace {
+RECT WorkArea() {
+  RECT r;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+  return r;
+}
+}  // namespace
+
+namespace wm {
+
+MINMAXINFO DefaultMinMaxInfo(const Window* w) {
+  RECT place;
+  if (!w->parent || w->parent == Desktop() || w->parent == MessageRoot()) {
+    RECT work = WorkArea();
+    RECT in = NcInsets(w->style, w->exStyle, false, true);
+    int f = in.left - ((w->exStyle & WS_EX_CLIENTEDGE) ? Metric(SM_CXEDGE) : 0);
+    place = RECT{work.left - f, work.top - f, work.right + f, work.bottom + f};
+  } else {
+    place = RECT{0, 0, w->parent->client.right - w->parent->client.left,
+                 w->parent->client.bottom - w->parent->client.top};
+  }
+  MINMAXINFO mmi;
+  mmi.ptMaxSize = POINT{place.right - place.left, place.bottom - place.top};
+  mmi.ptMaxPosition = POINT{place.left, place.top};
+  mmi.ptMinTrackSize = POINT{Metric(SM_CXMINTRACK), Metric(SM_CYMINTRACK)};
+  mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  return mmi;
+}
+
 namespace {
 
 bool InRegionOf(const Window* w, POINT screen) {
@@ -411,12 +442,6 @@ BOOL BringWindowToTop(HWND h) { return SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP
 
 namespace {
 
-RECT WorkArea() {
-  RECT r;
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
-  return r;
-}
-
 // Minimises, maximises or restores; answers the SetWindowPos flags the
 // state change needs, with the new place in `place`.
 UINT ChangeState(Window* w, int cmd, RECT& place) {
@@ -434,21 +459,7 @@ UINT ChangeState(Window* w, int cmd, RECT& place) {
   if (maximize && !(st & WS_MAXIMIZE)) {
     if (!(st & WS_MINIMIZE)) w->normalRect = w->rect;
     w->style = (st | WS_MAXIMIZE) & ~WS_MINIMIZE;
-    if (w->parent == Desktop()) {
-      RECT work = WorkArea();
-      RECT in = NcInsets(w->style, w->exStyle, w->menu != nullptr, true);
-      // The frame lies outside the work area, as a maximised window's does.
-      int f = in.left - ((w->exStyle & WS_EX_CLIENTEDGE) ? Metric(SM_CXEDGE) : 0);
-      place = RECT{work.left - f, work.top - f, work.right + f, work.bottom + f};
-    } else {
-      place = RECT{0, 0, w->parent->client.right - w->parent->client.left,
-                   w->parent->client.bottom - w->parent->client.top};
-    }
-    MINMAXINFO mmi;
-    mmi.ptMaxSize = POINT{place.right - place.left, place.bottom - place.top};
-    mmi.ptMaxPosition = POINT{place.left, place.top};
-    mmi.ptMinTrackSize = POINT{Metric(SM_CXMINTRACK), Metric(SM_CYMINTRACK)};
-    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    MINMAXINFO mmi = DefaultMinMaxInfo(w);
     HWND h = w->hwnd;
     Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     place = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
@@ -735,9 +746,7 @@ void TrackSize(HWND h, int edge, POINT start) {
   const bool top = e == WMSZ_TOP || e == WMSZ_TOPLEFT || e == WMSZ_TOPRIGHT;
   const bool bottom = e == WMSZ_BOTTOM || e == WMSZ_BOTTOMLEFT || e == WMSZ_BOTTOMRIGHT;
   const RECT original = w->rect;  // in the parent's client coordinates
-  MINMAXINFO mmi{};
-  mmi.ptMinTrackSize = POINT{Metric(SM_CXMINTRACK), Metric(SM_CYMINTRACK)};
-  mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  MINMAXINFO mmi = DefaultMinMaxInfo(w);
   Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
   if (!Find(h)) return;
 

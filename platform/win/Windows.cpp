@@ -653,7 +653,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   }
 
   if (!(style & WS_CHILD)) {
-    MINMAXINFO mmi;
+    MINMAXINFO mmi = DefaultMinMaxInfo(w);
     Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     if (!Find(h)) return nullptr;
   }

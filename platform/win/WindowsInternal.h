@@ -212,6 +212,10 @@ bool ReallyVisible(const Window* w);   // it and every ancestor
 RECT NcInsets(DWORD style, DWORD exStyle, bool menu, bool topLevel);
 void RecalcClient(Window* w);          // WM_NCCALCSIZE
 void UpdateSurfaceSize(Window* w);
+// What WM_GETMINMAXINFO brings the window to answer: maximised it fills its
+// parent's client area (a top-level window the work area, its frame outside),
+// and it is sized by hand within the system's tracking sizes.
+MINMAXINFO DefaultMinMaxInfo(const Window* w);
 void MarkScreenDirty(const RECT& screenRect);
 HWND HitWindow(POINT screen, bool skipDisabled);  // what the mouse is over
 

@@ -45,6 +45,49 @@ TEST_F(TWindowState, MaximiseMinimiseAndRestoreReportTheirSizes) {
   EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
 }
 
+// WM_GETMINMAXINFO comes with the defaults already in it, at creation as
+// when maximising, and the default procedure leaves them: a child maximised
+// fills its parent's client area, or what its answer says.
+TEST_F(TWindowState, MinMaxInfoComesFilledInAndAChildMaximisesInItsParent) {
+  std::vector<MINMAXINFO> seen;
+  std::optional<POINT> childAnswer;
+  HWND child = nullptr;
+  Handler = [&](HWND h, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+    if (m != WM_GETMINMAXINFO) return std::nullopt;
+    auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
+    seen.push_back(*mmi);
+    if (h != child || !childAnswer) return std::nullopt;  // the default procedure keeps what came in
+    mmi->ptMaxSize = *childAnswer;
+    return 0;
+  };
+  HWND top = Top(0, 0, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_EQ(seen.size(), 1u);
+  RECT work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  int frame = GetSystemMetrics(SM_CXSIZEFRAME);
+  EXPECT_EQ(seen[0].ptMaxSize, (POINT{work.right - work.left + 2 * frame, work.bottom - work.top + 2 * frame}));
+  EXPECT_EQ(seen[0].ptMaxPosition, (POINT{work.left - frame, work.top - frame}));
+  EXPECT_EQ(seen[0].ptMinTrackSize, (POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)}));
+  EXPECT_EQ(seen[0].ptMaxTrackSize, (POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)}));
+
+  RECT client;
+  GetClientRect(top, &client);
+  for (std::optional<POINT> answer : {std::optional<POINT>{}, std::optional<POINT>{POINT{120, 90}}}) {
+    childAnswer = answer;
+    child = Child(top, 10, 10, 100, 80, WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME);
+    seen.clear();
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].ptMaxSize, (POINT{client.right, client.bottom}));
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
+    POINT size = answer ? *answer : POINT{client.right, client.bottom};
+    EXPECT_EQ(r, (RECT{0, 0, size.x, size.y}));
+    DestroyWindow(child);
+  }
+}
+
 TEST_F(TWindowState, DeferredPlacementsApplyTogether) {
   HWND top = Top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
   HWND a = Child(top, 0, 0, 10, 10, WS_CHILD | WS_VISIBLE, 1);
