@@ -279,6 +279,7 @@ void ActivateWindow(Window* top, WORD how) {
     while (it != c.end() && ((*it)->exStyle & WS_EX_TOPMOST)) ++it;
   c.insert(it, top);
   if (top->Visible()) MarkScreenDirty(RECT{top->rect.left, top->rect.top, top->rect.right, top->rect.bottom});
+  RaiseOwnedWindows(top);
   if (!s.appActive) {
     s.appActive = true;
     SendActivateApp(true, newH);

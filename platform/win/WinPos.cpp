@@ -221,6 +221,41 @@ HWND HitWindow(POINT screen, bool skipDisabled) {
   return nullptr;
 }
 
+void RaiseOwnedWindows(Window* owner) {
+  if (!owner || owner->parent != Desktop()) return;
+  auto& c = Desktop()->children;
+  std::vector<Window*> placed{owner};  // each once, whatever loop the owners make
+  std::vector<Window*> pending{owner};
+  while (!pending.empty()) {
+    Window* o = pending.back();
+    pending.pop_back();
+    // A topmost window stays in its band: it is above a plain owner anyway.
+    const bool topmost = (o->exStyle & WS_EX_TOPMOST) != 0;
+    std::vector<Window*> owned;
+    for (Window* t : c)
+      if (t->owner == o && ((t->exStyle & WS_EX_TOPMOST) != 0) == topmost &&
+          std::find(placed.begin(), placed.end(), t) == placed.end())
+        owned.push_back(t);
+    if (owned.empty()) continue;
+    auto at = std::find(c.begin(), c.end(), o);
+    bool already = static_cast<size_t>(at - c.begin()) >= owned.size() &&
+                   std::equal(owned.begin(), owned.end(), at - static_cast<ptrdiff_t>(owned.size()));
+    if (!already) {
+      for (Window* t : owned) c.erase(std::remove(c.begin(), c.end(), t), c.end());
+      c.insert(std::find(c.begin(), c.end(), o), owned.begin(), owned.end());
+      for (Window* t : owned) {
+        if (!t->Visible()) continue;
+        MarkScreenDirty(t->rect);
+        if (TDisplay* d = CurrentDisplay()) d->WindowMoved(t->hwnd);
+      }
+    }
+    for (Window* t : owned) {
+      placed.push_back(t);
+      pending.push_back(t);
+    }
+  }
+}
+
 }  // namespace wm
 
 using namespace wm;
@@ -375,7 +410,10 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
     }
     UpdateSurfaceSize(w);
   }
-  if (!(flags & SWP_NOZORDER)) ZOrderInsert(w, wp.hwndInsertAfter);
+  if (!(flags & SWP_NOZORDER)) {
+    ZOrderInsert(w, wp.hwndInsertAfter);
+    if (!(flags & SWP_NOOWNERZORDER)) RaiseOwnedWindows(w);
+  }
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   bool nowVisible = w->Visible();

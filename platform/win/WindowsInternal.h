@@ -218,6 +218,10 @@ void UpdateSurfaceSize(Window* w);
 MINMAXINFO DefaultMinMaxInfo(const Window* w);
 void MarkScreenDirty(const RECT& screenRect);
 HWND HitWindow(POINT screen, bool skipDisabled);  // what the mouse is over
+// An owned window always lies above its owner: after a top-level window
+// moves in the z-order, the windows it owns (and theirs) come right above
+// it, in the order they were in.
+void RaiseOwnedWindows(Window* owner);
 
 // Painting. While LockWindowUpdate holds a window, its DCs and its
 // children's draw nothing (unless asked for with DCX_LOCKWINDOWUPDATE).

@@ -296,6 +296,33 @@ TEST_F(TWindows, ZOrderFollowsSetWindowPos) {
   EXPECT_FALSE(GetWindowLongPtr(b, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+// An owned window lies above its owner whichever way the owner comes to the
+// top: activation, SetWindowPos, unless SWP_NOOWNERZORDER asks otherwise.
+TEST_F(TWindows, OwnedWindowsStayAboveTheirOwner) {
+  HWND owner = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND owned = CreateWindowEx(0, kClass, u"", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner, nullptr, nullptr, nullptr);
+  HWND ownedOfOwned =
+      CreateWindowEx(0, kClass, u"", WS_POPUP | WS_VISIBLE, 20, 20, 20, 20, owned, nullptr, nullptr, nullptr);
+  HWND other = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  auto order = [] {
+    std::vector<HWND> tops;
+    for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) tops.push_back(t);
+    return tops;
+  };
+  ASSERT_EQ(order(), (std::vector<HWND>{other, ownedOfOwned, owned, owner}));
+
+  SetActiveWindow(owner);
+  EXPECT_EQ(order(), (std::vector<HWND>{ownedOfOwned, owned, owner, other}));
+
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{ownedOfOwned, owned, owner, other}));
+
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  EXPECT_EQ(order(), (std::vector<HWND>{owner, other, ownedOfOwned, owned}));
+}
+
 TEST_F(TWindows, NonClientAreaAndAdjustWindowRectAgree) {
   struct Case {
     DWORD style, ex;
