@@ -75,15 +75,15 @@ POINT OffsetInTop(const Window* w) {
   return p;
 }
 
-void RecalcClient(Window* w) {
+void RecalcClient(Window* w, const RECT& oldRect, const RECT& oldClient) {
   RECT r = w->rect;
   HWND h = w->hwnd;
   if (w->created) {
     NCCALCSIZE_PARAMS p;
     p.rgrc[0] = r;
-    p.rgrc[1] = w->rect;
-    p.rgrc[2] = RECT{w->rect.left + w->client.left, w->rect.top + w->client.top, w->rect.left + w->client.right,
-                     w->rect.top + w->client.bottom};
+    p.rgrc[1] = oldRect;
+    p.rgrc[2] = RECT{oldRect.left + oldClient.left, oldRect.top + oldClient.top, oldRect.left + oldClient.right,
+                     oldRect.top + oldClient.bottom};
     Send(h, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
     r = p.rgrc[0];
   } else {
@@ -403,7 +403,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
     int nh = (flags & SWP_NOSIZE) ? w->Height() : std::max(wp.cy, 0);
     w->rect = RECT{nx, ny, nx + nw, ny + nh};
     if (!(flags & SWP_NOSIZE) || (flags & SWP_FRAMECHANGED)) {
-      RecalcClient(w);
+      RecalcClient(w, oldRect, oldClient);
       if (!(w = Find(h))) return FALSE;
     } else {
       w->client = oldClient;

@@ -659,8 +659,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   }
   if (!Send(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) return fail();
   if (!(w = Find(h))) return nullptr;
+  RecalcClient(w, w->rect, w->client);  // before it counts as made: no former place to tell
+  if (!(w = Find(h))) return nullptr;
   w->created = true;
-  RecalcClient(w);
   if (Send(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     if (Find(h)) DestroyWindow(h);
     return nullptr;

@@ -210,7 +210,9 @@ Window* TopLevel(Window* w);           // the child of the desktop it lies in
 POINT OffsetInTop(const Window* w);    // of the window rect in its top-level window's surface
 bool ReallyVisible(const Window* w);   // it and every ancestor
 RECT NcInsets(DWORD style, DWORD exStyle, bool menu, bool topLevel);
-void RecalcClient(Window* w);          // WM_NCCALCSIZE
+// WM_NCCALCSIZE for the window's rect as it now stands: at creation the
+// rect alone, later with where the window and its client area were before.
+void RecalcClient(Window* w, const RECT& oldRect, const RECT& oldClient);
 void UpdateSurfaceSize(Window* w);
 // What WM_GETMINMAXINFO brings the window to answer: maximised it fills its
 // parent's client area (a top-level window the work area, its frame outside),

@@ -92,6 +92,36 @@ TEST_F(TWindows, ChildLifeRunsInTheDocumentedMessageOrder) {
   EXPECT_TRUE(IsWindow(top));
 }
 
+// At creation WM_NCCALCSIZE has only the proposed rect (wParam FALSE); a move
+// tells the new rect with where the window and its client area were.
+TEST_F(TWindows, NcCalcSizeIsToldTheProposedRectAndTheFormerOnes) {
+  HWND top = Top(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
+  std::vector<std::pair<WPARAM, std::vector<RECT>>> seen;
+  Handler = [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+    if (m != WM_NCCALCSIZE) return std::nullopt;
+    if (w) {
+      auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(l);
+      seen.push_back({w, {p->rgrc[0], p->rgrc[1], p->rgrc[2]}});
+    } else {
+      seen.push_back({w, {*reinterpret_cast<RECT*>(l)}});
+    }
+    return std::nullopt;
+  };
+  HWND child = CreateWindowEx(WS_EX_CLIENTEDGE, kClass, u"", WS_CHILD | WS_VISIBLE, 10, 20, 100, 80, top, nullptr,
+                              nullptr, nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, static_cast<WPARAM>(FALSE));
+  EXPECT_EQ(seen[0].second, (std::vector<RECT>{RECT{10, 20, 110, 100}}));
+
+  seen.clear();
+  MoveWindow(child, 30, 40, 120, 90, TRUE);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, static_cast<WPARAM>(TRUE));
+  int e = GetSystemMetrics(SM_CXEDGE);
+  EXPECT_EQ(seen[0].second, (std::vector<RECT>{RECT{30, 40, 150, 130}, RECT{10, 20, 110, 100},
+                                               RECT{10 + e, 20 + e, 110 - e, 100 - e}}));
+}
+
 TEST_F(TWindows, CreationFailsWhenNcCreateOrCreateRefuses) {
   struct Case {
     UINT refused;
