@@ -998,7 +998,7 @@ HWND GetWindow(HWND h, UINT cmd) {
   if (cmd == GW_ENABLEDPOPUP) {
     for (Window* t : Desktop()->children)
       if (t->owner == w && t->Visible() && !(t->style & WS_DISABLED)) return t->hwnd;
-    return nullptr;
+    return h;  // none: the window itself, as documented
   }
   if (!w->parent) return nullptr;
   auto& sib = w->parent->children;

@@ -140,11 +140,17 @@ TEST_F(TWindows, CreationFailsWhenNcCreateOrCreateRefuses) {
   }
 }
 
-TEST_F(TWindows, OwnedWindowsAreDestroyedWithTheirOwner) {
+TEST_F(TWindows, OwnedWindowsAreFoundAndDestroyedWithTheirOwner) {
   HWND owner = Top();
   HWND owned = CreateWindowEx(0, kClass, u"", WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
   EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
   EXPECT_EQ(GetParent(owned), owner);  // a popup's parent is its owner
+  // The enabled pop-up shown for the owner, or the owner itself.
+  EXPECT_EQ(GetWindow(owner, GW_ENABLEDPOPUP), owner);
+  ShowWindow(owned, SW_SHOWNA);
+  EXPECT_EQ(GetWindow(owner, GW_ENABLEDPOPUP), owned);
+  EnableWindow(owned, FALSE);
+  EXPECT_EQ(GetWindow(owner, GW_ENABLEDPOPUP), owner);
   Log.clear();
   DestroyWindow(owner);
   EXPECT_FALSE(IsWindow(owned));
