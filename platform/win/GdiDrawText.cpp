@@ -170,8 +170,14 @@ std::vector<Line> BreakLines(const Layout& lay, const String& text, UINT fmt, in
       continue;
     }
     std::vector<int> adv = lay.Advances(p);
+    // Tabs step from the start of the line they end up on, as they are drawn.
+    const bool tabs = (fmt & DT_EXPANDTABS) && p.find(u'\t') != String::npos;
     size_t ls = 0;
     while (true) {
+      if (tabs && ls > 0) {
+        std::vector<int> rest = lay.Advances(p.substr(ls));
+        std::copy(rest.begin(), rest.end(), adv.begin() + static_cast<std::ptrdiff_t>(ls));
+      }
       // The longest run from ls that fits, broken after spaces (or between
       // full-width characters).
       int w = 0;

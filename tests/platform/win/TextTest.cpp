@@ -259,6 +259,29 @@ TEST(Text, DrawTextWrapsAtTheWordAndReportsTheHeight) {
   EXPECT_GE(DrawText(s.dc, u"Dependencies", -1, &edit, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), 2 * tm.tmHeight);
 }
 
+// A tab on a wrapped line steps from that line's start, where it is drawn;
+// breaking the line by the tab stops of the paragraph's start let a line
+// run past the rectangle.
+TEST(Text, TabsOnAWrappedLineStepFromThatLinesStart) {
+  TextSurface s(400, 80, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  const int tab = 8 * tm.tmAveCharWidth;
+  // A first line that ends just short of a tab stop: counted from the
+  // paragraph's start, the tab on the next line would be narrow.
+  std::u16string first = u"a";
+  while (s.Width(first) < 2 * tab || s.Width(first + u" ") % tab < tab * 3 / 4) first += u"a";
+  const int avail = s.Width(first) + 1;
+  // A word that fits after a whole tab, and one more that does not.
+  std::u16string word = u"b";
+  while (tab + s.Width(word + u"b") <= avail) word += u"b";
+  ASSERT_GT(tab + s.Width(word + u" cc"), avail);
+  const std::u16string text = first + u" \t" + word + u" cc";
+  RECT r{0, 0, avail, 0};
+  EXPECT_EQ(DrawText(s.dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS), 3 * tm.tmHeight);
+  EXPECT_LE(r.right, avail);
+}
+
 std::u16string Shortened(TextSurface& s, const std::u16string& text, int width, UINT flags) {
   // The room for the four more characters that DT_MODIFYSTRING may write.
   std::u16string buf = text + std::u16string(5, u'\0');
