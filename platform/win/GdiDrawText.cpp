@@ -76,27 +76,39 @@ class Layout {
     if (Width(l.text) <= avail) return;
     static const String kDots = u"...";
     String t = l.text;
+    // The underlined letters follow the text: moved along with what stays,
+    // dropped (-1) with what is cut out.
+    std::vector<int> under = l.underlined;
+    auto cut = [&](size_t from, size_t to, size_t dots) {
+      for (int& i : under) {
+        if (i < static_cast<int>(from)) continue;
+        i = i < static_cast<int>(to) ? -1 : i - static_cast<int>(to) + static_cast<int>(from + dots);
+      }
+    };
     if (fmt & DT_PATH_ELLIPSIS) {
       size_t sep = t.find_last_of(u"\\/");
       if (sep != String::npos && sep > 0) {
         String head = t.substr(0, sep), tail = t.substr(sep);
         // As much of the start of the path as fits before the last part.
         size_t k = Longest(head.size(), [&](size_t n) { return Width(head.substr(0, n) + kDots + tail) <= avail; });
-        t = head.substr(0, WholeCharacters(head, k)) + kDots + tail;
+        size_t kept = WholeCharacters(head, k);
+        t = head.substr(0, kept) + kDots + tail;
+        cut(kept, sep, kDots.size());
         l.ellipsized = true;
       }
     }
     if ((fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && Width(t) > avail) {
       // Keep the whole of a path ellipsis' dots if they are there, cut the end.
       size_t k = Longest(t.size(), [&](size_t n) { return Width(t.substr(0, n) + kDots) <= avail; });
-      t = t.substr(0, WholeCharacters(t, k)) + kDots;
+      size_t kept = WholeCharacters(t, k);
+      cut(kept, t.size(), kDots.size());
+      t = t.substr(0, kept) + kDots;
       l.ellipsized = true;
     }
     if (!l.ellipsized) return;
     l.text = t;
-    l.underlined.erase(std::remove_if(l.underlined.begin(), l.underlined.end(),
-                                      [&](int i) { return i >= static_cast<int>(t.size()) - 3; }),
-                       l.underlined.end());
+    under.erase(std::remove(under.begin(), under.end(), -1), under.end());
+    l.underlined = std::move(under);
   }
 
   DCObj* d;

@@ -364,6 +364,34 @@ TEST(Text, PrefixesUnderlineAndAmpersandsDouble) {
   EXPECT_EQ(s.At(fw / 2, row), RGB(255, 255, 255));
 }
 
+// A path ellipsis takes characters out before the prefixed letter: its
+// underline moves with it, and stays under it alone.
+TEST(Text, APathEllipsisKeepsThePrefixUnderlineUnderItsLetter) {
+  TextSurface s(300, 20, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  // No letter here reaches below the baseline: ink there is underline.
+  const std::u16string path = u"/usr/src/common/&unit.dat";
+  const int avail = s.Width(u"/usr/src/common/unit.dat") * 3 / 4;
+  const std::u16string shown = Shortened(s, path, avail, DT_PATH_ELLIPSIS);
+  ASSERT_NE(shown.find(u"..."), std::u16string::npos);
+  const size_t at = shown.find(u"unit");
+  ASSERT_NE(at, std::u16string::npos);
+  s.Fill(RGB(255, 255, 255));
+  RECT r{0, 0, avail, 20};
+  DrawText(s.dc, path.c_str(), -1, &r, DT_SINGLELINE | DT_PATH_ELLIPSIS);
+  auto inkBelowBaseline = [&](int x0, int x1) {
+    for (int y = tm.tmAscent + 1; y < tm.tmHeight; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (s.At(x, y) != RGB(255, 255, 255)) return true;
+    return false;
+  };
+  const int ux = s.Width(shown.substr(0, at)), uw = s.Width(u"u");
+  EXPECT_TRUE(inkBelowBaseline(ux + 1, ux + uw - 1));
+  EXPECT_FALSE(inkBelowBaseline(0, ux - 1));
+  EXPECT_FALSE(inkBelowBaseline(ux + uw + 1, avail));
+}
+
 TEST(Text, AlignmentTabsAndTheReturnedOffset) {
   TextSurface s(200, 40, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
