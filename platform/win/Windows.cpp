@@ -776,10 +776,20 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR v) {
       old = reinterpret_cast<LONG_PTR>(w->inst);
       w->inst = reinterpret_cast<HINSTANCE>(v);
       return old;
-    case GWLP_HWNDPARENT:
+    case GWLP_HWNDPARENT: {
       old = GetWindowLongPtr(h, index);
-      if (!w->IsChild()) w->owner = v ? TopLevel(Find(reinterpret_cast<HWND>(v))) : nullptr;
+      if (w->IsChild()) return old;
+      Window* owner = v ? TopLevel(Find(reinterpret_cast<HWND>(v))) : nullptr;
+      // Owned by itself or by a window it owns, the chain of owners would
+      // go round for ever (GA_ROOTOWNER, activation, the z-order).
+      for (Window* o = owner; o; o = o->owner)
+        if (o == w) {
+          SetLastError(ERROR_INVALID_PARAMETER);
+          return 0;
+        }
+      w->owner = owner;
       return old;
+    }
     case GWLP_ID:
       old = w->id;
       w->id = v;

@@ -357,6 +357,18 @@ TEST_F(TWindows, OwnedWindowsStayAboveTheirOwner) {
   SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   EXPECT_EQ(order(), (std::vector<HWND>{owner, other, ownedOfOwned, owned}));
+
+  // No window becomes its own owner, nor the owner of its owner's owner.
+  for (HWND loop : {owner, ownedOfOwned}) {
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongPtr(owner, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(loop)), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+  EXPECT_EQ(GetAncestor(ownedOfOwned, GA_ROOTOWNER), owner);
+  EXPECT_EQ(SetWindowLongPtr(ownedOfOwned, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(other)),
+            reinterpret_cast<LONG_PTR>(owned));  // a new owner that makes no loop is taken
+  EXPECT_EQ(GetWindow(ownedOfOwned, GW_OWNER), other);
 }
 
 TEST_F(TWindows, NonClientAreaAndAdjustWindowRectAgree) {
