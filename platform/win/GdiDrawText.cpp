@@ -140,8 +140,10 @@ void StripPrefixes(const String& in, UINT fmt, String& out, std::vector<int>& un
 Line WrappedLine(const String& para, const std::vector<int>& underlined, size_t from, size_t to) {
   Line l{para.substr(from, to - from), {}};
   while (!l.text.empty() && l.text.back() == u' ') l.text.pop_back();
+  // An underlined space among the dropped ones goes with them.
+  const int end = static_cast<int>(from + l.text.size());
   for (int k : underlined)
-    if (k >= static_cast<int>(from) && k < static_cast<int>(to)) l.underlined.push_back(k - static_cast<int>(from));
+    if (k >= static_cast<int>(from) && k < end) l.underlined.push_back(k - static_cast<int>(from));
   return l;
 }
 

@@ -362,6 +362,14 @@ TEST(Text, PrefixesUnderlineAndAmpersandsDouble) {
   s.Fill(RGB(255, 255, 255));
   DrawText(s.dc, u"&File", -1, &d, DT_SINGLELINE | DT_HIDEPREFIX);
   EXPECT_EQ(s.At(fw / 2, row), RGB(255, 255, 255));
+  // A prefixed space that a wrapped line drops from its end takes its
+  // underline with it: nothing is drawn past the line's last letter.
+  for (const char16_t* text : {u"ab& ", u"ab&  cd"}) {
+    s.Fill(RGB(255, 255, 255));
+    RECT w{0, 0, s.Width(u"ab "), 20};
+    EXPECT_GT(DrawText(s.dc, text, -1, &w, DT_WORDBREAK | DT_NOCLIP), 0);
+    for (int x = s.Width(u"ab") + 1; x < 100; ++x) EXPECT_EQ(s.At(x, row), RGB(255, 255, 255)) << x;
+  }
 }
 
 // A path ellipsis takes characters out before the prefixed letter: its
