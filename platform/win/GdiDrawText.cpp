@@ -72,7 +72,9 @@ class Layout {
   }
 
   // Shortens a line that is wider than `avail` as the ellipsis flags ask.
-  void Ellipsize(Line& l, int avail) const {
+  // An end ellipsis marks only where the text ends (`last`): a line before
+  // it that runs past the edge is cut off there without one.
+  void Ellipsize(Line& l, int avail, bool last) const {
     if (Width(l.text) <= avail) return;
     static const String kDots = u"...";
     String t = l.text;
@@ -97,7 +99,7 @@ class Layout {
         l.ellipsized = true;
       }
     }
-    if ((fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && Width(t) > avail) {
+    if (((fmt & DT_WORD_ELLIPSIS) || ((fmt & DT_END_ELLIPSIS) && last)) && Width(t) > avail) {
       // Keep the whole of a path ellipsis' dots if they are there, cut the end.
       size_t k = Longest(t.size(), [&](size_t n) { return Width(t.substr(0, n) + kDots) <= avail; });
       size_t kept = WholeCharacters(t, k);
@@ -257,7 +259,7 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
   String text(s ? s : u"", len);
   std::vector<Line> lines = BreakLines(lay, text, fmt, avail);
   if (fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
-    for (Line& l : lines) lay.Ellipsize(l, avail);
+    for (Line& l : lines) lay.Ellipsize(l, avail, &l == &lines.back());
   if ((fmt & DT_MODIFYSTRING) && (fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && s &&
       lines.size() == 1 && lines[0].ellipsized) {
     // The caller's buffer holds the string and room for four more characters.

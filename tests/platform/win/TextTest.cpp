@@ -311,6 +311,33 @@ TEST(Text, EndAndPathEllipsesShortenToFit) {
   EXPECT_EQ(Shortened(s, path, 1000, DT_PATH_ELLIPSIS), path);
 }
 
+// An end ellipsis shows where the text is cut at its end; a line before the
+// last that is too wide (a long word, or a line of its own) is cut off at
+// the edge without one.
+TEST(Text, AnEndEllipsisMarksOnlyTheEndOfTheText) {
+  TextSurface s(400, 60, MakeFont(-11, u"Tahoma"));
+  const int avail = s.Width(u"Dependencies") * 2 / 3;
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    UINT flags;
+    bool shortened;  // the widest line's ink stays inside the rectangle
+  } cases[] = {
+      {"a line before the last", u"Dependencies\nab", 0, false},
+      {"a long word before the last", u"Dependencies ab", DT_WORDBREAK, false},
+      {"the last line", u"ab\nDependencies", 0, true},
+      {"a long last word", u"ab Dependencies", DT_WORDBREAK, true},
+      {"every word with a word ellipsis", u"Dependencies\nab", DT_WORD_ELLIPSIS, true},
+  };
+  for (const Case& c : cases) {
+    s.Fill(RGB(255, 255, 255));
+    RECT r{0, 0, avail, 60};
+    UINT flags = c.flags | DT_NOCLIP | (c.flags & DT_WORD_ELLIPSIS ? 0 : DT_END_ELLIPSIS);
+    DrawText(s.dc, c.text, -1, &r, flags);
+    EXPECT_EQ(s.Ink().right <= avail, c.shortened) << c.name;
+  }
+}
+
 // Characters beyond the first plane take two units: however narrow the
 // space, a shortened text never keeps half of one.
 TEST(Text, EllipsesNeverSplitACharacterOfTwoUnits) {
