@@ -432,4 +432,51 @@ TEST(GdiShapes, AngleArcTakesAnySweepAndRefusesAnglesThatAreNoNumber) {
   }
 }
 
+// The rectangle helpers on the edges painting code meets: empty and
+// inverted rectangles, touching edges, and SubtractRect, which takes away
+// only what leaves a rectangle.
+TEST(GdiShapes, RectangleHelpersOnEmptyAndInvertedRectangles) {
+  const RECT empty{}, a{10, 10, 100, 100}, inverted{100, 100, 10, 10}, flat{10, 10, 100, 10};
+  using Op = BOOL (*)(LPRECT, const RECT*, const RECT*);
+  struct Case {
+    const char* name;
+    Op op;
+    RECT x, y;
+    BOOL ok;
+    RECT out;
+  } cases[] = {
+      {"intersect overlapping", IntersectRect, a, {50, 50, 150, 150}, TRUE, {50, 50, 100, 100}},
+      {"intersect at a shared edge", IntersectRect, a, {100, 10, 150, 100}, FALSE, {}},
+      {"intersect with an inverted one", IntersectRect, a, inverted, FALSE, {}},
+      {"intersect with a flat one", IntersectRect, a, flat, FALSE, {}},
+      {"union leaves out a flat one", UnionRect, a, flat, TRUE, a},
+      {"union leaves out an inverted one", UnionRect, inverted, a, TRUE, a},
+      {"union of two empty ones", UnionRect, empty, flat, FALSE, {}},
+      {"union spans both", UnionRect, a, {0, 50, 20, 200}, TRUE, {0, 10, 100, 200}},
+      {"subtract a corner", SubtractRect, a, {50, 50, 150, 150}, TRUE, a},
+      {"subtract the right part", SubtractRect, a, {50, 10, 150, 150}, TRUE, {10, 10, 50, 100}},
+      {"subtract the top part", SubtractRect, a, {0, 0, 200, 40}, TRUE, {10, 40, 100, 100}},
+      {"subtract a band through the middle", SubtractRect, a, {40, 0, 60, 200}, TRUE, a},
+      {"subtract all of it", SubtractRect, a, {0, 0, 200, 200}, FALSE, {}},
+  };
+  for (const Case& c : cases) {
+    RECT out{1, 2, 3, 4};
+    EXPECT_EQ(c.op(&out, &c.x, &c.y), c.ok) << c.name;
+    if (c.ok || c.op == IntersectRect) EXPECT_EQ(out, c.out) << c.name;
+  }
+  // The right and bottom edges lie outside; an inverted rectangle is empty,
+  // holds no point, and InflateRect leaves it inverted.
+  EXPECT_TRUE(PtInRect(&a, POINT{10, 10}));
+  EXPECT_FALSE(PtInRect(&a, POINT{100, 50}));
+  EXPECT_FALSE(PtInRect(&a, POINT{50, 100}));
+  EXPECT_FALSE(PtInRect(&inverted, POINT{50, 50}));
+  EXPECT_TRUE(IsRectEmpty(&flat));
+  EXPECT_TRUE(IsRectEmpty(&inverted));
+  RECT grown = inverted;
+  InflateRect(&grown, 5, -5);
+  EXPECT_EQ(grown, (RECT{95, 105, 15, 5}));
+  EXPECT_TRUE(EqualRect(&inverted, &inverted));
+  EXPECT_FALSE(EqualRect(&empty, &flat));
+}
+
 }  // namespace
