@@ -387,8 +387,10 @@ void TBitmap::SetSize(Integer width, Integer height) {
   }
   if (old) DeleteGdiHandle(old);
   FHandle = fresh;
-  FWidth = fresh ? width : 0;
-  FHeight = fresh ? height : 0;
+  // A side stays as set while the other is still 0: a new bitmap is sized
+  // one side after the other, and the handle comes once both are there.
+  FWidth = width;
+  FHeight = height;
   FMaskValid = false;
   Changed(this);
 }

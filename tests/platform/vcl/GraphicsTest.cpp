@@ -462,6 +462,29 @@ TEST(GraphicsBitmap, ResizingKeepsWhatFitsAndFillsTheRestWithTheBrush) {
   EXPECT_TRUE(b->Empty());
 }
 
+TEST(GraphicsBitmap, WidthAndHeightAreKeptApartWhileTheOtherIsZero) {
+  // The usual way to size a new bitmap: one side after the other.
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetWidth(5);
+  EXPECT_EQ(b->Width(), 5);
+  EXPECT_EQ(b->Height(), 0);
+  EXPECT_TRUE(b->Empty());
+  b->SetHeight(3);
+  EXPECT_EQ(b->Width(), 5);
+  EXPECT_EQ(b->Height(), 3);
+  ASSERT_FALSE(b->Empty());
+  b->Canvas()->SetPixels(4, 2, clRed);
+  EXPECT_EQ(Px(b.get(), 4, 2), clRed);
+  // Emptying one side keeps the other for when the first comes back.
+  b->SetHeight(0);
+  EXPECT_TRUE(b->Empty());
+  EXPECT_EQ(b->Width(), 5);
+  b->SetHeight(2);
+  EXPECT_EQ(b->Width(), 5);
+  EXPECT_EQ(b->Height(), 2);
+  EXPECT_FALSE(b->Empty());
+}
+
 TEST(GraphicsBitmap, PixelFormatsKeepTheirColours) {
   for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfDevice}) {
     SCOPED_TRACE(static_cast<int>(f));
