@@ -385,6 +385,34 @@ bool WriteExtra(std::vector<uint8_t>& extra, int index, T value, T& old) {
   return true;
 }
 
+// The extra bytes of the window or of its class; nil for a bad handle.
+std::vector<uint8_t>* ExtraOf(HWND h, bool ofClass) {
+  Window* w = Check(h);
+  return !w ? nullptr : ofClass ? &w->cls->extra : &w->extra;
+}
+
+// A value of the caller's size among them (the old one when setting), or 0
+// with the last error saying why.
+template <class T>
+T GetExtraLong(HWND h, int index, bool ofClass) {
+  std::vector<uint8_t>* extra = ExtraOf(h, ofClass);
+  T v;
+  if (!extra) return 0;
+  if (ReadExtra(*extra, index, v)) return v;
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
+template <class T>
+T SetExtraLong(HWND h, int index, T value, bool ofClass) {
+  std::vector<uint8_t>* extra = ExtraOf(h, ofClass);
+  T old;
+  if (!extra) return 0;
+  if (WriteExtra(*extra, index, value, old)) return old;
+  SetLastError(ERROR_INVALID_INDEX);
+  return 0;
+}
+
 }  // namespace
 
 ATOM wm::RegisterBuiltinClass(const WNDCLASSEXW& wc) { return Register(wc); }
@@ -509,22 +537,12 @@ ULONG_PTR SetClassLongPtr(HWND h, int index, LONG_PTR v) {
 
 DWORD GetClassLong(HWND h, int index) {
   if (index < 0) return static_cast<DWORD>(GetClassLongPtr(h, index));
-  Window* w = Check(h);
-  if (!w) return 0;
-  DWORD v;
-  if (ReadExtra(w->cls->extra, index, v)) return v;
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  return GetExtraLong<DWORD>(h, index, true);
 }
 
 DWORD SetClassLong(HWND h, int index, LONG v) {
   if (index < 0) return static_cast<DWORD>(SetClassLongPtr(h, index, v));
-  Window* w = Check(h);
-  if (!w) return 0;
-  DWORD old;
-  if (WriteExtra(w->cls->extra, index, static_cast<DWORD>(v), old)) return old;
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  return SetExtraLong<DWORD>(h, index, static_cast<DWORD>(v), true);
 }
 
 // ---------------------------------------------------------------------------
@@ -823,22 +841,12 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR v) {
 
 LONG GetWindowLong(HWND h, int index) {
   if (index < 0) return static_cast<LONG>(GetWindowLongPtr(h, index));
-  Window* w = Check(h);
-  if (!w) return 0;
-  LONG v;
-  if (ReadExtra(w->extra, index, v)) return v;
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  return GetExtraLong<LONG>(h, index, false);
 }
 
 LONG SetWindowLong(HWND h, int index, LONG v) {
   if (index < 0) return static_cast<LONG>(SetWindowLongPtr(h, index, v));
-  Window* w = Check(h);
-  if (!w) return 0;
-  LONG old;
-  if (WriteExtra(w->extra, index, v, old)) return old;
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  return SetExtraLong<LONG>(h, index, v, false);
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
