@@ -622,9 +622,11 @@ HWND SetFocus(HWND h) {
     }
   Window* top = TopLevel(w);
   if (top && s.active != top->hwnd) {
+    HWND topH = top->hwnd;
     ActivateWindow(top, WA_ACTIVE);
     if (!(w = Find(h))) return nullptr;
     if (s.focus == h) return old;
+    if (s.active != topH) return nullptr;  // refused: no focus inside a window that is not active
     old = s.focus;
   }
   if (old) {
@@ -647,8 +649,9 @@ HWND SetActiveWindow(HWND h) {
   }
   Window* w = Check(h);
   if (!w) return nullptr;
+  HWND top = TopLevel(w)->hwnd;
   ActivateWindow(TopLevel(w), WA_ACTIVE);
-  return old;
+  return S().active == top ? old : nullptr;  // null when a hook refused it
 }
 
 HWND GetActiveWindow() { return S().active; }

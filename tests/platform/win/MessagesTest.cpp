@@ -453,6 +453,28 @@ TEST_F(TWindowTest, ACbtHookSeesAndMayRefuseWindowChanges) {
   EXPECT_TRUE(DestroyWindow(h));
 }
 
+LRESULT CALLBACK_RefusingActivation(int code, WPARAM, LPARAM) { return code == HCBT_ACTIVATE ? 1 : 0; }
+
+// Activation a hook refuses fails as documented: SetActiveWindow answers
+// null, and SetFocus, which would have to activate, leaves the focus alone.
+TEST_F(TWindowTest, RefusedActivationFailsSetActiveWindowAndSetFocus) {
+  HWND a = Top(0, 0, 100, 100);
+  HWND b = Top(200, 0, 100, 100);
+  HWND inA = Child(a, 0, 0, 10, 10);
+  TestPumpUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), b);
+  HWND focus = GetFocus();
+  HHOOK hook = SetWindowsHookEx(WH_CBT, &CALLBACK_RefusingActivation, nullptr, GetCurrentThreadId());
+  EXPECT_EQ(SetActiveWindow(a), nullptr);
+  EXPECT_EQ(SetFocus(inA), nullptr);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(GetFocus(), focus);
+  EXPECT_TRUE(SetFocus(inA));  // allowed, it activates as it goes
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetFocus(), inA);
+}
+
 }  // namespace
 
 namespace {
