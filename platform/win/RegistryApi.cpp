@@ -420,8 +420,8 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, DWORD* lpcchValu
                   BYTE* lpData, DWORD* lpcbData) {
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
   return WithKey(hKey, KEY_QUERY_VALUE, [&](TStore&, TOpenKey&, TRegKeyNode* node) -> LONG {
-    if (dwIndex >= node->Values.size()) return ERROR_NO_MORE_ITEMS;
-    const TRegValueData& v = node->Values[dwIndex];
+    if (dwIndex >= node->Values().size()) return ERROR_NO_MORE_ITEMS;
+    const TRegValueData& v = node->Values()[dwIndex];
     if (LONG rc = PutName(v.Name, lpValueName, lpcchValueName)) return rc;
     return PutData(v, lpType, lpData, lpcbData);
   });
@@ -434,14 +434,14 @@ LONG RegQueryInfoKey(HKEY hKey, LPWSTR lpClass, DWORD* lpcchClass, DWORD*, DWORD
     NoClass(lpClass, lpcchClass);
     size_t maxKey = 0, maxName = 0, maxData = 0;
     for (const auto& [folded, sub] : node->SubKeys()) maxKey = std::max(maxKey, sub->Name.size());
-    for (const auto& v : node->Values) {
+    for (const auto& v : node->Values()) {
       maxName = std::max(maxName, v.Name.size());
       maxData = std::max(maxData, v.Data.size());
     }
     if (lpcSubKeys) *lpcSubKeys = static_cast<DWORD>(node->SubKeys().size());
     if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = static_cast<DWORD>(maxKey);
     if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
-    if (lpcValues) *lpcValues = static_cast<DWORD>(node->Values.size());
+    if (lpcValues) *lpcValues = static_cast<DWORD>(node->Values().size());
     if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = static_cast<DWORD>(maxName);
     if (lpcbMaxValueLen) *lpcbMaxValueLen = static_cast<DWORD>(maxData);
     if (lpcbSecurityDescriptor) *lpcbSecurityDescriptor = 0;

@@ -377,9 +377,9 @@ void PutValue(String& out, const TRegValueData& v) {
 
 void PutKey(String& out, const String& path, const TRegKeyNode& node, bool isRoot) {
   if (node.Volatile) return;
-  if (!isRoot || !node.Values.empty()) {
+  if (!isRoot || !node.Values().empty()) {
     out += u"[" + path + u"]\r\n";
-    for (const auto& v : node.Values) PutValue(out, v);
+    for (const auto& v : node.Values()) PutValue(out, v);
     out += u"\r\n";
   }
   for (const auto& [folded, sub] : node.SubKeys()) PutKey(out, path + u"\\" + sub->Name, *sub, false);
@@ -410,34 +410,35 @@ TRegKeyNode& TRegKeyNode::AddSubKey(StringView name) {
 bool TRegKeyNode::RemoveSubKey(StringView name) { return FSubKeys.erase(RegFoldName(name)) > 0; }
 
 TRegValueData* TRegKeyNode::FindValue(StringView name) {
-  String folded = RegFoldName(name);
-  for (auto& v : Values)
-    if (v.Name.size() == name.size() && RegFoldName(v.Name) == folded) return &v;
-  return nullptr;
+  auto it = FValueIndex.find(RegFoldName(name));
+  return it == FValueIndex.end() ? nullptr : &FValues[it->second];
 }
 
 void TRegKeyNode::SetValue(StringView name, DWORD type, TBytes data) {
-  if (TRegValueData* v = FindValue(name)) {
-    v->Type = type;
-    v->Data = std::move(data);
+  auto [it, added] = FValueIndex.try_emplace(RegFoldName(name), FValues.size());
+  if (!added) {
+    TRegValueData& v = FValues[it->second];
+    v.Type = type;
+    v.Data = std::move(data);
     return;
   }
-  Values.push_back({String(name), type, std::move(data)});
+  FValues.push_back({String(name), type, std::move(data)});
 }
 
 bool TRegKeyNode::RemoveValue(StringView name) {
-  String folded = RegFoldName(name);
-  for (auto it = Values.begin(); it != Values.end(); ++it) {
-    if (RegFoldName(it->Name) == folded) {
-      Values.erase(it);
-      return true;
-    }
-  }
-  return false;
+  auto it = FValueIndex.find(RegFoldName(name));
+  if (it == FValueIndex.end()) return false;
+  size_t at = it->second;
+  FValueIndex.erase(it);
+  FValues.erase(FValues.begin() + static_cast<ptrdiff_t>(at));
+  for (auto& [folded, place] : FValueIndex)
+    if (place > at) --place;
+  return true;
 }
 
 void TRegKeyNode::Clear() {
-  Values.clear();
+  FValues.clear();
+  FValueIndex.clear();
   FSubKeys.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/WinTypes.h"
@@ -33,8 +34,7 @@ struct TRegValueData {
 class TRegKeyNode {
  public:
   String Name;
-  std::vector<TRegValueData> Values;  // in the order they were first set
-  bool Volatile = false;              // kept in memory only, never saved
+  bool Volatile = false;  // kept in memory only, never saved
   // Tells this key from one made later under the same name, so that a
   // handle of a deleted key stays dead (0 for a root, which is never deleted).
   uint64_t Serial = 0;
@@ -46,6 +46,8 @@ class TRegKeyNode {
   // Subkeys in the order of their upper-case names, as the system lists them.
   const std::map<String, std::unique_ptr<TRegKeyNode>>& SubKeys() const { return FSubKeys; }
 
+  // Values in the order they were first set.
+  const std::vector<TRegValueData>& Values() const { return FValues; }
   TRegValueData* FindValue(StringView name);
   void SetValue(StringView name, DWORD type, TBytes data);
   bool RemoveValue(StringView name);
@@ -54,6 +56,10 @@ class TRegKeyNode {
 
  private:
   std::map<String, std::unique_ptr<TRegKeyNode>> FSubKeys;  // by upper-case name
+  std::vector<TRegValueData> FValues;
+  // The place of each value in FValues by its upper-case name, so that a key
+  // with thousands of values still loads and answers at once.
+  std::unordered_map<String, size_t> FValueIndex;
 };
 
 // The folding under which key and value names are compared.

@@ -587,6 +587,30 @@ TEST_F(RegistryTest, EnumerationListsSubkeysByNameAndValuesInTheirOrder) {
   RegCloseKey(h);
 }
 
+// Deleting a value keeps the others in their order and each still found by
+// its name; setting one again under another case changes its data only.
+TEST_F(RegistryTest, ValuesKeepTheirPlacesAndNamesThroughDeletesAndResets) {
+  HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Places");
+  for (const char16_t* v : {u"first", u"second", u"Third", u"fourth", u"fifth"}) SetString(h, v, v);
+  ASSERT_EQ(RegDeleteValue(h, u"SECOND"), (LONG)ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteValue(h, u"fifth"), (LONG)ERROR_SUCCESS);
+  SetString(h, u"THIRD", u"again");
+  SetString(h, u"sixth", u"sixth");
+  std::vector<String> names;
+  Char name[16];
+  for (DWORD i = 0;; ++i) {
+    DWORD cch = 16;
+    if (RegEnumValue(h, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<String>{u"first", u"Third", u"fourth", u"sixth"}));
+  EXPECT_EQ(Query(h, u"third"), Utf16Bytes(String(u"again\0", 6)));
+  EXPECT_EQ(Query(h, u"Fourth"), Utf16Bytes(String(u"fourth\0", 7)));
+  EXPECT_EQ(Query(h, u"SIXTH"), Utf16Bytes(String(u"sixth\0", 6)));
+  EXPECT_EQ(RegDeleteValue(h, u"second"), (LONG)ERROR_FILE_NOT_FOUND);
+  RegCloseKey(h);
+}
+
 TEST_F(RegistryTest, EnumeratedValuesFollowTheBufferSizeConventions) {
   HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Sizes");
   SetString(h, u"name", u"hello");  // 12 bytes with the zero
