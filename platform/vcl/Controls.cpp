@@ -420,11 +420,13 @@ void TControl::SetAutoSize(bool value) {
 
 void TControl::CheckNewSize(Integer& aWidth, Integer& aHeight) {
   if (ComponentState().Contains(csLoading)) return;
-  ConstrainedResize(aWidth, aHeight);
+  // OnCanResize hears the size asked for; the constraints then bound
+  // whatever it answers, so that no handler takes a control past them.
   if ((aWidth != FWidth || aHeight != FHeight) && !CanResize(aWidth, aHeight)) {
     aWidth = FWidth;
     aHeight = FHeight;
   }
+  ConstrainedResize(aWidth, aHeight);
 }
 
 void TControl::SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer aHeight) {

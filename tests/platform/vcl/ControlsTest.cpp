@@ -144,6 +144,27 @@ TEST_F(TControlsTest, AlignmentHonoursConstraintsHiddenPanelsAndAnchors) {
   EXPECT_EQ(left->BoundsRect(), Rect(0, 50, 30, 140));
 }
 
+TEST_F(TControlsTest, OnCanResizeSeesTheAskedSizeAndConstraintsBoundWhatItAnswers) {
+  TForm* f = NewForm();
+  for (bool withWindow : {false, true}) {
+    TBox* b = Add<TBox>(f);
+    if (withWindow) b->HandleNeeded();
+    b->SetBounds(0, 0, 60, 40);
+    b->Constraints()->SetMinWidth(50);
+    b->Constraints()->SetMaxHeight(80);
+    std::vector<std::pair<int, int>> asked;
+    b->OnCanResize = [&](TObject*, Integer& w, Integer& h, bool&) {
+      asked.emplace_back(w, h);
+      w = 10;   // below the minimum width
+      h = 200;  // above the maximum height
+    };
+    b->SetBounds(5, 5, 20, 100);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{20, 100}})) << "with window " << withWindow;
+    EXPECT_EQ(b->BoundsRect(), Rect(5, 5, 55, 85)) << "with window " << withWindow;
+    b->OnCanResize = nullptr;
+  }
+}
+
 TEST_F(TControlsTest, TabMovesTheFocusInTabOrderAndShiftTabBack) {
   TForm* f = NewHiddenForm();
   TFocusBox* a = Add<TFocusBox>(f);
