@@ -688,6 +688,8 @@ class TWinControl : public TControl {
 
  protected:
   void Loaded() override;
+  // Puts the children read from a form text at the tab orders it gave.
+  void FixupTabList();
   virtual void CreateParams(TCreateParams& params);
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& params);
@@ -749,6 +751,8 @@ class TWinControl : public TControl {
   bool FParentCtl3D = true;
   Integer FBorderWidth = 0;
   Integer FAlignLevel = 0;
+  // The tab order a form text gave, taken once all the siblings are read.
+  TTabOrder FReadTabOrder = -1;
   bool IsCtl3DStored() const { return !FParentCtl3D; }
   TTabOrder StoredTabOrder() const { return const_cast<TWinControl*>(this)->TabOrder(); }
 

@@ -575,6 +575,7 @@ void TWinControl::GetChildren(const std::function<void(TComponent* Child)>& proc
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  FixupTabList();
   // Alignment waited for the whole form to be read.
   Realign();
 }
@@ -914,6 +915,10 @@ TTabOrder TWinControl::TabOrder() {
 }
 
 void TWinControl::SetTabOrder(TTabOrder value) {
+  // A form text writes its controls in stacking order: a position read
+  // before the siblings behind it exist is placed again in the parent's
+  // Loaded.
+  if (ComponentState().Contains(csReading)) FReadTabOrder = value;
   if (!FParent) return;
   auto& l = FParent->FTabList;
   auto it = std::find(l.begin(), l.end(), this);
@@ -922,6 +927,21 @@ void TWinControl::SetTabOrder(TTabOrder value) {
   // Out of range goes to the end, as the class library's documentation says.
   const size_t pos = value < 0 || static_cast<size_t>(value) > l.size() ? l.size() : static_cast<size_t>(value);
   l.insert(l.begin() + static_cast<std::ptrdiff_t>(pos), this);
+}
+
+void TWinControl::FixupTabList() {
+  std::vector<TWinControl*> read;
+  for (TWinControl* c : FTabList)
+    if (c->FReadTabOrder >= 0) read.push_back(c);
+  std::stable_sort(read.begin(), read.end(),
+                   [](TWinControl* a, TWinControl* b) { return a->FReadTabOrder < b->FReadTabOrder; });
+  // Lowest first: each placed control keeps its place as the later ones
+  // move in behind it.
+  for (TWinControl* c : read) {
+    const TTabOrder value = c->FReadTabOrder;
+    c->FReadTabOrder = -1;
+    c->SetTabOrder(value);
+  }
 }
 
 void TWinControl::SetTabStop(bool value) {

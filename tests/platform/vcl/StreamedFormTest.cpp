@@ -50,6 +50,13 @@ class TSampleBox : public TCustomControl {
   }
 };
 
+// A windowed control with nothing of its own, for texts of plain controls.
+class TPlainBox : public TCustomControl {
+  QM_CLASS(TPlainBox, TCustomControl)
+ public:
+  explicit TPlainBox(TComponent* owner) : TCustomControl(owner) {}
+};
+
 // A label: its caption painted on the parent.
 class TSampleLabel : public TGraphicControl {
   QM_CLASS(TSampleLabel, TGraphicControl)
@@ -133,7 +140,8 @@ class TSampleForm : public TSampleHandlers {
 class TStreamedFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterClasses({TSampleBox::StaticClass(), TSampleLabel::StaticClass(), TSamplePainter::StaticClass(),
+    RegisterClasses({TSampleBox::StaticClass(), TPlainBox::StaticClass(), TSampleLabel::StaticClass(),
+                     TSamplePainter::StaticClass(),
                      TSampleHandlers::StaticClass(), TSampleForm::StaticClass()});
     LoadedLog().clear();
   }
@@ -208,6 +216,29 @@ TEST_F(TStreamedFormTest, AFormWrittenAsTextReadsBackTheSame) {
   drawing->OnClick(drawing);
   EXPECT_EQ(again->Clicked, (std::vector<TObject*>{drawing}));
   EXPECT_TRUE(f->Clicked.empty());
+}
+
+TEST_F(TStreamedFormTest, TheTabOrderOfTheTextHoldsWhateverOrderTheControlsAreWrittenIn) {
+  // Controls are written in their stacking order, which need not be their
+  // tab order: each stored position must hold once all siblings are read.
+  struct Case {
+    const char* name;
+    int a, b, c;  // the tab orders written for A, B and C, in that order
+  };
+  for (const Case& k : {Case{"reversed", 2, 1, 0}, Case{"last first", 1, 2, 0}, Case{"first last", 2, 0, 1},
+                        Case{"as written", 0, 1, 2}}) {
+    const std::string text = "object Handlers: TSampleHandlers\n"
+                             "  object A: TPlainBox\n    TabOrder = " + std::to_string(k.a) + "\n  end\n"
+                             "  object B: TPlainBox\n    TabOrder = " + std::to_string(k.b) + "\n  end\n"
+                             "  object C: TPlainBox\n    TabOrder = " + std::to_string(k.c) + "\n  end\n"
+                             "end\n";
+    TOwned<TSampleHandlers> f = MakeOwned<TSampleHandlers>(static_cast<TComponent*>(nullptr));
+    ReadFormText(f.get(), text);
+    auto order = [&](const char16_t* name) { return dynamic_cast<TWinControl*>(f->FindComponent(name))->TabOrder(); };
+    EXPECT_EQ(order(u"A"), k.a) << k.name;
+    EXPECT_EQ(order(u"B"), k.b) << k.name;
+    EXPECT_EQ(order(u"C"), k.c) << k.name;
+  }
 }
 
 TEST_F(TStreamedFormTest, HandlersNamedInTheFormTextFireThroughInput) {
