@@ -522,13 +522,20 @@ void TCustomForm::Release() {
 }
 
 void TCustomForm::CloseModal() {
-  TCloseAction action = caNone;
-  if (CloseQuery()) {
-    action = caHide;
-    DoClose(action);
+  // A handler that fails leaves the dialog up and modal, and the person
+  // sees why, as with any other handler the loop runs.
+  try {
+    TCloseAction action = caNone;
+    if (CloseQuery()) {
+      action = caHide;
+      DoClose(action);
+    }
+    if (action == caNone) FModalResult = mrNone;
+    if (action == caFree) Release();
+  } catch (...) {
+    FModalResult = mrNone;
+    Application()->HandleException(this);
   }
-  if (action == caNone) FModalResult = mrNone;
-  if (action == caFree) Release();
 }
 
 namespace {

@@ -293,6 +293,29 @@ TEST_F(TControlsTest, AModalFormEndsWithTheResultAPostedClickSets) {
   EXPECT_THROW(main->ShowModal(), EInvalidOperation) << "a visible form cannot go modal";
 }
 
+TEST_F(TControlsTest, AModalFormWhoseCloseQueryFailsStaysModalAndShowsTheError) {
+  TForm* dlg = NewHiddenForm(200, 100);
+  TFocusBox* ok = Add<TFocusBox>(dlg);
+  ok->OnClick = [&](TObject*) { dlg->SetModalResult(mrOk); };
+  dlg->OnShow = [&](TObject*) {
+    for (int i = 0; i < 2; ++i) {
+      PostMessage(ok->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+      PostMessage(ok->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    }
+  };
+  int queries = 0;
+  bool modalOnSecond = false;
+  dlg->OnCloseQuery = [&](TObject*, bool&) {
+    if (++queries == 1) throw EInOutError(u"The settings could not be saved");
+    modalOnSecond = dlg->Visible() && dlg->ModalResult() == mrOk;
+  };
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  EXPECT_EQ(queries, 2);
+  EXPECT_TRUE(modalOnSecond) << "the failed close left the dialog up for another try";
+  EXPECT_EQ(Boxes, (std::vector<String>{u"The settings could not be saved."}));
+  EXPECT_FALSE(dlg->Visible());
+}
+
 TEST_F(TControlsTest, HandleExceptionShowsTheMessageAndTheLoopGoesOn) {
   TForm* dlg = NewHiddenForm(200, 100);
   TFocusBox* boom = Add<TFocusBox>(dlg);
