@@ -49,6 +49,20 @@ TShiftState KeyDataToShiftState(LPARAM keyData) {
   return s;
 }
 
+namespace vcl_detail {
+
+String ShortHint(const String& hint) {
+  const size_t bar = hint.find(u'|');
+  return bar == String::npos ? hint : hint.substr(0, bar);
+}
+
+String LongHint(const String& hint) {
+  const size_t bar = hint.find(u'|');
+  return bar == String::npos ? hint : hint.substr(bar + 1);
+}
+
+}  // namespace vcl_detail
+
 // ---------------------------------------------------------------------------
 // TSizeConstraints
 

@@ -27,6 +27,12 @@ using TExceptionSink = void (*)(TObject* sender);
 void SetExceptionSink(TExceptionSink sink);
 TExceptionSink ExceptionSink();
 
+// The parts of a hint "short|long": the pop-up shows the short one, the
+// application's Hint (a status line) the long one; a hint without a "|"
+// is both.
+String ShortHint(const String& hint);
+String LongHint(const String& hint);
+
 // A hidden top-level window of a class of its own (registered on first
 // use) that the library's own messages go to: the application's, the pop-up
 // menus' owner.

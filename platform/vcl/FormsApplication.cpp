@@ -329,7 +329,7 @@ void TApplication::DoMouseIdle() {
   TControl* c = FindDragTarget(Point(p.x, p.y), true);
   if (c == FMouseControl) return;
   FMouseControl = c;
-  SetHint(c ? c->Hint() : String());
+  SetHint(c ? LongHint(c->Hint()) : String());
   // A new control under the mouse starts the hint pause again (shortly,
   // when a hint is showing already).
   if (!FShowHint) return;
@@ -373,10 +373,7 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   info.HintColor = FHintColor;
   info.CursorRect = c->ClientRect();
   info.HideTimeout = FHintHidePause;
-  // The short form of a "short|long" hint is the pop-up one.
-  String hint = c->Hint();
-  if (const size_t bar = hint.find(u'|'); bar != String::npos) hint = hint.substr(0, bar);
-  info.HintStr = hint;
+  info.HintStr = ShortHint(c->Hint());
   bool canShow = c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
   if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
   if (!canShow || info.HintStr.empty()) return;

@@ -84,12 +84,6 @@ HBITMAP MenuPicture(Integer width, Integer height, const std::function<void(TCan
   return any ? out->ReleaseHandle() : nullptr;
 }
 
-// The long part of a hint "short|long", the whole hint without a "|".
-String LongHint(const String& hint) {
-  size_t bar = hint.find(u'|');
-  return bar == String::npos ? hint : hint.substr(bar + 1);
-}
-
 // --- The window pop-up menus report to ----------------------------------------
 
 std::vector<TPopupMenu*>* gPopupMenus = nullptr;
@@ -123,7 +117,7 @@ LRESULT PopupWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         } else if (msg == WM_INITMENUPOPUP) {
           if (menu->DispatchPopup(reinterpret_cast<HMENU>(wp))) return 0;
         } else if (TMenuItem* item = SelectedItem(menu, wp, lp); item || HIWORD(wp) == 0xFFFF) {
-          if (Application()) Application()->SetHint(item ? LongHint(item->Hint()) : String());
+          if (Application()) Application()->SetHint(item ? vcl_detail::LongHint(item->Hint()) : String());
           return 0;
         }
       } catch (...) {
@@ -853,7 +847,7 @@ bool FormMenuMessage(TMainMenu* menu, TMessage& message) {
       return menu->DispatchPopup(reinterpret_cast<HMENU>(message.WParam));
     case WM_MENUSELECT: {
       TMenuItem* item = SelectedItem(menu, message.WParam, message.LParam);
-      if (Application()) Application()->SetHint(item ? LongHint(item->Hint()) : String());
+      if (Application()) Application()->SetHint(item ? vcl_detail::LongHint(item->Hint()) : String());
       return true;
     }
     default:

@@ -909,7 +909,7 @@ TEST_F(TControlsTest, AHintShowsAfterThePauseAndHidesAfterTheHidePause) {
   Application()->OnIdle = [](TObject*, bool& done) { done = false; };
   Application()->HandleMessage();
   Application()->OnIdle = nullptr;
-  EXPECT_EQ(status, u"Short|The long part");
+  EXPECT_EQ(status, u"The long part") << "the status line shows the long part, as a menu item's does";
   clock.Advance(Application()->HintPause() + 10);
   Pump();
   THintWindow* hint = Application()->HintWindow();
