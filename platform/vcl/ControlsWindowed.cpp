@@ -625,17 +625,24 @@ void TWinControl::RemoveControl(TControl* control) {
 }
 
 TControl* TWinControl::ControlAtPos(const TPoint& pos, bool allowDisabled, bool allowWinControls) {
-  // Topmost first: the list holds the z-order from the bottom.
-  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
-    TControl* c = *it;
-    if (!allowWinControls && dynamic_cast<TWinControl*>(c)) continue;
-    if (!c->Visible() || (!allowDisabled && !c->Enabled())) continue;
-    const TRect r = c->BoundsRect();
-    if (pos.X >= r.Left && pos.X < r.Right && pos.Y >= r.Top && pos.Y < r.Bottom) {
-      if (c->Perform(CM_HITTEST, 0, PointToLParam(Point(pos.X - r.Left, pos.Y - r.Top))) != 0) return c;
+  auto at = [&](bool windowed) -> TControl* {
+    // Topmost first: the list holds the z-order from the bottom.
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+      TControl* c = *it;
+      if ((dynamic_cast<TWinControl*>(c) != nullptr) != windowed) continue;
+      if (!c->Visible() || (!allowDisabled && !c->Enabled())) continue;
+      const TRect r = c->BoundsRect();
+      if (pos.X >= r.Left && pos.X < r.Right && pos.Y >= r.Top && pos.Y < r.Bottom) {
+        if (c->Perform(CM_HITTEST, 0, PointToLParam(Point(pos.X - r.Left, pos.Y - r.Top))) != 0) return c;
+      }
     }
-  }
-  return nullptr;
+    return nullptr;
+  };
+  // A child window covers every graphic control, which paints on this
+  // window's own surface beneath it, whatever their order in the list.
+  if (allowWinControls)
+    if (TControl* c = at(true)) return c;
+  return at(false);
 }
 
 TControl* TWinControl::FindChildControl(const String& controlName) {

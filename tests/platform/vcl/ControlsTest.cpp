@@ -400,6 +400,31 @@ TEST_F(TControlsTest, ClientToScreenCountsTheFormsFrameAndCaption) {
   EXPECT_EQ(spot->ScreenToClient(Point(client.x + 21, client.y + 32)), Point(1, 2));
 }
 
+TEST_F(TControlsTest, ControlAtPosFindsWhatIsSeenAtThePoint) {
+  TForm* f = NewForm();
+  TBox* box = Add<TBox>(f);
+  box->SetBounds(10, 10, 50, 50);
+  // Listed after the window, yet painted on the form beneath it.
+  TSpot* under = Add<TSpot>(f);
+  under->SetBounds(40, 40, 40, 40);
+  TSpot* top = Add<TSpot>(f);
+  top->SetBounds(70, 70, 20, 20);
+  TSpot* off = Add<TSpot>(f);
+  off->SetBounds(100, 10, 20, 20);
+  off->SetEnabled(false);
+  struct Case {
+    TPoint at;
+    bool allowDisabled, allowWindows;
+    TControl* expected;
+  };
+  for (const Case& c : {Case{Point(45, 45), false, true, box}, Case{Point(45, 45), false, false, under},
+                        Case{Point(75, 75), false, true, top}, Case{Point(65, 45), false, true, under},
+                        Case{Point(105, 15), false, true, nullptr}, Case{Point(105, 15), true, false, off},
+                        Case{Point(5, 5), true, true, nullptr}})
+    EXPECT_EQ(f->ControlAtPos(c.at, c.allowDisabled, c.allowWindows), c.expected)
+        << c.at.X << "," << c.at.Y << " disabled " << c.allowDisabled << " windows " << c.allowWindows;
+}
+
 TEST_F(TControlsTest, GraphicControlsGetTheirMouseThroughTheParentWithCapture) {
   TForm* f = NewHiddenForm();
   f->SetBorderStyle(bsNone);
