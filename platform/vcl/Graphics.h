@@ -498,6 +498,13 @@ class TGraphic : public TPersistent {
  protected:
   friend class TCanvas;
   friend class TPicture;
+  // Form files keep the picture as the binary property "Data", written
+  // when there is a picture (with an ancestor: when it differs from its).
+  void DefineProperties(TFiler* filer) override;
+  // The bytes of the "Data" property; the stream form unless a class says
+  // otherwise.
+  virtual void ReadData(TStream* stream);
+  virtual void WriteData(TStream* stream);
   virtual void Draw(TCanvas* canvas, const TRect& rect) = 0;
   // Drawing with a constant opacity; the base draws into a copy of the
   // destination and blends that back.
@@ -590,6 +597,9 @@ class TBitmap : public TGraphic {
   void SaveToClipboardFormat(Word& format, HANDLE& data, HPALETTE& palette) override;
 
  protected:
+  // In form files the BMP file stands after its length (an Int32).
+  void ReadData(TStream* stream) override;
+  void WriteData(TStream* stream) override;
   void Draw(TCanvas* canvas, const TRect& rect) override;
   void DrawTransparent(TCanvas* canvas, const TRect& rect, Byte opacity) override;
   void Changed(TObject* sender) override;
@@ -705,8 +715,14 @@ class TPicture : public TPersistent {
  protected:
   virtual void Changed(TObject* sender);
   void AssignTo(TPersistent* dest) override;
+  // Form files keep the picture as the binary property "Data": the graphic's
+  // class name as a short string (empty for none), then the graphic's data.
+  // A class that is no registered picture format reads as no picture.
+  void DefineProperties(TFiler* filer) override;
 
  private:
+  void ReadData(TStream* stream);
+  void WriteData(TStream* stream);
   void ForceType(TClass graphicClass);
   void TakeGraphic(TGraphic* graphic);
 

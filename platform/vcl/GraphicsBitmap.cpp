@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
@@ -50,6 +51,13 @@ TDibSurface::~TDibSurface() {
   if (FBitmap) DeleteObject(FBitmap);
 }
 
+TBytes WrittenBytes(const std::function<void(TStream*)>& write) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  write(s.get());
+  const auto* p = static_cast<const uint8_t*>(s->Memory());
+  return TBytes(p, p + s->Size());
+}
+
 void TDibSurface::Premultiply() {
   GdiFlush();
   for (int y = 0; y < FHeight; ++y) {
@@ -88,6 +96,25 @@ void TGraphic::SaveToFile(const String& fileName) {
 void TGraphic::LoadFromClipboardFormat(Word, HANDLE, HPALETTE) { throw EInvalidGraphic(SUnknownClipboardFormat); }
 
 void TGraphic::SaveToClipboardFormat(Word&, HANDLE&, HPALETTE&) { throw EInvalidGraphic(SUnknownClipboardFormat); }
+
+void TGraphic::DefineProperties(TFiler* filer) {
+  TPersistent* ancestor = filer->Ancestor();
+  bool write = !Empty();
+  if (auto* a = dynamic_cast<TGraphic*>(ancestor)) {
+    // What an inherited form already holds is not written again.
+    write = a->ClassType() != ClassType() ||
+            vcl_detail::WrittenBytes([this](TStream* s) { WriteData(s); }) !=
+                vcl_detail::WrittenBytes([a](TStream* s) { a->WriteData(s); });
+  } else if (ancestor) {
+    write = true;
+  }
+  filer->DefineBinaryProperty(
+      u"Data", [this](TStream* s) { ReadData(s); }, [this](TStream* s) { WriteData(s); }, write);
+}
+
+void TGraphic::ReadData(TStream* stream) { LoadFromStream(stream); }
+
+void TGraphic::WriteData(TStream* stream) { SaveToStream(stream); }
 
 void TGraphic::SetTransparent(bool value) {
   if (FTransparent == value) return;
@@ -602,6 +629,31 @@ void TBitmap::LoadFromStream(TStream* stream) {
     stream->SetPosition(start);
     throw;
   }
+}
+
+void TBitmap::ReadData(TStream* stream) {
+  Int64 rest = stream->Size() - stream->Position();
+  int32_t size = 0;
+  if (rest < static_cast<Int64>(sizeof size)) throw EInvalidGraphic(SInvalidBitmap);
+  stream->ReadBuffer(&size, sizeof size);
+  rest -= static_cast<Int64>(sizeof size);
+  if (size < 0 || size > rest) throw EInvalidGraphic(SInvalidBitmap);
+  if (size == 0) {
+    NewImage(nullptr);
+    Changed(this);
+    return;
+  }
+  TBytes data(static_cast<size_t>(size));
+  stream->ReadBuffer(data.data(), size);
+  ReadBytes(data.data(), data.size());
+}
+
+void TBitmap::WriteData(TStream* stream) {
+  TOwned<TMemoryStream> image = MakeOwned<TMemoryStream>();
+  SaveToStream(image.get());
+  auto size = static_cast<int32_t>(image->Size());
+  stream->WriteBuffer(&size, sizeof size);
+  if (size) stream->WriteBuffer(image->Memory(), size);
 }
 
 void TBitmap::SaveToStream(TStream* stream) {

@@ -6,9 +6,11 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GraphicsInfo.h"
+#include "platform/vcl/GraphicsPrivate.h"
 
 namespace {
 
@@ -177,6 +179,52 @@ void TPicture::AssignTo(TPersistent* dest) {
     return;
   }
   TPersistent::AssignTo(dest);
+}
+
+void TPicture::DefineProperties(TFiler* filer) {
+  bool write = FGraphic != nullptr;
+  if (auto* a = dynamic_cast<TPicture*>(filer->Ancestor())) {
+    // The same picture as the ancestor's is not written again.
+    write = vcl_detail::WrittenBytes([this](TStream* s) { WriteData(s); }) !=
+            vcl_detail::WrittenBytes([a](TStream* s) { a->WriteData(s); });
+  } else if (filer->Ancestor()) {
+    write = true;
+  }
+  filer->DefineBinaryProperty(
+      u"Data", [this](TStream* s) { ReadData(s); }, [this](TStream* s) { WriteData(s); }, write);
+}
+
+void TPicture::ReadData(TStream* stream) {
+  uint8_t length = 0;
+  stream->ReadBuffer(&length, 1);
+  std::string name(length, '\0');
+  if (length) stream->ReadBuffer(name.data(), length);
+  TClass cls = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(FileFormatsLock());
+    for (const TFileFormat& f : FileFormats())
+      if (SameText(String(name.begin(), name.end()), f.GraphicClass->Name)) cls = f.GraphicClass;
+  }
+  TGraphic* graphic = nullptr;
+  if (cls) {
+    graphic = NewGraphic(cls);
+    try {
+      graphic->ReadData(stream);
+    } catch (...) {
+      FreeObject(graphic);
+      throw;
+    }
+  }
+  TakeGraphic(graphic);
+}
+
+void TPicture::WriteData(TStream* stream) {
+  String name = FGraphic ? FGraphic->ClassName() : String();
+  std::string ascii(name.begin(), name.end());
+  auto length = static_cast<uint8_t>(std::min<size_t>(ascii.size(), 255));
+  stream->WriteBuffer(&length, 1);
+  if (length) stream->WriteBuffer(ascii.data(), length);
+  if (FGraphic) FGraphic->WriteData(stream);
 }
 
 void TPicture::Changed(TObject*) {

@@ -1,10 +1,13 @@
 #pragma once
 // Shared inside the graphics unit's sources only.
 
+#include <functional>
 #include <mutex>
 
 #include "platform/rtl/Types.h"
 #include "platform/win/Gdi.h"
+
+class TStream;
 
 namespace vcl_detail {
 
@@ -25,6 +28,9 @@ inline uint32_t Unpremultiplied(uint32_t px) {
   auto un = [a](uint32_t c) { return c * 255 + a / 2 >= 255 * a ? 255u : (c * 255 + a / 2) / a; };
   return (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
 }
+
+// What `write` puts into a stream, as bytes: form data is compared so.
+TBytes WrittenBytes(const std::function<void(TStream*)>& write);
 
 // A top-down DIB section of 24 or 32 bits and its pixels; raises
 // EOutOfResources when it cannot be made.
