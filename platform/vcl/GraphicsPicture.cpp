@@ -1,5 +1,6 @@
 // Pictures and the registry of picture file formats.
 
+#include <functional>
 #include <mutex>
 
 #include "platform/rtl/Classes.h"
@@ -36,6 +37,19 @@ TGraphic* NewGraphic(TClass cls) {
   if (auto* g = dynamic_cast<TGraphic*>(obj)) return g;
   FreeObject(obj);
   throw EInvalidGraphic(SInvalidImage);
+}
+
+// A new graphic of the class given its picture by `fill`; nothing is left
+// behind when that fails.
+TGraphic* NewGraphic(TClass cls, const std::function<void(TGraphic*)>& fill) {
+  TGraphic* graphic = NewGraphic(cls);
+  try {
+    fill(graphic);
+  } catch (...) {
+    FreeObject(graphic);
+    throw;
+  }
+  return graphic;
 }
 
 }  // namespace
@@ -115,17 +129,7 @@ void TPicture::ForceType(TClass graphicClass) {
 
 void TPicture::SetGraphic(TGraphic* value) {
   if (value == FGraphic) return;
-  TGraphic* copy = nullptr;
-  if (value) {
-    copy = NewGraphic(value->ClassType());
-    try {
-      copy->Assign(value);
-    } catch (...) {
-      FreeObject(copy);
-      throw;
-    }
-  }
-  TakeGraphic(copy);
+  TakeGraphic(value ? NewGraphic(value->ClassType(), [value](TGraphic* copy) { copy->Assign(value); }) : nullptr);
 }
 
 TBitmap* TPicture::Bitmap() {
@@ -147,14 +151,7 @@ void TPicture::LoadFromFile(const String& fileName) {
   if (!ext.empty() && ext[0] == u'.') ext.erase(0, 1);
   TClass cls = FindGraphicClass(ext);
   if (!cls) throw EInvalidGraphic(Format(SUnknownExtension, {ext}));
-  TGraphic* graphic = NewGraphic(cls);
-  try {
-    graphic->LoadFromFile(fileName);
-  } catch (...) {
-    FreeObject(graphic);
-    throw;
-  }
-  TakeGraphic(graphic);
+  TakeGraphic(NewGraphic(cls, [&fileName](TGraphic* graphic) { graphic->LoadFromFile(fileName); }));
 }
 
 void TPicture::SaveToFile(const String& fileName) {
@@ -205,17 +202,7 @@ void TPicture::ReadData(TStream* stream) {
     for (const TFileFormat& f : FileFormats())
       if (SameText(String(name.begin(), name.end()), f.GraphicClass->Name)) cls = f.GraphicClass;
   }
-  TGraphic* graphic = nullptr;
-  if (cls) {
-    graphic = NewGraphic(cls);
-    try {
-      graphic->ReadData(stream);
-    } catch (...) {
-      FreeObject(graphic);
-      throw;
-    }
-  }
-  TakeGraphic(graphic);
+  TakeGraphic(cls ? NewGraphic(cls, [stream](TGraphic* graphic) { graphic->ReadData(stream); }) : nullptr);
 }
 
 void TPicture::WriteData(TStream* stream) {
