@@ -576,6 +576,11 @@ void TControl::SetVisible(bool value) {
   RequestAlign();
 }
 
+void TControl::Show() {
+  if (FParent) FParent->ShowControl(this);
+  SetVisible(true);
+}
+
 bool TControl::Showing() { return FVisible && (!FParent || FParent->Showing()); }
 
 void TControl::SetEnabled(bool value) {

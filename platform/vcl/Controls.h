@@ -315,7 +315,9 @@ class TControl : public TComponent {
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
-  void Show() { SetVisible(true); }
+  // Visible, and shown by its parents too: a page control turns to the
+  // page that holds the control.
+  void Show();
   void Hide() { SetVisible(false); }
   // Visible and every parent up to a window that shows.
   virtual bool Showing();

@@ -400,6 +400,27 @@ TEST_F(TControlsTest, ClientToScreenCountsTheFormsFrameAndCaption) {
   EXPECT_EQ(spot->ScreenToClient(Point(client.x + 21, client.y + 32)), Point(1, 2));
 }
 
+TEST_F(TControlsTest, ShowingAControlOnAHiddenPageTurnsToItsPage) {
+  TForm* f = NewForm();
+  TPageControl* pages = Add<TPageControl>(f);
+  pages->SetBounds(0, 0, 300, 200);
+  std::vector<TTabSheet*> sheets;
+  for (int i = 0; i < 3; ++i) {
+    sheets.push_back(NewObject<TTabSheet>(f));
+    sheets.back()->SetPageControl(pages);
+  }
+  pages->SetActivePage(sheets[0]);
+  TBox* group = Add<TBox>(sheets[2]);
+  TBox* inner = Add<TBox>(group);
+  inner->Hide();
+  inner->Show();
+  EXPECT_EQ(pages->ActivePage(), sheets[2]) << "through a container on the page";
+  EXPECT_TRUE(inner->Showing());
+  sheets[1]->Show();
+  EXPECT_EQ(pages->ActivePage(), sheets[1]) << "a page shown itself";
+  EXPECT_FALSE(sheets[2]->Visible());
+}
+
 TEST_F(TControlsTest, ControlAtPosFindsWhatIsSeenAtThePoint) {
   TForm* f = NewForm();
   TBox* box = Add<TBox>(f);
