@@ -669,7 +669,14 @@ void TWinControl::ShowControl(TControl* control) {
 }
 
 void TWinControl::UpdateShowing() {
-  const bool show = FVisible || (ComponentState().Contains(csDesigning) && !FControlState.Contains(csDesignerHide));
+  auto shown = [](TWinControl* c) {
+    return c->FVisible ||
+           (c->ComponentState().Contains(csDesigning) && !c->FControlState.Contains(csDesignerHide));
+  };
+  // Inside a hidden parent nothing shows, whatever its own Visible: the
+  // controls of a page behind another are not showing.
+  bool show = shown(this);
+  for (TWinControl* p = FParent; p && show; p = p->FParent) show = shown(p);
   if (show && !FHandle) CreateHandle();
   for (TControl* c : FControls)
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();

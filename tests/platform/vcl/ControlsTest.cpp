@@ -419,6 +419,12 @@ TEST_F(TControlsTest, ShowingAControlOnAHiddenPageTurnsToItsPage) {
   sheets[1]->Show();
   EXPECT_EQ(pages->ActivePage(), sheets[1]) << "a page shown itself";
   EXPECT_FALSE(sheets[2]->Visible());
+  EXPECT_TRUE(inner->Visible());
+  EXPECT_FALSE(inner->Showing()) << "on a page behind another";
+  EXPECT_FALSE(group->Showing());
+  sheets[2]->Show();
+  EXPECT_TRUE(inner->Showing());
+  EXPECT_TRUE(IsWindowVisible(inner->Handle()));
 }
 
 TEST_F(TControlsTest, ControlAtPosFindsWhatIsSeenAtThePoint) {
