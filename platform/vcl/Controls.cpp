@@ -228,6 +228,17 @@ void TControl::WndProc(TMessage& message) {
     case WM_CONTEXTMENU:
       if (vcl_detail::ContextPopup(this, message)) return;
       break;
+    case WM_CANCELMODE:
+      // The press is over (a dialog took the mouse): it ends here, away
+      // from the control, so that a later release makes no click.
+      if (MouseCapture() && FControlState.Contains(csLButtonDown)) {
+        Perform(WM_LBUTTONUP, 0, PointToLParam(Point(-1, -1)));
+      } else {
+        if (MouseCapture()) SetMouseCapture(false);
+        FControlState.Exclude(csLButtonDown);
+        FControlState.Exclude(csClicked);
+      }
+      break;
     case WM_WINDOWPOSCHANGED:
       // What a graphic control hears after SetBounds: only the size matters.
       if (!dynamic_cast<TWinControl*>(this)) Resize();

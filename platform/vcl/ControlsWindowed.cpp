@@ -436,6 +436,10 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_KILLFOCUS:
       WMKillFocus(message);
       return;
+    case WM_CANCELMODE:
+      // A graphic child holding the mouse through this window hears it too.
+      if (TControl* c = CaptureControl(); c && c != this && c->Parent() == this) c->Perform(WM_CANCELMODE, 0, 0);
+      break;
     case WM_MOUSELEAVE:
       if (tMouseControl && (tMouseControl == this || tMouseControl->Parent() == this)) {
         TControl* c = tMouseControl;

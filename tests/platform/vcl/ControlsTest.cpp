@@ -481,6 +481,35 @@ TEST_F(TControlsTest, GraphicControlsGetTheirMouseThroughTheParentWithCapture) {
   EXPECT_EQ(log, (std::vector<std::string>{"down 10,10 left", "click", "up 10,10", "form click"}));
 }
 
+TEST_F(TControlsTest, APressCancelledByADialogEndsWithoutAClickLater) {
+  TForm* f = NewForm();
+  TSpot* spot = Add<TSpot>(f);
+  spot->SetBounds(20, 30, 40, 40);
+  TFocusBox* box = Add<TFocusBox>(f);
+  box->SetBounds(100, 30, 40, 40);
+  Pump();
+  for (TControl* c : std::initializer_list<TControl*>{spot, box}) {
+    std::vector<std::string> log;
+    c->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, Integer x, Integer y) {
+      log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    };
+    c->OnClick = [&](TObject*) { log.push_back("click"); };
+    HWND w = c == box ? box->Handle() : f->Handle();
+    const int x = c == box ? 10 : 30, y = c == box ? 10 : 40;
+    TestMouseDown(w, x, y);
+    Pump();
+    // What a message box or a modal form does to the window holding the mouse.
+    SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(GetCapture(), nullptr) << c->ClassName();
+    // The button comes up later, over the control, after the press ended.
+    TestMouseUp(w, x, y);
+    Pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"up -1,-1", "up 10,10"})) << c->ClassName();
+    c->OnMouseUp = nullptr;
+    c->OnClick = nullptr;
+  }
+}
+
 // A control freed by its own handler of a person's click: the mouse message
 // that ran the handler must not touch the control afterwards (the sanitizer
 // build sees it if it does), and the form and its other controls go on.
