@@ -11,6 +11,7 @@
 
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Strings.h"
+#include "bench/BenchStats.h"
 
 namespace {
 
@@ -60,11 +61,6 @@ double SortSeconds(std::vector<String> names, F compare) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -80,8 +76,8 @@ int main() {
     ratios.push_back(c / b);
   }
   std::printf("names: %zu\n", names.size());
-  std::printf("code points: %.1f ms (median of %zu)\n", Median(baseline) * 1000, baseline.size());
-  std::printf("collation:   %.1f ms (median)\n", Median(collation) * 1000);
-  std::printf("ratio:       %.2f (median of the rounds' ratios)\n", Median(ratios));
+  std::printf("code points: %.1f ms (median of %zu)\n", bench::Median(baseline) * 1000, baseline.size());
+  std::printf("collation:   %.1f ms (median)\n", bench::Median(collation) * 1000);
+  std::printf("ratio:       %.2f (median of the rounds' ratios)\n", bench::Median(ratios));
   return 0;
 }

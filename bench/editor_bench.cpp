@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchStats.h"
 #include "editor/HighlighterPas.h"
 #include "editor/TextBuffer.h"
 #include "foundation/Classes.h"
@@ -102,11 +103,6 @@ uint64_t WalkBuffers(const std::vector<TOwned<TSrcEditStringList>>& buffers) {
       sum += copy[line.size() / 2];
     }
   return sum;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 int Run(int argc, char** argv) {
@@ -192,11 +188,11 @@ int Run(int argc, char** argv) {
                 "buffer walk %.3f s\nbuffer walk ratio %.2f (lowest %.2f, highest %.2f)\n",
                 files.size(), static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(totals.Lines),
                 static_cast<unsigned long long>(totals.Tokens), static_cast<unsigned long long>(unreadable),
-                readTime, highlightTime, Median(highlightRatios),
+                readTime, highlightTime, bench::Median(highlightRatios),
                 *std::min_element(highlightRatios.begin(), highlightRatios.end()),
                 *std::max_element(highlightRatios.begin(), highlightRatios.end()), plainLoadTime, loadTime,
-                Median(loadRatios), *std::min_element(loadRatios.begin(), loadRatios.end()),
-                *std::max_element(loadRatios.begin(), loadRatios.end()), walkTime, Median(walkRatios),
+                bench::Median(loadRatios), *std::min_element(loadRatios.begin(), loadRatios.end()),
+                *std::max_element(loadRatios.begin(), loadRatios.end()), walkTime, bench::Median(walkRatios),
                 *std::min_element(walkRatios.begin(), walkRatios.end()),
                 *std::max_element(walkRatios.begin(), walkRatios.end()));
   std::cout << text;

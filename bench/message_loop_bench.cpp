@@ -16,6 +16,7 @@
 #include "platform/rtl/Startup.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/WinUser.h"
+#include "bench/BenchStats.h"
 
 namespace {
 
@@ -45,11 +46,6 @@ LRESULT ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 constexpr int kChildren = 50;
 constexpr int kCols = 10, kCell = 48, kGap = 2;
@@ -139,9 +135,9 @@ int main() {
   DestroyWindow(target);
 
   std::printf("posted message through the queue: %.0f ns, std::function call: %.1f ns, ratio %.1f (target <= 100)\n",
-              postNs, callNs, Median(postRatios));
+              postNs, callNs, bench::Median(postRatios));
   std::printf("invalidate and paint of %d children: %.1f us, the same rectangles filled directly: %.1f us, "
               "ratio %.2f (target <= 3)\n",
-              kChildren, cycleUs, plainUs, Median(paintRatios));
+              kChildren, cycleUs, plainUs, bench::Median(paintRatios));
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Startup.h"
 #include "platform/win/RegistryApi.h"
+#include "bench/BenchStats.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ double ImportSeconds(const std::string& file) {
   if (!RegistryImportFile(UTF8ToString(file), &error)) std::fprintf(stderr, "%s\n", UTF8Encode(error).c_str());
   auto end = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(end - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -70,9 +66,9 @@ int main(int argc, char** argv) {
   }
   RegistryReload();  // nothing of the benchmark is saved
   std::printf("values: %d\n", kValues);
-  std::printf("ten a key: %.1f ms (median of %zu)\n", Median(baseline) * 1000, baseline.size());
-  std::printf("one key:   %.1f ms (median)\n", Median(oneKey) * 1000);
-  std::printf("ratio:     %.2f (median of the rounds' ratios)\n", Median(ratios));
+  std::printf("ten a key: %.1f ms (median of %zu)\n", bench::Median(baseline) * 1000, baseline.size());
+  std::printf("one key:   %.1f ms (median)\n", bench::Median(oneKey) * 1000);
+  std::printf("ratio:     %.2f (median of the rounds' ratios)\n", bench::Median(ratios));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;
