@@ -462,7 +462,9 @@ TEST(GdiShapes, RectangleHelpersOnEmptyAndInvertedRectangles) {
   for (const Case& c : cases) {
     RECT out{1, 2, 3, 4};
     EXPECT_EQ(c.op(&out, &c.x, &c.y), c.ok) << c.name;
-    if (c.ok || c.op == IntersectRect) EXPECT_EQ(out, c.out) << c.name;
+    if (c.ok || c.op == IntersectRect) {
+      EXPECT_EQ(out, c.out) << c.name;
+    }
   }
   // The right and bottom edges lie outside; an inverted rectangle is empty,
   // holds no point, and InflateRect leaves it inverted.
