@@ -365,15 +365,15 @@ void FillClassInfo(const WndClass& c, WC* out) {
   out->lpszClassName = c.name.c_str();
 }
 
-}  // namespace
-
-namespace {
-
 // The extra bytes of a class or window hold values of the caller's size at
-// the offsets it chooses; one that does not fit wholly inside is refused.
+// the offsets it chooses; one that does not fit wholly inside is refused,
+// with ERROR_INVALID_INDEX as the last error.
 template <class T>
 bool ReadExtra(const std::vector<uint8_t>& extra, int index, T& out) {
-  if (index < 0 || static_cast<size_t>(index) + sizeof(T) > extra.size()) return false;
+  if (index < 0 || static_cast<size_t>(index) + sizeof(T) > extra.size()) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return false;
+  }
   std::memcpy(&out, extra.data() + index, sizeof out);
   return true;
 }
@@ -397,20 +397,14 @@ template <class T>
 T GetExtraLong(HWND h, int index, bool ofClass) {
   std::vector<uint8_t>* extra = ExtraOf(h, ofClass);
   T v;
-  if (!extra) return 0;
-  if (ReadExtra(*extra, index, v)) return v;
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  return extra && ReadExtra(*extra, index, v) ? v : 0;
 }
 
 template <class T>
 T SetExtraLong(HWND h, int index, T value, bool ofClass) {
   std::vector<uint8_t>* extra = ExtraOf(h, ofClass);
   T old;
-  if (!extra) return 0;
-  if (WriteExtra(*extra, index, value, old)) return old;
-  SetLastError(ERROR_INVALID_INDEX);
-  return 0;
+  return extra && WriteExtra(*extra, index, value, old) ? old : 0;
 }
 
 }  // namespace
@@ -508,9 +502,7 @@ ULONG_PTR GetClassLongPtr(HWND h, int index) {
     case GCW_ATOM: return c.atom;
     default: {
       ULONG_PTR v;
-      if (ReadExtra(c.extra, index, v)) return v;
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
+      return ReadExtra(c.extra, index, v) ? v : 0;
     }
   }
 }
@@ -529,7 +521,6 @@ ULONG_PTR SetClassLongPtr(HWND h, int index, LONG_PTR v) {
     case GCLP_WNDPROC: c.proc = reinterpret_cast<WNDPROC>(v); break;
     default:
       if (WriteExtra(c.extra, index, static_cast<ULONG_PTR>(v), old)) break;
-      SetLastError(ERROR_INVALID_INDEX);
       return 0;
   }
   return old;
@@ -768,9 +759,7 @@ LONG_PTR GetWindowLongPtr(HWND h, int index) {
     case GWLP_USERDATA: return w->userData;
     default: {
       LONG_PTR v;
-      if (ReadExtra(w->extra, index, v)) return v;
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
+      return ReadExtra(w->extra, index, v) ? v : 0;
     }
   }
 }
@@ -833,9 +822,7 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR v) {
       return old;
     }
     default:
-      if (WriteExtra(w->extra, index, v, old)) return old;
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
+      return WriteExtra(w->extra, index, v, old) ? old : 0;
   }
 }
 
