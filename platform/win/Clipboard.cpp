@@ -9,6 +9,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/LastError.h"
 
@@ -56,8 +57,17 @@ bool IsGlobalMemory(UINT format) {
   }
 }
 
+// Bitmaps and palettes handed over are the clipboard's as much as memory
+// blocks are: whoever set them may no longer delete them.
+bool IsGdiObject(UINT format) { return format == CF_BITMAP || format == CF_DSPBITMAP || format == CF_PALETTE; }
+
 void Release(const TEntry& e) {
-  if (e.Data && IsGlobalMemory(e.Format) && GlobalFlags(e.Data) != GMEM_INVALID_HANDLE) GlobalFree(e.Data);
+  if (!e.Data) return;
+  if (IsGdiObject(e.Format)) {
+    DeleteObject(e.Data);
+  } else if (IsGlobalMemory(e.Format) && GlobalFlags(e.Data) != GMEM_INVALID_HANDLE) {
+    GlobalFree(e.Data);
+  }
 }
 
 void ClearSynthesised(TClipboardState& s) {

@@ -55,7 +55,9 @@ BOOL CloseClipboard();
 // Frees every block and makes the opening window the owner.
 BOOL EmptyClipboard();
 // The clipboard owns the block from now on (it frees the one it replaces,
-// and all at EmptyClipboard); nil data asks for delayed rendering. Needs the
+// and all at EmptyClipboard; a bitmap or palette it deletes); handles of
+// the private and GDI-object ranges stay the owner's. Nil data asks for
+// delayed rendering. Needs the
 // clipboard open by the calling thread, or a render procedure at work.
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
 // The block of a format, still owned by the clipboard; nil when the format

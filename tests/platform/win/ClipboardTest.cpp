@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/win/Clipboard.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/LastError.h"
 
@@ -154,6 +155,39 @@ TEST_F(ClipboardTest, DataBelongsToTheClipboardOnceSet) {
   EXPECT_EQ(CountClipboardFormats(), 0);
   EXPECT_EQ(GetClipboardOwner(), nullptr);
   CloseClipboard();
+}
+
+// A bitmap or palette handed over is the clipboard's to delete, as a
+// memory block is its to free: the one who set it may not, so nobody else
+// would. Handles of the owner's own ranges stay the owner's.
+TEST_F(ClipboardTest, GdiObjectsHandedOverAreDeletedWhenReplacedOrEmptied) {
+  HBITMAP first = CreateBitmap(2, 2, 1, 32, nullptr);
+  HBITMAP second = CreateBitmap(2, 2, 1, 32, nullptr);
+  HBITMAP shown = CreateBitmap(2, 2, 1, 32, nullptr);
+  LOGPALETTE lp{};
+  lp.palVersion = 0x300;
+  lp.palNumEntries = 1;
+  HPALETTE palette = CreatePalette(&lp);
+  HGLOBAL ownersOwn = GlobalAlloc(GMEM_MOVEABLE, 4);
+  ASSERT_TRUE(first && second && shown && palette && ownersOwn);
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, first), first);
+  EXPECT_EQ(SetClipboardData(CF_BITMAP, second), second);
+  EXPECT_EQ(GetObjectType(first), 0u);  // replaced, so deleted
+  EXPECT_EQ(GetObjectType(second), static_cast<DWORD>(OBJ_BITMAP));
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), second);
+  SetClipboardData(CF_DSPBITMAP, shown);
+  SetClipboardData(CF_PALETTE, palette);
+  SetClipboardData(CF_PRIVATEFIRST, ownersOwn);
+  ASSERT_TRUE(EmptyClipboard());
+  CloseClipboard();
+  EXPECT_EQ(GetObjectType(second), 0u);
+  EXPECT_EQ(GetObjectType(shown), 0u);
+  EXPECT_EQ(GetObjectType(palette), 0u);
+  EXPECT_NE(GlobalFlags(ownersOwn), GMEM_INVALID_HANDLE);
+  GlobalFree(ownersOwn);
 }
 
 TEST_F(ClipboardTest, ADelayedFormatIsRenderedByItsOwnerOnDemand) {
