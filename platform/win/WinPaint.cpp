@@ -272,7 +272,10 @@ void InvalidateInternal(Window* w, const gdi::Region* rgnClient, UINT flags) {
   if (flags & RDW_VALIDATE) {
     w->update = gdi::Region::Combine(w->update, r, RGN_DIFF);
     if (w->update.Empty()) w->erase = false;
-    if ((flags & RDW_FRAME) && !(flags & RDW_NOFRAME)) w->ncPaint = false;
+    // Only RDW_NOFRAME drops a pending frame paint: RDW_FRAME with both
+    // RDW_INVALIDATE and RDW_VALIDATE is how a window asks for its frame
+    // alone to be painted again.
+    if (flags & RDW_NOFRAME) w->ncPaint = false;
     if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
   }
   if (flags & RDW_NOERASE) w->erase = false;
@@ -389,7 +392,7 @@ BOOL InvalidateRgn(HWND h, HRGN rgn, BOOL erase) {
 }
 
 BOOL ValidateRect(HWND h, const RECT* rc) {
-  return RedrawWindow(h, rc, nullptr, RDW_VALIDATE | RDW_NOCHILDREN | (rc ? 0 : RDW_NOFRAME));
+  return RedrawWindow(h, rc, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
 BOOL ValidateRgn(HWND h, HRGN rgn) { return RedrawWindow(h, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN); }

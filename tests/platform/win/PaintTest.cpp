@@ -240,6 +240,38 @@ TEST_F(TPaint, ValidationAndRedrawFlags) {
   EXPECT_EQ(Messages({WM_PAINT}, child).size(), 0u);
 }
 
+// Invalidating with the frame and validating in one call is the idiom for
+// repainting the frame alone; only RDW_NOFRAME drops a pending frame paint.
+TEST_F(TPaint, ValidatingLeavesAPendingFramePaintUnlessNoFrameIsGiven) {
+  HWND top = Top(0, 0, 100, 80, WS_POPUP | WS_VISIBLE | WS_BORDER);
+  TestPumpUntilIdle();
+  struct Case {
+    UINT flags;
+    size_t ncPaints, paints;
+  };
+  for (Case k : {Case{RDW_INVALIDATE | RDW_VALIDATE | RDW_FRAME, 1, 1}, Case{RDW_INVALIDATE | RDW_FRAME, 1, 1}}) {
+    Log.clear();
+    RedrawWindow(top, nullptr, nullptr, k.flags);
+    RECT r;
+    EXPECT_EQ(GetUpdateRect(top, &r, FALSE), (k.flags & RDW_VALIDATE) ? FALSE : TRUE) << k.flags;
+    TestPumpUntilIdle();
+    EXPECT_EQ(Messages({WM_NCPAINT}, top).size(), k.ncPaints) << k.flags;
+    EXPECT_EQ(Messages({WM_PAINT}, top).size(), k.paints) << k.flags;
+  }
+  // A pending frame paint is suppressed by RDW_NOFRAME, and left by a plain
+  // validation of the client area.
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+  ValidateRect(top, nullptr);
+  Log.clear();
+  TestPumpUntilIdle();
+  EXPECT_EQ(Messages({WM_NCPAINT}, top).size(), 1u);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+  RedrawWindow(top, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+  Log.clear();
+  TestPumpUntilIdle();
+  EXPECT_TRUE(Messages({WM_NCPAINT, WM_PAINT}, top).empty());
+}
+
 TEST_F(TPaint, NonClientAreaIsPaintedAndHitTested) {
   HWND top = Top(10, 10, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL);
   TestPumpUntilIdle();
