@@ -136,6 +136,8 @@ void TToolButton::SetIndeterminate(bool value) {
 
 void TToolButton::Click() {
   FPressed = false;
+  // A separator is a gap between buttons: a press there does nothing.
+  if (IsSeparator()) return;
   if (FStyle == tbsCheck) {
     if (!FGrouped)
       SetDown(!FDown);

@@ -513,6 +513,10 @@ TEST_F(TToolBarTest, SeparatorsSplitGroupsAndDisabledButtonsTakeNoClick) {
   Buttons[4]->SetEnabled(false);
   ClickButton(4);
   EXPECT_EQ(DownPattern(), ".X.X.");
+  // A press on the gap, plain or with its line, is no click.
+  ClickButton(2);
+  Buttons[2]->SetStyle(tbsDivider);
+  ClickButton(2);
   EXPECT_EQ(Clicks, (std::vector<int>{0, 3, 1}));
   // Down set in code keeps the group too.
   Buttons[4]->SetDown(true);
