@@ -419,7 +419,8 @@ class TToolBar : public TCustomControl {
   void BeforeDestruction() override;
 
   Integer ButtonCount() const { return static_cast<Integer>(FButtons.size()); }
-  TToolButton* Buttons(Integer index) const { return FButtons[static_cast<size_t>(index)]; }
+  // EListError for an index outside the buttons.
+  TToolButton* Buttons(Integer index) const;
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* value);
   Integer ButtonWidth() const { return FButtonWidth; }

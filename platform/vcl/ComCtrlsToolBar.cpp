@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Collections.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ComCtrlsPrivate.h"
 #include "platform/vcl/ImgList.h"
@@ -300,6 +301,11 @@ void TToolBar::BeforeDestruction() {
   if (FImages) FImages->RemoveFreeNotification(this);
   FImages = nullptr;
   TCustomControl::BeforeDestruction();
+}
+
+TToolButton* TToolBar::Buttons(Integer index) const {
+  if (index < 0 || index >= ButtonCount()) qm_detail::ListIndexError(index);
+  return FButtons[static_cast<size_t>(index)];
 }
 
 void TToolBar::InsertButton(TToolButton* button) {

@@ -14,6 +14,7 @@
 #include "ControlFormFixture.h"
 #include "FormText.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ComCtrls.h"
@@ -518,6 +519,8 @@ TEST_F(TToolBarTest, SeparatorsSplitGroupsAndDisabledButtonsTakeNoClick) {
   Buttons[2]->SetStyle(tbsDivider);
   ClickButton(2);
   EXPECT_EQ(Clicks, (std::vector<int>{0, 3, 1}));
+  EXPECT_EQ(Bar->Buttons(4), Buttons[4]);
+  for (Integer bad : {-1, 5}) EXPECT_THROW(Bar->Buttons(bad), EListError) << bad;
   // Down set in code keeps the group too.
   Buttons[4]->SetDown(true);
   EXPECT_EQ(DownPattern(), ".X..X");
