@@ -84,8 +84,9 @@ void TToolButton::SetStyle(TToolButtonStyle value) {
   if (FStyle == value) return;
   const bool wasSeparator = IsSeparator();
   FStyle = value;
-  // A separator is a narrow gap of its own width.
-  if (IsSeparator() && !wasSeparator) SetWidth(8);
+  // A separator made in code is a narrow gap; one read from form text keeps
+  // the width the text gave it before its style.
+  if (IsSeparator() && !wasSeparator && !ComponentState().Contains(csLoading)) SetWidth(8);
   LayoutChanged();
 }
 

@@ -615,8 +615,14 @@ constexpr const char* MainWindowText = R"(object MainForm: TForm
       Top = 0
       Caption = 'Scan'
     end
-    object btnStop: TToolButton
+    object ToolButton2: TToolButton
       Left = 23
+      Top = 0
+      Width = 16
+      Style = tbsSeparator
+    end
+    object btnStop: TToolButton
+      Left = 39
       Top = 0
       Caption = 'Stop'
       Style = tbsCheck
@@ -740,9 +746,11 @@ TEST_F(TComCtrlsTest, AMainWindowIsReadFromFormTextAndWrittenBackTheSame) {
   EXPECT_EQ(bar->Panels()->Items(1)->Text(), u"Idle");
   EXPECT_EQ(splitter->MinSize(), 40);
   EXPECT_FALSE(splitter->AutoSnap());
-  ASSERT_EQ(tools->ButtonCount(), 2);
-  EXPECT_EQ(tools->Buttons(1)->Caption(), u"Stop");
-  EXPECT_EQ(tools->Buttons(1)->Style(), tbsCheck);
+  ASSERT_EQ(tools->ButtonCount(), 3);
+  // The separator keeps the width the text gives it before its style.
+  EXPECT_EQ(tools->Buttons(1)->Width(), 16);
+  EXPECT_EQ(tools->Buttons(2)->Caption(), u"Stop");
+  EXPECT_EQ(tools->Buttons(2)->Style(), tbsCheck);
   EXPECT_EQ(timer->Interval(), 1u);
 
   f->Show();
