@@ -17,7 +17,8 @@
 // bitmap with alpha is blended (premultiplied, as AlphaBlend takes it),
 // any other copied. The bitmap shows as it is: whoever gives one for a
 // disabled item gives it greyed. A checked item with a bitmap shows it in a
-// sunken frame instead of the check mark.
+// sunken frame instead of the check mark. The default item's caption is
+// bold.
 #include <algorithm>
 #include <cwctype>
 #include <vector>
@@ -36,6 +37,7 @@ struct TItem {
   HBITMAP bitmap = nullptr;
   bool Separator() const { return (type & MFT_SEPARATOR) != 0; }
   bool Enabled() const { return !(state & (MFS_GRAYED | MFS_DISABLED)); }
+  bool Default() const { return (state & MFS_DEFAULT) != 0; }
 };
 
 std::vector<TItem> ReadItems(HMENU m) {
@@ -96,6 +98,17 @@ constexpr int kImageMargin = 2;  // around a bitmap in the check column, room fo
 constexpr int kBarImageGap = 3;  // between a bar item's bitmap and its caption
 
 HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+// A menu's default item stands out in bold: the menu font, heavier.
+HFONT DefaultItemFont() {
+  static HFONT bold = [] {  // lives to the end, as the stock fonts do
+    LOGFONTW lf;
+    GetObject(MenuFont(), sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    return CreateFontIndirect(&lf);
+  }();
+  return bold;
+}
+HFONT ItemFont(const TItem& it) { return it.Default() ? DefaultItemFont() : MenuFont(); }
 int ItemHeight() { return std::max(GetSystemMetrics(SM_CYMENU), 19); }
 
 String Label(const String& t) { return t.substr(0, t.find(u'\t')); }
@@ -156,7 +169,9 @@ SIZE Layout(TLevel& l) {
   l.column = kCheck;
   for (const TItem& it : l.items) {
     if (it.Separator()) continue;
+    SelectObject(dc, ItemFont(it));
     label = std::max(label, TextWidth(dc, Label(it.text)));
+    SelectObject(dc, MenuFont());
     shortcut = std::max(shortcut, TextWidth(dc, Shortcut(it.text), DT_NOPREFIX));
     if (SIZE b = BitmapSize(it.bitmap); b.cx > 0) l.column = std::max<int>(l.column, b.cx + 2 * kImageMargin);
   }
@@ -214,7 +229,9 @@ void PaintMenu(HWND h, TLevel& l) {
     }
     RECT text{r.left + l.column, r.top, r.right - kArrow, r.bottom};
     String label = Label(it.text), shortcut = Shortcut(it.text);
+    SelectObject(dc, ItemFont(it));
     DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    SelectObject(dc, MenuFont());
     if (!shortcut.empty())
       DrawTextW(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &text,
                 DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);

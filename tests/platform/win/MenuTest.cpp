@@ -380,6 +380,32 @@ TEST_F(TTrackMenu, BadArgumentsAndTheOwnerGoingAway) {
   EXPECT_TRUE(IsMenu(Menu));
 }
 
+TEST_F(TTrackMenu, TheDefaultItemIsDrawnInBold) {
+  // Two items of the same caption: the default one takes more ink.
+  DestroyMenu(Menu);
+  Menu = CreatePopupMenu();
+  AppendMenu(Menu, MF_STRING, 501, u"Same caption");
+  AppendMenu(Menu, MF_STRING, 502, u"Same caption");
+  ASSERT_TRUE(SetMenuDefaultItem(Menu, 502, FALSE));
+  int ink[2] = {0, 0};
+  Script = {[&] {
+              UpdateWindow(Popup);
+              for (UINT i = 0; i < 2; ++i) {
+                RECT r{};
+                ASSERT_TRUE(GetMenuItemRect(Owner, Menu, i, &r));
+                for (int y = r.top; y < r.bottom; ++y)
+                  for (int x = r.left; x < r.right; ++x) {
+                    COLORREF c = TestReadScreenPixel(x, y);
+                    ink[i] += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+                  }
+              }
+            },
+            Key(VK_ESCAPE)};
+  EXPECT_EQ(Track(), 0u);
+  EXPECT_GT(ink[0], 20);
+  EXPECT_GT(ink[1], ink[0] * 5 / 4) << "the default item's caption is bold";
+}
+
 // Item bitmaps for the tests: a 16 by 16 one with per-pixel alpha, opaque
 // red in its middle 8 by 8 and clear around it; and an opaque device bitmap
 // of one colour.
