@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr const Char* SIniFileWriteError = u"Unable to write to %s";
+
 // What a line of the text form cannot carry, so that what is written reads
 // back the same.
 void CheckStorable(const String& section, const String& ident, const String& value) {
@@ -408,11 +410,16 @@ void TIniFile::Store() {
   TEncoding* encoding = EncodingFor(s.Encoding, *list);
   try {
     list->SaveToFile(FileName(), encoding);
-  } catch (...) {
-    // The change did not reach the file: the next read takes the file as
-    // it is, not the change.
+  } catch (const EEncodingError&) {
+    // Damaged text read from the file: the caller must accept the change.
     s.Loaded = false;
     throw;
+  } catch (const Exception&) {
+    // The change did not reach the file: the next read takes the file as
+    // it is, not the change. Callers of the profile functions know a
+    // failed write by this class and message, whatever the system said.
+    s.Loaded = false;
+    throw EIniFileException(Format(SIniFileWriteError, {FileName()}));
   }
   s.Encoding = IsAnsi(encoding) ? nullptr : encoding;
   // What is on disk now is what we hold, so the next read need not read it.

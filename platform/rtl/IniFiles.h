@@ -140,7 +140,8 @@ class TMemIniFile : public TCustomIniFile {
 // is written at once, and the file's comments, blank lines and layout are
 // kept. Values in matching single or double quotes come back without them.
 // A file whose text is damaged reads with replacements, and a change to it
-// raises EEncodingError instead of writing them back.
+// raises EEncodingError instead of writing them back. A change that cannot
+// be written raises EIniFileException "Unable to write to <file name>".
 class TIniFile : public TCustomIniFile {
   QM_CLASS(TIniFile, TCustomIniFile)
  public:

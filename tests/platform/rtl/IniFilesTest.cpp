@@ -361,10 +361,21 @@ TEST(IniFiles, IniFileWithoutItsFile) {
   ini->WriteString(u"S", u"K", u"v");
   EXPECT_EQ(tmp.Read("none.ini"), "[S]\r\nK=v\r\n");
 
-  // A write that cannot reach the disk raises, and is not seen afterwards.
-  TOwned<TIniFile> lost = MakeOwned<TIniFile>(tmp.Name("missing/x.ini"));
-  EXPECT_THROW(lost->WriteString(u"S", u"K", u"v"), EFCreateError);
-  EXPECT_EQ(lost->ReadString(u"S", u"K", u"def"), u"def");
+  // A change that cannot reach the disk (no folder for it, a folder in the
+  // file's place) raises the ini file's own error naming the file, and is
+  // not seen afterwards.
+  std::filesystem::create_directory(tmp.File("folder.ini"));
+  for (const char* name : {"missing/x.ini", "folder.ini"}) {
+    SCOPED_TRACE(name);
+    TOwned<TIniFile> lost = MakeOwned<TIniFile>(tmp.Name(name));
+    try {
+      lost->WriteString(u"S", u"K", u"v");
+      ADD_FAILURE() << "no error";
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), u"Unable to write to " + tmp.Name(name));
+    }
+    EXPECT_EQ(lost->ReadString(u"S", u"K", u"def"), u"def");
+  }
   EXPECT_THROW(ini->WriteString(u"S", u"K", u"two\r\nlines"), EIniFileException);
   EXPECT_EQ(tmp.Read("none.ini"), "[S]\r\nK=v\r\n");
 }
