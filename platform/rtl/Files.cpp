@@ -372,15 +372,16 @@ TDateTime FileDateToDateTime(Integer fileDate) {
                     static_cast<Word>((v & 0x1F) * 2), 0);
 }
 
+// A folder has no file age, as FileExists finds no file there.
 Integer FileAge(const String& fileName) {
   struct stat st;
-  if (fileName.empty() || !Stat(Os(ResolvePathCase(fileName)), st)) return -1;
+  if (fileName.empty() || !Stat(Os(ResolvePathCase(fileName)), st) || S_ISDIR(st.st_mode)) return -1;
   return PackDosTime(st.st_mtim.tv_sec);
 }
 
 bool FileAge(const String& fileName, TDateTime& fileDateTime, bool followLink) {
   struct stat st;
-  if (fileName.empty() || !Stat(Os(ResolvePathCase(fileName)), st, followLink)) return false;
+  if (fileName.empty() || !Stat(Os(ResolvePathCase(fileName)), st, followLink) || S_ISDIR(st.st_mode)) return false;
   fileDateTime = UnixTimeToLocalDateTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   return true;
 }

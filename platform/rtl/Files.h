@@ -79,7 +79,8 @@ bool SetCurrentDir(const String& dir);
 // FileGetDate and TSearchRec::Time give them (2-second steps).
 Integer DateTimeToFileDate(TDateTime dateTime);
 TDateTime FileDateToDateTime(Integer fileDate);
-// The last-write time of a file; -1 when it does not exist.
+// The last-write time of a file; -1 (false) when it does not exist or is
+// a folder.
 Integer FileAge(const String& fileName);
 bool FileAge(const String& fileName, TDateTime& fileDateTime, bool followLink = true);
 Integer FileGetDate(THandle handle);

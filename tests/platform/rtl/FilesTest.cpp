@@ -248,8 +248,15 @@ TEST_F(FilesTest, FileDatesRoundTrip) {
   ASSERT_TRUE(FileAge(Tmp.Name("f.txt"), when));
   EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", when), u"2020-05-17 10:20:30");
   EXPECT_EQ(FileDateToDateTime(age), EncodeDateTime(2020, 5, 17, 10, 20, 30, 0));
-  EXPECT_EQ(FileAge(Tmp.Name("missing")), -1);
-  EXPECT_FALSE(FileAge(Tmp.Name("missing"), when));
+  // Neither a missing file nor a folder has an age.
+  MkDir("folder");
+  for (const char* name : {"missing", "folder"}) {
+    SCOPED_TRACE(name);
+    when = 7;
+    EXPECT_EQ(FileAge(Tmp.Name(name)), -1);
+    EXPECT_FALSE(FileAge(Tmp.Name(name), when));
+    EXPECT_EQ(when, 7);
+  }
   EXPECT_NE(FileSetDate(Tmp.Name("missing"), age), 0);
   EXPECT_EQ(DateTimeToFileDate(EncodeDate(1970, 1, 1)), 0);  // before DOS dates begin
   // Odd seconds fall to the even second below, as DOS dates keep them.
