@@ -312,6 +312,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     b->surface.colors.resize(static_cast<size_t>(1) << f.bits, RGBQUAD{0, 0, 0, 0});
   }
   if (f.bitfields) {
+    std::copy_n(f.masks, 3, b->masks);
     // Only the standard layouts draw directly; others are stored as given.
     if (f.bits == 16 && f.masks[0] == 0xF800 && f.masks[1] == 0x07E0 && f.masks[2] == 0x001F)
       b->surface.rgb565 = true;

@@ -588,6 +588,14 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
       ds.dsBm.bmBits = b->dib ? b->storage.data() : nullptr;
       if (!b->dib) return put(&ds.dsBm, static_cast<int>(sizeof(BITMAP)));
       ds.dsBmih = b->header;
+      // The masks of a format above 8 bits: those the section was made
+      // with, else the ones its plain layout implies.
+      if (b->header.biCompression == BI_BITFIELDS) {
+        std::copy_n(b->masks, 3, ds.dsBitfields);
+      } else if (b->surface.bitCount > 8) {
+        static const DWORD k555[3] = {0x7C00, 0x03E0, 0x001F}, k888[3] = {0xFF0000, 0xFF00, 0xFF};
+        std::copy_n(b->surface.bitCount == 16 ? k555 : k888, 3, ds.dsBitfields);
+      }
       if (!buffer) return static_cast<int>(sizeof(DIBSECTION));
       if (size >= static_cast<int>(sizeof(DIBSECTION))) return put(&ds, static_cast<int>(sizeof(DIBSECTION)));
       return put(&ds.dsBm, static_cast<int>(sizeof(BITMAP)));

@@ -125,6 +125,7 @@ struct BitmapObj : Object {
   HDC selectedInto = nullptr;
   SIZE dimension;
   BITMAPINFOHEADER header;  // of a DIB section
+  DWORD masks[3] = {0, 0, 0};  // of a BI_BITFIELDS DIB section, as it was made
 };
 
 struct PenObj : Object {

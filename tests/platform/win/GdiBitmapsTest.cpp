@@ -58,6 +58,35 @@ TEST(GdiBitmaps, PalettedDibSectionsDrawThroughTheirColourTable) {
   }
 }
 
+// A section above 8 bits tells its colour masks, so that a caller can tell
+// a 5-6-5 picture from a 5-5-5 one by its handle alone.
+TEST(GdiBitmaps, DibSectionsAnswerTheirColourMasks) {
+  struct Case {
+    int bits;
+    DWORD compression;
+    DWORD masks[3];
+  } cases[] = {
+      {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}},
+      {32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}},
+      {16, BI_RGB, {0x7C00, 0x03E0, 0x001F}},
+      {24, BI_RGB, {0xFF0000, 0xFF00, 0xFF}},
+      {32, BI_RGB, {0xFF0000, 0xFF00, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bits << " bits, compression " << c.compression);
+    Info8 info = Header(2, 2, c.bits);
+    info.h.biCompression = c.compression;
+    if (c.compression == BI_BITFIELDS) std::memcpy(info.colors, c.masks, sizeof(c.masks));
+    HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, nullptr, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObject(dib, sizeof(ds), &ds), static_cast<int>(sizeof(DIBSECTION)));
+    EXPECT_EQ(ds.dsBmih.biCompression, c.compression);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ds.dsBitfields[i], c.masks[i]) << i;
+    DeleteObject(dib);
+  }
+}
+
 TEST(GdiBitmaps, StretchDIBitsCountsBottomUpRowsFromTheBottom) {
   // A 2 by 2 bottom-up 24-bit DIB: the first row in memory is the bottom one.
   Info8 info = Header(2, 2, 24);
