@@ -459,20 +459,32 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, 
   if (!LookupDC(dc) || !bits || !ParseFormat(info, usage, f)) return 0;
   if (startScan >= static_cast<UINT>(f.height) || w > (1u << 16) || h > (1u << 16)) return 0;
   UINT n = std::min<UINT>(lines, static_cast<UINT>(f.height) - startScan);
-  HBITMAP tmp = NewDib(f, 32, {}, true);
-  BitmapObj* t = GetBitmap(tmp);
-  if (!t) return 0;
+  // The buffer holds only scan lines [startScan, startScan + n): those rows
+  // of the picture (counted from its top) are all that is drawn, so that a
+  // picture sent in bands paints each band once and nothing around it.
+  const long long bandTop = f.topDown ? startScan : static_cast<long long>(f.height) - startScan - n;
+  const long long bandEnd = bandTop + n;
+  // The source rectangle from the picture's top; a bottom-up DIB counts it
+  // from its lower-left corner. Wide arithmetic: a rectangle at the edge of
+  // the int range lies off the picture, not in it.
+  const long long srcTop = f.topDown ? ySrc : static_cast<long long>(f.height) - ySrc - h;
+  const long long top = std::max(srcTop, bandTop), end = std::min(srcTop + h, bandEnd);
+  if (top >= end) return static_cast<int>(n);
+  // The band, as the buffer holds it and as the copy that is drawn from.
   DibFormat band = f;
   band.height = static_cast<int>(n);
+  HBITMAP tmp = NewDib(band, 32, {}, true);
+  BitmapObj* t = GetBitmap(tmp);
+  if (!t) return 0;
   const uint8_t* in = static_cast<const uint8_t*>(bits);
   ForScanBand(f.topDown, f.height, startScan, n, [&](int row, int bandRow) {
-    for (int x = 0; x < f.width; ++x) t->surface.Put(x, row, ReadDib(band, in, x, bandRow));
+    const int at = static_cast<int>(row - bandTop);
+    for (int x = 0; x < f.width; ++x) t->surface.Put(x, at, ReadDib(band, in, x, bandRow));
   });
-  int sy = f.topDown ? ySrc
-                     : static_cast<int>(std::clamp<long long>(static_cast<long long>(f.height) - ySrc - h,
-                                                              INT32_MIN, INT32_MAX));
+  const int yAt = static_cast<int>(std::clamp<long long>(yDest + (top - srcTop), INT32_MIN, INT32_MAX));
   BlitTemporary(dc, tmp, [&](HDC mem) {
-    return BitBlt(dc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), mem, xSrc, sy, SRCCOPY);
+    return BitBlt(dc, xDest, yAt, static_cast<int>(w), static_cast<int>(end - top), mem, xSrc,
+                  static_cast<int>(top - bandTop), SRCCOPY);
   });
   return static_cast<int>(n);
 }

@@ -117,6 +117,37 @@ TEST(GdiBitmaps, StretchDIBitsCountsBottomUpRowsFromTheBottom) {
             0);
 }
 
+// A picture sent in bands: the buffer holds only the lines from the start
+// scan, and only those are drawn, wherever the source rectangle lies.
+TEST(GdiBitmaps, SetDIBitsToDeviceDrawsOnlyTheLinesItIsGiven) {
+  constexpr COLORREF W = RGB(255, 255, 255), R = RGB(255, 0, 0), B = RGB(0, 0, 255);
+  struct Case {
+    const char* name;
+    int height;  // of the 1-pixel-wide picture: negative for top-down
+    int ySrc;
+    DWORD h;
+    COLORREF rows[4];  // the 1 by 4 destination afterwards, from the top
+  } cases[] = {
+      // Scan lines 1 and 2 (red, blue) of four; bottom-up scan 0 is the bottom row.
+      {"bottom-up, whole picture", 4, 0, 4, {W, B, R, W}},
+      {"top-down, whole picture", -4, 0, 4, {W, R, B, W}},
+      // The lower half of a bottom-up picture: its upper row is scan 1.
+      {"bottom-up, lower half", 4, 0, 2, {R, W, W, W}},
+      {"top-down, lines outside the band", -4, 3, 1, {W, W, W, W}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Info8 info = Header(1, c.height, 24);
+    // Scan 1 then scan 2, each padded to four bytes.
+    const uint8_t band[8] = {0, 0, 255, 0, 255, 0, 0, 0};
+    TestSurface dev(1, 4);
+    EXPECT_EQ(SetDIBitsToDevice(dev.dc, 0, 0, 1, c.h, 0, c.ySrc, 1, 2, band, reinterpret_cast<BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS),
+              2);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(dev.At(0, y), c.rows[y]) << y;
+  }
+}
+
 TEST(GdiBitmaps, GetDIBitsDescribesAndConverts) {
   HBITMAP b = CreateBitmap(3, 2, 1, 32, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
