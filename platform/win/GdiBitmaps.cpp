@@ -368,14 +368,21 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
   if (h.biBitCount <= 8) {
     std::vector<RGBQUAD> t = s.bitCount == h.biBitCount && !s.colors.empty() ? s.colors : DefaultTable(h.biBitCount);
     t.resize(static_cast<size_t>(1) << h.biBitCount);
-    if (usage == DIB_RGB_COLORS) std::copy(t.begin(), t.end(), info->bmiColors);
+    if (usage == DIB_PAL_COLORS) {
+      // A table of indexes into the palette, one WORD each: the buffer holds
+      // no more than that, and the pixels are told as those colours.
+      WORD* idx = reinterpret_cast<WORD*>(info->bmiColors);
+      for (size_t i = 0; i < t.size(); ++i) idx[i] = static_cast<WORD>(i);
+    } else {
+      std::copy(t.begin(), t.end(), info->bmiColors);
+    }
     h.biClrUsed = 0;
   } else if (h.biCompression == BI_BITFIELDS) {
     DWORD* m = reinterpret_cast<DWORD*>(reinterpret_cast<uint8_t*>(info) + h.biSize);
     if (h.biBitCount == 32) m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
     else m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F;
   }
-  if (!ParseFormat(info, DIB_RGB_COLORS, f)) return 0;
+  if (!ParseFormat(info, usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS, f)) return 0;
   h.biSizeImage = static_cast<DWORD>(f.stride * f.height);
   if (!bits) return s.height;
   if (start >= static_cast<UINT>(s.height)) return 0;

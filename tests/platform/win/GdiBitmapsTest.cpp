@@ -194,6 +194,32 @@ TEST(GdiBitmaps, GetDIBitsDescribesAndConverts) {
   DeleteObject(b);
 }
 
+// An answer with DIB_PAL_COLORS has a table of palette indexes, two bytes
+// each: no more than that is read or written, and the pixels are those
+// indexes.
+TEST(GdiBitmaps, GetDIBitsWithPaletteIndexesKeepsToTheirTable) {
+  HBITMAP b = CreateBitmap(2, 1, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, b);
+  SetPixel(dc, 0, 0, RGB(255, 255, 255));
+  SetPixel(dc, 1, 0, RGB(255, 0, 0));
+  SelectObject(dc, old);
+  // Exactly a header and 256 indexes, so that the sanitizer sees any read past them.
+  std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(WORD));
+  BITMAPINFOHEADER h = Header(2, 1, 8).h;
+  std::memcpy(info.data(), &h, sizeof(h));
+  uint8_t row[4] = {};
+  ASSERT_EQ(GetDIBits(dc, b, 0, 1, row, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_PAL_COLORS), 1);
+  WORD idx[256];
+  std::memcpy(idx, info.data() + sizeof(BITMAPINFOHEADER), sizeof(idx));
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(idx[i], i);
+  // The default palette: white is entry 19, red entry 13.
+  EXPECT_EQ(row[0], 19);
+  EXPECT_EQ(row[1], 13);
+  DeleteDC(dc);
+  DeleteObject(b);
+}
+
 // The paletted and 16-bit answers hold each colour where its format puts
 // it, and come back in unchanged.
 TEST(GdiBitmaps, DibsOfFewerBitsGoOutAndComeBackIn) {
