@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/win/GdiObjects.h"
@@ -553,6 +554,11 @@ BOOL MaskBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySrc, 
   if (mask) {
     m = GetBitmap(mask);
     if (!m || m->surface.bitCount != 1) return FALSE;
+    // The mask must cover the whole rectangle: there is no code for a pixel
+    // that it does not reach.
+    if (xMask < 0 || yMask < 0 || xMask + std::llabs(static_cast<long long>(w)) > m->surface.width ||
+        yMask + std::llabs(static_cast<long long>(h)) > m->surface.height)
+      return FALSE;
   } else {
     back = fore;
   }

@@ -2,6 +2,7 @@
 // pixels, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -157,6 +158,15 @@ TEST(GdiRaster, MaskBltChoosesForegroundWhereTheMaskIsSet) {
   ASSERT_TRUE(MaskBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029)));
   EXPECT_EQ(dst.At(0, 0), RGB(9, 9, 9));
   EXPECT_EQ(dst.At(1, 0), RGB(1, 2, 3));
+  // A mask that does not cover the rectangle is refused, and nothing is drawn.
+  for (auto [x, y, w, h] : {std::array{1, 0, 2, 1}, std::array{0, 0, 3, 1}, std::array{0, 0, 2, 2},
+                            std::array{-1, 0, 1, 1}, std::array{0, 0, -3, 1}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y << " " << w << "x" << h);
+    TestSurface fresh(2, 1, RGB(1, 2, 3));
+    EXPECT_FALSE(MaskBlt(fresh.dc, 0, 0, w, h, src.dc, 0, 0, mask, x, y, MAKEROP4(SRCCOPY, SRCCOPY)));
+    EXPECT_EQ(fresh.At(0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(fresh.At(1, 0), RGB(1, 2, 3));
+  }
   HBRUSH notMask = reinterpret_cast<HBRUSH>(CreateSolidBrush(0));
   EXPECT_FALSE(MaskBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, reinterpret_cast<HBITMAP>(notMask), 0, 0, SRCCOPY));
   DeleteObject(notMask);
