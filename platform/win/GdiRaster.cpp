@@ -616,14 +616,15 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySr
   const Surface* ss = s->Target();
   if (!t || !ss) return FALSE;
   POINT so = s->ToSurface(xSrc, ySrc);
-  // The source rectangle must lie inside the source surface.
+  // The source rectangle must lie inside the source surface, and per-pixel
+  // alpha needs a source that has an alpha byte.
   if (so.x < 0 || so.y < 0 || static_cast<long long>(so.x) + wSrc > ss->width ||
-      static_cast<long long>(so.y) + hSrc > ss->height) {
+      static_cast<long long>(so.y) + hSrc > ss->height || ((bf.AlphaFormat & AC_SRC_ALPHA) && ss->bitCount != 32)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (w == 0 || h == 0 || wSrc == 0 || hSrc == 0) return TRUE;
-  bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) && ss->bitCount == 32;
+  bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) != 0;
   unsigned ca = bf.SourceConstantAlpha;
   POINT o = d->ToSurface(x, y);
   for (int j = std::max(0, -o.y); j < std::min(h, t->height - o.y); ++j) {

@@ -257,6 +257,18 @@ TEST(GdiRaster, RefusedBlendsAndTransparentCopiesSetTheLastError) {
   const std::pair<const char*, std::function<BOOL()>> calls[] = {
       {"AlphaBlend of a negative width", [&] { return AlphaBlend(dst.dc, 0, 0, -1, 1, src.dc, 0, 0, 1, 1, bf); }},
       {"AlphaBlend of no source", [&] { return AlphaBlend(dst.dc, 0, 0, 1, 1, nullptr, 0, 0, 1, 1, bf); }},
+      // Per-pixel alpha from a source without an alpha byte.
+      {"AlphaBlend of a 24-bit source with AC_SRC_ALPHA",
+       [&] {
+         HDC mem = CreateCompatibleDC(dst.dc);
+         HBITMAP rgb = CreateBitmap(1, 1, 1, 24, nullptr);
+         HGDIOBJ old = SelectObject(mem, rgb);
+         BOOL ok = AlphaBlend(dst.dc, 0, 0, 1, 1, mem, 0, 0, 1, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+         SelectObject(mem, old);
+         DeleteObject(rgb);
+         DeleteDC(mem);
+         return ok;
+       }},
       {"TransparentBlt of a negative width",
        [&] { return TransparentBlt(dst.dc, 0, 0, -1, 1, src.dc, 0, 0, 1, 1, RGB(0, 0, 0)); }},
       {"TransparentBlt of no source",
