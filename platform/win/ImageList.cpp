@@ -166,8 +166,9 @@ void Paint(const DrawJob& j) {
   if (bkc == CLR_NONE) transparent = true;
   uint32_t bkPx = ToPixel(Resolve(bkc == CLR_NONE ? 0 : bkc));
   unsigned blend = (j.style & ILD_BLEND50) ? 128 : (j.style & ILD_BLEND25) ? 64 : 0;
-  uint32_t fgPx = ToPixel(Resolve(j.fg == CLR_DEFAULT || j.fg == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : j.fg));
-  if (j.fg == CLR_NONE) blend = 0;
+  // No blend colour (CLR_NONE) blends the image with what it is drawn on.
+  const bool blendUnder = j.fg == CLR_NONE;
+  uint32_t fgPx = ToPixel(Resolve(j.fg == CLR_DEFAULT || blendUnder ? GetSysColor(COLOR_HIGHLIGHT) : j.fg));
   unsigned constAlpha = (j.state & ILS_ALPHA) ? std::min<DWORD>(j.frame, 255) : 255;
   const Region& clip = j.d->Clip();
   for (int yy = 0; yy < j.h; ++yy) {
@@ -194,9 +195,9 @@ void Paint(const DrawJob& j) {
           unsigned grey = (r * 77 + g * 151 + b * 28) >> 8;
           src = (src & 0xFF000000) | (grey << 16) | (grey << 8) | grey;
         }
-        if (blend) src = Mix(src, fgPx, blend);
         a = a * constAlpha / 255;
         uint32_t under = transparent ? dst : bkPx;
+        if (blend) src = Mix(src, blendUnder ? under : fgPx, blend);
         if (a == 0) {
           if (transparent) continue;
           out = bkPx;

@@ -86,6 +86,14 @@ TEST(ImageList, Blend50WithAnOverlay) {
   s.Fill(RGB(255, 255, 255));
   ImageList_Draw(il, 0, s.dc, 0, 0, ILD_BLEND25);
   EXPECT_NEAR(GetRValue(s.At(2, 2)), (255 * 3 + GetRValue(hl)) / 4, 1);
+  // Without a blend colour the image is blended with what lies under it.
+  s.Fill(RGB(0, 0, 200));
+  ASSERT_TRUE(ImageList_DrawEx(il, 0, s.dc, 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_BLEND50));
+  c = s.At(2, 2);
+  EXPECT_NEAR(GetRValue(c), 127, 1);
+  EXPECT_EQ(GetGValue(c), 0);
+  EXPECT_NEAR(GetBValue(c), 100, 1);
+  EXPECT_EQ(s.At(0, 0), RGB(0, 0, 200));  // the transparent corner stays
   DeleteObject(red);
   DeleteObject(dot);
   ImageList_Destroy(il);
