@@ -20,6 +20,9 @@ namespace {
 constexpr UINT kFirstRepeat = 400, kNextRepeat = 50;
 constexpr UINT_PTR kRepeatTimer = 1;
 
+// A range that cannot hold its page or its minimum.
+constexpr const Char* kScrollBarRange = u"Scrollbar property out of range";
+
 }  // namespace
 
 TScrollBar::TScrollBar(TComponent* owner) : TCustomControl(owner) {
@@ -43,7 +46,7 @@ void TScrollBar::SetKind(TScrollBarKind value) {
 Integer TScrollBar::MaxPosition() const { return FPageSize > 0 ? std::max(FMax - FPageSize + 1, FMin) : FMax; }
 
 void TScrollBar::SetParams(Integer position, Integer min, Integer max) {
-  if (max < min) throw EInvalidOperation(u"Scroll bar property out of range");
+  if (max < min) throw EInvalidOperation(kScrollBarRange);
   const bool rangeChanged = min != FMin || max != FMax;
   FMin = min;
   FMax = max;
@@ -58,7 +61,7 @@ void TScrollBar::SetParams(Integer position, Integer min, Integer max) {
 }
 
 void TScrollBar::SetPageSize(Integer value) {
-  if (value < 0 || value > FMax - FMin + 1) throw EInvalidOperation(u"Scroll bar property out of range");
+  if (value < 0 || value > FMax - FMin + 1) throw EInvalidOperation(kScrollBarRange);
   FPageSize = value;
   SetParams(FPosition, FMin, FMax);
   Invalidate();

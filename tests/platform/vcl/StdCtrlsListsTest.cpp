@@ -4,6 +4,7 @@
 // the mouse and the keyboard, and scroll bars by clicks, drags and keys.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "StdCtrlsFixture.h"
@@ -505,6 +506,33 @@ TEST_F(TScrollBarTest, TheThumbDragsWithTrackAndOnScrollMayChangeThePosition) {
   EXPECT_THROW(s->SetParams(0, 10, 5), EInvalidOperation);
   s->SetPosition(500);
   EXPECT_EQ(s->Position(), 100) << "a position past the range stops at its end";
+}
+
+TEST_F(TScrollBarTest, ARangeThatCannotBeRaisesTheLibrarysMessageAndChangesNothing) {
+  TForm* f = NewForm();
+  TScrollBar* s = Add<TScrollBar>(f, 10, 10);
+  s->SetParams(30, 0, 100);
+  s->SetPageSize(10);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  for (const Case& c : {Case{"maximum below minimum", [s] { s->SetParams(0, 10, 5); }},
+                        Case{"minimum above maximum", [s] { s->SetMin(200); }},
+                        Case{"maximum below minimum alone", [s] { s->SetMax(-1); }},
+                        Case{"page larger than the range", [s] { s->SetPageSize(102); }},
+                        Case{"negative page", [s] { s->SetPageSize(-1); }}}) {
+    try {
+      c.set();
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const EInvalidOperation& e) {
+      EXPECT_EQ(e.Message(), u"Scrollbar property out of range") << c.name;
+    }
+    EXPECT_EQ(s->Min(), 0) << c.name;
+    EXPECT_EQ(s->Max(), 100) << c.name;
+    EXPECT_EQ(s->Position(), 30) << c.name;
+    EXPECT_EQ(s->PageSize(), 10) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------------------
