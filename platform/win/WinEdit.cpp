@@ -17,6 +17,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
+#include "platform/win/Locale.h"
 #include "platform/win/WinEdit.h"
 #include "platform/win/WinMenu.h"
 #include "platform/win/WindowsInternal.h"
@@ -67,6 +68,16 @@ bool Password(const TEditState& e) { return !Multi(e) && (StyleOf(e) & ES_PASSWO
 bool Wraps(const TEditState& e) {
   DWORD s = StyleOf(e);
   return (s & ES_MULTILINE) && !(s & ES_AUTOHSCROLL) && !(s & WS_HSCROLL);
+}
+
+// What the user enters, in the case the control's style asks for.
+String Cased(const TEditState& e, String s) {
+  DWORD style = StyleOf(e);
+  if (style & ES_UPPERCASE)
+    CharUpperBuff(s.data(), static_cast<DWORD>(s.size()));
+  else if (style & ES_LOWERCASE)
+    CharLowerBuff(s.data(), static_cast<DWORD>(s.size()));
+  return s;
 }
 
 int SelMin(const TEditState& e) { return std::min(e.anchor, e.caret); }
@@ -409,7 +420,7 @@ void Paste(HWND h) {
   String s = ClipboardText(h);
   // A single line takes what comes before the first line break.
   if (!Multi(*e)) s = s.substr(0, std::min(s.find(u'\r'), s.find(u'\n')));
-  if (!s.empty()) ReplaceSelection(h, s, true, TChangeKind::Edited);
+  if (!s.empty()) ReplaceSelection(h, Cased(*e, s), true, TChangeKind::Edited);
 }
 
 void Clear(HWND h) {
@@ -550,7 +561,7 @@ void Char_(HWND h, WPARAM wp) {
     MessageBeep(MB_OK);
     return;
   }
-  ReplaceSelection(h, ins, true, TChangeKind::Typed);
+  ReplaceSelection(h, Cased(*e, ins), true, TChangeKind::Typed);
 }
 
 // ---------------------------------------------------------------------------

@@ -310,6 +310,23 @@ TEST_F(TEdit, StylesReadOnlyNumberPasswordAndNoScroll) {
   EXPECT_GT(Count(narrow, EN_MAXTEXT), 0u);
 }
 
+TEST_F(TEdit, CaseStylesTurnWhatTheUserTypesAndPastes) {
+  struct Case {
+    DWORD style;
+    const char16_t *typed, *pasted, *expected;
+  };
+  for (Case c : {Case{ES_UPPERCASE, u"Ab1", u"cD \u00e9", u"AB1CD \u00c9"},
+                 Case{ES_LOWERCASE, u"Ab1", u"cD \u00c9", u"ab1cd \u00e9"},
+                 Case{0, u"Ab1", u"cD", u"Ab1cD"}}) {
+    HWND e = Focused(c.style | ES_AUTOHSCROLL);
+    Type(c.typed);
+    SetClipboardText(c.pasted);
+    Press('V', TestCtrl);
+    EXPECT_EQ(Text(e), c.expected) << c.style;
+    DestroyWindow(e);
+  }
+}
+
 TEST_F(TEdit, MultiLineLinesWrappingAndLineMessages) {
   HWND e = Focused(ES_MULTILINE | ES_AUTOVSCROLL, 200, 100);
   Type(u"first\rsecond line\r");
