@@ -549,7 +549,9 @@ void Char_(HWND h, WPARAM wp) {
   }
   bool multi = Multi(*e);
   String ins;
-  if (ch == u'\r' && multi)
+  // Ctrl+Enter (a line feed) breaks the line too: it is how a line break
+  // gets into a control that leaves Enter to the dialog's default button.
+  if ((ch == u'\r' || ch == u'\n') && multi)
     ins = u"\r\n";
   else if (ch == u'\t' && multi)
     ins = u"\t";

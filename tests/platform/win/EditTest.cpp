@@ -327,6 +327,19 @@ TEST_F(TEdit, CaseStylesTurnWhatTheUserTypesAndPastes) {
   }
 }
 
+TEST_F(TEdit, CtrlEnterBreaksAMultiLineControlsLineAndASingleLineIgnoresIt) {
+  HWND multi = Focused(ES_MULTILINE | ES_AUTOVSCROLL, 200, 100);
+  Type(u"a");
+  Press(VK_RETURN, TestCtrl);
+  Type(u"b");
+  EXPECT_EQ(Text(multi), u"a\r\nb");
+  EXPECT_EQ(SendMessage(multi, EM_GETLINECOUNT, 0, 0), 2);
+  HWND single = Focused(ES_AUTOHSCROLL);
+  Type(u"a");
+  Press(VK_RETURN, TestCtrl);
+  EXPECT_EQ(Text(single), u"a");
+}
+
 TEST_F(TEdit, MultiLineLinesWrappingAndLineMessages) {
   HWND e = Focused(ES_MULTILINE | ES_AUTOVSCROLL, 200, 100);
   Type(u"first\rsecond line\r");
