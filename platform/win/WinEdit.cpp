@@ -830,8 +830,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COPY: CopyToClipboard(h); return 0;
     case WM_PASTE: Paste(h); return 0;
     case WM_CLEAR: Clear(h); return 0;
-    case WM_UNDO:
-    case EM_UNDO: return Undo(h) ? TRUE : FALSE;
+    case WM_UNDO: return Undo(h) ? TRUE : FALSE;
+    case EM_UNDO: {
+      // A single line answers TRUE whether or not it had anything to undo.
+      const bool multi = Multi(*e);
+      return (Undo(h) || !multi) ? TRUE : FALSE;
+    }
     case EM_CANUNDO: return e->undo.can ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER: e->undo = TEditUndo{}; return 0;
     case EM_GETSEL: {

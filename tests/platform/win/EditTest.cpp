@@ -137,7 +137,11 @@ TEST_F(TEdit, TypedCharactersUndoAsOneStepAndAMoveEndsTheStep) {
   EXPECT_TRUE(SendMessage(e, EM_CANUNDO, 0, 0));
   SendMessage(e, EM_EMPTYUNDOBUFFER, 0, 0);
   EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
-  EXPECT_FALSE(SendMessage(e, EM_UNDO, 0, 0));
+  // With nothing to undo a single line still answers TRUE; a multi-line
+  // control says it did nothing.
+  EXPECT_TRUE(SendMessage(e, EM_UNDO, 0, 0));
+  EXPECT_EQ(Text(e), u"abc");
+  EXPECT_FALSE(SendMessage(Edit(ES_MULTILINE), EM_UNDO, 0, 0));
   // Text set by the program starts afresh: nothing to undo, not modified.
   Type(u"d");
   SetWindowText(e, u"new");
