@@ -300,6 +300,7 @@ class TCustomMemo : public TCustomEdit {
  protected:
   void CreateParams(TCreateParams& params) override;
   void WndProc(TMessage& message) override;
+  void KeyPress(Char& key) override;
 
  private:
   TMemoStrings* FLines;

@@ -443,6 +443,14 @@ void TCustomMemo::SetCaretPos(const TPoint& value) {
   SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
 }
 
+void TCustomMemo::KeyPress(Char& key) {
+  auto alive = FLife.Watch();
+  TCustomEdit::KeyPress(key);
+  // Enter that no default button took is still not the memo's; Ctrl+Enter
+  // (a line feed) breaks the line all the same.
+  if (*alive && key == u'\r' && !FWantReturns) key = 0;
+}
+
 void TCustomMemo::WndProc(TMessage& message) {
   if (message.Msg == WM_GETDLGCODE) {
     TCustomEdit::WndProc(message);

@@ -235,6 +235,13 @@ TEST_F(TMemoTest, WrappingScrollBarsAndEnterFollowTheSettings) {
   Press(VK_RETURN);
   EXPECT_EQ(m->Text(), u"\r\n");
   EXPECT_EQ(clicks, 1);
+  // With no default button to take it, Enter still makes no line; Ctrl+Enter does.
+  ok->SetDefault(false);
+  Press(VK_RETURN);
+  EXPECT_EQ(m->Text(), u"\r\n");
+  Press(VK_RETURN, TestCtrl);
+  EXPECT_EQ(m->Text(), u"\r\n\r\n");
+  EXPECT_EQ(clicks, 1);
 }
 
 // ---------------------------------------------------------------------------
