@@ -173,11 +173,14 @@ TRect TCustomListBox::ItemRect(Integer index) {
 
 Integer TCustomListBox::ItemAtPos(const TPoint& pos, bool existing) {
   const Integer n = Count();
-  if (pos.Y < 0) return existing ? -1 : std::max(FTopIndex - 1, 0);
+  // An existing item is one that shows: a point off the client area, also
+  // where items scrolled out of sight would be, is on none.
+  if (existing && !Inside(ClientRect(), pos.X, pos.Y)) return -1;
+  if (pos.Y < 0) return std::max(FTopIndex - 1, 0);
   Integer y = 0;
   for (Integer i = FTopIndex; i < n; ++i) {
     const Integer h = ItemHeightOf(i);
-    if (pos.Y < y + h) return (pos.X >= 0 && pos.X < ClientWidth()) || !existing ? i : -1;
+    if (pos.Y < y + h) return i;
     y += h;
   }
   return existing ? -1 : n;

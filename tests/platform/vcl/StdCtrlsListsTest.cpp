@@ -155,6 +155,7 @@ TEST_F(TListBoxTest, AVariableOwnerDrawnListGivesEachItemTheHeightItMeasured) {
   std::vector<std::pair<Integer, TRect>> drawn;
   l->OnDrawItem = [&](TWinControl*, Integer index, TRect r, TOwnerDrawState) { drawn.emplace_back(index, r); };
   for (int i = 0; i < 8; ++i) l->Items()->Add(u"item");
+  l->SetHeight(240);  // room for all eight: 220 pixels
   ShowWith(f, l);
   const Integer w = l->ClientWidth();
   Integer top = 0;
@@ -170,13 +171,40 @@ TEST_F(TListBoxTest, AVariableOwnerDrawnListGivesEachItemTheHeightItMeasured) {
   ASSERT_GE(drawn.size(), 2u);
   EXPECT_EQ(drawn[1], (std::pair<Integer, TRect>{1, Rect(0, 10, w, 25)}));
   // Scrolled down, items above the top stand above the client area.
+  l->SetHeight(100);
   l->SetTopIndex(2);
   EXPECT_EQ(l->ItemRect(2).Top, 0);
-  EXPECT_EQ(l->ItemRect(0), Rect(0, -25, w, -15));
+  EXPECT_EQ(l->ItemRect(0), Rect(0, -25, l->ClientWidth(), -15));
   // A height of nothing is taken as one pixel.
   l->OnMeasureItem = [](TWinControl*, Integer, Integer& height) { height = 0; };
   l->Items()->Add(u"flat");
   EXPECT_EQ(l->ItemRect(8).Height(), 1);
+}
+
+TEST_F(TListBoxTest, ItemAtPosFindsOnlyItemsThatShowUnlessAskedWhereAPointWouldBe) {
+  TForm* f = NewForm();
+  TListBox* l = NewList(*this, f, 30);
+  l->SetStyle(lbOwnerDrawFixed);
+  l->SetItemHeight(20);
+  ShowWith(f, l);
+  const Integer below = l->ClientHeight() + 10;  // where an item out of sight would be
+  ASSERT_LT(below / 20, 30);
+  struct Case {
+    const char* name;
+    TPoint at;
+    Integer existing, anywhere;
+  };
+  for (Case c : {Case{"on the second item", Point(5, 25), 1, 1},
+                 Case{"below the client area", Point(5, below), -1, below / 20},
+                 Case{"left of the client area", Point(-3, 25), -1, 1},
+                 Case{"right of the client area", Point(l->ClientWidth(), 25), -1, 1}}) {
+    EXPECT_EQ(l->ItemAtPos(c.at, true), c.existing) << c.name;
+    EXPECT_EQ(l->ItemAtPos(c.at, false), c.anywhere) << c.name;
+  }
+  TListBox* few = NewList(*this, f, 2);
+  few->SetTop(150);
+  EXPECT_EQ(few->ItemAtPos(Point(5, few->ClientHeight() - 2), true), -1) << "past the last item";
+  EXPECT_EQ(few->ItemAtPos(Point(5, few->ClientHeight() - 2), false), 2);
 }
 
 TEST_F(TListBoxTest, SortedListsAndBadIndexes) {
