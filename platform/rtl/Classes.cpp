@@ -205,6 +205,8 @@ void TCollection::EndUpdate() {
 
 void TCollection::Assign(TPersistent* source) {
   if (auto* other = dynamic_cast<TCollection*>(source)) {
+    // Clearing first would free the very items there are to copy.
+    if (other == this) return;
     BeginUpdate();
     TScopeExit endUpdate([this] { EndUpdate(); });
     Clear();

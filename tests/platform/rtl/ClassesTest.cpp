@@ -280,6 +280,15 @@ TEST(Collections, AssignCopiesTheItems) {
             u"EConvertError: Cannot assign a TPersistent to a TLoggingCollection");
 }
 
+TEST(Collections, AssigningACollectionToItselfKeepsItsItems) {
+  TOwned<TLoggingCollection> c = MakeOwned<TLoggingCollection>();
+  for (const char16_t* t : {u"a", u"b"}) static_cast<TNamedItem*>(c->Add())->FText = t;
+  c->Assign(c.get());
+  ASSERT_EQ(c->Count(), 2);
+  EXPECT_EQ(c->Item(0)->FText, u"a");
+  EXPECT_EQ(c->Item(1)->FText, u"b");
+}
+
 TEST(Collections, FreeingTheCollectionFreesItsItems) {
   gLog.clear();
   {
