@@ -216,7 +216,19 @@ void TCollection::Assign(TPersistent* source) {
   inherited::Assign(source);
 }
 
-String TCollection::GetNamePath() { return ClassName(); }
+String TCollection::GetNamePath() {
+  // Named after the owner's published property that holds it ("Grid1.Columns"),
+  // so that an item's path says where it lives; the class name otherwise.
+  TPersistent* owner = GetOwner();
+  String ownerPath = owner ? owner->GetNamePath() : String();
+  if (ownerPath.empty()) return ClassName();
+  for (PPropInfo prop : GetPropList(owner)) {
+    PTypeInfo type = prop->PropType();
+    if (prop->Getter && type && type->Kind == tkClass && GetObjectProp(owner, prop) == this)
+      return ownerPath + u"." + prop->Name;
+  }
+  return ClassName();
+}
 
 void TCollection::Notify(TCollectionItem*, TCollectionItemNotification) {}
 

@@ -41,6 +41,13 @@ void TPersistent::Assign(TPersistent* source) {
 
 void TPersistent::AssignTo(TPersistent* dest) { AssignError(this, dest); }
 
-String TPersistent::GetNamePath() { return ClassName(); }
+String TPersistent::GetNamePath() {
+  String path = ClassName();
+  if (TPersistent* owner = GetOwner()) {
+    String ownerPath = owner->GetNamePath();
+    if (!ownerPath.empty()) path = ownerPath + u"." + path;
+  }
+  return path;
+}
 void TPersistent::DefineProperties(TFiler*) {}
 TPersistent* TPersistent::GetOwner() { return nullptr; }

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/TypeInfo.h"
 
 namespace {
 
@@ -81,6 +82,47 @@ class TLoggingCollection : public TOwnedCollection {
     gLog.push_back(item ? u"update " + ::ToString(std::to_string(item->ID())) : String(u"update all"));
     inherited::Update(item);
   }
+};
+
+// A component that publishes a collection and a persistent it owns, as a
+// grid publishes its columns and its font.
+class TSubFont : public TPersistent {
+  QM_CLASS(TSubFont, TPersistent)
+ public:
+  explicit TSubFont(TPersistent* owner = nullptr) : FOwner(owner) {}
+
+ protected:
+  TPersistent* GetOwner() override { return FOwner; }
+
+ private:
+  TPersistent* FOwner;
+};
+
+class TGridLike : public TComponent {
+  QM_CLASS(TGridLike, TComponent)
+ public:
+  explicit TGridLike(TComponent* owner)
+      : TComponent(owner),
+        FColumns(NewObject<TLoggingCollection>(this)),
+        FHidden(NewObject<TLoggingCollection>(this)),
+        FFont(NewObject<TSubFont>(this)) {}
+  ~TGridLike() override {
+    FreeObject(FColumns);
+    FreeObject(FHidden);
+    FreeObject(FFont);
+  }
+  TLoggingCollection* Columns() const { return FColumns; }
+  TLoggingCollection* Hidden() const { return FHidden; }  // owned, but not published
+  TSubFont* Font() const { return FFont; }
+  QM_CLASS_INFO("ClassesTest") {
+    d.Property(u"Columns", &TGridLike::Columns);
+    d.Property(u"Font", &TGridLike::Font);
+  }
+
+ private:
+  TLoggingCollection* FColumns;
+  TLoggingCollection* FHidden;
+  TSubFont* FFont;
 };
 
 std::vector<int> IdsOf(const TCollection& c) {
@@ -287,6 +329,24 @@ TEST(Collections, AssigningACollectionToItselfKeepsItsItems) {
   ASSERT_EQ(c->Count(), 2);
   EXPECT_EQ(c->Item(0)->FText, u"a");
   EXPECT_EQ(c->Item(1)->FText, u"b");
+}
+
+TEST(Collections, NamePathsLeadThroughTheOwnersPublishedProperty) {
+  TOwned<TComponent> form = MakeOwned<TComponent>(nullptr);
+  form->SetName(u"Form1");
+  auto* grid = NewObject<TGridLike>(form.get());
+  grid->SetName(u"Grid1");
+  grid->Columns()->Add();
+  TCollectionItem* second = grid->Columns()->Add();
+  EXPECT_EQ(grid->Columns()->GetNamePath(), u"Grid1.Columns");
+  EXPECT_EQ(second->GetNamePath(), u"Grid1.Columns[1]");
+  // A persistent owned by a component carries the owner's path before its class.
+  EXPECT_EQ(grid->Font()->GetNamePath(), u"Grid1.TSubFont");
+  // No published property holds it, or the owner has no name: the class name.
+  EXPECT_EQ(grid->Hidden()->GetNamePath(), u"TLoggingCollection");
+  grid->SetName(u"");
+  EXPECT_EQ(grid->Columns()->GetNamePath(), u"TLoggingCollection");
+  EXPECT_EQ(grid->Font()->GetNamePath(), u"TSubFont");
 }
 
 TEST(Collections, FreeingTheCollectionFreesItsItems) {
