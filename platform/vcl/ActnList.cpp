@@ -35,6 +35,7 @@ TContainedAction::~TContainedAction() {
 
 bool TContainedAction::Execute() {
   if (FActionList && FActionList->ExecuteAction(this)) return true;
+  if (TApplication* app = Application(); app && app->ExecuteAction(this)) return true;
   if (TBasicAction::Execute()) return true;
   if (Suspended()) return false;
   return DispatchToTargets(CM_ACTIONEXECUTE, this);
@@ -43,6 +44,7 @@ bool TContainedAction::Execute() {
 bool TContainedAction::Update() {
   if (Suspended()) return false;
   if (FActionList && FActionList->UpdateAction(this)) return true;
+  if (TApplication* app = Application(); app && app->UpdateAction(this)) return true;
   if (TBasicAction::Update()) return true;
   return DispatchToTargets(CM_ACTIONUPDATE, this);
 }

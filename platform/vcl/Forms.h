@@ -423,6 +423,11 @@ class TApplication : public TComponent {
   void ControlDestroyed(TControl* control);
   TClass HintWindowClass() const { return FHintWindowClass; }
   void SetHintWindowClass(TClass value) { FHintWindowClass = value; }
+  // An action's run or update that its list did not take: OnActionExecute
+  // or OnActionUpdate hears of it before the action's own handler; true
+  // when the handler said Handled.
+  bool ExecuteAction(TBasicAction* action) override;
+  bool UpdateAction(TBasicAction* action) override;
 
   TIdleEvent OnIdle;
   TExceptionEvent OnException;
@@ -432,6 +437,8 @@ class TApplication : public TComponent {
   THelpEvent OnHelp;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
+  TActionEvent OnActionExecute;
+  TActionEvent OnActionUpdate;
 
  private:
   friend class TCustomForm;

@@ -1,6 +1,7 @@
 // A form's part in actions: the idle-time update of its action lists and
 // its controls' actions, the shortcuts of its action lists, and the search
-// for a target that takes an action over (the focused control first).
+// for a target that takes an action over (the focused control first); and
+// the application's handlers that hear of every action's run and update.
 
 #include <algorithm>
 #include <functional>
@@ -27,6 +28,18 @@ bool ForEachActionList(TComponent* owner, const std::function<bool(TCustomAction
 }
 
 }  // namespace
+
+bool TApplication::ExecuteAction(TBasicAction* action) {
+  bool handled = false;
+  if (OnActionExecute) OnActionExecute(action, handled);
+  return handled;
+}
+
+bool TApplication::UpdateAction(TBasicAction* action) {
+  bool handled = false;
+  if (OnActionUpdate) OnActionUpdate(action, handled);
+  return handled;
+}
 
 void TCustomForm::UpdateActions() {
   if (ComponentState().Contains(csDesigning)) return;

@@ -50,7 +50,11 @@ class TActnListTest : public ::testing::Test {
     Owner = NewObject<TComponent>(static_cast<TComponent*>(nullptr));
     List = NewObject<TActionList>(Owner);
   }
-  void TearDown() override { FreeObject(Owner); }
+  void TearDown() override {
+    Application()->OnActionExecute = nullptr;
+    Application()->OnActionUpdate = nullptr;
+    FreeObject(Owner);
+  }
   TAction* NewAction(const String& caption = u"") {
     TAction* a = NewObject<TAction>(Owner);
     a->SetActionList(List);
@@ -84,14 +88,35 @@ TEST_F(TActnListTest, TheListsHandlersComeFirstAndHandledEndsTheRun) {
     log.push_back("list update");
     handled = handle;
   };
+  bool appHandles = false;
+  Application()->OnActionExecute = [&](TBasicAction* action, bool& handled) {
+    EXPECT_EQ(action, a);
+    log.push_back("application");
+    handled = appHandles;
+  };
+  Application()->OnActionUpdate = [&](TBasicAction*, bool& handled) {
+    log.push_back("application update");
+    handled = appHandles;
+  };
 
   EXPECT_TRUE(a->Execute());
   // Execute updates first, and each stage passes on unless it handled.
-  EXPECT_EQ(log, (std::vector<std::string>{"list update", "action update", "list", "action"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"list update", "application update", "action update", "list",
+                                           "application", "action"}));
+  log.clear();
+  appHandles = true;
+  EXPECT_TRUE(a->Execute());
+  EXPECT_EQ(log, (std::vector<std::string>{"list update", "application update", "list", "application"}));
   log.clear();
   handle = true;
   EXPECT_TRUE(a->Execute());
   EXPECT_EQ(log, (std::vector<std::string>{"list update", "list"}));
+  // A suspended list keeps the run from everyone.
+  log.clear();
+  List->SetState(asSuspended);
+  EXPECT_FALSE(a->Execute());
+  EXPECT_FALSE(a->Update());
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(TActnListTest, AnActionDisabledByItsUpdateDoesNotRun) {
