@@ -170,7 +170,7 @@ void TCustomAction::SetEnabled(bool value) {
   if (value == FEnabled) return;
   if (ActionList()) {
     if (ActionList()->State() == asSuspended) {
-      // Nothing shows it now; the clients catch up at the next update.
+      // Nothing shows it now; the clients catch up as the list resumes.
       FEnabled = value;
       return;
     }
@@ -305,24 +305,29 @@ void TCustomActionList::SetImages(TCustomImageList* value) {
 void TCustomActionList::SetState(TActionListState value) {
   if (value == FState) return;
   const TActionListState old = FState;
-  FState = value;
-  if (value != asSuspended) {
-    for (TContainedAction* a : std::vector<TContainedAction*>(FActions)) {
-      auto* action = dynamic_cast<TCustomAction*>(a);
-      if (!action) continue;
-      if (old == asSuspendedEnabled) {
-        // Back from showing everything enabled: the true states return.
-        FState = asNormal;
-        action->SetEnabled(action->FSavedEnabledState);
-        FState = value;
-      } else if (value == asSuspendedEnabled) {
-        action->FSavedEnabledState = action->FEnabled;
-        FState = asNormal;
-        action->SetEnabled(true);
-        FState = value;
-      }
+  for (TContainedAction* a : std::vector<TContainedAction*>(FActions)) {
+    auto* action = dynamic_cast<TCustomAction*>(a);
+    if (!action) continue;
+    // The clients hear of each step as in a normal list.
+    FState = asNormal;
+    if (old == asSuspendedEnabled) {
+      // Back from showing everything enabled: the true states return.
+      action->SetEnabled(action->FSavedEnabledState);
+    } else if (old == asSuspended && action->FEnabled != action->FShownEnabled) {
+      // Changed while nothing showed it: the clients still show the old
+      // state, and follow from there.
+      const bool now = action->FEnabled;
+      action->FEnabled = action->FShownEnabled;
+      action->SetEnabled(now);
+    }
+    if (value == asSuspendedEnabled) {
+      action->FSavedEnabledState = action->FEnabled;
+      action->SetEnabled(true);
+    } else if (value == asSuspended) {
+      action->FShownEnabled = action->FEnabled;
     }
   }
+  FState = value;
   if (OnStateChange) OnStateChange(this);
 }
 

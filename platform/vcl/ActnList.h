@@ -136,7 +136,8 @@ class TCustomAction : public TContainedAction {
   bool FAutoCheck = false;
   Integer FGroupIndex = 0;
   bool FEnabled = true;
-  bool FSavedEnabledState = true;
+  bool FSavedEnabledState = true;  // the true state while the list shows all enabled
+  bool FShownEnabled = true;        // what the clients show while the list is suspended
   bool FVisible = true;
   TShortCut FShortCut = 0;
   TShortCutList* FSecondaryShortCuts = nullptr;
@@ -204,8 +205,9 @@ class TCustomActionList : public TComponent {
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* value);
   TActionListState State() const { return FState; }
-  // asSuspended: no action runs or updates; asSuspendedEnabled: likewise,
-  // and every action shows enabled until the list is normal again.
+  // asSuspended: no action runs or updates, and a change of Enabled shows
+  // on the clients as the list resumes; asSuspendedEnabled: likewise, and
+  // every action shows enabled until the list leaves that state.
   void SetState(TActionListState value);
 
   TActionEvent OnExecute;

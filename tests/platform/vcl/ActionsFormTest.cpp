@@ -229,6 +229,47 @@ TEST_F(TActionsFormTest, TheIdleUpdateEnablesAndDisablesTheLinkedControls) {
   EXPECT_TRUE(a->Enabled());
 }
 
+TEST_F(TActionsFormTest, ControlsShowWhatTheirActionsBecameWhileTheListWasSuspended) {
+  TAction* save = NewAction(u"Save");
+  TAction* open = NewAction(u"Open");
+  TAction* own = NewAction(u"Own");
+  TAction* later = NewAction(u"Later");
+  later->SetEnabled(false);
+  TClickBox* saveBox = NewObject<TClickBox>(Form);
+  TClickBox* openBox = NewObject<TClickBox>(Form);
+  TClickBox* ownBox = NewObject<TClickBox>(Form);
+  TClickBox* laterBox = NewObject<TClickBox>(Form);
+  saveBox->SetAction(save);
+  openBox->SetAction(open);
+  ownBox->SetAction(own);
+  laterBox->SetAction(later);
+  // A control disabled by hand keeps that through a suspension.
+  ownBox->SetEnabled(false);
+
+  List->SetState(asSuspended);
+  save->SetEnabled(false);
+  open->SetEnabled(false);
+  open->SetEnabled(true);
+  later->SetEnabled(true);
+  List->SetState(asNormal);
+  EXPECT_FALSE(saveBox->Enabled());
+  EXPECT_TRUE(openBox->Enabled());
+  EXPECT_FALSE(ownBox->Enabled());
+  EXPECT_TRUE(laterBox->Enabled());
+
+  // Showing all enabled, then only suspended, then normal again: the true
+  // states return rather than the all-enabled show.
+  List->SetState(asSuspendedEnabled);
+  EXPECT_TRUE(save->Enabled());
+  EXPECT_TRUE(saveBox->Enabled());
+  List->SetState(asSuspended);
+  List->SetState(asNormal);
+  EXPECT_FALSE(save->Enabled());
+  EXPECT_FALSE(saveBox->Enabled());
+  EXPECT_TRUE(open->Enabled());
+  EXPECT_TRUE(openBox->Enabled());
+}
+
 class TEditActionsTest : public TActionsFormTest {
  protected:
   void SetUp() override {
