@@ -35,6 +35,10 @@ TActionClientItem::~TActionClientItem() {
 void TActionClientItem::SetAction(TContainedAction* value) {
   if (value == FAction) return;
   FAction = value;
+  // An action of a list elsewhere (another module's) must tell the manager
+  // as it goes, so that no client keeps it.
+  if (value)
+    if (TActionManager* manager = ActionManager()) value->FreeNotification(manager);
   Changed();
 }
 

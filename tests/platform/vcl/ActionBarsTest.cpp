@@ -165,6 +165,40 @@ TEST_F(TActionBarsTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
   EXPECT_EQ(bar->ItemControls(2)->Action(), nullptr);
 }
 
+TEST_F(TActionBarsTest, AnActionOfAnotherListFreedLeavesItsClientWithoutAction) {
+  // The action and its list belong to another module than the form.
+  TOwned<TComponent> module = MakeOwned<TComponent>(static_cast<TComponent*>(nullptr));
+  TActionList* own = NewObject<TActionList>(module.get());
+  TAction* foreign = NewObject<TAction>(module.get());
+  foreign->SetActionList(own);
+  foreign->SetCaption(u"Foreign");
+  TAction* scan = NewAction(u"Scan");
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionMainMenuBar>(barItem);
+  TActionClientItem* file = barItem->Items()->Add();
+  file->SetCaption(u"&File");
+  AddClients(file->Items(), {foreign, scan});
+  TActionBarItem* toolItem = nullptr;
+  auto* tools = NewBar<TActionToolBar>(toolItem);
+  AddClients(toolItem->Items(), {foreign, scan});
+  barItem->SetActionBar(bar);
+  toolItem->SetActionBar(tools);
+  Show();
+  EXPECT_EQ(Manager->FindItemByAction(foreign), file->Items()->ActionClients(0));
+
+  FreeObject(foreign);
+  EXPECT_EQ(file->Items()->ActionClients(0)->Action(), nullptr);
+  EXPECT_EQ(toolItem->Items()->ActionClients(0)->Action(), nullptr);
+  EXPECT_EQ(tools->ItemControls(0)->Action(), nullptr);
+  EXPECT_EQ(Manager->FindItemByAction(foreign), nullptr);
+  // The bars go on working with what is left.
+  toolItem->Items()->Add()->SetAction(scan);
+  EXPECT_EQ(tools->ItemControlCount(), 3);
+  int items = -1;
+  WhileOpen(bar, bar->ItemControls(0), [&](HMENU menu) { items = GetMenuItemCount(menu); });
+  EXPECT_EQ(items, 2);
+}
+
 TEST_F(TActionBarsTest, AButtonsHandlerMayChangeTheBarsClientsWhileItRuns) {
   TAction* grow = NewAction(u"Grow");
   TAction* shrink = NewAction(u"Shrink");
