@@ -229,14 +229,27 @@ void TCustomActionControl::SetImageIndex(Integer value) {
   Invalidate();
 }
 
-// Brings a new image index of the action to its control.
+// Brings a new image index and checked state of the action to its
+// control, and its visibility as far as the client lets it show.
 class TActionControlLink : public TControlActionLink {
   QM_CLASS(TActionControlLink, TControlActionLink)
  public:
   explicit TActionControlLink(TObject* client) : TControlActionLink(client) {}
   void SetImageIndex(Integer value) override {
-    if (auto* c = dynamic_cast<TCustomActionControl*>(FClient)) c->SetImageIndex(value);
+    if (auto* c = Control()) c->SetImageIndex(value);
   }
+  void SetChecked(bool) override {
+    // The button paints the action's state, which has changed by then.
+    if (auto* c = Control()) c->Invalidate();
+  }
+  void SetVisible(bool value) override {
+    // A client hidden by hand stays hidden while its action comes and goes.
+    TCustomActionControl* c = Control();
+    if (c && IsVisibleLinked()) c->SetVisible(value && (!c->ActionClient() || c->ActionClient()->Visible()));
+  }
+
+ private:
+  TCustomActionControl* Control() const { return dynamic_cast<TCustomActionControl*>(FClient); }
 };
 
 TControlActionLink* TCustomActionControl::CreateActionLink() {

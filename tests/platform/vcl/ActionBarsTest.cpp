@@ -165,6 +165,31 @@ TEST_F(TActionBarsTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
   EXPECT_EQ(bar->ItemControls(2)->Action(), nullptr);
 }
 
+TEST_F(TActionBarsTest, AClientHiddenByHandStaysHiddenWhateverItsActionDoes) {
+  TAction* scan = NewAction(u"Scan");
+  TAction* rename = NewAction(u"Rename");
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionToolBar>(barItem);
+  AddClients(barItem->Items(), {scan, rename});
+  barItem->SetActionBar(bar);
+  Show();
+  TActionClientItem* client = barItem->Items()->ActionClients(0);
+  TCustomActionControl* button = bar->ItemControls(0);
+  client->SetVisible(false);
+  EXPECT_FALSE(button->Visible());
+  // The action hides and shows again: the client's own choice still holds.
+  scan->SetVisible(false);
+  scan->SetVisible(true);
+  EXPECT_FALSE(button->Visible());
+  EXPECT_EQ(bar->ItemControls(1)->Left(), 2) << "Rename takes the hidden button's place";
+  client->SetVisible(true);
+  EXPECT_TRUE(button->Visible());
+  scan->SetVisible(false);
+  EXPECT_FALSE(button->Visible());
+  scan->SetVisible(true);
+  EXPECT_TRUE(button->Visible());
+}
+
 TEST_F(TActionBarsTest, AnActionOfAnotherListFreedLeavesItsClientWithoutAction) {
   // The action and its list belong to another module than the form.
   TOwned<TComponent> module = MakeOwned<TComponent>(static_cast<TComponent*>(nullptr));
@@ -197,6 +222,26 @@ TEST_F(TActionBarsTest, AnActionOfAnotherListFreedLeavesItsClientWithoutAction) 
   int items = -1;
   WhileOpen(bar, bar->ItemControls(0), [&](HMENU menu) { items = GetMenuItemCount(menu); });
   EXPECT_EQ(items, 2);
+}
+
+TEST_F(TActionBarsTest, AToolButtonShowsItsActionCheckedFromAnywhere) {
+  TAction* show = NewAction(u"Show");
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionToolBar>(barItem);
+  AddClients(barItem->Items(), {show});
+  barItem->SetActionBar(bar);
+  Show();
+  TestPumpUntilIdle();
+  TCustomActionControl* button = bar->ItemControls(0);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_EQ(TestReadPixel(bar->Handle(), button->Left(), button->Top()), face);
+  // Checked from a menu, a shortcut or code, not by a click on the button.
+  show->SetChecked(true);
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadPixel(bar->Handle(), button->Left(), button->Top()), shadow) << "drawn sunken";
+  show->SetChecked(false);
+  TestPumpUntilIdle();
+  EXPECT_EQ(TestReadPixel(bar->Handle(), button->Left(), button->Top()), face);
 }
 
 TEST_F(TActionBarsTest, AButtonsHandlerMayChangeTheBarsClientsWhileItRuns) {
