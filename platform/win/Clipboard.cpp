@@ -34,6 +34,7 @@ struct TClipboardState {
   DWORD Sequence = 0;
   int Rendering = 0;                    // render procedures at work
   TClipboardRenderProc Render;
+  TClipboardDestroyProc Destroy;
 };
 
 // Never destroyed: a clipboard object of the class library may still close
@@ -201,16 +202,23 @@ BOOL CloseClipboard() {
 
 BOOL EmptyClipboard() {
   TClipboardState& s = State();
-  std::lock_guard<std::mutex> lock(s.Lock);
-  if (!HeldByMe(s)) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return FALSE;
+  TClipboardDestroyProc destroy;
+  HWND previous = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.Lock);
+    if (!HeldByMe(s)) {
+      SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+      return FALSE;
+    }
+    for (const TEntry& e : s.Entries) Release(e);
+    s.Entries.clear();
+    ClearSynthesised(s);
+    previous = s.Owner;
+    s.Owner = s.OpenWindow;
+    ++s.Sequence;
+    if (previous != s.Owner) destroy = s.Destroy;
   }
-  for (const TEntry& e : s.Entries) Release(e);
-  s.Entries.clear();
-  ClearSynthesised(s);
-  s.Owner = s.OpenWindow;
-  ++s.Sequence;
+  if (destroy) destroy(previous);
   return TRUE;
 }
 
@@ -344,4 +352,10 @@ void SetClipboardRenderProc(TClipboardRenderProc proc) {
   TClipboardState& s = State();
   std::lock_guard<std::mutex> lock(s.Lock);
   s.Render = std::move(proc);
+}
+
+void SetClipboardDestroyProc(TClipboardDestroyProc proc) {
+  TClipboardState& s = State();
+  std::lock_guard<std::mutex> lock(s.Lock);
+  s.Destroy = std::move(proc);
 }

@@ -79,6 +79,12 @@ DWORD GetClipboardSequenceNumber();
 using TClipboardRenderProc = std::function<void(HWND owner, UINT format)>;
 void SetClipboardRenderProc(TClipboardRenderProc proc);
 
+// Tells the owner that another owner emptied the clipboard under it (what
+// WM_DESTROYCLIPBOARD tells an owner window), from EmptyClipboard after the
+// clipboard's own state is settled, so that the procedure may use it.
+using TClipboardDestroyProc = std::function<void(HWND previousOwner)>;
+void SetClipboardDestroyProc(TClipboardDestroyProc proc);
+
 // The unit's end: the clipboard lives in the process, so what it still holds
 // goes with the process (a later Windows program could not read it anyway).
 void FinalizeClipboard();

@@ -2,6 +2,7 @@
 // set as delayed formats under an owner of our own, and rendered through
 // the clipboard's render procedure when someone reads them.
 #include <mutex>
+#include <thread>
 
 #include "platform/win/Clipboard.h"
 #include "platform/win/Ole.h"
@@ -16,6 +17,7 @@ HWND OleOwner() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x01E0C11
 struct TOleClipboard {
   std::mutex Lock;
   Ref<IDataObject> Current;
+  std::thread::id CurrentThread;  // the thread that set it, where its code runs
   bool RenderInstalled = false;
 };
 
@@ -42,6 +44,21 @@ void RenderFormat(HWND owner, UINT format) {
     if (!SetClipboardData(format, h)) GlobalFree(h);
 }
 
+// Another owner emptied the clipboard: the object is let go at once, as
+// the system does, so that what its holder keeps pending for it (a cut
+// waiting for its paste) ends. Only on the thread that set it: elsewhere
+// its code would run on a thread it does not expect, and it goes when its
+// own thread next asks the OLE clipboard.
+void ClipboardDestroyed(HWND previousOwner) {
+  if (previousOwner != OleOwner()) return;
+  TOleClipboard& s = State();
+  Ref<IDataObject> gone;  // released outside the lock: its holder may call back in
+  {
+    std::lock_guard<std::mutex> lock(s.Lock);
+    if (s.CurrentThread == std::this_thread::get_id() && GetClipboardOwner() != OleOwner()) gone = std::move(s.Current);
+  }
+}
+
 // Formats whose clipboard handle is a GDI object, not a memory block: the
 // data object over the plain clipboard does not copy them.
 bool IsBlockFormat(UINT f) {
@@ -63,6 +80,7 @@ HRESULT OleSetClipboard(IDataObject* obj) {
     std::lock_guard<std::mutex> lock(s.Lock);
     if (!s.RenderInstalled) {
       SetClipboardRenderProc(&RenderFormat);
+      SetClipboardDestroyProc(&ClipboardDestroyed);
       s.RenderInstalled = true;
     }
   }
@@ -85,6 +103,7 @@ HRESULT OleSetClipboard(IDataObject* obj) {
     if (obj || ours) EmptyClipboard();
     previous = std::move(s.Current);
     s.Current = obj;
+    s.CurrentThread = std::this_thread::get_id();
   }
   for (const FORMATETC& f : formats) SetClipboardData(f.cfFormat, nullptr);
   CloseClipboard();

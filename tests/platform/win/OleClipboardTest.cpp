@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Ole.h"
@@ -185,4 +187,30 @@ TEST_F(OleClipboard, RefusalsAndTakingTheClipboardBack) {
   EXPECT_EQ(OleIsCurrentClipboard(data.Get()), S_FALSE);
   EXPECT_EQ(dynamic_cast<TTestDataObject*>(data.Get())->RefCount(), 1);
   EXPECT_EQ(OleIsCurrentClipboard(nullptr), S_FALSE);
+}
+
+// The object stays alive only while the clipboard is ours: whoever empties
+// it lets the object go at once (a tree's pending cut ends when its data
+// object goes), on the thread that set it, where the object's code runs.
+TEST_F(OleClipboard, AnotherOwnerEmptyingTheClipboardLetsTheObjectGo) {
+  TTestDataObject* obj = NewObject<TTestDataObject>();
+  Ref<IDataObject> data(obj);
+  obj->OfferText(u"mine", TYMED_HGLOBAL);
+  ASSERT_EQ(OleSetClipboard(data.Get()), S_OK);
+  EXPECT_EQ(obj->RefCount(), 2);
+  ASSERT_TRUE(OpenClipboard(reinterpret_cast<HWND>(0x2468)));
+  ASSERT_TRUE(EmptyClipboard());
+  EXPECT_EQ(obj->RefCount(), 1);  // no OLE call needed to notice
+  CloseClipboard();
+
+  // Emptied from another thread, the object waits for its own thread.
+  ASSERT_EQ(OleSetClipboard(data.Get()), S_OK);
+  std::thread([] {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+  }).join();
+  EXPECT_EQ(obj->RefCount(), 2);
+  EXPECT_EQ(OleIsCurrentClipboard(data.Get()), S_FALSE);
+  EXPECT_EQ(obj->RefCount(), 1);
 }
