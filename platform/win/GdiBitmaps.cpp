@@ -273,6 +273,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
   }
   if (width == 0 || height == 0) return DefaultBitmap();
   int bc = 32;
+  bool rgb565 = false;
   std::vector<RGBQUAD> colors;
   if (d->memory) {
     // The format of the bitmap the DC holds: a fresh memory DC gives monochrome.
@@ -282,11 +283,13 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
         return CreateBitmap(width, height, 1, 1, nullptr);
       }
       colors = t->colors;
+      rgb565 = t->rgb565;
     }
   }
   HBITMAP h;
   BitmapObj* b = MakeBitmap(width, height, bc, false, true, &h);
   if (!b) return nullptr;
+  b->surface.rgb565 = rgb565;
   if (bc <= 8) {
     b->surface.monoDDB = false;
     b->surface.colors = colors.empty() ? DefaultTable(bc) : colors;

@@ -87,6 +87,38 @@ TEST(GdiBitmaps, DibSectionsAnswerTheirColourMasks) {
   }
 }
 
+// A bitmap made compatible with a memory DC has the format of the bitmap
+// that DC holds, down to the six bits of green of a 5-6-5 section.
+TEST(GdiBitmaps, CompatibleBitmapsTakeTheLayoutOfTheSelectedBitmap) {
+  Info8 info = Header(1, 1, 16);
+  info.h.biCompression = BI_BITFIELDS;
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(info.colors, masks, sizeof(masks));
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, nullptr, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  // Green 4 is 1 in six bits and lost in five.
+  SetPixel(dc, 0, 0, RGB(0, 4, 0));
+  const COLORREF inSection = GetPixel(dc, 0, 0);
+  EXPECT_NE(GetGValue(inSection), 0);
+  HBITMAP compatible = CreateCompatibleBitmap(dc, 1, 1);
+  ASSERT_NE(compatible, nullptr);
+  BITMAP bm{};
+  ASSERT_EQ(GetObject(compatible, sizeof(bm), &bm), static_cast<int>(sizeof(BITMAP)));
+  EXPECT_EQ(bm.bmBitsPixel, 16);
+  HDC other = CreateCompatibleDC(nullptr);
+  HGDIOBJ otherOld = SelectObject(other, compatible);
+  SetPixel(other, 0, 0, RGB(0, 4, 0));
+  EXPECT_EQ(GetPixel(other, 0, 0), inSection);
+  SelectObject(other, otherOld);
+  DeleteDC(other);
+  DeleteObject(compatible);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
+
 TEST(GdiBitmaps, StretchDIBitsCountsBottomUpRowsFromTheBottom) {
   // A 2 by 2 bottom-up 24-bit DIB: the first row in memory is the bottom one.
   Info8 info = Header(2, 2, 24);
