@@ -6,12 +6,14 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GdiTestSurface.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiObjects.h"
+#include "platform/win/Printing.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/ImageList.h"
 
@@ -344,6 +346,33 @@ TEST(GdiObjects, DeviceCapsOfADisplay) {
   EXPECT_EQ(GetDeviceCaps(s.dc, TECHNOLOGY), DT_RASDISPLAY);
   EXPECT_EQ(GetDeviceCaps(s.dc, NUMCOLORS), -1);
   EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), 0);
+}
+
+// A printer DC answers for its page; a page whose printable area does not
+// fit on the sheet is refused, however large the numbers.
+TEST(GdiObjects, PrinterDCsAnswerForTheirPageAndRefuseOnesThatDoNotFit) {
+  HDC dc = CreatePrinterDC(300, SIZE{2550, 3300}, POINT{75, 60}, SIZE{2400, 3150});
+  ASSERT_NE(dc, nullptr);
+  const std::pair<int, int> caps[] = {{TECHNOLOGY, DT_RASPRINTER}, {LOGPIXELSY, 300},     {HORZRES, 2400},
+                                      {VERTRES, 3150},             {HORZSIZE, 203},       {VERTSIZE, 267},
+                                      {PHYSICALWIDTH, 2550},       {PHYSICALHEIGHT, 3300}, {PHYSICALOFFSETX, 75},
+                                      {PHYSICALOFFSETY, 60}};
+  for (auto [index, want] : caps) EXPECT_EQ(GetDeviceCaps(dc, index), want) << index;
+  DeleteDC(dc);
+  struct Case {
+    const char* name;
+    int dpi;
+    SIZE physical;
+    POINT offset;
+    SIZE printable;
+  } refused[] = {
+      {"no resolution", 0, {100, 100}, {0, 0}, {100, 100}},
+      {"wider than the sheet", 300, {100, 100}, {1, 0}, {100, 100}},
+      {"a negative offset", 300, {100, 100}, {0, -1}, {10, 10}},
+      {"an area that would wrap past the int range", 300, {100, 100}, {1, 0}, {INT32_MAX, 10}},
+      {"an offset that would wrap past the int range", 300, {100, 100}, {0, INT32_MAX}, {10, 10}},
+  };
+  for (const Case& c : refused) EXPECT_EQ(CreatePrinterDC(c.dpi, c.physical, c.offset, c.printable), nullptr) << c.name;
 }
 
 TEST(GdiObjects, RightToLeftLayoutMirrorsTheDevice) {
