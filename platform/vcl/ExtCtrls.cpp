@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/PngImage.h"
 #include "platform/vcl/UtilityWindows.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
@@ -342,7 +343,10 @@ void TImage::SetTransparent(bool value) {
 void TImage::PictureChanged(TObject*) {
   if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0) SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
   if (TGraphic* g = FPicture->Graphic()) {
-    if (g->Transparent() != FTransparent) {
+    // Icons and PNG pictures draw through their own mask or alpha whatever
+    // we say, so they keep telling whether they let the parent through.
+    const bool ownTransparency = dynamic_cast<TIcon*>(g) || dynamic_cast<TPngImage*>(g);
+    if (!ownTransparency && g->Transparent() != FTransparent) {
       // Setting it changes the graphic, which calls back here once more.
       g->SetTransparent(FTransparent);
       return;
@@ -351,7 +355,7 @@ void TImage::PictureChanged(TObject*) {
   // An opaque picture that covers the control paints all of it.
   TGraphic* g = FPicture->Graphic();
   const TRect dr = DestRect();
-  if (g && !FTransparent && dr.Left <= 0 && dr.Top <= 0 && dr.Right >= Width() && dr.Bottom >= Height())
+  if (g && !g->Transparent() && dr.Left <= 0 && dr.Top <= 0 && dr.Right >= Width() && dr.Bottom >= Height())
     FControlStyle.Include(csOpaque);
   else
     FControlStyle.Exclude(csOpaque);

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "ControlFormFixture.h"
+#include "SquareImages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/PngImage.h"
 #include "platform/win/Gdi.h"
 
 namespace {
@@ -428,6 +430,39 @@ TEST_F(TExtCtrlsTest, ATransparentImageShowsItsParentThroughTheTransparentColour
   Pump();
   EXPECT_EQ(Pixel(img, 2, 2), RGB(0, 0, 255));
   EXPECT_EQ(Pixel(img, 15, 15), RGB(255, 0, 0));
+}
+
+TEST_F(TExtCtrlsTest, IconsAndAlphaPicturesShowTheParentThroughTheirOwnMask) {
+  TForm* f = NewForm();
+  f->SetColor(clBlue);
+  TImage* img = Add<TImage>(f);
+  img->SetBounds(0, 0, 16, 16);
+  TOwned<TBitmap> red = MakeOwned<TBitmap>();
+  red->SetSize(16, 16);
+  red->Canvas()->Brush()->SetColor(clRed);
+  red->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  TOwned<TIcon> icon = MakeOwned<TIcon>();
+  SquareList(f, {clLime})->GetIcon(0, icon.get());
+  // A picture with no opaque pixel at all.
+  TOwned<TPngImage> clear = MakeOwned<TPngImage>();
+  clear->SetSize(16, 16);
+  struct Case {
+    const char* name;
+    TGraphic* graphic;
+    COLORREF middle;
+  };
+  for (const Case& c : {Case{"icon", icon.get(), RGB(0, 255, 0)}, Case{"PNG", clear.get(), RGB(0, 0, 255)}}) {
+    // Red first, so that a parent left unpainted shows as red.
+    img->Picture()->SetGraphic(red.get());
+    Pump();
+    ASSERT_EQ(Pixel(img, 1, 1), RGB(255, 0, 0)) << c.name;
+    // Transparent is off, yet these draw through their own mask or alpha.
+    img->Picture()->SetGraphic(c.graphic);
+    Pump();
+    EXPECT_EQ(Pixel(img, 1, 1), RGB(0, 0, 255)) << c.name;
+    EXPECT_EQ(Pixel(img, 8, 8), c.middle) << c.name;
+    EXPECT_TRUE(img->Picture()->Graphic()->Transparent()) << c.name;
+  }
 }
 
 TEST_F(TExtCtrlsTest, APaintBoxPaintsThroughOnPaintWithItsColourAndFont) {
