@@ -316,6 +316,12 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
 
 TImage::~TImage() { FreeObject(FPicture); }
 
+TCanvas* TImage::Canvas() {
+  if (!FPicture->Graphic()) FPicture->Bitmap()->SetSize(Width(), Height());
+  if (auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic())) return bitmap->Canvas();
+  throw EInvalidOperation(SImageCanvasNeedsBitmap);
+}
+
 void TImage::SetStretch(bool value) {
   if (FStretch == value) return;
   FStretch = value;
@@ -397,7 +403,7 @@ TRect TImage::DestRect() {
 void TImage::Paint() {
   TGraphic* g = FPicture->Graphic();
   if (!g || g->Empty()) return;
-  Canvas()->StretchDraw(DestRect(), g);
+  TGraphicControl::Canvas()->StretchDraw(DestRect(), g);
 }
 
 bool TImage::CanAutoSize(Integer& newWidth, Integer& newHeight) {

@@ -8,6 +8,8 @@
 
 class TTimer;
 
+inline constexpr const char16_t* SImageCanvasNeedsBitmap = u"Can only modify an image if it contains a bitmap";
+
 enum TBevelShape : uint8_t { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 enum TBevelStyle : uint8_t { bsLowered, bsRaised };
 enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
@@ -207,6 +209,10 @@ class TImage : public TGraphicControl {
 
   TPicture* Picture() const { return FPicture; }
   void SetPicture(TPicture* value) { FPicture->Assign(value); }
+  // What code draws on: the picture's bitmap, made as large as the image
+  // when the picture is empty; EInvalidOperation for a picture that is no
+  // bitmap. (The image paints itself through the control's own canvas.)
+  TCanvas* Canvas();
   bool Stretch() const { return FStretch; }
   void SetStretch(bool value);
   bool Center() const { return FCenter; }

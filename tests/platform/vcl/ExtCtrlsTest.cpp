@@ -465,6 +465,35 @@ TEST_F(TExtCtrlsTest, IconsAndAlphaPicturesShowTheParentThroughTheirOwnMask) {
   }
 }
 
+TEST_F(TExtCtrlsTest, DrawingOnAnImageDrawsOnItsBitmapWhichAnEmptyImageMakes) {
+  TForm* f = NewForm();
+  f->SetColor(clWhite);
+  TImage* img = Add<TImage>(f);
+  img->SetBounds(10, 10, 40, 30);
+  img->Canvas()->Brush()->SetColor(clRed);
+  img->Canvas()->FillRect(Rect(0, 0, 10, 10));
+  auto* bitmap = dynamic_cast<TBitmap*>(img->Picture()->Graphic());
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->Width(), 40);
+  EXPECT_EQ(bitmap->Height(), 30);
+  // What was drawn stays through the next paint.
+  f->Repaint();
+  Pump();
+  EXPECT_EQ(Pixel(img, 5, 5), RGB(255, 0, 0));
+  EXPECT_NE(Pixel(img, 15, 15), RGB(255, 0, 0));
+  // A picture of another kind cannot be drawn on, and stays as it was.
+  TOwned<TIcon> icon = MakeOwned<TIcon>();
+  SquareList(f, {clLime})->GetIcon(0, icon.get());
+  img->Picture()->SetGraphic(icon.get());
+  try {
+    img->Canvas();
+    ADD_FAILURE() << "no error for an icon";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), u"Can only modify an image if it contains a bitmap");
+  }
+  EXPECT_TRUE(dynamic_cast<TIcon*>(img->Picture()->Graphic()));
+}
+
 TEST_F(TExtCtrlsTest, APaintBoxPaintsThroughOnPaintWithItsColourAndFont) {
   TForm* f = NewForm();
   TPaintBox* box = Add<TPaintBox>(f);
