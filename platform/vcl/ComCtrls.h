@@ -309,6 +309,8 @@ class TPageControl : public TCustomTabControl {
   void InsertPage(TTabSheet* page);
   void RemovePage(TTabSheet* page);
   void MovePage(TTabSheet* page, Integer index);
+  // A page whose tab has come to show.
+  void TabShown(TTabSheet* page);
   TTabSheet* VisibleTab(Integer index);
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;

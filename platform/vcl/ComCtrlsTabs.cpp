@@ -283,7 +283,9 @@ Integer TTabSheet::TabIndex() {
 void TTabSheet::SetTabVisible(bool value) {
   if (FTabVisible == value) return;
   FTabVisible = value;
-  if (FPageControl) FPageControl->TabsChanged();
+  if (!FPageControl) return;
+  FPageControl->TabsChanged();
+  if (value) FPageControl->TabShown(this);
 }
 
 void TTabSheet::SetImageIndex(Integer value) {
@@ -348,6 +350,16 @@ void TPageControl::InsertPage(TTabSheet* page) {
   page->FPageControl = this;
   page->SetVisible(page == FActivePage);
   TabsChanged();
+  TabShown(page);
+}
+
+void TPageControl::TabShown(TTabSheet* page) {
+  // The first tab to show on a page control that shows none brings its
+  // page, as a tab row selects its first tab as it comes. Form text names
+  // its page, or Loaded takes the first.
+  if (FActivePage || !page->FTabVisible || TabCount() != 1) return;
+  if (ComponentState().Contains(csLoading) || page->ComponentState().Contains(csLoading)) return;
+  SetActivePage(page);
 }
 
 void TPageControl::RemovePage(TTabSheet* page) {

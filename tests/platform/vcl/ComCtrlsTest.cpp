@@ -382,6 +382,36 @@ TEST_F(TPageControlTest, TabsFollowTabVisibleCaptionsAndPageIndex) {
   EXPECT_GT(Pages->TabRect(1).Width(), before);
 }
 
+TEST_F(TPageControlTest, TheFirstTabToShowBringsItsPage) {
+  Form = NewForm(300, 200);
+  Pages = Add<TPageControl>(Form);
+  auto sheet = [this](bool tabVisible) {
+    TTabSheet* s = NewObject<TTabSheet>(Form);
+    s->SetTabVisible(tabVisible);
+    s->SetPageControl(Pages);
+    return s;
+  };
+  TTabSheet* hidden = sheet(false);
+  EXPECT_EQ(Pages->ActivePage(), nullptr) << "a page without its tab";
+  TTabSheet* first = sheet(true);
+  EXPECT_EQ(Pages->ActivePage(), first);
+  EXPECT_TRUE(first->Visible());
+  TTabSheet* second = sheet(true);
+  EXPECT_EQ(Pages->ActivePage(), first);
+  EXPECT_FALSE(second->Visible());
+  // No page chosen in code among tabs that show: a new one leaves it so.
+  Pages->SetActivePage(nullptr);
+  sheet(true)->SetTabVisible(false);
+  EXPECT_EQ(Pages->ActivePage(), nullptr);
+  first->SetTabVisible(false);
+  second->SetTabVisible(false);
+  EXPECT_EQ(Pages->ActivePage(), nullptr);
+  // Now the only tab to show.
+  hidden->SetTabVisible(true);
+  EXPECT_EQ(Pages->ActivePage(), hidden);
+  EXPECT_TRUE(hidden->Visible());
+}
+
 TEST_F(TPageControlTest, SheetsFreedFromOnChangeOrWithTheControlDoNoHarm) {
   Build();
   // OnChange frees the page that has just been chosen: the next one shows.
