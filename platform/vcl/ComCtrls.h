@@ -11,6 +11,9 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
 
+inline constexpr const char16_t* SPageIndexError =
+    u"%d is an invalid PageIndex value.  PageIndex must be between 0 and %d";
+
 class TStatusBar;
 class TCustomTabControl;
 class TPageControl;
@@ -237,7 +240,8 @@ class TTabSheet : public TCustomControl {
   // Moves the sheet to a page control (its parent), or out of any.
   void SetPageControl(TPageControl* value);
   void SetParent(TWinControl* value) override;
-  // The position among the page control's pages.
+  // The position among the page control's pages; moving to a position
+  // outside them raises EListError.
   Integer PageIndex();
   void SetPageIndex(Integer value);
   // The position among the tabs that show; -1 while the tab is hidden.

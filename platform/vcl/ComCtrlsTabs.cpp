@@ -267,7 +267,10 @@ Integer TTabSheet::PageIndex() {
 }
 
 void TTabSheet::SetPageIndex(Integer value) {
-  if (FPageControl) FPageControl->MovePage(this, value);
+  if (!FPageControl) return;
+  const Integer last = FPageControl->PageCount() - 1;
+  if (value < 0 || value > last) throw EListError(Format(SPageIndexError, {value, last}));
+  FPageControl->MovePage(this, value);
 }
 
 Integer TTabSheet::TabIndex() {
@@ -378,7 +381,6 @@ void TPageControl::MovePage(TTabSheet* page, Integer index) {
   auto it = std::find(FPages.begin(), FPages.end(), page);
   if (it == FPages.end()) return;
   FPages.erase(it);
-  index = std::clamp<Integer>(index, 0, PageCount());
   FPages.insert(FPages.begin() + index, page);
   TabsChanged();
 }

@@ -15,6 +15,7 @@
 #include "FormText.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ComCtrls.h"
@@ -376,6 +377,19 @@ TEST_F(TPageControlTest, TabsFollowTabVisibleCaptionsAndPageIndex) {
   EXPECT_EQ(Pages->Pages(0), Sheets[2]);
   EXPECT_EQ(Sheets[0]->PageIndex(), 1);
   EXPECT_EQ(Sheets[2]->TabIndex(), 0);
+  // A place outside the pages is an error, and the order stays.
+  for (Integer bad : {-1, 3}) {
+    try {
+      Sheets[0]->SetPageIndex(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message(), Format(u"%d is an invalid PageIndex value.  PageIndex must be between 0 and 2", {bad}));
+    }
+    EXPECT_EQ(Sheets[0]->PageIndex(), 1) << bad;
+  }
+  Sheets[0]->SetPageIndex(2);
+  EXPECT_EQ(Pages->Pages(2), Sheets[0]);
+  Sheets[0]->SetPageIndex(1);
   // A longer caption makes its tab wider.
   const Integer before = Pages->TabRect(1).Width();
   Sheets[0]->SetCaption(u"Tree of units");
