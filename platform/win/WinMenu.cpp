@@ -340,6 +340,8 @@ BOOL CheckMenuRadioItem(HMENU h, UINT first, UINT last, UINT check, UINT flags) 
       it.state |= MFS_CHECKED;
       found = true;
     } else {
+      // The others of the group lose both the check and the radio mark.
+      it.type &= ~MFT_RADIOCHECK;
       it.state &= ~MFS_CHECKED;
     }
   }

@@ -84,11 +84,12 @@ TEST_F(TMenuFixture, ChecksRadioChecksEnabledAndDefault) {
   EXPECT_TRUE(CheckMenuRadioItem(EditMenu, 0, 2, 2, MF_BYPOSITION));
   MENUITEMINFOW mi;
   mi.fMask = MIIM_FTYPE | MIIM_STATE;
+  // The item checked last alone keeps the check and the radio mark.
   for (UINT i = 0; i < 3; ++i) {
     ASSERT_TRUE(GetMenuItemInfo(EditMenu, i, TRUE, &mi));
     EXPECT_EQ((mi.fState & MFS_CHECKED) != 0, i == 2) << i;
+    EXPECT_EQ((mi.fType & MFT_RADIOCHECK) != 0, i == 2) << i;
   }
-  EXPECT_TRUE(mi.fType & MFT_RADIOCHECK);
   EXPECT_FALSE(CheckMenuRadioItem(EditMenu, 301, 303, 999, MF_BYCOMMAND));
 
   EXPECT_EQ(GetMenuDefaultItem(File, FALSE, 0), static_cast<UINT>(-1));
