@@ -361,11 +361,19 @@ BOOL SetMenuDefaultItem(HMENU h, UINT item, UINT byPos) {
   return TRUE;
 }
 
-UINT GetMenuDefaultItem(HMENU h, UINT byPos, UINT) {
+UINT GetMenuDefaultItem(HMENU h, UINT byPos, UINT flags) {
   TLock l(Table().lock);
   TMenu* m = Get(h);
   if (!m) return static_cast<UINT>(-1);
-  for (size_t i = 0; i < m->items.size(); ++i)
-    if (m->items[i].state & MFS_DEFAULT) return byPos ? static_cast<UINT>(i) : m->items[i].id;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const TMenuItem& it = m->items[i];
+    if (!(it.state & MFS_DEFAULT)) continue;
+    if ((it.state & (MFS_GRAYED | MFS_DISABLED)) && !(flags & GMDI_USEDISABLED)) return static_cast<UINT>(-1);
+    // Into the sub-menu it opens, when asked; one without a default of its
+    // own answers with this item.
+    if (it.sub && (flags & GMDI_GOINTOPOPUPS))
+      if (UINT inner = GetMenuDefaultItem(it.sub, byPos, flags); inner != static_cast<UINT>(-1)) return inner;
+    return byPos ? static_cast<UINT>(i) : it.id;
+  }
   return static_cast<UINT>(-1);
 }

@@ -74,7 +74,10 @@ BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 // Checks one item of the range with a radio mark and clears the others.
 BOOL CheckMenuRadioItem(HMENU hmenu, UINT first, UINT last, UINT check, UINT flags);
 BOOL SetMenuDefaultItem(HMENU hMenu, UINT uItem, UINT fByPos);
-// -1 (as UINT) when the menu has no default item.
+constexpr UINT GMDI_USEDISABLED = 0x0001, GMDI_GOINTOPOPUPS = 0x0002;
+// -1 (as UINT) when the menu has no default item, or (without
+// GMDI_USEDISABLED) only a disabled one; GMDI_GOINTOPOPUPS answers with the
+// default of the sub-menu a default item opens, where it has one.
 UINT GetMenuDefaultItem(HMENU hMenu, UINT fByPos, UINT gmdiFlags);
 
 // ---------------------------------------------------------------------------

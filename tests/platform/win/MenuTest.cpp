@@ -96,8 +96,18 @@ TEST_F(TMenuFixture, ChecksRadioChecksEnabledAndDefault) {
   EXPECT_TRUE(SetMenuDefaultItem(File, 102, FALSE));
   EXPECT_EQ(GetMenuDefaultItem(File, FALSE, 0), 102u);
   EXPECT_EQ(GetMenuDefaultItem(File, TRUE, 0), 1u);
+  // A grayed default answers only when asked for; a default that opens a
+  // sub-menu answers with that one's default when asked to go into it.
+  EnableMenuItem(File, 102, MF_BYCOMMAND | MF_GRAYED);
+  EXPECT_EQ(GetMenuDefaultItem(File, FALSE, 0), static_cast<UINT>(-1));
+  EXPECT_EQ(GetMenuDefaultItem(File, FALSE, GMDI_USEDISABLED), 102u);
+  EXPECT_TRUE(SetMenuDefaultItem(Bar, 0, TRUE));
+  EXPECT_EQ(GetMenuDefaultItem(Bar, TRUE, 0), 0u);
+  EXPECT_EQ(GetMenuDefaultItem(Bar, TRUE, GMDI_GOINTOPOPUPS), 0u) << "File's own default is grayed";
+  EXPECT_EQ(GetMenuDefaultItem(Bar, FALSE, GMDI_GOINTOPOPUPS | GMDI_USEDISABLED), 102u);
   EXPECT_TRUE(SetMenuDefaultItem(File, static_cast<UINT>(-1), FALSE));
   EXPECT_EQ(GetMenuDefaultItem(File, FALSE, 0), static_cast<UINT>(-1));
+  EXPECT_EQ(GetMenuDefaultItem(Bar, TRUE, GMDI_GOINTOPOPUPS), 0u) << "File itself, having none";
 }
 
 TEST_F(TMenuFixture, ItemInformationRecords) {
