@@ -232,6 +232,12 @@ BOOL GetMenuItemInfo(HMENU h, UINT pos, BOOL byPos, MENUITEMINFOW* mi) {
   }
   if (mi->fMask & MIIM_DATA) mi->dwItemData = it.data;
   if (mi->fMask & MIIM_BITMAP) mi->hbmpItem = it.bitmap;
+  if ((mi->fMask & MIIM_TYPE) && !text) {
+    // The old mask answers for an item of another kind with what stands in
+    // for its text: a bitmap item's bitmap, and no length.
+    if (it.type & MFT_BITMAP) mi->dwTypeData = reinterpret_cast<LPWSTR>(it.bitmap);
+    mi->cch = 0;
+  }
   if (text) {
     if (mi->dwTypeData && mi->cch > 0) {
       size_t n = std::min<size_t>(it.text.size(), mi->cch - 1);

@@ -52,7 +52,8 @@ BOOL InsertMenuItem(HMENU hmenu, UINT item, BOOL fByPosition, const MENUITEMINFO
 BOOL SetMenuItemInfo(HMENU hmenu, UINT item, BOOL fByPositon, const MENUITEMINFOW* lpmii);
 // With MIIM_STRING (or MIIM_TYPE for a string item) copies the text into
 // dwTypeData, cut to cch - 1 characters, and sets cch to the full length;
-// a nil dwTypeData asks only for the length.
+// a nil dwTypeData asks only for the length. MIIM_TYPE for an item of
+// another kind sets cch to 0 (and dwTypeData to a bitmap item's bitmap).
 BOOL GetMenuItemInfo(HMENU hmenu, UINT item, BOOL fByPosition, MENUITEMINFOW* lpmii);
 // RemoveMenu keeps the item's sub-menu for the caller; DeleteMenu frees it.
 BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);

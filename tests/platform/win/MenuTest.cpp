@@ -144,6 +144,14 @@ TEST_F(TMenuFixture, ItemInformationRecords) {
   // The state stays as it was when only the string changes.
   EXPECT_EQ(GetMenuState(File, 150, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
 
+  // The old type mask gives no length for an item that is not a string.
+  MENUITEMINFOW line;
+  line.fMask = MIIM_TYPE;
+  line.cch = 64;
+  ASSERT_TRUE(GetMenuItemInfo(File, 3, TRUE, &line));
+  EXPECT_EQ(line.fType, MFT_SEPARATOR);
+  EXPECT_EQ(line.cch, 0u);
+
   MENUITEMINFOW bad;
   bad.cbSize = 3;
   EXPECT_FALSE(GetMenuItemInfo(File, 0, TRUE, &bad));
