@@ -759,6 +759,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
   t.flags = flags;
   TTracking tracking(t);
   SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
+  if (t.Notifies()) SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   OpenLevel(t, menu, POINT{x, y}, flags, 0);
   t.capture = t.levels[0].wnd;
   SetCapture(t.capture);

@@ -287,9 +287,12 @@ TEST_F(TTrackMenu, KeyboardWalksIntoASubMenuAndChoosesWithEnter) {
   EXPECT_EQ(Track(), 202u);
   EXPECT_EQ(selected, GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(other, GetSysColor(COLOR_MENU));
-  EXPECT_EQ(Messages({WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}, Owner),
-            (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP,
+  EXPECT_EQ(Messages({WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP, WM_EXITMENULOOP}, Owner),
+            (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP,
                                WM_UNINITMENUPOPUP, WM_EXITMENULOOP}));
+  const TLoggedMessage* init = Find(WM_INITMENU, Owner);
+  ASSERT_TRUE(init);
+  EXPECT_EQ(init->wParam, reinterpret_cast<WPARAM>(Menu));
   EXPECT_EQ(Find(WM_INITMENUPOPUP, Owner)->wParam, reinterpret_cast<WPARAM>(Menu));
   auto sel = MenuSelects();
   ASSERT_EQ(sel.size(), 6u);
@@ -343,6 +346,7 @@ TEST_F(TTrackMenu, AcceleratorsChooseAndTheCommandIsPosted) {
   TestPumpUntilIdle();
   EXPECT_FALSE(Find(WM_COMMAND, Owner));
   EXPECT_FALSE(Find(WM_MENUSELECT, Owner));
+  EXPECT_FALSE(Find(WM_INITMENU, Owner));
   EXPECT_FALSE(Find(WM_INITMENUPOPUP, Owner));
 }
 
