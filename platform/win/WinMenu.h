@@ -88,6 +88,10 @@ constexpr UINT TPM_LEFTBUTTON = 0x0000, TPM_RIGHTBUTTON = 0x0002, TPM_LEFTALIGN 
                TPM_RIGHTALIGN = 0x0008, TPM_TOPALIGN = 0x0000, TPM_VCENTERALIGN = 0x0010,
                TPM_BOTTOMALIGN = 0x0020, TPM_NONOTIFY = 0x0080, TPM_RETURNCMD = 0x0100;
 constexpr DWORD ERROR_POPUP_ALREADY_ACTIVE = 1446;
+// WM_MENUSELECT's flag for a selection the mouse made; WM_MENUCHAR's answers
+// in the high word of its result (the item's position in the low one).
+constexpr UINT MF_MOUSESELECT = 0x8000;
+constexpr WORD MNC_IGNORE = 0, MNC_CLOSE = 1, MNC_EXECUTE = 2, MNC_SELECT = 3;
 
 struct TPMPARAMS {
   UINT cbSize = sizeof(TPMPARAMS);

@@ -88,6 +88,7 @@ struct TTracker {
   int barSel = -1;
   std::vector<TItem> barItems;
   std::vector<RECT> barRects;
+  bool byMouse = false;  // while the loop handles mouse input
   bool Notifies() const { return !(flags & TPM_NONOTIFY); }
 };
 
@@ -306,7 +307,8 @@ void Redraw(const TLevel& l) { InvalidateRect(l.wnd, nullptr, TRUE); }
 // WM_MENUSELECT for the item at `index` of `menu`.
 void NotifySelect(const TTracker& t, HMENU menu, const TItem& it, int index) {
   if (!t.Notifies()) return;
-  UINT f = (it.sub ? MF_POPUP : 0) | (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE;
+  UINT f = (it.sub ? MF_POPUP : 0) | (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE |
+           (t.byMouse ? MF_MOUSESELECT : 0);
   UINT id = it.sub ? static_cast<UINT>(index) : it.id;
   SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(f)),
               reinterpret_cast<LPARAM>(menu));
@@ -697,7 +699,9 @@ void RunLoop(TTracker& t) {
     }
     if (CallMsgFilter(&m, MSGF_MENU)) continue;
     if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+      t.byMouse = true;
       Mouse(t, m, pressed);
+      t.byMouse = false;
     } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
       TranslateMessage(&m);
       if (m.wParam == VK_MENU || m.wParam == VK_F10)
@@ -802,7 +806,9 @@ void TrackMenuBar(HWND h, UINT command, LPARAM lp) {
     SetCapture(h);
     if (command == SC_MOUSEMENU) {
       int i = BarHit(t, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      t.byMouse = true;
       if (i >= 0) SelectBar(t, i, true, false);
+      t.byMouse = false;
     } else if (lp) {
       Character(t, static_cast<Char>(lp));
     } else {

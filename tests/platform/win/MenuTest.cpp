@@ -297,6 +297,7 @@ TEST_F(TTrackMenu, KeyboardWalksIntoASubMenuAndChoosesWithEnter) {
   auto sel = MenuSelects();
   ASSERT_EQ(sel.size(), 6u);
   EXPECT_EQ(LOWORD(sel[0]), 101);
+  EXPECT_FALSE(HIWORD(sel[0]) & MF_MOUSESELECT) << "the keyboard moved it";
   EXPECT_EQ(HIWORD(sel[1]) & MF_GRAYED, MF_GRAYED);
   EXPECT_EQ(LOWORD(sel[2]), 3) << "a sub-menu item is named by its position";
   EXPECT_TRUE(HIWORD(sel[2]) & MF_POPUP);
@@ -357,6 +358,8 @@ TEST_F(TTrackMenu, TheMouseChoosesOpensSubMenusAndAPressOutsideCancels) {
     TestClick(Popup, p.x, p.y);
   }};
   EXPECT_EQ(Track(), 101u);
+  ASSERT_FALSE(MenuSelects().empty());
+  EXPECT_TRUE(HIWORD(MenuSelects()[0]) & MF_MOUSESELECT) << "the mouse moved it";
 
   // Hovering Recent opens it; a click in it chooses there.
   Script = {[&] {
