@@ -1,9 +1,10 @@
 // Pop-up menus on screen: TrackPopupMenuEx's modal loop over windows of the
 // menu class ("#32768"), one a level, driven by the mouse and the keyboard,
-// telling the owner through WM_ENTERMENULOOP, WM_INITMENUPOPUP,
-// WM_MENUSELECT, WM_UNINITMENUPOPUP, WM_EXITMENULOOP and, for the chosen
-// item, a posted WM_COMMAND. While the queue is empty the owner gets
-// WM_ENTERIDLE (MSGF_MENU), as Windows sends it.
+// telling the owner through WM_ENTERMENULOOP, WM_INITMENU,
+// WM_INITMENUPOPUP, WM_MENUSELECT, WM_MENUCHAR, WM_UNINITMENUPOPUP,
+// WM_EXITMENULOOP and, for the chosen item, a posted WM_COMMAND. While the
+// queue is empty the owner gets WM_ENTERIDLE (MSGF_MENU), as Windows sends
+// it.
 //
 // A window's menu bar, painted in its menu band, runs the same loop with
 // the bar as the level above the first drop-down: left and right move
@@ -572,34 +573,63 @@ std::vector<int> Hits(const std::vector<TItem>& items, Char ch) {
   return hits;
 }
 
+// A character no item has for its accelerator: the owner answers
+// WM_MENUCHAR with what to do. MNC_EXECUTE and MNC_SELECT name an item by
+// its position, MNC_CLOSE leaves the menu, and MNC_IGNORE (the default,
+// and the answer for a position with no item there) beeps.
+std::pair<WORD, int> AskMenuChar(TTracker& t, Char ch, HMENU menu, bool popup, const std::vector<TItem>& items) {
+  LRESULT r = 0;
+  if (t.Notifies() && IsWindow(t.owner))
+    r = SendMessage(t.owner, WM_MENUCHAR, MAKEWPARAM(ch, popup ? MF_POPUP : 0), reinterpret_cast<LPARAM>(menu));
+  WORD how = HIWORD(r);
+  int index = LOWORD(r);
+  if ((how == MNC_EXECUTE || how == MNC_SELECT) &&
+      (static_cast<size_t>(index) >= items.size() || items[static_cast<size_t>(index)].Separator()))
+    how = MNC_IGNORE;
+  if (how == MNC_CLOSE)
+    t.done = true;
+  else if (how != MNC_EXECUTE && how != MNC_SELECT)
+    MessageBeep(MB_OK);
+  return {how, index};
+}
+
 void Character(TTracker& t, Char ch) {
+  // The item chosen, or only selected, by the character.
+  int execute = -1, select = -1;
   if (t.bar && t.levels.empty()) {
     std::vector<int> hits = Hits(t.barItems, ch);
     if (hits.empty()) {
-      MessageBeep(MB_OK);
+      auto [how, index] = AskMenuChar(t, ch, t.bar, false, t.barItems);
+      if (how == MNC_EXECUTE) execute = index;
+      if (how == MNC_SELECT) select = index;
     } else if (hits.size() == 1) {
-      ChooseBar(t, hits[0]);
+      execute = hits[0];
     } else {
       auto next = std::upper_bound(hits.begin(), hits.end(), t.barSel);
-      SelectBar(t, next == hits.end() ? hits[0] : *next, false, false);
+      select = next == hits.end() ? hits[0] : *next;
     }
+    if (execute >= 0) ChooseBar(t, execute);
+    if (select >= 0) SelectBar(t, select, false, false);
     return;
   }
   size_t level = t.levels.size() - 1;
-  TLevel& l = t.levels[level];
-  std::vector<int> hits = Hits(l.items, ch);
+  std::vector<int> hits = Hits(t.levels[level].items, ch);
   if (hits.empty()) {
-    MessageBeep(MB_OK);
-    return;
+    auto [how, index] = AskMenuChar(t, ch, t.levels[level].menu, true, t.levels[level].items);
+    if (how == MNC_EXECUTE) execute = index;
+    if (how == MNC_SELECT) select = index;
+  } else if (hits.size() == 1) {
+    execute = hits[0];
+  } else {
+    auto next = std::upper_bound(hits.begin(), hits.end(), t.levels[level].sel);
+    select = next == hits.end() ? hits[0] : *next;
   }
-  if (hits.size() == 1) {
-    Select(t, level, hits[0]);
-    Choose(t, level, hits[0]);
+  if (select >= 0) Select(t, level, select);
+  if (execute >= 0) {
+    Select(t, level, execute);
+    Choose(t, level, execute);
     if (!t.done && t.levels.size() > level + 1) Select(t, level + 1, Step(t.levels[level + 1], -1, 1));
-    return;
   }
-  auto next = std::upper_bound(hits.begin(), hits.end(), l.sel);
-  Select(t, level, next == hits.end() ? hits[0] : *next);
 }
 
 // The level and item under a screen point; level -1 outside every menu.

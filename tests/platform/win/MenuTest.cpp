@@ -221,6 +221,14 @@ class TScriptedMenu : public TWindowTest {
       return std::nullopt;
     };
   }
+  // From now on the owner answers WM_MENUCHAR with what `answer` holds.
+  void AnswerMenuChars(const LRESULT& answer) {
+    THandler idle = Handler;
+    Handler = [this, &answer, idle](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+      if (h == Owner && m == WM_MENUCHAR) return answer;
+      return idle(h, m, w, l);
+    };
+  }
   // The release of the key that ended the menu is still queued: take it,
   // so that the key is not left held for the tests after this one.
   void CheckEnded() {
@@ -349,6 +357,45 @@ TEST_F(TTrackMenu, AcceleratorsChooseAndTheCommandIsPosted) {
   EXPECT_FALSE(Find(WM_MENUSELECT, Owner));
   EXPECT_FALSE(Find(WM_INITMENU, Owner));
   EXPECT_FALSE(Find(WM_INITMENUPOPUP, Owner));
+}
+
+TEST_F(TTrackMenu, TheOwnerAnswersACharacterNoItemTakes) {
+  LRESULT answer = 0;
+  AnswerMenuChars(answer);
+  struct Case {
+    const char* name;
+    LRESULT answer;
+    std::vector<std::function<void()>> script;
+    UINT command;
+    bool beep;
+  };
+  const std::vector<Case> cases = {
+      {"ignored", MAKELPARAM(0, MNC_IGNORE), {Key('Q'), Key(VK_ESCAPE)}, 0, true},
+      {"Exit chosen", MAKELPARAM(4, MNC_EXECUTE), {Key('Q')}, 103, false},
+      {"New selected, then Enter", MAKELPARAM(0, MNC_SELECT), {Key('Q'), Key(VK_RETURN)}, 101, false},
+      {"Recent opened, then Enter on its first item", MAKELPARAM(3, MNC_EXECUTE), {Key('Q'), Key(VK_RETURN)}, 201,
+       false},
+      {"the menu closed", MAKELPARAM(0, MNC_CLOSE), {Key('Q')}, 0, false},
+      {"the separator cannot be chosen", MAKELPARAM(2, MNC_EXECUTE), {Key('Q'), Key(VK_ESCAPE)}, 0, true},
+      {"nor an item past the end", MAKELPARAM(9, MNC_SELECT), {Key('Q'), Key(VK_ESCAPE)}, 0, true},
+  };
+  for (const Case& c : cases) {
+    answer = c.answer;
+    ClearSoundLog();
+    Script = c.script;
+    EXPECT_EQ(Track(), c.command) << c.name;
+    EXPECT_EQ(Next, c.script.size()) << c.name;
+    EXPECT_EQ(!SoundLog().empty(), c.beep) << c.name;
+    const TLoggedMessage* asked = Find(WM_MENUCHAR, Owner);
+    ASSERT_TRUE(asked) << c.name;
+    EXPECT_EQ(LOWORD(asked->wParam), u'q') << c.name;
+    EXPECT_EQ(HIWORD(asked->wParam), MF_POPUP) << c.name;
+    EXPECT_EQ(asked->lParam, reinterpret_cast<LPARAM>(Menu)) << c.name;
+  }
+  // An accelerator an item has is not asked about.
+  Script = {Key('X')};
+  EXPECT_EQ(Track(), 103u);
+  EXPECT_FALSE(Find(WM_MENUCHAR, Owner));
 }
 
 TEST_F(TTrackMenu, TheMouseChoosesOpensSubMenusAndAPressOutsideCancels) {
@@ -701,6 +748,19 @@ TEST_F(TTrackBar, TheKeyboardSelectsTheBarAndWalksAlongIt) {
     EXPECT_EQ(Next, c.script.size()) << c.name;
     EXPECT_EQ(SoundLog().empty(), c.command != 0 || !c.script.empty()) << c.name << ": a beep only for Alt+Z";
   }
+}
+
+TEST_F(TTrackBar, TheOwnerAnswersAnAltLetterNoBarItemTakes) {
+  LRESULT answer = 0;
+  AnswerMenuChars(answer);
+  answer = MAKELPARAM(2, MNC_EXECUTE);
+  EXPECT_EQ(Run(Key('Z', TestAlt), {}), 401u) << "Help chosen";
+  const TLoggedMessage* asked = Find(WM_MENUCHAR, Owner);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->wParam, MAKEWPARAM(u'z', 0)) << "the bar is no pop-up menu";
+  EXPECT_EQ(asked->lParam, reinterpret_cast<LPARAM>(Bar));
+  answer = MAKELPARAM(1, MNC_SELECT);
+  EXPECT_EQ(Run(Key('Z', TestAlt), {Key(VK_RETURN), Key(VK_RETURN)}), 301u) << "Edit selected, opened, Undo";
 }
 
 TEST_F(TTrackBar, TheOwnerHearsTheMenuLoop) {
