@@ -454,6 +454,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_CANCELMODE:
       w->sb[0].tracking = w->sb[1].tracking = false;
+      CancelMenuOf(h);
       if (GetCapture() == h) ReleaseCapture();
       return 0;
     case WM_KEYDOWN:

@@ -808,6 +808,10 @@ namespace wm {
 
 void PaintMenuBar(Window* w, HDC dc) { PaintBar(w, dc); }
 
+void CancelMenuOf(HWND owner) {
+  if (gTracker && gTracker->owner == owner) EndMenu();
+}
+
 int MenuBarRows(HMENU menu, int bandWidth) {
   if (!IsMenu(menu)) return 1;
   int rows = 1;

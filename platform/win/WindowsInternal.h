@@ -246,6 +246,8 @@ void PaintMenuBar(Window* w, HDC windowDC);
 // The menu bar's modal loop: SC_MOUSEMENU with the press's screen point,
 // SC_KEYMENU with the accelerator typed (0: the bar selected by Alt or F10).
 void TrackMenuBar(HWND h, UINT command, LPARAM lParam);
+// WM_CANCELMODE's default: a menu this window owns ends, choosing nothing.
+void CancelMenuOf(HWND owner);
 void TrackScrollBar(Window* w, int bar, POINT screen);
 // SC_SIZE's modal loop: the edge (WMSZ_) follows the mouse from the screen
 // point pressed until the button goes up; Escape puts the window back.

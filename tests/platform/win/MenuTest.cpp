@@ -453,6 +453,17 @@ TEST_F(TTrackMenu, BadArgumentsAndTheOwnerGoingAway) {
   EXPECT_TRUE(IsMenu(Menu));
 }
 
+TEST_F(TTrackMenu, CancellingTheOwnersModesEndsItsMenu) {
+  // What a window does before a dialog takes over (WM_CANCELMODE) ends the
+  // menu it owns, choosing nothing; another window's has no effect on it.
+  HWND other = Top(10, 10, 50, 50, WS_POPUP | WS_VISIBLE);
+  Script = {[&] { SendMessage(other, WM_CANCELMODE, 0, 0); }, Key(VK_DOWN),
+            [&] { SendMessage(Owner, WM_CANCELMODE, 0, 0); }};
+  EXPECT_EQ(Track(), 0u);
+  EXPECT_EQ(Next, Script.size());
+  EXPECT_FALSE(IsWindow(Popup));
+}
+
 TEST_F(TTrackMenu, TheDefaultItemIsDrawnInBold) {
   // Two items of the same caption: the default one takes more ink.
   DestroyMenu(Menu);
