@@ -101,10 +101,12 @@ struct TPMPARAMS {
 // Shows the menu at (x, y) on the screen and tracks the mouse and keyboard
 // until an item is chosen or the menu is left: Escape, a press outside it,
 // Alt or F10, EndMenu, or the owner's end. The owner gets WM_ENTERMENULOOP,
-// WM_INITMENUPOPUP for each level before it shows, WM_MENUSELECT as the
-// selection moves, WM_ENTERIDLE while no input waits, WM_UNINITMENUPOPUP,
-// WM_MENUSELECT with 0xFFFF and WM_EXITMENULOOP; then the chosen command is
-// posted as WM_COMMAND, or with TPM_RETURNCMD answered instead (0 for none).
+// WM_INITMENU, WM_INITMENUPOPUP for each level before it shows,
+// WM_MENUSELECT as the selection moves (with MF_MOUSESELECT when the mouse
+// moved it), WM_MENUCHAR for a character no item has as its accelerator,
+// WM_ENTERIDLE while no input waits, WM_UNINITMENUPOPUP, WM_MENUSELECT with
+// 0xFFFF and WM_EXITMENULOOP; then the chosen command is posted as
+// WM_COMMAND, or with TPM_RETURNCMD answered instead (0 for none).
 // TPM_NONOTIFY keeps back all but the menu loop's entry, exit and idle. One menu tracks at
 // a time on a thread.
 BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, const TPMPARAMS* lptpm);
