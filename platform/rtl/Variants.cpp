@@ -977,7 +977,14 @@ String VarTypeAsText(TVarType type) {
   return u"$" + IntToHex(static_cast<Integer>(type), 4);
 }
 
-TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) { return Compare(a, b); }
+TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
+  // Here Empty has no magnitude either, unlike in the comparison operators
+  // (where it reads as 0 or ''): it equals only Empty, as Null equals only
+  // Null, and is vrNotEqual to everything else.
+  for (TVarType t : {varEmpty, varNull})
+    if (a.VType() == t || b.VType() == t) return a.VType() == b.VType() ? vrEqual : vrNotEqual;
+  return Compare(a, b);
+}
 
 void PrintTo(const Variant& v, std::ostream* os) {
   *os << UTF8Encode(VarTypeAsText(v.VType()));

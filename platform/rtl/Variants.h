@@ -215,8 +215,9 @@ String VarToStrDef(const Variant& v, const String& def);
 Variant VarAsType(const Variant& v, TVarType type);
 // "Integer", "UnicodeString", "Null", "Array Byte", a custom type's name.
 String VarTypeAsText(TVarType type);
-// vrNotEqual when exactly one of them is Null; EVariantInvalidOpError for
-// values that cannot be compared (arrays).
+// Empty and Null equal only themselves here (vrEqual for two of a kind,
+// vrNotEqual against anything else), while the operators read Empty as 0
+// or ''; EVariantInvalidOpError for values that cannot be compared (arrays).
 TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
 
 // A dynamic array (known by its address and type information) as a one-

@@ -215,13 +215,28 @@ TEST(Variants, ComparisonsAndTheNullRule) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(VarCompareValue(c.A, c.B), c.Expected);
+    if (!VarIsEmpty(c.A) && !VarIsEmpty(c.B)) {
+      EXPECT_EQ(VarCompareValue(c.A, c.B), c.Expected);
+    }
     EXPECT_EQ(c.A == c.B, c.Expected == vrEqual);
     EXPECT_EQ(c.A != c.B, c.Expected != vrEqual);
     EXPECT_EQ(c.A < c.B, c.Expected == vrLessThan);
     EXPECT_EQ(c.A > c.B, c.Expected == vrGreaterThan);
     EXPECT_EQ(c.A <= c.B, c.Expected == vrLessThan || c.Expected == vrEqual);
     EXPECT_EQ(c.A >= c.B, c.Expected == vrGreaterThan || c.Expected == vrEqual);
+  }
+  // VarCompareValue gives Empty no magnitude, as it gives Null none: it
+  // equals only Empty, whatever the operators make of it.
+  const TCase unassigned[] = {
+      {"empty and empty", Variant(), Variant(), vrEqual},
+      {"empty and 0", Variant(), Variant(0), vrNotEqual},
+      {"'' and empty", Variant(u""), Variant(), vrNotEqual},
+      {"empty and text", Variant(), Variant(u"a"), vrNotEqual},
+      {"empty and null", Variant(), Null(), vrNotEqual},
+  };
+  for (const TCase& c : unassigned) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(VarCompareValue(c.A, c.B), c.Expected);
   }
   EXPECT_THROW(VarCompareValue(Variant(u"abc"), Variant(1)), EVariantTypeCastError);
   EXPECT_THROW((void)(Bytes({1}) == Bytes({1})), EVariantInvalidOpError);
