@@ -193,8 +193,13 @@ Double ToDouble(const Variant& v, TVarType to) {
     case varDouble: case varDate: return A::Dbl(v);
     case varCurrency: return static_cast<Double>(A::Int(v)) / 10000.0;
     case varUString: case varOleStr: case varString: {
+      String s = StrOf(v);
       Double d;
-      if (TryStrToFloat(StrOf(v), d)) return d;
+      if (TryStrToFloat(s, d)) return d;
+      // A date's text reads as a date, by the format settings a date prints
+      // in; as a mere number it stays an error.
+      TDateTime when;
+      if (to == varDate && TryStrToDateTime(s, when)) return when;
       CastError(v.VType(), to);
     }
     default:
