@@ -374,6 +374,13 @@ bool TryTextToUInt64(const String& s, UInt64& value) {
 
 bool Is32Bit(TVarType t) { return t != varInt64 && t != varUInt64; }
 
+// True is all bits set in the integer it becomes: -1 where there is a
+// sign, the width's largest value where there is none (255 as a Byte).
+Int64 UnsignedOf(const Variant& v, Int64 allBits) {
+  if (v.VType() == varBoolean) return A::Bool(v) ? allBits : 0;
+  return v.AsInt64();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Variant
@@ -483,6 +490,7 @@ Int64 Variant::AsInt64() const { return ToInt64(*this, varInt64); }
 
 UInt64 Variant::AsUInt64() const {
   if (FType == varUInt64) return FValue.UInt;
+  if (FType == varBoolean) return FValue.Bool ? UINT64_MAX : 0;  // all bits set, as for every unsigned width
   if (KindOf(FType) == TKind::Str) {
     // Beyond Int64 only as a whole number.
     String s = StrOf(*this);
@@ -937,17 +945,17 @@ Variant VarAsType(const Variant& v, TVarType type) {
       return Variant(static_cast<int8_t>(i));
     }
     case varByte: {
-      Int64 i = v.AsInt64();
+      Int64 i = UnsignedOf(v, UINT8_MAX);
       if (i < 0 || i > UINT8_MAX) OverflowError();
       return Variant(static_cast<uint8_t>(i));
     }
     case varWord: {
-      Int64 i = v.AsInt64();
+      Int64 i = UnsignedOf(v, UINT16_MAX);
       if (i < 0 || i > UINT16_MAX) OverflowError();
       return Variant(static_cast<uint16_t>(i));
     }
     case varLongWord: {
-      Int64 i = v.AsInt64();
+      Int64 i = UnsignedOf(v, UINT32_MAX);
       if (i < 0 || i > UINT32_MAX) OverflowError();
       return Variant(static_cast<uint32_t>(i));
     }

@@ -9,7 +9,8 @@
 // one ("12" -> 12, "1.5" -> 1.5, rounded half to even for an integer), to a
 // date when it holds a number or a date and time by the format settings
 // ("2/29/2024 1:45:10 PM"), and to a Boolean when it holds "True"/"False" in
-// any case or a number; True reads as -1 as a number. A value that does not fit the target (5000000000 as an
+// any case or a number; True reads as -1 as a number, and as all bits set
+// in an unsigned one (255 as a Byte). A value that does not fit the target (5000000000 as an
 // Integer) raises EVariantOverflowError "Variant overflow".
 //
 // Comparison: Null equals Null and nothing else, and is neither less nor

@@ -115,6 +115,8 @@ TEST(Variants, ConversionsFollowPascalRules) {
       {"UInt64 kept", Variant(UINT64_MAX), TTarget::UInt64, Variant(UINT64_MAX), u""},
       {"text to UInt64", Variant(u"18446744073709551615"), TTarget::UInt64, Variant(UINT64_MAX), u""},
       {"negative to UInt64", Variant(-1), TTarget::UInt64, Variant(), u"Variant overflow"},
+      {"true is all bits of UInt64", Variant(true), TTarget::UInt64, Variant(UINT64_MAX), u""},
+      {"false is no bits of UInt64", Variant(false), TTarget::UInt64, Variant(uint64_t{0}), u""},
       {"True in any case", Variant(u"tRUE"), TTarget::Boolean, Variant(true), u""},
       {"False", Variant(u"False"), TTarget::Boolean, Variant(false), u""},
       {"number text to boolean", Variant(u"0"), TTarget::Boolean, Variant(false), u""},
@@ -300,6 +302,22 @@ TEST(Variants, CopiesAreIndependentAndConversionsByTypeCode) {
 
   EXPECT_EQ(VarType(VarAsType(Variant(u"300"), varInteger)), varInteger);
   EXPECT_EQ(VarAsType(Variant(u"300"), varWord), Variant(uint16_t{300}));
+  // True is all bits set in each integer width: -1 with a sign, the
+  // largest value without one.
+  const std::pair<TVarType, Variant> trues[] = {
+      {varShortInt, Variant(int8_t{-1})},         {varSmallint, Variant(int16_t{-1})},
+      {varByte, Variant(uint8_t{255})},           {varWord, Variant(uint16_t{65535})},
+      {varLongWord, Variant(uint32_t{UINT32_MAX})}, {varUInt64, Variant(UINT64_MAX)},
+  };
+  for (const auto& [type, expected] : trues) {
+    SCOPED_TRACE(UTF8Encode(VarTypeAsText(type)));
+    EXPECT_EQ(VarType(VarAsType(Variant(true), type)), type);
+    EXPECT_EQ(VarAsType(Variant(true), type), expected);
+    EXPECT_EQ(VarAsType(Variant(false), type).AsInt64(), 0);
+  }
+  Variant flags = VarArrayCreate({0, 0}, varByte);
+  VarArrayPut(flags, Variant(true), {0});
+  EXPECT_EQ(flags.AsBytes(), TBytes{255});
   EXPECT_THROW(VarAsType(Variant(u"300"), varByte), EVariantOverflowError);
   EXPECT_THROW(VarAsType(Variant(-1e39), varSingle), EVariantOverflowError);
   EXPECT_EQ(VarAsType(Variant(u"0.25"), varSingle), Variant(0.25f));
