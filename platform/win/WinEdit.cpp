@@ -181,6 +181,9 @@ int LineOf(const TEditState& e, int pos) {
 
 int VisibleLines(const TEditState& e) { return std::max(1, (e.rect.bottom - e.rect.top) / e.lineHeight); }
 
+// How far the lines may scroll: down until the last one is at the bottom.
+int MaxTopLine(const TEditState& e) { return std::max(0, static_cast<int>(e.lines.size()) - VisibleLines(e)); }
+
 int AlignOffset(const TEditState& e, HDC dc, const TEditLine& l) {
   DWORD s = StyleOf(e);
   int room = (e.rect.right - e.rect.left) - Width(e, dc, l.start, l.length);
@@ -214,6 +217,37 @@ int PosAt(const TEditState& e, HDC dc, int x, int y) {
   return best;
 }
 
+int WidestLine(const TEditState& e, HDC dc) {
+  int widest = 0;
+  for (const TEditLine& l : e.lines) widest = std::max(widest, Width(e, dc, l.start, l.length));
+  return widest;
+}
+
+// A multi-line control's own scroll bars show where its text stands: lines
+// down, pixels across. They are part of its style, so they stay, disabled,
+// while everything fits.
+void UpdateScrollBars(TEditState& e) {
+  DWORD s = StyleOf(e);
+  if (!(s & ES_MULTILINE)) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  if (s & WS_VSCROLL) {
+    si.nMin = 0;
+    si.nMax = static_cast<int>(e.lines.size()) - 1;
+    si.nPage = static_cast<UINT>(VisibleLines(e));
+    si.nPos = e.topLine;
+    SetScrollInfo(e.hwnd, SB_VERT, &si, TRUE);
+  }
+  if (s & WS_HSCROLL) {
+    TMeasureDC m(e);
+    si.nMin = 0;
+    si.nMax = WidestLine(e, m.DC());  // and a pixel for the caret after the last character
+    si.nPage = static_cast<UINT>(std::max<int>(0, e.rect.right - e.rect.left));
+    si.nPos = e.xOffset;
+    SetScrollInfo(e.hwnd, SB_HORZ, &si, TRUE);
+  }
+}
+
 void UpdateCaret(TEditState& e) {
   if (!e.focused) return;
   TMeasureDC m(e);
@@ -238,6 +272,7 @@ void ScrollToCaret(TEditState& e) {
     e.xOffset = 0;
   }
   UpdateCaret(e);
+  UpdateScrollBars(e);
 }
 
 void Relayout(TEditState& e) {
@@ -250,6 +285,7 @@ void Relayout(TEditState& e) {
   e.lines = LayoutLines(e, m.DC());
   int last = static_cast<int>(e.lines.size()) - 1;
   e.topLine = std::clamp(e.topLine, 0, std::max(0, last));
+  UpdateScrollBars(e);
 }
 
 void Redraw(const TEditState& e) { InvalidateRect(e.hwnd, nullptr, TRUE); }
@@ -378,6 +414,66 @@ int NextWord(const TEditState& e, int pos) {
   while (pos < n && IsWordChar(e.text[static_cast<size_t>(pos)])) ++pos;
   while (pos < n && (e.text[static_cast<size_t>(pos)] == u' ' || e.text[static_cast<size_t>(pos)] == u'\t')) ++pos;
   return pos;
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling by the scroll bars and the wheel: the view moves, the caret
+// and the selection stay where they are.
+
+void ScrollTo(TEditState& e, int top, int x) {
+  top = std::clamp(top, 0, MaxTopLine(e));
+  {
+    TMeasureDC m(e);
+    x = std::clamp(x, 0, std::max(0, WidestLine(e, m.DC()) + 1 - (e.rect.right - e.rect.left)));
+  }
+  if (Wraps(e)) x = 0;
+  if (top == e.topLine && x == e.xOffset) return;
+  e.topLine = top;
+  e.xOffset = x;
+  UpdateCaret(e);
+  UpdateScrollBars(e);
+  Redraw(e);
+}
+
+// Where a scroll bar's code leads from `pos`, a line or a page at a time.
+int ScrollCodeTarget(WORD code, int pos, int line, int page, int thumb) {
+  switch (code) {
+    case SB_LINEUP: return pos - line;
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return pos - page;
+    case SB_PAGEDOWN: return pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return thumb;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return INT_MAX;
+    default: return pos;
+  }
+}
+
+void VScroll(TEditState& e, WPARAM wp) {
+  if (!Multi(e)) return;
+  ScrollTo(e, ScrollCodeTarget(LOWORD(wp), e.topLine, 1, VisibleLines(e), HIWORD(wp)), e.xOffset);
+}
+
+void HScroll(TEditState& e, WPARAM wp) {
+  if (!Multi(e)) return;
+  int step = 8;
+  {
+    TMeasureDC m(e);
+    TEXTMETRICW tm{};
+    GetTextMetrics(m.DC(), &tm);
+    step = std::max<int>(1, tm.tmAveCharWidth);
+  }
+  int page = std::max(step, static_cast<int>(e.rect.right - e.rect.left));
+  ScrollTo(e, e.topLine, ScrollCodeTarget(LOWORD(wp), e.xOffset, step, page, HIWORD(wp)));
+}
+
+void Wheel(TEditState& e, WPARAM wp) {
+  UINT lines = 3;
+  SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
+  // Turned away from the user, the wheel shows the lines above.
+  ScrollTo(e, e.topLine - notches * static_cast<int>(lines), e.xOffset);
 }
 
 // ---------------------------------------------------------------------------
@@ -815,6 +911,14 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_CAPTURECHANGED: e->dragging = false; return 0;
+    case WM_VSCROLL: VScroll(*e, wp); return 0;
+    case WM_HSCROLL: HScroll(*e, wp); return 0;
+    case WM_MOUSEWHEEL:
+      // A multi-line control scrolls itself; a single line leaves the
+      // wheel to its parent.
+      if (!Multi(*e)) return DefWindowProc(h, msg, wp, lp);
+      Wheel(*e, wp);
+      return 0;
     case WM_CONTEXTMENU:
       // The edit's context menu is its own, so the request stops here and
       // does not open the parent's.

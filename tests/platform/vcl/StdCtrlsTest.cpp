@@ -220,6 +220,14 @@ TEST_F(TMemoTest, WrappingScrollBarsAndEnterFollowTheSettings) {
   EXPECT_EQ(SendMessage(m->Handle(), EM_GETLINECOUNT, 0, 0), 1);
   EXPECT_EQ(m->Lines()->Count(), 1) << "the text survives the window being made again";
   EXPECT_EQ(m->Lines()->Strings(0), u"a line far too long to stand on one line of this memo");
+  // The wheel scrolls the lines, which the memo's bar follows.
+  for (int i = 0; i < 30; ++i) m->Lines()->Add(u"row");
+  m->SetSelStart(0);
+  SendMessage(m->Handle(), EM_SCROLLCARET, 0, 0);
+  TestWheel(m->Handle(), 5, 5, -1);
+  Pump();
+  EXPECT_EQ(SendMessage(m->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  EXPECT_EQ(GetScrollPos(m->Handle(), SB_VERT), 3);
 
   // Enter makes a new line, unless the memo leaves Enter to the form.
   TButton* ok = Add<TButton>(f, 200, 10);

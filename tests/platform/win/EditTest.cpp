@@ -398,6 +398,76 @@ TEST_F(TEdit, AutoVerticalScrollFollowsTheCaret) {
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
+TEST_F(TEdit, AMultiLineControlsScrollBarsAndTheWheelMoveItsView) {
+  HWND e = Focused(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 200, 60);
+  auto unavailable = [&] {
+    SCROLLBARINFO sbi;
+    GetScrollBarInfo(e, OBJID_VSCROLL, &sbi);
+    return sbi.rgstate[0] == STATE_SYSTEM_UNAVAILABLE;
+  };
+  EXPECT_TRUE(unavailable()) << "with nothing to scroll the bar stays, disabled";
+  String text = u"line 0";
+  for (int i = 1; i < 20; ++i) text += u"\r\nline " + String(1, static_cast<Char>(u'a' + i));
+  SetWindowText(e, text.c_str());
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 19) << "a step for each line";
+  const int page = static_cast<int>(si.nPage);
+  ASSERT_GT(page, 0);
+  ASSERT_LT(page, 10);
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_FALSE(unavailable());
+  auto top = [&] { return static_cast<int>(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  struct Case {
+    WORD code, thumb;
+    int expected;
+  };
+  for (Case c : {Case{SB_LINEDOWN, 0, 1}, Case{SB_PAGEDOWN, 0, 1 + page}, Case{SB_BOTTOM, 0, 20 - page},
+                 Case{SB_LINEDOWN, 0, 20 - page}, Case{SB_THUMBTRACK, 3, 3}, Case{SB_THUMBPOSITION, 5, 5},
+                 Case{SB_PAGEUP, 0, std::max(0, 5 - page)}, Case{SB_TOP, 0, 0}, Case{SB_LINEUP, 0, 0}}) {
+    SendMessage(e, WM_VSCROLL, MAKEWPARAM(c.code, c.thumb), 0);
+    EXPECT_EQ(top(), c.expected) << c.code;
+    EXPECT_EQ(GetScrollPos(e, SB_VERT), c.expected) << c.code;
+  }
+  EXPECT_EQ(Sel(e), std::make_pair(0, 0)) << "scrolling leaves the caret where it is";
+
+  // The bar's own arrow, the wheel (three lines a notch), and the caret
+  // brought into sight, which the bar follows.
+  RECT cr;
+  GetClientRect(e, &cr);
+  TestClick(e, cr.right + 8, cr.bottom - 5);
+  TestPumpUntilIdle();
+  EXPECT_EQ(top(), 1);
+  SendMessage(e, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), 0);
+  TestWheel(e, 5, 5, 1);
+  TestPumpUntilIdle();
+  EXPECT_EQ(top(), 7);
+  TestWheel(e, 5, 5, -1);
+  TestPumpUntilIdle();
+  EXPECT_EQ(top(), 10);
+  SetSel(e, 0, 0);
+  SendMessage(e, EM_SCROLLCARET, 0, 0);
+  EXPECT_EQ(top(), 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 0);
+  Press(VK_END, TestCtrl);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 20 - page);
+
+  // Across, the bar counts pixels of the widest line.
+  HWND wide = Focused(ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL, 80, 60);
+  SetWindowText(wide, u"a line much wider than the control it stands in\r\nshort");
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(wide, SB_HORZ, &si));
+  EXPECT_GT(si.nMax, static_cast<int>(si.nPage));
+  SendMessage(wide, WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_GT(GetScrollPos(wide, SB_HORZ), 0);
+  SendMessage(wide, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(GetScrollPos(wide, SB_HORZ), si.nMax + 1 - static_cast<int>(si.nPage));
+  SendMessage(wide, WM_HSCROLL, SB_LEFT, 0);
+  EXPECT_EQ(GetScrollPos(wide, SB_HORZ), 0);
+}
+
 TEST_F(TEdit, MouseClickDragShiftClickAndDoubleClick) {
   TTestClock clock;
   HWND e = Edit(ES_AUTOHSCROLL, 300);
