@@ -1017,7 +1017,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return e->lines[static_cast<size_t>(LineOf(*e, static_cast<int>(pos)))].length;
     }
     case EM_GETLINE: {
-      auto line = static_cast<intptr_t>(wp);
+      // A single line has one line to give, whatever the number asked.
+      auto line = Multi(*e) ? static_cast<intptr_t>(wp) : 0;
       auto* buf = reinterpret_cast<LPWSTR>(lp);
       if (!buf || line < 0 || line >= static_cast<intptr_t>(e->lines.size())) return 0;
       // The buffer's first word says how many characters it holds.

@@ -359,6 +359,12 @@ TEST_F(TEdit, MultiLineLinesWrappingAndLineMessages) {
   buf[0] = 15;
   EXPECT_EQ(SendMessage(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 11);
   EXPECT_EQ(String(buf, 11), u"second line");
+  EXPECT_EQ(SendMessage(e, EM_GETLINE, 9, reinterpret_cast<LPARAM>(buf)), 0) << "past the last line";
+  // A single line gives its text for any line number, cut to the room.
+  HWND single = Edit(ES_AUTOHSCROLL, 200, 24, u"only line");
+  buf[0] = 4;
+  EXPECT_EQ(SendMessage(single, EM_GETLINE, 3, reinterpret_cast<LPARAM>(buf)), 4);
+  EXPECT_EQ(String(buf, 4), u"only");
   // Backspace takes the line break as one.
   Press(VK_BACK);
   EXPECT_EQ(Text(e), u"first\r\nsecond line");
