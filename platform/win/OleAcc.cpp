@@ -1,6 +1,7 @@
 // Accessibility entry points without a screen-reader bridge.
 #include "platform/win/OleAcc.h"
 
+#include <deque>
 #include <mutex>
 
 #include "platform/win/WinMessages.h"
@@ -10,7 +11,7 @@ namespace {
 
 struct TEventLog {
   std::mutex Lock;
-  std::vector<TWinEventRecord> Events;
+  std::deque<TWinEventRecord> Events;
 };
 
 TEventLog& Log() {
@@ -33,13 +34,14 @@ HRESULT AccessibleObjectFromWindow(HWND hwnd, DWORD id, REFIID, void** out) {
 void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild) {
   TEventLog& log = Log();
   std::lock_guard<std::mutex> lock(log.Lock);
+  if (log.Events.size() >= WinEventLogCapacity) log.Events.pop_front();
   log.Events.push_back({event, hwnd, idObject, idChild});
 }
 
 std::vector<TWinEventRecord> WinEventLog() {
   TEventLog& log = Log();
   std::lock_guard<std::mutex> lock(log.Lock);
-  return log.Events;
+  return std::vector<TWinEventRecord>(log.Events.begin(), log.Events.end());
 }
 
 void ClearWinEventLog() {

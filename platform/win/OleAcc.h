@@ -111,8 +111,10 @@ LRESULT LresultFromObject(REFIID riid, WPARAM wParam, IUnknown* punk);
 // no answer can carry an object, *ppvObject stays nil and the answer is
 // E_FAIL (E_INVALIDARG for no window).
 HRESULT AccessibleObjectFromWindow(HWND hwnd, DWORD dwId, REFIID riid, void** ppvObject);
-// Recorded in the event log below, oldest first.
+// Recorded in the event log below, oldest first; the log keeps the latest
+// WinEventLogCapacity events, as nothing reads it outside tests.
 void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
+inline constexpr size_t WinEventLogCapacity = 4096;
 
 struct TWinEventRecord {
   DWORD Event = 0;

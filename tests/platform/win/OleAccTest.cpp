@@ -39,3 +39,17 @@ TEST_F(OleAcc, EventsAreRecordedInOrder) {
   EXPECT_EQ(log[1].Event, EVENT_OBJECT_NAMECHANGE);
   EXPECT_EQ(log[1].Window, w);
 }
+
+// Controls report events for as long as the program runs and nobody reads
+// them outside tests: the log keeps only the latest, or it would grow
+// without end.
+TEST_F(OleAcc, TheEventLogKeepsOnlyTheLatestEvents) {
+  ClearWinEventLog();
+  HWND w = Top();
+  const LONG reported = static_cast<LONG>(WinEventLogCapacity) + 10;
+  for (LONG i = 0; i < reported; ++i) NotifyWinEvent(EVENT_OBJECT_FOCUS, w, OBJID_CLIENT, i);
+  auto log = WinEventLog();
+  ASSERT_EQ(log.size(), WinEventLogCapacity);
+  EXPECT_EQ(log.front().ChildId, 10);
+  EXPECT_EQ(log.back().ChildId, reported - 1);
+}
