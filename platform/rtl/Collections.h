@@ -200,8 +200,13 @@ class TList : public TObject {
     return FItems[static_cast<size_t>(index)];
   }
   // Replacing an item tells of the old one removed and the new one added.
+  // Setting the very pointer the list holds changes nothing, so that an
+  // owning list does not free the object it goes on holding.
   void SetItems(int index, const T& value) {
     Check(index);
+    if constexpr (std::is_pointer_v<T>) {
+      if (FItems[static_cast<size_t>(index)] == value) return;
+    }
     T old = std::exchange(FItems[static_cast<size_t>(index)], value);
     Notify(old, TCollectionNotification::cnRemoved);
     Notify(value, TCollectionNotification::cnAdded);

@@ -264,6 +264,10 @@ TEST_F(CollectionsTest, OwningObjectListFreesWhatLeavesIt) {
     FreeObject(c);
     list->SetItems(0, NewObject<TTracked>(u"d2"));  // replacing frees the old one
     EXPECT_EQ(gFreed.back(), u"d");
+    // Putting back the object that is there keeps it (the sanitizer sees any use after a free).
+    list->SetItems(0, list->First());
+    EXPECT_EQ(gFreed.back(), u"d");
+    EXPECT_EQ(list->First()->FName, u"d2");
     list->DeleteRange(0, 1);
     EXPECT_EQ(gFreed.back(), u"d2");
     list->Clear();
