@@ -1319,8 +1319,15 @@ void TReader::ReadProperty(TPersistent* instance) {
   try {
     size_t start = 0;
     for (size_t dot; (dot = path.find(u'.', start)) != String::npos; start = dot + 1) {
-      PPropInfo p = GetPropInfo(target, path.substr(start, dot - start));
-      TObject* sub = p && p->PropType() && p->PropType()->Kind == tkClass ? GetObjectProp(target, p) : nullptr;
+      String part = path.substr(start, dot - start);
+      PPropInfo p = GetPropInfo(target, part);
+      // A name the object does not publish is told as such; only a property
+      // that holds no persistent object makes the path itself wrong.
+      if (!p) {
+        SkipValue();
+        throw EReadError(Format(SUnknownProperty, {part}));
+      }
+      TObject* sub = p->PropType() && p->PropType()->Kind == tkClass ? GetObjectProp(target, p) : nullptr;
       target = dynamic_cast<TPersistent*>(sub);
       if (!target) throw EReadError(SInvalidPropertyPath);
     }
