@@ -475,6 +475,8 @@ void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComp
     if (!c->HasParent()) proc(c);
 }
 
+void TComponent::SetChildOrder(TComponent*, int) {}
+
 void TComponent::SetDesigning(bool value, bool setChildren) {
   SetComponentState(csDesigning, value);
   if (setChildren)

@@ -289,6 +289,10 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
 
  protected:
   TPersistent* GetOwner() override { return FOwner; }
+  // Moves `child`, one of those this component stores (GetChildren), to
+  // position `order` among them, where form data read puts it; the base
+  // keeps no order of its own and does nothing.
+  virtual void SetChildOrder(TComponent* child, int order);
   // Checks a rename of `component`, one of ours, from curName to newName.
   virtual void ValidateRename(TComponent* component, const String& curName, const String& newName);
 

@@ -1401,6 +1401,13 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (std::find(FLoaded.begin(), FLoaded.end(), result) == FLoaded.end()) FLoaded.push_back(result);
     ReadData(result);
     result->SetComponentState(csReading, false);
+    // Written at another place among its parent's children than the
+    // ancestor's data put it (moved, or added before inherited ones).
+    if (flags.Contains(ffChildPos)) {
+      TComponent* parent = result->GetParentComponent();
+      if (!parent) parent = FParent ? FParent : Root();
+      if (parent) parent->SetChildOrder(result, childPos);
+    }
   } catch (...) {
     if (made) {
       std::erase(FLoaded, result);
@@ -1514,6 +1521,9 @@ void TWriter::WriteDescendent(TComponent* root, TComponent* ancestor) {
   SetLookupRoot(root);
   SetAncestor(ancestor);
   FRootAncestor = ancestor;
+  FAncestorList.clear();
+  FAncestorPos = 0;
+  FChildPos = 0;
   root->SetComponentState(csWriting, true);
   TScopeExit done([root] { root->SetComponentState(csWriting, false); });
   WriteSignature();
@@ -1533,12 +1543,33 @@ void TWriter::WriteComponent(TComponent* component) {
   TFilerFlags flags;
   if (ancestor && component != Root()) flags.Include(ffInherited);
   if (component->ComponentState().Contains(csInline) && component != Root()) flags.Include(ffInline);
-  WritePrefix(flags, 0);
+  bool placed = FAncestorPos < FAncestorList.size();
+  if (placed && (!ancestor || FAncestorList[FAncestorPos] != ancestor)) flags.Include(ffChildPos);
+  WritePrefix(flags, FChildPos);
+  if (placed) {
+    if (ancestor && std::find(FAncestorList.begin(), FAncestorList.end(), ancestor) != FAncestorList.end())
+      ++FAncestorPos;
+    ++FChildPos;
+  }
   WriteStr(component->ClassName());
   WriteStr(component->Name());
   WriteProperties(component);
   WriteListEnd();
-  // Children: each compared with the ancestor's component of its name.
+  // Children: each compared with the ancestor's component of its name, and
+  // placed against the order of the ancestor's children.
+  std::vector<TComponent*> outerList = std::move(FAncestorList);
+  size_t outerPos = FAncestorPos;
+  Integer outerChildPos = FChildPos;
+  TScopeExit restore([&] {
+    FAncestorList = std::move(outerList);
+    FAncestorPos = outerPos;
+    FChildPos = outerChildPos;
+  });
+  FAncestorList.clear();
+  FAncestorPos = 0;
+  FChildPos = 0;
+  if (ancestor && FRootAncestor)
+    ancestor->GetChildren([this](TComponent* child) { FAncestorList.push_back(child); }, FRootAncestor);
   TComponent* root = Root();
   component->GetChildren(
       [&](TComponent* child) {

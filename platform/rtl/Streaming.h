@@ -231,6 +231,13 @@ class TWriter : public TFiler {
   void WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* ancestor);
   String ReferenceName(TComponent* component);
   TComponent* FRootAncestor = nullptr;
+  // The ancestor's children of the component whose children are written,
+  // in their order, how many of them have been met and how many children
+  // have been written: a child that does not come where the ancestor's
+  // order puts it next is written with its place (ffChildPos).
+  std::vector<TComponent*> FAncestorList;
+  size_t FAncestorPos = 0;
+  Integer FChildPos = 0;
 };
 
 // Reads a component from the form text or binary data stored as the

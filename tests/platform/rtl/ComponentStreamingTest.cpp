@@ -69,6 +69,9 @@ class TBoxHolder : public TComponent {
   ~TBoxHolder() override;
   std::vector<TBox*> Boxes;
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
+
+ protected:
+  void SetChildOrder(TComponent* child, int order) override;
 };
 
 class TBox : public TBoxHolder {
@@ -152,6 +155,14 @@ void TBoxHolder::GetChildren(const std::function<void(TComponent*)>& proc, TComp
   for (TBox* b : std::vector<TBox*>(Boxes))
     if (b->Owner() == root) proc(b);
   TComponent::GetChildren(proc, root);
+}
+
+void TBoxHolder::SetChildOrder(TComponent* child, int order) {
+  auto it = std::find(Boxes.begin(), Boxes.end(), child);
+  if (it == Boxes.end()) return;
+  TBox* box = *it;
+  Boxes.erase(it);
+  Boxes.insert(Boxes.begin() + std::clamp(order, 0, static_cast<int>(Boxes.size())), box);
 }
 
 class TSheet : public TBoxHolder {
@@ -360,6 +371,41 @@ TEST_F(ComponentStreaming, AnAncestorLeavesOnlyWhatDiffers) {
             "  inherited Box3: TBox\r\n"
             "  end\r\n"
             "end\r\n");
+}
+
+TEST_F(ComponentStreaming, ChildrenOutOfTheAncestorsOrderCarryTheirPlace) {
+  TOwned<TSheet> ancestor = ReadSheet(SheetText);
+  TOwned<TSheet> sheet = ReadSheet(SheetText);
+  ASSERT_TRUE(ancestor && sheet);
+  // Box3 before Box1 now, and a new box before both.
+  std::swap(sheet->Boxes[0], sheet->Boxes[1]);
+  TBox* box5 = NewObject<TBox>(sheet.get());
+  box5->SetName(u"Box5");
+  box5->SetParentComponent(sheet.get());
+  std::rotate(sheet->Boxes.begin(), sheet->Boxes.end() - 1, sheet->Boxes.end());
+  std::string text = TextOf(sheet.get(), ancestor.get());
+  EXPECT_NE(text.find("  object Box5: TBox [0]\r\n  end\r\n  inherited Box3: TBox [1]\r\n  end\r\n"
+                      "  inherited Box1: TBox [2]\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    inherited Box2: TBox\r\n"), std::string::npos) << "in its ancestor's place: " << text;
+
+  // Read over the ancestor's data, the boxes take the places written.
+  TOwned<TSheet> again = ReadSheet(SheetText);
+  ReadOver(again.get(), text);
+  std::vector<String> order;
+  for (TBox* b : again->Boxes) order.push_back(b->Name());
+  EXPECT_EQ(order, (std::vector<String>{u"Box5", u"Box3", u"Box1"}));
+  EXPECT_EQ(TextOf(again.get(), ancestor.get()), text);
+
+  // The place read wins over the place in the text.
+  TOwned<TSheet> third = ReadSheet(SheetText);
+  ReadOver(third.get(),
+           "object Sheet1: TSheet\r\n  inherited Box3: TBox [0]\r\n  end\r\n"
+           "  object Box6: TBox [1]\r\n  end\r\nend\r\n");
+  order.clear();
+  for (TBox* b : third->Boxes) order.push_back(b->Name());
+  EXPECT_EQ(order, (std::vector<String>{u"Box3", u"Box6", u"Box1"}));
 }
 
 TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
