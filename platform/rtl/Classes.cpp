@@ -327,7 +327,7 @@ void TComponent::SetComponentIndex(int value) {
 void TComponent::SetName(const String& value) {
   if (FName == value) return;
   if (!value.empty() && !IsValidIdent(value))
-    throw EComponentError(u"'" + value + u"' is not a valid component name");
+    throw EComponentError(u"Component name \"" + value + u"\" is not valid");
   if (FOwner) FOwner->ValidateRename(this, FName, value);
   else ValidateRename(nullptr, FName, value);
   SetReference(false);

@@ -226,8 +226,8 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
   void SetComponentIndex(int value);
 
   const String& Name() const { return FName; }
-  // A valid identifier or empty, else EComponentError "'%s' is not a valid
-  // component name"; unique (without regard to case) among the owner's
+  // A valid identifier or empty, else EComponentError "Component name
+  // \"%s\" is not valid"; unique (without regard to case) among the owner's
   // components, else EComponentError "A component named %s already exists".
   virtual void SetName(const String& value);
   NativeInt Tag() const { return FTag; }

@@ -483,9 +483,9 @@ TEST_F(ComponentsTest, NamesAreValidatedAndUniqueAmongSiblings) {
       {u"_Private9", nullptr},
       {u"Button3", nullptr},
       {u"", nullptr},  // unnamed is fine, however many there are
-      {u"1Button", u"EComponentError: '1Button' is not a valid component name"},
-      {u"My Button", u"EComponentError: 'My Button' is not a valid component name"},
-      {u"Dot.Name", u"EComponentError: 'Dot.Name' is not a valid component name"},
+      {u"1Button", u"EComponentError: Component name \"1Button\" is not valid"},
+      {u"My Button", u"EComponentError: Component name \"My Button\" is not valid"},
+      {u"Dot.Name", u"EComponentError: Component name \"Dot.Name\" is not valid"},
       {u"Button1", u"EComponentError: A component named Button1 already exists"},
       {u"BUTTON1", u"EComponentError: A component named BUTTON1 already exists"},
   };
