@@ -50,6 +50,11 @@ int TableEntries(const BITMAPINFOHEADER& h) {
   return 1 << h.biBitCount;
 }
 
+// Where a header of `size` bytes keeps its three colour masks: the later,
+// longer headers (52 bytes and more) carry them as members after the first
+// 40 bytes; the plain header has them after itself, where a table would be.
+size_t MaskOffset(DWORD size) { return size >= 52 ? sizeof(BITMAPINFOHEADER) : size; }
+
 bool ParseFormat(const BITMAPINFO* bi, UINT usage, DibFormat& f) {
   if (!bi) return false;
   const BITMAPINFOHEADER& h = bi->bmiHeader;
@@ -71,7 +76,7 @@ bool ParseFormat(const BITMAPINFO* bi, UINT usage, DibFormat& f) {
   const uint8_t* after = reinterpret_cast<const uint8_t*>(bi) + h.biSize;
   if (h.biCompression == BI_BITFIELDS) {
     f.bitfields = true;
-    std::memcpy(f.masks, after, sizeof(f.masks));
+    std::memcpy(f.masks, reinterpret_cast<const uint8_t*>(bi) + MaskOffset(h.biSize), sizeof(f.masks));
     if (!f.masks[0] || !f.masks[1] || !f.masks[2]) return false;
   }
   if (f.bits <= 8) {
@@ -367,23 +372,24 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
   h.biPlanes = 1;
   if (h.biCompression != BI_BITFIELDS) h.biCompression = BI_RGB;
   DibFormat f;
-  // The colour table that goes with the answer.
+  // The colour table that goes with the answer follows the header, whatever its size.
+  uint8_t* table = reinterpret_cast<uint8_t*>(info) + h.biSize;
   if (h.biBitCount <= 8) {
     std::vector<RGBQUAD> t = s.bitCount == h.biBitCount && !s.colors.empty() ? s.colors : DefaultTable(h.biBitCount);
     t.resize(static_cast<size_t>(1) << h.biBitCount);
     if (usage == DIB_PAL_COLORS) {
       // A table of indexes into the palette, one WORD each: the buffer holds
       // no more than that, and the pixels are told as those colours.
-      WORD* idx = reinterpret_cast<WORD*>(info->bmiColors);
+      WORD* idx = reinterpret_cast<WORD*>(table);
       for (size_t i = 0; i < t.size(); ++i) idx[i] = static_cast<WORD>(i);
     } else {
-      std::copy(t.begin(), t.end(), info->bmiColors);
+      std::memcpy(table, t.data(), t.size() * sizeof(RGBQUAD));
     }
     h.biClrUsed = 0;
   } else if (h.biCompression == BI_BITFIELDS) {
-    DWORD* m = reinterpret_cast<DWORD*>(reinterpret_cast<uint8_t*>(info) + h.biSize);
-    if (h.biBitCount == 32) m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
-    else m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F;
+    static const DWORD k555[3] = {0x7C00, 0x03E0, 0x001F}, k888[3] = {0xFF0000, 0xFF00, 0xFF};
+    std::memcpy(reinterpret_cast<uint8_t*>(info) + MaskOffset(h.biSize), h.biBitCount == 32 ? k888 : k555,
+                sizeof(k555));
   }
   if (!ParseFormat(info, usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS, f)) return 0;
   h.biSizeImage = static_cast<DWORD>(f.stride * f.height);
@@ -658,8 +664,7 @@ HBITMAP ReadBmp(const void* data, size_t size) {
     if (h.biBitCount > 32) return nullptr;
     if (h.biBitCount <= 8 && h.biClrUsed > (1u << h.biBitCount)) return nullptr;
     size_t maskBytes = h.biCompression == BI_BITFIELDS ? 12 : 0;
-    // Headers of 52 bytes and more carry the masks inside; the plain one has them after it.
-    bool masksInside = hsize >= 52;
+    bool masksInside = MaskOffset(hsize) != hsize;
     size_t tableOff = hsize + (masksInside ? 0 : maskBytes);
     size_t n = h.biBitCount <= 8 ? static_cast<size_t>(TableEntries(h)) : 0;
     if (tableOff + 4 * n > rest) return nullptr;

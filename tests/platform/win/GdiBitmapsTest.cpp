@@ -87,6 +87,55 @@ TEST(GdiBitmaps, DibSectionsAnswerTheirColourMasks) {
   }
 }
 
+// The longer headers of later versions (108 bytes here) keep their colour
+// masks as members after the first 40 bytes, and the colour table after
+// themselves: both are read and written there, and nothing beyond.
+TEST(GdiBitmaps, LongerHeadersKeepTheirMasksInsideAndTheirTableAfter) {
+  constexpr size_t kV4 = 108;
+  // A 5-6-5 section described by a long header alone, sized exactly.
+  std::vector<uint8_t> info(kV4, 0);
+  BITMAPINFOHEADER h = Header(1, 1, 16).h;
+  h.biSize = kV4;
+  h.biCompression = BI_BITFIELDS;
+  std::memcpy(info.data(), &h, sizeof(h));
+  const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(info.data() + sizeof(h), masks, sizeof(masks));
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, nullptr,
+                                 nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  DIBSECTION ds{};
+  ASSERT_EQ(GetObject(dib, sizeof(ds), &ds), static_cast<int>(sizeof(DIBSECTION)));
+  EXPECT_EQ(ds.dsBitfields[1], 0x07E0u);
+  // An 8-bit answer under a long header: the table lands after it and the
+  // header's own fields stay as they were.
+  std::vector<uint8_t> answer(kV4 + 256 * sizeof(RGBQUAD), 0xAB);
+  h = Header(1, 1, 8).h;
+  h.biSize = kV4;
+  std::memcpy(answer.data(), &h, sizeof(h));
+  HDC dc = CreateCompatibleDC(nullptr);
+  uint8_t row[4] = {};
+  ASSERT_EQ(GetDIBits(dc, dib, 0, 1, row, reinterpret_cast<BITMAPINFO*>(answer.data()), DIB_RGB_COLORS), 1);
+  for (size_t i = sizeof(BITMAPINFOHEADER); i < kV4; ++i) ASSERT_EQ(answer[i], 0xAB) << i;
+  RGBQUAD white{};
+  std::memcpy(&white, answer.data() + kV4 + 215 * sizeof(RGBQUAD), sizeof(white));  // the cube's last entry
+  EXPECT_EQ(white.rgbRed, 255);
+  EXPECT_EQ(white.rgbBlue, 255);
+  // And a 16-bit answer with masks puts them inside the header.
+  std::vector<uint8_t> masked(kV4, 0);
+  h = Header(1, 1, 16).h;
+  h.biSize = kV4;
+  h.biCompression = BI_BITFIELDS;
+  std::memcpy(masked.data(), &h, sizeof(h));
+  ASSERT_EQ(GetDIBits(dc, dib, 0, 1, row, reinterpret_cast<BITMAPINFO*>(masked.data()), DIB_RGB_COLORS), 1);
+  DWORD got[3];
+  std::memcpy(got, masked.data() + sizeof(BITMAPINFOHEADER), sizeof(got));
+  EXPECT_EQ(got[0], 0x7C00u);
+  EXPECT_EQ(got[1], 0x03E0u);
+  EXPECT_EQ(got[2], 0x001Fu);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
+
 // A bitmap made compatible with a memory DC has the format of the bitmap
 // that DC holds, down to the six bits of green of a 5-6-5 section.
 TEST(GdiBitmaps, CompatibleBitmapsTakeTheLayoutOfTheSelectedBitmap) {
