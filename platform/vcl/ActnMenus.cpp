@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/WinMenu.h"
@@ -93,6 +94,19 @@ void TCustomMenuButton::Click() {
     DropDown();
   else
     TCustomActionControl::Click();
+}
+
+void TCustomMenuButton::WndProc(TMessage& message) {
+  // The form hands its controls the letter typed with Alt (bit 29 of the
+  // key data); a letter alone is no menu's.
+  if (message.Msg == CM_DIALOGCHAR && (message.LParam & (1 << 29)) && Visible() && Enabled() && ActionClient() &&
+      ActionClient()->HasItems() && IsAccel(static_cast<Word>(message.WParam), Caption())) {
+    message.Result = 1;
+    // Last: what the chosen action does may free this control.
+    DropDown();
+    return;
+  }
+  TCustomActionControl::WndProc(message);
 }
 
 void TCustomMenuButton::Paint() {

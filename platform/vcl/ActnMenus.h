@@ -15,6 +15,8 @@ class TCustomMenuButton : public TCustomActionControl {
   // false when nothing was.
   bool DropDown();
   void Click() override;
+  // Alt and the caption's accelerator letter opens the items too.
+  void WndProc(TMessage& message) override;
 
  protected:
   void Paint() override;

@@ -313,6 +313,59 @@ TEST_F(TActionBarsTest, AMenuBarCaptionOpensItsItemsAndRunsTheChosenOne) {
   EXPECT_EQ(Log, (std::vector<String>{u"E&xit"}));
 }
 
+TEST_F(TActionBarsTest, AltAndACaptionsLetterOpensItsItems) {
+  TAction* fresh = NewAction(u"&New");
+  TAction* scan = NewAction(u"&Scan");
+  TActionBarItem* barItem = nullptr;
+  auto* bar = NewBar<TActionMainMenuBar>(barItem);
+  TActionClientItem* file = barItem->Items()->Add();
+  file->SetCaption(u"&File");
+  AddClients(file->Items(), {fresh});
+  TActionClientItem* scanMenu = barItem->Items()->Add();
+  scanMenu->SetCaption(u"&Scan");
+  AddClients(scanMenu->Items(), {scan});
+  barItem->SetActionBar(bar);
+  Show();
+  int opened = 0, idles = 0;
+  TWndMethod old = bar->WindowProc;
+  bar->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_INITMENUPOPUP) {
+      ++opened;
+      idles = 0;
+    }
+    if (m.Msg == WM_ENTERIDLE) {
+      if (++idles == 1) {
+        TestPressKey(VK_DOWN);
+        TestPressKey(VK_RETURN);
+      } else if (idles > 20) {
+        ADD_FAILURE() << "the drop-down stayed open";
+        EndMenu();  // never wait for a person
+      }
+      // Keeps the menu's loop coming back here while it stays open.
+      PostMessage(bar->Handle(), WM_NULL, 0, 0);
+    }
+    old(m);
+  };
+  TestPressKey('S', TestAlt);
+  Application()->ProcessMessages();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Log, (std::vector<String>{u"&Scan"}));
+  // The letter alone, or Alt with a letter no caption marks, opens nothing;
+  // nor does a disabled caption's.
+  TestPressKey('F');
+  TestPressKey('X', TestAlt);
+  bar->ItemControls(0)->SetEnabled(false);
+  TestPressKey('F', TestAlt);
+  Application()->ProcessMessages();
+  EXPECT_EQ(opened, 1);
+  bar->ItemControls(0)->SetEnabled(true);
+  TestPressKey('F', TestAlt);
+  Application()->ProcessMessages();
+  bar->WindowProc = old;
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(Log, (std::vector<String>{u"&Scan", u"&New"}));
+}
+
 // Images of red and blue squares; the buttons have no captions, so that
 // nothing but the image stands where it is drawn.
 TEST_F(TActionBarsTest, AToolButtonShowsItsActionsImageGreyedWhenDisabled) {
