@@ -119,9 +119,10 @@ void TCustomEdit::SetTextHint(const String& value) {
 void TCustomEdit::SetCharCase(TEditCharCase value) {
   if (FCharCase == value) return;
   FCharCase = value;
-  // The window takes the case as it is made; text already there follows.
-  if (value == ecUpperCase) SetText(UpperCase(Text()));
-  if (value == ecLowerCase) SetText(LowerCase(Text()));
+  // The window takes the case as it is made; text already there follows,
+  // every letter of it as the window turns typed ones.
+  if (value == ecUpperCase) SetText(AnsiUpperCase(Text()));
+  if (value == ecLowerCase) SetText(AnsiLowerCase(Text()));
   RecreateWnd();
 }
 

@@ -150,6 +150,22 @@ TEST_F(TEditTest, ReadOnlyPasswordAndHintKeepTheirSettingsAcrossTheWindow) {
   ReleaseDC(h, dc);
 }
 
+TEST_F(TEditTest, CharCaseTurnsTheTextThereAndWhatIsTypedAfter) {
+  TForm* f = NewForm();
+  TEdit* e = Add<TEdit>(f, 10, 10);
+  e->SetText(u"Caf\u00e9 ");
+  ShowWith(f, e);
+  e->SetCharCase(ecUpperCase);
+  EXPECT_EQ(e->Text(), u"CAF\u00c9 ");
+  EXPECT_TRUE(GetWindowLongPtr(e->Handle(), GWL_STYLE) & ES_UPPERCASE);
+  e->SetFocus();
+  e->SetSelStart(5);
+  Type(u"ok");
+  EXPECT_EQ(e->Text(), u"CAF\u00c9 OK");
+  e->SetCharCase(ecLowerCase);
+  EXPECT_EQ(e->Text(), u"caf\u00e9 ok");
+}
+
 TEST_F(TEditTest, TabbingIntoAnEditSelectsItsText) {
   TForm* f = NewForm();
   TEdit* first = Add<TEdit>(f, 10, 10);
