@@ -198,6 +198,15 @@ void TButton::Paint() {
 
 void TButton::WndProc(TMessage& message) {
   switch (message.Msg) {
+    case CM_DIALOGCHAR:
+      // A push button's accelerator clicks it where the focus is: the
+      // control the user was typing in keeps the focus.
+      if (Enabled() && IsAccel(static_cast<Word>(message.WParam), Caption()) && CanFocus()) {
+        message.Result = 1;
+        Click();
+        return;
+      }
+      break;
     case CM_DIALOGKEY:
       if (((message.WParam == VK_RETURN && FActive) || (message.WParam == VK_ESCAPE && FCancel)) &&
           KeyDataToShiftState(message.LParam).Empty() && CanFocus()) {

@@ -346,6 +346,7 @@ TEST_F(TButtonTest, ClickAndSpaceClickOnlyWhenReleasedOverTheButton) {
   e->SetFocus();
   Press('G', TestAlt);
   EXPECT_EQ(clicks, 3);
+  EXPECT_TRUE(e->Focused()) << "the focus stays where the user was typing";
   // Disabled, it hears nothing.
   b->SetEnabled(false);
   ClickAt(b, 5, 5);
