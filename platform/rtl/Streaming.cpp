@@ -1203,6 +1203,19 @@ namespace {
 bool IsIntegerValue(TValueType v) { return v == vaInt8 || v == vaInt16 || v == vaInt32; }
 bool IsStringValue(TValueType v) { return v == vaString || v == vaLString || v == vaWString || v == vaUTF8String; }
 
+// A component of the class a form names, made under `owner`. A registered
+// class that is no component is refused before anything is made of it.
+TComponent* MakeComponent(const String& className, TComponent* owner) {
+  TClass cls = FindClass(className);
+  TObject* made = TObject::ClassInheritsFrom(cls, TComponent::StaticClass()) ? CreateInstance(cls, owner) : nullptr;
+  auto* component = dynamic_cast<TComponent*>(made);
+  if (!component) {
+    FreeObject(made);
+    throw EReadError(Format(u"Class %s not found", {className}));
+  }
+  return component;
+}
+
 String SetText(const std::vector<String>& elems) {
   String text;
   for (const String& e : elems) text += (text.empty() ? u"" : u",") + e;
@@ -1383,9 +1396,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (!result) throw EReadError(Format(u"Ancestor for '%s' not found", {name}));
   }
   if (!result) {
-    TClass cls = FindClass(className);
-    result = dynamic_cast<TComponent*>(CreateInstance(cls, FOwner));
-    if (!result) throw EReadError(Format(u"Class %s not found", {className}));
+    result = MakeComponent(className, FOwner);
     made = true;
   }
   try {
@@ -1478,9 +1489,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   String name = ReadStr();
   bool made = false;
   if (!root) {
-    TClass cls = FindClass(className);
-    root = dynamic_cast<TComponent*>(CreateInstance(cls, nullptr));
-    if (!root) throw EReadError(Format(u"Class %s not found", {className}));
+    root = MakeComponent(className, nullptr);
     made = true;
   }
   try {

@@ -414,6 +414,9 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
     const char* message;
   } cases[] = {
       {"object S: TSheet\r\n  object B: TNoSuchBox\r\n  end\r\nend\r\n", "Class TNoSuchBox not found"},
+      // Registered, but no component: nothing is made of it (nor leaked).
+      {"object S: TSheet\r\n  object B: TPersistent\r\n  end\r\nend\r\n", "Class TPersistent not found"},
+      {"object S: TPersistent\r\nend\r\n", "Class TPersistent not found"},
       {"object S: TSheet\r\n  object B: TBox\r\n    Colour = 1\r\n  end\r\nend\r\n",
        "Error reading B.Colour: Property Colour does not exist"},
       {"object S: TSheet\r\n  object B: TBox\r\n    Size = 'big'\r\n  end\r\nend\r\n",
