@@ -1760,8 +1760,11 @@ void TWriter::WriteProperty(TPersistent* instance, PPropInfo prop, TPersistent* 
         TObject* before = ancestor ? GetObjectProp(ancestor, prop) : nullptr;
         auto* old = dynamic_cast<TComponent*>(before);
         if (old && old->Name() == component->Name()) return;
+        // An unnamed component has no name a form could hold it by.
+        String reference = ReferenceName(component);
+        if (reference.empty()) return;
         WriteStr(name);
-        WriteIdent(ReferenceName(component));
+        WriteIdent(reference);
         return;
       }
       if (auto* collection = dynamic_cast<TCollection*>(value)) {

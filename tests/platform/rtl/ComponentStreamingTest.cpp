@@ -806,6 +806,11 @@ TEST_F(ComponentStreaming, ValuesNothingCouldSetAreNotWrittenSoTheFormReadsAgain
   EXPECT_EQ(text, SheetText) << "the read-only string and reference stay out";
   TOwned<TSheet> again = ReadSheet(text);
   EXPECT_TRUE(again);
+  // Nor can a reference to a component without a name be written.
+  box1->FBuddy = NewObject<TBox>(sheet.get());
+  std::string expected = SheetText;
+  expected.erase(expected.find("    Buddy = Box3\r\n"), 18);
+  EXPECT_EQ(TextOf(sheet.get()), expected);
 }
 
 }  // namespace
