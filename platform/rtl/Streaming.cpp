@@ -1497,7 +1497,16 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     SetLookupRoot(root);
     root->SetComponentState(csLoading, true);
     root->SetComponentState(csReading, true);
-    if (root->Name().empty()) root->SetName(name);
+    // A second form of one class under one owner (two windows the
+    // application owns) cannot take the name the first has: it becomes
+    // "Name_1", "Name_2", ... as the first free one.
+    if (root->Name().empty()) {
+      String unique = name;
+      TComponent* owner = root->Owner();
+      for (int i = 1; owner && !name.empty() && owner->FindComponent(unique); ++i)
+        unique = name + u"_" + IntToStr(i);
+      root->SetName(unique);
+    }
     FLoaded.clear();
     FLoaded.push_back(root);
     FOwner = root;

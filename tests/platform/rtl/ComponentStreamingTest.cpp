@@ -575,6 +575,24 @@ TEST_F(ComponentStreaming, InheritedFormsReadTheAncestorsDataFirst) {
   EXPECT_FALSE(ReadComponentRes(u"TNoForm", sheet.get()));
 }
 
+TEST_F(ComponentStreaming, ASecondFormOfOneClassUnderOneOwnerTakesTheNextFreeName) {
+  TOwned<TComponent> application = MakeOwned<TComponent>(nullptr);
+  std::vector<TSheet*> sheets;
+  for (int i = 0; i < 3; ++i) {
+    sheets.push_back(NewObject<TSheet>(application.get()));
+    ReadOver(sheets.back(), SheetText);
+  }
+  EXPECT_EQ(sheets[0]->Name(), u"Sheet1");
+  EXPECT_EQ(sheets[1]->Name(), u"Sheet1_1");
+  EXPECT_EQ(sheets[2]->Name(), u"Sheet1_2");
+  EXPECT_EQ(sheets[2]->FTitle, u"Main");
+  // The first gone, its name is free again.
+  FreeObject(sheets[0]);
+  TSheet* fourth = NewObject<TSheet>(application.get());
+  ReadOver(fourth, SheetText);
+  EXPECT_EQ(fourth->Name(), u"Sheet1");
+}
+
 TEST_F(ComponentStreaming, VariantPropertiesComeBackWithTheirTypeAndValue) {
   struct Case {
     const char* what;
