@@ -1317,13 +1317,28 @@ void TReader::ReadPropValue(TPersistent* instance, PPropInfo prop) {
         SetMethodProp(instance, prop, TMethod{});
       } else {
         String name = ReadIdent();
-        SetMethodProp(instance, prop->Name, Root(), name);
+        // The root's own method is bound by name, which checks that its
+        // signature is the event's.
+        if (Root() && FindPublishedMethod(Root()->ClassType(), name)) {
+          SetMethodProp(instance, prop->Name, Root(), name);
+        } else {
+          TMethod method = FindMethod(Root(), name);
+          if (!method.IsNull()) SetMethodProp(instance, prop, method);
+        }
       }
       break;
     default:
       SkipValue();
       throw EReadError(Format(SInvalidPropertyType, {type->Name}));
   }
+}
+
+TMethod TReader::FindMethod(TComponent* root, const String& methodName) {
+  TMethod method = root ? root->MethodAddress(methodName) : TMethod();
+  bool error = method.IsNull();
+  if (OnFindMethod) OnFindMethod(this, methodName, method, error);
+  if (error) throw EReadError(Format(SUnknownMethod, {methodName}));
+  return method;
 }
 
 void TReader::ReadProperty(TPersistent* instance) {

@@ -66,6 +66,7 @@ inline constexpr const char16_t* SUnknownProperty = u"Property %s does not exist
 inline constexpr const char16_t* SInvalidPropertyPath = u"Invalid property path";
 inline constexpr const char16_t* SInvalidPropertyType = u"Invalid property type: %s";
 inline constexpr const char16_t* SResNotFound = u"Resource %s not found";
+inline constexpr const char16_t* SUnknownMethod = u"Unknown method: '%s'";
 
 // Integer properties whose values have names: a colour's "clBtnFace", a
 // cursor's "crHourGlass". The unit that declares the integer type's alias
@@ -138,6 +139,17 @@ class TReader : public TFiler {
   void ReadData(TComponent* instance);
   void ReadProperty(TPersistent* instance);
   void ReadCollection(TCollection* collection);
+
+  // Told of an event handler the form names that the root does not
+  // publish: `address` may be set to a method to bind instead (one of the
+  // event's signature), or `error` cleared to read on with the event unset.
+  using TFindMethodEvent =
+      std::function<void(TReader* reader, const String& methodName, TMethod& address, bool& error)>;
+  TFindMethodEvent OnFindMethod;
+  // The method a form names for an event: root's published method of that
+  // name, else what OnFindMethod gives; nil when OnFindMethod lets a
+  // missing one pass. A missing one raises EReadError "Unknown method: '%s'".
+  virtual TMethod FindMethod(TComponent* root, const String& methodName);
 
   TComponent* Owner() const { return FOwner; }
   void SetOwner(TComponent* value) { FOwner = value; }

@@ -538,6 +538,55 @@ TEST_F(ComponentStreaming, EventsBindByNameAndAreWrittenByTheirMethodsName) {
   EXPECT_NE(diff.find("  inherited Box1: TBox\r\n    OnNudge = nil\r\n"), std::string::npos) << diff;
 }
 
+TEST_F(ComponentStreaming, HandlersTheRootLacksAreAskedOfOnFindMethod) {
+  TOwned<TMemoryStream> text = StreamOf(
+      "object Sheet1: TSheet\r\n"
+      "  object Box1: TBox\r\n"
+      "    OnNudge = Elsewhere\r\n"
+      "    OnPing = BoxPing\r\n"
+      "  end\r\n"
+      "  object Box2: TBox\r\n"
+      "    OnNudge = Missing\r\n"
+      "  end\r\n"
+      "end\r\n");
+  TOwned<TMemoryStream> binary = MakeOwned<TMemoryStream>();
+  ObjectTextToBinary(text.get(), binary.get());
+  TOwned<TSheet> other(NewObject<TSheet>(nullptr));
+  std::vector<String> asked;
+  auto read = [&](bool letMissingPass) {
+    binary->SetPosition(0);
+    TOwned<TSheet> sheet(NewObject<TSheet>(nullptr));
+    TOwned<TReader> reader = MakeOwned<TReader>(binary.get());
+    reader->OnFindMethod = [&](TReader*, const String& name, TMethod& address, bool& error) {
+      asked.push_back(name);
+      if (name == u"Elsewhere") {
+        address = other->MethodAddress(u"BoxPing");
+        error = false;
+      }
+      if (name == u"Missing" && letMissingPass) error = false;
+    };
+    reader->ReadRootComponent(sheet.get());
+    return sheet;
+  };
+  TOwned<TSheet> sheet = read(true);
+  EXPECT_EQ(asked, (std::vector<String>{u"Elsewhere", u"Missing"})) << "the root's own BoxPing is not asked for";
+  auto* box1 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box1"));
+  auto* box2 = dynamic_cast<TBox*>(sheet->FindComponent(u"Box2"));
+  ASSERT_TRUE(box1 && box2);
+  ASSERT_TRUE(static_cast<bool>(box1->FOnNudge));
+  box1->FOnNudge(box1);
+  EXPECT_EQ(other->Pings, 1) << "bound to the method the handler gave";
+  box1->FOnPing(box1);
+  EXPECT_EQ(sheet->Pings, 1);
+  EXPECT_FALSE(static_cast<bool>(box2->FOnNudge)) << "let pass, the event stays unset";
+  try {
+    read(false);
+    ADD_FAILURE() << "a missing method was let pass";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), u"Error reading Box2.OnNudge: Unknown method: 'Missing'");
+  }
+}
+
 TEST_F(ComponentStreaming, TruncatedBinaryFormsRaiseReadErrors) {
   TOwned<TMemoryStream> text = StreamOf(SheetText), binary = MakeOwned<TMemoryStream>();
   ObjectTextToBinary(text.get(), binary.get());
