@@ -1028,7 +1028,13 @@ class TTextToBinary {
       case toFloat:
         switch (FParser.FloatType()) {
           case u's': case u'S': FWriter->WriteSingle(static_cast<Single>(FParser.TokenFloat())); break;
-          case u'c': case u'C': FWriter->WriteCurrency(Currency::FromScaled(std::llround(FParser.TokenFloat()))); break;
+          case u'c': case u'C': {
+            // A scaled value no currency holds is damaged text, not one to wrap around.
+            Extended scaled = std::round(FParser.TokenFloat());
+            if (!FitsInt64(scaled)) FParser.Error(SInvalidPropertyValue);
+            FWriter->WriteCurrency(Currency::FromScaled(static_cast<int64_t>(scaled)));
+            break;
+          }
           case u'd': case u'D': FWriter->WriteDate(static_cast<TDateTime>(FParser.TokenFloat())); break;
           default: FWriter->WriteFloat(FParser.TokenFloat());
         }

@@ -202,6 +202,7 @@ TEST(FormText, MalformedTextRaisesAParserErrorWithTheLine) {
       {"thing A: TA\r\nend\r\n", "'OBJECT' expected on line 1"},
       {"object A: TA\r\n  X = 1\r\n", "'END' expected on line 3"},
       {"object A: TA\r\n  X 1\r\nend\r\n", "'=' expected on line 2"},
+      {"object A: TA\r\n  X = 1e30c\r\nend\r\n", "Invalid property value on line 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
