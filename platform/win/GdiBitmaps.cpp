@@ -331,7 +331,11 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
                        UINT usage) {
-  if (!header) return nullptr;
+  // The smallest height has no positive counterpart: no bitmap that tall.
+  if (!header || header->biHeight == INT32_MIN) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   int w = header->biWidth, h = std::abs(header->biHeight);
   HBITMAP bmp = dc ? CreateCompatibleBitmap(dc, w, h) : CreateBitmap(w, h, 1, 1, nullptr);
   if (!bmp) return nullptr;

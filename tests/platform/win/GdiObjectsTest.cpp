@@ -273,6 +273,16 @@ TEST(GdiObjects, BadSizesAnswerTheDocumentedFailure) {
     EXPECT_EQ(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << w;
     EXPECT_EQ(bits, nullptr);
   }
+  // A device bitmap from a header of no size at all, or of the smallest height.
+  for (LONG hgt : {-4, INT32_MIN}) {
+    bi.bmiHeader.biWidth = -2;
+    bi.bmiHeader.biHeight = hgt;
+    EXPECT_EQ(CreateDIBitmap(s.dc, &bi.bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr) << hgt;
+    bi.bmiHeader.biWidth = 2;
+    HBITMAP made = CreateDIBitmap(s.dc, &bi.bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS);
+    EXPECT_EQ(made != nullptr, hgt == -4) << hgt;
+    if (made) DeleteObject(made);
+  }
   // Drawing far outside the surface touches nothing beyond it.
   RECT huge{-1000000, -1000000, 1000000, 1000000};
   FillRect(s.dc, &huge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
