@@ -57,6 +57,16 @@ String StringListPath(const String& sectionPath, const String& valueName, Char d
 }
 
 // A string list keeps its lines' objects as 32-bit integers.
+// The file declares no namespaces: an element named with a prefix could be
+// made, but no later save could write it, so such a name is refused as one
+// the file cannot hold.
+TXmlNode* NewElement(TXmlDocument& doc, const String& name) {
+  if (name.find(u':') != String::npos)
+    throw EXmlError(
+        Format(u"Invalid element name \"%s\": a configuration name cannot have a namespace prefix", {name}));
+  return doc.CreateElement(name);
+}
+
 Integer ObjectToInteger(TObject* obj) { return static_cast<Integer>(reinterpret_cast<intptr_t>(obj)); }
 TObject* IntegerToObject(Integer value) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(value)); }
 
@@ -142,7 +152,7 @@ TXmlNode* TBaseTarvixXMLConfiguration::WalkSectionPath(const String& fullPath, b
     TXmlNode* child = node->FindChildElement(part);
     if (!child) {
       if (!create) return nullptr;
-      child = node->AppendChild(FXMLDoc->CreateElement(part));
+      child = node->AppendChild(NewElement(*FXMLDoc, part));
       child->SetAttribute(STypeAttribute, SSectionType);
     }
     node = child;
@@ -157,7 +167,7 @@ TXmlNode* TBaseTarvixXMLConfiguration::FindValueNode(const String& sectionPath, 
   if (!section) return nullptr;
   TXmlNode* node = section->FindChildElement(valueName);
   if (node && attributes == TOldAttributes::Remove) node->RemoveAllAttributes();
-  if (!node && create) node = section->AppendChild(FXMLDoc->CreateElement(valueName));
+  if (!node && create) node = section->AppendChild(NewElement(*FXMLDoc, valueName));
   return node;
 }
 

@@ -424,6 +424,24 @@ TEST_F(XmlConfigurationTest, EverythingTheStoreAcceptsLoadsAgain) {
   EXPECT_EQ(again->ReadString(deepest, u"V", u""), u"deep");
 }
 
+TEST_F(XmlConfigurationTest, ANameWithANamespacePrefixIsRefusedBeforeItSpoilsTheFile) {
+  // The file declares no namespaces, so an element named "a:b" could never
+  // be written: every later save would fail.
+  Config->WriteString(u"Top", u"V", u"kept");
+  const String before = Text();
+  EXPECT_THROW(Config->WriteString(u"Top", u"a:b", u"x"), EXmlError);
+  EXPECT_THROW(Config->WriteInteger(u"p:s", u"V", 1), EXmlError);
+  EXPECT_EQ(Text(), before);
+  // Levels made before the refused one stay, as for any name the file
+  // cannot hold, and the file still saves and loads.
+  EXPECT_THROW(Config->WriteString(u"New\\p:s", u"V", u"x"), EXmlError);
+  Config->SaveToFile(File("prefix.xml"));
+  TOwned<TBaseTarvixXMLConfiguration> again = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr);
+  again->LoadFromFile(File("prefix.xml"));
+  EXPECT_EQ(again->ReadString(u"Top", u"V", u""), u"kept");
+  EXPECT_TRUE(again->SectionPathExists(u"New"));
+}
+
 TEST_F(XmlConfigurationTest, BadNumbersRaiseConversionErrors) {
   Config->FromString(u"<Tarvix><S><I Int=\"12x\"/><B Bool=\"maybe\"/><T Bool=\"TRUE\"/>"
                      u"<L><Strings Count=\"two\"/></L><H Stream=\"0G\"/></S></Tarvix>");
