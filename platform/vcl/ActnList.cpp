@@ -348,6 +348,9 @@ void TCustomActionList::Notification(TComponent* component, TOperation operation
 }
 
 void TCustomActionList::Change() {
+  // A list going with its form frees its actions one by one: its owner's
+  // handler must not run on a form half torn down.
+  if (ComponentState().Contains(csDestroying)) return;
   if (OnChange) OnChange(this);
 }
 

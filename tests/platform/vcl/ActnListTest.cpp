@@ -280,6 +280,29 @@ TEST_F(TActnListTest, FreeingAnActionOrItsListLeavesNoDanglingLink) {
   EXPECT_EQ(c->ClientCount(), 0);
 }
 
+TEST_F(TActnListTest, AListTellsOfItsChangesButNotWhileItGoes) {
+  int changes = 0;
+  List->OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, List);
+    ++changes;
+  };
+  TAction* a = NewAction();
+  NewAction()->SetCategory(u"File");
+  EXPECT_EQ(changes, 3);
+  FreeObject(a);
+  EXPECT_EQ(changes, 4);
+  // The owner goes, and the lists and their actions with it, whichever of
+  // them it frees first.
+  TAction* early = NewObject<TAction>(Owner);
+  TActionList* late = NewObject<TActionList>(Owner);
+  early->SetActionList(late);
+  late->OnChange = List->OnChange = [&](TObject*) { ++changes; };
+  changes = 0;
+  FreeObject(Owner);
+  Owner = nullptr;
+  EXPECT_EQ(changes, 0);
+}
+
 TEST_F(TActnListTest, ALinkRunsItsActionWithTheClientAsActionComponent) {
   TAction* a = NewAction();
   TComponent* button = NewObject<TComponent>(Owner);
