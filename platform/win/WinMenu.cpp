@@ -358,11 +358,16 @@ BOOL SetMenuDefaultItem(HMENU h, UINT item, UINT byPos) {
   TLock l(Table().lock);
   TMenu* m = Get(h);
   if (!m) return FALSE;
-  if (item != static_cast<UINT>(-1) && !Locate(m, item, byPos != 0).menu) return FALSE;
-  for (size_t i = 0; i < m->items.size(); ++i) {
-    TMenuItem& it = m->items[i];
-    bool on = item != static_cast<UINT>(-1) && (byPos ? i == item : it.id == item && !it.sub);
-    it.state = on ? (it.state | MFS_DEFAULT) : (it.state & ~MFS_DEFAULT);
+  // By command the item may stand in a sub-menu: the default is then that
+  // menu's, as every other lookup by command finds it there.
+  TPlace p{m, static_cast<size_t>(-1)};
+  if (item != static_cast<UINT>(-1)) {
+    p = Locate(m, item, byPos != 0);
+    if (!p.menu) return FALSE;
+  }
+  for (size_t i = 0; i < p.menu->items.size(); ++i) {
+    UINT& s = p.menu->items[i].state;
+    s = i == p.index ? (s | MFS_DEFAULT) : (s & ~MFS_DEFAULT);
   }
   return TRUE;
 }

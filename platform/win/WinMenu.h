@@ -74,6 +74,8 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 BOOL EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 // Checks one item of the range with a radio mark and clears the others.
 BOOL CheckMenuRadioItem(HMENU hmenu, UINT first, UINT last, UINT check, UINT flags);
+// By command the item is looked for in the sub-menus too, and becomes the
+// default of the menu it stands in; -1 clears the menu's default.
 BOOL SetMenuDefaultItem(HMENU hMenu, UINT uItem, UINT fByPos);
 constexpr UINT GMDI_USEDISABLED = 0x0001, GMDI_GOINTOPOPUPS = 0x0002;
 // -1 (as UINT) when the menu has no default item, or (without

@@ -108,6 +108,13 @@ TEST_F(TMenuFixture, ChecksRadioChecksEnabledAndDefault) {
   EXPECT_TRUE(SetMenuDefaultItem(File, static_cast<UINT>(-1), FALSE));
   EXPECT_EQ(GetMenuDefaultItem(File, FALSE, 0), static_cast<UINT>(-1));
   EXPECT_EQ(GetMenuDefaultItem(Bar, TRUE, GMDI_GOINTOPOPUPS), 0u) << "File itself, having none";
+  // By command from the bar, the item found in a sub-menu becomes that
+  // menu's default; the bar keeps its own.
+  EXPECT_TRUE(SetMenuDefaultItem(Bar, 202, FALSE));
+  EXPECT_EQ(GetMenuDefaultItem(Recent, FALSE, 0), 202u);
+  EXPECT_EQ(GetMenuDefaultItem(Bar, TRUE, 0), 0u);
+  EXPECT_FALSE(SetMenuDefaultItem(Bar, 999, FALSE));
+  EXPECT_EQ(GetMenuDefaultItem(Recent, FALSE, 0), 202u);
 }
 
 TEST_F(TMenuFixture, ItemInformationRecords) {
