@@ -667,9 +667,10 @@ void Mouse(TTracker& t, const MSG& m, bool& pressedSinceOpen) {
     }
     return;
   }
+  // A separator is never selected: over one the mouse is over no item.
+  if (item >= 0 && t.levels[static_cast<size_t>(level)].items[static_cast<size_t>(item)].Separator()) item = -1;
   if (m.message == WM_MOUSEMOVE) {
     if (level < 0) return;
-    if (item >= 0 && t.levels[static_cast<size_t>(level)].items[static_cast<size_t>(item)].Separator()) item = -1;
     Select(t, static_cast<size_t>(level), item);
     if (item >= 0) {
       pressedSinceOpen = true;  // a release over an item the mouse went to chooses it

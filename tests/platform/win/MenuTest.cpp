@@ -439,6 +439,8 @@ TEST_F(TTrackMenu, TheMouseChoosesOpensSubMenusAndAPressOutsideCancels) {
             [&] { TestClick(Owner, 390, 290); }};
   EXPECT_EQ(Track(), 0u);
   EXPECT_EQ(Next, 2u);
+  for (LPARAM s : MenuSelects())
+    EXPECT_TRUE(LOWORD(s) != 0 || HIWORD(s) == 0xFFFF) << "the separator is never selected";
 }
 
 TEST_F(TTrackMenu, BadArgumentsAndTheOwnerGoingAway) {
