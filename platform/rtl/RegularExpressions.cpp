@@ -171,7 +171,9 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
   // One process-wide hook; each search brings its own budget.
   static const bool hooked = (pcre_callout = SpendStep, true);
   (void)hooked;
-  int flags = PCRE_UTF8 | PCRE_NO_UTF8_CHECK | PCRE_AUTO_CALLOUT;
+  // Any of CR LF, CR and LF ends a line, as in the texts we read: "$" then
+  // matches at the end of a CR LF line and "." takes no CR.
+  int flags = PCRE_UTF8 | PCRE_NO_UTF8_CHECK | PCRE_AUTO_CALLOUT | PCRE_NEWLINE_ANY;
   if (options.Contains(rxIgnoreCase)) flags |= PCRE_CASELESS;
   if (options.Contains(rxMultiLine)) flags |= PCRE_MULTILINE;
   if (options.Contains(rxExplicitCapture)) flags |= PCRE_NO_AUTO_CAPTURE;
@@ -241,9 +243,11 @@ class TRegExSearch {
       }
       if (!cur.AfterEmpty) break;
       // After an empty match that cannot be followed by another at the same
-      // place, the search goes on one character further.
+      // place, the search goes on one character further; a CR LF counts as
+      // one, so that no match falls between its halves.
       if (cur.Pos >= limit8) break;
-      cur.Pos = s.Boundary(cur.Pos + 1);
+      bool crlf = s.Utf8[cur.Pos] == '\r' && cur.Pos + 1 < limit8 && s.Utf8[cur.Pos + 1] == '\n';
+      cur.Pos = s.Boundary(cur.Pos + (crlf ? 2 : 1));
       cur.AfterEmpty = false;
     }
     return NoMatch();

@@ -5,7 +5,9 @@
 // UTF-8 mode, and every position handed back is mapped to UTF-16 code units
 // and counted from 1, as Pascal strings are (a surrogate pair is two units).
 // The texts of matches and groups are cut from the subject as it was given,
-// so what went in comes out unchanged.
+// so what went in comes out unchanged. CR LF, a lone CR and a lone LF each
+// end a line (for "^", "$" and "."), and an empty match never falls
+// between the CR and the LF of a break.
 //
 // A bad pattern raises ERegularExpressionError "Error in regular expression
 // at offset %d: %s" with PCRE's message and the 0-based UTF-16 offset at

@@ -51,6 +51,12 @@ TEST(RegularExpressions, OptionsChangeWhatMatches) {
       {u"^b$", {rxMultiLine}, u"a\nb\nc", true, u"b"},
       {u"a.b", {}, u"a\nb", false, u""},
       {u"a.b", {rxSingleLine}, u"a\nb", true, u"a\nb"},
+      // Lines end as in the texts we read: with CR LF, a lone CR or a lone LF.
+      {u"^b$", {rxMultiLine}, u"a\r\nb\r\nc", true, u"b"},
+      {u"^b$", {rxMultiLine}, u"a\rb\rc", true, u"b"},
+      {u"b.$", {rxMultiLine}, u"a\r\nb\r\nc", false, u""},
+      {u"a.b", {}, u"a\rb", false, u""},
+      {u"a.b", {rxSingleLine}, u"a\rb", true, u"a\rb"},
       {u"a b  # the rest is a comment", {}, u"ab", false, u""},
       {u"a b  # the rest is a comment", {rxIgnorePatternSpace}, u"ab", true, u"ab"},
       {u"\\d+", {rxCompiled}, u"unit 42 of 7", true, u"42"},
@@ -174,6 +180,10 @@ TEST(RegularExpressions, EmptyMatchesMoveOnByWholeCharacters) {
   EXPECT_EQ(Spans(TRegEx(u"x*").Matches(u"")), (std::vector<TSpan>{{u"", 1, 0}}));
   EXPECT_EQ(Spans(TRegEx(u"").Matches(u"ä\U0001D11E")),
             (std::vector<TSpan>{{u"", 1, 0}, {u"", 2, 0}, {u"", 4, 0}}));
+  // A CR LF is one character: no empty match falls between its halves.
+  EXPECT_EQ(Spans(TRegEx(u"$", {rxMultiLine}).Matches(u"a\r\nb")), (std::vector<TSpan>{{u"", 2, 0}, {u"", 5, 0}}));
+  EXPECT_EQ(TRegEx(u"$", {rxMultiLine}).Replace(u"a\r\nb\nc\r", u";"), u"a;\r\nb;\nc;\r;");
+  EXPECT_EQ(Spans(TRegEx(u"").Matches(u"\r\n")), (std::vector<TSpan>{{u"", 1, 0}, {u"", 3, 0}}));
   // \K may report a match that ends before it begins; the search still ends.
   EXPECT_EQ(TRegEx(u"(?=ab\\K)").Matches(u"abab").Count(), 2);
 }
