@@ -104,9 +104,11 @@ WORD TypeOf(Char c) {
   return t;
 }
 
+// A comparison's count: any negative one, not only -1, stands for a string
+// that ends with a zero.
 bool Lengths(const void* s, int& cch, size_t (*len)(const void*)) {
-  if (!s || cch < -1) return false;
-  if (cch == -1) cch = static_cast<int>(len(s));
+  if (!s) return false;
+  if (cch < 0) cch = static_cast<int>(len(s));
   return true;
 }
 

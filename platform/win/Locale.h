@@ -130,8 +130,8 @@ constexpr int CSTR_GREATER_THAN = 3;
 // letters; letters first without regard to accents and case, then accents,
 // then lower case before upper. A word sort (the default) passes over "-"
 // and "'" so that "co-op" stays beside "coop", and lets them decide only a
-// tie; SORT_STRINGSORT sorts them as symbols. A count of -1 reads up to the
-// zero. Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN; 0 with
+// tie; SORT_STRINGSORT sorts them as symbols. A negative count reads up to
+// the zero. Answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN; 0 with
 // ERROR_INVALID_PARAMETER for a nil string, ERROR_INVALID_FLAGS for flags
 // it does not know.
 int CompareString(LCID Locale, DWORD dwCmpFlags, LPCWSTR lpString1, int cchCount1, LPCWSTR lpString2,

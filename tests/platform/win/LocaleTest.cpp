@@ -90,6 +90,9 @@ TEST(Locale, CompareStringOrdersAsEnglishDoes) {
     EXPECT_EQ(CompareString(LOCALE_USER_DEFAULT, c.flags, c.b, -1, c.a, -1), reversed);
   }
   EXPECT_EQ(CompareString(LOCALE_USER_DEFAULT, 0, u"abcdef", 3, u"abcxyz", 3), CSTR_EQUAL);
+  // Any negative count, not only -1, reads up to the zero.
+  EXPECT_EQ(CompareString(LOCALE_USER_DEFAULT, 0, u"abc", -2, u"abd", -100), CSTR_LESS_THAN);
+  EXPECT_EQ(CompareStringA(LOCALE_USER_DEFAULT, 0, "abc", -5, "abc", 3), CSTR_EQUAL);
   EXPECT_EQ(CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, "CAF\xC9", -1, "caf\xE9", -1), CSTR_EQUAL);
   EXPECT_EQ(CompareString(LOCALE_USER_DEFAULT, 0, nullptr, -1, u"a", -1), 0);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
@@ -141,6 +144,12 @@ TEST(Locale, CodePagesConvertWithTheDocumentedSizes) {
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3", 2, w, 16), 0);
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  // Overlong forms and encoded surrogates are not UTF-8 either.
+  for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bad, -1, w, 16), 0) << bad;
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  }
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a\xC3", 2, w, 16), 2);
   EXPECT_EQ(w[1], 0xFFFD);
   EXPECT_EQ(MultiByteToWideChar(932, 0, "a", 1, w, 16), 0);
