@@ -515,8 +515,10 @@ LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwF
     return nullptr;
   }
   // The handle must grant what the view asks, and the protection allow it.
+  // A copy-on-write view never writes the mapping, so every protection,
+  // read-only too, allows one.
   if ((dwDesiredAccess & ~s->Access & (FILE_MAP_READ | FILE_MAP_WRITE | FILE_MAP_COPY)) != 0 ||
-      (write && h->Protect != PAGE_READWRITE) || (copy && h->Protect == PAGE_READONLY)) {
+      (write && h->Protect != PAGE_READWRITE)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }

@@ -199,6 +199,15 @@ TEST_F(NamedObjectsTest, MappingArgumentsAreChecked) {
   ASSERT_NE(ro, nullptr);
   EXPECT_EQ(MapViewOfFile(ro, FILE_MAP_WRITE, 0, 0, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  // A copy-on-write view of it is allowed, and what it writes stays its own.
+  auto* mine = static_cast<char*>(MapViewOfFile(ro, FILE_MAP_COPY, 0, 0, 16));
+  ASSERT_NE(mine, nullptr);
+  mine[0] = 'x';
+  auto* seen = static_cast<const char*>(MapViewOfFile(ro, FILE_MAP_READ, 0, 0, 16));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen[0], 0);
+  UnmapViewOfFile(mine);
+  UnmapViewOfFile(seen);
   EXPECT_EQ(MapViewOfFile(ro, FILE_MAP_READ, 0, 4096, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MAPPED_ALIGNMENT);
   void* tail = MapViewOfFile(ro, FILE_MAP_READ, 0, 65536, 0);
