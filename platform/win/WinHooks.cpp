@@ -26,6 +26,11 @@ bool Known(int type) {
   return type >= WH_MSGFILTER && type <= WH_MOUSE_LL && type != 8;
 }
 
+// The hooks running on this thread, innermost last. CallNextHookEx goes on
+// from the innermost one whatever handle it is given, as Windows ignores
+// that handle: a hook that passes 0 still lets the older hooks see the call.
+thread_local std::vector<HHOOK> tRunning;
+
 void Purge(Queue& q) {
   if (q.hookCalls > 0) return;
   auto& v = q.hooks;
@@ -37,6 +42,7 @@ LRESULT CallFrom(Queue& q, size_t start, int type, int code, WPARAM wp, LPARAM l
     std::shared_ptr<HookNode> n = q.hooks[i];
     if (n->removed || n->type != type) continue;
     ++q.hookCalls;
+    tRunning.push_back(n->handle);
     LRESULT r = 0;
     try {
       r = n->proc(code, wp, lp);
@@ -44,6 +50,7 @@ LRESULT CallFrom(Queue& q, size_t start, int type, int code, WPARAM wp, LPARAM l
       ReportException("a hook");
       r = 0;
     }
+    tRunning.pop_back();
     --q.hookCalls;
     Purge(q);
     return r;
@@ -118,7 +125,10 @@ BOOL UnhookWindowsHookEx(HHOOK hhk) {
   return TRUE;
 }
 
-LRESULT CallNextHookEx(HHOOK hhk, int code, WPARAM wp, LPARAM lp) {
+LRESULT CallNextHookEx(HHOOK, int code, WPARAM wp, LPARAM lp) {
+  // Outside a hook there is no chain to go on with.
+  if (tRunning.empty()) return 0;
+  const HHOOK hhk = tRunning.back();
   auto q = CurrentQueue();
   for (size_t i = 0; i < q->hooks.size(); ++i)
     if (q->hooks[i]->handle == hhk) return CallFrom(*q, i + 1, q->hooks[i]->type, code, wp, lp);

@@ -410,6 +410,28 @@ TEST_F(TMessages, HooksChainAndMayUnhookThemselvesMidCall) {
   EXPECT_FALSE(SetWindowsHookEx(99, &CallWndHook, nullptr, 0));
 }
 
+// CallNextHookEx goes on from the hook that calls it whatever handle it is
+// given, 0 included, so an older hook still sees the message.
+LRESULT PassingZeroHook(int code, WPARAM w, LPARAM l) {
+  ++gHookCalls;
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+TEST_F(TMessages, CallNextHookExIgnoresTheHandleItIsGiven) {
+  HWND h = Top();
+  gCalled.clear();
+  gHookCalls = 0;
+  HHOOK older = SetWindowsHookEx(WH_CALLWNDPROC, &CallWndHook, nullptr, 0);
+  HHOOK newer = SetWindowsHookEx(WH_CALLWNDPROC, &PassingZeroHook, nullptr, 0);
+  SendMessage(h, WM_USER + 11, 0, 0);
+  EXPECT_EQ(gHookCalls, 1);
+  EXPECT_EQ(gCalled, (std::vector<UINT>{WM_USER + 11}));
+  EXPECT_EQ(CallNextHookEx(newer, HC_ACTION, 0, 0), 0);  // outside any hook: nothing runs
+  EXPECT_EQ(gCalled.size(), 1u);
+  EXPECT_TRUE(UnhookWindowsHookEx(newer));
+  EXPECT_TRUE(UnhookWindowsHookEx(older));
+}
+
 // A hook belongs to the thread that set it: another thread's attempt to
 // take it off fails and leaves it working, for its owner to take off.
 TEST_F(TMessages, AHookIsTakenOffOnlyByTheThreadThatSetIt) {
