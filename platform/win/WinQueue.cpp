@@ -67,7 +67,7 @@ void ProcessSent(Queue& q) {
     LRESULT r = 0;
     q.handling.push_back(s);
     try {
-      if (Window* w = Find(s->hwnd)) r = CallProc(w, s->msg, s->wParam, s->lParam);
+      if (Window* w = Find(s->hwnd)) r = CallProc(w, s->msg, s->wParam, s->lParam, MessageFrom::OtherThread);
     } catch (...) {
       ReportException("a window procedure");
     }
@@ -306,23 +306,24 @@ void WakeQueue(Queue& q, UINT bits) {
     if (TDisplay* d = CurrentDisplay()) d->Wake();
 }
 
-LRESULT CallProc(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CallProc(Window* w, UINT msg, WPARAM wp, LPARAM lp, MessageFrom from) {
   HWND h = w->hwnd;
   WNDPROC proc = w->proc;
-  if (HasHooks(WH_CALLWNDPROC)) {
+  const bool sent = from != MessageFrom::Queue;
+  if (sent && HasHooks(WH_CALLWNDPROC)) {
     CWPSTRUCT cwp;
     cwp.lParam = lp;
     cwp.wParam = wp;
     cwp.message = msg;
     cwp.hwnd = h;
     try {
-      CallHooks(WH_CALLWNDPROC, HC_ACTION, InSendMessage(), reinterpret_cast<LPARAM>(&cwp));
+      CallHooks(WH_CALLWNDPROC, HC_ACTION, from == MessageFrom::ThisThread, reinterpret_cast<LPARAM>(&cwp));
     } catch (...) {
       ReportException("a window procedure hook");
     }
   }
   LRESULT r = proc ? proc(h, msg, wp, lp) : 0;
-  if (HasHooks(WH_CALLWNDPROCRET)) {
+  if (sent && HasHooks(WH_CALLWNDPROCRET)) {
     CWPRETSTRUCT ret;
     ret.lResult = r;
     ret.lParam = lp;
@@ -330,7 +331,8 @@ LRESULT CallProc(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
     ret.message = msg;
     ret.hwnd = h;
     try {
-      CallHooks(WH_CALLWNDPROCRET, HC_ACTION, InSendMessage(), reinterpret_cast<LPARAM>(&ret));
+      // Nonzero for a message of this process, which every one is.
+      CallHooks(WH_CALLWNDPROCRET, HC_ACTION, TRUE, reinterpret_cast<LPARAM>(&ret));
     } catch (...) {
       ReportException("a window procedure hook");
     }
@@ -548,7 +550,7 @@ LRESULT DispatchMessage(const MSG* m) {
       SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
       return 0;
     }
-    return CallProc(w, m->message, m->wParam, m->lParam);
+    return CallProc(w, m->message, m->wParam, m->lParam, MessageFrom::Queue);
   } catch (...) {
     ReportException("a window procedure");
     return 0;

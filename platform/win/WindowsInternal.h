@@ -198,8 +198,12 @@ void WakeQueue(Queue& q, UINT bits);               // with q.m held
 void WaitForQueue(Queue& q, DWORD ms);
 void NotifyAllQueues();                            // the clock moved
 
-// Calls a window's procedure on this thread with the call hooks around it.
-LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+// Where a message handed to a procedure comes from. The call hooks watch
+// sent messages only, and tell the hook whether this thread sent it.
+enum class MessageFrom { ThisThread, OtherThread, Queue };
+// Calls a window's procedure on this thread, with the call hooks around a
+// sent message.
+LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, MessageFrom from = MessageFrom::ThisThread);
 LRESULT Send(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 void ReportException(const char* where);  // inside a catch
 

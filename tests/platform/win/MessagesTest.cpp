@@ -432,6 +432,42 @@ TEST_F(TMessages, CallNextHookExIgnoresTheHandleItIsGiven) {
   EXPECT_TRUE(UnhookWindowsHookEx(older));
 }
 
+// The call hooks watch sent messages only, and their wParam tells a message
+// this thread sent from one another thread sent; a posted message that is
+// dispatched reaches the procedure without them.
+std::vector<std::pair<UINT, WPARAM>> gSeen;
+LRESULT SeenHook(int code, WPARAM w, LPARAM l) {
+  gSeen.emplace_back(reinterpret_cast<CWPSTRUCT*>(l)->message, w);
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+TEST_F(TMessages, CallHooksSeeSentMessagesAndWhoSentThem) {
+  HWND h = Top();
+  gSeen.clear();
+  HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, &SeenHook, nullptr, 0);
+  SendMessage(h, WM_USER + 20, 0, 0);
+  PostMessage(h, WM_USER + 21, 0, 0);
+  std::thread t([&] {
+    SendMessage(h, WM_USER + 22, 0, 0);
+    PostMessage(h, WM_USER + 23, 0, 0);
+  });
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0)) {
+    DispatchMessage(&m);
+    if (m.message == WM_USER + 23) break;
+  }
+  t.join();
+  EXPECT_TRUE(UnhookWindowsHookEx(hook));
+  std::vector<std::pair<UINT, WPARAM>> mine;
+  for (const auto& s : gSeen)
+    if (s.first >= WM_USER + 20 && s.first <= WM_USER + 23) mine.push_back(s);
+  ASSERT_EQ(mine.size(), 2u);
+  EXPECT_EQ(mine[0].first, WM_USER + 20u);
+  EXPECT_NE(mine[0].second, 0u);
+  EXPECT_EQ(mine[1].first, WM_USER + 22u);
+  EXPECT_EQ(mine[1].second, 0u);
+}
+
 // A hook belongs to the thread that set it: another thread's attempt to
 // take it off fails and leaves it working, for its owner to take off.
 TEST_F(TMessages, AHookIsTakenOffOnlyByTheThreadThatSetIt) {
