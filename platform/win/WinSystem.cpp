@@ -147,7 +147,11 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
   switch (action) {
     case SPI_GETNONCLIENTMETRICS: {
       auto* m = static_cast<NONCLIENTMETRICSW*>(pv);
-      if (!m || m->cbSize != sizeof(NONCLIENTMETRICSW)) return Refused();
+      // Programs written for systems before the padded border ask with the
+      // record without its last field; they get all the rest, and nothing is
+      // written past what they hold.
+      constexpr UINT kWithoutPadding = sizeof(NONCLIENTMETRICSW) - sizeof(int);
+      if (!m || (m->cbSize != sizeof(NONCLIENTMETRICSW) && m->cbSize != kWithoutPadding)) return Refused();
       m->iBorderWidth = 1;
       m->iScrollWidth = Metric(SM_CXVSCROLL);
       m->iScrollHeight = Metric(SM_CYHSCROLL);
@@ -162,7 +166,7 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
       Face(m->lfMenuFont, -12, 400);
       Face(m->lfStatusFont, -12, 400);
       Face(m->lfMessageFont, -12, 400);
-      m->iPaddedBorderWidth = Metric(SM_CXPADDEDBORDER);
+      if (m->cbSize == sizeof(NONCLIENTMETRICSW)) m->iPaddedBorderWidth = Metric(SM_CXPADDEDBORDER);
       return TRUE;
     }
     case SPI_GETICONMETRICS: {

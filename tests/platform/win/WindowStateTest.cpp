@@ -567,6 +567,14 @@ TEST_F(TWindowState, SettingsReadAsTheDefaultDesktopAndRefuseBadBuffers) {
   ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &ncm, 0));
   EXPECT_EQ(ncm.iCaptionHeight, GetSystemMetrics(SM_CYCAPTION) - 1);
   EXPECT_EQ(ncm.iPaddedBorderWidth, GetSystemMetrics(SM_CXPADDEDBORDER));
+  // The record of the systems before the padded border: all but its last
+  // field, and that one left alone.
+  NONCLIENTMETRICSW older;
+  older.cbSize = sizeof older - sizeof(int);
+  older.iPaddedBorderWidth = -7;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &older, 0));
+  EXPECT_EQ(String(older.lfStatusFont.lfFaceName), u"Segoe UI");
+  EXPECT_EQ(older.iPaddedBorderWidth, -7);
   NONCLIENTMETRICSW wrong;
   wrong.cbSize = 7;
   SetLastError(0);
