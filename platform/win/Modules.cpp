@@ -157,6 +157,12 @@ DWORD GetModuleFileName(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
     std::lock_guard<std::mutex> lock(m.Lock);
     TModule* mod = ByHandle(m, hModule, true, ERROR_MOD_NOT_FOUND);
     if (!mod) return 0;
+    // A library taken away has no file any more: callers prune its handle
+    // on this answer.
+    if (!mod->Executable && !mod->Registered) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
     if (!mod->Executable) name = mod->Name;
   }
   if (name.empty()) name = ExecutableFileName();

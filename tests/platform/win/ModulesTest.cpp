@@ -32,9 +32,15 @@ TEST(Modules, RegisteredLibrariesAreFoundByAnyFormOfTheirName) {
   EXPECT_EQ(ProcAs<int (*)()>(GetProcAddress(a, "Other"))(), 7);
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(FreeLibrary(a));
 
+  Char file[64];
+  EXPECT_EQ(GetModuleFileName(a, file, 64), 10u);
+  EXPECT_EQ(String(file), u"qmtest.dll");
+
   UnregisterModule(u"qmtest.dll");
   EXPECT_EQ(LoadLibrary(u"qmtest.dll"), nullptr);
   EXPECT_EQ(GetProcAddress(a, "Answer"), nullptr);  // the old handle finds nothing
+  EXPECT_EQ(GetModuleFileName(a, file, 64), 0u);   // nor a file
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
 TEST(Modules, AnUnregisteredLibraryIsMissing) {
