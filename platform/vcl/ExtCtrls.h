@@ -166,6 +166,11 @@ class TSplitter : public TGraphicControl {
   void UpdateControlSize(TControl* control);
   bool NeighbourStays();
   void StopSizing();
+  // Escape ends a drag wherever the focus is: a keyboard hook of the
+  // thread catches it while this splitter drags.
+  void HookEscape();
+  void UnhookEscape();
+  static LRESULT EscapeHook(int code, WPARAM wParam, LPARAM lParam);
   void DrawLine();
   void ReleaseLineDC();
   bool Horizontal() const { return FAlign == alLeft || FAlign == alRight; }

@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/rtl/Threads.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinMessages.h"
+
+namespace {
+
+// The splitter that drags on this thread, and the hook that hears Escape.
+thread_local TSplitter* tEscapeSplitter = nullptr;
+thread_local HHOOK tEscapeHook = nullptr;
+
+}  // namespace
 
 TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
   FControlStyle.Include(csCaptureMouse);
@@ -14,7 +23,10 @@ TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
   SetCursor(crHSplit);
 }
 
-TSplitter::~TSplitter() { ReleaseLineDC(); }
+TSplitter::~TSplitter() {
+  ReleaseLineDC();
+  UnhookEscape();
+}
 
 void TSplitter::SetMinSize(Integer value) { FMinSize = std::max<Integer>(value, 0); }
 
@@ -130,6 +142,7 @@ void TSplitter::MouseDown(TMouseButton button, TShiftState shift, Integer x, Int
   FMaxSize += h ? FControl->Width() : FControl->Height();
   FOldSize = h ? FControl->Width() : FControl->Height();
   CalcSplitSize(x, y, FNewSize, FSplit);
+  HookEscape();
   if (FResizeStyle == rsLine || FResizeStyle == rsPattern) {
     // The line crosses the parent's child windows too, so it is drawn on
     // the parent's window DC (which does not leave them out), moved to the
@@ -191,6 +204,7 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, Integer x, Integ
   // free the splitter.
   TControl* c = FControl;
   FControl = nullptr;
+  UnhookEscape();
   UpdateControlSize(c);
 }
 
@@ -244,11 +258,35 @@ void TSplitter::StopSizing() {
   if (FLineVisible) DrawLine();
   ReleaseLineDC();
   FControl = nullptr;
+  UnhookEscape();
+}
+
+void TSplitter::HookEscape() {
+  tEscapeSplitter = this;
+  if (!tEscapeHook) tEscapeHook = SetWindowsHookEx(WH_KEYBOARD, &TSplitter::EscapeHook, nullptr, GetCurrentThreadId());
+}
+
+void TSplitter::UnhookEscape() {
+  if (tEscapeSplitter != this) return;
+  tEscapeSplitter = nullptr;
+  if (tEscapeHook) UnhookWindowsHookEx(tEscapeHook);
+  tEscapeHook = nullptr;
+}
+
+LRESULT TSplitter::EscapeHook(int code, WPARAM wParam, LPARAM lParam) {
+  // Escape going down, taken from the queue, ends the drag and goes no
+  // further (a form's Cancel button does not see it); its release passes.
+  const bool press = (static_cast<uint64_t>(lParam) & 0x80000000u) == 0;
+  if (code == HC_ACTION && wParam == VK_ESCAPE && press && tEscapeSplitter) {
+    tEscapeSplitter->StopSizing();
+    return 1;
+  }
+  return CallNextHookEx(tEscapeHook, code, wParam, lParam);
 }
 
 void TSplitter::WndProc(TMessage& message) {
-  // Losing the mouse (another window took it, the parent went) or Escape
-  // through WM_CANCELMODE ends the drag without a change.
+  // Losing the mouse (another window took it, the parent went) ends the
+  // drag without a change, as Escape does (EscapeHook).
   if (message.Msg == WM_CANCELMODE || message.Msg == CM_CANCELMODE) StopSizing();
   TGraphicControl::WndProc(message);
 }

@@ -332,6 +332,43 @@ TEST_F(TSplitterTest, ThePatternLineShowsOverChildrenAndGoesWithTheDrag) {
   EXPECT_EQ(left, 0);
 }
 
+TEST_F(TSplitterTest, EscapeEndsTheDragWithoutAChange) {
+  for (TResizeStyle style : {rsPattern, rsLine, rsNone}) {
+    Moved = 0;
+    Build();
+    Splitter->SetResizeStyle(style);
+    Form->SetKeyPreview(true);
+    int escapes = 0;
+    Form->OnKeyDown = [&](TObject*, Word& key, TShiftState) { escapes += key == VK_ESCAPE; };
+    const COLORREF face = Rgb(clBtnFace);
+    TestMouseDown(Form->Handle(), 101, 50);
+    Pump();
+    TestMouseMove(Form->Handle(), 161, 50);
+    Pump();
+    TestPressKey(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(Splitter->Sizing()) << int(style);
+    EXPECT_EQ(escapes, 0) << "the drag's key, no one else's";
+    // The line went with the drag, and the rest of it changes nothing.
+    int inverted = 0;
+    for (int y = 40; y < 60; ++y)
+      for (int x = 160; x < 163; ++x) inverted += TestReadPixel(Form->Handle(), x, y) != face;
+    EXPECT_EQ(inverted, 0) << int(style);
+    TestMouseMove(Form->Handle(), 181, 50);
+    Pump();
+    TestMouseUp(Form->Handle(), 181, 50);
+    Pump();
+    EXPECT_EQ(Side->Width(), 100) << int(style);
+    EXPECT_EQ(Moved, 0) << int(style);
+    // Outside a drag, Escape is the form's again, and the next drag works.
+    TestPressKey(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(escapes, 1) << int(style);
+    Drag(Form->Handle(), POINT{101, 50}, POINT{141, 50});
+    EXPECT_EQ(Side->Width(), 140) << int(style);
+  }
+}
+
 TEST_F(TSplitterTest, ASplitterFreedFromOnMovedOrLosingItsNeighbourDoesNoHarm) {
   Build();
   Splitter->OnMoved = [this](TObject* sender) {
