@@ -701,7 +701,8 @@ void ContextMenu(HWND h, LPARAM lp) {
   TScopeExit destroy([&] { DestroyMenu(menu); });
   AppendMenu(menu, state(e->undo.can && !readOnly), WM_UNDO, u"&Undo");
   AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(menu, state(selected && !readOnly), WM_CUT, u"Cu&t");
+  // A password is neither cut nor copied: both items are grayed.
+  AppendMenu(menu, state(selected && !readOnly && !Password(*e)), WM_CUT, u"Cu&t");
   AppendMenu(menu, state(selected && !Password(*e)), WM_COPY, u"&Copy");
   AppendMenu(menu, state(!readOnly && IsClipboardFormatAvailable(CF_UNICODETEXT)), WM_PASTE, u"&Paste");
   AppendMenu(menu, state(selected && !readOnly), WM_CLEAR, u"&Delete");

@@ -695,7 +695,7 @@ TEST_F(TEditMenu, ItemsAreEnabledAsTheControlsStateAllows) {
            {"after a change", 0, 1, 3, false, true, "UTCDA"},
            {"read-only with a selection", ES_READONLY, 1, 3, true, false, "CA"},
            {"read-only after a change", ES_READONLY, 1, 3, true, true, "CA"},
-           {"password with a selection", ES_PASSWORD, 1, 3, true, false, "TPDA"},
+           {"password with a selection", ES_PASSWORD, 1, 3, true, false, "PDA"},
        }) {
     const bool empty = std::string(c.name).rfind("empty", 0) == 0;
     HWND e = Edit(ES_AUTOHSCROLL | (c.style & ~ES_READONLY), 200, 24, empty ? u"" : u"hello");
