@@ -21,7 +21,7 @@ bool IsAccel(Word key, const String& caption) {
       ++i;
       continue;
     }
-    return UpperCase(String(1, caption[i + 1])) == UpperCase(String(1, static_cast<Char>(key)));
+    return AnsiUpperChar(caption[i + 1]) == AnsiUpperChar(static_cast<Char>(key));
   }
   return false;
 }

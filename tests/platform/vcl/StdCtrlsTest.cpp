@@ -422,6 +422,20 @@ TSize TextSize(TFont* font, const String& text, UINT flags, int width) {
   return TSize{r.right - r.left, r.bottom - r.top};
 }
 
+TEST(TAccelTest, TheLetterAfterASingleAmpersandAnswersInEitherCase) {
+  struct Case {
+    Char key;
+    const char16_t* caption;
+    bool accel;
+  };
+  for (Case c : {Case{u'g', u"&Go", true}, Case{u'G', u"&go", true}, Case{u'o', u"&Go", false},
+                 Case{u'o', u"G&&o", false}, Case{u'x', u"A && &x", true}, Case{u'g', u"Go&", false},
+                 Case{u'g', u"Go", false}, Case{u'\u00e4', u"&\u00c4rger", true},
+                 Case{u'\u00c9', u"&\u00e9t\u00e9", true}}) {
+    EXPECT_EQ(IsAccel(c.key, c.caption), c.accel) << static_cast<int>(c.key);
+  }
+}
+
 TEST_F(TLabelTest, AutoSizeMeasuresOneLineOrWrapsAtTheWidth) {
   TForm* f = NewForm();
   TLabel* one = Add<TLabel>(f, 10, 10);
