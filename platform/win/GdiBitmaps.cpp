@@ -391,9 +391,8 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
     }
     h.biClrUsed = 0;
   } else if (h.biCompression == BI_BITFIELDS) {
-    static const DWORD k555[3] = {0x7C00, 0x03E0, 0x001F}, k888[3] = {0xFF0000, 0xFF00, 0xFF};
-    std::memcpy(reinterpret_cast<uint8_t*>(info) + MaskOffset(h.biSize), h.biBitCount == 32 ? k888 : k555,
-                sizeof(k555));
+    std::memcpy(reinterpret_cast<uint8_t*>(info) + MaskOffset(h.biSize), PlainMasks(h.biBitCount),
+                3 * sizeof(DWORD));
   }
   if (!ParseFormat(info, usage == DIB_PAL_COLORS ? DIB_PAL_COLORS : DIB_RGB_COLORS, f)) return 0;
   h.biSizeImage = static_cast<DWORD>(f.stride * f.height);

@@ -369,6 +369,11 @@ HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region* visible) {
   return static_cast<HDC>(Register(std::move(dc)));
 }
 
+const DWORD* PlainMasks(int bitCount) {
+  static const DWORD k555[3] = {0x7C00, 0x03E0, 0x001F}, k888[3] = {0xFF0000, 0xFF00, 0xFF};
+  return bitCount == 16 ? k555 : k888;
+}
+
 }  // namespace gdi
 
 using namespace gdi;
@@ -593,8 +598,7 @@ int GetObjectW(HGDIOBJ h, int size, LPVOID buffer) {
       if (b->header.biCompression == BI_BITFIELDS) {
         std::copy_n(b->masks, 3, ds.dsBitfields);
       } else if (b->surface.bitCount > 8) {
-        static const DWORD k555[3] = {0x7C00, 0x03E0, 0x001F}, k888[3] = {0xFF0000, 0xFF00, 0xFF};
-        std::copy_n(b->surface.bitCount == 16 ? k555 : k888, 3, ds.dsBitfields);
+        std::copy_n(PlainMasks(b->surface.bitCount), 3, ds.dsBitfields);
       }
       if (!buffer) return static_cast<int>(sizeof(DIBSECTION));
       if (size >= static_cast<int>(sizeof(DIBSECTION))) return put(&ds, static_cast<int>(sizeof(DIBSECTION)));

@@ -128,6 +128,10 @@ struct BitmapObj : Object {
   DWORD masks[3] = {0, 0, 0};  // of a BI_BITFIELDS DIB section, as it was made
 };
 
+// The red, green and blue masks that the plain layout of a depth above 8
+// bits implies: 5-5-5 for 16 bits, 8-8-8 for 24 and 32.
+const DWORD* PlainMasks(int bitCount);
+
 struct PenObj : Object {
   PenObj() : Object(Kind::Pen) {}
   DWORD style = PS_SOLID;  // the whole style word
