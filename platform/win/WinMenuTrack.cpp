@@ -573,11 +573,28 @@ std::vector<int> Hits(const std::vector<TItem>& items, Char ch) {
   return hits;
 }
 
-// A character no item has for its accelerator: the owner answers
-// WM_MENUCHAR with what to do. MNC_EXECUTE and MNC_SELECT name an item by
+// What a character picks among a level's items (or the bar's): the one
+// item with it as accelerator is chosen; of several, the next after the
+// current one is selected. For a character no item has, the owner answers
+// WM_MENUCHAR with what to do: MNC_EXECUTE and MNC_SELECT name an item by
 // its position, MNC_CLOSE leaves the menu, and MNC_IGNORE (the default,
 // and the answer for a position with no item there) beeps.
-std::pair<WORD, int> AskMenuChar(TTracker& t, Char ch, HMENU menu, bool popup, const std::vector<TItem>& items) {
+struct TPick {
+  int execute = -1, select = -1;
+};
+
+TPick PickByChar(TTracker& t, Char ch, HMENU menu, bool popup, const std::vector<TItem>& items, int current) {
+  TPick pick;
+  std::vector<int> hits = Hits(items, ch);
+  if (hits.size() == 1) {
+    pick.execute = hits[0];
+    return pick;
+  }
+  if (!hits.empty()) {
+    auto next = std::upper_bound(hits.begin(), hits.end(), current);
+    pick.select = next == hits.end() ? hits[0] : *next;
+    return pick;
+  }
   LRESULT r = 0;
   if (t.Notifies() && IsWindow(t.owner))
     r = SendMessage(t.owner, WM_MENUCHAR, MAKEWPARAM(ch, popup ? MF_POPUP : 0), reinterpret_cast<LPARAM>(menu));
@@ -586,48 +603,31 @@ std::pair<WORD, int> AskMenuChar(TTracker& t, Char ch, HMENU menu, bool popup, c
   if ((how == MNC_EXECUTE || how == MNC_SELECT) &&
       (static_cast<size_t>(index) >= items.size() || items[static_cast<size_t>(index)].Separator()))
     how = MNC_IGNORE;
-  if (how == MNC_CLOSE)
+  if (how == MNC_EXECUTE)
+    pick.execute = index;
+  else if (how == MNC_SELECT)
+    pick.select = index;
+  else if (how == MNC_CLOSE)
     t.done = true;
-  else if (how != MNC_EXECUTE && how != MNC_SELECT)
+  else
     MessageBeep(MB_OK);
-  return {how, index};
+  return pick;
 }
 
 void Character(TTracker& t, Char ch) {
-  // The item chosen, or only selected, by the character.
-  int execute = -1, select = -1;
   if (t.bar && t.levels.empty()) {
-    std::vector<int> hits = Hits(t.barItems, ch);
-    if (hits.empty()) {
-      auto [how, index] = AskMenuChar(t, ch, t.bar, false, t.barItems);
-      if (how == MNC_EXECUTE) execute = index;
-      if (how == MNC_SELECT) select = index;
-    } else if (hits.size() == 1) {
-      execute = hits[0];
-    } else {
-      auto next = std::upper_bound(hits.begin(), hits.end(), t.barSel);
-      select = next == hits.end() ? hits[0] : *next;
-    }
-    if (execute >= 0) ChooseBar(t, execute);
-    if (select >= 0) SelectBar(t, select, false, false);
+    TPick pick = PickByChar(t, ch, t.bar, false, t.barItems, t.barSel);
+    if (pick.execute >= 0) ChooseBar(t, pick.execute);
+    if (pick.select >= 0) SelectBar(t, pick.select, false, false);
     return;
   }
   size_t level = t.levels.size() - 1;
-  std::vector<int> hits = Hits(t.levels[level].items, ch);
-  if (hits.empty()) {
-    auto [how, index] = AskMenuChar(t, ch, t.levels[level].menu, true, t.levels[level].items);
-    if (how == MNC_EXECUTE) execute = index;
-    if (how == MNC_SELECT) select = index;
-  } else if (hits.size() == 1) {
-    execute = hits[0];
-  } else {
-    auto next = std::upper_bound(hits.begin(), hits.end(), t.levels[level].sel);
-    select = next == hits.end() ? hits[0] : *next;
-  }
-  if (select >= 0) Select(t, level, select);
-  if (execute >= 0) {
-    Select(t, level, execute);
-    Choose(t, level, execute);
+  const TLevel& l = t.levels[level];
+  TPick pick = PickByChar(t, ch, l.menu, true, l.items, l.sel);
+  if (pick.select >= 0) Select(t, level, pick.select);
+  if (pick.execute >= 0) {
+    Select(t, level, pick.execute);
+    Choose(t, level, pick.execute);
     if (!t.done && t.levels.size() > level + 1) Select(t, level + 1, Step(t.levels[level + 1], -1, 1));
   }
 }
