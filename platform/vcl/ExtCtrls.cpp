@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/PngImage.h"
 #include "platform/vcl/UtilityWindows.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
@@ -349,13 +348,12 @@ void TImage::SetTransparent(bool value) {
 void TImage::PictureChanged(TObject*) {
   if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0) SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
   if (TGraphic* g = FPicture->Graphic()) {
-    // Icons and PNG pictures draw through their own mask or alpha whatever
-    // we say, so they keep telling whether they let the parent through.
-    const bool ownTransparency = dynamic_cast<TIcon*>(g) || dynamic_cast<TPngImage*>(g);
-    if (!ownTransparency && g->Transparent() != FTransparent) {
-      // Setting it changes the graphic, which calls back here once more.
+    if (g->Transparent() != FTransparent) {
+      // A graphic that takes it changes, which calls back here once more.
+      // Icons and PNG pictures keep their own transparency (their mask or
+      // alpha) and go on below with it.
       g->SetTransparent(FTransparent);
-      return;
+      if (g->Transparent() == FTransparent) return;
     }
   }
   // An opaque picture that covers the control paints all of it.

@@ -652,6 +652,9 @@ class TIcon : public TGraphic {
   void SetWidth(Integer value) override;
   void SetHeight(Integer value) override;
   void SetSize(Integer width, Integer height) override;
+  // An icon draws through its mask whatever it is told: it stays
+  // transparent.
+  void SetTransparent(bool) override {}
 
   // The icon file format; an icon from a handle is written as a file of
   // one 32-bit image. EInvalidGraphic "Icon image is not valid" for data

@@ -24,6 +24,9 @@ class TPngImage : public TGraphic {
   void SetHeight(Integer value) override { SetSize(FWidth, value); }
   // Keeps the pixels that fit; new pixels are fully transparent.
   void SetSize(Integer width, Integer height) override;
+  // A PNG picture draws through its own alpha: it is transparent exactly
+  // when it has some, whatever it is told.
+  void SetTransparent(bool) override {}
 
   // EInvalidGraphic "PNG image is not valid" for data that is no PNG (or
   // one too large to hold); the picture stays as it was.
