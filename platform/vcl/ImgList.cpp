@@ -60,8 +60,9 @@ TCustomImageList* TCustomImageList::CreateSize(Integer width, Integer height) {
 }
 
 void TCustomImageList::FreeHandle() {
-  if (FHandle && !FShareImages) ImageList_Destroy(FHandle);
+  if (FHandle && (!FShareImages || FOwnHandle)) ImageList_Destroy(FHandle);
   FHandle = nullptr;
+  FOwnHandle = false;
 }
 
 void TCustomImageList::HandleNeeded() {
@@ -70,6 +71,7 @@ void TCustomImageList::HandleNeeded() {
   UINT flags = Depths[FColorDepth] | (FMasked ? ILC_MASK : 0);
   FHandle = ImageList_Create(FWidth, FHeight, flags, FAllocBy, FAllocBy);
   if (!FHandle) throw EInvalidOperation(SInvalidImageList);
+  FOwnHandle = true;
   ImageList_SetBkColor(FHandle, ListColor(FBkColor));
 }
 
@@ -97,7 +99,7 @@ void TCustomImageList::SetHandle(HIMAGELIST value) {
 void TCustomImageList::Recreate() {
   if (!FHandle) return;
   HIMAGELIST old = FHandle;
-  bool shared = FShareImages;
+  bool shared = FShareImages && !FOwnHandle;
   FHandle = nullptr;
   HandleNeeded();
   for (int i = 0, n = ImageList_GetImageCount(old); i < n; ++i) {
@@ -466,7 +468,10 @@ void TCustomImageList::Assign(TPersistent* source) {
     FMasked = list->FMasked;
     FColorDepth = list->FColorDepth;
     FShareImages = false;
-    if (list->FHandle) FHandle = ImageList_Duplicate(list->FHandle);
+    if (list->FHandle) {
+      FHandle = ImageList_Duplicate(list->FHandle);
+      FOwnHandle = FHandle != nullptr;
+    }
     Change();
     EndUpdate();
     return;

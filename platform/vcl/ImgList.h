@@ -145,6 +145,10 @@ class TCustomImageList : public TComponent {
   bool FMasked = true;
   TColorDepth FColorDepth = cdDeviceDependent;
   bool FShareImages = false;
+  // The list made the current handle itself (HandleNeeded, Recreate,
+  // Assign): it is freed with the list even when ShareImages is set, since
+  // nobody else holds it.
+  bool FOwnHandle = false;
   Integer FUpdateCount = 0;
   bool FChanged = false;
   std::vector<TChangeLink*> FClients;

@@ -241,6 +241,24 @@ TEST(ImageList, TakingOverASystemListTakesItsSizeAndColour) {
   EXPECT_EQ(borrower->BkColor(), clNone);
   borrower.reset();
   EXPECT_TRUE(ImageList_GetIconSize(shared, &cx, &cy));
+
+  // A list that shares images still frees the lists it makes itself: the
+  // one a new depth makes in place of the shared handle, and the one it
+  // makes when it has none.
+  TOwned<TImageList> remade(NewObject<TImageList>(nullptr));
+  remade->SetShareImages(true);
+  remade->SetHandle(shared);
+  remade->SetColorDepth(cd32Bit);
+  HIMAGELIST made = remade->Handle();
+  ASSERT_NE(made, shared);
+  remade.reset();
+  EXPECT_TRUE(ImageList_GetIconSize(shared, &cx, &cy)) << "the shared handle stays";
+  EXPECT_FALSE(ImageList_GetIconSize(made, &cx, &cy)) << "the list it made went with it";
+  TOwned<TImageList> fresh(NewObject<TImageList>(nullptr));
+  fresh->SetShareImages(true);
+  made = fresh->Handle();
+  fresh.reset();
+  EXPECT_FALSE(ImageList_GetIconSize(made, &cx, &cy));
   ImageList_Destroy(shared);
 }
 
