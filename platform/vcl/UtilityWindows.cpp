@@ -49,7 +49,7 @@ HWND AllocateHWnd(TWndMethod method) {
     wc.lpszClassName = UtilWindowClass;
     if (!RegisterClass(&wc)) throw EOSError(Format(u"Cannot register the window class %s", {String(UtilWindowClass)}));
   }
-  HWND hwnd = CreateWindowEx(WS_EX_TOOLWINDOW, UtilWindowClass, u"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+  HWND hwnd = CreateWindowEx(WS_EX_TOOLWINDOW, UtilWindowClass, u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                              inst, nullptr);
   if (!hwnd) throw EOSError(u"Cannot create a utility window");
   auto* util = new TUtilWindow{std::move(method)};

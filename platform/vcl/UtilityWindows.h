@@ -1,7 +1,9 @@
 #pragma once
 // Hidden utility windows: a window of the window layer whose messages go to
 // a method of an object that is not a control (a timer, a notifier). The
-// window stands under HWND_MESSAGE, so it never shows and never takes input.
+// window is a hidden top-level window, never shown, rather than a
+// message-only one: notifiers rely on hearing what is broadcast to every
+// top-level window (WM_SETTINGCHANGE, WM_SYSCOLORCHANGE).
 
 #include "platform/vcl/Controls.h"
 
