@@ -20,7 +20,7 @@ struct TMMFHandleListItem {
   void* Memory;
   HANDLE Handle;
   String Name;
-  uint32_t Size;  // the bytes the view holds: a later open may ask for no more
+  uint32_t Size;  // the bytes the view holds, 0 the whole block: a later open may ask for no more
   Integer References;
 };
 
@@ -58,8 +58,15 @@ uint32_t OpenSharedMemory(void*& p, const String& name, uint32_t size, uint32_t 
     // small a view.
     if (item.Name != name) continue;
     if (size > item.Size) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      RaiseLastOSError();
+      if (item.Size != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        RaiseLastOSError();
+      }
+      // A view opened without a size holds the whole block, however large
+      // that is: a view of the size asked for tells whether it is enough.
+      void* probe = MapViewOfFile(item.Handle, desiredAccess, 0, 0, size);
+      if (!probe) RaiseLastOSError();
+      UnmapViewOfFile(probe);
     }
     ++item.References;
     p = item.Memory;

@@ -198,6 +198,16 @@ TEST(SupSharedMemoryTest, ANewBlockNeedsASize) {
   std::strcpy(static_cast<char*>(view), "made");
   EXPECT_EQ(OpenSharedMemory(p, u"Made", 0, FILE_MAP_ALL_ACCESS), ERROR_ALREADY_EXISTS);
   EXPECT_STREQ(static_cast<char*>(p), "made");
+  // That view holds the whole block: a later open within it shares it, one
+  // beyond it fails as a view beyond the block does.
+  void* again = nullptr;
+  EXPECT_EQ(OpenSharedMemory(again, u"Made", 32, FILE_MAP_ALL_ACCESS), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(again, p);
+  void* beyond = nullptr;
+  EXPECT_THROW(OpenSharedMemory(beyond, u"Made", 33, FILE_MAP_ALL_ACCESS), EOSError);
+  EXPECT_EQ(beyond, nullptr);
+  EXPECT_TRUE(CloseSharedMemory(again));
+  EXPECT_STREQ(static_cast<char*>(p), "made");  // still mapped: one reference left
   CloseSharedMemory(p);
   UnmapViewOfFile(view);
   CloseHandle(h);
