@@ -1,6 +1,5 @@
 #include "editor/MiscClasses.h"
 
-#include <algorithm>
 #include <bit>
 #include <type_traits>
 
@@ -15,14 +14,26 @@ void TSrcMethodChain::AddEntry(const TMethod& AEvent) {
 
 void TSrcMethodChain::RemoveEntry(const TMethod& AEvent) {
   if (AEvent.IsNull()) throw ESrcMethodChain(Format(SSrcMethodChainRemove, {ClassName()}));
-  std::erase(FNotifyProcs, AEvent);
+  for (size_t i = FNotifyProcs.size(); i-- > 0;) {
+    if (!(FNotifyProcs[i] == AEvent)) continue;
+    FNotifyProcs.erase(FNotifyProcs.begin() + static_cast<std::ptrdiff_t>(i));
+    // An entry that a walk has passed (the one it is calling included)
+    // takes one place off what it calls next.
+    for (size_t* next : FFiring)
+      if (i < *next) --*next;
+  }
 }
 
 void TSrcMethodChain::Fire() {
-  size_t i = 0;
-  while (i < FNotifyProcs.size()) {
+  size_t next = 0;
+  FFiring.push_back(&next);
+  struct TPop {
+    std::vector<size_t*>& Firing;
+    ~TPop() { Firing.pop_back(); }
+  } pop{FFiring};
+  while (next < FNotifyProcs.size()) {
     // A copy: the entry may remove itself or others while it runs.
-    const TMethod entry = FNotifyProcs[i];
+    const TMethod entry = FNotifyProcs[next++];
     bool goOn = true;
     try {
       DoFire(entry);
@@ -30,9 +41,6 @@ void TSrcMethodChain::Fire() {
       goOn = DoHandleException(e);
     }
     if (!goOn) break;
-    // When the entry is no longer where it was, entries up to it have gone
-    // and the next one has moved into its place.
-    if (i < FNotifyProcs.size() && FNotifyProcs[i] == entry) ++i;
   }
 }
 

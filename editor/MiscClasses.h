@@ -31,7 +31,9 @@ class TSrcMethodChain : public TObject {
   TSrcMethodChain& operator=(const TSrcMethodChain&) = delete;
 
   // Calls every entry in order. An entry may add or remove entries while
-  // the chain fires: the walk goes by position over the live list.
+  // the chain fires: the walk goes by position over the live list, and a
+  // removal moves the position of every walk in progress along with the
+  // entries, so that none is skipped or called twice.
   void Fire();
 
   Integer EntryCount() const { return static_cast<Integer>(FNotifyProcs.size()); }
@@ -48,6 +50,9 @@ class TSrcMethodChain : public TObject {
 
  private:
   std::vector<TMethod> FNotifyProcs;
+  // The index of the next entry of each Fire in progress, the innermost
+  // last (an entry may fire the chain again).
+  std::vector<size_t*> FFiring;
 };
 
 using TNotifyDelegate = TDelegate<void(TObject* Sender)>;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/MiscClasses.h"
 
@@ -15,10 +16,14 @@ class TListener : public TObject {
   char Name = '?';
   bool Raise = false;
   TSrcNotifyEventChain* RemoveFrom = nullptr;
+  // Another entry this one takes out of RemoveFrom before itself.
+  TListener* RemoveFirst = nullptr;
+  bool RemoveSelf = true;
   void Handle(TObject* Sender) {
     *Log += Name;
     if (Sender) *Log += '!';
-    if (RemoveFrom) RemoveFrom->Remove(TNotifyDelegate(this, &TListener::Handle));
+    if (RemoveFrom && RemoveFirst) RemoveFrom->Remove(RemoveFirst->Event());
+    if (RemoveFrom && RemoveSelf) RemoveFrom->Remove(TNotifyDelegate(this, &TListener::Handle));
     if (Raise) throw Exception(u"entry failed");
   }
   TNotifyDelegate Event() { return TNotifyDelegate(this, &TListener::Handle); }
@@ -136,6 +141,33 @@ TEST(MethodChain, EntriesMayChangeTheChainWhileItFires) {
   other.Fire();
   EXPECT_EQ(log, "xb");  // the entry after one that left is still called
   EXPECT_EQ(other.EntryCount(), 0);
+
+  // Entries that take out ones already called, themselves or not: every
+  // entry still there is called once, in order.
+  struct Case {
+    const char* What;
+    bool RemoveSelf;
+    std::vector<TListener*> Entries;
+    std::string Log;
+  };
+  TListener remover;
+  remover.Log = &log;
+  remover.Name = 'r';
+  remover.RemoveFirst = &a;
+  const Case cases[] = {
+      {"an earlier one and itself", true, {&a, &remover, &c}, "arc"},
+      {"an earlier one, a copy of itself following", false, {&a, &remover, &remover, &c}, "arrc"},
+  };
+  for (const Case& k : cases) {
+    TSrcNotifyEventChain changing;
+    a.RemoveFrom = nullptr;
+    remover.RemoveFrom = &changing;
+    remover.RemoveSelf = k.RemoveSelf;
+    for (TListener* entry : k.Entries) changing.Add(entry->Event());
+    log.clear();
+    changing.Fire();
+    EXPECT_EQ(log, k.Log) << k.What;
+  }
 
   TSrcNotifyEventChain growing;
   struct TAdder : TObject {
