@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -647,7 +649,15 @@ void TRawByteStringType::DoSerialize(const TValueInfo& AInfo, const RawByteStrin
 void TRawByteStringType::DoDeserialize(const TValueInfo& AInfo, RawByteString& AValue,
                                        IDeserializationContext* AContext) const {
   AContext->GetBinaryValue(AInfo, [&](NativeUInt size) -> Pointer {
-    AValue.resize(size);
+    // A size no heap can hold fails as the run time's SetLength does, so
+    // that a damaged size reaches callers as one of our exceptions.
+    try {
+      AValue.resize(size);
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory(SOutOfMemory);
+    } catch (const std::length_error&) {
+      throw EOutOfMemory(SOutOfMemory);
+    }
     return AValue.data();
   });
 }

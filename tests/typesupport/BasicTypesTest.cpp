@@ -555,6 +555,25 @@ TEST_F(BasicSerializationTest, BinaryValuesCheckTheStoredSize) {
   EXPECT_THROW(variant->Serialize(Info, Variant(1), Context.Get()), ESerializationException);
 }
 
+// Reports a stored size that no heap can hold, as a damaged file would.
+class TDamagedSizeContext : public TRecordingContext {
+ public:
+  void GetBinaryValue(const TValueInfo&, const TBinaryValueSupplier& ASupplier) override {
+    ASupplier(~NativeUInt(0));
+  }
+};
+
+// A raw byte string takes the stored size as its length; one that cannot be
+// had fails as the run time's out-of-memory error, which callers catch with
+// the library's other errors, and the string stays empty.
+TEST(RawByteStringSerializationTest, ADamagedStoredSizeRaisesOutOfMemory) {
+  Ref<TDamagedSizeContext> context = NewObject<TDamagedSizeContext>();
+  RawByteString raw = "kept";
+  EXPECT_THROW(TType<alias::RawByteString>::Default()->Deserialize(TValueInfo::Create(u"v"), raw, context.Get()),
+               EOutOfMemory);
+  EXPECT_TRUE(raw.empty());
+}
+
 // ---------------------------------------------------------------------------
 
 TClass ClassOf(IInterface* type) { return dynamic_cast<TObject*>(type)->ClassType(); }
