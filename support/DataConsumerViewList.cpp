@@ -95,8 +95,19 @@ void TAuxCustomDataConsumerViewList::DataProviderChanging(const Ref<IAuxDataProv
   if (!Supports(source, item)) return;
   Consumer()->Entered([&] {
     const Integer row = IndexOfItem(item);
-    if (row < 0) return;
-    DeleteRow(row);
+    if (row >= 0) {
+      DeleteRow(row);
+      NotifyViewChanged();
+      return;
+    }
+    // A child without a row: when it is the last of its list, its parent's
+    // row has no children left to open, as when a last child row goes.
+    Ref<IAuxDataItems> owner = item->ItemsOwner();
+    Ref<IAuxDataItem> parent = owner ? owner->ParentItem() : nullptr;
+    if (!parent || owner->ItemCount() != 1) return;
+    const Integer a = IndexOfItem(parent);
+    if (a < 0 || !ItemHasChildren(a)) return;
+    SetRowFlags(a, 0, vfHasChildren | vfExpanded);
     NotifyViewChanged();
   });
 }

@@ -631,6 +631,23 @@ TEST_F(ViewListTest, AFirstChildUnderACollapsedParentLetsItOpen) {
   t = u = nullptr;
 }
 
+TEST_F(ViewListTest, ACollapsedParentWhoseLastChildGoesNoLongerOffersToOpen) {
+  NewObject<TTestManagement>(static_cast<TAuxBaseDataItems*>(Sub(p)->ImplementingObject()));
+  Ref<IAuxDataItemsManagement> manage;
+  ASSERT_TRUE(Supports(Sub(p), manage));
+  q = r = nullptr;  // their list frees them
+  manage->DeleteItemAt(0);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:C0000000", u"s:00000000"}));
+  FChanges.clear();
+  manage->DeleteItemAt(0);
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:40000000", u"s:00000000"}));
+  EXPECT_NE(std::find(FChanges.begin(), FChanges.end(), ccrViewChange), FChanges.end());
+  FChanges.clear();
+  View()->ToggleItem(0);  // nothing to open
+  EXPECT_EQ(Rows(), (std::vector<String>{u"p:40000000", u"s:00000000"}));
+  EXPECT_TRUE(FChanges.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Items and their extensions
 
