@@ -118,12 +118,14 @@ void TSrcEditStringList::InsertItem(Integer Index, const String& S) {
 }
 
 // The load path: one new line at the end, inside the update SetTextStr has
-// open, so no update pair of its own is needed.
+// open, so no update pair of its own is needed. The longest line goes stale
+// with each line, as with Add: a listener may have measured the lines so far.
 void TSrcEditStringList::AppendLine(const Char* Start, const Char* End) {
   if (GetCount() >= fCapacity) Grow();
   Integer index = GetCount();
   fList.emplace_back();
   fList.back().FString.assign(Start, End);
+  fIndexOfLongestLine = -1;
   if (OnInserted) OnInserted(this, index, 1);
 }
 

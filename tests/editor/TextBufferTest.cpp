@@ -296,6 +296,14 @@ TEST(TextBuffer, LongestLine) {
   EXPECT_EQ(list->LengthOfLongestLine(), 4);
   list->Delete(2);
   EXPECT_EQ(list->LengthOfLongestLine(), 2);
+
+  // A listener that measures while a text loads sees the lines so far;
+  // every line loaded after makes the answer stale again.
+  Integer seen = -1;
+  list->OnInserted = [&](TObject*, Integer, Integer) { seen = list->LengthOfLongestLine(); };
+  list->SetText(u"a\r\nabcdef\r\nabc");
+  EXPECT_EQ(seen, 6);
+  EXPECT_EQ(list->LengthOfLongestLine(), 6);
 }
 
 TEST(TextBuffer, StreamsKeepTheFinalBreakRule) {
