@@ -109,9 +109,15 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value) {
   return TTimeStamp{ms / MSecsPerDay, std::llabs(ms % MSecsPerDay)};
 }
 
+// Two moments that differ by their time of day, by the time elapsed since
+// midnight.
+NativeInt CompareTimeOfDay(double a, double b) {
+  return std::fabs(a - std::trunc(a)) < std::fabs(b - std::trunc(b)) ? -1 : 1;
+}
+
 NativeInt CompareTimes(double a, double b) {
   if (DateTimeToTimeStamp(a).Time == DateTimeToTimeStamp(b).Time) return 0;
-  return std::fabs(a - std::trunc(a)) < std::fabs(b - std::trunc(b)) ? -1 : 1;
+  return CompareTimeOfDay(a, b);
 }
 
 String CodePointToString(Cardinal cp) {
@@ -491,9 +497,11 @@ void TTimeType::DoDeserialize(const TValueInfo& AInfo, Double& AValue, IDeserial
 
 QM_DATE_TYPE(TDateTimeType)
 NativeInt TDateTimeType::Compare(const Double& a, const Double& b) const {
-  if (std::trunc(a) == std::trunc(b)) return CompareTimes(a, b);
+  // Equal only with one stamp, day and time: a moment half a millisecond
+  // before midnight has midnight's time of day, but the next day's.
   TTimeStamp x = DateTimeToTimeStamp(a), y = DateTimeToTimeStamp(b);
   if (x.Date == y.Date && x.Time == y.Time) return 0;
+  if (std::trunc(a) == std::trunc(b)) return CompareTimeOfDay(a, b);
   return CompareFloat(a, b);
 }
 String TDateTimeType::GetString(const Double& v) const { return DateTimeToStr(v); }

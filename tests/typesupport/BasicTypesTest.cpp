@@ -92,6 +92,21 @@ TEST(BasicTypesTest, TimeStampsRoundHalfMillisecondsToEven) {
   EXPECT_EQ(TDateTimeType().Compare(ms(1000.5), ms(1000)), 0);
 }
 
+// A moment less than half a millisecond before midnight has the next day's
+// time stamp, whose time of day is midnight; it is still the end of its own
+// day, nearly a day after that day's midnight, and never equal to it.
+TEST(BasicTypesTest, AMomentJustBeforeMidnightIsNotItsDaysMidnight) {
+  auto ms = [](double n) { return n / MSecsPerDay; };
+  const double lateOnDay1 = 2 - ms(0.25);
+  EXPECT_EQ(TDateTimeType().Compare(1, lateOnDay1), -1);
+  EXPECT_EQ(TDateTimeType().Compare(lateOnDay1, 1), 1);
+  EXPECT_EQ(TDateTimeType().Compare(lateOnDay1, 2), 0);  // the midnight it rounds to
+  // Before 1899 the time of day counts from the day's midnight all the same.
+  EXPECT_EQ(TDateTimeType().Compare(-1, -2 + ms(0.25)), -1);
+  // A time of day alone is read on the clock, where the two meet.
+  EXPECT_EQ(TTimeType().Compare(1, lateOnDay1), 0);
+}
+
 TEST(BasicTypesTest, HashesFollowEachKindsRule) {
   EXPECT_EQ(TDoubleType().GenerateHashCode(0.0), 0);
   EXPECT_EQ(TDoubleType().GenerateHashCode(-0.0), 0);
