@@ -183,6 +183,8 @@ void TSrcEditStringList::DeleteLines(Integer Index, Integer NumLines) {
   if (Index < 0 || Index > GetCount()) IndexError(Index);
   NumLines = std::min(NumLines, GetCount() - Index);
   if (NumLines == 0) return;  // at the end: nothing to delete, nothing to tell
+  // Stale before the update pair closes: its OnChange may measure the lines.
+  fIndexOfLongestLine = -1;
   auto first = fList.begin() + Index;
   if (Index + NumLines < GetCount()) {
     TUpdateScope update(this);
@@ -190,7 +192,6 @@ void TSrcEditStringList::DeleteLines(Integer Index, Integer NumLines) {
   } else {
     fList.erase(first, first + NumLines);
   }
-  fIndexOfLongestLine = -1;
   if (OnDeleted) OnDeleted(this, Index, NumLines);
 }
 

@@ -304,6 +304,15 @@ TEST(TextBuffer, LongestLine) {
   list->SetText(u"a\r\nabcdef\r\nabc");
   EXPECT_EQ(seen, 6);
   EXPECT_EQ(list->LengthOfLongestLine(), 6);
+
+  // The change that closes the deletion of lines with lines after them
+  // already finds the longest line stale.
+  list->OnInserted = nullptr;
+  list->SetText(u"abcdef\r\nab\r\nabc");
+  EXPECT_EQ(list->LengthOfLongestLine(), 6);
+  list->OnChange = [&](TObject*) { seen = list->LengthOfLongestLine(); };
+  list->DeleteLines(0, 1);
+  EXPECT_EQ(seen, 3);
 }
 
 TEST(TextBuffer, StreamsKeepTheFinalBreakRule) {
