@@ -257,6 +257,7 @@ NativeInt CompareFloat(F a, F b) {
 TSingleType::TSingleType() { FTypeFamily = tfReal; }
 NativeInt TSingleType::Compare(const Single& a, const Single& b) const { return CompareFloat(a, b); }
 NativeInt TSingleType::GenerateHashCode(const Single& v) const {
+  if (v == 0) return 0;  // both zeros hash alike, as they compare equal
   uint32_t bits;
   std::memcpy(&bits, &v, 4);
   return Hash32(bits);

@@ -110,7 +110,12 @@ TEST(BasicTypesTest, AMomentJustBeforeMidnightIsNotItsDaysMidnight) {
 TEST(BasicTypesTest, HashesFollowEachKindsRule) {
   EXPECT_EQ(TDoubleType().GenerateHashCode(0.0), 0);
   EXPECT_EQ(TDoubleType().GenerateHashCode(-0.0), 0);
-  EXPECT_NE(TSingleType().GenerateHashCode(0.0f), TSingleType().GenerateHashCode(-0.0f));
+  // The two zeros compare equal, so they hash alike, as Double's do: an
+  // equality comparer that hashed them apart would lose one in a hash map.
+  EXPECT_EQ(TSingleType().Compare(0.0f, -0.0f), 0);
+  EXPECT_EQ(TSingleType().GenerateHashCode(0.0f), TSingleType().GenerateHashCode(-0.0f));
+  EXPECT_EQ(TSingleType().GenerateHashCode(-0.0f), 0);
+  EXPECT_EQ(TSingleType().GenerateHashCode(1.0f), 0x3F800000);  // other values: their bits
   EXPECT_EQ(TShortIntType().GenerateHashCode(-1), -1);  // widened with the sign
   EXPECT_EQ(TByteType().GenerateHashCode(255), 255);
   EXPECT_EQ(TCardinalType().GenerateHashCode(0xFFFFFFFFu), -1);
