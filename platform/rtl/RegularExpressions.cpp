@@ -172,8 +172,10 @@ std::shared_ptr<const TRegExCode> Compile(const String& pattern, TRegExOptions o
   static const bool hooked = (pcre_callout = SpendStep, true);
   (void)hooked;
   // Any of CR LF, CR and LF ends a line, as in the texts we read: "$" then
-  // matches at the end of a CR LF line and "." takes no CR.
-  int flags = PCRE_UTF8 | PCRE_NO_UTF8_CHECK | PCRE_AUTO_CALLOUT | PCRE_NEWLINE_ANY;
+  // matches at the end of a CR LF line and "." takes no CR. Those three
+  // only: a form feed or a Unicode line separator ends no line of a text
+  // here, so "." takes it as it takes any other character.
+  int flags = PCRE_UTF8 | PCRE_NO_UTF8_CHECK | PCRE_AUTO_CALLOUT | PCRE_NEWLINE_ANYCRLF;
   if (options.Contains(rxIgnoreCase)) flags |= PCRE_CASELESS;
   if (options.Contains(rxMultiLine)) flags |= PCRE_MULTILINE;
   if (options.Contains(rxExplicitCapture)) flags |= PCRE_NO_AUTO_CAPTURE;

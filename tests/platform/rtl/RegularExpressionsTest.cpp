@@ -57,6 +57,15 @@ TEST(RegularExpressions, OptionsChangeWhatMatches) {
       {u"b.$", {rxMultiLine}, u"a\r\nb\r\nc", false, u""},
       {u"a.b", {}, u"a\rb", false, u""},
       {u"a.b", {rxSingleLine}, u"a\rb", true, u"a\rb"},
+      // No other character ends a line: a form feed, a vertical tab, NEL and
+      // the Unicode line and paragraph separators are text like any other.
+      {u"a.b", {}, u"a\fb", true, u"a\fb"},
+      {u"a.b", {}, u"a\vb", true, u"a\vb"},
+      {u"a.b", {}, u"a\u0085b", true, u"a\u0085b"},
+      {u"a.b", {}, u"a\u2028b", true, u"a\u2028b"},
+      {u"a.b", {}, u"a\u2029b", true, u"a\u2029b"},
+      {u"^b", {rxMultiLine}, u"a\fb", false, u""},
+      {u"a$", {}, u"a\f", false, u""},
       {u"a b  # the rest is a comment", {}, u"ab", false, u""},
       {u"a b  # the rest is a comment", {rxIgnorePatternSpace}, u"ab", true, u"ab"},
       {u"\\d+", {rxCompiled}, u"unit 42 of 7", true, u"42"},
