@@ -120,6 +120,21 @@ NativeInt CompareTimes(double a, double b) {
   return CompareTimeOfDay(a, b);
 }
 
+// The hash of a time stamp's millisecond of the day, or of its day and
+// millisecond. A value without a stamp compares equal to nothing, so the
+// hash of its bits serves.
+NativeInt HashOfStamp(double v, bool timeOfDayOnly) {
+  TTimeStamp stamp;
+  try {
+    stamp = DateTimeToTimeStamp(v);
+  } catch (const EInvalidOp&) {
+    return HashOfDouble(v);
+  }
+  uint64_t time = static_cast<uint64_t>(stamp.Time);
+  if (timeOfDayOnly) return Hash64(time);
+  return Hash64(static_cast<uint64_t>(stamp.Date) * static_cast<uint64_t>(MSecsPerDay) + time);
+}
+
 String CodePointToString(Cardinal cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) ExceptionHelper::Throw_ArgumentOutOfRangeError(u"AValue");
   if (cp < 0x10000) return String(1, static_cast<Char>(cp));
@@ -464,9 +479,12 @@ QM_WIDE_BOOLEAN_SERIALIZATION(TLongBoolType, Integer)
 // ---------------------------------------------------------------------------
 // Dates and times
 
-#define QM_DATE_TYPE(C)                                                                                       \
+// Each kind hashes what it compares, so that what it finds equal hashes
+// alike: the day, the time stamp's millisecond of the day, or the whole
+// stamp.
+#define QM_DATE_TYPE(C, HASH)                                                                                 \
   C::C() { FTypeFamily = tfDate; }                                                                            \
-  NativeInt C::GenerateHashCode(const Double& v) const { return HashOfDouble(v); }                            \
+  NativeInt C::GenerateHashCode(const Double& v) const { return HASH; }                                       \
   bool C::TryConvertFromVariant(const Variant& v, Double& r) const {                                          \
     return Converts([&] { r = v.AsDouble(); });                                                               \
   }                                                                                                           \
@@ -474,7 +492,7 @@ QM_WIDE_BOOLEAN_SERIALIZATION(TLongBoolType, Integer)
     AContext->AddValue(AInfo, TDateTimeValue{AValue});                                                        \
   }
 
-QM_DATE_TYPE(TDateType)
+QM_DATE_TYPE(TDateType, HashOfDouble(std::trunc(v)))
 NativeInt TDateType::Compare(const Double& a, const Double& b) const {
   return std::trunc(a) == std::trunc(b) ? 0 : CompareFloat(a, b);
 }
@@ -486,7 +504,7 @@ void TDateType::DoDeserialize(const TValueInfo& AInfo, Double& AValue, IDeserial
   AValue = std::trunc(v.Value);
 }
 
-QM_DATE_TYPE(TTimeType)
+QM_DATE_TYPE(TTimeType, HashOfStamp(v, true))
 NativeInt TTimeType::Compare(const Double& a, const Double& b) const { return CompareTimes(a, b); }
 String TTimeType::GetString(const Double& v) const { return TimeToStr(v); }
 bool TTimeType::TryConvertToVariant(const Double& v, Variant& r) const { return r = Variant(v), true; }
@@ -496,7 +514,7 @@ void TTimeType::DoDeserialize(const TValueInfo& AInfo, Double& AValue, IDeserial
   AValue = v.Value - std::trunc(v.Value);
 }
 
-QM_DATE_TYPE(TDateTimeType)
+QM_DATE_TYPE(TDateTimeType, HashOfStamp(v, false))
 NativeInt TDateTimeType::Compare(const Double& a, const Double& b) const {
   // Equal only with one stamp, day and time: a moment half a millisecond
   // before midnight has midnight's time of day, but the next day's.

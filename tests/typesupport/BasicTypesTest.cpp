@@ -125,6 +125,46 @@ TEST(BasicTypesTest, HashesFollowEachKindsRule) {
   EXPECT_EQ(TRawByteStringType().GenerateHashCode(""), 0);
 }
 
+// The date kinds find values equal by day, by time of day or by time stamp
+// rather than by their bits; what they find equal must hash alike, or an
+// equality comparer loses keys in a hash map.
+TEST(BasicTypesTest, DateKindsHashAlikeWhatTheyFindEqual) {
+  auto ms = [](double n) { return n / MSecsPerDay; };
+  struct TCase {
+    const char* Name;
+    const TType<Double>* Type;
+    Double A, B;
+  };
+  TDateType date;
+  TTimeType time;
+  TDateTimeType dateTime;
+  const TCase cases[] = {
+      {"one day", &date, 3.25, 3.75},
+      {"day zero either side", &date, -0.5, 0.5},
+      {"one time of day", &time, 1.25, 7.25},
+      {"one millisecond", &time, ms(2.5), ms(2)},
+      {"one stamp across days", &dateTime, 1.9999999999, 2.0},
+      {"one stamp within a day", &dateTime, 1 + ms(0.5), 1},
+      {"the first millisecond either side of zero", &dateTime, -ms(1), ms(1)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(c.Type->Compare(c.A, c.B), 0);
+    EXPECT_EQ(c.Type->GenerateHashCode(c.A), c.Type->GenerateHashCode(c.B));
+  }
+  // A whole day hashes as the Double it is; zero and NaN hash to 0.
+  EXPECT_EQ(date.GenerateHashCode(3.0), TDoubleType().GenerateHashCode(3.0));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const TType<Double>* type : {static_cast<const TType<Double>*>(&date), static_cast<const TType<Double>*>(&time),
+                                    static_cast<const TType<Double>*>(&dateTime)}) {
+    EXPECT_EQ(type->GenerateHashCode(0.0), 0);
+    EXPECT_EQ(type->GenerateHashCode(nan), 0);
+  }
+  // Values that differ still hash apart.
+  EXPECT_NE(time.GenerateHashCode(0.25), time.GenerateHashCode(0.5));
+  EXPECT_NE(dateTime.GenerateHashCode(1.25), dateTime.GenerateHashCode(2.25));
+}
+
 TEST(BasicTypesTest, TextsFollowEachKindsRule) {
   EXPECT_EQ(TUInt64Type().GetString(UINT64_MAX), u"18446744073709551615");
   EXPECT_EQ(TCardinalType().GetString(0xFFFFFFFFu), u"4294967295");
