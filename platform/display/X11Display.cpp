@@ -373,7 +373,14 @@ struct TX11Display::TImpl {
     HWND h = it == byX.end() ? nullptr : it->second;
     switch (e.type) {
       case MotionNotify: {
-        while (XCheckTypedWindowEvent(dpy, e.xany.window, MotionNotify, &e)) {
+        // Moves that follow each other make one; a move after a button or
+        // key must come after it, or a drag would end where the pointer
+        // went next.
+        while (XEventsQueued(dpy, QueuedAlready) > 0) {
+          XEvent next;
+          XPeekEvent(dpy, &next);
+          if (next.type != MotionNotify || next.xany.window != e.xany.window) break;
+          XNextEvent(dpy, &e);
         }
         InjectMouseMove(e.xmotion.x_root, e.xmotion.y_root);
         break;

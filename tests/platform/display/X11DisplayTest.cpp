@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
@@ -473,6 +474,57 @@ TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
     EXPECT_EQ(gInput, b.expected);
   }
 
+  DestroyWindow(top);
+}
+
+// Mouse messages with their positions (client coordinates) and buttons.
+struct TMouse {
+  UINT msg;
+  WPARAM keys;
+  POINT pt;
+  bool operator==(const TMouse& o) const { return msg == o.msg && keys == o.keys && pt.x == o.pt.x && pt.y == o.pt.y; }
+};
+void PrintTo(const TMouse& m, std::ostream* os) {
+  *os << "{" << m.msg << ", " << m.keys << ", (" << m.pt.x << ", " << m.pt.y << ")}";
+}
+std::vector<TMouse> gMouse;
+
+LRESULT MouseProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MOUSEMOVE || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP)
+    gMouse.push_back(TMouse{m, w & MK_LBUTTON, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}});
+  return InputProc(h, m, w, l);
+}
+
+// Moves that the server reports between a press and a release keep their
+// place among them: a drag ends where the button came up, and a move after
+// it is no drag.
+TEST(X11Display, MovesStayInOrderWithTheButtons) {
+  TOwnDisplay own;
+  if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  ASSERT_TRUE(own.Display);
+  TX11Display* display = own.Display.get();
+  RegisterTestClass(u"QmX11Mouse", &MouseProc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Mouse", u"Mouse", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
+  gMouse.clear();
+  display->FakeMouseMove(40 + 10, 30 + 10);
+  ASSERT_TRUE(PumpUntil(*display, [] { return !gMouse.empty(); }));
+  gMouse.clear();
+  // All of it waits in the queue before any of it is handled.
+  display->FakeButton(1, true);
+  display->FakeMouseMove(40 + 50, 30 + 40);
+  display->FakeMouseMove(40 + 60, 30 + 50);
+  display->FakeButton(1, false);
+  display->FakeMouseMove(40 + 200, 30 + 150);
+  display->Sync();
+  TestPumpUntilIdle();
+  EXPECT_EQ(gMouse, (std::vector<TMouse>{{WM_LBUTTONDOWN, MK_LBUTTON, {10, 10}},
+                                         {WM_MOUSEMOVE, MK_LBUTTON, {60, 50}},
+                                         {WM_LBUTTONUP, 0, {60, 50}},
+                                         {WM_MOUSEMOVE, 0, {200, 150}}}));
   DestroyWindow(top);
 }
 
