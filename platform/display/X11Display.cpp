@@ -1506,6 +1506,10 @@ void TX11Display::WaitEvents(DWORD ms) {
   Flush();
   pollfd fds[2] = {{ConnectionNumber(F->dpy), POLLIN, 0}, {F->wakeFd, POLLIN, 0}};
   int timeout = ms == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(ms, 0x7FFFFFFF));
+  // What the flush asked the server (the clipboard's owner, a fetch from
+  // it) read the events that came meanwhile off the connection: they wait
+  // in Xlib's queue, where poll cannot see them.
+  if (XEventsQueued(F->dpy, QueuedAlready) > 0) timeout = 0;
   if (::poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) {
     uint64_t v;
     while (::read(F->wakeFd, &v, sizeof v) > 0) {

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display/Display.h"
@@ -525,6 +527,41 @@ TEST(X11Display, MovesStayInOrderWithTheButtons) {
                                          {WM_MOUSEMOVE, MK_LBUTTON, {60, 50}},
                                          {WM_LBUTTONUP, 0, {60, 50}},
                                          {WM_MOUSEMOVE, 0, {200, 150}}}));
+  DestroyWindow(top);
+}
+
+class X11PeerDisplay : public TX11PeerTest {};
+
+// Events that came in while the display waited for another program (here
+// while it fetched what that program copied) are handled before the display
+// waits for more, not when the next event happens to arrive.
+TEST_F(X11PeerDisplay, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
+  if (!Ready()) return;
+  RegisterTestClass(u"QmX11Input", &InputProc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Input", u"Fetching", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*Display, [] { return gInputPaints > 0; }));
+  // The peer asks our window to close just before it answers our first
+  // request for what it copied.
+  const long close[5] = {Peer->AtomOf("WM_DELETE_WINDOW"), 0, 0, 0, 0};
+  ASSERT_TRUE(Peer->SendToAwareAtBeforeNextAnswer(40 + 150, 30 + 100, "WM_PROTOCOLS", close));
+  Peer->OfferClipboard({{"UTF8_STRING", "copied there"}}, 0, nullptr);
+  std::atomic<bool> stop{false};
+  std::thread owner([&] { Peer->OfferClipboard({{"UTF8_STRING", "copied there"}}, 30000, &stop); });
+  gInput.clear();
+  // The display looks for a new owner at most twice a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  auto start = std::chrono::steady_clock::now();
+  Display->WaitEvents(20000);
+  auto waited = std::chrono::steady_clock::now() - start;
+  stop = true;
+  owner.join();
+  TestPumpUntilIdle();
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  EXPECT_EQ(gInput, (TInput{{WM_SYSCOMMAND, SC_CLOSE}}));
+  EXPECT_EQ(ClipboardText(), u"copied there");
   DestroyWindow(top);
 }
 

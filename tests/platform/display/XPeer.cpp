@@ -34,6 +34,11 @@ struct TXPeer::TImpl {
   };
   std::vector<TIncr> incr;
   bool lastInPieces = false;
+  struct THeldMessage {
+    ::Window to = 0;
+    Atom type = 0;
+    long data[5] = {};
+  } held;
 
   Atom A(const std::string& name) { return XInternAtom(dpy, name.c_str(), False); }
   std::string Name(Atom a) {
@@ -72,6 +77,10 @@ struct TXPeer::TImpl {
   }
 
   void Serve(const XSelectionRequestEvent& r) {
+    if (held.to) {
+      Send(held.to, held.type, held.data);
+      held.to = 0;
+    }
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.requestor = r.requestor;
@@ -305,6 +314,15 @@ bool TXPeer::SendToAwareAt(int x, int y, const std::string& type, const long (&d
   return true;
 }
 
+bool TXPeer::SendToAwareAtBeforeNextAnswer(int x, int y, const std::string& type, const long (&data)[5]) {
+  ::Window target = F->AwareAt(x, y);
+  if (!target) return false;
+  F->held.to = target;
+  F->held.type = F->A(type);
+  std::copy(std::begin(data), std::end(data), F->held.data);
+  return true;
+}
+
 void TXPeer::ServeFor(const std::vector<TOffer>& offers, unsigned ms) {
   F->offers = offers;
   auto deadline = TClock::now() + std::chrono::milliseconds(ms);
@@ -429,7 +447,7 @@ void TXPeer::OfferClipboard(const std::vector<TOffer>& offers, unsigned ms, cons
   F->offers = offers;
   F->piece = piece;
   XSetSelectionOwner(F->dpy, F->A("CLIPBOARD"), F->source, CurrentTime);
-  XFlush(F->dpy);
+  XSync(F->dpy, False);  // owned once this returns, for a requestor that asks the server
   auto deadline = TClock::now() + std::chrono::milliseconds(ms);
   while (TClock::now() < deadline && !(stop && *stop)) {
     XEvent e;

@@ -59,6 +59,9 @@ class TXPeer {
   // the XdndAware window at (x, y) from it (offers served meanwhile for `ms`).
   unsigned long SourceWindow() const;
   bool SendToAwareAt(int x, int y, const std::string& type, const long (&data)[5]);
+  // The same message, held back and sent just before the peer answers its
+  // next selection request, so that it reaches the requestor while it waits.
+  bool SendToAwareAtBeforeNextAnswer(int x, int y, const std::string& type, const long (&data)[5]);
   void ServeFor(const std::vector<TOffer>& offers, unsigned ms);
   // Sets a property of the source window (format 8 or 32, as raw units).
   void SetSourceProperty(const std::string& name, const std::string& type, int format, const std::vector<long>& units);
