@@ -426,9 +426,15 @@ struct TX11Display::TImpl {
         WCHAR ch = (chars.size() == 1 && chars[0] >= 0x20 && chars[0] != 0x7F) ? chars[0] : 0;
         if (vk) {
           InjectKey(vk, down, ch);
-        } else if (down && ch) {
-          InjectKey(VK_PACKET, true, ch);
-          InjectKey(VK_PACKET, false);
+        } else if (down) {
+          // What no key stands for (an input method's text, a character
+          // beyond the first plane) comes as Windows sends typed text: a
+          // VK_PACKET press for each UTF-16 unit.
+          for (WCHAR unit : chars) {
+            if (unit < 0x20 || unit == 0x7F) continue;
+            InjectKey(VK_PACKET, true, unit);
+            InjectKey(VK_PACKET, false);
+          }
         }
         break;
       }

@@ -565,6 +565,46 @@ TEST_F(X11PeerDisplay, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
   DestroyWindow(top);
 }
 
+// Characters that no virtual key stands for (as an input method or a
+// layout of symbols types them) arrive as VK_PACKET keys, one per UTF-16
+// unit, as Windows delivers such input: a character beyond the first
+// plane as its two surrogates.
+TEST_F(X11PeerDisplay, CharactersWithoutAKeyArriveWhole) {
+  if (!Ready()) return;
+  RegisterTestClass(u"QmX11Input", &InputProc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Input", u"Characters", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*Display, [] { return gInputPaints > 0; }));
+  Display->FakeMouseMove(40 + 150, 30 + 100);  // keys go where the pointer is without a window manager
+  SetFocus(top);
+  TestPumpUntilIdle();
+  struct Case {
+    const char* what;
+    unsigned long keysym;  // a Unicode character's keysym is 0x1000000 plus its code point
+    TInput expected;
+  } cases[] = {
+      {"white smiling face", 0x100263A, {{WM_KEYDOWN, VK_PACKET}, {WM_CHAR, 0x263A}, {WM_KEYUP, VK_PACKET}}},
+      {"grinning face",
+       0x101F600,
+       {{WM_KEYDOWN, VK_PACKET}, {WM_CHAR, 0xD83D}, {WM_KEYUP, VK_PACKET},
+        {WM_KEYDOWN, VK_PACKET}, {WM_CHAR, 0xDE00}, {WM_KEYUP, VK_PACKET}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Peer->MapKeysym(c.keysym));
+    Display->Sync();  // the server's notice of the new mapping
+    gInput.clear();
+    ASSERT_TRUE(Display->FakeKey(c.keysym, true));
+    ASSERT_TRUE(Display->FakeKey(c.keysym, false));
+    PumpUntil(*Display, [&] { return gInput.size() >= c.expected.size(); });
+    TestPumpUntilIdle();
+    EXPECT_EQ(gInput, c.expected);
+  }
+  DestroyWindow(top);
+}
+
 TEST(Display, WithoutDisplayVariableTheHeadlessOneIsChosen) {
   const char* old = std::getenv("DISPLAY");
   std::string saved = old ? old : "";

@@ -323,6 +323,25 @@ bool TXPeer::SendToAwareAtBeforeNextAnswer(int x, int y, const std::string& type
   return true;
 }
 
+bool TXPeer::MapKeysym(unsigned long keysym) {
+  int first = 0, last = 0, per = 0;
+  XDisplayKeycodes(F->dpy, &first, &last);
+  KeySym* map = XGetKeyboardMapping(F->dpy, static_cast<KeyCode>(first), last - first + 1, &per);
+  if (!map) return false;
+  int free = 0;
+  for (int code = last; code >= first && !free; --code) {
+    bool empty = true;
+    for (int i = 0; i < per; ++i) empty &= map[(code - first) * per + i] == 0;
+    if (empty) free = code;
+  }
+  XFree(map);
+  if (!free) return false;
+  KeySym sym = keysym;
+  XChangeKeyboardMapping(F->dpy, free, 1, &sym, 1);
+  XSync(F->dpy, False);
+  return true;
+}
+
 void TXPeer::ServeFor(const std::vector<TOffer>& offers, unsigned ms) {
   F->offers = offers;
   auto deadline = TClock::now() + std::chrono::milliseconds(ms);

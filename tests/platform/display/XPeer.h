@@ -65,6 +65,9 @@ class TXPeer {
   void ServeFor(const std::vector<TOffer>& offers, unsigned ms);
   // Sets a property of the source window (format 8 or 32, as raw units).
   void SetSourceProperty(const std::string& name, const std::string& type, int format, const std::vector<long>& units);
+  // Binds a keycode that has no symbols to `keysym`, as a layout that types
+  // it would; false when every keycode is taken.
+  bool MapKeysym(unsigned long keysym);
   // Owns XdndSelection (for messages sent by hand), and an atom's number.
   void OwnDragSelection();
   long AtomOf(const std::string& name);
