@@ -695,7 +695,11 @@ void TRawByteStringType::DoDeserialize(const TValueInfo& AInfo, RawByteString& A
 TVariantType::TVariantType() { FTypeFamily = tfVariant; }
 NativeInt TVariantType::Compare(const Variant& a, const Variant& b) const {
   if (a < b) return -1;
-  return a > b ? 1 : 0;
+  if (a > b) return 1;
+  // The run time gives Null no order beside another value and finds it equal
+  // only to Null: it sorts first, rather than equal to everything.
+  if (VarIsNull(a) != VarIsNull(b)) return VarIsNull(a) ? -1 : 1;
+  return 0;
 }
 NativeInt TVariantType::GenerateHashCode(const Variant& v) const { return HashOfText(VarToStr(v)); }
 String TVariantType::GetString(const Variant& v) const {

@@ -395,6 +395,19 @@ TEST(BasicTypesTest, OrdersAndHashesOfTheRemainingKinds) {
   EXPECT_EQ(three.GenerateHashCode(a[0]), BinaryHash(a, 3));
 }
 
+// The run time finds Null neither below, above nor equal to any other
+// value; the type object orders it first, so that it equals only Null.
+TEST(BasicTypesTest, ANullVariantEqualsOnlyNullAndSortsFirst) {
+  TVariantType variant;
+  for (const Variant& other : {Variant(Integer(1)), Variant(Integer(0)), Variant(String(u"x")), Unassigned()}) {
+    SCOPED_TRACE(UTF8Encode(VarToStr(other)));
+    EXPECT_EQ(variant.Compare(Null(), other), -1);
+    EXPECT_EQ(variant.Compare(other, Null()), 1);
+    EXPECT_FALSE(variant.AreEqual(Null(), other));
+  }
+  EXPECT_EQ(variant.Compare(Null(), Null()), 0);
+}
+
 TEST(BasicTypesTest, TheStringKindsCompareAndHashByTheirText) {
   ShortString lower, upper, empty;
   lower.SetText("abc");
