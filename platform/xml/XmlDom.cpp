@@ -631,6 +631,8 @@ TXmlNode* TXmlDocument::CreateComment(const String& text) {
 
 TXmlNode* TXmlDocument::CreateProcessingInstruction(const String& target, const String& data) {
   CheckName(target, u"processing instruction");
+  // Namespaces forbid a colon in a target, and the reader keeps to them.
+  if (target.find(u':') != String::npos) throw EXmlError(Format(u"Invalid processing instruction name %s", {Quoted(target)}));
   if (target.size() == 3 && (target[0] | 0x20) == u'x' && (target[1] | 0x20) == u'm' && (target[2] | 0x20) == u'l')
     throw EXmlError(u"The processing instruction target \"xml\" is reserved");
   CheckInstructionData(data);

@@ -245,7 +245,8 @@ class TXmlDocument : public TObject {
 
   // New detached nodes of this document. Names must be XML names; texts must
   // hold only characters that XML can carry; a comment may not hold "--" nor
-  // end with "-"; a processing instruction's data may not hold "?>".
+  // end with "-"; a processing instruction's target holds no colon, nor its
+  // data "?>".
   // With a namespace, the element declares it for its prefix.
   TXmlNode* CreateElement(const String& name, const String& namespaceURI = String());
   TXmlNode* CreateTextNode(const String& text);

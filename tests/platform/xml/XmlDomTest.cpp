@@ -577,6 +577,9 @@ TEST(XmlDom, CharactersAndNamesThatXmlCannotHoldAreRefused) {
   EXPECT_THROW(doc->CreateComment(u"a--b"), EXmlError);
   EXPECT_THROW(doc->CreateComment(u"ends-"), EXmlError);
   EXPECT_THROW(doc->CreateProcessingInstruction(u"xml", u""), EXmlError);
+  // Namespaces allow no colon in a target: the reader refuses such a file.
+  EXPECT_THROW(doc->CreateProcessingInstruction(u"a:b", u"x"), EXmlError);
+  EXPECT_THROW(doc->LoadFromXML(u"<?a:b x?><r/>"), EXmlParseError);
   EXPECT_THROW(doc->CreateProcessingInstruction(u"pi", u"a?>b"), EXmlError);
 }
 
