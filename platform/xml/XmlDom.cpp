@@ -548,9 +548,10 @@ TXmlDocument::~TXmlDocument() {
 }
 
 void TXmlDocument::SetVersion(const String& value) {
-  if (value.empty() || !std::all_of(value.begin(), value.end(), [](Char c) {
-        return (c >= u'0' && c <= u'9') || c == u'.';
-      }))
+  // "1." and digits, the only versions the reader takes: another would be
+  // written into a file that no longer loads.
+  if (value.size() < 3 || value.compare(0, 2, u"1.") != 0 ||
+      !std::all_of(value.begin() + 2, value.end(), [](Char c) { return c >= u'0' && c <= u'9'; }))
     throw EXmlError(Format(u"Invalid XML version %s", {Quoted(value)}));
   FVersion = value;
 }

@@ -896,6 +896,15 @@ TEST(XmlDom, DeclarationIsKeptAndWritten) {
   EXPECT_THROW(doc->SetStandalone(u"maybe"), EXmlError);
   EXPECT_THROW(doc->SetEncoding(u"UTF 8\""), EXmlError);
   EXPECT_THROW(doc->SetVersion(u"1.0\"?><x"), EXmlError);
+  // Only versions the reader takes are written.
+  for (const char16_t* version : {u"2.0", u"1", u"10.0", u"1.", u"1..0", u".5", u"0.9"})
+    EXPECT_THROW(doc->SetVersion(version), EXmlError) << UTF8Encode(version);
+  for (const char16_t* version : {u"1.1", u"1.0"}) {
+    doc->SetVersion(version);
+    auto back = NewDoc();
+    back->LoadFromBytes(doc->SaveToBytes());
+    EXPECT_EQ(back->Version(), version);
+  }
   doc->Clear();
   EXPECT_EQ(doc->DocumentElement(), nullptr);
   EXPECT_EQ(doc->Standalone(), u"");
