@@ -157,14 +157,20 @@ void TDynArrayType::DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue,
 
 namespace {
 
-// The code points of a UCS4 value up to its terminating 0, as UTF-16.
+// The code points of a UCS4 value as UTF-16: every element but the
+// terminating 0; a 0 before it is the character U+0000 of the text.
 String CodePointsToText(const void* array, PTypeInfo info) {
   TArrayView a = ViewOf(array, info);
+  NativeUInt count = a.Count;
+  if (count > 0) {
+    uint32_t last;
+    std::memcpy(&last, a.Data + (count - 1) * 4, 4);
+    if (last == 0) --count;
+  }
   String text;
-  for (NativeUInt i = 0; i < a.Count; ++i) {
+  for (NativeUInt i = 0; i < count; ++i) {
     uint32_t cp;
     std::memcpy(&cp, a.Data + i * 4, 4);
-    if (cp == 0) break;
     if (cp >= 0x10000 && cp <= 0x10FFFF) {
       cp -= 0x10000;
       text += static_cast<Char>(0xD800 + (cp >> 10));

@@ -124,6 +124,23 @@ TEST_F(DynArrayTypesTest, CodePointTextReadsAndWritesAsText) {
   EXPECT_EQ(folding.GenerateHashCode({0x61, 0}), folding.GenerateHashCode({0x41, 0}));
 }
 
+// A U+0000 inside the text is a character of it: only the last element, the
+// terminating 0, is no part of the text, and nothing after an inner 0 is lost.
+TEST_F(DynArrayTypesTest, CodePointTextKeepsWhatFollowsAnInnerZero) {
+  Ref<IType<TBoundArray>> ucs4 = TType<alias::UCS4String>::Default();
+  const String text(u"a\0b", 3);
+  TBoundArray points;
+  ASSERT_TRUE(ucs4->TryConvertFromVariant(Variant(text), points));
+  EXPECT_EQ(points, (TBoundArray{0x61, 0, 0x62, 0}));
+  EXPECT_EQ(ucs4->GetString(points), text);
+  EXPECT_NE(ucs4->Compare(points, {0x61, 0}), 0);
+  Variant v;
+  ASSERT_TRUE(ucs4->TryConvertToVariant(points, v));
+  EXPECT_EQ(v.AsString(), text);
+  ucs4->Serialize(Info, points, Context.Get());
+  EXPECT_EQ(Context->Calls.back(), std::string("AddValue string [v] a\0b", 23));
+}
+
 TEST_F(DynArrayTypesTest, RecordElementsAreWalkedOneByOne) {
   TType<TPairs>::Default()->Serialize(Info, TPairs{{{1, u"x"}, {2, u"y"}}}, Context.Get());
   EXPECT_EQ(Context->Calls,
