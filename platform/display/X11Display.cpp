@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -1340,6 +1341,11 @@ std::unique_ptr<TX11Display> TX11Display::Open(const char* name) {
   impl->gc = XCreateGC(dpy, impl->root, 0, nullptr);
   impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   impl->shm = XShmQueryExtension(dpy) == True;
+  // A held key repeats as presses alone, as on Windows, rather than as a
+  // release and a press each time: a release there means the key came up
+  // (a button held down with Space would click at every repeat).
+  Bool repeatsDetectably = False;
+  XkbSetDetectableAutoRepeat(dpy, True, &repeatsDetectably);
   impl->wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   impl->wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
   impl->netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);

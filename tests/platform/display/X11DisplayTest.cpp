@@ -605,6 +605,46 @@ TEST_F(X11PeerDisplay, CharactersWithoutAKeyArriveWhole) {
   DestroyWindow(top);
 }
 
+// Key messages with whether the key was down before (bit 30 of the key data).
+std::vector<std::pair<UINT, bool>> gHeld;
+
+LRESULT HeldProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if ((m == WM_KEYDOWN || m == WM_KEYUP) && w == 'A') gHeld.emplace_back(m, (l & (1 << 30)) != 0);
+  return InputProc(h, m, w, l);
+}
+
+// A key held down repeats as Windows repeats it: more presses, each saying
+// the key was down already, and one release at the end, so that a button
+// held down with Space clicks once, when it comes up.
+TEST(X11Display, AHeldKeyRepeatsWithoutReleases) {
+  TOwnDisplay own;
+  if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  ASSERT_TRUE(own.Display);
+  TX11Display* display = own.Display.get();
+  RegisterTestClass(u"QmX11Held", &HeldProc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Held", u"Held", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
+  display->FakeMouseMove(40 + 150, 30 + 100);  // keys go where the pointer is without a window manager
+  SetFocus(top);
+  TestPumpUntilIdle();
+  gHeld.clear();
+  ASSERT_TRUE(display->FakeKey(0x61, true));  // XK_a, held until the server has repeated it
+  auto presses = [] { return std::count_if(gHeld.begin(), gHeld.end(), [](const auto& k) { return k.first == WM_KEYDOWN; }); };
+  bool repeated = PumpUntil(*display, [&] { return presses() >= 3; });
+  ASSERT_TRUE(display->FakeKey(0x61, false));
+  PumpUntil(*display, [] { return !gHeld.empty() && gHeld.back().first == WM_KEYUP; });
+  TestPumpUntilIdle();
+  DestroyWindow(top);
+  if (!repeated) GTEST_SKIP() << "the server does not repeat held keys";
+  ASSERT_FALSE(gHeld.empty());
+  EXPECT_EQ(gHeld.front(), (std::pair<UINT, bool>{WM_KEYDOWN, false}));
+  for (size_t i = 1; i + 1 < gHeld.size(); ++i) EXPECT_EQ(gHeld[i], (std::pair<UINT, bool>{WM_KEYDOWN, true})) << i;
+  EXPECT_EQ(gHeld.back(), (std::pair<UINT, bool>{WM_KEYUP, true}));
+}
+
 TEST(Display, WithoutDisplayVariableTheHeadlessOneIsChosen) {
   const char* old = std::getenv("DISPLAY");
   std::string saved = old ? old : "";
