@@ -386,6 +386,14 @@ struct TX11Display::TImpl {
         InjectMouseMove(e.xmotion.x_root, e.xmotion.y_root);
         break;
       }
+      case LeaveNotify:
+        // Onto the desktop or another program's window no move reaches
+        // us: the pointer's last place is where it left, so that the
+        // window left hears WM_MOUSELEAVE. Crossings of grabs starting or
+        // ending are no moves.
+        if (h && e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior)
+          InjectMouseMove(e.xcrossing.x_root, e.xcrossing.y_root);
+        break;
       case ButtonPress:
       case ButtonRelease: {
         bool down = e.type == ButtonPress;

@@ -645,6 +645,48 @@ TEST(X11Display, AHeldKeyRepeatsWithoutReleases) {
   EXPECT_EQ(gHeld.back(), (std::pair<UINT, bool>{WM_KEYUP, true}));
 }
 
+int gLeaves = 0;
+
+// Tracks the pointer as hot-tracking controls do: a leave asked for at every move.
+LRESULT TrackingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MOUSEMOVE) {
+    TRACKMOUSEEVENT t{};
+    t.cbSize = sizeof t;
+    t.dwFlags = TME_LEAVE;
+    t.hwndTrack = h;
+    TrackMouseEvent(&t);
+  }
+  if (m == WM_MOUSELEAVE) ++gLeaves;
+  return MouseProc(h, m, w, l);
+}
+
+// The pointer leaving our windows for the desktop or another program's
+// window, where no move of it reaches us, still ends the tracking: the
+// window hears WM_MOUSELEAVE.
+TEST(X11Display, ThePointerLeavingOurWindowsIsNoticed) {
+  TOwnDisplay own;
+  if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+  ASSERT_TRUE(own.Display);
+  TX11Display* display = own.Display.get();
+  RegisterTestClass(u"QmX11Tracking", &TrackingProc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Tracking", u"Tracking", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
+  gMouse.clear();
+  gLeaves = 0;
+  display->FakeMouseMove(40 + 290, 30 + 100);
+  ASSERT_TRUE(PumpUntil(*display, [] { return !gMouse.empty(); }));
+  EXPECT_EQ(gLeaves, 0);
+  display->FakeMouseMove(500, 400);
+  EXPECT_TRUE(PumpUntil(*display, [] { return gLeaves > 0; }));
+  POINT at{};
+  GetCursorPos(&at);
+  EXPECT_EQ(at, (POINT{500, 400}));
+  DestroyWindow(top);
+}
+
 TEST(Display, WithoutDisplayVariableTheHeadlessOneIsChosen) {
   const char* old = std::getenv("DISPLAY");
   std::string saved = old ? old : "";
