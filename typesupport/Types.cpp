@@ -313,8 +313,17 @@ void RetireInstance(TCacheSlot& slot) {
 }
 
 TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass, TTypeClass arrayClass,
-                       TTypeClass recordClass) {
+                       TTypeClass recordClass, TTypeClass classClass) {
   TType<>* type = CreateDefaultType(info, size, allowCustom, arrayClass, recordClass);
+  // TObject's class type object works on TObject references; the argument's
+  // values are references of its own class, which its own one works on.
+  TTypeClass objects = DefaultTypeClass(TDefaultTypeSlot::Class);
+  if (classClass && classClass != objects && type->ClassType() == objects) {
+    FreeObject(type);
+    type = MakeTypeObject(classClass);
+    if (!type) ExceptionHelper::Throw_NoDefaultTypeError(info ? info->Name : String());
+    Finish(type, info, size);
+  }
   if (!type->InheritsFrom(valueClass)) {
     FreeObject(type);
     ExceptionHelper::Throw_NoDefaultTypeError(info ? info->Name : String());

@@ -350,9 +350,11 @@ TType<>* PublishInstance(TCacheSlot& slot, TType<>* made);
 // kept alive until the types unit finishes.
 void RetireInstance(TCacheSlot& slot);
 // Builds the object of a first use: raises when the factory's object is no
-// type object of `valueClass` (a class of another value type).
+// type object of `valueClass` (a class of another value type). The factory
+// describes every class by TObject's class type object; a class argument
+// passes its own (`classClass`), which is built in its place.
 TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass, TTypeClass arrayClass,
-                       TTypeClass recordClass);
+                       TTypeClass recordClass, TTypeClass classClass);
 // The registry operations of TType<A>, under the registry's monitor.
 void RegisterCustomType(PTypeInfo info, TTypeClass AType, TClass valueClass, TCacheSlot& defaultSlot);
 void UnregisterCustomType(PTypeInfo info, TCacheSlot& defaultSlot);
@@ -375,6 +377,8 @@ struct TTypeCaches {
 
 template <class T>
 class TComparerWrapperType;
+template <class T>
+class TClassType;
 
 // Class-level entry points shared by TType<T> and the alias forms.
 template <class A>
@@ -714,9 +718,12 @@ template <class A>
 TType<StorageOf<A>>* TTypeCaches<A>::GetCachedInstance(bool AllowCustom) {
   TCacheSlot& slot = AllowCustom ? FDefaultInstance : FStandardInstance;
   TType<>* found = slot.load(std::memory_order_acquire);
-  if (!found)
+  if (!found) {
+    TTypeClass classClass = nullptr;
+    if constexpr (std::is_base_of_v<TObject, A>) classClass = TClassType<A>::StaticClass();
     found = PublishInstance(slot, BuildInstance(::TypeInfo<A>(), sizeof(S), AllowCustom, TType<S>::StaticClass(),
-                                                TArrayType<S>::StaticClass(), TRecordType<S>::StaticClass()));
+                                                TArrayType<S>::StaticClass(), TRecordType<S>::StaticClass(), classClass));
+  }
   return static_cast<TType<S>*>(found);
 }
 }  // namespace qm_detail

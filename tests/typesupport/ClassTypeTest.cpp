@@ -164,6 +164,34 @@ TEST_F(ClassTypeTest, TheStoredClassMustBeTheDeclaredOneOrADescendant) {
   FreeObject(got);
 }
 
+// A program's own class has type objects of its own, on references of that
+// class, from Default and Standard alike; they read objects of the class.
+TEST_F(ClassTypeTest, AClassOfTheProgramHasItsOwnTypeObjects) {
+  Ref<IType<TShape*>> shapes = TType<TShape>::Default();
+  Ref<IType<TShape*>> standard = TType<TShape>::Standard();
+  EXPECT_NE(shapes.Get(), standard.Get());
+  EXPECT_EQ(shapes.Get(), TType<TShape>::Default().Get());
+  for (IType<TShape*>* type : {shapes.Get(), standard.Get()}) {
+    EXPECT_EQ(dynamic_cast<TObject*>(type)->ClassType(), TClassType<TShape>::StaticClass());
+    EXPECT_EQ(type->Name(), u"TShape");
+    EXPECT_EQ(type->TypeInfo(), ::TypeInfo<TShape>());
+    EXPECT_EQ(type->Family(), tfClass);
+    EXPECT_EQ(type->Management(), tmNone);
+  }
+  TCircle circle;
+  EXPECT_EQ(shapes->Compare(&circle, &circle), 0);
+  EXPECT_EQ(shapes->GetString(&circle), u"TCircle");
+  Context->StoredClass = TCircle::StaticClass();
+  Context->Answers = {TOpens{true}, Integer(4), Integer(9)};
+  TShape* got = nullptr;
+  shapes->Deserialize(Info, got, Context.Get());
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->ClassType(), TCircle::StaticClass());
+  EXPECT_EQ(got->FSize, 4);
+  FreeObject(got);
+  EXPECT_EQ(Context->Calls.front(), "ExpectClassType [o] TShape");
+}
+
 TEST_F(ClassTypeTest, HooksReplaceTheFieldWalkAndMustCloseTheirBlocks) {
   Ref<IInterface> writer(static_cast<ICustomSerialization*>(NewObject<TSelfWriter>()));
   TObject* obj = dynamic_cast<TObject*>(writer.Get());
