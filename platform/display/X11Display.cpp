@@ -423,7 +423,15 @@ struct TX11Display::TImpl {
         if (down && w && w->ic) {
           Status st;
           n = Xutf8LookupString(w->ic, &e.xkey, buf, sizeof buf - 1, &sym, &st);
-          if (st == XLookupChars || st == XLookupBoth) chars = UTF8Decode(UTF8String(buf, static_cast<size_t>(std::max(n, 0))));
+          std::string more;
+          if (st == XBufferOverflow && n > 0) {
+            // An input method's text longer than the buffer: Xlib keeps it
+            // for a second look with room enough.
+            more.resize(static_cast<size_t>(n));
+            n = Xutf8LookupString(w->ic, &e.xkey, more.data(), n, &sym, &st);
+          }
+          const char* got = more.empty() ? buf : more.data();
+          if (st == XLookupChars || st == XLookupBoth) chars = UTF8Decode(UTF8String(got, static_cast<size_t>(std::max(n, 0))));
           if (st == XLookupChars) sym = XLookupKeysym(&e.xkey, 0);
         } else {
           n = XLookupString(&e.xkey, buf, sizeof buf - 1, &sym, nullptr);

@@ -26,6 +26,7 @@
 #include "platform/win/Ole.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/WinUser.h"
+#include "tests/TempFolder.h"
 #include "tests/platform/display/X11TestSupport.h"
 #include "tests/platform/win/OleDataTest.h"
 
@@ -684,6 +685,52 @@ TEST(X11Display, ThePointerLeavingOurWindowsIsNoticed) {
   POINT at{};
   GetCursorPos(&at);
   EXPECT_EQ(at, (POINT{500, 400}));
+  DestroyWindow(top);
+}
+
+// Text an input method makes of several keys may be longer than a first
+// look at it holds: all of it arrives. Xlib's own input method stands in,
+// with a compose sequence of the test's own that types a whole phrase.
+TEST(X11Display, ALongComposedTextArrivesWhole) {
+  const std::string phrase = "a phrase longer than one look at a key holds";
+  TTempFolder temp;
+  String compose = temp.Write("Compose", "<Multi_key> <a> : \"" + phrase + "\"\n");
+  const char* old = std::getenv("XCOMPOSEFILE");
+  std::string saved = old ? old : "";
+  ::setenv("XCOMPOSEFILE", UTF8Encode(compose).c_str(), 1);
+  TOwnDisplay own;
+  bool started = own.Start();  // the input method reads the sequences as it opens
+  if (old) ::setenv("XCOMPOSEFILE", saved.c_str(), 1);
+  else ::unsetenv("XCOMPOSEFILE");
+  if (!started) GTEST_SKIP() << "Xvfb cannot be started here";
+  ASSERT_TRUE(own.Display);
+  TX11Display* display = own.Display.get();
+  auto peer = TXPeer::Open(own.Server.Name());
+  ASSERT_TRUE(peer);
+  ASSERT_TRUE(peer->MapKeysym(0xFF20));  // Multi_key
+  display->Sync();
+  RegisterTestClass(u"QmX11Input", &InputProc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Input", u"Composed", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
+  display->FakeMouseMove(40 + 150, 30 + 100);  // keys go where the pointer is without a window manager
+  SetFocus(top);
+  TestPumpUntilIdle();
+  gInput.clear();
+  String typed;
+  for (unsigned long keysym : {0xFF20ul, 0x61ul}) {
+    ASSERT_TRUE(display->FakeKey(keysym, true));
+    ASSERT_TRUE(display->FakeKey(keysym, false));
+  }
+  PumpUntil(*display, [&] {
+    typed.clear();
+    for (const auto& [m, w] : gInput)
+      if (m == WM_CHAR) typed += static_cast<Char>(w);
+    return typed.size() >= phrase.size();
+  });
+  EXPECT_EQ(typed, ToString(phrase));
   DestroyWindow(top);
 }
 
