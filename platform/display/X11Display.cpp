@@ -899,7 +899,7 @@ struct TX11Display::TImpl {
   }
 
   // Someone else owns CLIPBOARD: their text and registered formats are
-  // taken into the clipboard.
+  // taken into the clipboard, in place of what it held.
   void TakeClipboard() {
     std::vector<Atom> offered;
     if (!FetchTargets(clipboard, CurrentTime, offered, 1000)) {
@@ -907,7 +907,10 @@ struct TX11Display::TImpl {
       offered = {utf8, XA_STRING};  // an old owner without TARGETS may still have text
     }
     TFormatBlocks blocks = FetchBlocks(clipboard, offered, CurrentTime, 1000);
-    if (blocks.empty() || offering) return;
+    // What the new owner holds replaces ours even when we can take none of
+    // it, or what we copied before would still paste; an owner that hangs
+    // changes nothing.
+    if (offering || (blocks.empty() && fetchTimedOut)) return;
     if (!OpenClipboard(nullptr)) return;
     EmptyClipboard();
     for (const auto& [format, block] : blocks)

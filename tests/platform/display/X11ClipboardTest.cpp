@@ -138,3 +138,21 @@ TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsTakenIntoOurFormats) {
   std::string text = ClipboardBytes(CF_UNICODETEXT);
   EXPECT_EQ(String(reinterpret_cast<const char16_t*>(text.data())), u"taken text");
 }
+
+// Another program copies something we have no format for: what we copied
+// before is no longer there to paste, as the clipboard holds what was
+// copied last.
+TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesReplacesOursEvenWhenWeCannotTakeIt) {
+  std::string textBlock(reinterpret_cast<const char*>(u"copied here before"), sizeof(u"copied here before"));
+  SetClipboard({{CF_UNICODETEXT, textBlock}});
+  TestPumpUntilIdle();
+  Display->Flush();
+  ASSERT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  std::atomic<bool> stop{false};
+  std::thread owner([&] { Peer->OfferClipboard({{"image/png", "\x89PNG\r\n\x1A\n"}}, 8000, &stop); });
+  bool emptied = PumpUntil(*Display, [] { return !IsClipboardFormatAvailable(CF_UNICODETEXT); });
+  stop = true;
+  owner.join();
+  EXPECT_TRUE(emptied);
+  EXPECT_EQ(CountClipboardFormats(), 0);
+}
