@@ -389,9 +389,11 @@ struct TX11Display::TImpl {
       case LeaveNotify:
         // Onto the desktop or another program's window no move reaches
         // us: the pointer's last place is where it left, so that the
-        // window left hears WM_MOUSELEAVE. Crossings of grabs starting or
-        // ending are no moves.
-        if (h && e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior)
+        // window left hears WM_MOUSELEAVE. Into another window of ours
+        // (one that opened under a pointer at rest, too) its own events
+        // tell, and crossings of grabs starting or ending are no moves.
+        if (h && e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior &&
+            !OverOurs(POINT{e.xcrossing.x_root, e.xcrossing.y_root}))
           InjectMouseMove(e.xcrossing.x_root, e.xcrossing.y_root);
         break;
       case ButtonPress:
@@ -523,6 +525,12 @@ struct TX11Display::TImpl {
         break;
       default: break;
     }
+  }
+
+  bool OverOurs(POINT pt) const {
+    for (const auto& [h, w] : wins)
+      if (w.mapped && PtInRect(&w.inner, pt)) return true;
+    return false;
   }
 
   // The window manager maximised, restored or hid a form.
