@@ -313,16 +313,18 @@ void RetireInstance(TCacheSlot& slot) {
 }
 
 TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass, TTypeClass arrayClass,
-                       TTypeClass recordClass, TTypeClass classClass) {
+                       TTypeClass recordClass, TOwnTypeMaker own) {
   TType<>* type = CreateDefaultType(info, size, allowCustom, arrayClass, recordClass);
-  // TObject's class type object works on TObject references; the argument's
-  // values are references of its own class, which its own one works on.
-  TTypeClass objects = DefaultTypeClass(TDefaultTypeSlot::Class);
-  if (classClass && classClass != objects && type->ClassType() == objects) {
+  TType<>* mine = nullptr;
+  try {
+    mine = own ? own(*type) : nullptr;
+  } catch (...) {
     FreeObject(type);
-    type = MakeTypeObject(classClass);
-    if (!type) ExceptionHelper::Throw_NoDefaultTypeError(info ? info->Name : String());
-    Finish(type, info, size);
+    throw;
+  }
+  if (mine) {
+    FreeObject(type);
+    type = Finish(mine, info, size);
   }
   if (!type->InheritsFrom(valueClass)) {
     FreeObject(type);

@@ -349,12 +349,19 @@ TType<>* PublishInstance(TCacheSlot& slot, TType<>* made);
 // Empties the slot. Its object may still be in a reader's hands, so it is
 // kept alive until the types unit finishes.
 void RetireInstance(TCacheSlot& slot);
+// Makes a type argument's own type object in place of AMade, the factory's,
+// where that works on another value type; nil otherwise.
+using TOwnTypeMaker = TType<>* (*)(const TType<>& AMade);
 // Builds the object of a first use: raises when the factory's object is no
 // type object of `valueClass` (a class of another value type). The factory
-// describes every class by TObject's class type object; a class argument
-// passes its own (`classClass`), which is built in its place.
+// describes every class by TObject's class type object and every dynamic
+// array by TBoundArray's; `own` builds the argument's own in its place.
 TType<>* BuildInstance(PTypeInfo info, NativeUInt size, bool allowCustom, TClass valueClass, TTypeClass arrayClass,
-                       TTypeClass recordClass, TTypeClass classClass);
+                       TTypeClass recordClass, TOwnTypeMaker own);
+// The own type object of A, for BuildInstance (defined below the classes it
+// makes).
+template <class A>
+TType<>* OwnTypeObject(const TType<>& AMade);
 // The registry operations of TType<A>, under the registry's monitor.
 void RegisterCustomType(PTypeInfo info, TTypeClass AType, TClass valueClass, TCacheSlot& defaultSlot);
 void UnregisterCustomType(PTypeInfo info, TCacheSlot& defaultSlot);
@@ -718,12 +725,10 @@ template <class A>
 TType<StorageOf<A>>* TTypeCaches<A>::GetCachedInstance(bool AllowCustom) {
   TCacheSlot& slot = AllowCustom ? FDefaultInstance : FStandardInstance;
   TType<>* found = slot.load(std::memory_order_acquire);
-  if (!found) {
-    TTypeClass classClass = nullptr;
-    if constexpr (std::is_base_of_v<TObject, A>) classClass = TClassType<A>::StaticClass();
+  if (!found)
     found = PublishInstance(slot, BuildInstance(::TypeInfo<A>(), sizeof(S), AllowCustom, TType<S>::StaticClass(),
-                                                TArrayType<S>::StaticClass(), TRecordType<S>::StaticClass(), classClass));
-  }
+                                                TArrayType<S>::StaticClass(), TRecordType<S>::StaticClass(),
+                                                &OwnTypeObject<A>));
   return static_cast<TType<S>*>(found);
 }
 }  // namespace qm_detail
@@ -878,6 +883,7 @@ class TDynArrayType : public TMagicType<TBoundArray> {
   // Barred: the element size and the array's type information are needed.
   TDynArrayType();
   TDynArrayType(NativeUInt SizeOfElement, PTypeInfo TypeInfo);
+  NativeUInt SizeOfElement() const { return FSizeOfElement; }
   NativeInt Compare(const TBoundArray& AValue1, const TBoundArray& AValue2) const override;
   NativeInt GenerateHashCode(const TBoundArray& AValue) const override;
   String GetString(const TBoundArray& AValue) const override;
@@ -895,6 +901,55 @@ class TDynArrayType : public TMagicType<TBoundArray> {
   // The array type's information as the constructor was given it. The
   // operations read TypeInfo(), which the factory sets to the same.
   [[maybe_unused]] PTypeInfo FArrayTypeInfo;
+};
+
+namespace qm_detail {
+// What the dynamic-array type objects do, on an array found by its address
+// and read through the type object's own type information.
+NativeInt DynArrayCompare(const TType<>& AType, NativeUInt AElementSize, const void* A, const void* B);
+NativeInt DynArrayHash(const TType<>& AType, NativeUInt AElementSize, const void* AArray);
+String DynArrayText(const TType<>& AType, const void* AArray);
+bool DynArrayConvertToVariant(const TType<>& AType, const void* AArray, Variant& ORes);
+bool DynArrayConvertFromVariant(const TType<>& AType, const Variant& AValue, void* AArray);
+void DynArraySerialize(const TType<>& AType, const TValueInfo& AInfo, const void* AArray,
+                       ISerializationContext* AContext);
+void DynArrayDeserialize(const TType<>& AType, const TValueInfo& AInfo, void* AArray,
+                         IDeserializationContext* AContext);
+}  // namespace qm_detail
+
+// The dynamic-array type object of a type argument V that is a dynamic array
+// of other elements than TBoundArray's: TDynArrayType's rules, on values of V.
+template <class V>
+class TDynArrayTypeOf : public TMagicType<V> {
+  QM_CLASS(TDynArrayTypeOf, TMagicType<V>)
+ public:
+  // Barred: the element size is needed.
+  TDynArrayTypeOf() { ExceptionHelper::Throw_DefaultConstructorNotAllowedError(); }
+  explicit TDynArrayTypeOf(NativeUInt SizeOfElement) : FSizeOfElement(SizeOfElement) { this->FTypeFamily = tfArray; }
+  NativeInt Compare(const V& AValue1, const V& AValue2) const override {
+    return qm_detail::DynArrayCompare(*this, FSizeOfElement, &AValue1, &AValue2);
+  }
+  NativeInt GenerateHashCode(const V& AValue) const override {
+    return qm_detail::DynArrayHash(*this, FSizeOfElement, &AValue);
+  }
+  String GetString(const V& AValue) const override { return qm_detail::DynArrayText(*this, &AValue); }
+  bool TryConvertToVariant(const V& AValue, Variant& ORes) const override {
+    return qm_detail::DynArrayConvertToVariant(*this, &AValue, ORes);
+  }
+  bool TryConvertFromVariant(const Variant& AValue, V& ORes) const override {
+    return qm_detail::DynArrayConvertFromVariant(*this, AValue, &ORes);
+  }
+
+ protected:
+  void DoSerialize(const TValueInfo& AInfo, const V& AValue, ISerializationContext* AContext) const override {
+    qm_detail::DynArraySerialize(*this, AInfo, &AValue, AContext);
+  }
+  void DoDeserialize(const TValueInfo& AInfo, V& AValue, IDeserializationContext* AContext) const override {
+    qm_detail::DynArrayDeserialize(*this, AInfo, &AValue, AContext);
+  }
+
+ private:
+  NativeUInt FSizeOfElement;
 };
 
 // Text as code points, ending with a 0 element.
@@ -1144,6 +1199,25 @@ class TClassType : public TType<T*>, public virtual IClassType<T*> {
 
 // Fills the factory's tables with the classes above.
 void RegisterBasicTypeClasses();
+
+namespace qm_detail {
+template <class V>
+inline constexpr bool IsDynamicArray = false;
+template <class E, class Al>
+inline constexpr bool IsDynamicArray<std::vector<E, Al>> = true;
+
+template <class A>
+TType<>* OwnTypeObject(const TType<>& AMade) {
+  if constexpr (std::is_base_of_v<TObject, A> && !std::is_same_v<A, TObject>) {
+    if (AMade.ClassType() == TClassType<TObject>::StaticClass()) return NewObject<TClassType<A>>();
+  } else if constexpr (IsDynamicArray<A> && !std::is_same_v<A, TBoundArray>) {
+    if (const auto* arrays = dynamic_cast<const TDynArrayType*>(&AMade))
+      return NewObject<TDynArrayTypeOf<A>>(arrays->SizeOfElement());
+  }
+  (void)AMade;
+  return nullptr;
+}
+}  // namespace qm_detail
 
 // ---------------------------------------------------------------------------
 // The type arguments the library instantiates once (TypesInstances.cpp).

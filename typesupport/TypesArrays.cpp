@@ -38,26 +38,28 @@ TDynArrayType::TDynArrayType(NativeUInt SizeOfElement, PTypeInfo TypeInfo)
   FTypeFamily = tfArray;
 }
 
-NativeInt TDynArrayType::Compare(const TBoundArray& AValue1, const TBoundArray& AValue2) const {
-  TArrayView a = ViewOf(&AValue1, TypeInfo()), b = ViewOf(&AValue2, TypeInfo());
+namespace qm_detail {
+
+NativeInt DynArrayCompare(const TType<>& AType, NativeUInt AElementSize, const void* A, const void* B) {
+  TArrayView a = ViewOf(A, AType.TypeInfo()), b = ViewOf(B, AType.TypeInfo());
   if (a.Count == 0 || b.Count == 0) return a.Count == b.Count ? 0 : a.Count == 0 ? -1 : 1;
-  NativeInt r = BinaryCompare(a.Data, b.Data, std::min(a.Count, b.Count) * FSizeOfElement);
+  NativeInt r = BinaryCompare(a.Data, b.Data, std::min(a.Count, b.Count) * AElementSize);
   return r != 0 ? r : NativeInt(a.Count) - NativeInt(b.Count);
 }
 
-NativeInt TDynArrayType::GenerateHashCode(const TBoundArray& AValue) const {
-  TArrayView a = ViewOf(&AValue, TypeInfo());
-  return BinaryHash(a.Data, a.Count * FSizeOfElement);
+NativeInt DynArrayHash(const TType<>& AType, NativeUInt AElementSize, const void* AArray) {
+  TArrayView a = ViewOf(AArray, AType.TypeInfo());
+  return BinaryHash(a.Data, a.Count * AElementSize);
 }
 
-String TDynArrayType::GetString(const TBoundArray& AValue) const {
-  return Format(qm_detail::SElementCount, {static_cast<Int64>(DynArrayLength(&AValue, TypeInfo()))});
+String DynArrayText(const TType<>& AType, const void* AArray) {
+  return Format(SElementCount, {static_cast<Int64>(DynArrayLength(AArray, AType.TypeInfo()))});
 }
 
-bool TDynArrayType::TryConvertToVariant(const TBoundArray& AValue, Variant& ORes) const {
+bool DynArrayConvertToVariant(const TType<>& AType, const void* AArray, Variant& ORes) {
   ORes = Variant();
   try {
-    DynArrayToVariant(ORes, &AValue, TypeInfo());
+    ::DynArrayToVariant(ORes, AArray, AType.TypeInfo());
     return true;
   } catch (const Exception&) {
     ORes = Variant();
@@ -65,13 +67,33 @@ bool TDynArrayType::TryConvertToVariant(const TBoundArray& AValue, Variant& ORes
   }
 }
 
-bool TDynArrayType::TryConvertFromVariant(const Variant& AValue, TBoundArray& ORes) const {
+bool DynArrayConvertFromVariant(const TType<>& AType, const Variant& AValue, void* AArray) {
   try {
-    DynArrayFromVariant(&ORes, AValue, TypeInfo());
+    ::DynArrayFromVariant(AArray, AValue, AType.TypeInfo());
     return true;
   } catch (const Exception&) {
     return false;
   }
+}
+
+}  // namespace qm_detail
+
+NativeInt TDynArrayType::Compare(const TBoundArray& AValue1, const TBoundArray& AValue2) const {
+  return qm_detail::DynArrayCompare(*this, FSizeOfElement, &AValue1, &AValue2);
+}
+
+NativeInt TDynArrayType::GenerateHashCode(const TBoundArray& AValue) const {
+  return qm_detail::DynArrayHash(*this, FSizeOfElement, &AValue);
+}
+
+String TDynArrayType::GetString(const TBoundArray& AValue) const { return qm_detail::DynArrayText(*this, &AValue); }
+
+bool TDynArrayType::TryConvertToVariant(const TBoundArray& AValue, Variant& ORes) const {
+  return qm_detail::DynArrayConvertToVariant(*this, &AValue, ORes);
+}
+
+bool TDynArrayType::TryConvertFromVariant(const Variant& AValue, TBoundArray& ORes) const {
+  return qm_detail::DynArrayConvertFromVariant(*this, AValue, &ORes);
 }
 
 namespace {
@@ -103,22 +125,24 @@ const TRttiType* ElementTypeOf(IContext* AContext, const TType<>& AType, const T
 }
 }  // namespace
 
-void TDynArrayType::DoSerialize(const TValueInfo& AInfo, const TBoundArray& AValue,
-                                ISerializationContext* AContext) const {
-  const TRttiType* element = ElementTypeOf(AContext, *this, AInfo);
-  TArrayView a = ViewOf(&AValue, TypeInfo());
+namespace qm_detail {
+
+void DynArraySerialize(const TType<>& AType, const TValueInfo& AInfo, const void* AArray,
+                       ISerializationContext* AContext) {
+  const TRttiType* element = ElementTypeOf(AContext, AType, AInfo);
+  TArrayView a = ViewOf(AArray, AType.TypeInfo());
   if (!AContext->StartDynamicArrayType(AInfo, TValueInfo::Create(element), a.Count, const_cast<Byte*>(a.Data))) return;
-  SerProcessFields(TSerializationGuts::Create(element, AContext, nullptr), TValueInfo::Indexed(), a.Count,
-                   const_cast<Byte*>(a.Data), true);
+  TType<>::SerProcessFields(TType<>::TSerializationGuts::Create(element, AContext, nullptr), TValueInfo::Indexed(),
+                            a.Count, const_cast<Byte*>(a.Data), true);
   AContext->EndComplexType();
 }
 
-void TDynArrayType::DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue,
-                                  IDeserializationContext* AContext) const {
-  PTypeInfo info = TypeInfo();
-  void* array = &AValue;
+void DynArrayDeserialize(const TType<>& AType, const TValueInfo& AInfo, void* AArray,
+                         IDeserializationContext* AContext) {
+  PTypeInfo info = AType.TypeInfo();
+  void* array = AArray;
   DynArraySetLength(array, info, 0);
-  const TRttiType* element = ElementTypeOf(AContext, *this, AInfo);
+  const TRttiType* element = ElementTypeOf(AContext, AType, AInfo);
   NativeUInt count = 0;
   Pointer earlier = nullptr;
   if (!AContext->ExpectDynamicArrayType(AInfo, TValueInfo::Create(element), count, earlier)) {
@@ -141,8 +165,8 @@ void TDynArrayType::DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue,
         NativeUInt next = std::min(count, std::max<NativeUInt>(step, done * 2));
         DynArraySetLength(array, info, next);
         Byte* data = static_cast<Byte*>(DynArrayData(array, info));
-        SerProcessFields(TSerializationGuts::Create(element, nullptr, AContext), TValueInfo::Indexed(), next - done,
-                         data + done * size, false);
+        TType<>::SerProcessFields(TType<>::TSerializationGuts::Create(element, nullptr, AContext),
+                                  TValueInfo::Indexed(), next - done, data + done * size, false);
         done = next;
       }
     }
@@ -151,6 +175,18 @@ void TDynArrayType::DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue,
     DynArraySetLength(array, info, 0);
     throw;
   }
+}
+
+}  // namespace qm_detail
+
+void TDynArrayType::DoSerialize(const TValueInfo& AInfo, const TBoundArray& AValue,
+                                ISerializationContext* AContext) const {
+  qm_detail::DynArraySerialize(*this, AInfo, &AValue, AContext);
+}
+
+void TDynArrayType::DoDeserialize(const TValueInfo& AInfo, TBoundArray& AValue,
+                                  IDeserializationContext* AContext) const {
+  qm_detail::DynArrayDeserialize(*this, AInfo, &AValue, AContext);
 }
 
 // ---------------------------------------------------------------------------

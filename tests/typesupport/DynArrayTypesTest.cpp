@@ -71,6 +71,40 @@ TEST_F(DynArrayTypesTest, EveryDynamicArrayHasOneClass) {
   EXPECT_EQ(arrays->GenerateHashCode({}), 0);
 }
 
+// A dynamic array of other elements than Integer has type objects of its
+// own, on its own values, with the rules of every dynamic array.
+TEST_F(DynArrayTypesTest, AnArrayOfOtherElementsHasItsOwnTypeObjects) {
+  using TTexts = std::vector<String>;
+  Ref<IType<TTexts>> texts = TType<TTexts>::Default();
+  Ref<IType<TTexts>> standard = TType<TTexts>::Standard();
+  EXPECT_NE(texts.Get(), standard.Get());
+  for (IType<TTexts>* type : {texts.Get(), standard.Get()}) {
+    EXPECT_EQ(ClassOf(type), TDynArrayTypeOf<TTexts>::StaticClass());
+    EXPECT_EQ(type->TypeInfo(), ::TypeInfo<TTexts>());
+    EXPECT_EQ(type->Family(), tfArray);
+    EXPECT_EQ(type->Management(), tmCompiler);
+  }
+  EXPECT_EQ(texts->GetString({u"a", u"b"}), u"(2 Elements)");
+  EXPECT_EQ(texts->Compare({}, {u"a"}), -1);
+  EXPECT_EQ(texts->Compare({}, {}), 0);
+  texts->Serialize(Info, TTexts{u"x", u"y"}, Context.Get());
+  EXPECT_EQ(Context->Calls, (Calls{"StartDynamicArrayType [v] [" + UTF8Encode(::TypeInfo<String>()->Name) + "] 2 arr",
+                                   "AddValue string [] x", "AddValue string [] y", "EndComplexType"}));
+  Context->Answers = {TOpens{true}, TCount{2}, String(u"p"), String(u"q")};
+  TTexts back{u"old"};
+  texts->Deserialize(Info, back, Context.Get());
+  EXPECT_EQ(back, (TTexts{u"p", u"q"}));
+
+  Ref<IType<std::vector<Byte>>> bytes = TType<std::vector<Byte>>::Standard();
+  EXPECT_EQ(bytes->Compare({1, 2}, {1, 3}), -1);
+  EXPECT_EQ(bytes->GenerateHashCode({'a', 'b', 'c'}), BinaryHash("abc", 3));
+  Variant v;
+  ASSERT_TRUE(bytes->TryConvertToVariant({7, 8}, v));
+  std::vector<Byte> fromVariant;
+  ASSERT_TRUE(bytes->TryConvertFromVariant(v, fromVariant));
+  EXPECT_EQ(fromVariant, (std::vector<Byte>{7, 8}));
+}
+
 TEST_F(DynArrayTypesTest, ArraysConvertThroughVariantArrays) {
   Ref<IType<TBoundArray>> arrays = TType<TBoundArray>::Default();
   Variant v = arrays->ConvertToVariant({3, 4, 5});
