@@ -340,6 +340,27 @@ LRESULT InputProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 using TInput = std::vector<std::pair<UINT, WPARAM>>;
 
+// A pop-up of a class of the test's own at (40, 30), 300 by 200, shown and
+// painted through the server (its procedure ends in InputProc); `focused`
+// also rests the pointer on it and gives it the focus, as keys go where the
+// pointer is on a server without a window manager. Nil when that fails.
+HWND ShowPopup(TX11Display& display, const char16_t* cls, WNDPROC proc, bool focused = false) {
+  RegisterTestClass(cls, proc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, cls, cls, WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  if (!top) return nullptr;
+  if (!PumpUntil(display, [] { return gInputPaints > 0; })) {
+    DestroyWindow(top);
+    return nullptr;
+  }
+  if (focused) {
+    display.FakeMouseMove(40 + 150, 30 + 100);
+    SetFocus(top);
+    TestPumpUntilIdle();
+  }
+  return top;
+}
+
 TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
@@ -506,12 +527,8 @@ TEST(X11Display, MovesStayInOrderWithTheButtons) {
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
   TX11Display* display = own.Display.get();
-  RegisterTestClass(u"QmX11Mouse", &MouseProc);
-  gInputPaints = 0;
-  HWND top = CreateWindowEx(0, u"QmX11Mouse", u"Mouse", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr,
-                            nullptr, nullptr);
+  HWND top = ShowPopup(*display, u"QmX11Mouse", &MouseProc);
   ASSERT_TRUE(top);
-  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
   gMouse.clear();
   display->FakeMouseMove(40 + 10, 30 + 10);
   ASSERT_TRUE(PumpUntil(*display, [] { return !gMouse.empty(); }));
@@ -538,12 +555,8 @@ class X11PeerDisplay : public TX11PeerTest {};
 // waits for more, not when the next event happens to arrive.
 TEST_F(X11PeerDisplay, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
   if (!Ready()) return;
-  RegisterTestClass(u"QmX11Input", &InputProc);
-  gInputPaints = 0;
-  HWND top = CreateWindowEx(0, u"QmX11Input", u"Fetching", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr,
-                            nullptr, nullptr);
+  HWND top = ShowPopup(*Display, u"QmX11Input", &InputProc);
   ASSERT_TRUE(top);
-  ASSERT_TRUE(PumpUntil(*Display, [] { return gInputPaints > 0; }));
   // The peer asks our window to close just before it answers our first
   // request for what it copied.
   const long close[5] = {Peer->AtomOf("WM_DELETE_WINDOW"), 0, 0, 0, 0};
@@ -572,15 +585,8 @@ TEST_F(X11PeerDisplay, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
 // plane as its two surrogates.
 TEST_F(X11PeerDisplay, CharactersWithoutAKeyArriveWhole) {
   if (!Ready()) return;
-  RegisterTestClass(u"QmX11Input", &InputProc);
-  gInputPaints = 0;
-  HWND top = CreateWindowEx(0, u"QmX11Input", u"Characters", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+  HWND top = ShowPopup(*Display, u"QmX11Input", &InputProc, true);
   ASSERT_TRUE(top);
-  ASSERT_TRUE(PumpUntil(*Display, [] { return gInputPaints > 0; }));
-  Display->FakeMouseMove(40 + 150, 30 + 100);  // keys go where the pointer is without a window manager
-  SetFocus(top);
-  TestPumpUntilIdle();
   struct Case {
     const char* what;
     unsigned long keysym;  // a Unicode character's keysym is 0x1000000 plus its code point
@@ -622,15 +628,8 @@ TEST(X11Display, AHeldKeyRepeatsWithoutReleases) {
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
   TX11Display* display = own.Display.get();
-  RegisterTestClass(u"QmX11Held", &HeldProc);
-  gInputPaints = 0;
-  HWND top = CreateWindowEx(0, u"QmX11Held", u"Held", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr,
-                            nullptr, nullptr);
+  HWND top = ShowPopup(*display, u"QmX11Held", &HeldProc, true);
   ASSERT_TRUE(top);
-  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
-  display->FakeMouseMove(40 + 150, 30 + 100);  // keys go where the pointer is without a window manager
-  SetFocus(top);
-  TestPumpUntilIdle();
   gHeld.clear();
   ASSERT_TRUE(display->FakeKey(0x61, true));  // XK_a, held until the server has repeated it
   auto presses = [] { return std::count_if(gHeld.begin(), gHeld.end(), [](const auto& k) { return k.first == WM_KEYDOWN; }); };
@@ -669,12 +668,8 @@ TEST(X11Display, ThePointerLeavingOurWindowsIsNoticed) {
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
   TX11Display* display = own.Display.get();
-  RegisterTestClass(u"QmX11Tracking", &TrackingProc);
-  gInputPaints = 0;
-  HWND top = CreateWindowEx(0, u"QmX11Tracking", u"Tracking", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+  HWND top = ShowPopup(*display, u"QmX11Tracking", &TrackingProc);
   ASSERT_TRUE(top);
-  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
   gMouse.clear();
   gLeaves = 0;
   display->FakeMouseMove(40 + 290, 30 + 100);
@@ -709,15 +704,8 @@ TEST(X11Display, ALongComposedTextArrivesWhole) {
   ASSERT_TRUE(peer);
   ASSERT_TRUE(peer->MapKeysym(0xFF20));  // Multi_key
   display->Sync();
-  RegisterTestClass(u"QmX11Input", &InputProc);
-  gInputPaints = 0;
-  HWND top = CreateWindowEx(0, u"QmX11Input", u"Composed", WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+  HWND top = ShowPopup(*display, u"QmX11Input", &InputProc, true);
   ASSERT_TRUE(top);
-  ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
-  display->FakeMouseMove(40 + 150, 30 + 100);  // keys go where the pointer is without a window manager
-  SetFocus(top);
-  TestPumpUntilIdle();
   gInput.clear();
   String typed;
   for (unsigned long keysym : {0xFF20ul, 0x61ul}) {
