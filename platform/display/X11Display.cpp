@@ -249,7 +249,16 @@ struct TX11Display::TImpl {
     UTF8String title = UTF8Encode(GetWindowTextString(w.hwnd));
     XChangeProperty(dpy, w.xwin, netWmName, utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
-    XStoreName(dpy, w.xwin, title.c_str());
+    // WM_NAME holds Latin-1 (STRING) or compound text, not UTF-8: a
+    // desktop that reads it would show each UTF-8 byte as a letter.
+    char* list[1] = {title.data()};
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(dpy, list, 1, XStdICCTextStyle, &name) >= Success) {
+      XSetWMName(dpy, w.xwin, &name);
+      XFree(name.value);
+    } else {
+      XStoreName(dpy, w.xwin, title.c_str());
+    }
   }
 
   void Create(HWND h) {

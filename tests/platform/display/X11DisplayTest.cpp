@@ -722,6 +722,30 @@ TEST(X11Display, ALongComposedTextArrivesWhole) {
   DestroyWindow(top);
 }
 
+// A window's title reaches desktops that read WM_NAME in that property's
+// own text types: Latin-1 (STRING) where it suffices, compound text beyond.
+TEST_F(X11PeerDisplay, TitlesAreNamedInTheTextTypesOfX) {
+  if (!Ready()) return;
+  HWND top = ShowPopup(*Display, u"QmX11Input", &InputProc);
+  ASSERT_TRUE(top);
+  struct Case {
+    String title;
+    const char* type;
+  } cases[] = {{u"Quillmap \u00fcber X", "STRING"}, {u"\u041a\u0430\u0440\u0442\u0430 \u20ac", "COMPOUND_TEXT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    SetWindowText(top, c.title.c_str());
+    TestPumpUntilIdle();
+    Display->Flush();
+    Display->Sync();
+    std::string name, type;
+    ASSERT_TRUE(Peer->WindowNameAt(40 + 150, 30 + 100, name, type));
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(name, UTF8Encode(c.title));
+  }
+  DestroyWindow(top);
+}
+
 TEST(Display, WithoutDisplayVariableTheHeadlessOneIsChosen) {
   const char* old = std::getenv("DISPLAY");
   std::string saved = old ? old : "";

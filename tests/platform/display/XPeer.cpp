@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -321,6 +322,20 @@ bool TXPeer::SendToAwareAtBeforeNextAnswer(int x, int y, const std::string& type
   F->held.type = F->A(type);
   std::copy(std::begin(data), std::end(data), F->held.data);
   return true;
+}
+
+bool TXPeer::WindowNameAt(int x, int y, std::string& utf8, std::string& type) {
+  ::Window target = F->AwareAt(x, y);
+  XTextProperty name{};
+  if (!target || !XGetWMName(F->dpy, target, &name)) return false;
+  type = F->Name(name.encoding);
+  char** list = nullptr;
+  int count = 0;
+  bool ok = Xutf8TextPropertyToTextList(F->dpy, &name, &list, &count) == Success && count == 1;
+  if (ok) utf8 = list[0];
+  if (list) XFreeStringList(list);
+  XFree(name.value);
+  return ok;
 }
 
 bool TXPeer::MapKeysym(unsigned long keysym) {

@@ -65,6 +65,9 @@ class TXPeer {
   void ServeFor(const std::vector<TOffer>& offers, unsigned ms);
   // Sets a property of the source window (format 8 or 32, as raw units).
   void SetSourceProperty(const std::string& name, const std::string& type, int format, const std::vector<long>& units);
+  // The name (WM_NAME) of the XdndAware window at (x, y), decoded from
+  // the text type it is stored in, and that type's name.
+  bool WindowNameAt(int x, int y, std::string& utf8, std::string& type);
   // Binds a keycode that has no symbols to `keysym`, as a layout that types
   // it would; false when every keycode is taken.
   bool MapKeysym(unsigned long keysym);
