@@ -330,9 +330,10 @@ struct TArgument<C> {
   using Storage = C*;
 };
 // An interface is held by a counted reference.
-template <>
-struct TArgument<IInterface> {
-  using Storage = Ref<IInterface>;
+template <class I>
+  requires(HasIID<I> && !std::is_base_of_v<TObject, I>)
+struct TArgument<I> {
+  using Storage = Ref<I>;
 };
 template <class A>
 using StorageOf = typename TArgument<A>::Storage;
@@ -994,6 +995,27 @@ class TInterfaceType : public TType<Ref<IInterface>> {
   String GetString(const Ref<IInterface>& AValue) const override;
 };
 
+namespace qm_detail {
+// What the reference-like type objects do with a reference: its address.
+NativeInt CompareAddresses(const void* A, const void* B);
+NativeInt HashAddress(const void* A);
+String ReferenceText(const void* A);
+}  // namespace qm_detail
+
+// The type object of a type argument that is an interface of the program:
+// TInterfaceType's rules, on references of that interface.
+template <class I>
+class TInterfaceTypeOf : public TType<Ref<I>> {
+  QM_CLASS(TInterfaceTypeOf, TType<Ref<I>>)
+ public:
+  TInterfaceTypeOf() { this->FTypeFamily = tfInterface; }
+  NativeInt Compare(const Ref<I>& AValue1, const Ref<I>& AValue2) const override {
+    return qm_detail::CompareAddresses(AValue1.Get(), AValue2.Get());
+  }
+  NativeInt GenerateHashCode(const Ref<I>& AValue) const override { return qm_detail::HashAddress(AValue.Get()); }
+  String GetString(const Ref<I>& AValue) const override { return qm_detail::ReferenceText(AValue.Get()); }
+};
+
 // A typed pointer; writes and reads the record it points to.
 class TPointerType : public TType<Pointer> {
   QM_CLASS(TPointerType, TType<Pointer>)
@@ -1205,6 +1227,21 @@ template <class V>
 inline constexpr bool IsDynamicArray = false;
 template <class E, class Al>
 inline constexpr bool IsDynamicArray<std::vector<E, Al>> = true;
+// The interface of an interface argument, given as itself or as a
+// reference; void for other arguments.
+template <class A>
+struct TInterfaceOf {
+  using Type = void;
+};
+template <class I>
+  requires(HasIID<I> && !std::is_base_of_v<TObject, I>)
+struct TInterfaceOf<I> {
+  using Type = I;
+};
+template <class I>
+struct TInterfaceOf<Ref<I>> {
+  using Type = I;
+};
 
 template <class A>
 TType<>* OwnTypeObject(const TType<>& AMade) {
@@ -1213,6 +1250,10 @@ TType<>* OwnTypeObject(const TType<>& AMade) {
   } else if constexpr (IsDynamicArray<A> && !std::is_same_v<A, TBoundArray>) {
     if (const auto* arrays = dynamic_cast<const TDynArrayType*>(&AMade))
       return NewObject<TDynArrayTypeOf<A>>(arrays->SizeOfElement());
+  } else if constexpr (!std::is_void_v<typename TInterfaceOf<A>::Type> &&
+                       !std::is_same_v<typename TInterfaceOf<A>::Type, IInterface>) {
+    if (AMade.ClassType() == TInterfaceType::StaticClass())
+      return NewObject<TInterfaceTypeOf<typename TInterfaceOf<A>::Type>>();
   }
   (void)AMade;
   return nullptr;

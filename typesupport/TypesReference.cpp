@@ -15,7 +15,7 @@ PTypeInfo TypeInfoFor(TTypeTag<TMethod>) {
   return info;
 }
 
-namespace {
+namespace qm_detail {
 
 inline constexpr const char16_t* SReference = u"(Reference: 0x%8X)";
 
@@ -28,6 +28,14 @@ NativeInt CompareAddresses(const void* a, const void* b) {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 NativeInt HashAddress(const void* p) { return static_cast<NativeInt>(reinterpret_cast<uintptr_t>(p)); }
+
+}  // namespace qm_detail
+
+namespace {
+
+using qm_detail::CompareAddresses;
+using qm_detail::HashAddress;
+using qm_detail::ReferenceText;
 
 // An address cannot live in a LongWord here: it travels as a UInt64.
 bool AddressToVariant(const void* p, Variant& r) {

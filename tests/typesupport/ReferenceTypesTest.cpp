@@ -15,6 +15,16 @@ struct THidden {
   Integer A = 0;
 };
 QM_RECORD_INFO(THidden, "Tests", A) { d.Attribute<typesupport::NonSerializedAttribute>(); }
+struct IProbe : virtual IInterface {
+  QM_IID(IProbe, "{6D0C5E54-2B7A-4C1E-9F3D-8A41E2B7C9D0}")
+  virtual int Value() = 0;
+};
+class TProbe : public TInterfacedObject, public virtual IProbe {
+  QM_CLASS(TProbe, TInterfacedObject)
+  QM_INTERFACES(IProbe)
+ public:
+  int Value() override { return 1; }
+};
 }  // namespace pointed
 
 namespace typesupport {
@@ -59,6 +69,27 @@ TEST_F(ReferenceTypesTest, ReferencesCompareHashAndPrintThemselves) {
   EXPECT_EQ(TType<IInterface>::Default()->Management(), tmCompiler);
   EXPECT_EQ(TType<TClass>::Default()->Family(), tfClassReference);
   EXPECT_EQ(TType<Pointer>::Default()->Family(), tfPointer);
+}
+
+// An interface of the program has type objects of its own, on references of
+// that interface, with the rules of every interface.
+TEST_F(ReferenceTypesTest, AnInterfaceOfTheProgramHasItsOwnTypeObjects) {
+  using pointed::IProbe;
+  Ref<IType<Ref<IProbe>>> probes = TType<IProbe>::Default();
+  EXPECT_NE(probes.Get(), TType<IProbe>::Standard().Get());
+  for (IType<Ref<IProbe>>* type : {probes.Get(), TType<IProbe>::Standard().Get(), TType<Ref<IProbe>>::Default().Get()}) {
+    EXPECT_EQ(dynamic_cast<TObject*>(type)->ClassType(), TInterfaceTypeOf<IProbe>::StaticClass());
+    EXPECT_EQ(type->TypeInfo(), ::TypeInfo<IProbe>());
+    EXPECT_EQ(type->Family(), tfInterface);
+    EXPECT_EQ(type->Management(), tmCompiler);
+  }
+  Ref<IProbe> one(NewObject<pointed::TProbe>()), two(NewObject<pointed::TProbe>());
+  EXPECT_EQ(probes->Compare(one, one), 0);
+  EXPECT_EQ(probes->Compare(nullptr, one), -1);
+  EXPECT_EQ(probes->Compare(one, two), -probes->Compare(two, one));
+  EXPECT_EQ(probes->GetString(nullptr), u"(Reference: 0x       0)");
+  EXPECT_EQ(probes->GenerateHashCode(one), probes->GenerateHashCode(one));
+  EXPECT_THROW(probes->Serialize(Info, one, Context.Get()), ESerializationException);
 }
 
 TEST_F(ReferenceTypesTest, ANilPointerIsOnlyAnnounced) {
