@@ -520,7 +520,10 @@ struct TX11Display::TImpl {
       case SelectionClear:
         if (e.xselectionclear.selection == clipboard && e.xselectionclear.window == util) {
           offering = false;
-          TakeClipboard();  // someone else copied: take what they offer in
+          // Someone else copied: take what they offer in, and know them as
+          // the owner, so that the next look does not take it in again.
+          lastOwner = XGetSelectionOwner(dpy, clipboard);
+          TakeClipboard();
         }
         break;
       case ClientMessage:

@@ -156,3 +156,26 @@ TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesReplacesOursEvenWhenWeCannot
   EXPECT_TRUE(emptied);
   EXPECT_EQ(CountClipboardFormats(), 0);
 }
+
+// Losing CLIPBOARD to another program fetches what it copied once: the
+// owner seen at the next look is the one already taken from, and a large
+// text does not hold us up twice.
+TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsFetchedOnce) {
+  std::string textBlock(reinterpret_cast<const char*>(u"ours"), sizeof(u"ours"));
+  SetClipboard({{CF_UNICODETEXT, textBlock}});
+  TestPumpUntilIdle();
+  Display->Flush();  // ours on CLIPBOARD now
+  std::atomic<bool> stop{false};
+  std::thread owner([&] { Peer->OfferClipboard({{"UTF8_STRING", "theirs"}}, 8000, &stop); });
+  bool taken = PumpUntil(*Display, [] {
+    std::string text = ClipboardBytes(CF_UNICODETEXT);
+    return text.size() >= 2 && String(reinterpret_cast<const char16_t*>(text.data())) == u"theirs";
+  });
+  // Long enough for the display to look at the owner again.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+  PumpUntil(*Display, [&] { return std::chrono::steady_clock::now() > until; });
+  stop = true;
+  owner.join();
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(Peer->RequestsFor("UTF8_STRING"), 1);
+}

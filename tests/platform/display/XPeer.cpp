@@ -40,6 +40,7 @@ struct TXPeer::TImpl {
     Atom type = 0;
     long data[5] = {};
   } held;
+  std::vector<Atom> requested;  // the target of every request served
 
   Atom A(const std::string& name) { return XInternAtom(dpy, name.c_str(), False); }
   std::string Name(Atom a) {
@@ -82,6 +83,7 @@ struct TXPeer::TImpl {
       Send(held.to, held.type, held.data);
       held.to = 0;
     }
+    requested.push_back(r.target);
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.requestor = r.requestor;
@@ -495,6 +497,10 @@ bool TXPeer::ReadClipboard(const std::string& target, std::string& out, std::str
 }
 
 bool TXPeer::LastReadInPieces() const { return F->lastInPieces; }
+
+int TXPeer::RequestsFor(const std::string& target) {
+  return static_cast<int>(std::count(F->requested.begin(), F->requested.end(), F->A(target)));
+}
 
 bool TXPeer::ClipboardTargets(std::vector<std::string>& out, unsigned ms) {
   std::string bytes, type;

@@ -93,6 +93,8 @@ class TXPeer {
   bool ClipboardTargets(std::vector<std::string>& out, unsigned ms = 10000);
   // Whether the last read came in INCR pieces.
   bool LastReadInPieces() const;
+  // How many requests for `target` the peer has answered as an owner.
+  int RequestsFor(const std::string& target);
 
  private:
   struct TImpl;
