@@ -872,8 +872,13 @@ struct TX11Display::TImpl {
       std::string piece;
       Atom t = 0;
       int f = 0;
-      if (!ReadProperty(transfer, t, f, piece)) continue;  // an old notice of a value already taken
-      if (t == incr) continue;
+      if (!ReadProperty(transfer, t, f, piece)) {
+        if (t == 0) continue;  // an old notice of a value already taken
+        return false;          // larger than we take, or in no unit we read
+      }
+      // An owner that announces a transfer again instead of sending its
+      // data would hold us here for as long as it goes on.
+      if (t == incr) return false;
       type = t;
       format = f;
       if (piece.empty()) return true;

@@ -179,3 +179,22 @@ TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsFetchedOnce) {
   EXPECT_TRUE(taken);
   EXPECT_EQ(Peer->RequestsFor("UTF8_STRING"), 1);
 }
+
+// An owner whose INCR transfer never brings its data holds us up no longer
+// than one that does not answer: the transfer is given up at the first
+// piece that is no data, and the other targets are still taken.
+TEST_F(X11ClipboardFormats, AnIncrTransferThatBringsNoDataIsGivenUp) {
+  std::atomic<bool> stop{false};
+  std::thread owner([&] {
+    Peer->OfferClipboard({{"UTF8_STRING", "never comes", 8, true}, {"text/rtf", "{\\rtf1 comes}"}}, 20000, &stop);
+  });
+  auto start = std::chrono::steady_clock::now();
+  bool taken = PumpUntil(*Display, [&] { return !ClipboardBytes(Rtf).empty(); });
+  auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  owner.join();
+  EXPECT_TRUE(taken);
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(ClipboardBytes(Rtf), std::string("{\\rtf1 comes}") + std::string(1, '\0'));
+  EXPECT_TRUE(ClipboardBytes(CF_UNICODETEXT).empty());
+}

@@ -32,6 +32,7 @@ struct TXPeer::TImpl {
     Atom property, type;
     std::string bytes;
     size_t sent;
+    bool endless;
   };
   std::vector<TIncr> incr;
   bool lastInPieces = false;
@@ -104,12 +105,10 @@ struct TXPeer::TImpl {
           std::vector<long> units(o.bytes.begin(), o.bytes.end());
           XChangeProperty(dpy, r.requestor, r.property, r.target, 32, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(units.data()), static_cast<int>(units.size()));
-        } else if (piece && o.bytes.size() > piece) {
+        } else if ((piece && o.bytes.size() > piece) || o.endless) {
           XSelectInput(dpy, r.requestor, PropertyChangeMask);
-          long size = static_cast<long>(o.bytes.size());
-          XChangeProperty(dpy, r.requestor, r.property, A("INCR"), 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(&size), 1);
-          incr.push_back(TIncr{r.requestor, r.property, r.target, o.bytes, 0});
+          AnnounceIncr(r.requestor, r.property, o.bytes.size());
+          incr.push_back(TIncr{r.requestor, r.property, r.target, o.bytes, 0, o.endless});
         } else {
           XChangeProperty(dpy, r.requestor, r.property, r.target, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(o.bytes.data()), static_cast<int>(o.bytes.size()));
@@ -122,9 +121,20 @@ struct TXPeer::TImpl {
     XFlush(dpy);
   }
 
+  void AnnounceIncr(::Window requestor, Atom property, size_t bytes) {
+    long size = static_cast<long>(bytes);
+    XChangeProperty(dpy, requestor, property, A("INCR"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+  }
+
   void ContinueIncr(const XPropertyEvent& p) {
     for (auto it = incr.begin(); it != incr.end(); ++it) {
       if (it->requestor != p.window || it->property != p.atom) continue;
+      if (it->endless) {
+        AnnounceIncr(it->requestor, it->property, it->bytes.size());
+        XFlush(dpy);
+        return;
+      }
       size_t n = std::min(piece, it->bytes.size() - it->sent);
       XChangeProperty(dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(it->bytes.data() + it->sent), static_cast<int>(n));

@@ -18,6 +18,9 @@ class TXPeer {
     std::string target;
     std::string bytes;
     int format = 8;
+    // A broken owner's INCR transfer: each piece taken is followed by
+    // another INCR announcement instead of the data, without end.
+    bool endless = false;
   };
   struct TDragResult {
     bool found = false;     // an XdndAware window under the point
