@@ -6,18 +6,33 @@
 //   list->BeginUpdate();
 //   TScopeExit endUpdate([&] { list->EndUpdate(); });
 
+#include <exception>
 #include <utility>
 
 template <class F>
 class [[nodiscard]] TScopeExit {
  public:
-  explicit TScopeExit(F onExit) : FOnExit(std::move(onExit)) {}
-  ~TScopeExit() { FOnExit(); }
+  explicit TScopeExit(F onExit) : FOnExit(std::move(onExit)), FUncaught(std::uncaught_exceptions()) {}
+  // A raise from the function reaches the caller, as one from a finally
+  // block does (EndUpdate runs change handlers, and those may raise). While
+  // another exception leaves the scope that one goes on and the function's
+  // is dropped: two cannot travel at once.
+  ~TScopeExit() noexcept(false) {
+    if (std::uncaught_exceptions() <= FUncaught) {
+      FOnExit();
+      return;
+    }
+    try {
+      FOnExit();
+    } catch (...) {
+    }
+  }
   TScopeExit(const TScopeExit&) = delete;
   TScopeExit& operator=(const TScopeExit&) = delete;
 
  private:
   F FOnExit;
+  int FUncaught;
 };
 
 template <class F>

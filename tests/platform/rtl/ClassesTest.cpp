@@ -358,6 +358,51 @@ TEST(Collections, FreeingTheCollectionFreesItsItems) {
   EXPECT_EQ(gLog, (std::vector<String>{u"free c", u"free b", u"free a"}));
 }
 
+// A collection whose Update raises, as one refreshing a control that is
+// gone may.
+class TRefusingCollection : public TCollection {
+  QM_CLASS(TRefusingCollection, TCollection)
+ public:
+  TRefusingCollection() : TCollection(TNamedItem::StaticClass()) {}
+  bool FRefuse = false;
+
+ protected:
+  void Update(TCollectionItem* item) override {
+    if (FRefuse) throw EInvalidOperation(u"refused");
+    inherited::Update(item);
+  }
+};
+
+TEST(Collections, AnUpdateThatRaisesPassesItsErrorToTheCaller) {
+  TOwned<TCollection> other = MakeOwned<TCollection>(TOtherItem::StaticClass());
+  other->Add();
+  struct {
+    const char* Name;
+    std::function<void(TRefusingCollection* c, TCollection* source)> Change;
+    String Error;
+  } cases[] = {
+      {"Clear", [](TRefusingCollection* c, TCollection*) { c->Clear(); }, u"EInvalidOperation: refused"},
+      {"Assign", [](TRefusingCollection* c, TCollection* source) { c->Assign(source); },
+       u"EInvalidOperation: refused"},
+      // An item that cannot copy is the error the caller hears of, not the
+      // Update that ends the failed copy.
+      {"Assign of foreign items", [&](TRefusingCollection* c, TCollection*) { c->Assign(other.get()); },
+       u"EConvertError: Cannot assign a TOtherItem to a TNamedItem"},
+  };
+  for (auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TOwned<TRefusingCollection> source = MakeOwned<TRefusingCollection>();
+    source->Add();
+    TOwned<TRefusingCollection> c = MakeOwned<TRefusingCollection>();
+    c->Add();
+    c->Add();
+    c->FRefuse = true;
+    EXPECT_EQ(ErrorOf([&] { tc.Change(c.get(), source.get()); }), tc.Error);
+    EXPECT_EQ(c->UpdateCount(), 0);
+    c->FRefuse = false;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Components
 
