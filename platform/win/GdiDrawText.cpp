@@ -235,6 +235,11 @@ std::vector<Line> BreakLines(const Layout& lay, const String& text, UINT fmt, in
   return lines;
 }
 
+// Rectangle arithmetic is done wide: a rectangle may reach from far left
+// to MaxInt (callers measure into (0, 0, width, MaxInt)), and its width or
+// a place derived from it is pinned to the int range.
+int Pin(long long v) { return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
+
 }  // namespace
 
 int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS* dtp) {
@@ -254,7 +259,7 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
   if (dtp && dtp->iTabLength > 0) tabChars = dtp->iTabLength;
   int lm = dtp ? dtp->iLeftMargin : 0, rm = dtp ? dtp->iRightMargin : 0;
   Layout lay(d, fi, fmt, tabChars * m.aveCharWidth);
-  int avail = rc->right - rc->left - lm - rm;
+  int avail = Pin(static_cast<long long>(rc->right) - rc->left - lm - rm);
   int lineH = m.height + ((fmt & DT_EXTERNALLEADING) ? m.externalLeading : 0);
   String text(s ? s : u"", len);
   std::vector<Line> lines = BreakLines(lay, text, fmt, avail);
@@ -270,17 +275,17 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
   }
   if (dtp) dtp->uiLengthDrawn = static_cast<UINT>(len);
   int total = lineH * static_cast<int>(lines.size());
-  int y0 = rc->top;
+  long long y0 = rc->top;
   if (fmt & DT_SINGLELINE) {
-    if (fmt & DT_VCENTER) y0 = rc->top + (rc->bottom - rc->top - lineH) / 2;
-    else if (fmt & DT_BOTTOM) y0 = rc->bottom - lineH;
+    if (fmt & DT_VCENTER) y0 = rc->top + (static_cast<long long>(rc->bottom) - rc->top - lineH) / 2;
+    else if (fmt & DT_BOTTOM) y0 = static_cast<long long>(rc->bottom) - lineH;
   }
-  int answer = (fmt & DT_SINGLELINE) && (fmt & (DT_VCENTER | DT_BOTTOM)) ? y0 - rc->top + total : total;
+  int answer = (fmt & DT_SINGLELINE) && (fmt & (DT_VCENTER | DT_BOTTOM)) ? Pin(y0 - rc->top + total) : total;
   if (fmt & DT_CALCRECT) {
     int maxW = 0;
     for (const Line& l : lines) maxW = std::max(maxW, lay.Width(l.text));
-    rc->right = rc->left + maxW + lm + rm;
-    rc->bottom = rc->top + total;
+    rc->right = Pin(static_cast<long long>(rc->left) + maxW + lm + rm);
+    rc->bottom = Pin(static_cast<long long>(rc->top) + total);
     // Measuring positions nothing: the answer is the height.
     return total;
   }
@@ -291,27 +296,28 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
   HBRUSH under = nullptr;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
-    int y = y0 + static_cast<int>(i) * lineH;
+    long long y = y0 + static_cast<long long>(i) * lineH;
     // An edit control does not show a last line that is only partly visible.
     if ((fmt & DT_EDITCONTROL) && i > 0 && y + lineH > rc->bottom) break;
     std::vector<int> adv = lay.Advances(l.text);
     int w = 0;
     for (int a : adv) w += a;
-    int x = rc->left + lm;
-    if (fmt & DT_CENTER) x += (avail - w) / 2;
-    else if (fmt & DT_RIGHT) x += avail - w;
+    long long x = static_cast<long long>(rc->left) + lm;
+    if (fmt & DT_CENTER) x += (static_cast<long long>(avail) - w) / 2;
+    else if (fmt & DT_RIGHT) x += static_cast<long long>(avail) - w;
     if (!(fmt & DT_PREFIXONLY)) {
       String shown = l.text;
       for (Char& c : shown)
         if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-      ExtTextOutW(dc, x, y, 0, nullptr, shown.data(), static_cast<UINT>(shown.size()), adv.data());
+      ExtTextOutW(dc, Pin(x), Pin(y), 0, nullptr, shown.data(), static_cast<UINT>(shown.size()), adv.data());
     }
     if (!(fmt & DT_HIDEPREFIX) && !l.underlined.empty()) {
       if (!under) under = CreateSolidBrush(d->s.textColor);
       for (int k : l.underlined) {
-        int ux = x;
+        long long ux = x;
         for (int j = 0; j < k; ++j) ux += adv[j];
-        RECT ur{ux, y + m.ascent + m.underlinePos, ux + adv[k], y + m.ascent + m.underlinePos + m.underlineThickness};
+        long long uy = y + m.ascent + m.underlinePos;
+        RECT ur{Pin(ux), Pin(uy), Pin(ux + adv[k]), Pin(uy + m.underlineThickness)};
         FillRect(dc, &ur, under);
       }
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "GdiTestSurface.h"
@@ -463,6 +464,41 @@ TEST(Text, AlignmentTabsAndTheReturnedOffset) {
   ink = s.Ink();
   EXPECT_LE(ink.right, 10);
   EXPECT_LE(ink.bottom, 8);
+}
+
+// Callers measure and draw into rectangles that reach MaxInt (or start far
+// to the left or above); the layout's widths and places stay in range.
+TEST(Text, RectanglesReachingTheEndsOfTheIntRange) {
+  TextSurface s(100, 30, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  const int lineH = tm.tmHeight;
+  struct Case {
+    RECT r;
+    UINT fmt;
+    int answer;
+  } cases[] = {
+      {{-10, -10, INT_MAX, INT_MAX}, DT_SINGLELINE | DT_VCENTER,
+       static_cast<int>((static_cast<long long>(INT_MAX) + 10 - lineH) / 2 + lineH)},
+      {{INT_MIN, 0, INT_MAX, 20}, DT_SINGLELINE | DT_CENTER, lineH},
+      {{0, INT_MIN, 100, 20}, DT_SINGLELINE | DT_BOTTOM, INT_MAX},
+      {{-5, 0, INT_MAX, INT_MAX}, DT_WORDBREAK | DT_RIGHT, lineH},
+  };
+  for (const Case& c : cases) {
+    RECT r = c.r;
+    EXPECT_EQ(DrawText(s.dc, u"abc", -1, &r, c.fmt), c.answer) << c.fmt;
+  }
+  // Drawn at the bottom of a rectangle that starts at INT_MIN.
+  s.Fill(RGB(255, 255, 255));
+  RECT tall{0, INT_MIN, 100, 20};
+  DrawText(s.dc, u"abc", -1, &tall, DT_SINGLELINE | DT_BOTTOM);
+  RECT ink = s.Ink();
+  EXPECT_GE(ink.top, 20 - lineH);
+  EXPECT_LE(ink.bottom, 20);
+  // Measured where the right edge would pass MaxInt: it stops there.
+  RECT edge{INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX};
+  EXPECT_EQ(DrawText(s.dc, u"abc", -1, &edge, DT_CALCRECT | DT_SINGLELINE), lineH);
+  EXPECT_EQ(edge, (RECT{INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX}));
 }
 
 TEST(Text, FontObjectsEnumerationAndBadInput) {
