@@ -470,6 +470,7 @@ struct TX11Display::TImpl {
       case FocusOut:
         if (h && e.xfocus.mode != NotifyGrab && e.xfocus.mode != NotifyUngrab && e.xfocus.detail != NotifyInferior) {
           if (TXWindow* w = Of(h); w && w->ic) e.type == FocusIn ? XSetICFocus(w->ic) : XUnsetICFocus(w->ic);
+          if (e.type == FocusIn) ReleaseModifiersLetGoElsewhere();
           DisplayFocus(h, e.type == FocusIn);
         }
         break;
@@ -537,6 +538,41 @@ struct TX11Display::TImpl {
         break;
       default: break;
     }
+  }
+
+  // A modifier let go while another program had the keyboard (the Alt of
+  // a switch between programs) never came up here. On Windows the key
+  // state is one for all programs: before a window of ours is active
+  // again the state follows the server's, without messages (a lone Alt up
+  // would open the menu bar).
+  void ReleaseModifiersLetGoElsewhere() {
+    if (GetActiveWindow() || GetFocus()) return;  // ours all along: its keys came here
+    static const struct {
+      BYTE vk, generic;
+      KeySym sym;
+    } kModifiers[] = {{VK_LSHIFT, VK_SHIFT, XK_Shift_L},     {VK_RSHIFT, VK_SHIFT, XK_Shift_R},
+                      {VK_LCONTROL, VK_CONTROL, XK_Control_L}, {VK_RCONTROL, VK_CONTROL, XK_Control_R},
+                      {VK_LMENU, VK_MENU, XK_Alt_L},         {VK_RMENU, VK_MENU, XK_Alt_R},
+                      {VK_LWIN, VK_LWIN, XK_Super_L},        {VK_RWIN, VK_RWIN, XK_Super_R}};
+    char held[32] = {};
+    XQueryKeymap(dpy, held);
+    BYTE state[256];
+    GetKeyboardState(state);
+    bool changed = false;
+    for (const auto& m : kModifiers) {
+      if (!(GetAsyncKeyState(m.vk) & 0x8000)) continue;
+      KeyCode code = XKeysymToKeycode(dpy, m.sym);
+      if (code && (held[code / 8] & (1 << (code % 8)))) continue;
+      InjectKey(m.vk, false);  // no window is active: only the state changes
+      state[m.vk] &= 0x7F;
+      changed = true;
+    }
+    if (!changed) return;
+    for (BYTE generic : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+      BYTE left = generic == VK_SHIFT ? VK_LSHIFT : generic == VK_CONTROL ? VK_LCONTROL : VK_LMENU;
+      if (!((state[left] | state[left + 1]) & 0x80)) state[generic] &= 0x7F;
+    }
+    SetKeyboardState(state);
   }
 
   bool OverOurs(POINT pt) const {

@@ -746,6 +746,50 @@ TEST_F(X11PeerDisplay, TitlesAreNamedInTheTextTypesOfX) {
   DestroyWindow(top);
 }
 
+// A modifier let go while another program had the keyboard (Ctrl or Alt
+// of a switch between programs) is up when we have it again, as the key
+// state is one for all programs on Windows: what is typed next is no
+// shortcut and no menu key.
+TEST_F(X11PeerDisplay, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
+  if (!Ready()) return;
+  HWND top = ShowPopup(*Display, u"QmX11Input", &InputProc, true);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(Peer->CreateDropWindow(400, 300, 100, 80));
+  struct Case {
+    const char* what;
+    unsigned long keysym;
+    BYTE vk, side;
+  } cases[] = {{"Alt_L", 0xFFE9, VK_MENU, VK_LMENU}, {"Control_L", 0xFFE3, VK_CONTROL, VK_LCONTROL},
+               {"Shift_R", 0xFFE2, VK_SHIFT, VK_RSHIFT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Peer->FocusAwareAt(40 + 150, 30 + 100));
+    ASSERT_TRUE(PumpUntil(*Display, [&] { return GetActiveWindow() == top; }));
+    SetFocus(top);
+    gInput.clear();
+    ASSERT_TRUE(Display->FakeKey(c.keysym, true));
+    ASSERT_TRUE(PumpUntil(*Display, [&] { return (GetKeyState(c.vk) & 0x8000) != 0; }));
+    // Away to the other program, the key let go there, and back.
+    ASSERT_TRUE(Peer->FocusAwareAt(450, 340));
+    ASSERT_TRUE(PumpUntil(*Display, [] { return GetActiveWindow() == nullptr; }));
+    ASSERT_TRUE(Display->FakeKey(c.keysym, false));
+    Display->Sync();
+    ASSERT_TRUE(Peer->FocusAwareAt(40 + 150, 30 + 100));
+    ASSERT_TRUE(PumpUntil(*Display, [&] { return GetActiveWindow() == top; }));
+    SetFocus(top);
+    EXPECT_FALSE(GetKeyState(c.vk) & 0x8000);
+    EXPECT_FALSE(GetKeyState(c.side) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState(c.vk) & 0x8000);
+    gInput.clear();
+    ASSERT_TRUE(Display->FakeKey(0x61, true));
+    ASSERT_TRUE(Display->FakeKey(0x61, false));
+    PumpUntil(*Display, [] { return gInput.size() >= 3; });
+    TestPumpUntilIdle();
+    EXPECT_EQ(gInput, (TInput{{WM_KEYDOWN, 'A'}, {WM_CHAR, u'a'}, {WM_KEYUP, 'A'}}));
+  }
+  DestroyWindow(top);
+}
+
 TEST(Display, WithoutDisplayVariableTheHeadlessOneIsChosen) {
   const char* old = std::getenv("DISPLAY");
   std::string saved = old ? old : "";

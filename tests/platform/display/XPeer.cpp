@@ -336,6 +336,14 @@ bool TXPeer::SendToAwareAtBeforeNextAnswer(int x, int y, const std::string& type
   return true;
 }
 
+bool TXPeer::FocusAwareAt(int x, int y) {
+  ::Window target = F->AwareAt(x, y);
+  if (!target) return false;
+  XSetInputFocus(F->dpy, target, RevertToParent, CurrentTime);
+  XSync(F->dpy, False);
+  return true;
+}
+
 bool TXPeer::WindowNameAt(int x, int y, std::string& utf8, std::string& type) {
   ::Window target = F->AwareAt(x, y);
   XTextProperty name{};

@@ -68,6 +68,9 @@ class TXPeer {
   void ServeFor(const std::vector<TOffer>& offers, unsigned ms);
   // Sets a property of the source window (format 8 or 32, as raw units).
   void SetSourceProperty(const std::string& name, const std::string& type, int format, const std::vector<long>& units);
+  // Gives the keyboard focus to the XdndAware window at (x, y), as a
+  // desktop does when a person switches programs.
+  bool FocusAwareAt(int x, int y);
   // The name (WM_NAME) of the XdndAware window at (x, y), decoded from
   // the text type it is stored in, and that type's name.
   bool WindowNameAt(int x, int y, std::string& utf8, std::string& type);
