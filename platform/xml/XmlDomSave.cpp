@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Files.h"
@@ -75,13 +76,29 @@ void CheckPrefix(const TXmlNode* el, const String& qualified, bool element) {
   throw EXmlError(Format(u"The namespace prefix \"%s\" of \"%s\" is not declared", {prefix, qualified}));
 }
 
+// The namespace that a declared prefix stands for at `el`.
+String PrefixNamespace(const TXmlNode* el, const String& prefix) {
+  if (prefix == u"xml") return u"http://www.w3.org/XML/1998/namespace";
+  String decl = u"xmlns:" + prefix;
+  for (const TXmlNode* e = el; e && e->NodeType() == ntElement; e = e->ParentNode())
+    if (e->HasAttribute(decl)) return e->GetAttribute(decl);
+  return String();
+}
+
 void CheckNamespaces(const TXmlNode* el) {
   CheckPrefix(el, el->NodeName(), true);
+  // Two prefixes may stand for one namespace: an attribute's name is its
+  // namespace and local name, and each may stand once on an element.
+  std::unordered_set<String> names;
   for (Integer i = 0; i < el->AttributeCount(); ++i) {
     const String& name = el->AttributeName(i);
     if (name.compare(0, 6, u"xmlns:") == 0 && el->AttributeValue(i).empty())
       throw EXmlError(Format(u"The namespace prefix declaration \"%s\" names no namespace", {name}));
     CheckPrefix(el, name, false);
+    size_t colon = name.find(u':');
+    if (colon == String::npos || name.compare(0, colon, u"xmlns") == 0) continue;
+    if (!names.insert(PrefixNamespace(el, name.substr(0, colon)) + u" " + name.substr(colon + 1)).second)
+      throw EXmlError(Format(u"The attribute \"%s\" stands twice in its namespace", {name}));
   }
 }
 

@@ -880,6 +880,16 @@ TEST(XmlDom, NamespacesFollowTheDeclarationsInScope) {
   undeclared->SetAttribute(u"xml:lang", u"en");
   undeclared->RemoveAttribute(u"xmlns:z");
   EXPECT_NO_THROW(made->SaveToXML());
+  // Two prefixes of one namespace name one attribute: the reader refuses
+  // it given twice, so the writer does not write it.
+  EXPECT_THROW(again->LoadFromXML(u"<r xmlns:a=\"urn:u\"><e xmlns:b=\"urn:u\" a:x=\"1\" b:x=\"2\"/></r>"),
+               EXmlParseError);
+  made->DocumentElement()->SetAttribute(u"xmlns:w", u"urn:x");
+  undeclared->SetAttribute(u"x:a", u"1");
+  undeclared->SetAttribute(u"w:b", u"2");
+  EXPECT_NO_THROW(made->SaveToXML());
+  undeclared->SetAttribute(u"w:a", u"3");
+  EXPECT_THROW(made->SaveToXML(), EXmlError);
 }
 
 TEST(XmlDom, DeclarationIsKeptAndWritten) {
