@@ -303,11 +303,11 @@ BOOL DrawArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, in
   Region inner = pw ? ell.Eroded(pw, visible.first, visible.second) : ell;
   ell = Region::Combine(ell, Region::FromRect(RECT{-pw - 2, visible.first, cols + pw + 2, visible.second}), RGN_AND);
   Region ring = pw ? Region::Combine(ell, inner, RGN_DIFF) : Region();
-  bool ccw = d->s.arcDir == AD_COUNTERCLOCKWISE;
-  POINT first = ccw ? g.ps : g.pe, second = ccw ? g.pe : g.ps;
+  // The arc runs from the start radial to the end radial in either
+  // direction: ArcTo's line goes to the start and the position ends at the end.
   if (arcTo) {
     POINT cur = d->ToSurface(d->s.curPos.x, d->s.curPos.y);
-    StrokePolyline(d, {cur, first}, false);
+    StrokePolyline(d, {cur, g.ps}, false);
   }
   if (kind != ArcKind::Arc) {
     Region fill;
@@ -338,7 +338,7 @@ BOOL DrawArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, in
     if (kind == ArcKind::Pie) StrokePolyline(d, {g.ps, c, g.pe}, false);
     if (kind == ArcKind::Chord) StrokePolyline(d, {g.ps, g.pe}, false);
   }
-  if (arcTo) d->s.curPos = d->ToLogical(second.x - d->origin.x, second.y - d->origin.y);
+  if (arcTo) d->s.curPos = d->ToLogical(g.pe.x - d->origin.x, g.pe.y - d->origin.y);
   return TRUE;
 }
 

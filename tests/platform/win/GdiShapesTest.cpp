@@ -375,6 +375,19 @@ TEST(GdiShapes, ArcToMovesTheCurrentPositionAndStrokePathDraws) {
   EXPECT_EQ(s.At(2, 15), RGB(0, 0, 0));    // the line to the arc's start
   EXPECT_EQ(s.At(15, 5), RGB(0, 0, 0));    // the top of the arc
   EXPECT_EQ(s.At(15, 24), RGB(255, 255, 255));  // counter-clockwise: not the bottom half
+  // Clockwise the arc takes the bottom half, still from the start radial to
+  // the end one: the line goes to the start and the position ends at the end.
+  s.Fill(RGB(255, 255, 255));
+  SetArcDirection(s.dc, AD_CLOCKWISE);
+  MoveToEx(s.dc, 0, 15, nullptr);
+  ASSERT_TRUE(ArcTo(s.dc, 5, 5, 25, 25, 25, 15, 5, 15));
+  GetCurrentPositionEx(s.dc, &cur);
+  EXPECT_NEAR(cur.x, 5, 1);
+  EXPECT_NEAR(cur.y, 15, 1);
+  EXPECT_EQ(s.At(15, 15), RGB(0, 0, 0));   // the line across to the start, at 3 o'clock
+  EXPECT_EQ(s.At(15, 24), RGB(0, 0, 0));   // the bottom of the arc
+  EXPECT_EQ(s.At(15, 5), RGB(255, 255, 255));
+  SetArcDirection(s.dc, AD_COUNTERCLOCKWISE);
   // AngleArc: a quarter circle from 3 o'clock up to 12 o'clock.
   s.Fill(RGB(255, 255, 255));
   MoveToEx(s.dc, 25, 15, nullptr);
