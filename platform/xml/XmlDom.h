@@ -26,8 +26,10 @@
 // elements; an element's NamespaceURI is found through the declarations in
 // scope. After a load an element's namespace declarations come before its
 // other attributes. The writer refuses (EXmlError) a prefix that is not
-// declared where it is used, and an attribute named twice through two
-// prefixes of one namespace, as the reader would refuse the file.
+// declared where it is used, an attribute named twice through two
+// prefixes of one namespace, and a declaration that binds the prefixes xml
+// or xmlns, or their namespaces, otherwise than they are bound, as the
+// reader would refuse the file.
 //
 // Writing. Our own writer, in UTF-8 always, with the declaration
 // `<?xml version="1.0"?>` (the document's version; "encoding" and

@@ -76,9 +76,12 @@ void CheckPrefix(const TXmlNode* el, const String& qualified, bool element) {
   throw EXmlError(Format(u"The namespace prefix \"%s\" of \"%s\" is not declared", {prefix, qualified}));
 }
 
+const StringView kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+const StringView kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
+
 // The namespace that a declared prefix stands for at `el`.
 String PrefixNamespace(const TXmlNode* el, const String& prefix) {
-  if (prefix == u"xml") return u"http://www.w3.org/XML/1998/namespace";
+  if (prefix == u"xml") return String(kXmlNamespace);
   String decl = u"xmlns:" + prefix;
   for (const TXmlNode* e = el; e && e->NodeType() == ntElement; e = e->ParentNode())
     if (e->HasAttribute(decl)) return e->GetAttribute(decl);
@@ -92,8 +95,18 @@ void CheckNamespaces(const TXmlNode* el) {
   std::unordered_set<String> names;
   for (Integer i = 0; i < el->AttributeCount(); ++i) {
     const String& name = el->AttributeName(i);
-    if (name.compare(0, 6, u"xmlns:") == 0 && el->AttributeValue(i).empty())
+    const String& value = el->AttributeValue(i);
+    const bool declaresPrefix = name.compare(0, 6, u"xmlns:") == 0;
+    if (declaresPrefix && value.empty())
       throw EXmlError(Format(u"The namespace prefix declaration \"%s\" names no namespace", {name}));
+    // xml and xmlns, and their namespaces, are bound once for all.
+    if (declaresPrefix || name == u"xmlns") {
+      String prefix = declaresPrefix ? name.substr(6) : String();
+      bool reserved = prefix == u"xml" ? value != kXmlNamespace
+                                       : prefix == u"xmlns" || value == kXmlNamespace || value == kXmlnsNamespace;
+      if (reserved)
+        throw EXmlError(Format(u"The namespace declaration %s=\"%s\" binds what is bound already", {name, value}));
+    }
     CheckPrefix(el, name, false);
     size_t colon = name.find(u':');
     if (colon == String::npos || name.compare(0, colon, u"xmlns") == 0) continue;

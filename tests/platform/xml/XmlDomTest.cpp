@@ -890,6 +890,23 @@ TEST(XmlDom, NamespacesFollowTheDeclarationsInScope) {
   EXPECT_NO_THROW(made->SaveToXML());
   undeclared->SetAttribute(u"w:a", u"3");
   EXPECT_THROW(made->SaveToXML(), EXmlError);
+  // The prefixes xml and xmlns and their namespaces are bound once for
+  // all: a declaration that binds them otherwise is neither read nor written.
+  const String xmlNs = u"http://www.w3.org/XML/1998/namespace", xmlnsNs = u"http://www.w3.org/2000/xmlns/";
+  const std::pair<String, String> reserved[] = {{u"xmlns:xml", u"urn:x"}, {u"xmlns:xmlns", u"urn:x"},
+                                                {u"xmlns:a", xmlNs},      {u"xmlns", xmlNs},
+                                                {u"xmlns", xmlnsNs},      {u"xmlns:a", xmlnsNs}};
+  for (const auto& [decl, uri] : reserved) {
+    SCOPED_TRACE(UTF8Encode(decl + u"=" + uri));
+    auto bound = NewDoc();
+    EXPECT_THROW(bound->LoadFromXML(u"<r " + decl + u"=\"" + uri + u"\"/>"), EXmlParseError);
+    bound->SetDocumentElement(bound->CreateElement(u"r"));
+    bound->DocumentElement()->SetAttribute(decl, uri);
+    EXPECT_THROW(bound->SaveToXML(), EXmlError);
+  }
+  auto xmlBound = NewDoc();
+  xmlBound->LoadFromXML(u"<r xmlns:xml=\"" + xmlNs + u"\"/>");
+  EXPECT_NO_THROW(xmlBound->SaveToXML());
 }
 
 TEST(XmlDom, DeclarationIsKeptAndWritten) {
