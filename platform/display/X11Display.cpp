@@ -94,6 +94,7 @@ BYTE KeysymToVk(KeySym k) {
     case XK_Down: case XK_KP_Down: return VK_DOWN;
     case XK_Insert: case XK_KP_Insert: return VK_INSERT;
     case XK_Delete: case XK_KP_Delete: return VK_DELETE;
+    case XK_Clear: case XK_KP_Begin: return VK_CLEAR;  // the keypad's 5 without Num Lock
     // The modifiers by side, for the key state; their key messages carry the
     // one generic code, which code above compares with.
     case XK_Shift_L: return VK_LSHIFT;

@@ -406,6 +406,8 @@ TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
       {"Delete", 0xFFFF, {{WM_KEYDOWN, VK_DELETE}, {WM_KEYUP, VK_DELETE}}},
       {"F5", 0xFFC2, {{WM_KEYDOWN, VK_F5}, {WM_KEYUP, VK_F5}}},
       {"F12", 0xFFC9, {{WM_KEYDOWN, VK_F12}, {WM_KEYUP, VK_F12}}},
+      // The keypad's 5 without Num Lock.
+      {"KP_Begin", 0xFF9D, {{WM_KEYDOWN, VK_CLEAR}, {WM_KEYUP, VK_CLEAR}}},
       // The messages carry the one code of a modifier; only the key state
       // tells the sides apart.
       {"Shift_L", 0xFFE1, {{WM_KEYDOWN, VK_SHIFT}, {WM_KEYUP, VK_SHIFT}}},
