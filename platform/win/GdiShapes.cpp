@@ -253,6 +253,7 @@ struct ArcGeom {
   RECT box;
   double cx, cy, start, sweep;
   POINT ps, pe;  // where the radials meet the ellipse
+  bool ccw;      // the sweep from `start` runs from ps (else from pe)
 };
 
 ArcGeom MakeArc(DCObj* d, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
@@ -265,6 +266,7 @@ ArcGeom MakeArc(DCObj* d, int l, int t, int r, int b, int xs, int ys, int xe, in
   bool ccw = d->s.arcDir == AD_COUNTERCLOCKWISE;
   if (d->s.layout & LAYOUT_RTL) ccw = !ccw;
   if (!ccw) std::swap(a0, a1);
+  g.ccw = ccw;
   g.start = a0;
   double sw = std::fmod(a1 - a0, 2 * M_PI);
   if (sw <= 0) sw += 2 * M_PI;
@@ -316,14 +318,16 @@ BOOL DrawArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, in
     } else {
       // The part of the ellipse on the arc's side of the chord.
       std::vector<Region::PointF> poly;
-      poly.push_back({g.ps.x + 0.5, g.ps.y + 0.5});
+      // From the end of the chord where the sweep starts round to the other.
+      POINT from = g.ccw ? g.ps : g.pe, to = g.ccw ? g.pe : g.ps;
+      poly.push_back({from.x + 0.5, from.y + 0.5});
       int steps = 64;
       for (int i = 0; i <= steps; ++i) {
         double a = g.start + g.sweep * i / steps;
         double ra = (g.box.right - g.box.left) / 2.0 + 1, rb = (g.box.bottom - g.box.top) / 2.0 + 1;
         poly.push_back({g.cx + ra * std::cos(a) * 1.5, g.cy - rb * std::sin(a) * 1.5});
       }
-      poly.push_back({g.pe.x + 0.5, g.pe.y + 0.5});
+      poly.push_back({to.x + 0.5, to.y + 0.5});
       fill = Region::Combine(ell, Region::FromPolygonsF({poly}, WINDING, rows.first, rows.second), RGN_AND);
     }
     BrushPaint bp = MakeBrushPaint(d, d->s.brush);

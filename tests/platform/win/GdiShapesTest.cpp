@@ -230,6 +230,33 @@ TEST(GdiShapes, WidePenAndPieStayInsideTheirBoxes) {
   EXPECT_EQ(s.At(22, 22), RGB(255, 255, 255));
 }
 
+// A clockwise arc from one radial to another covers what the counter-
+// clockwise one covers with the radials swapped: pies and chords fill the
+// same pixels both ways (without a pen, whose straight lines leave out
+// their last pixel), arcs stroke the same ones.
+TEST(GdiShapes, ClockwiseArcShapesMatchCounterClockwiseOnesWithTheRadialsSwapped) {
+  using Shape = BOOL (*)(HDC, int, int, int, int, int, int, int, int);
+  const struct {
+    const char* name;
+    Shape draw;
+    int pen;
+  } shapes[] = {{"Pie", Pie, NULL_PEN}, {"Chord", Chord, NULL_PEN}, {"Arc", Arc, BLACK_PEN}};
+  for (const auto& shape : shapes) {
+    TestSurface ccw(30, 30), cw(30, 30);
+    for (HDC dc : {ccw.dc, cw.dc}) {
+      SelectObject(dc, GetStockObject(BLACK_BRUSH));
+      SelectObject(dc, GetStockObject(shape.pen));
+    }
+    // From 12 o'clock round the left and the bottom to 3 o'clock.
+    shape.draw(ccw.dc, 2, 2, 28, 28, 15, 0, 30, 15);
+    SetArcDirection(cw.dc, AD_CLOCKWISE);
+    shape.draw(cw.dc, 2, 2, 28, 28, 30, 15, 15, 0);
+    EXPECT_EQ(cw.Map(), ccw.Map()) << shape.name;
+    EXPECT_EQ(cw.At(8, 20), shape.draw == Arc ? RGB(255, 255, 255) : RGB(0, 0, 0)) << shape.name;
+    EXPECT_EQ(cw.At(23, 6), RGB(255, 255, 255)) << shape.name;  // the part cut off
+  }
+}
+
 TEST(GdiShapes, PathsFillStrokeAndBecomeRegions) {
   TestSurface s(12, 12);
   BeginPath(s.dc);
