@@ -549,12 +549,11 @@ struct TX11Display::TImpl {
   void ReleaseModifiersLetGoElsewhere() {
     if (GetActiveWindow() || GetFocus()) return;  // ours all along: its keys came here
     static const struct {
-      BYTE vk, generic;
+      BYTE vk;
       KeySym sym;
-    } kModifiers[] = {{VK_LSHIFT, VK_SHIFT, XK_Shift_L},     {VK_RSHIFT, VK_SHIFT, XK_Shift_R},
-                      {VK_LCONTROL, VK_CONTROL, XK_Control_L}, {VK_RCONTROL, VK_CONTROL, XK_Control_R},
-                      {VK_LMENU, VK_MENU, XK_Alt_L},         {VK_RMENU, VK_MENU, XK_Alt_R},
-                      {VK_LWIN, VK_LWIN, XK_Super_L},        {VK_RWIN, VK_RWIN, XK_Super_R}};
+    } kModifiers[] = {{VK_LSHIFT, XK_Shift_L}, {VK_RSHIFT, XK_Shift_R}, {VK_LCONTROL, XK_Control_L},
+                      {VK_RCONTROL, XK_Control_R}, {VK_LMENU, XK_Alt_L}, {VK_RMENU, XK_Alt_R},
+                      {VK_LWIN, XK_Super_L}, {VK_RWIN, XK_Super_R}};
     char held[32] = {};
     XQueryKeymap(dpy, held);
     BYTE state[256];
