@@ -176,6 +176,18 @@ void FlattenBezier(POINT p0, POINT p1, POINT p2, POINT p3, std::vector<POINT>& o
   }
 }
 
+// Points along the ellipse centred on (cx, cy) with radii (ra, rb), from
+// angle a0 (counter-clockwise, y up) through `sweep`, appended to `out`:
+// how curved shapes go into a path.
+void FlattenEllipseArc(double cx, double cy, double ra, double rb, double a0, double sweep, std::vector<POINT>& out) {
+  int steps = std::clamp(static_cast<int>(std::fabs(sweep) * std::max(ra, rb) / 3), 4, 256);
+  for (int i = 0; i <= steps; ++i) {
+    double a = a0 + sweep * i / steps;
+    POINT q{static_cast<LONG>(std::lround(cx + ra * std::cos(a))), static_cast<LONG>(std::lround(cy - rb * std::sin(a)))};
+    if (out.empty() || !(out.back() == q)) out.push_back(q);
+  }
+}
+
 // The outer region of a filled shape and the part the brush fills, for the
 // selected pen: a null pen leaves the shape one pixel smaller on the right
 // and bottom, an inside-frame pen stays within the box, other wide pens
@@ -290,6 +302,24 @@ BOOL DrawArcShape(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, in
   DCObj* d = LookupDC(dc);
   if (!d) return FALSE;
   ArcGeom g = MakeArc(d, l, t, r, b, xs, ys, xe, ye);
+  if (Recording(d)) {
+    // The arc from the start radial to the end one, on the same pixel
+    // ellipse as the outline, with the lines of its kind.
+    std::vector<POINT> arc;
+    double ra = (g.box.right - g.box.left - 1) / 2.0, rb = (g.box.bottom - g.box.top - 1) / 2.0;
+    FlattenEllipseArc(g.cx - 0.5, g.cy - 0.5, ra, rb, g.start, g.sweep, arc);
+    if (!g.ccw) std::reverse(arc.begin(), arc.end());
+    if (kind == ArcKind::Pie)
+      arc.insert(arc.begin(), POINT{static_cast<LONG>(std::floor(g.cx)), static_cast<LONG>(std::floor(g.cy))});
+    if (arcTo) {
+      if (d->path.pts.empty()) PathMove(d, d->ToSurface(d->s.curPos.x, d->s.curPos.y));
+      for (const POINT& q : arc) PathLine(d, q);
+      d->s.curPos = d->ToLogical(arc.back().x - d->origin.x, arc.back().y - d->origin.y);
+    } else {
+      RecordFigure(d, arc, kind != ArcKind::Arc);
+    }
+    return TRUE;
+  }
   if (g.box.right - g.box.left < 2 || g.box.bottom - g.box.top < 2) return TRUE;
   const PenObj* pen = GetPen(d->s.pen);
   int pw = pen && pen->Style() != static_cast<int>(PS_NULL) ? std::max(pen->width, 1) : 0;
@@ -488,6 +518,20 @@ BOOL RoundShape(HDC dc, const RECT& logical, int we, int he, bool ellipse) {
   DCObj* d = LookupDC(dc);
   if (!d) return FALSE;
   RECT r = Normal(d->ToSurface(logical));
+  if (Recording(d)) {
+    // The outline through the pixels that Rectangle's would run through:
+    // four quarter ellipses joined by the straight sides.
+    double L = r.left, T = r.top, R = std::max<double>(r.right - 1, L), B = std::max<double>(r.bottom - 1, T);
+    double ra = ellipse ? (R - L) / 2 : std::min(std::fabs(static_cast<double>(we)), R - L) / 2;
+    double rb = ellipse ? (B - T) / 2 : std::min(std::fabs(static_cast<double>(he)), B - T) / 2;
+    std::vector<POINT> outline;
+    FlattenEllipseArc(R - ra, T + rb, ra, rb, 0, M_PI / 2, outline);
+    FlattenEllipseArc(L + ra, T + rb, ra, rb, M_PI / 2, M_PI / 2, outline);
+    FlattenEllipseArc(L + ra, B - rb, ra, rb, M_PI, M_PI / 2, outline);
+    FlattenEllipseArc(R - ra, B - rb, ra, rb, 3 * M_PI / 2, M_PI / 2, outline);
+    RecordFigure(d, outline, true);
+    return TRUE;
+  }
   ShapeBoxes s = Boxes(d, r);
   if (ellipse) we = s.outer.right - s.outer.left, he = s.outer.bottom - s.outer.top;
   auto rows = RowWindow(d, s.penWidth);

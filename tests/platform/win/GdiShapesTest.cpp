@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -282,6 +283,55 @@ TEST(GdiShapes, PathsFillStrokeAndBecomeRegions) {
   ASSERT_TRUE(FillPath(s.dc));
   EXPECT_EQ(s.At(5, 5), RGB(0, 0, 0));
   EXPECT_EQ(s.At(11, 11), RGB(255, 255, 255));
+}
+
+// Curved shapes drawn while a path is open go into the path, through the
+// pixels of the outline, and paint nothing.
+TEST(GdiShapes, CurvedShapesGoIntoAnOpenPath) {
+  const struct {
+    const char* name;
+    std::function<void(HDC)> draw;
+    POINT inside, outside;
+  } cases[] = {
+      {"Ellipse", [](HDC dc) { Ellipse(dc, 2, 2, 22, 22); }, {12, 12}, {3, 3}},
+      {"RoundRect", [](HDC dc) { RoundRect(dc, 2, 2, 22, 22, 6, 6); }, {4, 12}, {2, 2}},
+      // Counter-clockwise from 3 o'clock to 12 o'clock: the upper right.
+      {"Pie", [](HDC dc) { Pie(dc, 2, 2, 22, 22, 22, 12, 12, 2); }, {16, 8}, {8, 16}},
+      {"Chord", [](HDC dc) { Chord(dc, 2, 2, 22, 22, 22, 12, 12, 2); }, {18, 6}, {13, 11}},
+  };
+  for (const auto& c : cases) {
+    TestSurface s(24, 24);
+    SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+    ASSERT_TRUE(BeginPath(s.dc));
+    c.draw(s.dc);
+    ASSERT_TRUE(EndPath(s.dc));
+    EXPECT_EQ(s.Count(RGB(255, 255, 255)), 24 * 24) << c.name;
+    HRGN r = PathToRegion(s.dc);
+    ASSERT_NE(r, nullptr) << c.name;
+    RECT box{};
+    EXPECT_NE(GetRgnBox(r, &box), NULLREGION) << c.name;
+    EXPECT_GE(box.left, 2) << c.name;
+    EXPECT_GE(box.top, 2) << c.name;
+    EXPECT_LE(box.right, 21) << c.name;
+    EXPECT_LE(box.bottom, 21) << c.name;
+    EXPECT_TRUE(PtInRegion(r, c.inside.x, c.inside.y)) << c.name;
+    EXPECT_FALSE(PtInRegion(r, c.outside.x, c.outside.y)) << c.name;
+    DeleteObject(r);
+  }
+  // ArcTo adds the line to the arc's start and the arc, and moves on.
+  TestSurface s(24, 24);
+  MoveToEx(s.dc, 0, 12, nullptr);
+  BeginPath(s.dc);
+  ArcTo(s.dc, 2, 2, 22, 22, 22, 12, 2, 12);
+  EndPath(s.dc);
+  EXPECT_EQ(s.Count(RGB(255, 255, 255)), 24 * 24);
+  POINT cur{};
+  GetCurrentPositionEx(s.dc, &cur);
+  EXPECT_NEAR(cur.x, 2, 1);
+  EXPECT_NEAR(cur.y, 12, 1);
+  ASSERT_TRUE(StrokePath(s.dc));
+  EXPECT_EQ(s.At(12, 2), RGB(0, 0, 0));    // the top of the arc
+  EXPECT_EQ(s.At(12, 21), RGB(255, 255, 255));
 }
 
 TEST(GdiShapes, InsideFramePensAndBrushKinds) {
