@@ -302,7 +302,10 @@ POINT DCObj::ToDevice(int x, int y) const {
 POINT DCObj::ToLogical(int devX, int devY) const {
   long long dx = devX;
   if (s.layout & LAYOUT_RTL) dx = Extent().cx - 1 - dx;
-  return POINT{static_cast<LONG>(dx + s.winOrg.x - s.viewOrg.x), static_cast<LONG>(devY + s.winOrg.y - s.viewOrg.y)};
+  // Wide arithmetic, as the other way: origins near the ends of the int
+  // range give logical points pinned at its edge.
+  auto pin = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); };
+  return POINT{pin(dx + s.winOrg.x - s.viewOrg.x), pin(static_cast<long long>(devY) + s.winOrg.y - s.viewOrg.y)};
 }
 
 RECT DCObj::ToDevice(const RECT& rc) const {

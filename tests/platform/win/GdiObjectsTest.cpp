@@ -385,6 +385,33 @@ TEST(GdiObjects, PrinterDCsAnswerForTheirPageAndRefuseOnesThatDoNotFit) {
   for (const Case& c : refused) EXPECT_EQ(CreatePrinterDC(c.dpi, c.physical, c.offset, c.printable), nullptr) << c.name;
 }
 
+// Device points mapped back through origins near the ends of the int range
+// stop at its edge rather than wrapping round to the other end.
+TEST(GdiObjects, LogicalPointsOfFarOriginsStopAtTheEdgeOfTheIntRange) {
+  TestSurface s(10, 10);
+  const struct {
+    POINT winOrg, viewOrg, device, logical;
+  } cases[] = {
+      {{INT32_MAX, INT32_MAX}, {0, 0}, {5, 5}, {INT32_MAX, INT32_MAX}},
+      {{INT32_MIN, INT32_MIN}, {5, 5}, {0, 0}, {INT32_MIN, INT32_MIN}},
+      {{0, 0}, {INT32_MIN, INT32_MIN}, {1, 1}, {INT32_MAX, INT32_MAX}},
+      {{INT32_MAX - 10, -20}, {0, 0}, {4, 3}, {INT32_MAX - 6, -17}},
+  };
+  for (const auto& c : cases) {
+    SetWindowOrgEx(s.dc, c.winOrg.x, c.winOrg.y, nullptr);
+    SetViewportOrgEx(s.dc, c.viewOrg.x, c.viewOrg.y, nullptr);
+    POINT p = c.device;
+    ASSERT_TRUE(DPtoLP(s.dc, &p, 1));
+    EXPECT_EQ(p, c.logical) << c.winOrg.x << "," << c.viewOrg.x;
+  }
+  // The clip box comes back through the same mapping.
+  SetViewportOrgEx(s.dc, 0, 0, nullptr);
+  SetWindowOrgEx(s.dc, INT32_MAX - 4, 0, nullptr);
+  RECT box{};
+  EXPECT_EQ(GetClipBox(s.dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (RECT{INT32_MAX - 4, 0, INT32_MAX, 10}));
+}
+
 TEST(GdiObjects, RightToLeftLayoutMirrorsTheDevice) {
   TestSurface s(10, 2);
   EXPECT_EQ(SetLayout(s.dc, LAYOUT_RTL), 0u);
