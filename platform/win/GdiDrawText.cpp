@@ -89,7 +89,18 @@ class Layout {
     };
     if (fmt & DT_PATH_ELLIPSIS) {
       size_t sep = t.find_last_of(u"\\/");
-      if (sep != String::npos && sep > 0) {
+      if (sep == String::npos) {
+        // No separator to keep the last part after: the dots go in the
+        // middle, as much of the start and the end kept as fits.
+        const size_t size = t.size();
+        size_t n = Longest(size / 2, [&](size_t k) { return Width(t.substr(0, k) + kDots + t.substr(size - k)) <= avail; });
+        size_t head = WholeCharacters(t, n);
+        size_t tail = size - n;
+        if (tail > 0 && tail < size && t[tail] >= 0xDC00 && t[tail] < 0xE000) ++tail;  // whole pairs at the end too
+        t = t.substr(0, head) + kDots + t.substr(tail);
+        cut(head, tail, kDots.size());
+        l.ellipsized = true;
+      } else if (sep > 0) {
         String head = t.substr(0, sep), tail = t.substr(sep);
         // As much of the start of the path as fits before the last part.
         size_t k = Longest(head.size(), [&](size_t n) { return Width(head.substr(0, n) + kDots + tail) <= avail; });

@@ -310,6 +310,16 @@ TEST(Text, EndAndPathEllipsesShortenToFit) {
   EXPECT_LE(s.Width(mid), avail);
   // Text that fits is left alone.
   EXPECT_EQ(Shortened(s, path, 1000, DT_PATH_ELLIPSIS), path);
+  // Without a separator the middle of the text goes.
+  const std::u16string plain = u"DependencyViewerMainForm";
+  std::u16string inner = Shortened(s, plain, s.Width(plain) / 2, DT_PATH_ELLIPSIS);
+  size_t dots = inner.find(u"...");
+  ASSERT_NE(dots, std::u16string::npos) << std::string(inner.begin(), inner.end());
+  EXPECT_GT(dots, 0u);
+  EXPECT_LT(dots + 3, inner.size());
+  EXPECT_EQ(plain.compare(0, dots, inner, 0, dots), 0);
+  EXPECT_EQ(plain.compare(plain.size() - (inner.size() - dots - 3), std::u16string::npos, inner, dots + 3), 0);
+  EXPECT_LE(s.Width(inner), s.Width(plain) / 2);
 }
 
 // An end ellipsis shows where the text is cut at its end; a line before the
