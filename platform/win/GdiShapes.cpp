@@ -203,7 +203,9 @@ ShapeBoxes Boxes(DCObj* d, RECT r) {
   const PenObj* pen = GetPen(d->s.pen);
   int style = pen ? pen->Style() : static_cast<int>(PS_NULL);
   if (style == static_cast<int>(PS_NULL)) {
-    s.outer = RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+    // A box of no width or height stays empty rather than turning round
+    // to cover the pixel before it.
+    s.outer = RECT{r.left, r.top, std::max(r.left, r.right - 1), std::max(r.top, r.bottom - 1)};
     return s;
   }
   int w = std::max(pen->width, 1);

@@ -134,6 +134,28 @@ TEST(GdiShapes, RectangleOutlineAndNullPenFill) {
   DeleteObject(red);
 }
 
+// Without a pen a shape is a pixel smaller on the right and at the bottom;
+// one of no width or height paints nothing at all.
+TEST(GdiShapes, NullPenShapesOfNoWidthOrHeightPaintNothing) {
+  const struct {
+    const char* name;
+    BOOL (*draw)(HDC, int, int, int, int);
+  } shapes[] = {
+      {"Rectangle", Rectangle},
+      {"Ellipse", Ellipse},
+      {"RoundRect", [](HDC dc, int l, int t, int r, int b) { return RoundRect(dc, l, t, r, b, 4, 4); }},
+  };
+  const RECT boxes[] = {{5, 2, 5, 10}, {2, 5, 10, 5}, {5, 5, 5, 5}, {5, 10, 5, 2}};
+  for (const auto& shape : shapes)
+    for (const RECT& b : boxes) {
+      TestSurface s(12, 12);
+      SelectObject(s.dc, GetStockObject(NULL_PEN));
+      SelectObject(s.dc, GetStockObject(BLACK_BRUSH));
+      ASSERT_TRUE(shape.draw(s.dc, b.left, b.top, b.right, b.bottom));
+      EXPECT_EQ(s.Count(RGB(255, 255, 255)), 12 * 12) << shape.name << " " << b.left << "," << b.top;
+    }
+}
+
 TEST(GdiShapes, PolygonFillModesDifferOnAStar) {
   // A self-crossing pentagram: alternate leaves the centre empty, winding fills it.
   const POINT star[5] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
