@@ -629,7 +629,10 @@ int FrameRect(HDC dc, const RECT* rc, HBRUSH brush) {
   if (rc->left >= rc->right || rc->top >= rc->bottom) return 1;
   RECT r = d->ToSurface(*rc);
   Region outer = Region::FromRect(r);
-  Region frame = Region::Combine(outer, Region::FromRect(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}), RGN_DIFF);
+  // A rectangle one pixel wide or tall is all frame: its inside is empty,
+  // not turned round to cover it.
+  RECT in{r.left + 1, r.top + 1, std::max(r.left + 1, r.right - 1), std::max(r.top + 1, r.bottom - 1)};
+  Region frame = Region::Combine(outer, Region::FromRect(in), RGN_DIFF);
   FillRegionSurface(d, frame, MakeBrushPaint(d, brush), R2_COPYPEN);
   return 1;
 }

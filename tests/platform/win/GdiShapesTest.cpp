@@ -156,6 +156,20 @@ TEST(GdiShapes, NullPenShapesOfNoWidthOrHeightPaintNothing) {
     }
 }
 
+// FrameRect's frame is one pixel wide: a rectangle one pixel wide or tall
+// is all frame, a larger one keeps its inside.
+TEST(GdiShapes, FrameRectOfThinRectanglesIsAllFrame) {
+  const struct {
+    RECT r;
+    int framed;
+  } cases[] = {{{5, 2, 6, 10}, 8}, {{2, 5, 10, 6}, 8}, {{5, 5, 6, 6}, 1}, {{2, 2, 4, 10}, 16}, {{2, 2, 6, 7}, 14}};
+  for (const auto& c : cases) {
+    TestSurface s(12, 12);
+    FrameRect(s.dc, &c.r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(s.Count(RGB(0, 0, 0)), c.framed) << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom;
+  }
+}
+
 TEST(GdiShapes, PolygonFillModesDifferOnAStar) {
   // A self-crossing pentagram: alternate leaves the centre empty, winding fills it.
   const POINT star[5] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
