@@ -230,6 +230,23 @@ void CopyPixels(HBITMAP dest, HBITMAP src, int width, int height) {
   DeleteDC(s);
 }
 
+// A bitmap made again in the same format takes the colour table of the one
+// it replaces: a palette read from a file is no standard one, and its colours
+// would otherwise be matched to the nearest standard ones.
+void CopyColorTable(HBITMAP dest, HBITMAP src) {
+  HDC d = CreateCompatibleDC(nullptr);
+  HDC s = CreateCompatibleDC(nullptr);
+  HGDIOBJ od = SelectObject(d, dest);
+  HGDIOBJ os = SelectObject(s, src);
+  RGBQUAD colors[256];
+  UINT n = GetDIBColorTable(s, 0, 256, colors);
+  if (n) SetDIBColorTable(d, 0, n, colors);
+  SelectObject(d, od);
+  SelectObject(s, os);
+  DeleteDC(d);
+  DeleteDC(s);
+}
+
 void FillBitmap(HBITMAP bmp, int width, int height, HBRUSH brush) {
   HDC d = CreateCompatibleDC(nullptr);
   HGDIOBJ od = SelectObject(d, bmp);
@@ -409,6 +426,7 @@ void TBitmap::SetSize(Integer width, Integer height) {
   HBITMAP old = FHandle;
   HBITMAP fresh = MakeBitmap(width, height, FPixelFormat, FHandleType);
   if (fresh) {
+    if (old) CopyColorTable(fresh, old);
     if (FCanvas) FillBitmap(fresh, width, height, FCanvas->Brush()->Handle());
     if (old) CopyPixels(fresh, old, std::min(width, FWidth), std::min(height, FHeight));
   }
@@ -559,6 +577,7 @@ void TBitmap::Assign(TPersistent* source) {
       // A bitmap selected into its canvas's DC cannot be selected elsewhere.
       b->FreeContext();
       copy = MakeBitmap(b->FWidth, b->FHeight, b->FPixelFormat, b->FHandleType);
+      CopyColorTable(copy, b->FHandle);
       CopyPixels(copy, b->FHandle, b->FWidth, b->FHeight);
     }
     NewImage(copy);

@@ -656,6 +656,26 @@ TEST(GraphicsBitmap, AssignCopiesPixelsNotTheHandle) {
   EXPECT_EQ(Px(b.get(), 0, 0), clMaroon);
 }
 
+TEST(GraphicsBitmap, AssignAndResizeKeepABitmapsOwnColours) {
+  // Palette bitmaps read from files carry their own colour tables; entry 1 is
+  // here a colour none of the standard tables has.
+  const RGBQUAD own = {30, 200, 10, 0};
+  const TColor ownColor = RGB(10, 200, 30);
+  for (TPixelFormat f : {pf1bit, pf4bit, pf8bit}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    TOwned<TBitmap> a = MakeBitmap(4, 3, clBlack, f);
+    SetDIBColorTable(a->Canvas()->Handle(), 1, 1, &own);
+    a->Canvas()->SetPixels(2, 1, ownColor);
+    ASSERT_EQ(Px(a.get(), 2, 1), ownColor);
+    TOwned<TBitmap> b = MakeOwned<TBitmap>();
+    b->Assign(a.get());
+    EXPECT_EQ(Px(b.get(), 2, 1), ownColor) << "Assign";
+    EXPECT_EQ(Saved(b.get()), Saved(a.get())) << "Assign";
+    a->SetSize(6, 5);
+    EXPECT_EQ(Px(a.get(), 2, 1), ownColor) << "SetSize";
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Icons and pictures
 
