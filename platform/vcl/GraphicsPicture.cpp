@@ -202,7 +202,13 @@ void TPicture::ReadData(TStream* stream) {
     for (const TFileFormat& f : FileFormats())
       if (SameText(String(name.begin(), name.end()), f.GraphicClass->Name)) cls = f.GraphicClass;
   }
-  TakeGraphic(cls ? NewGraphic(cls, [stream](TGraphic* graphic) { graphic->ReadData(stream); }) : nullptr);
+  // An empty graphic writes no data of its own (an icon none at all), and
+  // reads back as an empty one of its class.
+  bool empty = stream->Position() >= stream->Size();
+  auto read = [stream, empty](TGraphic* graphic) {
+    if (!empty) graphic->ReadData(stream);
+  };
+  TakeGraphic(cls ? NewGraphic(cls, read) : nullptr);
 }
 
 void TPicture::WriteData(TStream* stream) {

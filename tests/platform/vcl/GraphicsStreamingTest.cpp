@@ -149,6 +149,22 @@ TEST(GraphicsStreaming, BitmapsAndPicturesKeepTheirPixelsInFormData) {
   EXPECT_EQ(FormText(back.get()), text) << "written again, the same bytes";
 }
 
+TEST(GraphicsStreaming, PicturesOfEmptyGraphicsReadBack) {
+  // A picture asked for its icon or bitmap holds an empty one of that class.
+  for (bool icon : {true, false}) {
+    SCOPED_TRACE(icon ? "icon" : "bitmap");
+    TOwned<paint::TPlate> plate(NewObject<paint::TPlate>(nullptr));
+    plate->SetName(u"P");
+    TGraphic* made = icon ? static_cast<TGraphic*>(plate->Picture()->Icon()) : plate->Picture()->Bitmap();
+    std::string text = FormText(plate.get());
+    TOwned<paint::TPlate> back = PlateOf(text);
+    TGraphic* graphic = back->Picture()->Graphic();
+    ASSERT_NE(graphic, nullptr) << text;
+    EXPECT_EQ(graphic->ClassType(), made->ClassType());
+    EXPECT_TRUE(graphic->Empty());
+  }
+}
+
 TEST(GraphicsStreaming, DamagedPictureDataFailsTheRead) {
   // A length past the data, a BMP file that is none, and a cut length.
   for (const char* hex : {"10000000424D0000", "04000000504B0304", "0400"}) {
