@@ -286,14 +286,27 @@ void TCustomForm::PlaceOnShow() {
 }
 
 void TCustomForm::CMShowingChanged(TMessage&) {
+  // A failing OnShow or OnHide is reported and the form shows or hides all
+  // the same: escaping, it would leave the form Visible without a window on
+  // the screen, and Show could never bring it up again.
+  auto notify = [this](void (TCustomForm::*handler)()) {
+    try {
+      (this->*handler)();
+    } catch (...) {
+      if (TApplication* app = Application())
+        app->HandleException(this);
+      else
+        throw;
+    }
+  };
   if (Showing()) {
-    DoShow();
+    notify(&TCustomForm::DoShow);
     PlaceOnShow();
     static constexpr int kShow[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
     ShowWindow(Handle(), kShow[FWindowState]);
     FFormState.Include(fsVisible);
   } else {
-    DoHide();
+    notify(&TCustomForm::DoHide);
     if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
     FFormState.Exclude(fsVisible);
   }

@@ -353,6 +353,28 @@ TEST_F(TControlsTest, HandleExceptionShowsTheMessageAndTheLoopGoesOn) {
   EXPECT_EQ(seen, (std::vector<String>{u"second"}));
 }
 
+TEST_F(TControlsTest, AFormWhoseOnShowOrOnHideFailsStillShowsOrHidesAndShowsTheError) {
+  TForm* f = NewHiddenForm(200, 100);
+  f->OnShow = [](TObject*) { throw EInOutError(u"The layout could not be read"); };
+  f->OnHide = [](TObject*) { throw EInOutError(u"The layout could not be saved"); };
+  f->Show();
+  Pump();
+  EXPECT_TRUE(f->Showing());
+  EXPECT_TRUE(IsWindowVisible(f->Handle()));
+  f->Hide();
+  Pump();
+  EXPECT_FALSE(f->Showing());
+  EXPECT_FALSE(IsWindowVisible(f->Handle()));
+  EXPECT_EQ(Boxes, (std::vector<String>{u"The layout could not be read.", u"The layout could not be saved."}));
+  // Shown again, the form runs its handler again instead of staying stuck.
+  int shows = 0;
+  f->OnShow = [&](TObject*) { ++shows; };
+  f->Show();
+  Pump();
+  EXPECT_EQ(shows, 1);
+  EXPECT_TRUE(IsWindowVisible(f->Handle()));
+}
+
 TEST_F(TControlsTest, CloseActionsDecideWhatHappensToTheForm) {
   struct Case {
     TCloseAction action;
