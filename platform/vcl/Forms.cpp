@@ -358,21 +358,26 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
   if (FFocusedControl == control) return true;
   // Exits from the old control up to the nearest container of both, then
   // entries down to the new one, as the focus crosses each.
+  // Both chains are taken before any handler runs: an OnExit may free its
+  // own control (an in-place editor that goes as the focus leaves it), and
+  // the walk must not ask a freed control for its parent.
   TWinControl* old = FFocusedControl;
   FFocusedControl = control;
-  std::vector<TWinControl*> enter;
+  std::vector<TWinControl*> enter, exit;
   for (TWinControl* c = control; c && c != this; c = c->Parent()) enter.push_back(c);
   for (TWinControl* c = old; c && c != this; c = c->Parent()) {
     if (std::find(enter.begin(), enter.end(), c) != enter.end()) break;
+    exit.push_back(c);
+  }
+  std::vector<TWinControl*> left;
+  for (TWinControl* c = old; c && c != this; c = c->Parent()) left.push_back(c);
+  for (TWinControl* c : exit) {
     c->Perform(CM_EXIT, 0, 0);
     if (FFocusedControl != control) return false;
   }
   for (auto it = enter.rbegin(); it != enter.rend(); ++it) {
     TWinControl* c = *it;
-    bool wasEntered = false;
-    for (TWinControl* o = old; o && o != this; o = o->Parent())
-      if (o == c) wasEntered = true;
-    if (wasEntered) continue;
+    if (std::find(left.begin(), left.end(), c) != left.end()) continue;
     c->Perform(CM_ENTER, 0, 0);
     if (FFocusedControl != control) return false;
   }

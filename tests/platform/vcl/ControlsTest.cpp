@@ -209,6 +209,36 @@ TEST_F(TControlsTest, TabMovesTheFocusInTabOrderAndShiftTabBack) {
   EXPECT_EQ(f->ActiveControl(), a);
 }
 
+// An in-place editor that goes away as the focus leaves it: the exits and
+// entries that follow touch no freed control (the sanitizer build sees it if
+// they do), and the focus reaches the control it went to.
+TEST_F(TControlsTest, AControlFreedByItsOwnOnExitLetsTheFocusMoveOn) {
+  TForm* f = NewHiddenForm();
+  TBox* group = Add<TBox>(f);
+  TFocusBox* editor = Add<TFocusBox>(group);
+  TFocusBox* other = Add<TFocusBox>(f);
+  other->SetLeft(100);
+  std::vector<std::string> log;
+  editor->OnExit = [&](TObject*) {
+    log.push_back("exit editor");
+    FreeObject(editor);
+  };
+  group->OnExit = [&](TObject*) { log.push_back("exit group"); };
+  other->OnEnter = [&](TObject*) { log.push_back("enter other"); };
+  f->SetActiveControl(editor);
+  f->Show();
+  SetForegroundWindow(f->Handle());
+  Pump();
+  ASSERT_TRUE(editor->Focused());
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"exit editor", "exit group", "enter other"}));
+  EXPECT_EQ(group->ControlCount(), 0);
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(f->ActiveControl(), other);
+  EXPECT_EQ(Screen()->ActiveControl(), other);
+}
+
 TEST_F(TControlsTest, KeysReachTheFocusedControlAndTheFormFirstWithKeyPreview) {
   TForm* f = NewHiddenForm();
   TFocusBox* a = Add<TFocusBox>(f);
