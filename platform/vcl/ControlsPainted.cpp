@@ -154,6 +154,14 @@ namespace vcl_detail {
 
 bool DragControlIs(TControl* control) { return tDrag.Control == control; }
 
+void DragTargetGone(TControl* control) {
+  // The next move finds what is under the mouse then, and the drop goes to
+  // it; no leave is owed to a control that is no more.
+  if (tDrag.Target != control) return;
+  tDrag.Target = nullptr;
+  tDrag.Accepted = false;
+}
+
 bool DragMessage(HWND hwnd, TMessage& message) {
   if (!tDrag.Object || hwnd != tDrag.CaptureWindow) return false;
   POINT p{static_cast<int16_t>(message.LParam & 0xFFFF), static_cast<int16_t>((message.LParam >> 16) & 0xFFFF)};

@@ -17,6 +17,8 @@ void SetCaptureControl(TControl* control);
 // Forgets a control that goes: capture, mouse-over and drag references.
 void ControlGone(TControl* control);
 bool DragControlIs(TControl* control);
+// A control that goes stops being the target a drag is over.
+void DragTargetGone(TControl* control);
 // While a drag is under way, a mouse or Escape message to the capturing
 // window steers it; true when it was taken.
 bool DragMessage(HWND hwnd, TMessage& message);

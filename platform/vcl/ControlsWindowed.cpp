@@ -107,6 +107,7 @@ void ControlGone(TControl* control) {
     ReleaseCapture();
   }
   if (tMouseControl == control) tMouseControl = nullptr;
+  DragTargetGone(control);
   if (TApplication* app = Application()) app->ControlDestroyed(control);
 }
 

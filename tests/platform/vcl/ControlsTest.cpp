@@ -709,6 +709,45 @@ TEST_F(TControlsTest, DragAndDropBetweenControls) {
   EXPECT_EQ(log, (std::vector<std::string>{"end none 0,0"}));
 }
 
+// The control under a drag goes (a page closed by a timer, a list rebuilt):
+// the drag hears of it and goes on to what is under the mouse next, without
+// telling the freed control that the drag left it (the sanitizer build sees
+// it if it does).
+TEST_F(TControlsTest, ADragOverAControlThatIsFreedGoesOnWithoutIt) {
+  TTestClock clock;
+  TForm* f = NewHiddenForm();
+  f->SetBorderStyle(bsNone);
+  TFocusBox* source = Add<TFocusBox>(f);
+  source->SetBounds(10, 10, 40, 40);
+  source->SetDragMode(dmAutomatic);
+  TFocusBox* doomed = Add<TFocusBox>(f);
+  doomed->SetBounds(100, 10, 40, 40);
+  TFocusBox* target = Add<TFocusBox>(f);
+  target->SetBounds(200, 10, 40, 40);
+  doomed->OnDragOver = [](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) { accept = true; };
+  std::vector<std::string> log;
+  target->OnDragOver = [&](TObject*, TObject*, Integer, Integer, TDragState state, bool& accept) {
+    accept = true;
+    if (state == dsDragEnter) log.push_back("enter target");
+  };
+  target->OnDragDrop = [&](TObject*, TObject*, Integer, Integer) { log.push_back("drop target"); };
+  f->Show();
+  Pump();
+  TestMouseDown(f->Handle(), 20, 20);
+  Pump();
+  for (int x : {60, 110, 120}) {
+    TestMouseMove(f->Handle(), x, 25);
+    Pump();
+  }
+  FreeObject(doomed);
+  TestMouseMove(f->Handle(), 210, 25);
+  Pump();
+  TestMouseUp(f->Handle(), 210, 25);
+  Pump();
+  EXPECT_FALSE(source->Dragging());
+  EXPECT_EQ(log, (std::vector<std::string>{"enter target", "drop target"}));
+}
+
 TEST_F(TControlsTest, ADragEndsOnNothingWhenEscapeTheRightButtonOrAnotherCaptureCancelsIt) {
   TTestClock clock;
   TForm* f = NewHiddenForm();
