@@ -193,6 +193,12 @@ TPixelFormat FormatOfBitCount(int bits, bool rgb565) {
   }
 }
 
+// The bits of a pixel of a DIB section of the format.
+WORD BitsOf(TPixelFormat format) {
+  static constexpr WORD Bits[] = {32, 1, 4, 8, 16, 16, 24, 32, 0};
+  return Bits[format];
+}
+
 // The colours of 4- and 8-bit bitmaps: the sixteen colours of the standard
 // palette, then (8 bits) a 6 x 6 x 6 cube and a ramp of greys.
 std::vector<RGBQUAD> DefaultColors(int bits) {
@@ -273,8 +279,7 @@ HBITMAP TBitmap::MakeBitmap(Integer width, Integer height, TPixelFormat format, 
   if (width <= 0 || height <= 0) return nullptr;
   if (format == pfCustom) throw EInvalidGraphic(SInvalidPixelFormat);
   if (type == bmDDB && format == pfDevice) return CreateBitmap(width, height, 1, 32, nullptr);
-  static constexpr WORD Bits[] = {32, 1, 4, 8, 16, 16, 24, 32, 0};
-  WORD bits = Bits[format];
+  WORD bits = BitsOf(format);
   std::vector<RGBQUAD> colors = bits <= 8 ? DefaultColors(bits) : std::vector<RGBQUAD>{};
   std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 4 * std::max<size_t>(colors.size(), 3));
   auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
@@ -306,11 +311,16 @@ void TBitmap::HandleNeeded() {
     HBITMAP h = ReadBmp(image.data(), image.size());
     if (!h) throw EInvalidGraphic(SInvalidBitmap);
     FHandle = h;
-    if (FHandleType == bmDDB) {
-      HBITMAP ddb = MakeBitmap(FWidth, FHeight, FPixelFormat, bmDDB);
-      CopyPixels(ddb, h, FWidth, FHeight);
+    // The file keeps a device bitmap, and a 16-bit one, in another format;
+    // the bitmap comes back in its own, as its scan lines are read by it.
+    DIBSECTION ds;
+    bool sameFormat = FHandleType == bmDIB && GetObjectW(h, sizeof ds, &ds) == sizeof ds &&
+                      ds.dsBmih.biBitCount == BitsOf(FPixelFormat);
+    if (!sameFormat) {
+      HBITMAP kept = MakeBitmap(FWidth, FHeight, FPixelFormat, FHandleType);
+      CopyPixels(kept, h, FWidth, FHeight);
       DeleteObject(h);
-      FHandle = ddb;
+      FHandle = kept;
     }
     return;
   }

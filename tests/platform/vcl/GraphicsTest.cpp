@@ -567,6 +567,21 @@ TEST(GraphicsBitmap, DormantBitmapsComeBackWithTheirPixels) {
   EXPECT_EQ(Px(b.get(), 2, 2), clYellow);
   EXPECT_EQ(Px(b.get(), 0, 0), clTeal);
   EXPECT_EQ(b->HandleType(), bmDDB);
+  // The BMP file keeps 16-bit pixels as 24-bit ones; the bitmap comes back
+  // in its own format, so its scan lines are still the rows it says.
+  struct Case {
+    TPixelFormat format;
+    uint16_t red;
+  } cases[] = {{pf15bit, 0x7C00}, {pf16bit, 0xF800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    TOwned<TBitmap> d = MakeBitmap(3, 2, clBlack, c.format);
+    d->Dormant();
+    EXPECT_EQ(d->PixelFormat(), c.format);
+    static_cast<uint16_t*>(d->ScanLine(1))[2] = c.red;
+    EXPECT_EQ(Px(d.get(), 2, 1), clRed);
+    EXPECT_EQ(Px(d.get(), 1, 1), clBlack);
+  }
 }
 
 TEST(GraphicsBitmap, TransparentDrawingLeavesTheKeyColourOut) {
