@@ -606,6 +606,15 @@ TModalResult TCustomForm::ShowModal() {
     if (HandleAllocated()) SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
     Hide();
   } catch (...) {
+    // The dialog goes with its loop, as on the way out without an error:
+    // left up, it would be Visible and no longer modal, and could not be
+    // shown modally again.
+    try {
+      Hide();
+    } catch (...) {
+      restore();
+      throw;
+    }
     restore();
     throw;
   }

@@ -346,6 +346,30 @@ TEST_F(TControlsTest, AModalFormWhoseCloseQueryFailsStaysModalAndShowsTheError) 
   EXPECT_FALSE(dlg->Visible());
 }
 
+// An exception that leaves the modal loop (here from the application's
+// OnMessage, which no window procedure guards) takes the dialog down with
+// the loop: hidden and no longer modal, the other windows enabled again,
+// it can be shown modally once more.
+TEST_F(TControlsTest, AnExceptionOutOfTheModalLoopHidesTheDialog) {
+  TForm* main = NewForm();
+  TForm* dlg = NewHiddenForm(200, 100);
+  bool fail = true;
+  Application()->OnMessage = [&](MSG&, bool&) {
+    if (fail) {
+      fail = false;
+      throw EInOutError(u"The queue could not be read");
+    }
+  };
+  dlg->OnShow = [&](TObject*) { PostMessage(dlg->Handle(), WM_NULL, 0, 0); };
+  EXPECT_THROW(dlg->ShowModal(), EInOutError);
+  Application()->OnMessage = nullptr;
+  EXPECT_FALSE(dlg->Visible());
+  EXPECT_FALSE(IsWindowVisible(dlg->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  dlg->OnShow = [&](TObject*) { PostMessage(dlg->Handle(), WM_CLOSE, 0, 0); };
+  EXPECT_EQ(dlg->ShowModal(), mrCancel);
+}
+
 TEST_F(TControlsTest, HandleExceptionShowsTheMessageAndTheLoopGoesOn) {
   TForm* dlg = NewHiddenForm(200, 100);
   TFocusBox* boom = Add<TFocusBox>(dlg);
