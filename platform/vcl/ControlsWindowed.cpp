@@ -1020,7 +1020,8 @@ void TWinControl::SetFocus() {
   } else if (FParentWindow) {
     ::SetFocus(Handle());
   } else {
-    throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+    // Nothing here is disabled or hidden: the control stands on no form.
+    throw EInvalidOperation(Format(u"Control '%s' has no parent window", {Name()}));
   }
 }
 

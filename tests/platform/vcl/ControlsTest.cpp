@@ -239,6 +239,24 @@ TEST_F(TControlsTest, AControlFreedByItsOwnOnExitLetsTheFocusMoveOn) {
   EXPECT_EQ(Screen()->ActiveControl(), other);
 }
 
+// A control on no form and in no foreign window has nowhere to take the
+// focus: the error names the control and says why.
+TEST_F(TControlsTest, FocusingAControlOnNoFormSaysItHasNoParentWindow) {
+  TBox* box = NewObject<TBox>(static_cast<TComponent*>(nullptr));
+  TFocusBox* inner = Add<TFocusBox>(box);
+  static_cast<TComponent*>(box)->SetName(u"Box");
+  static_cast<TComponent*>(inner)->SetName(u"Inner");
+  for (TWinControl* c : {static_cast<TWinControl*>(box), static_cast<TWinControl*>(inner)}) {
+    try {
+      c->SetFocus();
+      ADD_FAILURE() << "no error";
+    } catch (EInvalidOperation& e) {
+      EXPECT_EQ(e.Message(), u"Control '" + c->Name() + u"' has no parent window");
+    }
+  }
+  FreeObject(box);
+}
+
 TEST_F(TControlsTest, KeysReachTheFocusedControlAndTheFormFirstWithKeyPreview) {
   TForm* f = NewHiddenForm();
   TFocusBox* a = Add<TFocusBox>(f);
