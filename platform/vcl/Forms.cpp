@@ -495,6 +495,13 @@ void TCustomForm::WndProc(TMessage& message) {
         FWindowState = wsNormal;
       break;
     case CM_RELEASE:
+      // The modal loop still runs on this form: it ends first, and the
+      // form goes after it.
+      if (FFormState.Contains(fsModal)) {
+        FReleaseAfterModal = true;
+        if (FModalResult == mrNone) FModalResult = mrCancel;
+        return;
+      }
       FreeObject(this);
       return;
     default:
@@ -600,7 +607,7 @@ TModalResult TCustomForm::ShowModal() {
       Application()->HandleMessage();
       if (Application()->Terminated())
         FModalResult = mrCancel;
-      else if (FModalResult != mrNone)
+      else if (FModalResult != mrNone && !FReleaseAfterModal)
         CloseModal();
     } while (FModalResult == mrNone);
     if (HandleAllocated()) SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
@@ -619,6 +626,10 @@ TModalResult TCustomForm::ShowModal() {
     throw;
   }
   restore();
+  if (FReleaseAfterModal) {
+    FReleaseAfterModal = false;
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
+  }
   return FModalResult;
 }
 

@@ -194,6 +194,8 @@ class TCustomForm : public TCustomControl {
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
   TModalResult FModalResult = mrNone;
+  // Released while modal: freed once the modal loop has ended.
+  bool FReleaseAfterModal = false;
   TWindowState StoredWindowState() const { return FWindowState; }
   Integer StoredClientWidth() const { return const_cast<TCustomForm*>(this)->ClientWidth(); }
   Integer StoredClientHeight() const { return const_cast<TCustomForm*>(this)->ClientHeight(); }

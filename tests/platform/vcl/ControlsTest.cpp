@@ -341,6 +341,27 @@ TEST_F(TControlsTest, AModalFormEndsWithTheResultAPostedClickSets) {
   EXPECT_THROW(main->ShowModal(), EInvalidOperation) << "a visible form cannot go modal";
 }
 
+// A modal dialog that releases itself from a handler of its own ends its
+// loop first and is freed after it (the sanitizer build sees a loop that
+// goes on with a freed form).
+TEST_F(TControlsTest, AModalFormReleasedByItsOwnHandlerEndsTheLoopAndIsFreedAfterIt) {
+  auto* dlg = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+  dlg->SetBounds(100, 100, 200, 100);
+  TFocusBox* done = Add<TFocusBox>(dlg);
+  done->OnClick = [&](TObject*) { dlg->Release(); };
+  dlg->OnShow = [&](TObject*) {
+    PostMessage(done->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessage(done->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  };
+  bool destroyed = false;
+  dlg->OnDestroy = [&](TObject*) { destroyed = true; };
+  EXPECT_EQ(dlg->ShowModal(), mrCancel);
+  EXPECT_FALSE(destroyed);
+  EXPECT_FALSE(dlg->Visible());
+  Pump();
+  EXPECT_TRUE(destroyed);
+}
+
 TEST_F(TControlsTest, AModalFormWhoseCloseQueryFailsStaysModalAndShowsTheError) {
   TForm* dlg = NewHiddenForm(200, 100);
   TFocusBox* ok = Add<TFocusBox>(dlg);
