@@ -223,34 +223,34 @@ std::vector<RGBQUAD> DefaultColors(int bits) {
   return colors;
 }
 
-// Copies what fits of one bitmap into another through two memory DCs.
-void CopyPixels(HBITMAP dest, HBITMAP src, int width, int height) {
+// Runs `work` with `dest` and `src` selected into memory DCs of their own.
+template <class F>
+void WithBothSelected(HBITMAP dest, HBITMAP src, F work) {
   HDC d = CreateCompatibleDC(nullptr);
   HDC s = CreateCompatibleDC(nullptr);
   HGDIOBJ od = SelectObject(d, dest);
   HGDIOBJ os = SelectObject(s, src);
-  BitBlt(d, 0, 0, width, height, s, 0, 0, SRCCOPY);
+  work(d, s);
   SelectObject(d, od);
   SelectObject(s, os);
   DeleteDC(d);
   DeleteDC(s);
 }
 
+// Copies what fits of one bitmap into another.
+void CopyPixels(HBITMAP dest, HBITMAP src, int width, int height) {
+  WithBothSelected(dest, src, [&](HDC d, HDC s) { BitBlt(d, 0, 0, width, height, s, 0, 0, SRCCOPY); });
+}
+
 // A bitmap made again in the same format takes the colour table of the one
 // it replaces: a palette read from a file is no standard one, and its colours
 // would otherwise be matched to the nearest standard ones.
 void CopyColorTable(HBITMAP dest, HBITMAP src) {
-  HDC d = CreateCompatibleDC(nullptr);
-  HDC s = CreateCompatibleDC(nullptr);
-  HGDIOBJ od = SelectObject(d, dest);
-  HGDIOBJ os = SelectObject(s, src);
-  RGBQUAD colors[256];
-  UINT n = GetDIBColorTable(s, 0, 256, colors);
-  if (n) SetDIBColorTable(d, 0, n, colors);
-  SelectObject(d, od);
-  SelectObject(s, os);
-  DeleteDC(d);
-  DeleteDC(s);
+  WithBothSelected(dest, src, [](HDC d, HDC s) {
+    RGBQUAD colors[256];
+    UINT n = GetDIBColorTable(s, 0, 256, colors);
+    if (n) SetDIBColorTable(d, 0, n, colors);
+  });
 }
 
 void FillBitmap(HBITMAP bmp, int width, int height, HBRUSH brush) {
