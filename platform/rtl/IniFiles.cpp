@@ -154,7 +154,7 @@ struct TMemIniFile::TSection {
 };
 
 TMemIniFile::TMemIniFile(const String& fileName, TEncoding* encoding)
-    : TCustomIniFile(fileName), FCurrentFile(fileName), FEncoding(encoding) {
+    : TCustomIniFile(fileName), FEncoding(encoding) {
   LoadValues();
 }
 
@@ -180,13 +180,13 @@ Integer TMemIniFile::FindKey(const TSection& section, const String& ident) const
 }
 
 void TMemIniFile::LoadValues() {
-  if (FCurrentFile.empty() || !FileExists(FCurrentFile)) {
+  if (FileName().empty() || !FileExists(FileName())) {
     Clear();
     FHasReplacements = false;
     return;
   }
   TOwned<TStringList> list = MakeOwned<TStringList>();
-  list->LoadFromFile(FCurrentFile, FEncoding);
+  list->LoadFromFile(FileName(), FEncoding);
   // A file read in UTF-8 or UTF-16 is written back in it, not in ANSI.
   if (!FEncoding && !IsAnsi(list->Encoding())) FEncoding = list->Encoding();
   SetStrings(list.get());
@@ -291,16 +291,16 @@ bool TMemIniFile::ValueExists(const String& section, const String& ident) {
 }
 
 void TMemIniFile::UpdateFile() {
-  if (FCurrentFile.empty()) return;
+  if (FileName().empty()) return;
   TOwned<TStringList> list = MakeOwned<TStringList>();
   GetStrings(list.get());
   // Damaged text read from the file is not written back over it unasked.
   list->SetHasReplacements(FHasReplacements);
-  list->SaveToFile(FCurrentFile, EncodingFor(FEncoding, *list));
+  list->SaveToFile(FileName(), EncodingFor(FEncoding, *list));
 }
 
 void TMemIniFile::Rename(const String& fileName, bool reload) {
-  FCurrentFile = fileName;
+  SetFileName(fileName);
   if (reload) LoadValues();
 }
 

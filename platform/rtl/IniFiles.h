@@ -80,6 +80,10 @@ class TCustomIniFile : public TObject {
   virtual bool SectionExists(const String& section);
   virtual bool ValueExists(const String& section, const String& ident);
 
+ protected:
+  // For a store that can move to another file (TMemIniFile::Rename).
+  void SetFileName(const String& fileName) { FFileName = fileName; }
+
  private:
   String FFileName;
 };
@@ -112,8 +116,8 @@ class TMemIniFile : public TCustomIniFile {
   void Clear();
   void GetStrings(TStrings* list);
   void SetStrings(TStrings* list);
-  // Works on another file from now on; with `reload`, reads it (emptied
-  // when it does not exist).
+  // Works on another file from now on, which FileName then names; with
+  // `reload`, reads it (emptied when it does not exist).
   void Rename(const String& fileName, bool reload);
 
   bool CaseSensitive() const { return FCaseSensitive; }
@@ -128,7 +132,6 @@ class TMemIniFile : public TCustomIniFile {
   bool Same(const String& a, const String& b) const;
   void LoadValues();
 
-  String FCurrentFile;
   std::vector<std::unique_ptr<TSection>> FSections;
   bool FCaseSensitive = false;
   TEncoding* FEncoding = nullptr;

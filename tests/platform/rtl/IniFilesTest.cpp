@@ -250,17 +250,25 @@ TEST(IniFiles, DamagedFilesReadOnAndAreNotRewritten) {
   EXPECT_EQ(tmp.Read("d.ini"), damaged);
 }
 
+// After a rename FileName names the file that UpdateFile writes and a
+// reload reads, not the one the object was made on.
 TEST(IniFiles, MemIniFileRenameAndReload) {
   TTempFolder tmp;
   tmp.Write("one.ini", "[S]\r\nK=1\r\n");
   tmp.Write("two.ini", "[S]\r\nK=2\r\n");
+  tmp.Write("three.ini", "[S]\r\nK=3\r\n");
   TOwned<TMemIniFile> ini = MakeOwned<TMemIniFile>(tmp.Name("one.ini"));
   ini->Rename(tmp.Name("two.ini"), false);
+  EXPECT_EQ(ini->FileName(), tmp.Name("two.ini"));
   EXPECT_EQ(ini->ReadString(u"S", u"K", u""), u"1");
   ini->UpdateFile();
   EXPECT_EQ(tmp.Read("two.ini"), "[S]\r\nK=1\r\n\r\n");
-  EXPECT_EQ(ini->FileName(), tmp.Name("one.ini"));
+  EXPECT_EQ(tmp.Read("one.ini"), "[S]\r\nK=1\r\n");
+  ini->Rename(tmp.Name("three.ini"), true);
+  EXPECT_EQ(ini->FileName(), tmp.Name("three.ini"));
+  EXPECT_EQ(ini->ReadString(u"S", u"K", u""), u"3");
   ini->Rename(tmp.Name("none.ini"), true);
+  EXPECT_EQ(ini->FileName(), tmp.Name("none.ini"));
   EXPECT_EQ(ini->ReadString(u"S", u"K", u"gone"), u"gone");
 }
 
