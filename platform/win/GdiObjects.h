@@ -79,8 +79,9 @@ class Region {
   // the pixels whose diamond of that radius lies in the region. Drawing
   // code passes the rows it can see, so that a wide pen costs only those.
   Region Eroded(int times, int rowLo = INT32_MIN, int rowHi = INT32_MAX) const;
-  // The pixel rows of an ellipse or round rectangle inside [l, r) x [t, b).
-  static Region FromRoundRect(int l, int t, int r, int b, int we, int he, int rowLo = INT32_MIN,
+  // The pixel rows of an ellipse or round rectangle inside [l, r) x [t, b),
+  // with corners we by he (sizes beyond the rectangle are its own).
+  static Region FromRoundRect(int l, int t, int r, int b, long long we, long long he, int rowLo = INT32_MIN,
                               int rowHi = INT32_MAX);
 
   bool Empty() const { return bands.empty(); }

@@ -239,7 +239,7 @@ Region Region::Eroded(int times, int rowLo, int rowHi) const {
   return r;
 }
 
-Region Region::FromRoundRect(int l, int t, int rr, int b, int we, int he, int rowLo, int rowHi) {
+Region Region::FromRoundRect(int l, int t, int rr, int b, long long we, long long he, int rowLo, int rowHi) {
   Region r;
   if (l > rr) std::swap(l, rr);
   if (t > b) std::swap(t, b);
@@ -247,10 +247,12 @@ Region Region::FromRoundRect(int l, int t, int rr, int b, int we, int he, int ro
   int y0 = std::max(t, rowLo), y1 = std::min(b, rowHi);
   if (y0 >= y1) return r;
   if (static_cast<long long>(y1) - y0 > kMaxScanRows) return r;
-  we = std::min(std::abs(we), rr - l);
-  he = std::min(std::abs(he), b - t);
+  // Sides at the ends of the int range are further apart than an int can
+  // say, and so may the corners be; the sizes are wide.
+  we = std::min(std::llabs(we), static_cast<long long>(rr) - l);
+  he = std::min(std::llabs(he), static_cast<long long>(b) - t);
   if (we < 2 || he < 2) return FromRect(RECT{l, y0, rr, y1});
-  double ra = we / 2.0, rb = he / 2.0;
+  double ra = static_cast<double>(we) / 2.0, rb = static_cast<double>(he) / 2.0;
   // Centres of the corner ellipses.
   double cxl = l + ra, cxr = rr - ra, cyt = t + rb, cyb = b - rb;
   std::vector<int> xs;
@@ -401,7 +403,10 @@ HRGN CreateRectRgnIndirect(const RECT* rc) {
   return CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom);
 }
 
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int we, int he) {
+namespace {
+
+// A round rectangle or ellipse region, refused when it is too tall to scan.
+HRGN NewRoundRegion(int left, int top, int right, int bottom, long long we, long long he) {
   long long h = std::llabs(static_cast<long long>(bottom) - top);
   if (h > kMaxScanRows) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -410,8 +415,16 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int we, int he
   return NewRegion(Region::FromRoundRect(left, top, right, bottom, we, he));
 }
 
+}  // namespace
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int we, int he) {
+  return NewRoundRegion(left, top, right, bottom, we, he);
+}
+
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-  return CreateRoundRectRgn(left, top, right, bottom, right - left, bottom - top);
+  // Corners as large as the rectangle, which may be wider than an int.
+  return NewRoundRegion(left, top, right, bottom, static_cast<long long>(right) - left,
+                        static_cast<long long>(bottom) - top);
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* rc) {

@@ -125,6 +125,50 @@ TEST(GdiRegions, PointsRectanglesAndOffsets) {
   DeleteObject(wind);
 }
 
+// Ellipses and round rectangles whose sides lie near the ends of the int
+// range, or whose corner sizes are the most negative int: a short band of
+// rows is still a region, inside its rectangle, with its corners cut and
+// its middle rows reaching from side to side.
+TEST(GdiRegions, RoundRegionsReachingTheEndsOfTheIntRange) {
+  struct Case {
+    const char* what;
+    HRGN rgn;
+    RECT rect;
+    POINT in[2], out;  // points inside near either side, a corner outside
+  } cases[] = {
+      {"ellipse over every int", CreateEllipticRgn(INT32_MIN, 0, INT32_MAX, 10), {INT32_MIN, 0, INT32_MAX, 10},
+       {{INT32_MIN / 2, 5}, {INT32_MAX / 2, 4}}, {INT32_MIN, 0}},
+      {"ellipse given right to left", CreateEllipticRgn(INT32_MAX, 10, INT32_MIN, 0), {INT32_MIN, 0, INT32_MAX, 10},
+       {{INT32_MIN / 2, 5}, {INT32_MAX / 2, 4}}, {INT32_MAX - 1, 9}},
+      {"round rectangle to the right end", CreateRoundRectRgn(-5, 0, INT32_MAX, 10, 20, 4), {-5, 0, INT32_MAX, 10},
+       {{-5, 5}, {INT32_MAX - 1, 5}}, {-5, 0}},
+      {"round rectangle from the left end", CreateRoundRectRgn(INT32_MIN, 0, 5, 10, 20, 4), {INT32_MIN, 0, 5, 10},
+       {{INT32_MIN, 5}, {4, 5}}, {4, 9}},
+      {"corners of the most negative size", CreateRoundRectRgn(0, 0, 10, 10, INT32_MIN, INT32_MIN), {0, 0, 10, 10},
+       {{0, 5}, {9, 5}}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.rgn, nullptr);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(c.rgn, &box), COMPLEXREGION);
+    EXPECT_EQ(box.top, c.rect.top);
+    EXPECT_EQ(box.bottom, c.rect.bottom);
+    EXPECT_GE(box.left, c.rect.left);
+    EXPECT_LE(box.right, c.rect.right);
+    for (POINT p : c.in) EXPECT_TRUE(PtInRegion(c.rgn, p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_FALSE(PtInRegion(c.rgn, c.out.x, c.out.y));
+    DeleteObject(c.rgn);
+  }
+  // A corner size beyond the rectangle is the rectangle's own: the most
+  // negative one makes the ellipse.
+  HRGN huge = CreateRoundRectRgn(0, 0, 10, 10, INT32_MIN, INT32_MIN);
+  HRGN ellipse = CreateEllipticRgn(0, 0, 10, 10);
+  EXPECT_TRUE(EqualRgn(huge, ellipse));
+  DeleteObject(huge);
+  DeleteObject(ellipse);
+}
+
 TEST(GdiRegions, ClippingToAComplexRegion) {
   TestSurface s(16, 16);
   HRGN a = CreateRectRgn(0, 0, 10, 10);

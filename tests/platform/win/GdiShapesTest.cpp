@@ -110,6 +110,15 @@ TEST(GdiShapes, RoundRectInsideA20By10Rectangle) {
   for (int x = 6; x < 18; ++x) EXPECT_EQ(s.At(x, 2), RGB(0, 0, 0)) << x;
   for (int y = 6; y < 8; ++y) EXPECT_EQ(s.At(2, y), RGB(0, 0, 0)) << y;
   EXPECT_EQ(s.At(12, 7), RGB(255, 255, 255));
+  // Corners larger than the box, even of the most negative size, round it
+  // into the ellipse of the same box.
+  TestSurface ellipse(24, 14);
+  Ellipse(ellipse.dc, 2, 2, 22, 12);
+  for (int size : {40, INT32_MAX, INT32_MIN}) {
+    s.Fill(RGB(255, 255, 255));
+    ASSERT_TRUE(RoundRect(s.dc, 2, 2, 22, 12, size, size));
+    EXPECT_EQ(s.Map(), ellipse.Map()) << size;
+  }
 }
 
 TEST(GdiShapes, RectangleOutlineAndNullPenFill) {
