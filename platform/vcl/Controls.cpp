@@ -61,6 +61,8 @@ String LongHint(const String& hint) {
   return bar == String::npos ? hint : hint.substr(bar + 1);
 }
 
+std::shared_ptr<const bool> LifeWatch(const TControl* control) { return control->FLife.Watch(); }
+
 }  // namespace vcl_detail
 
 // ---------------------------------------------------------------------------

@@ -274,6 +274,9 @@ class TLifeToken {
 
 namespace vcl_detail {
 bool ContextPopup(TControl* control, TMessage& message);
+// The watch on a control's life, for code of the library outside the
+// control that runs handlers which may free it.
+std::shared_ptr<const bool> LifeWatch(const TControl* control);
 }  // namespace vcl_detail
 
 class TControl : public TComponent {
@@ -512,6 +515,7 @@ class TControl : public TComponent {
   friend class TWinControl;
   friend class TDragObject;
   friend bool vcl_detail::ContextPopup(TControl* control, TMessage& message);
+  friend std::shared_ptr<const bool> vcl_detail::LifeWatch(const TControl* control);
   void UpdateAnchorRules();
   void WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl);
   void CMDrag(TMessage& message);

@@ -360,19 +360,23 @@ bool TCustomForm::SetFocusedControl(TWinControl* control) {
   // entries down to the new one, as the focus crosses each.
   // Both chains are taken before any handler runs: an OnExit may free its
   // own control (an in-place editor that goes as the focus leaves it), and
-  // the walk must not ask a freed control for its parent.
+  // the walk must not ask a freed control for its parent. It may free a
+  // container the focus leaves too, which then owes no exit of its own.
   TWinControl* old = FFocusedControl;
   FFocusedControl = control;
   std::vector<TWinControl*> enter, exit;
+  std::vector<std::shared_ptr<const bool>> exitAlive;
   for (TWinControl* c = control; c && c != this; c = c->Parent()) enter.push_back(c);
   for (TWinControl* c = old; c && c != this; c = c->Parent()) {
     if (std::find(enter.begin(), enter.end(), c) != enter.end()) break;
     exit.push_back(c);
+    exitAlive.push_back(vcl_detail::LifeWatch(c));
   }
   std::vector<TWinControl*> left;
   for (TWinControl* c = old; c && c != this; c = c->Parent()) left.push_back(c);
-  for (TWinControl* c : exit) {
-    c->Perform(CM_EXIT, 0, 0);
+  for (size_t i = 0; i < exit.size(); ++i) {
+    if (!*exitAlive[i]) continue;
+    exit[i]->Perform(CM_EXIT, 0, 0);
     if (FFocusedControl != control) return false;
   }
   for (auto it = enter.rbegin(); it != enter.rend(); ++it) {

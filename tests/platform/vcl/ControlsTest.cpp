@@ -209,38 +209,54 @@ TEST_F(TControlsTest, TabMovesTheFocusInTabOrderAndShiftTabBack) {
   EXPECT_EQ(f->ActiveControl(), a);
 }
 
-// An in-place editor that goes away as the focus leaves it: the exits and
-// entries that follow touch no freed control (the sanitizer build sees it if
-// they do), and the focus reaches the control it went to.
-TEST_F(TControlsTest, AControlFreedByItsOwnOnExitLetsTheFocusMoveOn) {
-  TForm* f = NewHiddenForm();
-  TBox* group = Add<TBox>(f);
-  TFocusBox* editor = Add<TFocusBox>(group);
-  TFocusBox* other = Add<TFocusBox>(f);
-  other->SetLeft(100);
-  std::vector<std::string> log;
-  editor->OnExit = [&](TObject*) {
-    log.push_back("exit editor");
-    FreeObject(editor);
+// An OnExit that frees its own control (an in-place editor that goes as the
+// focus leaves it) or the container it stands in (a grid that drops its
+// editor panel): the exits and entries that follow touch no freed control
+// (the sanitizer build sees it if they do), a freed container hears no exit
+// of its own while the containers round it still do, and the focus reaches
+// the control it went to.
+TEST_F(TControlsTest, AnOnExitThatFreesItsControlOrItsContainerLetsTheFocusMoveOn) {
+  struct Case {
+    bool freeContainer;
+    std::vector<std::string> log;
   };
-  group->OnExit = [&](TObject*) { log.push_back("exit group"); };
-  other->OnEnter = [&](TObject*) { log.push_back("enter other"); };
-  f->SetActiveControl(editor);
-  f->Show();
-  SetForegroundWindow(f->Handle());
-  Pump();
-  ASSERT_TRUE(editor->Focused());
-  other->SetFocus();
-  Pump();
-  EXPECT_EQ(log, (std::vector<std::string>{"exit editor", "exit group", "enter other"}));
-  EXPECT_EQ(group->ControlCount(), 0);
-  EXPECT_TRUE(other->Focused());
-  EXPECT_EQ(f->ActiveControl(), other);
-  EXPECT_EQ(Screen()->ActiveControl(), other);
+  for (const Case& c : {Case{false, {"exit editor", "exit group", "exit outer", "enter other"}},
+                        Case{true, {"exit editor", "exit outer", "enter other"}}}) {
+    TForm* f = NewHiddenForm();
+    TBox* outer = Add<TBox>(f);
+    TBox* group = Add<TBox>(outer);
+    TFocusBox* editor = Add<TFocusBox>(group);
+    TFocusBox* other = Add<TFocusBox>(f);
+    other->SetLeft(100);
+    std::vector<std::string> log;
+    editor->OnExit = [&](TObject*) {
+      log.push_back("exit editor");
+      if (c.freeContainer)
+        FreeObject(group);
+      else
+        FreeObject(editor);
+    };
+    group->OnExit = [&](TObject*) { log.push_back("exit group"); };
+    outer->OnExit = [&](TObject*) { log.push_back("exit outer"); };
+    other->OnEnter = [&](TObject*) { log.push_back("enter other"); };
+    f->SetActiveControl(editor);
+    f->Show();
+    SetForegroundWindow(f->Handle());
+    Pump();
+    ASSERT_TRUE(editor->Focused());
+    other->SetFocus();
+    Pump();
+    EXPECT_EQ(log, c.log) << "container freed " << c.freeContainer;
+    EXPECT_EQ(outer->ControlCount(), c.freeContainer ? 0 : 1);
+    if (!c.freeContainer) {
+      EXPECT_EQ(group->ControlCount(), 0);
+    }
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ(f->ActiveControl(), other);
+    EXPECT_EQ(Screen()->ActiveControl(), other);
+  }
 }
 
-// A control on no form and in no foreign window has nowhere to take the
-// focus: the error names the control and says why.
 TEST_F(TControlsTest, FocusingAControlOnNoFormSaysItHasNoParentWindow) {
   TBox* box = NewObject<TBox>(static_cast<TComponent*>(nullptr));
   TFocusBox* inner = Add<TFocusBox>(box);
