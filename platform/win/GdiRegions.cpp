@@ -501,7 +501,9 @@ DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* data) {
   data->rdh.rcBound = r->Box();
   if (!rects.empty())
     std::memcpy(reinterpret_cast<char*>(data) + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
-  return static_cast<DWORD>(need);
+  // A buffer that was large enough is answered with its own size, not the
+  // bytes used: callers test the answer against the size they passed.
+  return size;
 }
 
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {

@@ -46,6 +46,36 @@ TEST(GdiRegions, CombinedFourWaysAnswersKindsAndBoxes) {
   for (HRGN r : {a, b, d, far}) DeleteObject(r);
 }
 
+// GetRegionData answers the bytes needed when given no buffer, the size of
+// a buffer that is large enough, and 0 for one that is too small, which it
+// leaves as it was.
+TEST(GdiRegions, RegionDataAnswersByTheBufferItIsGiven) {
+  HRGN r = CreateRectRgn(0, 0, 4, 4);
+  HRGN more = CreateRectRgn(2, 2, 8, 8);
+  CombineRgn(r, r, more, RGN_OR);  // three rectangles
+  const DWORD need = sizeof(RGNDATAHEADER) + 3 * sizeof(RECT);
+  struct Case {
+    DWORD size;
+    bool buffer;
+    DWORD answer;
+  } cases[] = {
+      {0, false, need},    {1000, false, need}, {need, true, need},
+      {1000, true, 1000}, {need - 1, true, 0},  {0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << (c.buffer ? " with a buffer" : " without"));
+    std::vector<char> buf(1000, '\x5A');
+    RGNDATA* data = c.buffer ? reinterpret_cast<RGNDATA*>(buf.data()) : nullptr;
+    EXPECT_EQ(GetRegionData(r, c.size, data), c.answer);
+    if (!c.buffer) continue;
+    if (c.answer) EXPECT_EQ(data->rdh.nCount, 3u);
+    else EXPECT_EQ(buf, std::vector<char>(1000, '\x5A'));
+  }
+  EXPECT_EQ(GetRegionData(nullptr, 0, nullptr), 0u);
+  DeleteObject(r);
+  DeleteObject(more);
+}
+
 TEST(GdiRegions, CombinedRegionsHoldExactlyTheirPoints) {
   // The same two overlapping squares as above: which of five probe points
   // each mode keeps (only in a, in both, only in b, in neither, the far corner
