@@ -341,6 +341,19 @@ String WrapText(StringView line, StringView breakStr, StringView breakChars, Int
       breakPos = StringView::npos;
       continue;
     }
+    // A character past maxCol moves, with what follows the last break
+    // character before it, to a new line, so that no line grows longer than
+    // maxCol where a break allows. A break character that starts the line
+    // gives no break: the line would hold nothing else.
+    if (quote == 0 && col >= maxCol && breakPos != StringView::npos && breakPos > lineStart) {
+      r.append(line.substr(lineStart, breakPos + 1 - lineStart));
+      r.append(breakStr);
+      lineStart = breakPos + 1;
+      i = lineStart;
+      col = 0;
+      breakPos = StringView::npos;
+      continue;
+    }
     Char c = line[i];
     if (quote) {
       if (c == quote) quote = 0;
@@ -351,17 +364,6 @@ String WrapText(StringView line, StringView breakStr, StringView breakChars, Int
     }
     ++i;
     ++col;
-    // A break character that starts the line gives no break: the line would
-    // hold nothing else.
-    if (quote == 0 && col > maxCol && breakPos != StringView::npos && breakPos > lineStart &&
-        breakPos + 1 < line.size()) {
-      r.append(line.substr(lineStart, breakPos + 1 - lineStart));
-      r.append(breakStr);
-      lineStart = breakPos + 1;
-      i = lineStart;
-      col = 0;
-      breakPos = StringView::npos;
-    }
   }
   r.append(line.substr(lineStart));
   return r;

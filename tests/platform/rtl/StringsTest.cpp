@@ -318,6 +318,12 @@ TEST(Strings, SplitStringKeepsEmptyParts) {
 TEST(Strings, WrapTextBreaksAfterBreakCharactersOnly) {
   EXPECT_EQ(WrapText(u"The quick brown fox", 10), u"The quick \r\nbrown fox");
   EXPECT_EQ(WrapText(u"aaaa bbbb cccc", u"|", u" ", 4), u"aaaa |bbbb |cccc");
+  // No line is longer than maxCol where an earlier break character allows
+  // ("one two " would be one character too many); a line of maxCol fits.
+  EXPECT_EQ(WrapText(u"one two three", 7), u"one \r\ntwo \r\nthree");
+  EXPECT_EQ(WrapText(u"ab cd ef", u"|", u" ", 5), u"ab |cd ef");
+  EXPECT_EQ(WrapText(u"ab cd ef", u"|", u" ", 6), u"ab cd |ef");
+  EXPECT_EQ(WrapText(u"ab-cd-ef", u"|", u"-", 5), u"ab-|cd-ef");
   // A word longer than the line stays whole; quoted text is never broken.
   EXPECT_EQ(WrapText(u"abcdefghij k", u"|", u" ", 4), u"abcdefghij |k");
   EXPECT_EQ(WrapText(u"say 'a b c d' now", u"|", u" ", 5), u"say |'a b c d' |now");
