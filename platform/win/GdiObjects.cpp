@@ -266,6 +266,8 @@ Surface* DCObj::Target() const {
 
 SIZE DCObj::Extent() const {
   if (external) {
+    // A window's DC is as large as the window, however little of it shows.
+    if (size) return *size;
     if (vis) {
       RECT b = vis->Box();
       return SIZE{b.right - origin.x, b.bottom - origin.y};
@@ -361,13 +363,14 @@ void SelectDefaults(DCState& st) {
 
 }  // namespace
 
-HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region* visible) {
+HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region* visible, std::optional<SIZE> size) {
   if (!surface) return nullptr;
   auto dc = std::make_unique<DCObj>();
   dc->memory = false;
   dc->external = surface;
   dc->origin = origin;
   if (visible) dc->vis = *visible;
+  dc->size = size;
   SelectDefaults(dc->s);
   return static_cast<HDC>(Register(std::move(dc)));
 }

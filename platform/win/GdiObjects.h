@@ -226,6 +226,7 @@ struct DCObj : Object {
   Surface* external = nullptr;
   POINT origin;                 // where device (0,0) lies on the external surface
   std::optional<Region> vis;    // the visible part on the external surface
+  std::optional<SIZE> size;     // the external device's whole size (a window's)
   PathData path;
 
   Surface* Target() const;
@@ -410,8 +411,11 @@ void SetScreenSize(int width, int height);
 SIZE ScreenSize();
 
 // A device context over a surface owned elsewhere (a window's), with the
-// place of its device origin on that surface and the visible part of it
-// (surface coordinates; null for all of it).
-HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region* visible);
+// place of its device origin on that surface, the visible part of it
+// (surface coordinates; null for all of it) and the device's whole size,
+// which a right-to-left layout mirrors about (none: up to the visible
+// part's far edge).
+HDC CreateSurfaceDC(Surface* surface, POINT origin, const Region* visible,
+                    std::optional<SIZE> size = std::nullopt);
 
 }  // namespace gdi

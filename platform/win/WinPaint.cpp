@@ -185,7 +185,9 @@ HDC MakeDC(Window* w, bool client, bool clipChildren, bool clipSiblings, const g
     l.Offset(origin.x, origin.y);
     vis = And(vis, l);
   }
-  HDC dc = gdi::CreateSurfaceDC(surface, origin, &vis);
+  SIZE size = client ? SIZE{w->client.right - w->client.left, w->client.bottom - w->client.top}
+                     : SIZE{w->Width(), w->Height()};
+  HDC dc = gdi::CreateSurfaceDC(surface, origin, &vis, size);
   if (dc) {
     DCInfo info;
     info.hwnd = w->hwnd;

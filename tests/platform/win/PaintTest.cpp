@@ -1,6 +1,7 @@
 // The painting protocol on window surfaces: erasing with the class brush,
 // children clipped per style, scrolling pixels and the exposed band, the
 // virtual screen and the non-client area.
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -332,6 +333,66 @@ TEST_F(TPaint, WmPrintDrawsTheWindowIntoAGivenDC) {
 }  // namespace
 
 namespace {
+
+// A right-to-left DC of a window mirrors about the width of the window (or
+// of its client area), however little of it can be seen: logical x lands on
+// width - 1 - x also when only a part is to be painted or the parent cuts
+// the window off.
+TEST_F(TWindowTest, AMirroredWindowDCTurnsAboutTheWholeWidth) {
+  HWND top = Top(0, 0, 100, 50, WS_POPUP | WS_VISIBLE);
+  HWND cut = Child(top, 60, 20, 80, 20);  // only its left 40 pixels show
+  TestPumpUntilIdle();
+  using TDraw = std::function<void(HDC)>;
+  // Draws through a mirrored DC that `get` gives for `h`.
+  auto through = [](HWND h, HDC (*get)(HWND)) {
+    return [h, get](const TDraw& draw) {
+      HDC dc = get(h);
+      SetLayout(dc, LAYOUT_RTL);
+      draw(dc);
+      ReleaseDC(h, dc);
+    };
+  };
+  struct Case {
+    const char* what;
+    HWND hwnd;
+    int x;  // logical; the pixel lands on client x width - 1 - x
+    std::function<void(const TDraw&)> paint;
+  } cases[] = {
+      {"GetDC of the whole window", top, 3, through(top, &GetDC)},
+      {"BeginPaint of its left part", top, 95,
+       [&](const TDraw& draw) {
+         Handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+           if (h != top || m != WM_PAINT) return std::nullopt;
+           PAINTSTRUCT ps;
+           HDC dc = BeginPaint(h, &ps);
+           SetLayout(dc, LAYOUT_RTL);
+           draw(dc);
+           EndPaint(h, &ps);
+           return 0;
+         };
+         RECT left{0, 0, 10, 10};
+         InvalidateRect(top, &left, FALSE);
+         UpdateWindow(top);
+         Handler = nullptr;
+       }},
+      {"GetDC of a child its parent cuts off", cut, 70, through(cut, &GetDC)},
+      {"GetWindowDC of that child", cut, 75, through(cut, &GetWindowDC)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RECT rc;
+    GetClientRect(c.hwnd, &rc);
+    c.paint([&](HDC dc) { SetPixel(dc, c.x, 1, RGB(255, 0, 0)); });
+    EXPECT_EQ(TestReadPixel(c.hwnd, rc.right - 1 - c.x, 1), RGB(255, 0, 0));
+    // The clip box comes back through the same mirror: the visible part,
+    // which ends at the window's logical right edge.
+    c.paint([&](HDC dc) {
+      RECT box{};
+      GetClipBox(dc, &box);
+      EXPECT_EQ(box.right, rc.right) << box.left << ".." << box.right;
+    });
+  }
+}
 
 TEST_F(TWindowTest, ALockedWindowDrawsNothingUntilUnlocked) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
