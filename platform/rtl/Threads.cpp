@@ -237,11 +237,13 @@ void TThread::Run() {
   guarded([this] {
     if (!Terminated()) Execute();
   });
-  bool freeThread = FFreeOnTerminate;
   FFinished = true;
   guarded([this] { DoTerminate(); });
 
-  if (freeThread) {
+  // Decided only now: an owner that saw the thread still running may have
+  // cleared FreeOnTerminate meanwhile to free the thread itself, and the
+  // thread must not then free itself under it.
+  if (FFreeOnTerminate) {
     FreeObject(this);
     tCurrentThread = nullptr;
     return;

@@ -75,8 +75,11 @@ class TThread : public TObject {
   // one that frees itself (it may be gone before the wait ends).
   int32_t WaitFor();
 
-  bool FreeOnTerminate() const { return FFreeOnTerminate; }
-  void SetFreeOnTerminate(bool value) { FFreeOnTerminate = value; }
+  // Looked at once Execute and OnTerminate are over, so that an owner on
+  // the main thread may clear it while OnTerminate still waits there and
+  // then wait for the thread and free it itself.
+  bool FreeOnTerminate() const { return FFreeOnTerminate.load(); }
+  void SetFreeOnTerminate(bool value) { FFreeOnTerminate.store(value); }
   // Set when Execute has returned, before OnTerminate runs.
   bool Finished() const { return FFinished.load(); }
   bool Started() const { return FStarted; }
@@ -129,7 +132,7 @@ class TThread : public TObject {
   std::atomic<int32_t> FReturnValue{0};
   bool FCreateSuspended;
   bool FStarted = false;
-  bool FFreeOnTerminate = false;
+  std::atomic<bool> FFreeOnTerminate{false};
   mutable std::mutex FLock;
   std::condition_variable FDoneSignal;
   bool FDone = false;           // Execute and OnTerminate are over

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/Threads.h"
@@ -148,6 +150,27 @@ TEST(Threads, FreeOnTerminateFreesTheThreadOnItsOwnThread) {
   go.SetEvent();
   ASSERT_EQ(destroyed.WaitFor(kLong), wrSignaled);
   EXPECT_EQ(TTestThread::DestroyedOn.load(), ranOn.load());
+}
+
+// An owner that takes a self-freeing thread back while its OnTerminate still
+// waits for the main thread frees the thread itself; the thread must not
+// free itself as well.
+TEST(Threads, ClearingFreeOnTerminateBeforeOnTerminateHasRunKeepsTheThread) {
+  TEvent destroyed;
+  bool terminated = false;
+  TTestThread* t = NewObject<TTestThread>(true, [](TTestThread&) {}, &destroyed);
+  t->SetFreeOnTerminate(true);
+  t->OnTerminate = [&](TObject*) { terminated = true; };
+  t->Start();
+  // Execute is over; OnTerminate cannot run before this thread looks at its queue.
+  for (int i = 0; i < 10000 && !t->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(t->Finished());
+  t->SetFreeOnTerminate(false);
+  t->WaitFor();
+  EXPECT_TRUE(terminated);
+  EXPECT_EQ(destroyed.WaitFor(0), wrTimeout);
+  FreeObject(t);
+  EXPECT_EQ(destroyed.WaitFor(0), wrSignaled);
 }
 
 // The usual way to fire and forget: FreeOnTerminate set by the constructor
