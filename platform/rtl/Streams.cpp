@@ -475,7 +475,42 @@ String TBinaryReader::ReadString() {
   return FEncoding->GetString(bytes);
 }
 
+namespace {
+
+// Reads the rest of the UTF-8 sequence that buf[0] starts into buf and
+// answers its length. Only bytes that can go on with the sequence are
+// taken, so that a damaged one decodes as a single U+FFFD and the byte that
+// broke it is left to start the next character.
+size_t ReadUtf8Tail(TStream* stream, uint8_t* buf) {
+  uint8_t lead = buf[0];
+  size_t want = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+  // These leads allow less after them: no overlong forms, no surrogates,
+  // nothing past U+10FFFF.
+  uint8_t lo = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  uint8_t hi = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  size_t len = 1;
+  while (len < want) {
+    uint8_t b;
+    if (stream->Read(&b, 1) != 1) break;
+    if (b < lo || b > hi) {
+      stream->Seek(Int64(-1), soCurrent);
+      break;
+    }
+    buf[len++] = b;
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return len;
+}
+
+}  // namespace
+
 Char TBinaryReader::ReadChar() {
+  if (FPendingChar) {
+    Char low = FPendingChar;
+    FPendingChar = 0;
+    if (FStream->Position() == FPendingPosition) return low;
+  }
   uint8_t buf[4];
   size_t len = 1;
   Cardinal cp = FEncoding->CodePage();
@@ -484,17 +519,19 @@ Char TBinaryReader::ReadChar() {
     FStream->ReadBuffer(buf, 2);
   } else {
     buf[0] = ReadByte();
-    if (cp == 65001) {
-      len = buf[0] < 0x80 ? 1 : (buf[0] & 0xE0) == 0xC0 ? 2 : (buf[0] & 0xF0) == 0xE0 ? 3 : 4;
-      if (len > 1) FStream->ReadBuffer(buf + 1, static_cast<Integer>(len - 1));
-    }
+    if (cp == 65001) len = ReadUtf8Tail(FStream, buf);
   }
   String s = FEncoding->GetString(buf, len);
   if (s.empty()) ReadError();
-  return s[0];  // a character beyond the basic plane gives its high surrogate
+  if (s.size() > 1) {
+    FPendingChar = s[1];
+    FPendingPosition = FStream->Position();
+  }
+  return s[0];
 }
 
 Integer TBinaryReader::PeekChar() {
+  if (FPendingChar && FStream->Position() == FPendingPosition) return FPendingChar;
   Int64 pos = FStream->Position();
   Integer result = -1;
   try {
@@ -502,6 +539,8 @@ Integer TBinaryReader::PeekChar() {
   } catch (const EReadError&) {
     result = -1;
   }
+  // The low half of a pair peeked at is read again with its high half.
+  FPendingChar = 0;
   FStream->SetPosition(pos);
   return result;
 }

@@ -222,7 +222,10 @@ class TBinaryReader : public TObject {
   uint64_t ReadUInt64();
   float ReadSingle();
   double ReadDouble();
-  // One character in the reader's encoding.
+  // One character in the reader's encoding. A character beyond the basic
+  // plane comes as its two surrogates, one a call, as it does from UTF-16.
+  // Damaged UTF-8 gives U+FFFD for each broken sequence and takes no byte
+  // that could start the next character.
   Char ReadChar();
   String ReadString();
   Integer Read7BitEncodedInt();
@@ -235,6 +238,10 @@ class TBinaryReader : public TObject {
   TStream* FStream;
   TEncoding* FEncoding;
   bool FOwnsStream;
+  // The low surrogate of the character ReadChar read last, and where the
+  // stream stood after it: another read or a seek drops it.
+  Char FPendingChar = 0;
+  Int64 FPendingPosition = 0;
 };
 
 class TBinaryWriter : public TObject {

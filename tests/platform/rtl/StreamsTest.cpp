@@ -444,6 +444,38 @@ TEST(Streams, BinaryReaderRejectsDamagedData) {
   EXPECT_THROW(MakeOwned<TBinaryReader>(half.get())->ReadInt32(), EReadError);
 }
 
+// Every character comes whole and nothing after a damaged one is lost; a
+// character beyond the basic plane comes as its two surrogates.
+TEST(Streams, BinaryReaderReadsUtf8CharactersWhole) {
+  struct TCase {
+    TBytes Bytes;
+    String Chars;
+  } cases[] = {
+      {{0xE2, 0x82, 0xAC, 'a'}, u"\u20ACa"},
+      {{0xF0, 0x9F, 0x98, 0x80, 'a'}, u"\U0001F600a"},
+      {{0x80, 'a', 'b', 'c'}, u"\uFFFDabc"},
+      {{0xE2, 0x82, 'a', 'b'}, u"\uFFFDab"},
+      {{0xE0, 0x80, 'a'}, u"\uFFFD\uFFFDa"},
+      {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {{'a', 0xE2, 0x82}, u"a\uFFFD"},
+  };
+  for (const TCase& c : cases) {
+    TOwned<TBytesStream> s = MakeOwned<TBytesStream>(c.Bytes);
+    TOwned<TBinaryReader> r = MakeOwned<TBinaryReader>(s.get());
+    String chars;
+    while (r->PeekChar() != -1) chars += r->ReadChar();
+    EXPECT_EQ(chars, c.Chars) << chars.size();
+    EXPECT_EQ(s->Position(), s->Size());
+  }
+  // The low surrogate belongs to the place after the character: a read in
+  // between drops it.
+  TOwned<TBytesStream> s = MakeOwned<TBytesStream>(TBytes{0xF0, 0x9F, 0x98, 0x80, 'a', 'b'});
+  TOwned<TBinaryReader> r = MakeOwned<TBinaryReader>(s.get());
+  EXPECT_EQ(r->ReadChar(), u'\xD83D');
+  EXPECT_EQ(r->ReadByte(), 'a');
+  EXPECT_EQ(r->ReadChar(), u'b');
+}
+
 TEST(Streams, ReaderOwnsItsStreamWhenAsked) {
   auto* s = NewObject<TBytesStream>(TBytes{1});
   TOwned<TBinaryReader> r = MakeOwned<TBinaryReader>(s, nullptr, true);
