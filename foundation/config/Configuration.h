@@ -29,7 +29,12 @@ class TBaseTarvixConfiguration : public TComponent, public virtual ITarvixConfig
   String AppendSection(const String& rootSection, const String& additionalPath) override;
   void SetBaseSectionPath(const String& value) override { FBasePath = value; }
   String GetBaseSectionPath() override { return FBasePath; }
-  void SetSectionDelimiter(Char value) override { FSectionDelimiter = value; }
+  void SetSectionDelimiter(Char value) override {
+    // The cached section was found by cutting its path at the old
+    // delimiter; under the new one the same text may name another section.
+    if (value != FSectionDelimiter) FLastPath.clear();
+    FSectionDelimiter = value;
+  }
   Char GetSectionDelimiter() override { return FSectionDelimiter; }
   // The three switches are remembered and answered, nothing more: the
   // callers we have expect every write to land and sections to be made on

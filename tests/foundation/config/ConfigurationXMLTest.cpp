@@ -321,6 +321,21 @@ TEST_F(XmlConfigurationTest, DeletingForgetsTheCachedSection) {
   EXPECT_EQ(Text(), EmptyStore);
 }
 
+// The same path text names other sections under another delimiter: "A.B"
+// is one section under a backslash and two under ".".
+TEST_F(XmlConfigurationTest, AnotherDelimiterForgetsTheCachedSection) {
+  Config->WriteString(u"A.B", u"V", u"flat");
+  Config->SetSectionDelimiter(u'.');
+  Config->WriteString(u"A.B", u"V", u"nested");
+  EXPECT_EQ(Config->ReadString(u"A.B", u"V", u""), u"nested");
+  Config->SetSectionDelimiter(u'\\');
+  EXPECT_EQ(Config->ReadString(u"A.B", u"V", u""), u"flat");
+  EXPECT_EQ(Config->ReadString(u"A\\B", u"V", u""), u"nested");
+  EXPECT_FALSE(Config->SectionPathExists(u"A/B"));
+  Config->SetSectionDelimiter(u'/');
+  EXPECT_TRUE(Config->SectionPathExists(u"A/B"));
+}
+
 // Line breaks, tabs and blanks at either end are kept by the attribute
 // escapes, in plain values and in list lines alike.
 TEST_F(XmlConfigurationTest, TextSurvivesASaveAndALoadAsItWas) {
