@@ -200,11 +200,13 @@ BOOL GetStringTypeW(DWORD dwInfoType, LPCWSTR lpSrcStr, int cchSrc, WORD* lpChar
     SetLastError(ERROR_INVALID_FLAGS);
     return FALSE;
   }
-  if (!lpCharType || !lpSrcStr || cchSrc == 0 || cchSrc < -1) {
+  if (!lpCharType || !lpSrcStr || cchSrc == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  size_t n = cchSrc == -1 ? WideLen(lpSrcStr) + 1 : static_cast<size_t>(cchSrc);
+  // Any negative count, not only -1, stands for a string ending with a
+  // zero, whose type is answered too.
+  size_t n = cchSrc < 0 ? WideLen(lpSrcStr) + 1 : static_cast<size_t>(cchSrc);
   for (size_t i = 0; i < n; ++i) lpCharType[i] = TypeOf(lpSrcStr[i]);
   return TRUE;
 }
@@ -214,11 +216,11 @@ BOOL GetStringTypeEx(LCID, DWORD dwInfoType, LPCWSTR lpSrcStr, int cchSrc, WORD*
 }
 
 BOOL GetStringTypeExA(LCID, DWORD dwInfoType, const char* lpSrcStr, int cchSrc, WORD* lpCharType) {
-  if (!lpSrcStr || cchSrc == 0 || cchSrc < -1) {
+  if (!lpSrcStr || cchSrc == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  size_t n = cchSrc == -1 ? NarrowLen(lpSrcStr) + 1 : static_cast<size_t>(cchSrc);
+  size_t n = cchSrc < 0 ? NarrowLen(lpSrcStr) + 1 : static_cast<size_t>(cchSrc);
   String w;
   for (size_t i = 0; i < n; ++i) w.push_back(AnsiCharToWide(static_cast<uint8_t>(lpSrcStr[i])));
   return GetStringTypeW(dwInfoType, w.data(), static_cast<int>(w.size()), lpCharType);

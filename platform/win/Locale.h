@@ -158,7 +158,8 @@ constexpr WORD C1_ALPHA = 0x0100;
 constexpr WORD C1_DEFINED = 0x0200;
 
 // One WORD of C1_ bits per character (CT_CTYPE1 only; other types answer
-// FALSE with ERROR_INVALID_FLAGS). A count of -1 includes the zero.
+// FALSE with ERROR_INVALID_FLAGS). A negative count reads up to the zero
+// and includes it.
 BOOL GetStringTypeW(DWORD dwInfoType, LPCWSTR lpSrcStr, int cchSrc, WORD* lpCharType);
 BOOL GetStringTypeEx(LCID Locale, DWORD dwInfoType, LPCWSTR lpSrcStr, int cchSrc, WORD* lpCharType);
 // Windows-1252 bytes.

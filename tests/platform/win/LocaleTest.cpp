@@ -128,6 +128,19 @@ TEST(Locale, CharacterTypes) {
   EXPECT_EQ(types[1], C1_UPPER | C1_ALPHA | C1_DEFINED);    // Ÿ in Windows-1252
   EXPECT_EQ(types[2], C1_CNTRL | C1_DEFINED);
   EXPECT_FALSE(GetStringTypeEx(LOCALE_USER_DEFAULT, CT_CTYPE2, u"a", 1, types));
+
+  // Any negative count, not only -1, reads up to the zero and includes it.
+  for (int count : {-1, -2, -1000}) {
+    WORD wide[3] = {}, narrow[3] = {};
+    ASSERT_TRUE(GetStringTypeW(CT_CTYPE1, u"a7", count, wide)) << count;
+    ASSERT_TRUE(GetStringTypeExA(LOCALE_USER_DEFAULT, CT_CTYPE1, "a7", count, narrow)) << count;
+    for (const WORD* t : {wide, narrow}) {
+      EXPECT_EQ(t[0], C1_LOWER | C1_ALPHA | C1_XDIGIT | C1_DEFINED) << count;
+      EXPECT_EQ(t[1], C1_DIGIT | C1_XDIGIT | C1_DEFINED) << count;
+      EXPECT_EQ(t[2], C1_CNTRL | C1_DEFINED) << count;
+    }
+  }
+  EXPECT_FALSE(GetStringTypeW(CT_CTYPE1, u"a", 0, types));
 }
 
 TEST(Locale, CodePagesConvertWithTheDocumentedSizes) {
