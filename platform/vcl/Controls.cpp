@@ -585,8 +585,10 @@ void TControl::SetVisible(bool value) {
   if (FVisible == value) return;
   VisibleChanging();
   FVisible = value;
+  // Hiding moves the focus out of the control, and its OnExit may free it.
+  auto alive = FLife.Watch();
   Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
-  RequestAlign();
+  if (*alive) RequestAlign();
 }
 
 void TControl::Show() {

@@ -519,13 +519,18 @@ void TWinControl::WndProc(TMessage& message) {
       return;
     case CM_VISIBLECHANGED:
       if (!FVisible && FParent) {
+        // The focus may leave the control here, and its OnExit free it.
+        auto alive = FLife.Watch();
         if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(this, false);
+        if (!*alive) return;
       }
       UpdateControlState();
       return;
     case CM_ENABLEDCHANGED:
       if (!FEnabled && FParent) {
+        auto alive = FLife.Watch();
         if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(this, false);
+        if (!*alive) return;
       }
       if (FHandle) EnableWindow(FHandle, FEnabled ? TRUE : FALSE);
       Invalidate();

@@ -346,6 +346,15 @@ void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
   if (FActiveControl && control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
   if (Screen() && Screen()->ActiveControl() && control->ContainsControl(Screen()->ActiveControl()))
     Screen()->SetActiveControl(nullptr);
+  // A control hidden or disabled with the focus in it gives the focus to
+  // the form itself, as an active form without an active control has it:
+  // the control hears its exit, keys and characters still reach the form,
+  // and Tab goes on from there. The window system would leave no window
+  // focused as the focused one hides or is disabled.
+  if (!removing && !ComponentState().Contains(csDestroying) && HandleAllocated() && control->HandleAllocated()) {
+    HWND focus = GetFocus();
+    if (focus && (focus == control->Handle() || IsChild(control->Handle(), focus))) ::SetFocus(Handle());
+  }
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* control) {
@@ -471,12 +480,13 @@ void TCustomForm::WndProc(TMessage& message) {
       if (FormMenuMessage(FMenu, message)) return;
       break;
     case WM_SETFOCUS:
-      // The form passes the focus on to its active control.
+      // The form passes the focus on to its active control; without one it
+      // keeps the focus itself, and the control that had it hears its exit.
       DefWndProc(message);
       if (FActiveControl && FActiveControl != this && FActiveControl->HandleAllocated() && FActiveControl->CanFocus())
         ::SetFocus(FActiveControl->Handle());
-      else if (Screen())
-        Screen()->SetActiveForm(this);
+      else
+        SetFocusedControl(this);
       return;
     case WM_GETMINMAXINFO:
       // A person sizing the form (its frame, a status bar's grip) stays

@@ -257,6 +257,55 @@ TEST_F(TControlsTest, AnOnExitThatFreesItsControlOrItsContainerLetsTheFocusMoveO
   }
 }
 
+// The focused control, or a container round it, hidden or disabled: the
+// control hears its exit, the form has no active control and takes the
+// focus itself, so that keys still reach the form (a window system leaves
+// no window focused as its focused window hides), and Tab goes on from it.
+// An OnExit may free the control on the way.
+TEST_F(TControlsTest, HidingOrDisablingTheFocusedControlLeavesTheFocusOnTheForm) {
+  struct Case {
+    const char* what;
+    bool container, disable, freedByExit;
+  };
+  for (const Case& c : {Case{"hidden", false, false, false}, Case{"disabled", false, true, false},
+                        Case{"container hidden", true, false, false}, Case{"container disabled", true, true, false},
+                        Case{"hidden, freed by its OnExit", false, false, true},
+                        Case{"disabled, freed by its OnExit", false, true, true}}) {
+    TForm* f = NewHiddenForm();
+    TBox* group = Add<TBox>(f);
+    TFocusBox* a = Add<TFocusBox>(group);
+    TFocusBox* b = Add<TFocusBox>(f);
+    b->SetLeft(100);
+    std::vector<std::string> log;
+    a->OnExit = [&](TObject*) {
+      log.push_back("exit a");
+      if (c.freedByExit) FreeObject(a);
+    };
+    f->OnKeyDown = [&](TObject*, Word& key, TShiftState) { log.push_back("form " + std::to_string(key)); };
+    f->OnKeyPress = [&](TObject*, Char& key) { log.push_back(std::string("press ") + static_cast<char>(key)); };
+    f->SetActiveControl(a);
+    f->Show();
+    SetForegroundWindow(f->Handle());
+    Pump();
+    ASSERT_TRUE(a->Focused()) << c.what;
+    TWinControl* gone = c.container ? static_cast<TWinControl*>(group) : a;
+    if (c.disable)
+      gone->SetEnabled(false);
+    else
+      gone->SetVisible(false);
+    Pump();
+    EXPECT_EQ(GetFocus(), f->Handle()) << c.what;
+    EXPECT_EQ(f->ActiveControl(), nullptr) << c.what;
+    TestPressKey('K');
+    Pump();
+    EXPECT_EQ(log, (std::vector<std::string>{"exit a", "form 75", "press k"})) << c.what;
+    TestPressKey(VK_TAB);
+    Pump();
+    EXPECT_TRUE(b->Focused()) << c.what;
+    EXPECT_EQ(f->ActiveControl(), b) << c.what;
+  }
+}
+
 TEST_F(TControlsTest, FocusingAControlOnNoFormSaysItHasNoParentWindow) {
   TBox* box = NewObject<TBox>(static_cast<TComponent*>(nullptr));
   TFocusBox* inner = Add<TFocusBox>(box);
