@@ -612,6 +612,12 @@ TModalResult TCustomForm::ShowModal() {
       if (IsWindow(h)) EnableWindow(h, TRUE);
     FFormState.Exclude(fsModal);
     if (previous && IsWindow(previous)) SetActiveWindow(previous);
+    // A form released while modal goes now that its loop has ended,
+    // whichever way it ended.
+    if (FReleaseAfterModal) {
+      FReleaseAfterModal = false;
+      PostMessage(Handle(), CM_RELEASE, 0, 0);
+    }
   };
   try {
     Show();
@@ -640,10 +646,6 @@ TModalResult TCustomForm::ShowModal() {
     throw;
   }
   restore();
-  if (FReleaseAfterModal) {
-    FReleaseAfterModal = false;
-    PostMessage(Handle(), CM_RELEASE, 0, 0);
-  }
   return FModalResult;
 }
 

@@ -11,6 +11,7 @@
 
 #include "ControlFormFixture.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ComCtrls.h"
@@ -408,23 +409,34 @@ TEST_F(TControlsTest, AModalFormEndsWithTheResultAPostedClickSets) {
 
 // A modal dialog that releases itself from a handler of its own ends its
 // loop first and is freed after it (the sanitizer build sees a loop that
-// goes on with a freed form).
+// goes on with a freed form), also when an exception leaves the loop on its
+// way out: here a failing OnHide that the application's OnException passes
+// on (the leak checker sees a dialog that is never freed).
 TEST_F(TControlsTest, AModalFormReleasedByItsOwnHandlerEndsTheLoopAndIsFreedAfterIt) {
-  auto* dlg = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-  dlg->SetBounds(100, 100, 200, 100);
-  TFocusBox* done = Add<TFocusBox>(dlg);
-  done->OnClick = [&](TObject*) { dlg->Release(); };
-  dlg->OnShow = [&](TObject*) {
-    PostMessage(done->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    PostMessage(done->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-  };
-  bool destroyed = false;
-  dlg->OnDestroy = [&](TObject*) { destroyed = true; };
-  EXPECT_EQ(dlg->ShowModal(), mrCancel);
-  EXPECT_FALSE(destroyed);
-  EXPECT_FALSE(dlg->Visible());
-  Pump();
-  EXPECT_TRUE(destroyed);
+  for (bool hideFails : {false, true}) {
+    auto* dlg = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+    dlg->SetBounds(100, 100, 200, 100);
+    TFocusBox* done = Add<TFocusBox>(dlg);
+    done->OnClick = [&](TObject*) { dlg->Release(); };
+    dlg->OnShow = [&](TObject*) {
+      PostMessage(done->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+      PostMessage(done->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    };
+    bool destroyed = false;
+    dlg->OnDestroy = [&](TObject*) { destroyed = true; };
+    if (hideFails) {
+      dlg->OnHide = [](TObject*) { throw EInOutError(u"The layout could not be saved"); };
+      Application()->OnException = [](TObject*, Exception* e) { throw EInOutError(e->Message()); };
+      TScopeExit handled([] { Application()->OnException = nullptr; });
+      EXPECT_THROW(dlg->ShowModal(), EInOutError);
+    } else {
+      EXPECT_EQ(dlg->ShowModal(), mrCancel);
+    }
+    EXPECT_FALSE(destroyed) << hideFails;
+    EXPECT_FALSE(dlg->Visible()) << hideFails;
+    Pump();
+    EXPECT_TRUE(destroyed) << hideFails;
+  }
 }
 
 TEST_F(TControlsTest, AModalFormWhoseCloseQueryFailsStaysModalAndShowsTheError) {
