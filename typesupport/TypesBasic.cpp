@@ -106,7 +106,13 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value) {
   // the infinities and days past the millisecond line have no stamp: Round
   // raises for them, where llround would answer a made-up number.
   Int64 ms = Round(value * static_cast<double>(MSecsPerDay));
-  return TTimeStamp{ms / MSecsPerDay, std::llabs(ms % MSecsPerDay)};
+  TTimeStamp stamp{ms / MSecsPerDay, std::llabs(ms % MSecsPerDay)};
+  // Before 1899 the day counts down while its time of day counts up: a
+  // moment that rounds to the midnight ending its day has the day after
+  // it, where the count of milliseconds alone gives the day before it.
+  Int64 day = static_cast<Int64>(std::trunc(value));
+  if (value < 0 && stamp.Date != day) stamp.Date = day + 1;
+  return stamp;
 }
 
 // Two moments that differ by their time of day, by the time elapsed since

@@ -107,6 +107,32 @@ TEST(BasicTypesTest, AMomentJustBeforeMidnightIsNotItsDaysMidnight) {
   EXPECT_EQ(TTimeType().Compare(1, lateOnDay1), 0);
 }
 
+// Before 1899 the day counts down while its time of day counts up, so a
+// moment that rounds to the midnight ending its day meets the next day's
+// midnight, not the midnight two days before it that the plain count of
+// milliseconds gives.
+TEST(BasicTypesTest, AMomentJustBeforeMidnightBefore1899MeetsTheNextMidnight) {
+  auto ms = [](double n) { return n / MSecsPerDay; };
+  struct TCase {
+    const char* Name;
+    double Late, ItsMidnight, TwoDaysBefore;
+  };
+  const TCase cases[] = {
+      {"late on 12/30/1899", -1 + ms(0.25), 1, -1},
+      {"late on 12/29/1899", -2 + ms(0.25), 0, -2},
+      {"late on a far day", -1000 + ms(0.25), -998, -1000},
+  };
+  TDateTimeType dateTime;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(dateTime.Compare(c.Late, c.ItsMidnight), 0);
+    EXPECT_EQ(dateTime.GenerateHashCode(c.Late), dateTime.GenerateHashCode(c.ItsMidnight));
+    EXPECT_EQ(dateTime.Compare(c.Late, c.TwoDaysBefore), 1);
+    EXPECT_EQ(dateTime.Compare(c.TwoDaysBefore, c.Late), -1);
+    EXPECT_NE(dateTime.GenerateHashCode(c.Late), dateTime.GenerateHashCode(c.TwoDaysBefore));
+  }
+}
+
 TEST(BasicTypesTest, HashesFollowEachKindsRule) {
   EXPECT_EQ(TDoubleType().GenerateHashCode(0.0), 0);
   EXPECT_EQ(TDoubleType().GenerateHashCode(-0.0), 0);
