@@ -270,6 +270,13 @@ void FlipNegative(int& pos, int& extent, bool& flip) {
   flip = !flip;
 }
 
+// On a mirrored device a rectangle's logical start is its rightmost pixel:
+// its leftmost lies `extent` - 1 further left, kept in the int range for
+// extents as wide as the range itself (that far out is off every surface).
+inline LONG MirroredStart(LONG x, int extent) {
+  return static_cast<LONG>(std::max<long long>(static_cast<long long>(x) - (extent - 1LL), INT32_MIN / 2));
+}
+
 // Maps destination offset i in [0, n) to a source offset in [0, m) for a
 // stretch of m source pixels over n destination pixels (nearest sample).
 inline int MapStretch(long long i, long long n, long long m) { return static_cast<int>((2 * i + 1) * m / (2 * n)); }
@@ -356,12 +363,12 @@ PlanResult MakePlan(const TransferArgs& a, TransferPlan& p) {
   if (p.needSrc && (p.sw == 0 || p.sh == 0)) return PlanResult::NothingToPaint;
   p.o = d->ToSurface(x, y);
   if (d->s.layout & LAYOUT_RTL) {
-    p.o.x = static_cast<LONG>(std::max<long long>(static_cast<long long>(p.o.x) - (p.w - 1), INT32_MIN / 2));
+    p.o.x = MirroredStart(p.o.x, p.w);
     if (!(d->s.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) p.flipX = !p.flipX;
   }
   if (p.needSrc) {
     p.so = a.src->ToSurface(sx, sy);
-    if (a.src->s.layout & LAYOUT_RTL) p.so.x -= p.sw - 1;
+    if (a.src->s.layout & LAYOUT_RTL) p.so.x = MirroredStart(p.so.x, p.sw);
   }
   if (needPat) p.brush = MakeBrushPaint(d, d->s.brush);
   if (p.needSrc && p.source == p.t) {

@@ -561,6 +561,8 @@ TEST(GdiObjects, NothingIsWrittenOutsideTheSurface) {
          BitBlt(dc, 7, 5, 40, 40, src, 0, 0, SRCCOPY);
          BitBlt(dc, -2, -2, 4, 4, src, -3, -3, NOTSRCCOPY);
          BitBlt(dc, 1, 1, 9, 7, dc, 0, 0, SRCINVERT);
+         // From far out on the DC itself, which is mirrored in one setup.
+         BitBlt(dc, 0, 0, kMax, 3, dc, kMax, 0, SRCCOPY);
        }},
       {"StretchBlt", [](HDC dc, HDC src) {
          StretchBlt(dc, 8, 6, kMax, kMax, src, 0, 0, 4, 4, SRCCOPY);
