@@ -829,14 +829,24 @@ BOOL CopyRect(LPRECT dest, const RECT* src) {
   *dest = *src;
   return TRUE;
 }
+namespace {
+
+// An edge moved by d, wrapping round at the ends of the int range as 32-bit
+// rectangle arithmetic does: callers move "unbounded" rectangles with edges
+// at the limits, and a signed overflow would be undefined.
+LONG Moved(LONG edge, long long d) { return static_cast<LONG>(static_cast<uint32_t>(edge) + static_cast<uint32_t>(d)); }
+
+}  // namespace
+
 BOOL InflateRect(LPRECT rc, int dx, int dy) {
   if (!rc) return FALSE;
-  rc->left -= dx, rc->right += dx, rc->top -= dy, rc->bottom += dy;
+  *rc = RECT{Moved(rc->left, -static_cast<long long>(dx)), Moved(rc->top, -static_cast<long long>(dy)),
+             Moved(rc->right, dx), Moved(rc->bottom, dy)};
   return TRUE;
 }
 BOOL OffsetRect(LPRECT rc, int dx, int dy) {
   if (!rc) return FALSE;
-  rc->left += dx, rc->right += dx, rc->top += dy, rc->bottom += dy;
+  *rc = RECT{Moved(rc->left, dx), Moved(rc->top, dy), Moved(rc->right, dx), Moved(rc->bottom, dy)};
   return TRUE;
 }
 BOOL IsRectEmpty(const RECT* rc) { return !rc || rc->left >= rc->right || rc->top >= rc->bottom; }

@@ -614,6 +614,27 @@ TEST(GdiShapes, RectangleHelpersOnEmptyAndInvertedRectangles) {
   EXPECT_EQ(grown, (RECT{95, 105, 15, 5}));
   EXPECT_TRUE(EqualRect(&inverted, &inverted));
   EXPECT_FALSE(EqualRect(&empty, &flat));
+  // Moving or growing an edge past the end of the int range wraps round to
+  // the other end, as 32-bit rectangle arithmetic does.
+  constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
+  const RECT all{kMin, kMin, kMax, kMax}, unbounded{0, 0, kMax, kMax};
+  struct Move {
+    const char* name;
+    BOOL (*op)(LPRECT, int, int);
+    RECT from;
+    int dx, dy;
+    RECT to;
+  } moves[] = {
+      {"offset past the far end", OffsetRect, unbounded, 1, 2, {1, 2, kMin, kMin + 1}},
+      {"offset past the near end", OffsetRect, all, -1, -2, {kMax, kMax - 1, kMax - 1, kMax - 2}},
+      {"grow past both ends", InflateRect, all, 1, 2, {kMax, kMax - 1, kMin, kMin + 1}},
+      {"grow by the most negative int", InflateRect, a, kMin, kMin, {kMin + 10, kMin + 10, kMin + 100, kMin + 100}},
+  };
+  for (const Move& m : moves) {
+    RECT r = m.from;
+    EXPECT_TRUE(m.op(&r, m.dx, m.dy)) << m.name;
+    EXPECT_EQ(r, m.to) << m.name;
+  }
 }
 
 }  // namespace
