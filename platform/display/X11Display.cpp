@@ -587,9 +587,11 @@ struct TX11Display::TImpl {
     int format;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
+    // Any program may set the property, in any unit: only a list of
+    // 32-bit items holds atoms (Xlib hands each out as a long).
     if (XGetWindowProperty(dpy, w.xwin, netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
             Success ||
-        !data) {
+        !data || type != XA_ATOM || format != 32) {
       if (data) XFree(data);
       return;
     }

@@ -748,6 +748,34 @@ TEST_F(X11PeerDisplay, TitlesAreNamedInTheTextTypesOfX) {
   DestroyWindow(top);
 }
 
+// The desktop's word on a form's state (_NET_WM_STATE) is read as the list
+// of atoms it must be; any program may set that property on our window, and
+// one in another unit is not taken for such a list.
+TEST_F(X11PeerDisplay, AWindowStateInAnotherUnitIsNoList) {
+  if (!Ready()) return;
+  RegisterTestClass(u"QmX11Input", &InputProc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Input", u"State", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*Display, [] { return gInputPaints > 0; }));
+  RECT frame = DesktopFrameWidths(top);
+  const int x = 40 + frame.left + 20, y = 30 + frame.top + 20;
+  const long vert = Peer->AtomOf("_NET_WM_STATE_MAXIMIZED_VERT"), horz = Peer->AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ");
+  // The bytes of the two atoms as longs, set as a property of bytes.
+  std::vector<long> bytes;
+  for (long atom : {vert, horz})
+    for (size_t i = 0; i < sizeof(long); ++i) bytes.push_back((static_cast<unsigned long>(atom) >> (8 * i)) & 0xFF);
+  ASSERT_TRUE(Peer->SetPropertyOfAwareAt(x, y, "_NET_WM_STATE", "ATOM", 8, bytes));
+  Display->Sync();
+  TestPumpUntilIdle();
+  EXPECT_FALSE(IsZoomed(top));
+  // The same atoms as a list do maximise it.
+  ASSERT_TRUE(Peer->SetPropertyOfAwareAt(x, y, "_NET_WM_STATE", "ATOM", 32, {vert, horz}));
+  EXPECT_TRUE(PumpUntil(*Display, [&] { return IsZoomed(top) != FALSE; }));
+  DestroyWindow(top);
+}
+
 // A modifier let go while another program had the keyboard (Ctrl or Alt
 // of a switch between programs) is up when we have it again, as the key
 // state is one for all programs on Windows: what is typed next is no

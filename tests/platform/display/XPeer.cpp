@@ -191,6 +191,20 @@ struct TXPeer::TImpl {
     return 0;
   }
 
+  // A property of any window, format 8 (each unit a byte) or 32.
+  void SetProperty(::Window w, const std::string& name, const std::string& type, int format,
+                   const std::vector<long>& units) {
+    if (format == 8) {
+      std::string bytes(units.begin(), units.end());
+      XChangeProperty(dpy, w, A(name), A(type), 8, PropModeReplace, reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
+    } else {
+      XChangeProperty(dpy, w, A(name), A(type), 32, PropModeReplace, reinterpret_cast<const unsigned char*>(units.data()),
+                      static_cast<int>(units.size()));
+    }
+    XSync(dpy, False);
+  }
+
   // Reads a converted selection into `out`, following INCR.
   bool Convert(Atom selection, Atom target, ::Window into, std::string& out, std::string& typeName, unsigned ms) {
     Atom prop = A("PEER_SELECTION");
@@ -387,15 +401,15 @@ void TXPeer::ServeFor(const std::vector<TOffer>& offers, unsigned ms) {
 
 void TXPeer::SetSourceProperty(const std::string& name, const std::string& type, int format,
                                const std::vector<long>& units) {
-  if (format == 8) {
-    std::string bytes(units.begin(), units.end());
-    XChangeProperty(F->dpy, F->source, F->A(name), F->A(type), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  } else {
-    XChangeProperty(F->dpy, F->source, F->A(name), F->A(type), 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(units.data()), static_cast<int>(units.size()));
-  }
-  XSync(F->dpy, False);
+  F->SetProperty(F->source, name, type, format, units);
+}
+
+bool TXPeer::SetPropertyOfAwareAt(int x, int y, const std::string& name, const std::string& type, int format,
+                                  const std::vector<long>& units) {
+  ::Window target = F->AwareAt(x, y);
+  if (!target) return false;
+  F->SetProperty(target, name, type, format, units);
+  return true;
 }
 
 bool TXPeer::CreateDropWindow(int x, int y, int width, int height, TProxy proxy) {

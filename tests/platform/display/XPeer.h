@@ -68,6 +68,10 @@ class TXPeer {
   void ServeFor(const std::vector<TOffer>& offers, unsigned ms);
   // Sets a property of the source window (format 8 or 32, as raw units).
   void SetSourceProperty(const std::string& name, const std::string& type, int format, const std::vector<long>& units);
+  // The same on the XdndAware window at (x, y), as any program may set one
+  // on any window; false when there is none.
+  bool SetPropertyOfAwareAt(int x, int y, const std::string& name, const std::string& type, int format,
+                            const std::vector<long>& units);
   // Gives the keyboard focus to the XdndAware window at (x, y), as a
   // desktop does when a person switches programs.
   bool FocusAwareAt(int x, int y);
