@@ -321,11 +321,13 @@ class TBuilder {
     pending.clear();
   }
 
-  xmlEntityPtr InternalEntity(xmlNodePtr ref, int entityDepth) {
-    xmlEntityPtr ent = xmlGetDocEntity(ref->doc, ref->name);
-    if (!ent) Refuse(ref, Format(u"The entity \"%s\" is not declared", {FromXml(ref->name)}));
+  // The entity `name` (that of `ref` when nil) that `ref` brings in.
+  xmlEntityPtr InternalEntity(xmlNodePtr ref, int entityDepth, const xmlChar* name = nullptr) {
+    if (!name) name = ref->name;
+    xmlEntityPtr ent = xmlGetDocEntity(ref->doc, name);
+    if (!ent) Refuse(ref, Format(u"The entity \"%s\" is not declared", {FromXml(name)}));
     if (ent->etype != XML_INTERNAL_GENERAL_ENTITY && ent->etype != XML_INTERNAL_PREDEFINED_ENTITY)
-      Refuse(ref, Format(u"The external entity \"%s\" is not loaded", {FromXml(ref->name)}));
+      Refuse(ref, Format(u"The external entity \"%s\" is not loaded", {FromXml(name)}));
     if (entityDepth >= kMaxEntityDepth) Refuse(ref, u"The entities are nested too deeply");
     return ent;
   }
@@ -406,8 +408,7 @@ class TBuilder {
     }
   }
 
-  // An attribute's value, with its entities expanded. Entities nest
-  // kMaxEntityDepth levels at most, so this recursion is bounded.
+  // An attribute's value, with its entities expanded.
   String AttributeValue(xmlNodePtr first, int entityDepth) {
     String value;
     for (xmlNodePtr n = first; n; n = n->next) {
@@ -417,15 +418,64 @@ class TBuilder {
         value += text;
       } else if (n->type == XML_ENTITY_REF_NODE) {
         xmlEntityPtr ent = InternalEntity(n, entityDepth);
-        if (String text; EntityText(n, ent, entityDepth, text)) {
-          value += text;
-        } else {
-          if (entityDepth == 0) FReference = n;
-          value += AttributeValue(ent->children, entityDepth + 1);
-        }
+        if (entityDepth == 0) FReference = n;
+        AttributeEntity(n, ent, entityDepth + 1, value);
       }
     }
     return value;
+  }
+
+  // An entity's replacement text as part of an attribute value: its tabs
+  // and line ends become blanks, as those of the value itself do, while a
+  // character reference in it stays the character it names, and the
+  // entities it refers to are expanded in turn. The parser's own tree of the
+  // text cannot tell written white space from referenced, so the text is
+  // read here. Entities nest kMaxEntityDepth levels at most, so this
+  // recursion is bounded.
+  void AttributeEntity(xmlNodePtr ref, xmlEntityPtr ent, int entityDepth, String& value) {
+    const String text = FromXml(ent->content);
+    if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY) {
+      Spend(text.size(), entityDepth, ref);
+      value += text;
+      return;
+    }
+    auto bad = [&] { Refuse(ref, Format(u"The entity \"%s\" cannot be expanded", {FromXml(ent->name)})); };
+    size_t added = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      Char c = text[i];
+      if (c != u'&') {
+        value += c == u'\t' || c == u'\n' || c == u'\r' ? u' ' : c;
+        ++added;
+        continue;
+      }
+      size_t semi = text.find(u';', i + 1);
+      if (semi == String::npos || semi == i + 1) bad();
+      StringView body = StringView(text).substr(i + 1, semi - i - 1);
+      i = semi;
+      if (body[0] != u'#') {
+        UTF8String name = UTF8Encode(body);
+        xmlEntityPtr inner = InternalEntity(ref, entityDepth, reinterpret_cast<const xmlChar*>(name.c_str()));
+        AttributeEntity(ref, inner, entityDepth + 1, value);
+        continue;
+      }
+      // A character reference: what it names goes in as it is (the model
+      // refuses a character that XML cannot hold).
+      const bool hex = body.size() > 1 && body[1] == u'x';
+      uint32_t cp = 0;
+      size_t digits = 0;
+      for (Char d : body.substr(hex ? 2 : 1)) {
+        int v = d >= u'0' && d <= u'9' ? d - u'0' : hex && d >= u'a' && d <= u'f' ? d - u'a' + 10
+                : hex && d >= u'A' && d <= u'F' ? d - u'A' + 10 : -1;
+        if (v < 0) bad();
+        cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
+        if (cp > 0x10FFFF) bad();
+        ++digits;
+      }
+      if (!digits || !cp) bad();
+      AppendUTF16(value, cp);
+      added += cp >= 0x10000 ? 2 : 1;
+    }
+    Spend(added, entityDepth, ref);
   }
 
   // The element itself with its attributes; its content follows through

@@ -308,6 +308,35 @@ TEST(XmlDom, InternalEntitiesAreReplacedByTheirContent) {
             "<?xml version=\"1.0\"?>\r\n<r t=\"[a&amp;b]\" u=\"(a&amp;b&gt;)\"><x>a&amp;b</x>-a&amp;b-(a&amp;b&gt;)</r>\r\n");
 }
 
+// In an attribute value the tabs and line ends that an entity's text holds
+// become blanks, as the value's own do; a character reference stays the
+// character it names, whether in the value or in an entity's text. In
+// content the entity's text stands as it is.
+TEST(XmlDom, EntitiesInAttributeValuesAreNormalisedAsTheValue) {
+  const std::string dtd =
+      "<!DOCTYPE r [<!ENTITY d \"&#xD;\"><!ENTITY a \"&#xA;\"><!ENTITY da \"&#xD;&#xA;\">"
+      "<!ENTITY w \"1\t2\n3\r\n4\"><!ENTITY n \"(&w;)\"><!ENTITY r \"x&#38;#10;y&#38;#x9;z&#38;#x1F600;\">"
+      "<!ENTITY p \"&lt;&#38;#60;&amp;\">]>\n";
+  struct Case {
+    const char* value;
+    String attribute;
+  } cases[] = {
+      {"&d;&d;A&a;&#x20;&a;B&da;", u"  A   B  "},
+      {"&w;", u"1 2 3 4"},
+      {"[&n;]", u"[(1 2 3 4)]"},
+      {"&r;", u"x\ny\tz\U0001F600"},
+      {"&p;", u"<<&"},
+      {"&#10;&w;&#9;", u"\n1 2 3 4\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto doc = NewDoc();
+    doc->LoadFromBytes(dtd + "<r a=\"" + c.value + "\">&w;</r>");
+    EXPECT_EQ(doc->DocumentElement()->GetAttribute(u"a"), c.attribute);
+    EXPECT_EQ(doc->DocumentElement()->Text(), u"1\t2\n3\n4");
+  }
+}
+
 TEST(XmlDom, MarkupFromEntitiesMustDeclareItsNamespaces) {
   const char* refused[] = {
       "<!DOCTYPE r [<!ENTITY f \"<p:x/>\">]>\n<r>\n&f;</r>",
