@@ -183,14 +183,18 @@ void TSrcEditStringList::DeleteLines(Integer Index, Integer NumLines) {
   if (Index < 0 || Index > GetCount()) IndexError(Index);
   NumLines = std::min(NumLines, GetCount() - Index);
   if (NumLines == 0) return;  // at the end: nothing to delete, nothing to tell
-  // Stale before the update pair closes: its OnChange may measure the lines.
-  fIndexOfLongestLine = -1;
-  auto first = fList.begin() + Index;
+  // Stale once the lines are gone and before the update pair closes: its
+  // OnChanging may have measured the lines before, its OnChange may
+  // measure them after.
+  auto erase = [&] {
+    fList.erase(fList.begin() + Index, fList.begin() + Index + NumLines);
+    fIndexOfLongestLine = -1;
+  };
   if (Index + NumLines < GetCount()) {
     TUpdateScope update(this);
-    fList.erase(first, first + NumLines);
+    erase();
   } else {
-    fList.erase(first, first + NumLines);
+    erase();
   }
   if (OnDeleted) OnDeleted(this, Index, NumLines);
 }
@@ -225,7 +229,6 @@ void TSrcEditStringList::AddStrings(TStrings* Strings) {
   if (!Strings) return;
   const Integer n = Strings->Count();
   if (n == 0) return;
-  fIndexOfLongestLine = -1;
   TUpdateScope update(this);
   const Integer first = GetCount();
   if (fCapacity < first + n) ResizeStorage((first + n + 15) / 16 * 16);
@@ -235,6 +238,8 @@ void TSrcEditStringList::AddStrings(TStrings* Strings) {
     rec.fObject = Strings->Objects(i);
     fList.push_back(std::move(rec));
   }
+  // Stale once the lines are in: the OnChanging just fired may have measured.
+  fIndexOfLongestLine = -1;
   if (OnInserted) OnInserted(this, first, n);
 }
 

@@ -313,6 +313,27 @@ TEST(TextBuffer, LongestLine) {
   list->OnChange = [&](TObject*) { seen = list->LengthOfLongestLine(); };
   list->DeleteLines(0, 1);
   EXPECT_EQ(seen, 3);
+
+  // A listener that measures as a change begins sees the lines before it;
+  // the change makes the answer stale again.
+  list->OnChange = nullptr;
+  list->OnChanging = [&](TObject*) { list->LengthOfLongestLine(); };
+  TStringList longer;
+  longer.Add(u"abcdefgh");
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+    Integer Longest;
+  } changes[] = {
+      {"DeleteLines with a line after", [&] { list->DeleteLines(0, 1); }, 3},
+      {"DeleteLines of the last line", [&] { list->DeleteLines(1, 1); }, 2},
+      {"AddStrings", [&] { list->AddStrings(&longer); }, 8},
+  };
+  list->SetText(u"abcdef\r\nab\r\nabc");
+  for (const auto& c : changes) {
+    c.Change();
+    EXPECT_EQ(list->LengthOfLongestLine(), c.Longest) << c.What;
+  }
 }
 
 TEST(TextBuffer, StreamsKeepTheFinalBreakRule) {
