@@ -346,12 +346,13 @@ void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
   if (FActiveControl && control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
   if (Screen() && Screen()->ActiveControl() && control->ContainsControl(Screen()->ActiveControl()))
     Screen()->SetActiveControl(nullptr);
-  // A control hidden or disabled with the focus in it gives the focus to
-  // the form itself, as an active form without an active control has it:
-  // the control hears its exit, keys and characters still reach the form,
-  // and Tab goes on from there. The window system would leave no window
-  // focused as the focused one hides or is disabled.
-  if (!removing && !ComponentState().Contains(csDestroying) && HandleAllocated() && control->HandleAllocated()) {
+  // A control hidden, disabled or removed with the focus in it gives the
+  // focus to the form itself, as an active form without an active control
+  // has it: keys and characters still reach the form, and Tab goes on from
+  // there. The window system would leave no window focused as the focused
+  // one hides, is disabled or goes. A hidden or disabled control hears its
+  // exit; a removed one is off the focus path already.
+  if (!ComponentState().Contains(csDestroying) && HandleAllocated() && control->HandleAllocated()) {
     HWND focus = GetFocus();
     if (focus && (focus == control->Handle() || IsChild(control->Handle(), focus))) ::SetFocus(Handle());
   }

@@ -258,20 +258,25 @@ TEST_F(TControlsTest, AnOnExitThatFreesItsControlOrItsContainerLetsTheFocusMoveO
   }
 }
 
-// The focused control, or a container round it, hidden or disabled: the
-// control hears its exit, the form has no active control and takes the
+// The focused control, or a container round it, hidden, disabled, freed or
+// moved to another parent: the form has no active control and takes the
 // focus itself, so that keys still reach the form (a window system leaves
-// no window focused as its focused window hides), and Tab goes on from it.
-// An OnExit may free the control on the way.
-TEST_F(TControlsTest, HidingOrDisablingTheFocusedControlLeavesTheFocusOnTheForm) {
+// no window focused as its focused window hides or goes), and Tab goes on
+// from it. A hidden or disabled control hears its exit, and its OnExit may
+// free it on the way; one that leaves the form's controls hears none.
+TEST_F(TControlsTest, TheFocusedControlGoingOutOfReachLeavesTheFocusOnTheForm) {
+  enum TGo { goHide, goDisable, goFree, goMove };
   struct Case {
     const char* what;
-    bool container, disable, freedByExit;
+    bool container;
+    TGo go;
+    bool freedByExit;
   };
-  for (const Case& c : {Case{"hidden", false, false, false}, Case{"disabled", false, true, false},
-                        Case{"container hidden", true, false, false}, Case{"container disabled", true, true, false},
-                        Case{"hidden, freed by its OnExit", false, false, true},
-                        Case{"disabled, freed by its OnExit", false, true, true}}) {
+  for (const Case& c : {Case{"hidden", false, goHide, false}, Case{"disabled", false, goDisable, false},
+                        Case{"container hidden", true, goHide, false}, Case{"container disabled", true, goDisable, false},
+                        Case{"hidden, freed by its OnExit", false, goHide, true},
+                        Case{"disabled, freed by its OnExit", false, goDisable, true}, Case{"freed", false, goFree, false},
+                        Case{"container freed", true, goFree, false}, Case{"moved", false, goMove, false}}) {
     TForm* f = NewHiddenForm();
     TBox* group = Add<TBox>(f);
     TFocusBox* a = Add<TFocusBox>(group);
@@ -290,16 +295,20 @@ TEST_F(TControlsTest, HidingOrDisablingTheFocusedControlLeavesTheFocusOnTheForm)
     Pump();
     ASSERT_TRUE(a->Focused()) << c.what;
     TWinControl* gone = c.container ? static_cast<TWinControl*>(group) : a;
-    if (c.disable)
-      gone->SetEnabled(false);
-    else
-      gone->SetVisible(false);
+    switch (c.go) {
+      case goHide: gone->SetVisible(false); break;
+      case goDisable: gone->SetEnabled(false); break;
+      case goFree: FreeObject(gone); break;
+      case goMove: gone->SetParent(f); break;
+    }
     Pump();
     EXPECT_EQ(GetFocus(), f->Handle()) << c.what;
     EXPECT_EQ(f->ActiveControl(), nullptr) << c.what;
     TestPressKey('K');
     Pump();
-    EXPECT_EQ(log, (std::vector<std::string>{"exit a", "form 75", "press k"})) << c.what;
+    std::vector<std::string> expected{"form 75", "press k"};
+    if (c.go == goHide || c.go == goDisable) expected.insert(expected.begin(), "exit a");
+    EXPECT_EQ(log, expected) << c.what;
     TestPressKey(VK_TAB);
     Pump();
     EXPECT_TRUE(b->Focused()) << c.what;
