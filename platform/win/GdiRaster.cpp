@@ -277,6 +277,21 @@ inline LONG MirroredStart(LONG x, int extent) {
   return static_cast<LONG>(std::max<long long>(static_cast<long long>(x) - (extent - 1LL), INT32_MIN / 2));
 }
 
+// The surface position of the leftmost pixel of a rectangle `w` wide whose
+// logical start is (x, y).
+POINT RectOnSurface(const DCObj* d, int x, int y, int w) {
+  POINT o = d->ToSurface(x, y);
+  if (d->s.layout & LAYOUT_RTL) o.x = MirroredStart(o.x, w);
+  return o;
+}
+
+// Whether an image copied onto the DC turns with its mirroring: unless the
+// DC keeps its bitmaps' orientation, the first source column lands on the
+// logical start, which is the rectangle's right end.
+bool MirrorsImages(const DCObj* d) {
+  return (d->s.layout & (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED)) == LAYOUT_RTL;
+}
+
 // Maps destination offset i in [0, n) to a source offset in [0, m) for a
 // stretch of m source pixels over n destination pixels (nearest sample).
 inline int MapStretch(long long i, long long n, long long m) { return static_cast<int>((2 * i + 1) * m / (2 * n)); }
@@ -361,15 +376,9 @@ PlanResult MakePlan(const TransferArgs& a, TransferPlan& p) {
   FlipNegative(sx, p.sw, p.flipX);
   FlipNegative(sy, p.sh, p.flipY);
   if (p.needSrc && (p.sw == 0 || p.sh == 0)) return PlanResult::NothingToPaint;
-  p.o = d->ToSurface(x, y);
-  if (d->s.layout & LAYOUT_RTL) {
-    p.o.x = MirroredStart(p.o.x, p.w);
-    if (!(d->s.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) p.flipX = !p.flipX;
-  }
-  if (p.needSrc) {
-    p.so = a.src->ToSurface(sx, sy);
-    if (a.src->s.layout & LAYOUT_RTL) p.so.x = MirroredStart(p.so.x, p.sw);
-  }
+  p.o = RectOnSurface(d, x, y, p.w);
+  if (MirrorsImages(d)) p.flipX = !p.flipX;
+  if (p.needSrc) p.so = RectOnSurface(a.src, sx, sy, p.sw);
   if (needPat) p.brush = MakeBrushPaint(d, d->s.brush);
   if (p.needSrc && p.source == p.t) {
     const Surface* t = p.t;
@@ -590,8 +599,9 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int
   if (!t || !ss) return FALSE;
   if (w == 0 || h == 0 || wSrc == 0 || hSrc == 0) return TRUE;
   uint32_t key = ToPixel(Resolve(transparent)) & 0xFFFFFF;
-  POINT o = d->ToSurface(x, y);
-  POINT so = s->ToSurface(xSrc, ySrc);
+  POINT o = RectOnSurface(d, x, y, w);
+  POINT so = RectOnSurface(s, xSrc, ySrc, wSrc);
+  const bool flip = MirrorsImages(d);
   SourceReader rd = MakeReader(d, s, ss);
   for (int j = std::max(0, -o.y); j < std::min(h, t->height - o.y); ++j) {
     int dy = o.y + j;
@@ -599,7 +609,8 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int
     if (syy < 0 || syy >= ss->height) continue;
     ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
       for (int dx = a; dx < e; ++dx) {
-        int sxx = Shifted(so.x, MapStretch(dx - o.x, w, wSrc));
+        int i = dx - o.x;
+        int sxx = Shifted(so.x, MapStretch(flip ? w - 1 - i : i, w, wSrc));
         if (sxx < 0 || sxx >= ss->width) continue;
         // The key compares the stored colour, before any monochrome conversion.
         uint32_t raw = ss->Get(sxx, syy) & 0xFFFFFF;
@@ -622,7 +633,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySr
   Surface* t = d->Target();
   const Surface* ss = s->Target();
   if (!t || !ss) return FALSE;
-  POINT so = s->ToSurface(xSrc, ySrc);
+  POINT so = RectOnSurface(s, xSrc, ySrc, wSrc);
   // The source rectangle must lie inside the source surface, and per-pixel
   // alpha needs a source that has an alpha byte.
   if (so.x < 0 || so.y < 0 || static_cast<long long>(so.x) + wSrc > ss->width ||
@@ -633,13 +644,15 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xSrc, int ySr
   if (w == 0 || h == 0 || wSrc == 0 || hSrc == 0) return TRUE;
   bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) != 0;
   unsigned ca = bf.SourceConstantAlpha;
-  POINT o = d->ToSurface(x, y);
+  POINT o = RectOnSurface(d, x, y, w);
+  const bool flip = MirrorsImages(d);
   for (int j = std::max(0, -o.y); j < std::min(h, t->height - o.y); ++j) {
     int dy = o.y + j;
     int syy = so.y + MapStretch(j, h, hSrc);
     ForClipSpans(d, dy, o.x, SpanEnd(o.x, w), [&](int a, int e) {
       for (int dx = a; dx < e; ++dx) {
-        int sxx = so.x + MapStretch(dx - o.x, w, wSrc);
+        int i = dx - o.x;
+        int sxx = so.x + MapStretch(flip ? w - 1 - i : i, w, wSrc);
         uint32_t sv = ss->Get(sxx, syy);
         uint32_t dv = GetPixelRaw(t, dx, dy);
         if (perPixel) {

@@ -250,6 +250,35 @@ TEST(GdiRaster, TransparentBltSkipsTheKeyColour) {
   EXPECT_EQ(dst.At(1, 0), RGB(0, 128, 0));
 }
 
+// Every way of copying an image into a mirrored DC puts it in the same
+// place, mirrored with the DC: logical x 1 to 3 are device pixels 8 down to
+// 6, the first source pixel on the first logical one. A DC that keeps its
+// bitmaps' orientation puts them there unmirrored.
+TEST(GdiRaster, CopiesIntoAMirroredDCLandWhereTheirRectangleIs) {
+  TestSurface src(3, 1);
+  const COLORREF px[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+  for (int x = 0; x < 3; ++x) SetPixel(src.dc, x, 0, px[x]);
+  const BLENDFUNCTION opaque{AC_SRC_OVER, 0, 255, 0};
+  const std::pair<const char*, std::function<BOOL(HDC)>> calls[] = {
+      {"BitBlt", [&](HDC dc) { return BitBlt(dc, 1, 0, 3, 1, src.dc, 0, 0, SRCCOPY); }},
+      {"StretchBlt", [&](HDC dc) { return StretchBlt(dc, 1, 0, 3, 1, src.dc, 0, 0, 3, 1, SRCCOPY); }},
+      {"TransparentBlt", [&](HDC dc) { return TransparentBlt(dc, 1, 0, 3, 1, src.dc, 0, 0, 3, 1, RGB(1, 2, 3)); }},
+      {"AlphaBlend", [&](HDC dc) { return AlphaBlend(dc, 1, 0, 3, 1, src.dc, 0, 0, 3, 1, opaque); }},
+  };
+  for (DWORD layout : {LAYOUT_RTL, LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED})
+    for (const auto& [name, call] : calls) {
+      SCOPED_TRACE(testing::Message() << name << (layout & LAYOUT_BITMAPORIENTATIONPRESERVED ? ", kept" : ""));
+      TestSurface s(10, 1);
+      SetLayout(s.dc, layout);
+      ASSERT_TRUE(call(s.dc));
+      const bool kept = (layout & LAYOUT_BITMAPORIENTATIONPRESERVED) != 0;
+      for (int x = 0; x < 10; ++x) {
+        COLORREF want = x >= 6 && x < 9 ? px[kept ? x - 6 : 8 - x] : RGB(255, 255, 255);
+        EXPECT_EQ(s.At(x, 0), want) << x;
+      }
+    }
+}
+
 // Both say why they refused, as the system does.
 TEST(GdiRaster, RefusedBlendsAndTransparentCopiesSetTheLastError) {
   TestSurface src(2, 1), dst(2, 1);
