@@ -52,7 +52,8 @@
 // file written loads again. For the same reason names longer than 50,000
 // bytes and attribute values longer than XmlMaxValueBytes are refused when
 // set, and the writer refuses a start tag, comment, processing instruction
-// or CDATA section longer than the parser reads.
+// or CDATA section longer than the parser reads, and a text longer than it
+// keeps (ten million bytes as read, texts next to each other as one).
 
 #include <memory>
 #include <vector>

@@ -16,24 +16,32 @@ namespace {
 
 enum class TEscape { None, Text, Attribute };
 
-// Appends s as UTF-8, escaping as the place asks. The model holds only
-// characters that XML can carry, so every code unit has its place here.
-void Append(std::string& out, StringView s, TEscape escape) {
+// Appends s as UTF-8, escaping as the place asks, and answers the bytes
+// the reader makes of it (an escape is the one byte it stands for). The
+// model holds only characters that XML can carry, so every code unit has
+// its place here.
+size_t Append(std::string& out, StringView s, TEscape escape) {
+  const size_t from = out.size();
+  size_t extra = 0;  // what the escapes take beyond their characters
+  auto put = [&](std::string_view e) {
+    out += e;
+    extra += e.size() - 1;
+  };
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t c = s[i];
     if (escape != TEscape::None && c < 0x80) {
       switch (c) {
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '\r': out += "&#13;"; continue;
+        case '&': put("&amp;"); continue;
+        case '<': put("&lt;"); continue;
+        case '>': put("&gt;"); continue;
+        case '\r': put("&#13;"); continue;
         default: break;
       }
       if (escape == TEscape::Attribute) {
         switch (c) {
-          case '"': out += "&quot;"; continue;
-          case '\n': out += "&#10;"; continue;
-          case '\t': out += "&#9;"; continue;
+          case '"': put("&quot;"); continue;
+          case '\n': put("&#10;"); continue;
+          case '\t': put("&#9;"); continue;
           default: break;
         }
       }
@@ -44,6 +52,7 @@ void Append(std::string& out, StringView s, TEscape escape) {
     }
     AppendUTF8(out, c);
   }
+  return out.size() - from - extra;
 }
 
 bool IsBlank(StringView s) {
@@ -149,6 +158,11 @@ class TWriter {
   // tag, comment, instruction or section; a longer one would be written
   // and then refuse the whole file.
   static constexpr size_t kMaxMarkupBytes = 9900000;
+  // Nor does it keep a text of more than ten million bytes as read: texts
+  // written next to each other count as the one they become, and markup
+  // between them ends one.
+  static constexpr size_t kMaxTextBytes = 10000000;
+  size_t FTextBytes = 0;
 
   void CheckMarkupSize(size_t from) const {
     if (Out.size() - from > kMaxMarkupBytes) throw EXmlError(u"A part of the document is too large to be read again");
@@ -156,6 +170,7 @@ class TWriter {
 
   void StartTag(const TXmlNode* el) {
     CheckNamespaces(el);
+    FTextBytes = 0;
     const size_t from = Out.size();
     StartTagText(el);
     CheckMarkupSize(from);
@@ -174,12 +189,14 @@ class TWriter {
   }
 
   void EndTag(const TXmlNode* el) {
+    FTextBytes = 0;
     Out += "</";
     Append(Out, el->NodeName(), TEscape::None);
     Out += '>';
   }
 
   void Leaf(const TXmlNode* n) {
+    if (n->NodeType() != ntText) FTextBytes = 0;
     const size_t from = Out.size();
     LeafText(n);
     if (n->NodeType() != ntText) CheckMarkupSize(from);
@@ -188,7 +205,8 @@ class TWriter {
   void LeafText(const TXmlNode* n) {
     switch (n->NodeType()) {
       case ntText:
-        Append(Out, n->Text(), TEscape::Text);
+        FTextBytes += Append(Out, n->Text(), TEscape::Text);
+        if (FTextBytes > kMaxTextBytes) throw EXmlError(u"A text of the document is too large to be read again");
         break;
       case ntCData: {
         // "]]>" cannot stand inside a section, and a CR would come back as

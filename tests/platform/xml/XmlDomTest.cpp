@@ -498,6 +498,20 @@ TEST(XmlDom, WhatTheParserCannotReadIsNeitherHeldNorWritten) {
   // A comment is read up to ten million bytes.
   root->AppendChild(doc->CreateComment(String(10000001, u'c')));
   EXPECT_THROW(doc->SaveToBytes(), EXmlError);
+  root->RemoveAllChildren();
+  // So is a text, counted as it is read: an escape as the character it
+  // stands for, and texts next to each other as the one they become.
+  TXmlNode* t = root->AppendChild(doc->CreateElement(u"t"));
+  t->SetText(String(5000000, u'&') + String(2500000, u'\u00e9'));
+  back->LoadFromBytes(doc->SaveToBytes());
+  EXPECT_EQ(back->DocumentElement()->FindChildElement(u"t")->Text(), t->Text());
+  TXmlNode* more = t->AppendChild(doc->CreateTextNode(u"x"));
+  EXPECT_THROW(doc->SaveToBytes(), EXmlError);
+  EXPECT_THROW(doc->SaveToBytes(kConfigFormat), EXmlError);
+  // Markup between them makes two texts.
+  t->InsertBefore(doc->CreateComment(u"c"), more);
+  back->LoadFromBytes(doc->SaveToBytes());
+  EXPECT_EQ(back->DocumentElement()->FindChildElement(u"t")->Text(), t->Text());
 }
 
 TEST(XmlDom, IndentingADeepChainStopsGrowingAfterAFewLevels) {
