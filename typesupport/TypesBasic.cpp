@@ -633,8 +633,13 @@ NativeInt TUTF8StringType::Compare(const UTF8String& a, const UTF8String& b) con
   return CompareUnicode(UTF8Decode(a), UTF8Decode(b), FCaseInsensitive);
 }
 NativeInt TUTF8StringType::GenerateHashCode(const UTF8String& v) const {
-  if (FCaseInsensitive) return v.empty() ? 0 : HashOfText(UpperCase(UTF8Decode(v)));
-  return HashOfBytes(v);
+  if (v.empty()) return 0;
+  String text = UTF8Decode(v);
+  if (FCaseInsensitive) return HashOfText(UpperCase(text));
+  // The bytes of the text as it compares: bytes that are no UTF-8 read as
+  // U+FFFD there, so they hash as its encoding does. Well-formed text keeps
+  // its own bytes.
+  return HashOfBytes(UTF8Encode(text));
 }
 String TUTF8StringType::GetString(const UTF8String& v) const { return UTF8Decode(v); }
 // The text travels decoded: a Variant's 8-bit text is read in the ANSI code

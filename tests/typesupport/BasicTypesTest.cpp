@@ -465,6 +465,32 @@ TEST(BasicTypesTest, TheStringKindsCompareAndHashByTheirText) {
   EXPECT_EQ(TAnsiStringType().GenerateHashCode(""), 0);
 }
 
+// A UTF8String compares by its decoded text, in which bytes that are no
+// UTF-8 read as U+FFFD; texts it finds equal must hash alike, or a hash map
+// keyed through its equality comparer holds one key twice.
+TEST(BasicTypesTest, UTF8TextsThatReadAlikeHashAlike) {
+  struct TCase {
+    const char* Name;
+    UTF8String A, B;
+  };
+  const TCase cases[] = {
+      {"two stray bytes", "\xFF", "\xFE"},
+      {"a stray byte and the encoded replacement", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"a cut sequence and the encoded replacement", "\xC3", "\xEF\xBF\xBD"},
+  };
+  for (bool folding : {false, true}) {
+    TUTF8StringType utf8(folding);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (folding ? ", ignoring case" : ""));
+      ASSERT_EQ(utf8.Compare(c.A, c.B), 0);
+      EXPECT_EQ(utf8.GenerateHashCode(c.A), utf8.GenerateHashCode(c.B));
+    }
+  }
+  // Well-formed text still hashes its own bytes.
+  EXPECT_EQ(TUTF8StringType().GenerateHashCode("\xC3\xA9\xF0\x9F\x98\x80"),
+            BinaryHash("\xC3\xA9\xF0\x9F\x98\x80", 6));
+}
+
 class BasicSerializationTest : public ::testing::Test {
  protected:
   Ref<TRecordingContext> Context = NewObject<TRecordingContext>();
