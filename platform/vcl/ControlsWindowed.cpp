@@ -1063,8 +1063,12 @@ bool TWinControl::DoKeyUp(TMessage& message) { return DoKeyDownOrUp(message, fal
 
 bool TWinControl::DoKeyDownOrUp(TMessage& message, bool down) {
   TCustomForm* form = ::GetParentForm(this);
+  // The form's handler may free the control (an editor that goes on
+  // Escape): the key then ends with the form.
+  auto alive = FLife.Watch();
   if (form && form != this && form->KeyPreview() && (down ? form->DoKeyDown(message) : form->DoKeyUp(message)))
     return true;
+  if (!*alive) return true;
   Word key = static_cast<Word>(message.WParam);
   if (down)
     KeyDown(key, KeyDataToShiftState(message.LParam));
@@ -1077,7 +1081,9 @@ bool TWinControl::DoKeyDownOrUp(TMessage& message, bool down) {
 
 bool TWinControl::DoKeyPress(TMessage& message) {
   TCustomForm* form = ::GetParentForm(this);
+  auto alive = FLife.Watch();
   if (form && form != this && form->KeyPreview() && form->DoKeyPress(message)) return true;
+  if (!*alive) return true;
   Char ch = static_cast<Char>(message.WParam);
   KeyPress(ch);
   if (ch == 0) return true;

@@ -357,6 +357,51 @@ TEST_F(TControlsTest, KeysReachTheFocusedControlAndTheFormFirstWithKeyPreview) {
   EXPECT_EQ(log, (std::vector<std::string>{"form 88", "press x", "form 66", "a 66", "press b"}));
 }
 
+// A form that previews keys and frees the focused control from its handler
+// (an editor that goes on Escape) without taking the key: the freed control
+// is not asked to handle the key after the form (the sanitizer build sees
+// it if it is), and what follows of the key reaches the form.
+TEST_F(TControlsTest, AFormThatFreesTheFocusedControlAsItPreviewsAKeyLeavesTheKeyThere) {
+  enum TStep { stDown, stPress, stUp };
+  struct Case {
+    TStep freesIn;
+    std::vector<std::string> log;
+  };
+  for (const Case& c : {Case{stDown, {"form down", "form up"}},
+                        Case{stPress, {"form down", "a down", "form press", "form up"}},
+                        Case{stUp, {"form down", "a down", "form press", "a press", "form up"}}}) {
+    TForm* f = NewHiddenForm();
+    f->SetKeyPreview(true);
+    TFocusBox* a = Add<TFocusBox>(f);
+    std::vector<std::string> log;
+    auto step = [&](TStep s, const char* what) {
+      log.push_back(what);
+      if (s == c.freesIn && a) {
+        FreeObject(a);
+        a = nullptr;
+      }
+    };
+    f->OnKeyDown = [&](TObject*, Word&, TShiftState) { step(stDown, "form down"); };
+    f->OnKeyPress = [&](TObject*, Char&) { step(stPress, "form press"); };
+    f->OnKeyUp = [&](TObject*, Word&, TShiftState) { step(stUp, "form up"); };
+    a->OnKeyDown = [&](TObject*, Word&, TShiftState) { log.push_back("a down"); };
+    a->OnKeyPress = [&](TObject*, Char&) { log.push_back("a press"); };
+    a->OnKeyUp = [&](TObject*, Word&, TShiftState) { log.push_back("a up"); };
+    f->SetActiveControl(a);
+    f->Show();
+    SetForegroundWindow(f->Handle());
+    Pump();
+    // A person's key: the release goes to where the focus is by then.
+    TestKeyDown('Q');
+    Pump();
+    TestKeyUp('Q');
+    Pump();
+    EXPECT_EQ(a, nullptr) << c.freesIn;
+    EXPECT_EQ(log, c.log) << c.freesIn;
+    EXPECT_EQ(GetFocus(), f->Handle()) << c.freesIn;
+  }
+}
+
 TEST_F(TControlsTest, ACustomControlPaintsThroughPaintWithAndWithoutDoubleBuffering) {
   for (bool buffered : {false, true}) {
     TForm* f = NewHiddenForm(200, 120);
