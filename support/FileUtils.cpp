@@ -8,9 +8,16 @@
 namespace support {
 
 String ModuleFileName(HMODULE module) {
-  Char buffer[261];
-  DWORD n = GetModuleFileName(module, buffer, 261);
-  return String(buffer, n);
+  // A name that fills the buffer was cut short (and ends in the zero the
+  // system put in its last place): the buffer grows until the whole name
+  // fits, as paths here may be longer than 260 characters.
+  std::vector<Char> buffer(261);
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD n = GetModuleFileName(module, buffer.data(), size);
+    if (n < size) return String(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 bool ReadFixedFileInfo(const String& fileName, VS_FIXEDFILEINFO& info) {

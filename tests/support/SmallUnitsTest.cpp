@@ -83,6 +83,21 @@ TEST(SupFileUtilsTest, FixedFileInfoOnlyWhenThereIsSome) {
   EXPECT_EQ(info.dwSignature, 0xFEEF04BDu);
 }
 
+intptr_t NoEntry() { return 0; }
+
+TEST(SupFileUtilsTest, ModuleFileNamesComeWholeWhateverTheirLength) {
+  // The library stand-ins answer their registered name as their file.
+  for (size_t length : {10u, 260u, 261u, 300u, 1000u}) {
+    const String name = u"/" + String(length - 5, u'm') + u".dll";
+    RegisterModuleEntries(name, {{"NoEntry", ModuleProc(&NoEntry)}});
+    HMODULE module = GetModuleHandle(name.c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ModuleFileName(module), name) << length;
+    UnregisterModule(name);
+    EXPECT_EQ(ModuleFileName(module), u"") << length;  // no longer a module
+  }
+}
+
 TEST(SupUnicodeTest, ComparisonsIgnoreCase) {
   EXPECT_EQ(CompareTextWideLocale(u"abc", u"ABC"), 0);
   EXPECT_EQ(CompareTextWideLocale(u"abc", u"abd"), -1);
