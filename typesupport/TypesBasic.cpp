@@ -121,9 +121,11 @@ NativeInt CompareTimeOfDay(double a, double b) {
   return std::fabs(a - std::trunc(a)) < std::fabs(b - std::trunc(b)) ? -1 : 1;
 }
 
+// Times of day as the clock shows them, to the millisecond: a moment that
+// rounds to midnight is midnight, equal to it and sorted with it, so that
+// the order agrees with what it finds equal.
 NativeInt CompareTimes(double a, double b) {
-  if (DateTimeToTimeStamp(a).Time == DateTimeToTimeStamp(b).Time) return 0;
-  return CompareTimeOfDay(a, b);
+  return Sign(DateTimeToTimeStamp(a).Time, DateTimeToTimeStamp(b).Time);
 }
 
 // The hash of a time stamp's millisecond of the day, or of its day and

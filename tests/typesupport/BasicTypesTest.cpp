@@ -107,6 +107,24 @@ TEST(BasicTypesTest, AMomentJustBeforeMidnightIsNotItsDaysMidnight) {
   EXPECT_EQ(TTimeType().Compare(1, lateOnDay1), 0);
 }
 
+// A time of day is read on the clock, to the millisecond: a moment that
+// rounds to midnight is midnight there, and sorts where midnight sorts, so
+// that the order agrees with what the comparison finds equal.
+TEST(BasicTypesTest, ATimeThatRoundsToMidnightSortsAsMidnight) {
+  auto ms = [](double n) { return n / MSecsPerDay; };
+  TTimeType time;
+  for (double late : {1 - ms(0.25), 2 - ms(0.25), -1 + ms(0.25)}) {
+    SCOPED_TRACE(late);
+    ASSERT_EQ(time.Compare(late, 0), 0);
+    for (double later : {0.5, ms(1), 1 - ms(1)}) {
+      EXPECT_EQ(time.Compare(late, later), time.Compare(0, later));
+      EXPECT_EQ(time.Compare(later, late), time.Compare(later, 0));
+    }
+  }
+  EXPECT_EQ(time.Compare(0.25, 0.5), -1);
+  EXPECT_EQ(time.Compare(-0.75, 0.5), 1);  // before 1899 the time of day is the fraction's size
+}
+
 // Before 1899 the day counts down while its time of day counts up, so a
 // moment that rounds to the midnight ending its day meets the next day's
 // midnight, not the midnight two days before it that the plain count of
