@@ -34,7 +34,9 @@ Ref<IAuxDataContext> TAuxBaseDataContexts::FindContextByPath(const String& path)
   for (Integer i = ContextCount(); i-- > 0;) {
     Ref<IAuxDataContext> c = ContextAt(i);
     if (CompareText(c->ContextName(), segment) != 0) continue;
-    if (sep >= path.size()) return c;
+    // Nothing after the separator is no more path: "Main/" names Main, as
+    // an item path does.
+    if (rest.empty()) return c;
     // The rest is looked up in the match's own list, which is this one.
     Ref<IAuxDataContexts> list = c->OwnerContexts();
     return list ? list->FindContextByPath(rest) : nullptr;

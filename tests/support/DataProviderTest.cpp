@@ -822,6 +822,8 @@ TEST_F(DataProviderTest, ContextPathsClimbAndRestart) {
       {u"..\\top", top.Get()},
       {u"/Other", other.Get()},  // a leading separator restarts at the provider's list
       {u"Leaf/Leaf", leaf.Get()},  // the rest is looked up in the same list
+      {u"Leaf/", leaf.Get()},  // nothing after the separator: the match itself
+      {u"..\\Top\\", top.Get()},
       {u"Top", nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(innerRef->FindContextByPath(c.Path).Get(), c.Found) << String(c.Path).size();
