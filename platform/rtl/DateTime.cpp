@@ -71,7 +71,13 @@ TParts Split(TDateTime value) {
   Int64 total = static_cast<Int64>(ms);
   Int64 a = total < 0 ? -total : total;
   // -0.25 is still day 0, at 06:00, in Pascal's reading.
-  return TParts{total / MSecsPerDay, a % MSecsPerDay};
+  TParts p{total / MSecsPerDay, a % MSecsPerDay};
+  // Before 1899-12-30 the day counts down while its time counts up: a
+  // moment that rounds to the midnight ending its day is the day after it,
+  // where the count of milliseconds alone gives the day before it.
+  Int64 day = static_cast<Int64>(std::trunc(value));
+  if (value < 0 && p.Day != day) p.Day = day + 1;
+  return p;
 }
 
 TDateTime Join(Int64 day, Int64 msec) {
@@ -563,9 +569,11 @@ void LocalDateTimeToUnixTime(TDateTime value, time_t& seconds, long& nanoseconds
   long double fracUs = std::nearbyint(std::fabs(static_cast<long double>(value) - whole) * 86400000000.0L);
   Int64 day = static_cast<Int64>(whole);
   Int64 us = static_cast<Int64>(fracUs);
+  // The midnight that ends the day is the next day's, also before 1899,
+  // where the day counts down while its time counts up.
   if (us >= 86400000000LL) {
     us -= 86400000000LL;
-    day += value < 0 ? -1 : 1;
+    ++day;
   }
   Int64 y;
   unsigned m, d;

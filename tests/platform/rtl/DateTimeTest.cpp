@@ -128,6 +128,31 @@ TEST(DateTime, TimesDecodeToTheNearestMillisecond) {
   EXPECT_EQ(Decode(-0.25), (TStamp{1899, 12, 30, 6, 0, 0, 0}));
 }
 
+// Before 1899-12-30 the day counts down while its time of day counts up, so
+// a hair before the midnight that ends such a day is the next day's
+// midnight there too, not the midnight of the day before.
+TEST(DateTime, AHairBeforeMidnightBefore1899IsTheNextDay) {
+  const TDateTime hair = 0.99999999999;  // less than half a millisecond short of a day
+  const TStamp nextDays[] = {{1899, 12, 31, 0, 0, 0, 0}, {1899, 12, 30, 0, 0, 0, 0}, {1800, 3, 1, 0, 0, 0, 0}};
+  const TDateTime days[] = {EncodeDate(1899, 12, 30), EncodeDate(1899, 12, 29), EncodeDate(1800, 2, 28)};
+  for (size_t i = 0; i < std::size(days); ++i) {
+    const TStamp& next = nextDays[i];
+    const TDateTime late = days[i] < 0 ? days[i] - hair : days[i] + hair;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Decode(late), next);
+    EXPECT_EQ(DayOfWeek(late), DayOfWeek(EncodeDate(next.Year, next.Month, next.Day)));
+    EXPECT_EQ(Decode(IncMilliSecond(late, 1)), (TStamp{next.Year, next.Month, next.Day, 0, 0, 0, 1}));
+  }
+  // File times keep microseconds: less than half of one short of the end
+  // of 1899-12-29 is the midnight of 1899-12-30.
+  time_t fromLate, fromNext;
+  long lateNs, nextNs;
+  LocalDateTimeToUnixTime(-1.999999999999, fromLate, lateNs);
+  LocalDateTimeToUnixTime(0.0, fromNext, nextNs);
+  EXPECT_EQ(fromLate, fromNext);
+  EXPECT_EQ(lateNs, nextNs);
+}
+
 TEST(DateTime, CalendarFacts) {
   struct {
     Word Y, M, D, DayOfWeek;
