@@ -249,6 +249,30 @@ TEST_F(TMessages, QuitComesAfterPostedMessagesAndEndsGetMessage) {
   EXPECT_EQ(m.wParam, 3u);
 }
 
+// A quit posted as a message, as a thread is told to end from another, is
+// taken in its place among the posted messages and ends GetMessage too.
+TEST_F(TMessages, APostedQuitIsTakenInItsPlaceAndEndsGetMessage) {
+  HWND h = Top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW);  // hidden: no paint to come
+  const DWORD self = GetCurrentThreadId();
+  std::thread poster([&] {
+    PostMessage(h, WM_USER, 0, 0);
+    PostThreadMessage(self, WM_QUIT, 5, 0);
+    PostMessage(h, WM_USER + 1, 0, 0);
+  });
+  poster.join();
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 5u);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST_F(TMessages, TranslateMakesCharactersFromKeys) {
   HWND h = Top();
   SetFocus(h);
