@@ -285,10 +285,19 @@ Integer TTabSheet::TabIndex() {
 
 void TTabSheet::SetTabVisible(bool value) {
   if (FTabVisible == value) return;
+  const Integer place = TabIndex();
   FTabVisible = value;
   if (!FPageControl) return;
   FPageControl->TabsChanged();
-  if (value) FPageControl->TabShown(this);
+  if (value) {
+    FPageControl->TabShown(this);
+  } else if (FPageControl->FActivePage == this) {
+    // The page goes with its tab: the tab that takes its place (or the
+    // last, when it was the last) brings its own page, and with no tab
+    // left no page shows.
+    const Integer count = FPageControl->TabCount();
+    FPageControl->SetActivePage(count > 0 ? FPageControl->VisibleTab(std::min(place, count - 1)) : nullptr);
+  }
 }
 
 void TTabSheet::SetImageIndex(Integer value) {

@@ -367,10 +367,10 @@ TEST_F(TPageControlTest, TabsFollowTabVisibleCaptionsAndPageIndex) {
   EXPECT_LT(Pages->TabRect(1).Left, logTab.Left);
   ClickTab(1);
   EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
-  // The active page keeps showing with its tab hidden.
+  // The active page hides with its tab: the tab left in its place brings its page.
   Sheets[2]->SetTabVisible(false);
-  EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
-  EXPECT_EQ(Pages->TabIndex(), -1);
+  EXPECT_EQ(Pages->ActivePage(), Sheets[0]);
+  EXPECT_EQ(Pages->TabIndex(), 0);
   Sheets[1]->SetTabVisible(true);
   Sheets[2]->SetTabVisible(true);
   Sheets[2]->SetPageIndex(0);
@@ -394,6 +394,36 @@ TEST_F(TPageControlTest, TabsFollowTabVisibleCaptionsAndPageIndex) {
   const Integer before = Pages->TabRect(1).Width();
   Sheets[0]->SetCaption(u"Tree of units");
   EXPECT_GT(Pages->TabRect(1).Width(), before);
+}
+
+TEST_F(TPageControlTest, HidingTheTabOfTheActivePageShowsThePageOfTheTabInItsPlace) {
+  struct Case {
+    const char* name;
+    std::vector<int> hiddenFirst;
+    int active, hide, expected;  // -1: no page
+  };
+  for (const Case& c : {
+           Case{"a middle tab: the next", {}, 1, 1, 2},
+           Case{"the last tab: the one before", {}, 2, 2, 1},
+           Case{"the first tab: the next that shows", {1}, 0, 0, 2},
+           Case{"the only tab: none", {0, 2}, 1, 1, -1},
+           Case{"another page's tab: nothing moves", {}, 0, 2, 0},
+       }) {
+    Sheets.clear();
+    Spots.clear();
+    Build();
+    for (int i : c.hiddenFirst) Sheets[static_cast<size_t>(i)]->SetTabVisible(false);
+    Pages->SetActivePage(Sheets[static_cast<size_t>(c.active)]);
+    Log.clear();
+    Sheets[static_cast<size_t>(c.hide)]->SetTabVisible(false);
+    Pump();
+    TTabSheet* expected = c.expected < 0 ? nullptr : Sheets[static_cast<size_t>(c.expected)];
+    EXPECT_EQ(Pages->ActivePage(), expected) << c.name;
+    for (size_t i = 0; i < Sheets.size(); ++i)
+      EXPECT_EQ(Sheets[i]->Visible(), Sheets[i] == expected) << c.name << " page " << i;
+    // Code moved the page: nobody is asked or told.
+    EXPECT_TRUE(Log.empty()) << c.name;
+  }
 }
 
 TEST_F(TPageControlTest, TheFirstTabToShowBringsItsPage) {
