@@ -775,11 +775,6 @@ template <uint8_t K>
   return _mm256_cmpeq_epi8(_mm256_min_epu8(x, Splat<K>()), x);
 }
 
-template <uint8_t C>
-[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Is(__m256i x) {
-  return _mm256_cmpeq_epi8(x, Splat<C>());
-}
-
 // The 32 characters at P as bytes in order, those above 255 as 255.
 [[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Bytes32(const Char* P) {
   const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
@@ -815,20 +810,40 @@ constexpr TNibbleTables MakeNibbleTables(std::initializer_list<TNibbleSet> Sets)
 // braces, directives, character codes, hexadecimal numbers, numbers, line
 // breaks and NUL; and the characters that may start a token of two (bits
 // 4 to 6): "(", ".", "/", ":", "<", ">", "@".
-constexpr uint8_t kScannedBits = 0x0F, kFirstOfTwoBits = 0x70, kDigitBit = 0x04;
+constexpr uint8_t kScannedBits = 0x0F, kFirstOfTwoBits = 0x70;
 constexpr TNibbleTables kStartTables = MakeNibbleTables({
     {0x01, 0x0, {0x0, 0xA, 0xD}},                       // NUL, LF, CR
     {0x02, 0x2, {0x3, 0x4, 0x7}},                       // # $ '
-    {kDigitBit, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},   // 0 to 9
+    {0x04, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},        // 0 to 9
     {0x08, 0x7, {0xB}},                                 // {
     {0x10, 0x2, {0x8, 0xE, 0xF}},                       // ( . /
     {0x20, 0x3, {0xA, 0xC, 0xE}},                       // : < >
     {0x40, 0x4, {0x0}}});                               // @
-// The characters that may be the second of a token of two.
+// The characters that may be the second of a token of two (bits 0 to 2),
+// and the name characters (bits 3 to 6): the letters as two rectangles of
+// rows and low halves, the underscore, the digits.
+constexpr uint8_t kSecondOfTwoBits = 0x07, kNameBits = 0x78;
 constexpr TNibbleTables kSecondTables = MakeNibbleTables({
-    {0x01, 0x2, {0xA, 0xE, 0xF}},  // * . /
-    {0x02, 0x3, {0xD, 0xE}},       // = >
-    {0x04, 0x4, {0x0}}});          // @
+    {0x01, 0x2, {0xA, 0xE, 0xF}},                                     // * . /
+    {0x02, 0x3, {0xD, 0xE}},                                          // = >
+    {0x04, 0x4, {0x0}},                                               // @
+    {0x08, 0x4, {0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xA, 0xB, 0xC, 0xD, 0xE, 0xF}},  // A to O
+    {0x08, 0x6, {}},                                                  // a to o
+    {0x10, 0x5, {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xA}},  // P to Z
+    {0x10, 0x7, {}},                                                  // p to z
+    {0x20, 0x5, {0xF}},                                               // _
+    {0x40, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}});                    // 0 to 9
+
+// Whether the tables give exactly the name characters of ASCII.
+constexpr bool NameBitsAreNames() {
+  for (size_t c = 0; c < 128; ++c) {
+    const bool bits = (kSecondTables.Low[c & 15] & kSecondTables.High[c >> 4] & kNameBits) != 0;
+    const bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (bits != name) return false;
+  }
+  return true;
+}
+static_assert(NameBitsAreNames());
 
 [[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Table(const std::array<uint8_t, 32>& T) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(T.data()));
@@ -860,16 +875,13 @@ struct TRawClasses {
   const __m256i c = Bytes32(P);
   const __m256i start = LookUp(c, kStartTables);
   const __m256i second = LookUp(c, kSecondTables);
-  // Setting the case bit maps exactly the capitals onto the small letters.
-  const __m256i letter = AtMost<25>(_mm256_sub_epi8(_mm256_or_si256(c, Splat<0x20>()), Splat<'a'>()));
-  const uint32_t digit = ~NoneOf(start, Splat<kDigitBit>());
   TRawClasses r;
-  r.Name = Mask(_mm256_or_si256(letter, Is<'_'>(c))) | digit;
+  r.Name = ~NoneOf(second, Splat<kNameBits>());
   r.Scanned = ~NoneOf(start, Splat<kScannedBits>());
-  // Codes 1 to 32 but the line breaks, which are scanned.
-  r.Blank = Mask(AtMost<31>(_mm256_sub_epi8(c, Splat<1>()))) & ~r.Scanned;
+  // Codes up to 32 but NUL and the line breaks, which are scanned.
+  r.Blank = Mask(AtMost<32>(c)) & ~r.Scanned;
   r.FirstOfTwo = ~NoneOf(start, Splat<kFirstOfTwoBits>());
-  r.SecondOfTwo = ~Mask(_mm256_cmpeq_epi8(second, _mm256_setzero_si256()));
+  r.SecondOfTwo = ~NoneOf(second, Splat<kSecondOfTwoBits>());
   return r;
 }
 
