@@ -346,6 +346,8 @@ bool TValue::TryCastTo(PTypeInfo target, void* dest) const {
     const Variant& v = *static_cast<const Variant*>(FData);
     try {
       if (IsIntegerKind(to)) {
+        // An unsigned 64-bit target takes the values beyond Int64 too.
+        if (IsUnsigned64(target)) return WriteOrdinal(dest, target, static_cast<int64_t>(v.AsUInt64()));
         int64_t i = v.AsInt64();
         return FitsInteger(i, false, target) && WriteOrdinal(dest, target, i);
       }

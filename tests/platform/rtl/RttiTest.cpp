@@ -307,6 +307,11 @@ TEST(TValue, CastsAndRefusals) {
   Integer out = 5;
   EXPECT_FALSE(TValue::From<String>(u"1").TryAsType<Integer>(out));
   EXPECT_EQ(out, 5);
+  // A variant's integer casts by its value, also one beyond Int64.
+  EXPECT_EQ(TValue::From<Variant>(Variant(UInt64{UINT64_MAX})).AsType<UInt64>(), UINT64_MAX);
+  EXPECT_EQ(TValue::From<Variant>(Variant(u"18446744073709551615")).AsType<UInt64>(), UINT64_MAX);
+  EXPECT_THROW(TValue::From<Variant>(Variant(-1)).AsType<UInt64>(), EInvalidCast);
+  EXPECT_THROW(TValue::From<Variant>(Variant(UInt64{UINT64_MAX})).AsType<Int64>(), EInvalidCast);
 
   auto* base = NewObject<TPersistent>();
   EXPECT_THROW(TValue::From(base).AsType<unit1::TBase*>(), EInvalidCast) << "a cast to a descendant";

@@ -592,3 +592,15 @@ TEST(VariantArrays, DynamicArraysConvertThroughTheirTypeInformation) {
   DynArrayFromVariant(&target, Variant(), TypeInfo<std::vector<Integer>>());
   EXPECT_TRUE(target.empty());
 }
+
+// An unsigned 64-bit value beyond Int64 goes into a variant array and
+// comes back as it was.
+TEST(VariantArrays, DynamicArraysOfUnsigned64BitValuesComeBackWhole) {
+  Variant v;
+  std::vector<UInt64> big{UINT64_MAX, 1};
+  DynArrayToVariant(v, &big, TypeInfo<std::vector<UInt64>>());
+  EXPECT_EQ(VarType(v), varArray | varUInt64);
+  std::vector<UInt64> back;
+  DynArrayFromVariant(&back, v, TypeInfo<std::vector<UInt64>>());
+  EXPECT_EQ(back, big);
+}
