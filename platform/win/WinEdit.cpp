@@ -811,9 +811,11 @@ int ClampPos(const TEditState& e, LPARAM v) {
   return static_cast<int>(p);
 }
 
+// A line number, -1 for the caret's line; one past the int range stays
+// past the last line instead of wrapping round to a line (or below 0).
 int LineArg(const TEditState& e, WPARAM wp) {
   auto line = static_cast<intptr_t>(wp);
-  return line < 0 ? LineOf(e, e.caret) : static_cast<int>(line);
+  return line < 0 ? LineOf(e, e.caret) : static_cast<int>(std::min<intptr_t>(line, INT_MAX));
 }
 
 LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

@@ -352,6 +352,10 @@ TEST_F(TEdit, MultiLineLinesWrappingAndLineMessages) {
   EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 1, 0), 7);
   EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 2, 0), 20);
   EXPECT_EQ(SendMessage(e, EM_LINEINDEX, 3, 0), -1);
+  // A line number past the int range is past the last line too, not a line
+  // its low bits happen to name.
+  for (WPARAM far : {WPARAM{0x80000000u}, (WPARAM{1} << 32) + 1})
+    EXPECT_EQ(SendMessage(e, EM_LINEINDEX, far, 0), -1) << far;
   EXPECT_EQ(SendMessage(e, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 20);
   EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 9, 0), 1);
   EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 9, 0), 11);
