@@ -115,7 +115,8 @@ void TToolButton::SetDown(bool value) {
 void TToolButton::SetGrouped(bool value) {
   if (FGrouped == value) return;
   FGrouped = value;
-  // Joining a group keeps at most one button of it down: this one yields.
+  // Joining a group keeps at most one button of it down: a joining button
+  // that is down stays down, and the others of the group come up.
   if (value && FDown && FStyle == tbsCheck) {
     FDown = false;
     SetDown(true);
