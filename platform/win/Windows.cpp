@@ -1076,6 +1076,8 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC f, LPARAM lp) {
   std::vector<HWND> tops;
   for (Window* c : Desktop()->children)
     if (c->queue && c->queue->threadId == threadId) tops.push_back(c->hwnd);
+  // A thread without windows has nothing the callback went through.
+  if (tops.empty()) return FALSE;
   for (HWND t : tops)
     if (Find(t) && !f(t, lp)) return FALSE;
   return TRUE;

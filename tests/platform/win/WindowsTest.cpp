@@ -318,6 +318,42 @@ TEST_F(TWindows, RelationsAndCoordinates) {
   EXPECT_EQ(SetParent(top, inner), nullptr);  // not into its own descendant
 }
 
+// A thread's top-level windows are enumerated in z-order; the answer says
+// whether the callback went through all of them, and a thread without any
+// window has none to go through.
+TEST_F(TWindows, EnumThreadWindowsAnswersWhetherItWentThroughThemAll) {
+  HWND a = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
+  HWND b = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
+  Child(b, 0, 0, 5, 5);  // children are not the thread's windows to enumerate
+  struct TCase {
+    DWORD thread;
+    size_t stopAfter;  // the callback answers FALSE at this window
+    BOOL answer;
+    std::vector<HWND> seen;
+  };
+  const TCase cases[] = {
+      {GetCurrentThreadId(), 0, TRUE, {b, a}},
+      {GetCurrentThreadId(), 1, FALSE, {b}},
+      {GetCurrentThreadId() + 1000, 0, FALSE, {}},
+  };
+  for (const TCase& c : cases) {
+    struct TSeen {
+      size_t stopAfter;
+      std::vector<HWND> list;
+    } seen{c.stopAfter, {}};
+    BOOL r = EnumThreadWindows(
+        c.thread,
+        [](HWND h, LPARAM l) -> BOOL {
+          auto* s = reinterpret_cast<TSeen*>(l);
+          s->list.push_back(h);
+          return s->list.size() != s->stopAfter;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(r, c.answer) << c.thread << " " << c.stopAfter;
+    EXPECT_EQ(seen.list, c.seen) << c.thread << " " << c.stopAfter;
+  }
+}
+
 TEST_F(TWindows, ZOrderFollowsSetWindowPos) {
   HWND a = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
   HWND b = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
