@@ -441,6 +441,15 @@ void TSrcPasLex::SetPackageSource(bool Value) {
 
 #if defined(__x86_64__)
 
+// The bits of a character beyond ASCII, in every lane: kept in memory and
+// not const, so that the copy's test reads it from there instead of
+// building it in a register for every line.
+struct TBeyondAscii {
+  alignas(32) static inline std::array<uint16_t, 16> Bits = {0xFF80, 0xFF80, 0xFF80, 0xFF80, 0xFF80, 0xFF80,
+                                                            0xFF80, 0xFF80, 0xFF80, 0xFF80, 0xFF80, 0xFF80,
+                                                            0xFF80, 0xFF80, 0xFF80, 0xFF80};
+};
+
 namespace {
 
 // Copies Count characters to To, followed by at least 16 NULs
@@ -458,13 +467,13 @@ namespace {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i), v);
     seen = _mm256_or_si256(seen, v);
   }
-  const int pairs = static_cast<int>(Count - i + 1) / 2;
+  const auto pairs = static_cast<int>((Count - i + 1) / 2);
   const __m256i take = _mm256_cmpgt_epi32(_mm256_set1_epi32(pairs), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const __m256i rest = _mm256_maskload_epi32(reinterpret_cast<const int*>(From + i), take);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i), rest);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i + 16), _mm256_setzero_si256());
   seen = _mm256_or_si256(seen, rest);
-  return !_mm256_testz_si256(seen, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+  return !_mm256_testz_si256(seen, _mm256_load_si256(reinterpret_cast<const __m256i*>(TBeyondAscii::Bits.data())));
 }
 
 }  // namespace
@@ -498,6 +507,15 @@ void TSrcPasLex::PrepareLine() {
 #if defined(__x86_64__)
   if (fWide) {
     static_assert(LinePadding <= 16, "the wide copy stores 16 NULs after the line");
+    // An empty line in no context is its NUL alone, as the scan would find:
+    // the copy's NULs and the one tkNull, without the copy or the classes.
+    if (n == 0 && (start == rsUnKnown || start == rsANil)) {
+      std::fill(to, to + 32, Char(0));
+      fCur[1] = TToken{0, tkNull, start, tkNull, false};
+      fLast = fCur + 1;
+      fCur[2].Pos = 1;
+      return;
+    }
     beyondAscii = CopyLineWide(from, to, n);
     // A line in no context is scanned by classes.
     if (!beyondAscii && (start == rsUnKnown || start == rsANil)) {
@@ -895,7 +913,10 @@ struct TWindowClasses {
 // past the line's padding is never acted on).
 [[QM_WIDE_TARGET, gnu::always_inline]] inline TWindowClasses ClassifyWindow(const Char* P, Integer Left) {
   const TRawClasses low = Classify32(P);
-  const TRawClasses high = Left >= 32 ? Classify32(P + 32) : TRawClasses{};
+  // A window that holds the line's NUL in its first half (most lines end
+  // there) is that half alone: nothing past the NUL is acted on.
+  if (Left < 32) return {low.Name, low.Blank, low.Scanned | (low.FirstOfTwo & low.SecondOfTwo >> 1)};
+  const TRawClasses high = Classify32(P + 32);
   auto join = [&](uint32_t TRawClasses::*Member) { return low.*Member | static_cast<uint64_t>(high.*Member) << 32; };
   // A character that may start a token of two, followed by one that may
   // end it, goes to the token scan as well, which tells. The last of the
