@@ -186,8 +186,9 @@ bool TakeMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) 
     std::lock_guard<std::mutex> l(q.m);
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
       // A WM_QUIT posted as a message (to end another thread's loop) is
-      // taken in its place, as any posted message is.
-      if (!InRange(it->message, mn, mx) || !WindowMatches(it->hwnd, filter)) continue;
+      // taken in its place, as any posted message is, and within any range
+      // of messages asked for, as the quit PostQuitMessage sets is.
+      if ((it->message != WM_QUIT && !InRange(it->message, mn, mx)) || !WindowMatches(it->hwnd, filter)) continue;
       *out = *it;
       if (remove) q.posted.erase(it);
       return true;

@@ -265,6 +265,10 @@ TEST_F(TMessages, APostedQuitIsTakenInItsPlaceAndEndsGetMessage) {
   EXPECT_EQ(m.message, WM_USER);
   ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(m.message, WM_QUIT);
+  // Whatever range of messages is asked for, as a loop that waits for some
+  // only must still hear that the thread is to end.
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER + 5, WM_USER + 9, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_QUIT);
   EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
   EXPECT_EQ(m.message, WM_QUIT);
   EXPECT_EQ(m.wParam, 5u);
