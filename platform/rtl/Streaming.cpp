@@ -1314,7 +1314,7 @@ void TReader::ReadPropValue(TPersistent* instance, PPropInfo prop) {
         }
         default:
           // A component named here is set once every component is read.
-          FFixups.push_back(TFixup{instance, prop, ReadIdent(), FCurrent ? FCurrent->Name() : String()});
+          FFixups.push_back(TFixup{instance, prop, ReadIdent(), FCurrent ? FCurrent->Name() : String(), FItems});
       }
       break;
     case tkMethod:
@@ -1390,10 +1390,23 @@ void TReader::ReadCollection(TCollection* collection) {
   CheckValue(vaCollection);
   collection->BeginUpdate();
   TScopeExit endUpdate([collection] { collection->EndUpdate(); });
+  // A collection named twice (damaged data) frees the items read the first
+  // time: the references they, and what they hold, wait for go with them.
+  if (collection->Count() > 0) {
+    std::vector<TCollectionItem*> freed;
+    for (int i = 0; i < collection->Count(); ++i) freed.push_back(collection->Items(i));
+    std::erase_if(FFixups, [&freed](const TFixup& f) {
+      return std::any_of(f.Items.begin(), f.Items.end(), [&freed](TCollectionItem* item) {
+        return std::find(freed.begin(), freed.end(), item) != freed.end();
+      });
+    });
+  }
   collection->Clear();
   while (!EndOfList()) {
     if (IsIntegerValue(NextValue())) ReadInteger();
     TCollectionItem* item = collection->Add();
+    FItems.push_back(item);
+    TScopeExit leave([this] { FItems.pop_back(); });
     ReadListBegin();
     while (!EndOfList()) ReadProperty(item);
     ReadListEnd();

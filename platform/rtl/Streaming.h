@@ -175,8 +175,10 @@ class TReader : public TFiler {
     PPropInfo Prop;
     String Name;
     String Where;  // "Component.Property", for the message when it fails
+    std::vector<TCollectionItem*> Items;  // the collection items it was read within
   };
   std::vector<TFixup> FFixups;
+  std::vector<TCollectionItem*> FItems;  // the collection items being read, outermost first
   std::vector<TComponent*> FLoaded;
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;

@@ -46,9 +46,11 @@ class TItem : public TCollectionItem {
   using TCollectionItem::TCollectionItem;
   String FText;
   Integer FWidth = 0;
+  TComponent* FLink = nullptr;
   QM_CLASS_INFO("Forms") {
     d.Property(u"Text", &TItem::FText, &TItem::FText);
     d.Property(u"Width", &TItem::FWidth, &TItem::FWidth).Default(0);
+    d.Property(u"Link", &TItem::FLink, &TItem::FLink);
   }
 };
 
@@ -475,6 +477,34 @@ TEST_F(ComponentStreaming, ErrorsNameTheComponentAndPropertyAndLeaveNothing) {
   EXPECT_THROW(ReadComponentFromStream(in.get(), sheet.get()), EReadError);
   EXPECT_EQ(sheet->FindComponent(u"Box3"), nullptr);
   EXPECT_EQ(sheet->Box3, nullptr);
+}
+
+// A collection that a damaged form names twice is read again from empty:
+// the references its first items were waiting for go with those items
+// instead of being set into them once they are freed.
+TEST_F(ComponentStreaming, ACollectionReadTwiceSetsOnlyTheReferencesOfItsLastItems) {
+  TOwned<TSheet> sheet = ReadSheet(
+      "object Sheet1: TSheet\r\n"
+      "  Items = <\r\n"
+      "    item\r\n"
+      "      Link = Box3\r\n"
+      "    end>\r\n"
+      "  Items = <\r\n"
+      "    item\r\n"
+      "      Text = 'again'\r\n"
+      "    end\r\n"
+      "    item\r\n"
+      "      Link = Box3\r\n"
+      "    end>\r\n"
+      "  object Box3: TBox\r\n"
+      "  end\r\n"
+      "end\r\n");
+  ASSERT_EQ(sheet->Items()->Count(), 2);
+  auto* first = dynamic_cast<TItem*>(sheet->Items()->Items(0));
+  auto* second = dynamic_cast<TItem*>(sheet->Items()->Items(1));
+  EXPECT_EQ(first->FText, u"again");
+  EXPECT_EQ(first->FLink, nullptr);
+  EXPECT_EQ(second->FLink, sheet->FindComponent(u"Box3"));
 }
 
 TEST_F(ComponentStreaming, TheFormsFieldFollowsAComponentFreedOrRenamedAfterReading) {
