@@ -1092,7 +1092,8 @@ bool Matches(Window* w, LPCWSTR cls, LPCWSTR title) {
       return false;
     }
   }
-  return !title || w->text == title;
+  // Titles, like class names, are found without regard to case.
+  return !title || SameText(w->text, title);
 }
 }  // namespace
 

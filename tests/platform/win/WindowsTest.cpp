@@ -277,6 +277,9 @@ TEST_F(TWindows, TextGoesThroughTheWindowsMessages) {
   EXPECT_EQ(GetWindowTextString(h), u"Quillmap");
   EXPECT_EQ(FindWindow(kClass, u"Quillmap"), h);
   EXPECT_EQ(FindWindow(nullptr, u"Nothing"), nullptr);
+  // Class names and titles are looked for without regard to case.
+  EXPECT_EQ(FindWindow(u"qmtestwindow", u"QUILLMAP"), h);
+  EXPECT_EQ(FindWindowEx(nullptr, nullptr, nullptr, u"quillMap"), h);
 }
 
 TEST_F(TWindows, RelationsAndCoordinates) {
