@@ -252,9 +252,13 @@ class TSrcCustomHighlighter : public TComponent {
 
   // SetLine's work before the first step, for a subclass's own SetLine.
   void DoSetLine(const String& Value, Integer LineNumber) {
-    fExpandedLineStr.clear();
-    fExpandedLine = nullptr;
-    fExpandedLineLen = 0;
+    // Only a line given with display positions set them (fExpandedLine is
+    // never null then, even for an empty one).
+    if (fExpandedLine) {
+      fExpandedLineStr.clear();
+      fExpandedLine = nullptr;
+      fExpandedLineLen = 0;
+    }
     fCasedLine = Value.c_str();
     fLineLen = static_cast<Integer>(std::min<size_t>(Value.size(), MaxInt - 1));
     PrepareLine();

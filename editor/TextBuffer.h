@@ -67,9 +67,12 @@ class TSrcEditStringList : public TStrings {
   // (highlighting, painting); '' outside the list. Valid until the list
   // changes.
   const String& LineRef(Integer Index) const {
-    return Index >= 0 && Index < GetCount() ? fList[static_cast<size_t>(Index)].FString : NoLine();
+    return HasLine(Index) ? fList[static_cast<size_t>(Index)].FString : NoLine();
   }
   Integer GetCount() const final { return static_cast<Integer>(fList.size()); }
+  // The count without the virtual call (GetCount is final), for the loops
+  // over every line.
+  Integer Count() const { return GetCount(); }
   TObject* GetObject(Integer Index) const override;
   intptr_t GetRange(Integer Index) const;
   intptr_t Ranges(Integer Index) const { return GetRange(Index); }
@@ -78,9 +81,9 @@ class TSrcEditStringList : public TStrings {
   void Put(Integer Index, const String& S) override;
   void PutObject(Integer Index, TObject* AObject) override;
   void PutRange(Integer Index, intptr_t ARange) {
-    // Inside an update, or with nobody listening, the update pair around
-    // the store would fire nothing.
-    if (Index >= 0 && Index < GetCount() && (UpdateCount() > 0 || (!OnChanging && !OnChange)))
+    // With nobody listening (the common case, asked first), or inside an
+    // update, the update pair around the store would fire nothing.
+    if (HasLine(Index) && ((!OnChanging && !OnChange) || UpdateCount() > 0))
       fList[static_cast<size_t>(Index)].fRange = ARange;
     else
       PutRangeInUpdate(Index, ARange);
@@ -151,6 +154,9 @@ class TSrcEditStringList : public TStrings {
  private:
   [[noreturn]] static void IndexError(Integer Index);
   static const String& NoLine();
+  // Whether Index is that of a line: a negative one is beyond every size as
+  // an unsigned number.
+  bool HasLine(Integer Index) const { return static_cast<size_t>(Index) < fList.size(); }
   // PutRange's store inside its update pair, or its index error.
   void PutRangeInUpdate(Integer Index, intptr_t ARange);
   void ResizeStorage(Integer NewCapacity);
