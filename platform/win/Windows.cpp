@@ -909,10 +909,11 @@ BOOL SetWindowText(HWND h, LPCWSTR text) {
   return Send(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE : FALSE;
 }
 
+// The text is what the window's procedure answers, asked through the
+// window's thread when that is another, as for a window of this process on
+// Windows: a window's fields are its own thread's to read.
 String GetWindowTextString(HWND h) {
-  Window* w = Check(h);
-  if (!w) return String();
-  if (w->queue && w->queue->thread != std::this_thread::get_id()) return w->text;
+  if (!Check(h)) return String();
   int len = static_cast<int>(Send(h, WM_GETTEXTLENGTH, 0, 0));
   if (len <= 0) return String();
   String buf(static_cast<size_t>(len) + 1, u'\0');
@@ -924,21 +925,12 @@ String GetWindowTextString(HWND h) {
 int GetWindowText(HWND h, LPWSTR buf, int max) {
   if (!buf || max <= 0) return 0;
   buf[0] = 0;
-  Window* w = Check(h);
-  if (!w) return 0;
-  if (w->queue && w->queue->thread != std::this_thread::get_id()) {
-    int n = std::min<int>(static_cast<int>(w->text.size()), max - 1);
-    std::copy_n(w->text.data(), n, buf);
-    buf[n] = 0;
-    return n;
-  }
+  if (!Check(h)) return 0;
   return static_cast<int>(Send(h, WM_GETTEXT, static_cast<WPARAM>(max), reinterpret_cast<LPARAM>(buf)));
 }
 
 int GetWindowTextLength(HWND h) {
-  Window* w = Check(h);
-  if (!w) return 0;
-  if (w->queue && w->queue->thread != std::this_thread::get_id()) return static_cast<int>(w->text.size());
+  if (!Check(h)) return 0;
   return static_cast<int>(Send(h, WM_GETTEXTLENGTH, 0, 0));
 }
 

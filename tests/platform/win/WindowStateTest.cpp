@@ -205,6 +205,33 @@ TEST_F(TWindowState, SendsThatDoNotWaitAreHandledByTheWindowsThread) {
   EXPECT_EQ(Messages({WM_USER}).size(), 2u);
 }
 
+// The text of another thread's window is what its procedure answers, asked
+// of it through its thread, as for a window of this one: an edit control
+// keeps its text to itself.
+TEST_F(TWindowState, TheTextOfAnotherThreadsWindowIsAskedOfItsProcedure) {
+  HWND edit = nullptr;
+  std::atomic<bool> made{false}, done{false};
+  std::thread t([&] {
+    edit = CreateWindowEx(0, u"EDIT", u"made", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    SetWindowText(edit, u"changed");
+    made = true;
+    MSG m;
+    while (!done) {
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DestroyWindow(edit);
+  });
+  while (!made) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(GetWindowTextString(edit), u"changed");
+  EXPECT_EQ(GetWindowTextLength(edit), 7);
+  char16_t buf[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(GetWindowText(edit, buf, 4), 3);  // cut to the buffer, and ended
+  EXPECT_EQ(String(buf), u"cha");
+  done = true;
+  t.join();
+}
+
 TEST_F(TWindowState, SendsToAThreadThatEndsAreAnsweredWithZero) {
   HWND other = nullptr;
   std::atomic<bool> made{false}, done{false};
