@@ -507,6 +507,8 @@ BOOL PeekMessage(LPMSG msg, HWND h, UINT mn, UINT mx, UINT flags) {
 
 BOOL TranslateMessage(const MSG* m) {
   if (!m) return FALSE;
+  // Every key message answers nonzero, whether a character comes of it or not.
+  if (m->message == WM_KEYUP || m->message == WM_SYSKEYUP) return TRUE;
   if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return FALSE;
   auto q = CurrentQueue();
   WCHAR buf[4] = {};
@@ -520,7 +522,7 @@ BOOL TranslateMessage(const MSG* m) {
     GetKeyboardState(state);
     n = ToUnicode(static_cast<UINT>(m->wParam), (static_cast<UINT>(m->lParam) >> 16) & 0xFF, state, buf, 4, 0);
   }
-  if (n <= 0) return FALSE;
+  if (n <= 0) return TRUE;
   UINT charMsg = m->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   std::lock_guard<std::mutex> l(q->m);
   // The characters come next, before anything posted meanwhile.

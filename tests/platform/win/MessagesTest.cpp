@@ -298,6 +298,34 @@ TEST_F(TMessages, TranslateMakesCharactersFromKeys) {
   EXPECT_EQ(down->lParam & 0xFFFF, 1);           // a repeat count of one
 }
 
+// TranslateMessage answers nonzero for every key message, whether or not a
+// character came of it, and for a message it posted a character for; zero
+// for anything else.
+TEST_F(TMessages, TranslateAnswersForEveryKeyMessage) {
+  HWND h = Top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW);  // hidden: no paint to come
+  struct TCase {
+    UINT msg;
+    WPARAM wParam;
+    BOOL answer;
+    bool posts;  // a character comes next
+  };
+  const TCase cases[] = {
+      {WM_KEYDOWN, 'A', TRUE, true},      {WM_KEYDOWN, VK_F5, TRUE, false}, {WM_KEYUP, 'A', TRUE, false},
+      {WM_SYSKEYDOWN, 'F', TRUE, true},   {WM_SYSKEYUP, 'F', TRUE, false},  {WM_CHAR, 'a', FALSE, false},
+      {WM_MOUSEMOVE, 0, FALSE, false},
+  };
+  for (const TCase& c : cases) {
+    MSG in{};
+    in.hwnd = h;
+    in.message = c.msg;
+    in.wParam = c.wParam;
+    in.lParam = 1 | (static_cast<LPARAM>(MapVirtualKey(static_cast<UINT>(c.wParam), MAPVK_VK_TO_VSC)) << 16);
+    EXPECT_EQ(TranslateMessage(&in) != FALSE, c.answer != FALSE) << c.msg << " " << c.wParam;
+    MSG m;
+    EXPECT_EQ(PeekMessage(&m, h, 0, 0, PM_REMOVE) != FALSE, c.posts) << c.msg << " " << c.wParam;
+  }
+}
+
 TEST_F(TMessages, AltKeysAreSystemKeys) {
   HWND h = Top();
   SetFocus(h);
