@@ -581,9 +581,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   if (exStyle & WS_EX_DLGMODALFRAME) exStyle |= WS_EX_WINDOWEDGE;
   if (topLevel && (style & WS_CAPTION) == WS_CAPTION && (style & WS_THICKFRAME)) exStyle |= WS_EX_WINDOWEDGE;
 
-  // Default places for top-level windows, staggered as the system does.
+  // Default places for overlapped windows, staggered as the system does; a
+  // pop-up or a child asking for one gets zero.
+  const bool overlapped = topLevel && !(style & WS_POPUP);
   if (x == CW_USEDEFAULT) {
-    if (topLevel) {
+    if (overlapped) {
       x = y = 26 * (1 + gStagger++ % 8);
     } else {
       x = y = 0;
@@ -591,8 +593,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   }
   if (width == CW_USEDEFAULT) {
     SIZE s = gdi::ScreenSize();
-    width = topLevel ? s.cx * 3 / 4 : 0;
-    height = topLevel ? s.cy * 3 / 4 : 0;
+    width = overlapped ? s.cx * 3 / 4 : 0;
+    height = overlapped ? s.cy * 3 / 4 : 0;
   }
   width = std::max(width, 0);
   height = std::max(height, 0);

@@ -122,6 +122,27 @@ TEST_F(TWindows, NcCalcSizeIsToldTheProposedRectAndTheFormerOnes) {
                                                RECT{10 + e, 20 + e, 110 - e, 100 - e}}));
 }
 
+// The system chooses a default place and size for an overlapped window
+// only: a pop-up or a child asking for them gets zero.
+TEST_F(TWindows, DefaultPlacesAndSizesAreForOverlappedWindowsOnly) {
+  auto make = [](DWORD style, HWND parent) {
+    return CreateWindowEx(0, kClass, u"", style, CW_USEDEFAULT, 40, CW_USEDEFAULT, 30, parent, nullptr, nullptr,
+                          nullptr);
+  };
+  RECT r;
+  HWND overlapped = make(WS_OVERLAPPEDWINDOW, nullptr);
+  GetWindowRect(overlapped, &r);
+  EXPECT_GT(r.left, 0);
+  EXPECT_GT(r.right - r.left, 0);
+  EXPECT_GT(r.bottom - r.top, 0);
+  for (HWND h : {make(WS_POPUP, nullptr), make(WS_POPUP | WS_CAPTION, nullptr), make(WS_CHILD, overlapped)}) {
+    GetWindowRect(h, &r);
+    POINT o{0, 0};
+    if (GetParent(h) == overlapped) ClientToScreen(overlapped, &o);
+    EXPECT_EQ(r, (RECT{o.x, o.y, o.x, o.y})) << GetWindowLongPtr(h, GWL_STYLE);
+  }
+}
+
 TEST_F(TWindows, CreationFailsWhenNcCreateOrCreateRefuses) {
   struct Case {
     UINT refused;
