@@ -953,10 +953,14 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
         if (starts) {
           // A name, blanks or a symbol of one character, up to the next start.
           const Integer end = base + static_cast<Integer>(__builtin_ctzll(starts));
+          if (!(name >> bit & 1)) {
+            // Blanks and symbols leave the range as it is.
+            const TtkTokenKind kind = kOtherKinds[line[pos] & 127];
+            *out++ = TToken{pos, kind, range, kind, false};
+            continue;
+          }
           bool asmStart = false;
-          const TtkTokenKind kind = name >> bit & 1
-                                        ? WordKind(line + pos, end - pos, range, asmStart, fDelphiVersion, fPackageSource)
-                                        : kOtherKinds[line[pos] & 127];
+          const TtkTokenKind kind = WordKind(line + pos, end - pos, range, asmStart, fDelphiVersion, fPackageSource);
           *out++ = TToken{pos, kind, range, kind, asmStart};
           // A reserved word that starts a context: the plain loop from here.
           if (range != rsUnKnown && range != rsANil) {
