@@ -177,6 +177,17 @@ bool TakeInputMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, bool re
   }
 }
 
+// The window a WM_PAINT goes to: the first of the thread's to paint, or,
+// for a retrieval of one window's messages, that window when it has
+// something to paint, whichever would come first.
+Window* PaintWindowFor(Queue& q, HWND filter) {
+  if (!filter) return FindPaintWindow(q);
+  if (filter == reinterpret_cast<HWND>(-1)) return nullptr;  // thread messages only
+  Window* w = Find(filter);
+  if (!w || w->queue.get() != &q || !ReallyVisible(w)) return nullptr;
+  return !w->update.Empty() || w->internalPaint || w->ncPaint ? w : nullptr;
+}
+
 // One attempt to take a message; false when there is none now.
 bool TakeMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   bool remove = (flags & PM_REMOVE) != 0;
@@ -208,8 +219,7 @@ bool TakeMessage(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) 
     }
   }
   if (InRange(WM_PAINT, mn, mx)) {
-    for (Window* pw = FindPaintWindow(q); pw; pw = nullptr) {
-      if (!WindowMatches(pw->hwnd, filter)) break;
+    for (Window* pw = PaintWindowFor(q, filter); pw; pw = nullptr) {
       *out = MSG{};
       out->hwnd = pw->hwnd;
       out->message = WM_PAINT;

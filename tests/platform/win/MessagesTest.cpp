@@ -409,6 +409,25 @@ TEST_F(TMessages, PaintComesOnlyWhenTheQueueIsEmptyAndOnlyForTheInvalidPart) {
   EXPECT_FALSE(GetUpdateRect(h, &upd, FALSE));
 }
 
+// A retrieval for one window takes that window's paint, whichever window
+// of the thread would be painted first.
+TEST_F(TMessages, APaintAskedForOneWindowIsThatWindows) {
+  HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+  TestPumpUntilIdle();
+  InvalidateRect(a, nullptr, FALSE);
+  InvalidateRect(b, nullptr, FALSE);
+  MSG m;
+  for (HWND h : {a, b}) {
+    ASSERT_TRUE(PeekMessage(&m, h, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << (h == a ? "a" : "b");
+    EXPECT_EQ(m.hwnd, h);
+    EXPECT_EQ(m.message, WM_PAINT);
+  }
+  EXPECT_FALSE(PeekMessage(&m, reinterpret_cast<HWND>(-1), WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  ValidateRect(a, nullptr);
+  EXPECT_FALSE(PeekMessage(&m, a, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
 LRESULT RaisingHook(int, WPARAM, LPARAM) { throw std::runtime_error("hook failed"); }
 std::string gReported;
 void Reporter(const char* what) { gReported = what; }
