@@ -949,8 +949,8 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(starts));
       const Integer pos = base + static_cast<Integer>(bit);
       starts &= starts - 1;
-      if (!(scanned >> bit & 1)) {
-        if (starts) {
+      if (__builtin_expect(!(scanned >> bit & 1), 1)) {
+        if (__builtin_expect(starts != 0, 1)) {
           // A name, blanks or a symbol of one character, up to the next start.
           const Integer end = base + static_cast<Integer>(__builtin_ctzll(starts));
           if (!(name >> bit & 1)) {
@@ -963,7 +963,7 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
           const TtkTokenKind kind = WordKind(line + pos, end - pos, range, asmStart, fDelphiVersion, fPackageSource);
           *out++ = TToken{pos, kind, range, kind, asmStart};
           // A reserved word that starts a context: the plain loop from here.
-          if (range != rsUnKnown && range != rsANil) {
+          if (__builtin_expect(range != rsUnKnown && range != rsANil, 0)) {
             out[-1].Kind = ShownKind(kind, range, asmStart);
             ScanFrom(end, range, out);
             return;
