@@ -293,7 +293,11 @@ void WindowGone(Window* w) {
   if (!w) return;
   InputState& s = S();
   HWND h = w->hwnd;
-  if (s.capture && Within(s.capture, w)) ReleaseCapture();
+  if (s.capture && Within(s.capture, w)) {
+    ReleaseCapture();
+    // A window that closes itself when it loses the mouse is gone by now.
+    if (!(w = Find(h))) return;
+  }
   if (s.focus && Within(s.focus, w)) {
     HWND f = s.focus;
     s.focus = nullptr;

@@ -291,6 +291,26 @@ TEST_F(TInput, ActivationAndFocusMessagesComeInOrder) {
   EXPECT_TRUE(IsWindow(GetActiveWindow()));
 }
 
+// A pop-up that closes itself when it loses the mouse is common; hiding it
+// takes the capture away, and what hiding does next must not touch it.
+TEST_F(TInput, APopupThatDestroysItselfOnLosingCaptureMayBeHidden) {
+  HWND main = Top(0, 0, 200, 200);
+  HWND popup = Top(10, 10, 50, 50, WS_POPUP);
+  ShowWindow(popup, SW_SHOWNA);
+  TestPumpUntilIdle();
+  ASSERT_EQ(GetFocus(), main);
+  SetCapture(popup);
+  Handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_CAPTURECHANGED && h == popup) DestroyWindow(h);
+    return std::nullopt;
+  };
+  ShowWindow(popup, SW_HIDE);
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(GetFocus(), main);
+  EXPECT_EQ(GetActiveWindow(), main);
+}
+
 TEST_F(TInput, DisabledWindowsRefuseInputAndAnnounceTheirState) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 10, 10, 50, 50);
