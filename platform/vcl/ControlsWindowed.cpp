@@ -37,9 +37,14 @@ LPARAM PointToLParam(TPoint p) {
 }
 
 // A window's rectangle as its control's bounds: in the parent's client
-// coordinates for a child, on the screen for a top-level window.
+// coordinates for a child, on the screen for a top-level window. A
+// minimized window stands in for the one it is restored to: its icon's
+// place and size are no bounds its form or children should take.
 TRect WindowBounds(HWND h) {
   RECT wr;
+  WINDOWPLACEMENT placement;
+  if (IsIconic(h) && !(GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD) && GetWindowPlacement(h, &placement))
+    return ToTRect(placement.rcNormalPosition);
   GetWindowRect(h, &wr);
   if (HWND p = ::GetParent(h); p && (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD)) {
     POINT tl{wr.left, wr.top};

@@ -1196,6 +1196,30 @@ TEST_F(TControlsTest, APositionPlacesTheFormAsItFirstShows) {
   FreeObject(main);
 }
 
+TEST_F(TControlsTest, AMinimizedFormKeepsItsNormalBoundsAndItsChildrenTheirPlaces) {
+  TForm* f = NewHiddenForm();
+  f->SetBounds(100, 80, 400, 300);
+  TBox* left = Add<TBox>(f);
+  left->SetWidth(60);
+  left->SetAlign(alLeft);
+  TBox* client = Add<TBox>(f);
+  client->SetAlign(alClient);
+  f->Show();
+  Pump();
+  const TRect bounds = f->BoundsRect();
+  const TRect clientBounds = client->BoundsRect();
+  for (TWindowState state : {wsMinimized, wsNormal}) {
+    f->SetWindowState(state);
+    Pump();
+    ASSERT_EQ(f->WindowState(), state);
+    // Minimized, the form is where it comes back to, as a program that
+    // keeps its windows' places between runs reads it.
+    EXPECT_EQ(f->BoundsRect(), bounds) << state;
+    EXPECT_EQ(left->BoundsRect(), Rect(0, 0, 60, clientBounds.Height())) << state;
+    EXPECT_EQ(client->BoundsRect(), clientBounds) << state;
+  }
+}
+
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
   TForm* f = NewHiddenForm();
   TBox* box = Add<TBox>(f);
