@@ -663,8 +663,11 @@ HWND GetActiveWindow() { return S().active; }
 BOOL SetForegroundWindow(HWND h) {
   Window* w = Check(h);
   if (!w) return FALSE;
+  // The activation's handlers may destroy the window, or a hook refuse it.
+  HWND top = TopLevel(w)->hwnd;
   ActivateWindow(TopLevel(w), WA_ACTIVE);
-  S().foreground = TopLevel(w)->hwnd;
+  if (S().active != top) return FALSE;
+  S().foreground = top;
   return TRUE;
 }
 

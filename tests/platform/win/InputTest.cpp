@@ -311,6 +311,24 @@ TEST_F(TInput, APopupThatDestroysItselfOnLosingCaptureMayBeHidden) {
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
+// A window that closes as soon as it is activated is gone when
+// SetForegroundWindow comes back, which then says it did not succeed.
+TEST_F(TInput, AWindowThatDestroysItselfOnActivationIsNotBroughtForward) {
+  HWND main = Top(0, 0, 200, 200);
+  HWND once = Top(10, 10, 50, 50, WS_POPUP);
+  ShowWindow(once, SW_SHOWNA);
+  TestPumpUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), main);
+  Handler = [&](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_ACTIVATE && h == once && LOWORD(wp) != WA_INACTIVE) DestroyWindow(h);
+    return std::nullopt;
+  };
+  EXPECT_FALSE(SetForegroundWindow(once));
+  EXPECT_FALSE(IsWindow(once));
+  EXPECT_EQ(GetForegroundWindow(), main);
+  EXPECT_EQ(GetActiveWindow(), main);
+}
+
 TEST_F(TInput, DisabledWindowsRefuseInputAndAnnounceTheirState) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 10, 10, 50, 50);

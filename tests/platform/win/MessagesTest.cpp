@@ -589,7 +589,8 @@ TEST_F(TWindowTest, ACbtHookSeesAndMayRefuseWindowChanges) {
 LRESULT CALLBACK_RefusingActivation(int code, WPARAM, LPARAM) { return code == HCBT_ACTIVATE ? 1 : 0; }
 
 // Activation a hook refuses fails as documented: SetActiveWindow answers
-// null, and SetFocus, which would have to activate, leaves the focus alone.
+// null, SetForegroundWindow false, and SetFocus, which would have to
+// activate, leaves the focus alone.
 TEST_F(TWindowTest, RefusedActivationFailsSetActiveWindowAndSetFocus) {
   HWND a = Top(0, 0, 100, 100);
   HWND b = Top(200, 0, 100, 100);
@@ -600,7 +601,9 @@ TEST_F(TWindowTest, RefusedActivationFailsSetActiveWindowAndSetFocus) {
   HHOOK hook = SetWindowsHookEx(WH_CBT, &CALLBACK_RefusingActivation, nullptr, GetCurrentThreadId());
   EXPECT_EQ(SetActiveWindow(a), nullptr);
   EXPECT_EQ(SetFocus(inA), nullptr);
+  EXPECT_FALSE(SetForegroundWindow(a));
   UnhookWindowsHookEx(hook);
+  EXPECT_EQ(GetForegroundWindow(), b);
   EXPECT_EQ(GetActiveWindow(), b);
   EXPECT_EQ(GetFocus(), focus);
   EXPECT_TRUE(SetFocus(inA));  // allowed, it activates as it goes
