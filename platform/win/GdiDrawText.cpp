@@ -73,9 +73,12 @@ class Layout {
 
   // Shortens a line that is wider than `avail` as the ellipsis flags ask.
   // An end ellipsis marks only where the text ends (`last`): a line before
-  // it that runs past the edge is cut off there without one.
-  void Ellipsize(Line& l, int avail, bool last) const {
-    if (Width(l.text) <= avail) return;
+  // it that runs past the edge is cut off there without one. A line that
+  // the text goes on after, out of sight (`more`), takes the end ellipsis
+  // however wide it is.
+  void Ellipsize(Line& l, int avail, bool last, bool more = false) const {
+    more = more && (fmt & DT_END_ELLIPSIS);
+    if (!more && Width(l.text) <= avail) return;
     static const String kDots = u"...";
     String t = l.text;
     // The underlined letters follow the text: moved along with what stays,
@@ -110,7 +113,7 @@ class Layout {
         l.ellipsized = true;
       }
     }
-    if (((fmt & DT_WORD_ELLIPSIS) || ((fmt & DT_END_ELLIPSIS) && last)) && Width(t) > avail) {
+    if (((fmt & DT_WORD_ELLIPSIS) || ((fmt & DT_END_ELLIPSIS) && last) || more) && (more || Width(t) > avail)) {
       // Keep the whole of a path ellipsis' dots if they are there, cut the end.
       size_t k = Longest(t.size(), [&](size_t n) { return Width(t.substr(0, n) + kDots) <= avail; });
       size_t kept = WholeCharacters(t, k);
@@ -274,8 +277,17 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
   int lineH = m.height + ((fmt & DT_EXTERNALLEADING) ? m.externalLeading : 0);
   String text(s ? s : u"", len);
   std::vector<Line> lines = BreakLines(lay, text, fmt, avail);
+  // An edit control does not show a last line that is only partly visible;
+  // when lines go unseen that way, the end of the text does not fit, and the
+  // last line shown takes the end ellipsis. Measuring grows the rectangle
+  // to all of them.
+  size_t shown = lines.size();
+  if ((fmt & DT_EDITCONTROL) && !(fmt & DT_CALCRECT))
+    while (shown > 1 && static_cast<long long>(rc->top) + static_cast<long long>(shown) * lineH > rc->bottom)
+      --shown;
   if (fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
-    for (Line& l : lines) lay.Ellipsize(l, avail, &l == &lines.back());
+    for (size_t i = 0; i < lines.size(); ++i)
+      lay.Ellipsize(lines[i], avail, i + 1 == lines.size(), i + 1 == shown && shown < lines.size());
   if ((fmt & DT_MODIFYSTRING) && (fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && s &&
       lines.size() == 1 && lines[0].ellipsized) {
     // The caller's buffer holds the string and room for four more characters.
@@ -307,9 +319,8 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
   HBRUSH under = nullptr;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
+    if (i >= shown) break;
     long long y = y0 + static_cast<long long>(i) * lineH;
-    // An edit control does not show a last line that is only partly visible.
-    if ((fmt & DT_EDITCONTROL) && i > 0 && y + lineH > rc->bottom) break;
     std::vector<int> adv = lay.Advances(l.text);
     int w = 0;
     for (int a : adv) w += a;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "GdiTestSurface.h"
 #include "platform/win/Gdi.h"
@@ -346,6 +347,42 @@ TEST(Text, AnEndEllipsisMarksOnlyTheEndOfTheText) {
     UINT flags = c.flags | DT_NOCLIP | (c.flags & DT_WORD_ELLIPSIS ? 0 : DT_END_ELLIPSIS);
     DrawText(s.dc, c.text, -1, &r, flags);
     EXPECT_EQ(s.Ink().right <= avail, c.shortened) << c.name;
+  }
+}
+
+// An edit control's text does not show a partly visible last line: when
+// lines are left out below, the last line shown carries the end ellipsis,
+// as the end of the text does not fit.
+TEST(Text, AnEditControlsEndEllipsisMarksTheLastLineShown) {
+  TextSurface s(200, 60, MakeFont(-11, u"Tahoma"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(s.dc, &tm);
+  const int lineH = tm.tmHeight;
+  // Three lines, "alpha beta", "gamma delta" and "epsilon"; the first two
+  // have room for their dots.
+  const int avail = std::max(s.Width(u"alpha beta..."), s.Width(u"gamma delta..."));
+  ASSERT_GT(s.Width(u"alpha beta gamma"), avail);
+  ASSERT_GT(s.Width(u"gamma delta epsilon"), avail);
+  struct Case {
+    int height;
+    std::vector<std::u16string> shown;
+  } cases[] = {
+      {lineH, {u"alpha beta..."}},
+      {2 * lineH + lineH / 2, {u"alpha beta", u"gamma delta..."}},
+      {3 * lineH, {u"alpha beta", u"gamma delta", u"epsilon"}},
+  };
+  for (const Case& c : cases) {
+    TextSurface want(200, 60, MakeFont(-11, u"Tahoma"));
+    for (size_t i = 0; i < c.shown.size(); ++i)
+      TextOut(want.dc, 0, static_cast<int>(i) * lineH, c.shown[i].c_str(), static_cast<int>(c.shown[i].size()));
+    s.Fill(RGB(255, 255, 255));
+    RECT r{0, 0, avail, c.height};
+    DrawText(s.dc, u"alpha beta gamma delta epsilon", -1, &r,
+             DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS | DT_NOPREFIX);
+    int differ = 0;
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) differ += s.At(x, y) != want.At(x, y);
+    EXPECT_EQ(differ, 0) << c.shown.size() << " lines shown";
   }
 }
 
