@@ -260,6 +260,9 @@ void ActivateWindow(Window* top, WORD how) {
       Send(f, WM_KILLFOCUS, 0, 0);
     }
   }
+  // The old window's handlers may have destroyed the new one: activation
+  // then ends on nothing rather than on a handle that is gone.
+  if (newH && !IsWindow(newH)) newH = nullptr;
   s.active = newH;
   if (!newH) {
     if (s.appActive) {

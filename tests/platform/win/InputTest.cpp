@@ -329,6 +329,28 @@ TEST_F(TInput, AWindowThatDestroysItselfOnActivationIsNotBroughtForward) {
   EXPECT_EQ(GetActiveWindow(), main);
 }
 
+// The window losing activation may destroy the one about to gain it: no
+// window is then active, and the handle of the gone one is not kept.
+TEST_F(TInput, AWindowDestroyedWhileActivationReachesItIsNotLeftActive) {
+  HWND main = Top(0, 0, 200, 200);
+  HWND next = Top(10, 10, 50, 50, WS_POPUP);
+  ShowWindow(next, SW_SHOWNA);
+  TestPumpUntilIdle();
+  ASSERT_EQ(GetActiveWindow(), main);
+  Handler = [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+    if (m == WM_ACTIVATE && h == main && LOWORD(wp) == WA_INACTIVE && reinterpret_cast<HWND>(lp) == next)
+      DestroyWindow(next);
+    return std::nullopt;
+  };
+  Log.clear();
+  EXPECT_EQ(SetActiveWindow(next), nullptr);
+  EXPECT_FALSE(IsWindow(next));
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_NE(GetForegroundWindow(), next);
+  ASSERT_TRUE(Find(WM_ACTIVATEAPP, main));
+  EXPECT_EQ(Find(WM_ACTIVATEAPP, main)->wParam, static_cast<WPARAM>(FALSE));
+}
+
 TEST_F(TInput, DisabledWindowsRefuseInputAndAnnounceTheirState) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 10, 10, 50, 50);
