@@ -764,6 +764,15 @@ void TWinControl::SetBounds(Integer aLeft, Integer aTop, Integer aWidth, Integer
     aTop = now.Top;
     aWidth = now.Width();
     aHeight = now.Height();
+  } else if (FHandle && !(GetWindowLongPtr(FHandle, GWL_STYLE) & WS_CHILD)) {
+    // A minimized window is moved where it will be restored to, and stays
+    // minimized and where it was in the z-order.
+    WINDOWPLACEMENT placement;
+    if (GetWindowPlacement(FHandle, &placement)) {
+      placement.rcNormalPosition = RECT{aLeft, aTop, aLeft + aWidth, aTop + aHeight};
+      placement.showCmd = SW_SHOWMINNOACTIVE;
+      SetWindowPlacement(FHandle, &placement);
+    }
   }
   if (aLeft != FLeft || aTop != FTop || aWidth != FWidth || aHeight != FHeight) {
     FLeft = aLeft;

@@ -49,7 +49,9 @@ void TCustomForm::AfterConstruction() {
 }
 
 TRect TCustomForm::ClientRect() {
-  if (HandleAllocated()) return TCustomControl::ClientRect();
+  // Minimized, the window has no client area to speak of: the form's is
+  // the one it is restored to, which its children stay aligned to.
+  if (HandleAllocated() && !IsIconic(Handle())) return TCustomControl::ClientRect();
   TCreateParams params;
   CreateParams(params);
   RECT frame{0, 0, 0, 0};

@@ -1218,6 +1218,21 @@ TEST_F(TControlsTest, AMinimizedFormKeepsItsNormalBoundsAndItsChildrenTheirPlace
     EXPECT_EQ(left->BoundsRect(), Rect(0, 0, 60, clientBounds.Height())) << state;
     EXPECT_EQ(client->BoundsRect(), clientBounds) << state;
   }
+  // Moved and sized while minimized, it comes back there, its children
+  // aligned to the new size all along.
+  f->SetWindowState(wsMinimized);
+  Pump();
+  f->SetBounds(50, 60, 500, 350);
+  const int clientWidth = f->ClientWidth(), clientHeight = f->ClientHeight();
+  EXPECT_EQ(clientWidth, clientBounds.Width() + 60 + 100);
+  EXPECT_EQ(clientHeight, clientBounds.Height() + 50);
+  for (TWindowState state : {wsMinimized, wsNormal}) {
+    f->SetWindowState(state);
+    Pump();
+    EXPECT_EQ(f->BoundsRect(), Rect(50, 60, 550, 410)) << state;
+    EXPECT_EQ(left->BoundsRect(), Rect(0, 0, 60, clientHeight)) << state;
+    EXPECT_EQ(client->BoundsRect(), Rect(60, 0, clientWidth, clientHeight)) << state;
+  }
 }
 
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
