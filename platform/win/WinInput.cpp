@@ -688,7 +688,10 @@ BOOL EnableWindow(HWND h, BOOL enable) {
     if (!(w = Find(h))) return FALSE;
     w->style |= WS_DISABLED;
     InputState& s = S();
-    if (s.focus && Within(s.focus, w)) SetFocus(nullptr);
+    if (s.focus && Within(s.focus, w)) {
+      SetFocus(nullptr);
+      if (!(w = Find(h))) return FALSE;  // it ended itself on losing the focus
+    }
     if (s.capture && Within(s.capture, w)) ReleaseCapture();
     Send(h, WM_ENABLE, FALSE, 0);
   }

@@ -371,6 +371,24 @@ TEST_F(TInput, DisabledWindowsRefuseInputAndAnnounceTheirState) {
   EXPECT_TRUE(EnableWindow(child, TRUE));
 }
 
+// An in-place editor ends itself when it loses the focus; disabling it
+// takes the focus away, and what disabling does next must not touch it.
+TEST_F(TInput, AnEditorThatDestroysItselfOnLosingFocusMayBeDisabled) {
+  HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND editor = Child(top, 10, 10, 50, 20);
+  TestPumpUntilIdle();
+  SetFocus(editor);
+  SetCapture(top);
+  Handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_KILLFOCUS && h == editor) DestroyWindow(h);
+    return std::nullopt;
+  };
+  EXPECT_FALSE(EnableWindow(editor, FALSE));
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(GetCapture(), top);
+}
+
 TEST_F(TInput, StandardScrollBarArrowsSendLineScrolls) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
   SCROLLINFO si;
