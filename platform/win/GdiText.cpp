@@ -435,7 +435,9 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCWSTR s, 
     x = d->s.curPos.x;
     y = d->s.curPos.y;
   }
-  if (rc && (options & ETO_OPAQUE)) {
+  // ETO_OPAQUE without a rectangle has nothing to fill.
+  const bool opaqueRect = rc && (options & ETO_OPAQUE);
+  if (opaqueRect) {
     RECT r = d->ToSurface(*rc);
     BrushPaint bp;
     bp.none = false;
@@ -461,7 +463,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCWSTR s, 
   POINT origin{ref.x + static_cast<LONG>(std::lround(du * cs + dv * sn)),
                ref.y + static_cast<LONG>(std::lround(-du * sn + dv * cs))};
   if (lf->lfEscapement % 3600 == 0) origin = POINT{ref.x + du, ref.y + dv};
-  if (d->s.bkMode == OPAQUE && !(options & ETO_OPAQUE) && width > 0) {
+  if (d->s.bkMode == OPAQUE && !opaqueRect && width > 0) {
     // The character cells get the background colour.
     std::vector<Region::PointF> box;
     auto at = [&](int u, int v) {

@@ -209,6 +209,25 @@ TEST(Text, ExtTextOutOpaqueClippedAndAdvances) {
   EXPECT_GE(ink.right, 30);
 }
 
+// ETO_OPAQUE fills the rectangle given; without one it has nothing to fill,
+// and an opaque background mode still fills the character cells.
+TEST(Text, AnOpaqueBackgroundModeFillsTheCellsWhenNoRectangleIsFilled) {
+  TextSurface s(60, 20, MakeFont(-11, u"Tahoma"));
+  SetBkMode(s.dc, OPAQUE);
+  SetBkColor(s.dc, RGB(0, 0, 255));
+  RECT away{40, 0, 60, 20};
+  struct Case {
+    UINT options;
+    const RECT* rc;
+  } cases[] = {{0, nullptr}, {ETO_OPAQUE, nullptr}, {ETO_CLIPPED, nullptr}, {0, &away}};
+  for (const Case& c : cases) {
+    s.Fill(RGB(255, 255, 255));
+    ASSERT_TRUE(ExtTextOut(s.dc, 0, 0, c.options, c.rc, u"Hi", 2, nullptr));
+    EXPECT_EQ(s.At(0, 0), RGB(0, 0, 255)) << c.options;
+    EXPECT_EQ(s.At(s.Width(u"Hi"), 0), RGB(255, 255, 255)) << c.options;
+  }
+}
+
 TEST(Text, RotatedTextRunsUpAndDown) {
   for (int esc : {900, 2700}) {
     TextSurface s(40, 120, MakeFont(-12, u"Tahoma", FW_NORMAL, esc));
