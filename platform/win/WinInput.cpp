@@ -638,7 +638,9 @@ HWND SetFocus(HWND h) {
   }
   if (old) {
     Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
-    if (s.focus != old) return old;  // the handler moved the focus itself
+    // The handler moved the focus itself; one that only destroyed its window
+    // left the focus nowhere, and it still goes where it was asked to.
+    if (s.focus != old && (s.focus || IsWindow(old))) return old;
   }
   if (!Find(h)) return old;
   s.focus = h;

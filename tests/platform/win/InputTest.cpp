@@ -389,6 +389,25 @@ TEST_F(TInput, AnEditorThatDestroysItselfOnLosingFocusMayBeDisabled) {
   EXPECT_EQ(GetCapture(), top);
 }
 
+// Moving the focus away from an in-place editor that ends itself on losing
+// it still brings the focus where it was asked to go.
+TEST_F(TInput, FocusMovesOnWhenTheWindowLosingItDestroysItself) {
+  HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
+  HWND editor = Child(top, 10, 10, 50, 20);
+  HWND other = Child(top, 10, 50, 50, 20);
+  TestPumpUntilIdle();
+  SetFocus(editor);
+  Handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_KILLFOCUS && h == editor) DestroyWindow(h);
+    return std::nullopt;
+  };
+  Log.clear();
+  EXPECT_EQ(SetFocus(other), editor);
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(GetFocus(), other);
+  EXPECT_TRUE(Find(WM_SETFOCUS, other));
+}
+
 TEST_F(TInput, StandardScrollBarArrowsSendLineScrolls) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
   SCROLLINFO si;
