@@ -9,6 +9,7 @@
 #include "platform/win/internal/FontEngine.h"
 #include "platform/win/GdiObjects.h"
 #include "platform/win/internal/GdiTextLayout.h"
+#include "platform/rtl/Strings.h"
 #include "platform/win/LastError.h"
 
 namespace gdi {
@@ -502,7 +503,7 @@ int EnumFontFamiliesExW(HDC dc, LOGFONTW* filter, FONTENUMPROCW proc, LPARAM dat
   for (const FamilyInfo& f : InstalledFamilies()) {
     // Without a face: one call per family; with one: a call per style of it.
     if (want.empty() && f.family == prev) continue;
-    if (!want.empty() && f.family != want) continue;
+    if (!want.empty() && !SameText(f.family, want)) continue;  // face names ignore case
     prev = f.family;
     ENUMLOGFONTEXW elf;
     LOGFONTW& lf = elf.elfLogFont;

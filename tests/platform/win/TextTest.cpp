@@ -621,6 +621,41 @@ TEST(Text, FontObjectsEnumerationAndBadInput) {
   DeleteObject(huge);
 }
 
+// A face name picks its family whatever the case of its letters, as it
+// does when a font is made: one call for each style, naming the family as
+// installed.
+TEST(Text, EnumeratingAFaceFindsItsStylesInAnyCase) {
+  TestSurface s(4, 4);
+  struct Found {
+    int calls = 0;
+    bool other = false;
+    std::u16string family;
+  };
+  auto styles = [&](const char16_t* face, const char16_t* family) {
+    LOGFONTW lf;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::copy_n(face, std::char_traits<char16_t>::length(face), lf.lfFaceName);
+    Found f;
+    f.family = family;
+    EnumFontFamiliesEx(s.dc, &lf,
+                       [](const LOGFONTW* l, const TEXTMETRICW*, DWORD, LPARAM p) {
+                         auto* fd = reinterpret_cast<Found*>(p);
+                         ++fd->calls;
+                         fd->other |= std::u16string(l->lfFaceName) != fd->family;
+                         return 1;
+                       },
+                       reinterpret_cast<LPARAM>(&f), 0);
+    EXPECT_FALSE(f.other) << std::string(face, face + std::char_traits<char16_t>::length(face));
+    return f.calls;
+  };
+  const int sans = styles(u"DejaVu Sans", u"DejaVu Sans");
+  const int mono = styles(u"DejaVu Sans Mono", u"DejaVu Sans Mono");
+  ASSERT_GT(sans, 0);
+  ASSERT_GT(mono, 0);
+  EXPECT_EQ(styles(u"dejavu sans", u"DejaVu Sans"), sans);
+  EXPECT_EQ(styles(u"DEJAVU SANS MONO", u"DejaVu Sans Mono"), mono);
+}
+
 TEST(Text, WordEllipsisNoClipAndFullWidthBreaks) {
   TextSurface s(200, 40, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
