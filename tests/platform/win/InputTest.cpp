@@ -10,7 +10,16 @@
 
 namespace {
 
-using TInput = TWindowTest;
+struct TInput : TWindowTest {
+  // A pop-up beside the active window, shown without taking the activation
+  // or the focus from it.
+  HWND InactivePopup() {
+    HWND popup = Top(10, 10, 50, 50, WS_POPUP);
+    ShowWindow(popup, SW_SHOWNA);
+    TestPumpUntilIdle();
+    return popup;
+  }
+};
 
 TEST_F(TInput, AClickActivatesSetsTheCursorAndArrivesInClientCoordinates) {
   HWND other = Top(400, 300, 100, 100);
@@ -295,9 +304,7 @@ TEST_F(TInput, ActivationAndFocusMessagesComeInOrder) {
 // takes the capture away, and what hiding does next must not touch it.
 TEST_F(TInput, APopupThatDestroysItselfOnLosingCaptureMayBeHidden) {
   HWND main = Top(0, 0, 200, 200);
-  HWND popup = Top(10, 10, 50, 50, WS_POPUP);
-  ShowWindow(popup, SW_SHOWNA);
-  TestPumpUntilIdle();
+  HWND popup = InactivePopup();
   ASSERT_EQ(GetFocus(), main);
   SetCapture(popup);
   Handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -315,9 +322,7 @@ TEST_F(TInput, APopupThatDestroysItselfOnLosingCaptureMayBeHidden) {
 // SetForegroundWindow comes back, which then says it did not succeed.
 TEST_F(TInput, AWindowThatDestroysItselfOnActivationIsNotBroughtForward) {
   HWND main = Top(0, 0, 200, 200);
-  HWND once = Top(10, 10, 50, 50, WS_POPUP);
-  ShowWindow(once, SW_SHOWNA);
-  TestPumpUntilIdle();
+  HWND once = InactivePopup();
   ASSERT_EQ(GetActiveWindow(), main);
   Handler = [&](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
     if (m == WM_ACTIVATE && h == once && LOWORD(wp) != WA_INACTIVE) DestroyWindow(h);
@@ -333,9 +338,7 @@ TEST_F(TInput, AWindowThatDestroysItselfOnActivationIsNotBroughtForward) {
 // window is then active, and the handle of the gone one is not kept.
 TEST_F(TInput, AWindowDestroyedWhileActivationReachesItIsNotLeftActive) {
   HWND main = Top(0, 0, 200, 200);
-  HWND next = Top(10, 10, 50, 50, WS_POPUP);
-  ShowWindow(next, SW_SHOWNA);
-  TestPumpUntilIdle();
+  HWND next = InactivePopup();
   ASSERT_EQ(GetActiveWindow(), main);
   Handler = [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
     if (m == WM_ACTIVATE && h == main && LOWORD(wp) == WA_INACTIVE && reinterpret_cast<HWND>(lp) == next)
