@@ -459,7 +459,7 @@ namespace {
 // masked-off lanes read nothing. The copy is stored in the blocks the
 // scans read it in again, so that each read finds one store to take its
 // bytes from (the processor stalls on a read that spans several).
-[[QM_WIDE_TARGET]] bool CopyLineWide(const Char* From, Char* To, size_t Count) {
+[[QM_WIDE_TARGET, gnu::always_inline]] inline bool CopyLineWide(const Char* From, Char* To, size_t Count) {
   __m256i seen = _mm256_setzero_si256();
   size_t i = 0;
   for (; i + 16 <= Count; i += 16) {
@@ -487,8 +487,10 @@ void TSrcPasLex::PrepareLine() {
   // with characters outside ASCII gets a second, lower-case copy to scan:
   // the system's mapping may turn one of those into an ASCII letter. ASCII
   // lines are scanned as given, the words looked up case-folded.
+  // Every call this makes is its last step, and the buffers' growth is one
+  // of them, so that a line that fits saves no registers on the way.
   const auto n = static_cast<size_t>(fLineLen);
-  if (fLineStr.size() < n + kScanPadding) fLineStr.resize(n + kScanPadding);
+  if (__builtin_expect(fLineStr.size() < n + kScanPadding || fTokens.size() < n + 3, 0)) return GrowAndPrepareLine();
   const Char* const from = fCasedLine;
   Char* to = fLineStr.data();
   fCasedLine = to;
@@ -496,14 +498,11 @@ void TSrcPasLex::PrepareLine() {
   Run = 0;
   ExpandedRun = 0;
   fOldRun = 0;
-  // The range the line starts in is the one current now. Then room for a
-  // token a character, the line's end, and the entries before and after
-  // the line.
-  const TRangeState start = fCur ? fCur->Range : rsUnKnown;
-  if (fTokens.size() < n + 3) fTokens.resize(n + 3);
+  // The range the line starts in is the one current now (there is a
+  // current token once the list has room).
+  const TRangeState start = fCur->Range;
   fCur = fTokens.data();
   *fCur = TToken{0, tkNull, start, tkNull, false};
-  bool beyondAscii;
 #if defined(__x86_64__)
   if (fWide) {
     static_assert(LinePadding <= 16, "the wide copy stores 16 NULs after the line");
@@ -516,20 +515,48 @@ void TSrcPasLex::PrepareLine() {
       fCur[2].Pos = 1;
       return;
     }
-    beyondAscii = CopyLineWide(from, to, n);
-    // A line in no context is scanned by classes.
-    if (!beyondAscii && (start == rsUnKnown || start == rsANil)) {
-      ScanWide(start, fCur + 1);
-      return;
-    }
-  } else
-#endif
-  {
-    beyondAscii = CopyLine(from, to, to, n, false);
-    std::fill(to + n, to + n + LinePadding, Char(0));
+    return CopyAndScanWide(from, to, n, start);
   }
-  if (beyondAscii) {
+#endif
+  CopyAndScan(from, to, n, start);
+}
+
+void TSrcPasLex::GrowAndPrepareLine() {
+  // Room for the copy, then for a token a character, the line's end, and
+  // the entries before and after the line; the current token moves along
+  // to the list's start with the range the line starts in (none before
+  // the first line).
+  const TRangeState start = fCur ? fCur->Range : rsUnKnown;
+  const auto n = static_cast<size_t>(fLineLen);
+  if (fLineStr.size() < n + kScanPadding) fLineStr.resize(n + kScanPadding);
+  if (fTokens.size() < n + 3) fTokens.resize(n + 3);
+  fCur = fTokens.data();
+  fCur->Range = start;
+  TSrcPasLex::PrepareLine();
+}
+
+#if defined(__x86_64__)
+
+void TSrcPasLex::CopyAndScanWide(const Char* From, Char* To, size_t Count, TRangeState Start) {
+  const bool beyondAscii = CopyLineWide(From, To, Count);
+  // A line in no context is scanned by classes.
+  if (!beyondAscii && (Start == rsUnKnown || Start == rsANil)) return ScanWide(Start, fCur + 1);
+  ScanCopied(beyondAscii, Start);
+}
+
+#endif
+
+void TSrcPasLex::CopyAndScan(const Char* From, Char* To, size_t Count, TRangeState Start) {
+  const bool beyondAscii = CopyLine(From, To, To, Count, false);
+  std::fill(To + Count, To + Count + LinePadding, Char(0));
+  ScanCopied(beyondAscii, Start);
+}
+
+void TSrcPasLex::ScanCopied(bool BeyondAscii, TRangeState Start) {
+  if (BeyondAscii) {
+    const auto n = static_cast<size_t>(fLineLen);
     if (fLowerLineStr.size() < n + kScanPadding) fLowerLineStr.resize(n + kScanPadding);
+    const Char* const to = fCasedLine;
     Char* lower = fLowerLineStr.data();
     for (size_t i = 0; i < n; ++i) {
       const Char c = to[i];
@@ -538,7 +565,7 @@ void TSrcPasLex::PrepareLine() {
     std::fill(lower + n, lower + n + LinePadding, Char(0));
     fLine = lower;
   }
-  ScanFrom(0, start, fCur + 1);
+  ScanFrom(0, Start, fCur + 1);
 }
 
 namespace {

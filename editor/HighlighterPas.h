@@ -158,6 +158,14 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   };
 
   void PrepareLine() override;
+  // PrepareLine's steps after the line's fields are set, each its caller's
+  // last: the buffers' growth (then PrepareLine again), the copy with the
+  // wide vectors or without, and the scan of a copied line that the class
+  // walk does not take (the lower-case copy first for one beyond ASCII).
+  [[gnu::noinline, gnu::cold]] void GrowAndPrepareLine();
+  [[QM_WIDE_TARGET]] void CopyAndScanWide(const Char* From, Char* To, size_t Count, TRangeState Start);
+  [[gnu::noinline]] void CopyAndScan(const Char* From, Char* To, size_t Count, TRangeState Start);
+  void ScanCopied(bool BeyondAscii, TRangeState Start);
   // Scans the line from From on, starting in Range, into the token list
   // from Into on, ending with the tkNull at the line's end (fLast) and an
   // entry whose position is one past it.
@@ -165,7 +173,7 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   // The same for a whole line of ASCII starting in no context, by
   // character classes worked out 64 characters at a time with the wide
   // vectors.
-  [[QM_WIDE_TARGET]] void ScanWide(TRangeState Range, TToken* Into);
+  [[QM_WIDE_TARGET, gnu::noinline]] void ScanWide(TRangeState Range, TToken* Into);
   // After a change of range or version inside a line: the rest of it again.
   void RescanRest();
   void ChangeRange(TRangeState Value);
