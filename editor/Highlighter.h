@@ -252,6 +252,12 @@ class TSrcCustomHighlighter : public TComponent {
 
   // SetLine's work before the first step, for a subclass's own SetLine.
   void DoSetLine(const String& Value, Integer LineNumber) {
+    TakeLine(Value, LineNumber);
+    PrepareLine();
+  }
+  // The same up to the line's preparation, for a subclass that prepares
+  // it its own way.
+  void TakeLine(const String& Value, Integer LineNumber) {
     // Only a line given with display positions set them (fExpandedLine is
     // never null then, even for an empty one).
     if (fExpandedLine) {
@@ -261,7 +267,6 @@ class TSrcCustomHighlighter : public TComponent {
     }
     fCasedLine = Value.c_str();
     fLineLen = static_cast<Integer>(std::min<size_t>(Value.size(), MaxInt - 1));
-    PrepareLine();
     fLineNumber = LineNumber;
     fTokenPos = 0;
     fExpandedTokenPos = 0;

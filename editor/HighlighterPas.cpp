@@ -480,7 +480,23 @@ namespace {
 
 #endif
 
+void TSrcPasLex::SetLine(const String& NewValue, Integer LineNumber) {
+  // Without display positions nothing reads the counts the framework's
+  // step keeps (Run and those of the display positions), so they are left
+  // as they are, and the scan leaves the line's first token current: one
+  // call from the caller, no virtual one, and no step after it.
+  TakeLine(NewValue, LineNumber);
+  StartLine(true);
+}
+
 void TSrcPasLex::PrepareLine() {
+  Run = 0;
+  ExpandedRun = 0;
+  fOldRun = 0;
+  StartLine(false);
+}
+
+[[gnu::always_inline]] inline void TSrcPasLex::StartLine(bool Stepped) {
   // One copy of the line, followed by NULs: the scan looks ahead and reads
   // whole blocks past the end without a bound check, and GetToken reads
   // the copy, so that the caller's string may change or go. Only a line
@@ -490,19 +506,18 @@ void TSrcPasLex::PrepareLine() {
   // Every call this makes is its last step, and the buffers' growth is one
   // of them, so that a line that fits saves no registers on the way.
   const auto n = static_cast<size_t>(fLineLen);
-  if (__builtin_expect(fLineStr.size() < n + kScanPadding || fTokens.size() < n + 3, 0)) return GrowAndPrepareLine();
+  if (__builtin_expect(fLineStr.size() < n + kScanPadding || fTokens.size() < n + 3, 0))
+    return GrowAndStartLine(Stepped);
   const Char* const from = fCasedLine;
   Char* to = fLineStr.data();
   fCasedLine = to;
   fLine = to;
-  Run = 0;
-  ExpandedRun = 0;
-  fOldRun = 0;
   // The range the line starts in is the one current now (there is a
   // current token once the list has room).
+  TToken* const tokens = fTokens.data();
   const TRangeState start = fCur->Range;
-  fCur = fTokens.data();
-  *fCur = TToken{0, tkNull, start, tkNull, false};
+  fCur = tokens + Stepped;
+  tokens[0] = TToken{0, tkNull, start, tkNull, false};
 #if defined(__x86_64__)
   if (fWide) {
     static_assert(LinePadding <= 16, "the wide copy stores 16 NULs after the line");
@@ -510,9 +525,9 @@ void TSrcPasLex::PrepareLine() {
     // the copy's NULs and the one tkNull, without the copy or the classes.
     if (n == 0 && (start == rsUnKnown || start == rsANil)) {
       std::fill(to, to + 32, Char(0));
-      fCur[1] = TToken{0, tkNull, start, tkNull, false};
-      fLast = fCur + 1;
-      fCur[2].Pos = 1;
+      tokens[1] = TToken{0, tkNull, start, tkNull, false};
+      fLast = tokens + 1;
+      tokens[2].Pos = 1;
       return;
     }
     return CopyAndScanWide(from, to, n, start);
@@ -521,7 +536,7 @@ void TSrcPasLex::PrepareLine() {
   CopyAndScan(from, to, n, start);
 }
 
-void TSrcPasLex::GrowAndPrepareLine() {
+void TSrcPasLex::GrowAndStartLine(bool Stepped) {
   // Room for the copy, then for a token a character, the line's end, and
   // the entries before and after the line; the current token moves along
   // to the list's start with the range the line starts in (none before
@@ -532,7 +547,7 @@ void TSrcPasLex::GrowAndPrepareLine() {
   if (fTokens.size() < n + 3) fTokens.resize(n + 3);
   fCur = fTokens.data();
   fCur->Range = start;
-  TSrcPasLex::PrepareLine();
+  StartLine(Stepped);
 }
 
 #if defined(__x86_64__)
@@ -540,7 +555,7 @@ void TSrcPasLex::GrowAndPrepareLine() {
 void TSrcPasLex::CopyAndScanWide(const Char* From, Char* To, size_t Count, TRangeState Start) {
   const bool beyondAscii = CopyLineWide(From, To, Count);
   // A line in no context is scanned by classes.
-  if (!beyondAscii && (Start == rsUnKnown || Start == rsANil)) return ScanWide(Start, fCur + 1);
+  if (!beyondAscii && (Start == rsUnKnown || Start == rsANil)) return ScanWide(Start, fTokens.data() + 1);
   ScanCopied(beyondAscii, Start);
 }
 
@@ -565,7 +580,7 @@ void TSrcPasLex::ScanCopied(bool BeyondAscii, TRangeState Start) {
     std::fill(lower + n, lower + n + LinePadding, Char(0));
     fLine = lower;
   }
-  ScanFrom(0, Start, fCur + 1);
+  ScanFrom(0, Start, fTokens.data() + 1);
 }
 
 namespace {

@@ -82,10 +82,7 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   // through it, and past the line's end reads one empty tkNull a call. The
   // current token is the one state the steps keep: what the framework
   // counts in Run is worked out from it where it is needed.
-  void SetLine(const String& NewValue, Integer LineNumber) override {
-    DoSetLine(NewValue, LineNumber);
-    ++fCur;
-  }
+  void SetLine(const String& NewValue, Integer LineNumber) override;
   void Next() override {
     if (fCur != fLast) {
       ++fCur;
@@ -158,11 +155,15 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   };
 
   void PrepareLine() override;
-  // PrepareLine's steps after the line's fields are set, each its caller's
-  // last: the buffers' growth (then PrepareLine again), the copy with the
+  // The copy and the scan of the line taken, with the entry before the
+  // line current (a step to come) or, when Stepped, the line's first
+  // token.
+  void StartLine(bool Stepped);
+  // StartLine's steps after the line's fields are set, each its caller's
+  // last: the buffers' growth (then StartLine again), the copy with the
   // wide vectors or without, and the scan of a copied line that the class
   // walk does not take (the lower-case copy first for one beyond ASCII).
-  [[gnu::noinline, gnu::cold]] void GrowAndPrepareLine();
+  [[gnu::noinline, gnu::cold]] void GrowAndStartLine(bool Stepped);
   [[QM_WIDE_TARGET]] void CopyAndScanWide(const Char* From, Char* To, size_t Count, TRangeState Start);
   [[gnu::noinline]] void CopyAndScan(const Char* From, Char* To, size_t Count, TRangeState Start);
   void ScanCopied(bool BeyondAscii, TRangeState Start);

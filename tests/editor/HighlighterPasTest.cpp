@@ -261,3 +261,26 @@ TEST_F(PasLex, ExpandedPositionsSkipFillers) {
   EXPECT_EQ(positions, (std::vector<Integer>{0, 2, 3}));
   EXPECT_EQ(Lex->PosToExpandedPos(2), 3);
 }
+
+TEST_F(PasLex, ExpandedPositionsStartAtTheLineStartWhateverCameBefore) {
+  // A line with display positions after one with them and one without:
+  // the counts of the lines before do not carry over.
+  auto expandedPositions = [&](Integer LineNumber) {
+    Lex->SetLineExpandedAtWideGlyphs(u"\u4E2D x", u"\uE000\u4E2D x", LineNumber);
+    std::vector<Integer> positions;
+    while (!Lex->GetEol()) {
+      positions.push_back(Lex->GetExpandedTokenPos());
+      Lex->Next();
+    }
+    return positions;
+  };
+  EXPECT_EQ(expandedPositions(1), (std::vector<Integer>{0, 2, 3}));
+  Lex->SetLine(u"begin x := 1; end", 2);
+  std::vector<Integer> plain;
+  while (!Lex->GetEol()) {
+    plain.push_back(Lex->GetExpandedTokenPos());
+    Lex->Next();
+  }
+  EXPECT_EQ(plain, (std::vector<Integer>{0, 5, 6, 7, 8, 10, 11, 12, 13, 14}));
+  EXPECT_EQ(expandedPositions(3), (std::vector<Integer>{0, 2, 3}));
+}
