@@ -131,67 +131,88 @@ constexpr std::array<uint8_t, kKeywordCount> kLengths = MakeLengths();
 constexpr Integer kLongestKeyword = *std::max_element(kLengths.begin(), kLengths.end());
 static_assert(kLongestKeyword == 14 && kLongestKeyword <= 16);
 
-// The scan's own look-up: a word of up to 16 characters packed into two
-// 64-bit keys, one byte a character and zeros after it. Equal words give
-// equal keys and no identifier holds a NUL, so a key match is a word
-// match. The multiplier gives each reserved word a slot of its own (the
-// build fails otherwise), so one slot answers for any word, without a
-// probe sequence to branch on. Only what HashKey places where is fixed;
-// the scan may find the words by any route.
-struct TPackedWord {
-  uint64_t Low = 0, High = 0;  // an empty slot matches nothing: a word's first byte is never 0
+// The scan's own look-up: a word of up to 14 characters (the longest
+// reserved word) as 16 bytes, one a character with its case bit cleared
+// and zeros after it. Clearing the
+// case bit maps exactly the small letters onto the capitals, and keeps
+// the other name characters (digits, "_") apart from them and from one
+// another, so equal keys are equal words in any case; no name character
+// is 0, so a key match is a word match. The slot comes from the first
+// eight bytes and the length (two reserved words share their first
+// eight), and the multiplier gives each reserved word a slot of its own
+// (the build fails otherwise), so one slot answers for any word, without
+// a probe sequence to branch on. A reserved word's entry holds its rule
+// in the last byte, which no key of up to 14 characters reaches: the
+// compare leaves that byte out, and the rule needs no second table. Only
+// what HashKey places where is fixed; the scan may find the words by any
+// route.
+struct alignas(16) TPackedWord {
+  std::array<uint8_t, 16> Bytes{};  // all 0 in an empty slot, which matches nothing
 };
 constexpr size_t kPackedSlots = 512;
+constexpr size_t kRuleByte = 15;
+static_assert(kLongestKeyword < kRuleByte);
 
-constexpr size_t PackedSlot(uint64_t Low, uint64_t High) {
-  return static_cast<size_t>(((Low ^ (High * 0x9E3779B97F4A7C15ull)) * 0xD919835567A0B63Bull) >> 55);
+constexpr size_t PackedSlot(uint64_t Low, Integer Length) {
+  return static_cast<size_t>(((Low + 16 * static_cast<uint64_t>(Length)) * 0xBD9FC1A710CDC193ull) >> 55);
 }
 
-struct TPackedTable {
-  std::array<TPackedWord, kPackedSlots> Keys{};
-  std::array<TWordRule, kPackedSlots> Rule{};  // wrNone for an empty slot
-};
+// The first eight bytes of a key, as the look-up reads them.
+constexpr uint64_t KeyLow(const TPackedWord& Key) {
+  uint64_t low = 0;
+  for (size_t k = 0; k < 8; ++k) low |= static_cast<uint64_t>(Key.Bytes[k]) << (8 * k);
+  return low;
+}
 
-constexpr TPackedTable MakePackedTable() {
-  TPackedTable table;
+constexpr std::array<TPackedWord, kPackedSlots> MakePackedTable() {
+  std::array<TPackedWord, kPackedSlots> table{};
   for (size_t i = 0; i < kKeywordCount; ++i) {
-    uint64_t key[2] = {0, 0};
-    for (Integer k = 0; k < WordLength(kKeywords[i].Word); ++k)
-      key[k / 8] |= static_cast<uint64_t>(kKeywords[i].Word[k]) << (8 * (k % 8));
-    const size_t slot = PackedSlot(key[0], key[1]);
-    if (table.Rule[slot] != wrNone) throw "two reserved words share a packed slot";
-    table.Keys[slot] = TPackedWord{key[0], key[1]};
-    table.Rule[slot] = kKeywords[i].Rule;
+    TPackedWord key;
+    const Integer length = WordLength(kKeywords[i].Word);
+    for (Integer k = 0; k < length; ++k)
+      key.Bytes[static_cast<size_t>(k)] = static_cast<uint8_t>(kKeywords[i].Word[k] & 0xDF);
+    TPackedWord& entry = table[PackedSlot(KeyLow(key), length)];
+    if (entry.Bytes[0] != 0) throw "two reserved words share a packed slot";
+    // A match needs the rule's byte to differ from the key's 0.
+    if (kKeywords[i].Rule == wrNone) throw "a reserved word without a rule";
+    entry = key;
+    entry.Bytes[kRuleByte] = kKeywords[i].Rule;
   }
   return table;
 }
-constexpr TPackedTable kPackedTable = MakePackedTable();
+alignas(64) constexpr std::array<TPackedWord, kPackedSlots> kPackedTable = MakePackedTable();
+
+// For each length up to the longest reserved word: the bytes that keep a
+// word's characters with their case bit cleared, zeros after them.
+constexpr std::array<TPackedWord, kLongestKeyword + 1> MakeLengthMasks() {
+  std::array<TPackedWord, kLongestKeyword + 1> masks{};
+  for (size_t n = 0; n < masks.size(); ++n)
+    for (size_t k = 0; k < n; ++k) masks[n].Bytes[k] = 0xDF;
+  return masks;
+}
+constexpr std::array<TPackedWord, kLongestKeyword + 1> kLengthMasks = MakeLengthMasks();
 
 // The rule of the reserved word that the Length characters at P are, in
-// any case, else wrNone; P is followed by at least 16 readable characters.
-// Setting the case bit maps exactly the capitals onto the small letters
-// and leaves digits alone; it makes "_" a code no reserved word holds.
+// any case, else wrNone; Length is at most kLongestKeyword, and P is
+// followed by at least 16 readable characters.
 inline TWordRule ReservedRule(const Char* P, Integer Length) {
-  uint64_t key[2] = {0, 0};
+  const TPackedWord& mask = kLengthMasks[static_cast<size_t>(Length)];
 #ifdef __SSE2__
-  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), length = _mm_set1_epi16(static_cast<short>(Length));
-  const __m128i caseBit = _mm_set1_epi16(32);
-  const __m128i low = _mm_and_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), caseBit),
-                                    _mm_cmplt_epi16(lanes, length));
-  const __m128i high = _mm_and_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8)), caseBit),
-                                     _mm_cmplt_epi16(_mm_add_epi16(lanes, _mm_set1_epi16(8)), length));
-  // Identifier characters are ASCII, so packing to bytes keeps them.
-  const __m128i packed = _mm_packus_epi16(low, high);
-  key[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
-  key[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed)));
+  // Name characters are ASCII, so packing to bytes keeps them.
+  const __m128i chars = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 8)));
+  const __m128i key = _mm_and_si128(chars, _mm_load_si128(reinterpret_cast<const __m128i*>(mask.Bytes.data())));
+  const TPackedWord& entry = kPackedTable[PackedSlot(static_cast<uint64_t>(_mm_cvtsi128_si64(key)), Length)];
+  const __m128i same = _mm_cmpeq_epi8(key, _mm_load_si128(reinterpret_cast<const __m128i*>(entry.Bytes.data())));
+  // Every byte but the rule's, which is 0 in the key and not in an entry.
+  const bool match = _mm_movemask_epi8(same) == 0x7FFF;
 #else
-  for (Integer k = 0; k < Length; ++k) key[k / 8] |= static_cast<uint64_t>((P[k] | 32) & 0xFF) << (8 * (k % 8));
+  TPackedWord key;
+  for (size_t k = 0; k < kRuleByte; ++k) key.Bytes[k] = static_cast<uint8_t>(P[k] & mask.Bytes[k]);
+  const TPackedWord& entry = kPackedTable[PackedSlot(KeyLow(key), Length)];
+  const bool match = std::equal(key.Bytes.begin(), key.Bytes.begin() + kRuleByte, entry.Bytes.begin());
 #endif
-  const size_t slot = PackedSlot(key[0], key[1]);
-  const TPackedWord& entry = kPackedTable.Keys[slot];
-  const TWordRule rule = kPackedTable.Rule[slot];
-  // One test of both halves, so that a name and a reserved word take the same path.
-  return ((entry.Low ^ key[0]) | (entry.High ^ key[1])) == 0 ? rule : wrNone;
+  return match ? static_cast<TWordRule>(entry.Bytes[kRuleByte]) : wrNone;
 }
 
 // The end of the identifier characters from P on; the line's NUL padding

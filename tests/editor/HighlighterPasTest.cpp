@@ -135,6 +135,35 @@ TEST_F(PasLex, EveryUnconditionalWordIsReserved) {
   }
 }
 
+TEST_F(PasLex, NamesOneCharacterAwayFromAReservedWordAreNames) {
+  // The same length and, for the long words, the same first eight
+  // characters as a reserved word: the look-up must tell them apart by
+  // the rest. The words reserved only in some versions are reserved in the
+  // default one. A line with a character beyond ASCII is scanned the plain
+  // way, and looks its words up too.
+  std::vector<String> words(std::begin(editor_tests::kUnconditionalPascalWords),
+                            std::end(editor_tests::kUnconditionalPascalWords));
+  for (const char16_t* word : {u"finalization", u"dispinterface", u"resourcestring", u"stringresource",
+                               u"reintroduce", u"deprecated", u"threadvar", u"automated", u"contains"})
+    words.push_back(word);
+  for (const String& word : words) {
+    ASSERT_EQ(Scan(Lex.get(), word), (std::vector<TToken>{{word, tkKey}})) << UTF8Encode(word);
+    for (const size_t at : {size_t(0), word.size() / 2, word.size() - 1}) {
+      for (const Char other : {u'_', u'0', u'Q'}) {
+        String name = word;
+        name[at] = other;
+        if (at == 0 && other == u'0') continue;  // a number, not a name
+        if (other == u'Q' && (word[at] | 32) == u'q') continue;  // only the case changed
+        for (const String& tail : {String(), String(u" \u00E9")}) {
+          std::vector<TToken> expected = {{name, tkIdentifier}};
+          if (!tail.empty()) expected.insert(expected.end(), {{u" ", tkSpace}, {u"\u00E9", tkUnknown}});
+          EXPECT_EQ(Scan(Lex.get(), name + tail), expected) << UTF8Encode(name + tail);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PasLex, VersionsDecideContextWords) {
   Lex->SetDelphiVersion(dvDelphi1);
   EXPECT_FALSE(Lex->PackageSource());
