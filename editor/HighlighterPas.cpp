@@ -887,44 +887,89 @@ constexpr TNibbleTables MakeNibbleTables(std::initializer_list<TNibbleSet> Sets)
   return t;
 }
 
-// The tokens that need the token scan (bits 0 to 3): strings, comments in
+// The tokens that need the token scan (bits 4 to 7): strings, comments in
 // braces, directives, character codes, hexadecimal numbers, numbers, line
-// breaks and NUL; and the characters that may start a token of two (bits
-// 4 to 6): "(", ".", "/", ":", "<", ">", "@".
-constexpr uint8_t kScannedBits = 0x0F, kFirstOfTwoBits = 0x70;
+// breaks and NUL, and the two characters the token scan calls unknown ("|"
+// and DEL), so that every other token the walk keeps is a blank or a
+// symbol; and the characters that may start a token of two (bits 0 to 2,
+// one a row: "(", ".", "/"; ":", "<", ">"; "@"). The scanned bits are the
+// high ones, so that a byte has one of them exactly when it is at least 16.
+constexpr uint8_t kScannedBits = 0xF0, kFirstOfTwoBits = 0x07;
 constexpr TNibbleTables kStartTables = MakeNibbleTables({
-    {0x01, 0x0, {0x0, 0xA, 0xD}},                       // NUL, LF, CR
-    {0x02, 0x2, {0x3, 0x4, 0x7}},                       // # $ '
-    {0x04, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},        // 0 to 9
-    {0x08, 0x7, {0xB}},                                 // {
-    {0x10, 0x2, {0x8, 0xE, 0xF}},                       // ( . /
-    {0x20, 0x3, {0xA, 0xC, 0xE}},                       // : < >
-    {0x40, 0x4, {0x0}}});                               // @
-// The characters that may be the second of a token of two (bits 0 to 2),
-// and the name characters (bits 3 to 6): the letters as two rectangles of
-// rows and low halves, the underscore, the digits.
-constexpr uint8_t kSecondOfTwoBits = 0x07, kNameBits = 0x78;
+    {0x80, 0x0, {0x0, 0xA, 0xD}},                       // NUL, LF, CR
+    {0x20, 0x2, {0x3, 0x4, 0x7}},                       // # $ '
+    {0x40, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},        // 0 to 9
+    {0x10, 0x7, {0xB, 0xC, 0xF}},                       // { | DEL
+    {0x01, 0x2, {0x8, 0xE, 0xF}},                       // ( . /
+    {0x02, 0x3, {0xA, 0xC, 0xE}},                       // : < >
+    {0x04, 0x4, {0x0}}});                               // @
+// The characters that may be the second of a token of two (bits 0 to 2,
+// the bit of the row whose first characters they may follow: "*", ".",
+// "/"; "=", ">"; "@"), and the name characters (bits 4 to 7, so that a
+// byte has one of them exactly when it is at least 16): the letters as two
+// rectangles of rows and low halves, the underscore, the digits.
+constexpr uint8_t kSecondOfTwoBits = 0x07, kNameBits = 0xF0;
 constexpr TNibbleTables kSecondTables = MakeNibbleTables({
     {0x01, 0x2, {0xA, 0xE, 0xF}},                                     // * . /
     {0x02, 0x3, {0xD, 0xE}},                                          // = >
     {0x04, 0x4, {0x0}},                                               // @
-    {0x08, 0x4, {0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xA, 0xB, 0xC, 0xD, 0xE, 0xF}},  // A to O
-    {0x08, 0x6, {}},                                                  // a to o
-    {0x10, 0x5, {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xA}},  // P to Z
-    {0x10, 0x7, {}},                                                  // p to z
-    {0x20, 0x5, {0xF}},                                               // _
-    {0x40, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}});                    // 0 to 9
+    {0x10, 0x4, {0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xA, 0xB, 0xC, 0xD, 0xE, 0xF}},  // A to O
+    {0x10, 0x6, {}},                                                  // a to o
+    {0x20, 0x5, {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xA}},  // P to Z
+    {0x20, 0x7, {}},                                                  // p to z
+    {0x40, 0x5, {0xF}},                                               // _
+    {0x80, 0x3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}});                    // 0 to 9
 
-// Whether the tables give exactly the name characters of ASCII.
-constexpr bool NameBitsAreNames() {
+}  // namespace
+
+// The start table's bits that a block's bytes keep whatever follows them:
+// the scanned ones, and for the last byte all. In memory and not const, as
+// the repeated bytes are.
+struct TScannedKept {
+  alignas(32) static inline std::array<uint8_t, 32> Bytes = [] {
+    std::array<uint8_t, 32> bytes = RepeatedByte(kScannedBits);
+    bytes[31] = 0xFF;
+    return bytes;
+  }();
+};
+
+namespace {
+
+// Whether the tables give exactly the classes the walk relies on: the name
+// characters, the characters the token scan takes, and the characters of
+// the tokens of two. Any other character the walk keeps as a token of its
+// own must then be a blank or a symbol.
+constexpr bool HasBits(const TNibbleTables& Tables, size_t C, uint8_t Bits) {
+  return (Tables.Low[C & 15] & Tables.High[C >> 4] & Bits) != 0;
+}
+constexpr bool TablesHoldTheClasses() {
+  const auto among = [](size_t c, const char* set) {
+    for (; *set; ++set)
+      if (static_cast<size_t>(*set) == c) return true;
+    return false;
+  };
   for (size_t c = 0; c < 128; ++c) {
-    const bool bits = (kSecondTables.Low[c & 15] & kSecondTables.High[c >> 4] & kNameBits) != 0;
     const bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (bits != name) return false;
+    const bool scanned = c == 0 || c == '\n' || c == '\r' || c == 127 || (c >= '0' && c <= '9') || among(c, "#$'{|");
+    if (HasBits(kSecondTables, c, kNameBits) != name || HasBits(kStartTables, c, kScannedBits) != scanned ||
+        HasBits(kStartTables, c, kFirstOfTwoBits) != among(c, "(./:<>@") ||
+        HasBits(kSecondTables, c, kSecondOfTwoBits) != among(c, "*./=>@"))
+      return false;
+    const bool blank = c >= 1 && c <= 32 && !scanned;
+    if (((c | (kStartTables.Low[c & 15] & kStartTables.High[c >> 4])) <= 32) != blank) return false;
+    if (!name && !scanned && !blank && kOtherKinds[c] != tkSymbol) return false;
+  }
+  // Every token of two the token scan knows has its two characters' bits
+  // in common.
+  for (const char* pair : {"(*", "(.", "..", "//", ":=", ">=", "<=", "<>", "@@"}) {
+    const auto first = static_cast<size_t>(pair[0]), second = static_cast<size_t>(pair[1]);
+    if ((kStartTables.Low[first & 15] & kStartTables.High[first >> 4] & kSecondTables.Low[second & 15] &
+         kSecondTables.High[second >> 4] & kFirstOfTwoBits) == 0)
+      return false;
   }
   return true;
 }
-static_assert(NameBitsAreNames());
+static_assert(TablesHoldTheClasses());
 
 [[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Table(const std::array<uint8_t, 32>& T) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(T.data()));
@@ -942,32 +987,48 @@ static_assert(NameBitsAreNames());
   return static_cast<uint32_t>(_mm256_movemask_epi8(v));
 }
 
-// The bytes of V that have none of Bits.
-[[QM_WIDE_TARGET, gnu::always_inline]] inline uint32_t NoneOf(__m256i V, __m256i Bits) {
-  return Mask(_mm256_cmpeq_epi8(_mm256_and_si256(V, Bits), _mm256_setzero_si256()));
+// The bytes of V that are at least 16 (one of the high four bits set): a
+// saturating add brings exactly those to the top bit.
+[[QM_WIDE_TARGET, gnu::always_inline]] inline uint32_t HighBits(__m256i V) {
+  return Mask(_mm256_adds_epu8(V, Splat<0x70>()));
 }
 
-// One bit a character for 32 characters.
+// The bytes of V that are not 0.
+[[QM_WIDE_TARGET, gnu::always_inline]] inline uint32_t NonZero(__m256i V) {
+  return Mask(_mm256_adds_epu8(V, Splat<0x7F>()));
+}
+
+// One bit a character for 32 characters: name characters, blanks, and the
+// characters where the token scan takes over.
 struct TRawClasses {
-  uint32_t Name = 0, Blank = 0, Scanned = 0, FirstOfTwo = 0, SecondOfTwo = 0;
+  uint32_t Name, Blank, Scanned;
 };
 
 [[QM_WIDE_TARGET, gnu::always_inline]] inline TRawClasses Classify32(const Char* P) {
   const __m256i c = Bytes32(P);
   const __m256i start = LookUp(c, kStartTables);
   const __m256i second = LookUp(c, kSecondTables);
+  // A character that may start a token of two, followed by one that may
+  // end it, goes to the token scan as well, which tells: the second
+  // table's bits, moved down by one byte (across the two lanes), keep the
+  // first-of-two bits of the byte before that they match. The last byte
+  // has no next one in the block and keeps them all, so that it goes to
+  // the token scan whatever follows it.
+  const __m256i secondNext = _mm256_alignr_epi8(_mm256_permute2x128_si256(second, second, 0x81), second, 1);
+  const __m256i keep = _mm256_or_si256(
+      secondNext, _mm256_load_si256(reinterpret_cast<const __m256i*>(TScannedKept::Bytes.data())));
+  const __m256i scanned = _mm256_and_si256(start, keep);
   TRawClasses r;
-  r.Name = ~NoneOf(second, Splat<kNameBits>());
-  r.Scanned = ~NoneOf(start, Splat<kScannedBits>());
-  // Codes up to 32 but NUL and the line breaks, which are scanned.
-  r.Blank = Mask(AtMost<32>(c)) & ~r.Scanned;
-  r.FirstOfTwo = ~NoneOf(start, Splat<kFirstOfTwoBits>());
-  r.SecondOfTwo = ~NoneOf(second, Splat<kSecondOfTwoBits>());
+  r.Name = HighBits(second);
+  r.Scanned = NonZero(scanned);
+  // Codes up to 32 but NUL and the line breaks, whose scanned bit takes
+  // them past 32. Taken from the start table alone, which is ready long
+  // before the tokens of two are.
+  r.Blank = Mask(AtMost<32>(_mm256_or_si256(c, start)));
   return r;
 }
 
-// One bit a character for the 64 characters of a window: name characters,
-// blanks, and the characters where the token scan takes over.
+// One bit a character for the 64 characters of a window.
 struct TWindowClasses {
   uint64_t Name, Blank, Scanned;
 };
@@ -978,15 +1039,12 @@ struct TWindowClasses {
   const TRawClasses low = Classify32(P);
   // A window that holds the line's NUL in its first half (most lines end
   // there) is that half alone: nothing past the NUL is acted on.
-  if (Left < 32) return {low.Name, low.Blank, low.Scanned | (low.FirstOfTwo & low.SecondOfTwo >> 1)};
+  if (Left < 32) return {low.Name, low.Blank, low.Scanned};
   const TRawClasses high = Classify32(P + 32);
-  auto join = [&](uint32_t TRawClasses::*Member) { return low.*Member | static_cast<uint64_t>(high.*Member) << 32; };
-  // A character that may start a token of two, followed by one that may
-  // end it, goes to the token scan as well, which tells. The last of the
-  // window has no character after it here: a token starting there gets a
-  // window of its own.
-  return {join(&TRawClasses::Name), join(&TRawClasses::Blank),
-          join(&TRawClasses::Scanned) | (join(&TRawClasses::FirstOfTwo) & join(&TRawClasses::SecondOfTwo) >> 1)};
+  // The last character of each half goes to the token scan if it may start
+  // a token of two, whatever follows it: too rare a place to look across.
+  auto join = [](uint32_t Low, uint32_t High) { return Low | static_cast<uint64_t>(High) << 32; };
+  return {join(low.Name, high.Name), join(low.Blank, high.Blank), join(low.Scanned, high.Scanned)};
 }
 
 }  // namespace
@@ -1005,8 +1063,9 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
     const TWindowClasses classes = ClassifyWindow(line + base, n - base);
     const uint64_t name = classes.Name, blank = classes.Blank, scanned = classes.Scanned;
     // Token starts: the first of a run of name characters or of blanks, and
-    // every other character.
-    const uint64_t windowStarts = (name & ~(name << 1)) | (blank & ~(blank << 1)) | ~(name | blank);
+    // every other character; that is, all but a name character or a blank
+    // after one of its own class (the two classes do not meet).
+    const uint64_t windowStarts = ~((name & name << 1) | (blank & blank << 1));
     uint64_t starts = windowStarts;
     for (;;) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(starts));
