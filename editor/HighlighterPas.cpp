@@ -574,10 +574,11 @@ void TSrcPasLex::GrowAndStartLine(bool Stepped) {
 #if defined(__x86_64__)
 
 void TSrcPasLex::CopyAndScanWide(const Char* From, Char* To, size_t Count, TRangeState Start) {
-  const bool beyondAscii = CopyLineWide(From, To, Count);
+  // Each way on is a call of its own, with its arguments as constants.
+  if (__builtin_expect(CopyLineWide(From, To, Count), 0)) return ScanCopied(true, Start);
   // A line in no context is scanned by classes.
-  if (!beyondAscii && (Start == rsUnKnown || Start == rsANil)) return ScanWide(Start, fTokens.data() + 1);
-  ScanCopied(beyondAscii, Start);
+  if (Start == rsUnKnown || Start == rsANil) return ScanWide(Start, fTokens.data() + 1);
+  ScanCopied(false, Start);
 }
 
 #endif
