@@ -845,6 +845,12 @@ constexpr std::array<TtkTokenKind, 128> MakeOtherKinds() {
   return kinds;
 }
 constexpr std::array<TtkTokenKind, 128> kOtherKinds = MakeOtherKinds();
+// The same by a character's low byte, which the walk reads alone.
+constexpr std::array<TtkTokenKind, 256> kOtherKindsByByte = [] {
+  std::array<TtkTokenKind, 256> kinds{};
+  for (size_t c = 0; c < 256; ++c) kinds[c] = kOtherKinds[c & 127];
+  return kinds;
+}();
 
 template <uint8_t Byte>
 [[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Splat() {
@@ -1078,7 +1084,7 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
           const Integer end = base + static_cast<Integer>(__builtin_ctzll(starts));
           if (!(name >> bit & 1)) {
             // Blanks and symbols leave the range as it is.
-            const TtkTokenKind kind = kOtherKinds[line[pos] & 127];
+            const TtkTokenKind kind = kOtherKindsByByte[static_cast<uint8_t>(line[pos])];
             *out++ = TToken{pos, kind, range, kind, false};
             continue;
           }
