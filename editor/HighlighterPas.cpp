@@ -526,9 +526,8 @@ void TSrcPasLex::PrepareLine() {
   // lines are scanned as given, the words looked up case-folded.
   // Every call this makes is its last step, and the buffers' growth is one
   // of them, so that a line that fits saves no registers on the way.
+  if (__builtin_expect(fLineLen > fRoom, 0)) return GrowAndStartLine(Stepped);
   const auto n = static_cast<size_t>(fLineLen);
-  if (__builtin_expect(fLineStr.size() < n + kScanPadding || fTokens.size() < n + 3, 0))
-    return GrowAndStartLine(Stepped);
   const Char* const from = fCasedLine;
   Char* to = fLineStr.data();
   fCasedLine = to;
@@ -566,6 +565,7 @@ void TSrcPasLex::GrowAndStartLine(bool Stepped) {
   const auto n = static_cast<size_t>(fLineLen);
   if (fLineStr.size() < n + kScanPadding) fLineStr.resize(n + kScanPadding);
   if (fTokens.size() < n + 3) fTokens.resize(n + 3);
+  fRoom = static_cast<Integer>(std::min(fLineStr.size() - kScanPadding, fTokens.size() - 3));
   fCur = fTokens.data();
   fCur->Range = start;
   StartLine(Stepped);

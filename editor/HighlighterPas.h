@@ -184,6 +184,10 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   // carries the starting range), the line's tokens, fLast, and the entry
   // after it. The list and the line's copies only grow, and are reused.
   std::vector<TToken> fTokens;
+  // The longest line both the copy and the list have room for (none
+  // before the first), so that a line is checked against them with one
+  // compare; only GrowAndStartLine changes their sizes.
+  Integer fRoom = -1;
   TToken* fCur = nullptr;
   TToken* fLast = nullptr;
   String fLowerLineStr;
