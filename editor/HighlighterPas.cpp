@@ -814,20 +814,11 @@ void TSrcPasLex::ScanFrom(Integer From, TRangeState Range, TToken* Into) {
 
 #if defined(__x86_64__)
 
-// A byte repeated across a vector, kept in memory: the compares take it
-// from there, where a vector made in a register costs two more
-// instructions at every use. Outside the file's own namespace and not
-// const, so that the compiler cannot see through it and make the vector
-// in a register after all.
 constexpr std::array<uint8_t, 32> RepeatedByte(uint8_t Byte) {
   std::array<uint8_t, 32> bytes{};
   for (uint8_t& b : bytes) b = Byte;
   return bytes;
 }
-template <uint8_t Byte>
-struct TRepeatedByte {
-  alignas(32) static inline std::array<uint8_t, 32> Bytes = RepeatedByte(Byte);
-};
 
 namespace {
 
@@ -852,16 +843,6 @@ constexpr std::array<TtkTokenKind, 256> kOtherKindsByByte = [] {
   return kinds;
 }();
 
-template <uint8_t Byte>
-[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Splat() {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(TRepeatedByte<Byte>::Bytes.data()));
-}
-
-// x <= K for unsigned bytes.
-template <uint8_t K>
-[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i AtMost(__m256i x) {
-  return _mm256_cmpeq_epi8(_mm256_min_epu8(x, Splat<K>()), x);
-}
 
 // The 32 characters at P as bytes in order, those above 255 as 255.
 [[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i Bytes32(const Char* P) {
@@ -929,16 +910,28 @@ constexpr TNibbleTables kSecondTables = MakeNibbleTables({
 
 }  // namespace
 
-// The start table's bits that a block's bytes keep whatever follows them:
-// the scanned ones, and for the last byte all. In memory and not const, as
-// the repeated bytes are.
-struct TScannedKept {
-  alignas(32) static inline std::array<uint8_t, 32> Bytes = [] {
+// The byte constants of the classes, kept in memory: the compares take
+// them from there, where a vector made in a register costs two more
+// instructions at every use. Outside the file's own namespace and not
+// const, so that the compiler cannot see through them and make the
+// vectors in registers after all; and in one object, so that one address
+// built for a window reaches them all (the compiler builds it anew for
+// every window, and would for each of them apart).
+struct TClassBytes {
+  alignas(32) std::array<uint8_t, 32> Nibble = RepeatedByte(0x0F);
+  alignas(32) std::array<uint8_t, 32> High = RepeatedByte(0x70);
+  alignas(32) std::array<uint8_t, 32> NonZero = RepeatedByte(0x7F);
+  alignas(32) std::array<uint8_t, 32> Space = RepeatedByte(32);
+  // The start table's bits that a block's bytes keep whatever follows
+  // them: the scanned ones, and for the last byte all.
+  alignas(32) std::array<uint8_t, 32> Kept = [] {
     std::array<uint8_t, 32> bytes = RepeatedByte(kScannedBits);
     bytes[31] = 0xFF;
     return bytes;
   }();
+  static TClassBytes Shared;
 };
+inline TClassBytes TClassBytes::Shared;
 
 namespace {
 
@@ -982,9 +975,14 @@ static_assert(TablesHoldTheClasses());
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(T.data()));
 }
 
+// x <= 32 for unsigned bytes.
+[[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i AtMost32(__m256i x) {
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(x, Table(TClassBytes::Shared.Space)), x);
+}
+
 // The class bits of each byte of C by the tables.
 [[QM_WIDE_TARGET, gnu::always_inline]] inline __m256i LookUp(__m256i C, const TNibbleTables& Tables) {
-  const __m256i nibble = Splat<0x0F>();
+  const __m256i nibble = Table(TClassBytes::Shared.Nibble);
   const __m256i low = _mm256_shuffle_epi8(Table(Tables.Low), _mm256_and_si256(C, nibble));
   const __m256i high = _mm256_shuffle_epi8(Table(Tables.High), _mm256_and_si256(_mm256_srli_epi16(C, 4), nibble));
   return _mm256_and_si256(low, high);
@@ -997,12 +995,12 @@ static_assert(TablesHoldTheClasses());
 // The bytes of V that are at least 16 (one of the high four bits set): a
 // saturating add brings exactly those to the top bit.
 [[QM_WIDE_TARGET, gnu::always_inline]] inline uint32_t HighBits(__m256i V) {
-  return Mask(_mm256_adds_epu8(V, Splat<0x70>()));
+  return Mask(_mm256_adds_epu8(V, Table(TClassBytes::Shared.High)));
 }
 
 // The bytes of V that are not 0.
 [[QM_WIDE_TARGET, gnu::always_inline]] inline uint32_t NonZero(__m256i V) {
-  return Mask(_mm256_adds_epu8(V, Splat<0x7F>()));
+  return Mask(_mm256_adds_epu8(V, Table(TClassBytes::Shared.NonZero)));
 }
 
 // One bit a character for 32 characters: name characters, blanks, and the
@@ -1022,8 +1020,7 @@ struct TRawClasses {
   // has no next one in the block and keeps them all, so that it goes to
   // the token scan whatever follows it.
   const __m256i secondNext = _mm256_alignr_epi8(_mm256_permute2x128_si256(second, second, 0x81), second, 1);
-  const __m256i keep = _mm256_or_si256(
-      secondNext, _mm256_load_si256(reinterpret_cast<const __m256i*>(TScannedKept::Bytes.data())));
+  const __m256i keep = _mm256_or_si256(secondNext, Table(TClassBytes::Shared.Kept));
   const __m256i scanned = _mm256_and_si256(start, keep);
   TRawClasses r;
   r.Name = HighBits(second);
@@ -1031,7 +1028,7 @@ struct TRawClasses {
   // Codes up to 32 but NUL and the line breaks, whose scanned bit takes
   // them past 32. Taken from the start table alone, which is ready long
   // before the tokens of two are.
-  r.Blank = Mask(AtMost<32>(_mm256_or_si256(c, start)));
+  r.Blank = Mask(AtMost32(_mm256_or_si256(c, start)));
   return r;
 }
 
