@@ -533,11 +533,13 @@ void TSrcPasLex::PrepareLine() {
   fCasedLine = to;
   fLine = to;
   // The range the line starts in is the one current now (there is a
-  // current token once the list has room).
+  // current token once the list has room). The entry before the line is
+  // the tkNull GrowAndStartLine wrote: a change of range keeps its kind,
+  // and no scan or step writes there, so only its range is new.
   TToken* const tokens = fTokens.data();
   const TRangeState start = fCur->Range;
   fCur = tokens + Stepped;
-  tokens[0] = TToken{0, tkNull, start, tkNull, false};
+  tokens[0].Range = start;
 #if defined(__x86_64__)
   if (fWide) {
     static_assert(LinePadding <= 16, "the wide copy stores 16 NULs after the line");
@@ -567,7 +569,7 @@ void TSrcPasLex::GrowAndStartLine(bool Stepped) {
   if (fTokens.size() < n + 3) fTokens.resize(n + 3);
   fRoom = static_cast<Integer>(std::min(fLineStr.size() - kScanPadding, fTokens.size() - 3));
   fCur = fTokens.data();
-  fCur->Range = start;
+  *fCur = TToken{0, tkNull, start, tkNull, false};
   StartLine(Stepped);
 }
 

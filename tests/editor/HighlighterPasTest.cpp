@@ -279,6 +279,24 @@ TEST_F(PasLex, OddLinesStayInside) {
   }
 }
 
+TEST(PasLexBeforeALine, StandsOnAnEmptyLineEndInTheRangeSet) {
+  // Before its first line a highlighter, in whatever range it is set to,
+  // stands on an empty tkNull at 0 with no attribute, one step from the end.
+  for (const TRangeState range : {rsUnKnown, rsAsm, rsBor}) {
+    TOwned<TSrcPasLex> lex = MakeOwned<TSrcPasLex>(nullptr);
+    lex->SetRange(range);
+    EXPECT_FALSE(lex->GetEol());
+    EXPECT_EQ(lex->GetTokenKind(), tkNull) << int(range);
+    EXPECT_EQ(lex->GetTokenAttribute(), nullptr) << int(range);
+    EXPECT_EQ(lex->GetTokenPos(), 0);
+    EXPECT_EQ(lex->GetToken(), u"");
+    EXPECT_EQ(lex->GetRange(), range);
+    lex->Next();
+    EXPECT_TRUE(lex->GetEol());
+    EXPECT_EQ(lex->GetRange(), range);
+  }
+}
+
 TEST_F(PasLex, ExpandedPositionsSkipFillers) {
   // A wide glyph with its one filler cell in front.
   Lex->SetLineExpandedAtWideGlyphs(u"\u4E2D x", u"\uE000\u4E2D x", 1);
