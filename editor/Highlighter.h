@@ -253,10 +253,14 @@ class TSrcCustomHighlighter : public TComponent {
   // SetLine's work before the first step, for a subclass's own SetLine.
   void DoSetLine(const String& Value, Integer LineNumber) {
     TakeLine(Value, LineNumber);
+    fCasedLine = Value.c_str();
+    fTokenPos = 0;
+    fExpandedTokenPos = 0;
     PrepareLine();
   }
-  // The same up to the line's preparation, for a subclass that prepares
-  // it its own way.
+  // Of that, what a subclass that copies the line its own way and keeps
+  // its own token position needs: the line's length and number, and no
+  // display positions.
   void TakeLine(const String& Value, Integer LineNumber) {
     // Only a line given with display positions set them (fExpandedLine is
     // never null then, even for an empty one).
@@ -265,11 +269,8 @@ class TSrcCustomHighlighter : public TComponent {
       fExpandedLine = nullptr;
       fExpandedLineLen = 0;
     }
-    fCasedLine = Value.c_str();
     fLineLen = static_cast<Integer>(std::min<size_t>(Value.size(), MaxInt - 1));
     fLineNumber = LineNumber;
-    fTokenPos = 0;
-    fExpandedTokenPos = 0;
   }
 
  private:

@@ -505,19 +505,21 @@ void TSrcPasLex::SetLine(const String& NewValue, Integer LineNumber) {
   // Without display positions nothing reads the counts the framework's
   // step keeps (Run and those of the display positions), so they are left
   // as they are, and the scan leaves the line's first token current: one
-  // call from the caller, no virtual one, and no step after it.
+  // call from the caller, no virtual one, and no step after it. Nor does
+  // anything read the framework's token position or the caller's line: the
+  // copy is read from here on.
   TakeLine(NewValue, LineNumber);
-  StartLine(true);
+  StartLine(true, NewValue.c_str());
 }
 
 void TSrcPasLex::PrepareLine() {
   Run = 0;
   ExpandedRun = 0;
   fOldRun = 0;
-  StartLine(false);
+  StartLine(false, fCasedLine);
 }
 
-[[gnu::always_inline]] inline void TSrcPasLex::StartLine(bool Stepped) {
+[[gnu::always_inline]] inline void TSrcPasLex::StartLine(bool Stepped, const Char* From) {
   // One copy of the line, followed by NULs: the scan looks ahead and reads
   // whole blocks past the end without a bound check, and GetToken reads
   // the copy, so that the caller's string may change or go. Only a line
@@ -526,9 +528,8 @@ void TSrcPasLex::PrepareLine() {
   // lines are scanned as given, the words looked up case-folded.
   // Every call this makes is its last step, and the buffers' growth is one
   // of them, so that a line that fits saves no registers on the way.
-  if (__builtin_expect(fLineLen > fRoom, 0)) return GrowAndStartLine(Stepped);
+  if (__builtin_expect(fLineLen > fRoom, 0)) return GrowAndStartLine(Stepped, From);
   const auto n = static_cast<size_t>(fLineLen);
-  const Char* const from = fCasedLine;
   Char* to = fLineStr.data();
   fCasedLine = to;
   fLine = to;
@@ -552,13 +553,13 @@ void TSrcPasLex::PrepareLine() {
       tokens[2].Pos = 1;
       return;
     }
-    return CopyAndScanWide(from, to, n, start);
+    return CopyAndScanWide(From, to, n, start);
   }
 #endif
-  CopyAndScan(from, to, n, start);
+  CopyAndScan(From, to, n, start);
 }
 
-void TSrcPasLex::GrowAndStartLine(bool Stepped) {
+void TSrcPasLex::GrowAndStartLine(bool Stepped, const Char* From) {
   // Room for the copy, then for a token a character, the line's end, and
   // the entries before and after the line; the current token moves along
   // to the list's start with the range the line starts in (none before
@@ -570,7 +571,7 @@ void TSrcPasLex::GrowAndStartLine(bool Stepped) {
   fRoom = static_cast<Integer>(std::min(fLineStr.size() - kScanPadding, fTokens.size() - 3));
   fCur = fTokens.data();
   *fCur = TToken{0, tkNull, start, tkNull, false};
-  StartLine(Stepped);
+  StartLine(Stepped, From);
 }
 
 #if defined(__x86_64__)

@@ -155,15 +155,15 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   };
 
   void PrepareLine() override;
-  // The copy and the scan of the line taken, with the entry before the
-  // line current (a step to come) or, when Stepped, the line's first
-  // token.
-  void StartLine(bool Stepped);
+  // The copy of the line taken, from From, and its scan, with the entry
+  // before the line current (a step to come) or, when Stepped, the line's
+  // first token.
+  void StartLine(bool Stepped, const Char* From);
   // StartLine's steps after the line's fields are set, each its caller's
   // last: the buffers' growth (then StartLine again), the copy with the
   // wide vectors or without, and the scan of a copied line that the class
   // walk does not take (the lower-case copy first for one beyond ASCII).
-  [[gnu::noinline, gnu::cold]] void GrowAndStartLine(bool Stepped);
+  [[gnu::noinline, gnu::cold]] void GrowAndStartLine(bool Stepped, const Char* From);
   [[QM_WIDE_TARGET]] void CopyAndScanWide(const Char* From, Char* To, size_t Count, TRangeState Start);
   [[gnu::noinline]] void CopyAndScan(const Char* From, Char* To, size_t Count, TRangeState Start);
   void ScanCopied(bool BeyondAscii, TRangeState Start);
