@@ -473,6 +473,17 @@ struct TBeyondAscii {
 
 namespace {
 
+// The lanes of pairs of characters a masked load takes for the last
+// characters of a line, by their number (0 to 15): the pairs that hold
+// them, the last one perhaps with the line's NUL.
+constexpr std::array<std::array<int32_t, 8>, 16> MakeTakeLanes() {
+  std::array<std::array<int32_t, 8>, 16> lanes{};
+  for (size_t left = 0; left < 16; ++left)
+    for (size_t lane = 0; lane < 8; ++lane) lanes[left][lane] = lane < (left + 1) / 2 ? -1 : 0;
+  return lanes;
+}
+alignas(32) constexpr std::array<std::array<int32_t, 8>, 16> kTakeLanes = MakeTakeLanes();
+
 // Copies Count characters to To, followed by at least 16 NULs
 // (To has room for kScanPadding more), and tells whether any lies outside
 // ASCII. From ends with a NUL, as a string's characters do: the last
@@ -482,14 +493,16 @@ namespace {
 // bytes from (the processor stalls on a read that spans several).
 [[QM_WIDE_TARGET, gnu::always_inline]] inline bool CopyLineWide(const Char* From, Char* To, size_t Count) {
   __m256i seen = _mm256_setzero_si256();
-  size_t i = 0;
-  for (; i + 16 <= Count; i += 16) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(From + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i), v);
-    seen = _mm256_or_si256(seen, v);
+  for (size_t at = 0; at + 16 <= Count; at += 16) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(From + at));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + at), v);
+    seen = _mm256_or_si256(v, seen);
   }
-  const auto pairs = static_cast<int>((Count - i + 1) / 2);
-  const __m256i take = _mm256_cmpgt_epi32(_mm256_set1_epi32(pairs), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  // The last block starts where the whole ones end; its lanes come from
+  // the table by the characters left (a compare made them in four more
+  // instructions).
+  const size_t i = Count & ~size_t(15);
+  const __m256i take = _mm256_load_si256(reinterpret_cast<const __m256i*>(kTakeLanes[Count & 15].data()));
   const __m256i rest = _mm256_maskload_epi32(reinterpret_cast<const int*>(From + i), take);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i), rest);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i + 16), _mm256_setzero_si256());
