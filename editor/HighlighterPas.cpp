@@ -1096,8 +1096,11 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
           // A name, blanks or a symbol of one character, up to the next start.
           const Integer end = base + static_cast<Integer>(__builtin_ctzll(starts));
           if (!(name >> bit & 1)) {
-            // Blanks and symbols leave the range as it is.
-            const TtkTokenKind kind = kOtherKindsByByte[static_cast<uint8_t>(line[pos])];
+            // Blanks and symbols leave the range as it is. The character is
+            // read by the unsigned index, which widens for free, so that the
+            // token's address in the line (from the signed position) is made
+            // on a name's way alone.
+            const TtkTokenKind kind = kOtherKindsByByte[static_cast<uint8_t>(line[base + bit])];
             *out++ = TToken{pos, kind, range, kind, false};
             continue;
           }
