@@ -841,23 +841,20 @@ namespace {
 // The kind of a token that starts with the character and is neither a
 // name nor one that the walk hands to the token scan: blanks (codes 1 to
 // 32, the line breaks being scanned), symbols of one character, and what
-// the token scan calls unknown.
-constexpr std::array<TtkTokenKind, 128> MakeOtherKinds() {
-  std::array<TtkTokenKind, 128> kinds{};
-  for (int c = 0; c < 128; ++c) {
+// the token scan calls unknown. The walk reads a character's low byte
+// alone (it sees ASCII lines only), so the table answers for every byte
+// by its low seven bits.
+constexpr std::array<TtkTokenKind, 256> MakeOtherKinds() {
+  std::array<TtkTokenKind, 256> kinds{};
+  for (int b = 0; b < 256; ++b) {
+    const int c = b & 127;
     const bool symbol = IsSingleSymbol(static_cast<Char>(c)) || c == '(' || c == '.' || c == '/' || c == ':' ||
                         c == ';' || c == '<' || c == '>' || c == '@';
-    kinds[static_cast<size_t>(c)] = c >= 1 && c <= 32 ? tkSpace : symbol ? tkSymbol : tkUnknown;
+    kinds[static_cast<size_t>(b)] = c >= 1 && c <= 32 ? tkSpace : symbol ? tkSymbol : tkUnknown;
   }
   return kinds;
 }
-constexpr std::array<TtkTokenKind, 128> kOtherKinds = MakeOtherKinds();
-// The same by a character's low byte, which the walk reads alone.
-constexpr std::array<TtkTokenKind, 256> kOtherKindsByByte = [] {
-  std::array<TtkTokenKind, 256> kinds{};
-  for (size_t c = 0; c < 256; ++c) kinds[c] = kOtherKinds[c & 127];
-  return kinds;
-}();
+constexpr std::array<TtkTokenKind, 256> kOtherKinds = MakeOtherKinds();
 
 
 // The 32 characters at P as bytes in order, those above 255 as 255.
@@ -1100,7 +1097,7 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
             // read by the unsigned index, which widens for free, so that the
             // token's address in the line (from the signed position) is made
             // on a name's way alone.
-            const TtkTokenKind kind = kOtherKindsByByte[static_cast<uint8_t>(line[base + bit])];
+            const TtkTokenKind kind = kOtherKinds[static_cast<uint8_t>(line[base + bit])];
             *out++ = TToken{pos, kind, range, kind, false};
             continue;
           }
