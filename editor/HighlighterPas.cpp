@@ -182,19 +182,25 @@ constexpr std::array<TPackedWord, kPackedSlots> MakePackedTable() {
 }
 alignas(64) constexpr std::array<TPackedWord, kPackedSlots> kPackedTable = MakePackedTable();
 
+// Longer names are looked up as this length, whose mask keeps nothing:
+// the empty key matches no reserved word, so no branch asks a name's
+// length (whether it is longer follows no pattern a predictor learns).
+constexpr Integer kBeyondKeywords = kLongestKeyword + 1;
+
 // For each length up to the longest reserved word: the bytes that keep a
-// word's characters with their case bit cleared, zeros after them.
-constexpr std::array<TPackedWord, kLongestKeyword + 1> MakeLengthMasks() {
-  std::array<TPackedWord, kLongestKeyword + 1> masks{};
-  for (size_t n = 0; n < masks.size(); ++n)
+// word's characters with their case bit cleared, zeros after them; none
+// for kBeyondKeywords.
+constexpr std::array<TPackedWord, kBeyondKeywords + 1> MakeLengthMasks() {
+  std::array<TPackedWord, kBeyondKeywords + 1> masks{};
+  for (size_t n = 0; n <= kLongestKeyword; ++n)
     for (size_t k = 0; k < n; ++k) masks[n].Bytes[k] = 0xDF;
   return masks;
 }
-constexpr std::array<TPackedWord, kLongestKeyword + 1> kLengthMasks = MakeLengthMasks();
+constexpr std::array<TPackedWord, kBeyondKeywords + 1> kLengthMasks = MakeLengthMasks();
 
 // The rule of the reserved word that the Length characters at P are, in
-// any case, else wrNone; Length is at most kLongestKeyword, and P is
-// followed by at least 16 readable characters.
+// any case, else wrNone; Length is at most kBeyondKeywords (which answers
+// wrNone), and P is followed by at least 16 readable characters.
 inline TWordRule ReservedRule(const Char* P, Integer Length) {
   const TPackedWord& mask = kLengthMasks[static_cast<size_t>(Length)];
 #ifdef __SSE2__
@@ -206,13 +212,17 @@ inline TWordRule ReservedRule(const Char* P, Integer Length) {
   const __m128i same = _mm_cmpeq_epi8(key, _mm_load_si128(reinterpret_cast<const __m128i*>(entry.Bytes.data())));
   // Every byte but the rule's, which is 0 in the key and not in an entry.
   const bool match = _mm_movemask_epi8(same) == 0x7FFF;
+  // The rule chosen without a branch: whether a name is reserved follows
+  // no pattern a predictor learns, and a wrong guess would wait for the
+  // whole look-up before the walk goes on.
+  return static_cast<TWordRule>(entry.Bytes[kRuleByte] & static_cast<uint8_t>(-static_cast<int>(match)));
 #else
   TPackedWord key;
   for (size_t k = 0; k < kRuleByte; ++k) key.Bytes[k] = static_cast<uint8_t>(P[k] & mask.Bytes[k]);
   const TPackedWord& entry = kPackedTable[PackedSlot(KeyLow(key), Length)];
   const bool match = std::equal(key.Bytes.begin(), key.Bytes.begin() + kRuleByte, entry.Bytes.begin());
-#endif
   return match ? static_cast<TWordRule>(entry.Bytes[kRuleByte]) : wrNone;
+#endif
 }
 
 // The end of the identifier characters from P on; the line's NUL padding
@@ -298,14 +308,13 @@ constexpr TtkTokenKind ShownKind(TtkTokenKind Kind, TRangeState Range, bool AsmS
 // readable ones), with what a reserved word does to the range.
 inline TtkTokenKind WordKind(const Char* P, Integer Length, TRangeState& Range, bool& AsmStart,
                              TDelphiVersion Version, bool Package) {
-  // No reserved word is longer than this: longer names need no look-up.
-  if (Length > kLongestKeyword) return tkIdentifier;
-  const TWordRule rule = ReservedRule(P, Length);
+  const TWordRule rule = ReservedRule(P, std::min(Length, kBeyondKeywords));
   // Names, the words reserved everywhere and "end", the bulk, without a
   // branch on which.
-  if (rule <= wrEnd) {
+  if (__builtin_expect(rule <= wrEnd, 1)) {
     Range = rule == wrEnd ? rsUnKnown : Range;
-    return rule == wrNone ? tkIdentifier : tkKey;
+    static_assert(tkKey == tkIdentifier + 1);
+    return static_cast<TtkTokenKind>(tkIdentifier + (rule != wrNone));
   }
   bool reserved = true;
   switch (rule) {

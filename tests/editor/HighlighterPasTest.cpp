@@ -162,6 +162,10 @@ TEST_F(PasLex, NamesOneCharacterAwayFromAReservedWordAreNames) {
       }
     }
   }
+  // Longer than the longest reserved word, with one at its start: the
+  // look-up takes them as a length that matches nothing.
+  for (const char16_t* name : {u"implementations", u"INITIALIZATION_", u"resourcestring1", u"stringresourcesOfTheUnit"})
+    EXPECT_EQ(Scan(Lex.get(), name), (std::vector<TToken>{{name, tkIdentifier}})) << UTF8Encode(name);
 }
 
 TEST_F(PasLex, VersionsDecideContextWords) {
