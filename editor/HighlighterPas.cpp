@@ -601,8 +601,12 @@ void TSrcPasLex::GrowAndStartLine(bool Stepped, const Char* From) {
 void TSrcPasLex::CopyAndScanWide(const Char* From, Char* To, size_t Count, TRangeState Start) {
   // Each way on is a call of its own, with its arguments as constants.
   if (__builtin_expect(CopyLineWide(From, To, Count), 0)) return ScanCopied(true, Start);
-  // A line in no context is scanned by classes.
-  if (Start == rsUnKnown || Start == rsANil) return ScanWide(Start, fTokens.data() + 1);
+  // A line in rsUnKnown, the range of every line outside a context, is
+  // scanned by classes. Until a context starts the walk's range then stays
+  // what it is (a reserved "end" sets it to what it already is), so that
+  // no token needs it in a register or asks whether it changed. A line in
+  // rsANil, which only a caller's SetRange gives, takes the plain loop.
+  if (Start == rsUnKnown) return ScanWide(fTokens.data() + 1);
   ScanCopied(false, Start);
 }
 
@@ -1075,11 +1079,13 @@ struct TWindowClasses {
 
 }  // namespace
 
-void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
+void TSrcPasLex::ScanWide(TToken* Into) {
   const Integer n = fLineLen;
   const Char* const line = fLine;
   const TTokenScan scan{line, n, fDelphiVersion, fPackageSource};
-  TRangeState range = Range;
+  // The range until a context starts: a token that changes it hands the
+  // rest of the line to the plain loop.
+  constexpr TRangeState range = rsUnKnown;
   TToken* out = Into;
   // The line is walked in windows of 64 characters, each starting at a
   // token's start, so that no class runs in from before the window: a new
@@ -1111,12 +1117,13 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
             continue;
           }
           bool asmStart = false;
-          const TtkTokenKind kind = WordKind(line + pos, end - pos, range, asmStart, fDelphiVersion, fPackageSource);
-          *out++ = TToken{pos, kind, range, kind, asmStart};
+          TRangeState after = range;
+          const TtkTokenKind kind = WordKind(line + pos, end - pos, after, asmStart, fDelphiVersion, fPackageSource);
+          *out++ = TToken{pos, kind, after, kind, asmStart};
           // A reserved word that starts a context: the plain loop from here.
-          if (__builtin_expect(range != rsUnKnown && range != rsANil, 0)) {
-            out[-1].Kind = ShownKind(kind, range, asmStart);
-            ScanFrom(end, range, out);
+          if (__builtin_expect(after != range, 0)) {
+            out[-1].Kind = ShownKind(kind, after, asmStart);
+            ScanFrom(end, after, out);
             return;
           }
           continue;
@@ -1138,10 +1145,11 @@ void TSrcPasLex::ScanWide(TRangeState Range, TToken* Into) {
       }
       Integer run = pos;
       bool asmStart = false;
-      const TtkTokenKind kind = scan.Token(run, range, asmStart);
-      *out++ = TToken{pos, ShownKind(kind, range, asmStart), range, kind, asmStart};
-      if (range != rsUnKnown && range != rsANil) {
-        ScanFrom(run, range, out);
+      TRangeState after = range;
+      const TtkTokenKind kind = scan.Token(run, after, asmStart);
+      *out++ = TToken{pos, ShownKind(kind, after, asmStart), after, kind, asmStart};
+      if (after != range) {
+        ScanFrom(run, after, out);
         return;
       }
       // The walk goes on where the token ended, a start whatever the

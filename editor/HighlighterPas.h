@@ -171,10 +171,10 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   // from Into on, ending with the tkNull at the line's end (fLast) and an
   // entry whose position is one past it.
   void ScanFrom(Integer From, TRangeState Range, TToken* Into);
-  // The same for a whole line of ASCII starting in no context, by
+  // The same for a whole line of ASCII starting in rsUnKnown, by
   // character classes worked out 64 characters at a time with the wide
   // vectors.
-  [[QM_WIDE_TARGET, gnu::noinline]] void ScanWide(TRangeState Range, TToken* Into);
+  [[QM_WIDE_TARGET, gnu::noinline]] void ScanWide(TToken* Into);
   // After a change of range or version inside a line: the rest of it again.
   void RescanRest();
   void ChangeRange(TRangeState Value);
