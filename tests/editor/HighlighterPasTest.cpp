@@ -316,22 +316,20 @@ TEST_F(PasLex, ExpandedPositionsSkipFillers) {
 TEST_F(PasLex, ExpandedPositionsStartAtTheLineStartWhateverCameBefore) {
   // A line with display positions after one with them and one without:
   // the counts of the lines before do not carry over.
-  auto expandedPositions = [&](Integer LineNumber) {
-    Lex->SetLineExpandedAtWideGlyphs(u"\u4E2D x", u"\uE000\u4E2D x", LineNumber);
-    std::vector<Integer> positions;
+  auto positions = [&] {
+    std::vector<Integer> found;
     while (!Lex->GetEol()) {
-      positions.push_back(Lex->GetExpandedTokenPos());
+      found.push_back(Lex->GetExpandedTokenPos());
       Lex->Next();
     }
-    return positions;
+    return found;
+  };
+  auto expandedPositions = [&](Integer LineNumber) {
+    Lex->SetLineExpandedAtWideGlyphs(u"\u4E2D x", u"\uE000\u4E2D x", LineNumber);
+    return positions();
   };
   EXPECT_EQ(expandedPositions(1), (std::vector<Integer>{0, 2, 3}));
   Lex->SetLine(u"begin x := 1; end", 2);
-  std::vector<Integer> plain;
-  while (!Lex->GetEol()) {
-    plain.push_back(Lex->GetExpandedTokenPos());
-    Lex->Next();
-  }
-  EXPECT_EQ(plain, (std::vector<Integer>{0, 5, 6, 7, 8, 10, 11, 12, 13, 14}));
+  EXPECT_EQ(positions(), (std::vector<Integer>{0, 5, 6, 7, 8, 10, 11, 12, 13, 14}));
   EXPECT_EQ(expandedPositions(3), (std::vector<Integer>{0, 2, 3}));
 }
