@@ -262,6 +262,31 @@ struct TX11Display::TImpl {
     }
   }
 
+  // Where the form asked to be and how small and large a person may make
+  // it, in the X window's terms. The gravity is static: the position is
+  // the X window's own, not the desktop's frame's, so the client part sits
+  // where the window layer has it whatever frame the desktop draws around
+  // it, and the places the desktop reports back mean the same.
+  void SetSizeHints(const TXWindow& w) {
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PWinGravity;
+    hints.x = w.inner.left;
+    hints.y = w.inner.top;
+    hints.width = w.inner.right - w.inner.left;
+    hints.height = w.inner.bottom - w.inner.top;
+    hints.win_gravity = StaticGravity;
+    SIZE smallest, largest;
+    if (DesktopTrackSizes(w.hwnd, smallest, largest)) {
+      const int dx = w.frame.left + w.frame.right, dy = w.frame.top + w.frame.bottom;
+      hints.flags |= PMinSize | PMaxSize;
+      hints.min_width = std::max(1, static_cast<int>(smallest.cx) - dx);
+      hints.min_height = std::max(1, static_cast<int>(smallest.cy) - dy);
+      hints.max_width = std::max(hints.min_width, static_cast<int>(std::min<LONG>(largest.cx, 1 << 15)) - dx);
+      hints.max_height = std::max(hints.min_height, static_cast<int>(std::min<LONG>(largest.cy, 1 << 15)) - dy);
+    }
+    XSetWMNormalHints(dpy, w.xwin, &hints);
+  }
+
   void Create(HWND h) {
     TXWindow w;
     w.hwnd = h;
@@ -281,13 +306,7 @@ struct TX11Display::TImpl {
                            &a);
     if (w.managed) {
       XSetWMProtocols(dpy, w.xwin, &wmDelete, 1);
-      XSizeHints hints{};
-      hints.flags = USPosition | USSize;
-      hints.x = w.inner.left;
-      hints.y = w.inner.top;
-      hints.width = w.inner.right - w.inner.left;
-      hints.height = w.inner.bottom - w.inner.top;
-      XSetWMNormalHints(dpy, w.xwin, &hints);
+      SetSizeHints(w);
       XClassHint cls;
       char name[] = "quillmap", klass[] = "Quillmap";
       cls.res_name = name;
@@ -483,9 +502,12 @@ struct TX11Display::TImpl {
           ::Window child;
           XTranslateCoordinates(dpy, w->xwin, root, 0, 0, &rx, &ry, &child);
         }
-        RECT f = w->frame;
-        RECT reported;
-        if (ReadFrameExtents(w->xwin, reported)) f = reported;
+        // The X window is the part inside the layer's own frame, wherever
+        // the desktop draws its frame: the window's rectangle comes back
+        // through the layer's widths. The desktop's widths differ; taking
+        // them here shrank the window by the difference at every answer
+        // to the move that followed, down to a pixel.
+        const RECT f = w->frame;
         w->inner = RECT{rx, ry, rx + e.xconfigure.width, ry + e.xconfigure.height};
         DisplayWindowMoved(h, RECT{rx - f.left, ry - f.top, rx + e.xconfigure.width + f.right,
                                    ry + e.xconfigure.height + f.bottom});

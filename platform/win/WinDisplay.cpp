@@ -1,6 +1,7 @@
 // The bond between the window layer and the display that shows it: which
 // display is installed, which windows the desktop frames, and what the
 // desktop does to windows, turned into the messages Windows would send.
+#include <algorithm>
 #include <atomic>
 
 #include "platform/win/WindowsInternal.h"
@@ -45,6 +46,17 @@ RECT DesktopFrameWidths(HWND h) {
   if (w->exStyle & WS_EX_CLIENTEDGE) edge += Metric(SM_CXEDGE);
   if (w->exStyle & WS_EX_STATICEDGE) edge += Metric(SM_CXBORDER);
   return RECT{in.left - edge, in.top - edge, in.right - edge, in.bottom - edge};
+}
+
+bool DesktopTrackSizes(HWND h, SIZE& smallest, SIZE& largest) {
+  Window* w = Find(h);
+  if (!w) return false;
+  MINMAXINFO mmi = DefaultMinMaxInfo(w);
+  Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  if (!Find(h)) return false;
+  smallest = SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y};
+  largest = SIZE{std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x), std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y)};
+  return true;
 }
 
 void DisplayWindowMoved(HWND h, const RECT& r) {

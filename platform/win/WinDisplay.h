@@ -73,6 +73,9 @@ bool IsDesktopFramed(HWND top);
 // desktop-framed window: borders and caption, not the menu band, scroll bars
 // or client edge, which are inside the display's window.
 RECT DesktopFrameWidths(HWND top);
+// The smallest and largest size a person may give the window (its whole
+// rectangle), as it answers WM_GETMINMAXINFO; false when it is gone.
+bool DesktopTrackSizes(HWND top, SIZE& smallest, SIZE& largest);
 
 // The IDC_ id of a system cursor (LoadCursor with no instance), 0 for others.
 uintptr_t StockCursorId(HCURSOR cursor);
