@@ -132,6 +132,9 @@ void TCustomTabControl::PaintTab(Integer index, const TRect& r, bool selected) {
   VLine(dc, r.Right - 1, r.Top + 2, bottom, cl3DDkShadow);
   c->Font()->Assign(Font());
   c->Brush()->SetStyle(bsClear);
+  // Taken again: a change of the canvas's font or brush takes the old one
+  // off the device context, and only the handle selects the new.
+  dc = c->Handle();
   SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
   const String text = TabCaption(index);
   RECT tr{r.Left, r.Top + (selected ? 0 : 1), r.Right, r.Bottom};

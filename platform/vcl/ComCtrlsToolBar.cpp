@@ -267,6 +267,9 @@ void TToolButton::Paint() {
   if (captions && !text.empty()) {
     c->Font()->Assign(Font());
     c->Brush()->SetStyle(bsClear);
+    // Taken again: a change of the canvas's font or brush takes the old
+    // one off the device context, and only the handle selects the new.
+    dc = c->Handle();
     RECT tr{shiftBy, (images ? imageBottom + 1 : 0) + shiftBy, w + shiftBy, h - 2 + shiftBy};
     UINT format = DT_CENTER | DT_SINGLELINE | (images ? DT_TOP : DT_VCENTER);
     if (!Enabled()) {

@@ -27,6 +27,58 @@ namespace {
 
 class TComCtrlsTest : public TControlFormTest {};
 
+// How many rows of `r` hold ink: pixels of another colour than `ground`.
+int InkRows(TControl* c, const TRect& r, COLORREF ground) {
+  int rows = 0;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    bool ink = false;
+    for (int x = r.Left; x < r.Right && !ink; ++x) ink = TControlFormTest::Pixel(c, x, y) != ground;
+    rows += ink;
+  }
+  return rows;
+}
+
+// The columns of `r` that hold ink, as the span from the first to the last.
+std::pair<int, int> InkColumns(TControl* c, const TRect& r, COLORREF ground) {
+  int first = -1, last = -1;
+  for (int x = r.Left; x < r.Right; ++x)
+    for (int y = r.Top; y < r.Bottom; ++y)
+      if (TControlFormTest::Pixel(c, x, y) != ground) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// How wide `text` is in `font`.
+Integer TextWidthIn(TFont* font, const String& text) {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetSize(1, 1);
+  b->Canvas()->Font()->Assign(font);
+  return b->Canvas()->TextWidth(text);
+}
+
+// The rows of ink that `text` makes in `font` on a bitmap of its own: what
+// a caption drawn in that font must show.
+int InkRowsOf(TFont* font, const String& text) {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>();
+  b->SetSize(200, 60);
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(Rect(0, 0, 200, 60));
+  b->Canvas()->Font()->Assign(font);
+  b->Canvas()->Font()->SetColor(clBlack);
+  b->Canvas()->TextOut(4, 4, text);
+  int rows = 0;
+  for (int y = 0; y < 60; ++y) {
+    bool ink = false;
+    for (int x = 0; x < 200 && !ink; ++x) ink = b->Canvas()->Pixels(x, y) != clWhite;
+    rows += ink;
+  }
+  return rows;
+}
+
+
 // A control that takes the focus, as an edit on a page would.
 class TFocusSpot : public TCustomControl {
   QM_CLASS(TFocusSpot, TCustomControl)
@@ -256,6 +308,34 @@ class TPageControlTest : public TComCtrlsTest {
   std::vector<String> Log;
   bool Allow = true;
 };
+
+TEST_F(TPageControlTest, TabsAreTheirTextInTheControlsFontWithAClassicFrame) {
+  Build();
+  const COLORREF face = Rgb(clBtnFace);
+  for (Integer i = 0; i < 3; ++i) {
+    const TRect r = Pages->TabRect(i);
+    const bool selected = i == Pages->ActivePageIndex();
+    // Its text and six pixels a side; the selected tab two more each way.
+    const Integer text = TextWidthIn(Pages->Font(), Sheets[static_cast<size_t>(i)]->Caption());
+    EXPECT_EQ(r.Right - r.Left, text + 12 + (selected ? 4 : 0)) << i;
+    // The caption on the button face, as high as the font makes it, inside
+    // its padding.
+    const TRect inside = Rect(r.Left + 3, r.Top + 2, r.Right - 3, r.Bottom - 1);
+    EXPECT_EQ(CountColor(Pages, inside, RGB(255, 255, 255)), 0) << i;
+    EXPECT_EQ(InkRows(Pages, inside, face), InkRowsOf(Pages->Font(), Sheets[static_cast<size_t>(i)]->Caption())) << i;
+    const auto [first, last] = InkColumns(Pages, inside, face);
+    EXPECT_GE(first, r.Left + 6 - (selected ? 0 : 1)) << i;
+    EXPECT_LE(last, r.Right - 6 + (selected ? 0 : 1)) << i;
+  }
+  // The selected tab's frame: light on the left and top, the shadows on
+  // the right.
+  const TRect r = Pages->TabRect(Pages->ActivePageIndex());
+  const int mid = (r.Top + r.Bottom) / 2;
+  EXPECT_EQ(Pixel(Pages, r.Left, mid), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(Pages, (r.Left + r.Right) / 2, r.Top), Rgb(clBtnHighlight));
+  EXPECT_EQ(Pixel(Pages, r.Right - 2, mid), Rgb(clBtnShadow));
+  EXPECT_EQ(Pixel(Pages, r.Right - 1, mid), Rgb(cl3DDkShadow));
+}
 
 TEST_F(TPageControlTest, AClickOnATabSwitchesThePageUnlessOnChangingRefuses) {
   Build();
@@ -662,6 +742,28 @@ TEST_F(TToolBarTest, ButtonsWrapOntoRowsAndShowTheirImagesAndCaptions) {
   EXPECT_EQ(Bar->Images(), nullptr);
   Bar->Repaint();
   Pump();
+}
+
+
+TEST_F(TToolBarTest, CaptionsAreDrawnInTheButtonsFontOnTheButtonFace) {
+  Build(2);
+  Buttons[0]->SetCaption(u"Scan");
+  Buttons[1]->SetCaption(u"Stop");
+  Bar->SetShowCaptions(true);
+  Pump();
+  // Tahoma 8 is DejaVu Sans at 11 pixels: "Scan" stands as high as it
+  // does in that font, on the button face all round.
+  ASSERT_EQ(Buttons[0]->Font()->Name(), u"Tahoma");
+  ASSERT_EQ(Buttons[0]->Font()->Size(), 8);
+  const COLORREF face = Rgb(clBtnFace);
+  for (TToolButton* b : Buttons) {
+    const TRect inside = Rect(2, 2, b->Width() - 2, b->Height() - 2);
+    EXPECT_EQ(CountColor(b, inside, RGB(255, 255, 255)), 0) << "no white box behind the caption";
+    EXPECT_EQ(InkRows(b, inside, face), InkRowsOf(b->Font(), b->Caption()));
+    const auto [first, last] = InkColumns(b, inside, face);
+    EXPECT_GT(first, inside.Left) << "the caption fits its button";
+    EXPECT_LT(last, inside.Right - 1);
+  }
 }
 
 }  // namespace
