@@ -269,8 +269,11 @@ void InvalidateInternal(Window* w, const gdi::Region* rgnClient, UINT flags) {
       if (flags & RDW_ERASE) w->erase = true;
     }
     if (flags & RDW_FRAME) w->ncPaint = true;
-    if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
   }
+  // An internal paint stands apart from the update region: it is asked for
+  // and called off with or without an invalidation or a validation.
+  if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
+  if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
   if (flags & RDW_VALIDATE) {
     w->update = gdi::Region::Combine(w->update, r, RGN_DIFF);
     if (w->update.Empty()) w->erase = false;
@@ -278,7 +281,6 @@ void InvalidateInternal(Window* w, const gdi::Region* rgnClient, UINT flags) {
     // RDW_INVALIDATE and RDW_VALIDATE is how a window asks for its frame
     // alone to be painted again.
     if (flags & RDW_NOFRAME) w->ncPaint = false;
-    if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
   }
   if (flags & RDW_NOERASE) w->erase = false;
   ApplyToChildren(w, r, flags);

@@ -273,6 +273,32 @@ TEST_F(TPaint, ValidatingLeavesAPendingFramePaintUnlessNoFrameIsGiven) {
   EXPECT_TRUE(Messages({WM_NCPAINT, WM_PAINT}, top).empty());
 }
 
+// An internal paint is asked and called off on its own, with or without an
+// invalid part; erasing and the frame need RDW_INVALIDATE.
+TEST_F(TPaint, InternalPaintFlagsWorkWithoutInvalidating) {
+  HWND top = Top(0, 0, 100, 80, WS_POPUP | WS_VISIBLE | WS_BORDER);
+  TestPumpUntilIdle();
+  struct Case {
+    UINT before, flags;  // what is pending first, and the call
+    size_t paints, ncPaints;
+  };
+  const UINT internal = RDW_INTERNALPAINT, invalid = RDW_INVALIDATE;
+  for (Case k : {Case{0, RDW_INTERNALPAINT, 1, 0}, Case{0, RDW_INTERNALPAINT | RDW_VALIDATE, 1, 0},
+                 Case{internal, RDW_NOINTERNALPAINT, 0, 0}, Case{internal, RDW_NOINTERNALPAINT | RDW_VALIDATE, 0, 0},
+                 Case{internal, RDW_NOINTERNALPAINT | RDW_INVALIDATE, 1, 0},
+                 Case{invalid, RDW_NOINTERNALPAINT, 1, 0}, Case{0, RDW_ERASE, 0, 0}, Case{0, RDW_FRAME, 0, 0},
+                 Case{0, RDW_ERASE | RDW_FRAME | RDW_INTERNALPAINT, 1, 0}}) {
+    if (k.before) RedrawWindow(top, nullptr, nullptr, k.before);
+    Log.clear();
+    RedrawWindow(top, nullptr, nullptr, k.flags);
+    RECT r;
+    EXPECT_EQ(GetUpdateRect(top, &r, FALSE), (k.flags | k.before) & RDW_INVALIDATE ? TRUE : FALSE) << k.flags;
+    TestPumpUntilIdle();
+    EXPECT_EQ(Messages({WM_PAINT}, top).size(), k.paints) << k.before << " then " << k.flags;
+    EXPECT_EQ(Messages({WM_NCPAINT}, top).size(), k.ncPaints) << k.before << " then " << k.flags;
+  }
+}
+
 TEST_F(TPaint, NonClientAreaIsPaintedAndHitTested) {
   HWND top = Top(10, 10, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL);
   TestPumpUntilIdle();
