@@ -538,7 +538,10 @@ void TMenuItem::AppendTo(HMENU menu) {
   } else {
     mi.fType = MFT_STRING | (FRadioItem ? MFT_RADIOCHECK : 0);
     text = FCaption;
-    if (FShortCut) text += u"\t" + ShortCutToText(FShortCut);
+    // The shortcut's text stands beside commands only: not beside an item
+    // that opens a sub-menu, nor on a main menu's bar.
+    const bool onBar = FParent && !FParent->FParent && dynamic_cast<TMainMenu*>(FParent->FMenu);
+    if (FShortCut && FItems.empty() && !onBar) text += u"\t" + ShortCutToText(FShortCut);
   }
   mi.fState = (FEnabled ? 0 : MFS_GRAYED) | (FChecked ? MFS_CHECKED : 0) | (FDefault ? MFS_DEFAULT : 0);
   mi.wID = FCommand;

@@ -190,6 +190,28 @@ TEST_F(TMainMenuTest, TheFormShowsItsMenuInItsBar) {
   EXPECT_EQ(GetMenu(Form->Handle()), nullptr);
 }
 
+// A shortcut's text is shown beside commands, not beside an item that opens
+// a sub-menu nor on the bar.
+TEST_F(TMainMenuTest, ShortcutTextStandsBesideCommandsOnly) {
+  auto text = [](HMENU m, UINT pos) {
+    WCHAR buf[64];
+    int n = GetMenuString(m, pos, buf, 64, MF_BYPOSITION);
+    return String(buf, static_cast<size_t>(n));
+  };
+  TMenuItem* recent = Item(Form, File, u"&Recent");
+  Item(Form, recent, u"Unit1.pas");
+  recent->SetShortCut(TextToShortCut(u"Ctrl+R"));
+  Edit->SetShortCut(TextToShortCut(u"F1"));
+  Pump();
+  EXPECT_EQ(text(Main->Handle(), 1), u"&Edit");
+  EXPECT_EQ(text(File->Handle(), 4), u"&Recent");
+  EXPECT_EQ(text(File->Handle(), 1), u"&Open...\tCtrl+O");
+  // Its sub-items gone, the item is a command and shows its shortcut.
+  recent->Delete(0);
+  Pump();
+  EXPECT_EQ(text(File->Handle(), 4), u"&Recent\tCtrl+R");
+}
+
 TEST_F(TMainMenuTest, AltFThenEnterClicksTheFirstItem) {
   Drive(Key('F', TestAlt), {Key(VK_RETURN)});
   EXPECT_EQ(NewClicks, 1);
