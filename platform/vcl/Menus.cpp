@@ -9,7 +9,6 @@
 #include "platform/vcl/Menus.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -212,6 +211,12 @@ TShortCut TextToShortCut(const String& text) {
   TShortCut shift = 0;
   for (bool found = true; found;) {
     found = false;
+    // "^" is an older way of writing Ctrl+.
+    if (rest.size() > 1 && rest[0] == u'^') {
+      shift |= scCtrl;
+      rest = rest.substr(1);
+      found = true;
+    }
     for (const auto& s : kShiftNames) {
       String name = s.Name;
       if (rest.size() > name.size() && SameText(rest.substr(0, name.size()), name)) {
@@ -238,12 +243,14 @@ String StripHotkey(const String& text) {
 }
 
 Char GetHotkey(const String& text) {
+  // The character as written; of several marks the last counts.
+  Char key = 0;
   for (size_t i = 0; i + 1 < text.size(); ++i)
     if (text[i] == u'&') {
-      if (text[i + 1] != u'&') return static_cast<Char>(std::towupper(text[i + 1]));
+      if (text[i + 1] != u'&') key = text[i + 1];
       ++i;
     }
-  return 0;
+  return key;
 }
 
 // ---------------------------------------------------------------------------

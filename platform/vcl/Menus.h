@@ -31,13 +31,14 @@ void ShortCutToKey(TShortCut shortCut, Word& key, TShiftState& shift);
 // "Home", "Left", "Up", "Right", "Down", "Ins", "Del", other keys as the
 // keyboard names them; empty for a key without a name.
 String ShortCutToText(TShortCut shortCut);
-// The reverse, without regard to case and to the order of the shift names;
-// 0 for text that names no key.
+// The reverse, without regard to case and to the order of the shift names
+// ("^" stands for "Ctrl+"); 0 for text that names no key.
 TShortCut TextToShortCut(const String& text);
 
 // A caption without its "&" accelerator mark ("&&" stands for "&").
 String StripHotkey(const String& text);
-// The accelerator a caption marks, 0 for none.
+// The accelerator a caption marks, as written (not upper-cased), the last
+// of several; 0 for none.
 Char GetHotkey(const String& text);
 
 // An image of an image list as a menu item's picture (MIIM_BITMAP): 32

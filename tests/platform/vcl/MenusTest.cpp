@@ -969,6 +969,21 @@ TEST(TShortCutTest, TextAndBack) {
   for (const char16_t* bad : {u"", u"Ctrl+", u"Ctrl+Nothing", u"F25", u"Ctrl F2", u"Hyper+A"})
     EXPECT_EQ(TextToShortCut(bad), 0) << UTF8Encode(bad);
   EXPECT_EQ(ShortCutToText(0), u"");
+  // A leading "^" is Ctrl, as older texts write it.
+  EXPECT_EQ(TextToShortCut(u"^A"), 16449);
+  EXPECT_EQ(TextToShortCut(u"Shift+^F2"), static_cast<TShortCut>(scShift | scCtrl | VK_F2));
+  EXPECT_EQ(TextToShortCut(u"^"), 0);
+}
+
+TEST(TShortCutTest, TheHotkeyIsTheLastMarkedCharacterAsWritten) {
+  struct Case {
+    const char16_t* caption;
+    Char key;
+  };
+  for (const Case& c : {Case{u"E&xit", u'x'}, Case{u"&File", u'F'}, Case{u"&One &two", u't'},
+                        Case{u"Save && &quit", u'q'}, Case{u"Fish && chips", 0}, Case{u"Trailing&", 0},
+                        Case{u"None", 0}})
+    EXPECT_EQ(GetHotkey(c.caption), c.key) << UTF8Encode(c.caption);
 }
 
 // Items in one tree, kept in step with the handles of their menu.
