@@ -222,7 +222,7 @@ String MsgDlgTypeCaption(TMsgDlgType type) {
     case mtInformation:
       return u"Information";
     case mtConfirmation:
-      return u"Confirmation";
+      return u"Confirm";
     default:
       return String();
   }
@@ -258,8 +258,13 @@ TForm* CreateMessageDialog(const String& msg, TMsgDlgType type, TMsgDlgButtons b
 
   // Help answers nothing (it only calls the help), so Enter never lands on
   // it: mbHelp as the default is what callers pass for "no choice of mine".
+  // Without OK or Yes, Retry; without those three no button is the default,
+  // and Enter goes to the button with the focus, the first.
   if (defaultButton == mbHelp || !buttons.Contains(defaultButton))
-    defaultButton = buttons.Contains(mbOK) ? mbOK : buttons.Contains(mbYes) ? mbYes : mbHelp;
+    defaultButton = buttons.Contains(mbOK)      ? mbOK
+                    : buttons.Contains(mbYes)   ? mbYes
+                    : buttons.Contains(mbRetry) ? mbRetry
+                                                : mbHelp;
   TMsgDlgBtn cancelButton = buttons.Contains(mbCancel) ? mbCancel : buttons.Contains(mbNo) ? mbNo : mbHelp;
   if (buttons.Size() == 1) cancelButton = mbHelp;  // decided below: the only button
 
@@ -285,11 +290,6 @@ TForm* CreateMessageDialog(const String& msg, TMsgDlgType type, TMsgDlgButtons b
     made.push_back(b);
   }
   if (made.size() == 1) made.front()->SetCancel(true);
-  if (defaultButton == mbHelp) {
-    // Neither OK nor Yes: the first button that answers.
-    auto answers = std::find_if(made.begin(), made.end(), [](TButton* b) { return b->ModalResult() != mrNone; });
-    (answers != made.end() ? *answers : made.front())->SetDefault(true);
-  }
 
   Integer buttonsWidth = 0;
   for (TButton* b : made) buttonsWidth += b->Width();

@@ -60,7 +60,7 @@ TEST_F(TDialogsTest, AConfirmationAnsweredYesGivesYesAfterShowingItsButtons) {
     }
   });
   EXPECT_EQ(MessageDlg(u"Delete the file?", mtConfirmation, mbYesNoCancel, 0), mrYes);
-  EXPECT_EQ(title, u"Confirmation");
+  EXPECT_EQ(title, u"Confirm");
   EXPECT_EQ(captions, (std::vector<String>{u"&Yes", u"&No", u"Cancel"}));
   EXPECT_EQ(defaultResult, mrYes);
   EXPECT_EQ(cancelResult, mrCancel);
@@ -110,7 +110,7 @@ TEST_F(TDialogsTest, EachKindTitlesItsDialogAndCustomCarriesTheApplicationsTitle
     TMsgDlgType kind;
     const char16_t* title;
   };
-  for (Case c : {Case{mtInformation, u"Information"}, Case{mtConfirmation, u"Confirmation"},
+  for (Case c : {Case{mtInformation, u"Information"}, Case{mtConfirmation, u"Confirm"},
                  Case{mtWarning, u"Warning"}, Case{mtError, u"Error"}, Case{mtCustom, u"Quillmap test"}}) {
     TOwned<TForm> f(CreateMessageDialog(u"Text", c.kind, TMsgDlgButtons{mbOK}));
     EXPECT_EQ(f->Caption(), c.title);
@@ -241,11 +241,16 @@ TEST_F(TDialogsTest, WithoutAResponderEnterTakesTheDefaultButtonAndEscapeTheCanc
            Case{"Escape on Yes, No, Cancel", VK_ESCAPE, mbYesNoCancel, mbHelp, mrCancel},
            Case{"Escape on Yes, No", VK_ESCAPE, mbYesNo, mbHelp, mrNo},
            Case{"Escape on OK alone", VK_ESCAPE, TMsgDlgButtons{mbOK}, mbHelp, mrOk},
-           Case{"Enter on Abort, Retry, Ignore", VK_RETURN, mbAbortRetryIgnore, mbHelp, mrAbort},
+           // Without OK or Yes, Retry; without it too, the button with the
+           // focus, the first.
+           Case{"Enter on Abort, Retry, Ignore", VK_RETURN, mbAbortRetryIgnore, mbHelp, mrRetry},
+           Case{"Enter on Abort, Ignore", VK_RETURN, TMsgDlgButtons{mbAbort, mbIgnore}, mbHelp, mrAbort},
+           Case{"Enter on Ignore, All", VK_RETURN, TMsgDlgButtons{mbIgnore, mbAll}, mbHelp, mrIgnore},
            // Help answers nothing: it is never the default unasked.
            Case{"Enter on Yes, No, Help", VK_RETURN, TMsgDlgButtons{mbYes, mbNo, mbHelp}, mbHelp, mrYes},
            Case{"Enter on OK, Help", VK_RETURN, TMsgDlgButtons{mbOK, mbHelp}, mbHelp, mrOk},
-           Case{"Enter on Help, Close", VK_RETURN, TMsgDlgButtons{mbHelp, mbClose}, mbHelp, mrClose},
+           Case{"Enter on Help, Close with Close as the default", VK_RETURN, TMsgDlgButtons{mbHelp, mbClose}, mbClose,
+                mrClose},
        }) {
     int idles = 0;
     Application()->OnIdle = [&](TObject*, bool& done) {
@@ -325,7 +330,7 @@ TEST_F(TDialogsTest, SaveAsksBeforeReplacingAFileAndNoKeepsTheDialogOpen) {
   String question;
   responder.AnswerFiles({u"old.txt"}).AnswerButton(mrNo, [&](TForm* f) { question = f->Caption(); }).AnswerCancel();
   EXPECT_FALSE(d->Execute());
-  EXPECT_EQ(question, u"Confirmation");
+  EXPECT_EQ(question, u"Confirm");
   ASSERT_EQ(responder.Messages().size(), 1u);
   EXPECT_EQ(responder.Messages()[0], old + u" already exists.\nDo you want to replace it?");
   responder.AnswerFiles({u"old.txt"}).AnswerButton(mrYes);
