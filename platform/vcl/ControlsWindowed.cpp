@@ -910,13 +910,18 @@ void TWinControl::AlignControls(TControl* aControl, TRect& rect) {
     const TAnchors a = c->Anchors();
     Integer l = c->FAnchorRules.X, t = c->FAnchorRules.Y, w = c->Width(), h = c->Height();
     const Integer dx = cr.Width() - c->FOriginalParentSize.X, dy = cr.Height() - c->FOriginalParentSize.Y;
+    // Anchored to neither side, the control's centre keeps its place in
+    // proportion to the parent's size.
+    auto centred = [](Integer start, Integer size, Integer was, Integer now) {
+      return was > 0 ? MulDiv(start + size / 2, now, was) - size / 2 : start + (now - was) / 2;
+    };
     if (a.Contains(akRight)) {
       if (a.Contains(akLeft))
         w = c->FAnchorWidth + dx;
       else
         l += dx;
     } else if (!a.Contains(akLeft)) {
-      l += dx / 2;
+      l = centred(l, w, c->FOriginalParentSize.X, cr.Width());
     }
     if (a.Contains(akBottom)) {
       if (a.Contains(akTop))
@@ -924,7 +929,7 @@ void TWinControl::AlignControls(TControl* aControl, TRect& rect) {
       else
         t += dy;
     } else if (!a.Contains(akTop)) {
-      t += dy / 2;
+      t = centred(t, h, c->FOriginalParentSize.Y, cr.Height());
     }
     c->FControlState.Include(csAligning);
     const TPoint keepRules = c->FAnchorRules, keepSize = c->FOriginalParentSize;

@@ -1050,7 +1050,11 @@ TEST_F(TControlsTest, AnchorsKeepEdgesStretchOrCentreAsTheParentGrows) {
            Case{"left and right stretch", TAnchors{akLeft, akRight, akTop}, Rect(100, 60, 200, 80)},
            Case{"top and bottom stretch", TAnchors{akLeft, akTop, akBottom}, Rect(100, 60, 140, 140)},
            Case{"all four stretch both ways", TAnchors{akLeft, akTop, akRight, akBottom}, Rect(100, 60, 200, 140)},
-           Case{"none keeps the centre", TAnchors{}, Rect(130, 90, 170, 110)},
+           // The centre (120, 70) of 200 x 100 goes to (156, 112) of 260 x 160.
+           Case{"none keeps the centre in proportion", TAnchors{}, Rect(136, 102, 176, 122)},
+           Case{"left and right alone stretch and keep the height's centre in proportion",
+                TAnchors{akLeft, akRight}, Rect(100, 102, 200, 122)},
+           Case{"top alone keeps the width's centre in proportion", TAnchors{akTop}, Rect(136, 60, 176, 80)},
        }) {
     TForm* f = NewHiddenForm();
     f->SetBorderStyle(bsNone);
