@@ -276,7 +276,12 @@ struct TX11Display::TImpl {
     hints.height = w.inner.bottom - w.inner.top;
     hints.win_gravity = StaticGravity;
     SIZE smallest, largest;
-    if (DesktopTrackSizes(w.hwnd, smallest, largest)) {
+    if (!(GetWindowLongPtr(w.hwnd, GWL_STYLE) & WS_THICKFRAME)) {
+      // A form without a sizing frame keeps the size the program gives it.
+      hints.flags |= PMinSize | PMaxSize;
+      hints.min_width = hints.max_width = hints.width;
+      hints.min_height = hints.max_height = hints.height;
+    } else if (DesktopTrackSizes(w.hwnd, smallest, largest)) {
       const int dx = w.frame.left + w.frame.right, dy = w.frame.top + w.frame.bottom;
       hints.flags |= PMinSize | PMaxSize;
       hints.min_width = std::max(1, static_cast<int>(smallest.cx) - dx);
@@ -1543,6 +1548,8 @@ void TX11Display::WindowMoved(HWND h) {
                inner.bottom - inner.top != w->inner.bottom - w->inner.top;
   w->inner = inner;
   w->frame = frame;
+  // The limits first: the manager holds a fixed form to the size they say.
+  if (sized && w->managed) F->SetSizeHints(*w);
   w->moveSerial = NextRequest(F->dpy);
   XMoveResizeWindow(F->dpy, w->xwin, inner.left, inner.top, static_cast<unsigned>(inner.right - inner.left),
                     static_cast<unsigned>(inner.bottom - inner.top));

@@ -190,9 +190,9 @@ class X11UnderManager : public ::testing::Test {
   }
 
   // A form shown at the window rectangle asked for.
-  HWND ShowForm(int x, int y, int width, int height) {
-    Form = CreateWindowEx(0, u"QmX11Managed", u"Quillmap under a manager", WS_OVERLAPPEDWINDOW, x, y, width, height,
-                          nullptr, nullptr, nullptr, nullptr);
+  HWND ShowForm(int x, int y, int width, int height, DWORD style = WS_OVERLAPPEDWINDOW) {
+    Form = CreateWindowEx(0, u"QmX11Managed", u"Quillmap under a manager", style, x, y, width, height, nullptr,
+                          nullptr, nullptr, nullptr);
     ShowWindow(Form, SW_SHOW);
     UpdateWindow(Form);
     return Form;
@@ -342,6 +342,30 @@ TEST_F(X11UnderManager, AFormComesOutWhereAndAsLargeAsItAskedInsideTheManagersFr
   }));
 }
 
+// A form without a sizing frame tells the manager its size is fixed, and
+// the program's own resize still goes through.
+TEST_F(X11UnderManager, AFormWithoutASizingFrameKeepsTheSizeItsProgramGivesIt) {
+  if (IsSkipped()) return;
+  ShowForm(100, 100, 300, 200, WS_CAPTION | WS_SYSMENU);
+  ASSERT_TRUE(Framed());
+  auto fixedAt = [&](SIZE size) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(X, Client(), &hints, &supplied)) return false;
+    return (hints.flags & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize) &&
+           SIZE{hints.min_width, hints.min_height} == size && SIZE{hints.max_width, hints.max_height} == size;
+  };
+  RECT placed = Placed(Client());
+  EXPECT_TRUE(fixedAt(SIZE{placed.right - placed.left, placed.bottom - placed.top}));
+  SetWindowPos(Form, nullptr, 0, 0, 360, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(Framed());
+  placed = Placed(Client());
+  RECT f = DesktopFrameWidths(Form);
+  EXPECT_EQ((SIZE{placed.right - placed.left, placed.bottom - placed.top}),
+            (SIZE{360 - f.left - f.right, 240 - f.top - f.bottom}));
+  EXPECT_TRUE(fixedAt(SIZE{placed.right - placed.left, placed.bottom - placed.top}));
+}
+
 TEST_F(X11UnderManager, AMoveAndAResizeThroughTheManagerReachTheForm) {
   if (IsSkipped()) return;
   ShowForm(100, 100, 400, 300);
@@ -380,11 +404,15 @@ TEST_F(X11UnderManager, MinimiseMaximiseAndRestoreThroughTheManagerReachTheForm)
   gSizes.clear();
 
   AskState(1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-  ASSERT_TRUE(PumpUntil([&] { return IsZoomed(Form) && Placed(Client()).right - Placed(Client()).left > 500; }));
+  // The manager may size the frame in more than one step: the form
+  // follows to the last.
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT placed = Placed(Client()), cr;
+    GetClientRect(Form, &cr);
+    return IsZoomed(Form) && placed.right - placed.left > 500 &&
+           SIZE{cr.right, cr.bottom} == SIZE{placed.right - placed.left, placed.bottom - placed.top};
+  }));
   EXPECT_TRUE(SawSize(SIZE_MAXIMIZED));
-  RECT placed = Placed(Client()), cr;
-  GetClientRect(Form, &cr);
-  EXPECT_EQ((SIZE{cr.right, cr.bottom}), (SIZE{placed.right - placed.left, placed.bottom - placed.top}));
 
   gSizes.clear();
   AskState(0, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
