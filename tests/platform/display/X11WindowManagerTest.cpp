@@ -73,6 +73,7 @@ struct TSeenSize {
   int width, height;
 };
 std::vector<POINT> gMoves;
+LPARAM gClickAt = -1;
 std::vector<TSeenSize> gSizes;
 SIZE gSmallest{0, 0}, gLargest{0, 0};
 
@@ -100,6 +101,7 @@ LRESULT ManagedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         mmi->ptMaxTrackSize = POINT{gLargest.cx, gLargest.cy};
       }
       return 0;
+    case WM_LBUTTONDOWN: gClickAt = l; break;
     case WM_MOVE: gMoves.push_back(POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))}); break;
     case WM_SIZE: gSizes.push_back(TSeenSize{w, LOWORD(l), HIWORD(l)}); break;
     default: break;
@@ -128,6 +130,7 @@ class X11UnderManager : public ::testing::Test {
     RegisterClass(&wc);
     gMoves.clear();
     gSizes.clear();
+    gClickAt = -1;
     gSmallest = gLargest = SIZE{0, 0};
   }
   void TearDown() override {
@@ -387,6 +390,12 @@ TEST_F(X11UnderManager, AMoveAndAResizeThroughTheManagerReachTheForm) {
   RECT wr, f = DesktopFrameWidths(Form);
   GetWindowRect(Form, &wr);
   EXPECT_EQ(wr, (RECT{150 - f.left, 120 - f.top, 470 + f.right, 320 + f.bottom}));
+  // A click there reaches the form where the person pointed.
+  Own->FakeMouseMove(150 + 30, 120 + 25);
+  Own->FakeButton(1, true);
+  Own->FakeButton(1, false);
+  EXPECT_TRUE(PumpUntil([] { return gClickAt != -1; }));
+  EXPECT_EQ(gClickAt, MAKELPARAM(30, 25));
 
   // The layer's own move goes through the manager the same way and stays.
   SetWindowPos(Form, nullptr, 60, 50, 420, 310, SWP_NOZORDER | SWP_NOACTIVATE);
