@@ -312,6 +312,11 @@ struct TX11Display::TImpl {
     if (w.managed) {
       XSetWMProtocols(dpy, w.xwin, &wmDelete, 1);
       SetSizeHints(w);
+      if (!IsWindow(h)) {
+        // Its answer to WM_GETMINMAXINFO destroyed it.
+        XDestroyWindow(dpy, w.xwin);
+        return;
+      }
       XClassHint cls;
       char name[] = "quillmap", klass[] = "Quillmap";
       cls.res_name = name;
@@ -1549,7 +1554,10 @@ void TX11Display::WindowMoved(HWND h) {
   w->inner = inner;
   w->frame = frame;
   // The limits first: the manager holds a fixed form to the size they say.
-  if (sized && w->managed) F->SetSizeHints(*w);
+  if (sized && w->managed) {
+    F->SetSizeHints(*w);
+    if (!(w = F->Of(h))) return;  // its answer to WM_GETMINMAXINFO destroyed it
+  }
   w->moveSerial = NextRequest(F->dpy);
   XMoveResizeWindow(F->dpy, w->xwin, inner.left, inner.top, static_cast<unsigned>(inner.right - inner.left),
                     static_cast<unsigned>(inner.bottom - inner.top));

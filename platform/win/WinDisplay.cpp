@@ -55,7 +55,8 @@ bool DesktopTrackSizes(HWND h, SIZE& smallest, SIZE& largest) {
   Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
   if (!Find(h)) return false;
   smallest = SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y};
-  largest = SIZE{std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x), std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y)};
+  largest = SIZE{std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x),
+                 std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y)};
   return true;
 }
 
