@@ -6,19 +6,15 @@
 // server or no openbox can be started.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/display/X11Display.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/WinUser.h"
-#include "tests/TempFolder.h"
 #include "tests/platform/display/X11TestSupport.h"
+#include "tests/platform/display/XWindowManager.h"
 
 // Xlib's macros after the layer's headers, whose names they would change.
 #include <X11/Xatom.h>
@@ -26,47 +22,6 @@
 #include <X11/Xutil.h>
 
 namespace {
-
-// openbox on the test's server, with its configuration and cache folders
-// in a temporary folder, ended with the test.
-class TOpenbox {
- public:
-  ~TOpenbox() { Stop(); }
-  bool Start(const char* display) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string s = *e;
-      if (s.rfind("DISPLAY=", 0) != 0 && s.rfind("XDG_CONFIG_HOME=", 0) != 0 && s.rfind("XDG_CACHE_HOME=", 0) != 0)
-        env.push_back(s);
-    }
-    env.push_back(std::string("DISPLAY=") + display);
-    env.push_back("XDG_CONFIG_HOME=" + FHome.File("config"));
-    env.push_back("XDG_CACHE_HOME=" + FHome.File("cache"));
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    const char* argv[] = {"openbox", "--sm-disable", nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    int rc = posix_spawnp(&FPid, "openbox", &fa, nullptr, const_cast<char**>(argv), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) FPid = 0;
-    return rc == 0;
-  }
-  void Stop() {
-    if (FPid > 0) {
-      ::kill(FPid, SIGTERM);
-      ::waitpid(FPid, nullptr, 0);
-      FPid = 0;
-    }
-  }
-
- private:
-  TTempFolder FHome;
-  pid_t FPid = 0;
-};
 
 struct TSeenSize {
   WPARAM kind;
@@ -116,10 +71,10 @@ class X11UnderManager : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
+    if (!Manager.Start(Server.Name())) GTEST_SKIP() << "openbox cannot be started here";
     X = XOpenDisplay(Server.Name());
     ASSERT_TRUE(X);
     Root = DefaultRootWindow(X);
-    if (!Manager.Start(Server.Name()) || !ManagerRuns()) GTEST_SKIP() << "openbox cannot be started here";
     Own = TX11Display::Open(Server.Name());
     ASSERT_TRUE(Own);
     Before = SetDisplay(Own.get());
@@ -157,39 +112,6 @@ class X11UnderManager : public ::testing::Test {
     }
     if (data) XFree(data);
     return out;
-  }
-
-  // The manager announces itself on the root window before it is ready to
-  // manage: a window of the test's own must come into its list of clients
-  // (and go out of it again) first. One mapped while the manager was still
-  // starting is left unmanaged: it is mapped again until it is taken.
-  bool ManagerRuns() {
-    auto listed = [&](::Window w) {
-      for (long c : Property(Root, "_NET_CLIENT_LIST", XA_WINDOW))
-        if (static_cast<::Window>(c) == w) return true;
-      return false;
-    };
-    auto waitFor = [&](const std::function<bool()>& done, int ms) {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-      while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      return true;
-    };
-    if (!waitFor([&] { return !Property(Root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); }, 15000))
-      return false;
-    ::Window probe = XCreateSimpleWindow(X, Root, 0, 0, 50, 50, 0, 0, 0);
-    bool managed = false;
-    for (int attempt = 0; attempt < 15 && !managed; ++attempt) {
-      XUnmapWindow(X, probe);
-      XMapWindow(X, probe);
-      XFlush(X);
-      managed = waitFor([&] { return listed(probe); }, 1000);
-    }
-    XDestroyWindow(X, probe);
-    XFlush(X);
-    return managed && waitFor([&] { return !listed(probe); }, 15000);
   }
 
   // A form shown at the window rectangle asked for.
@@ -283,7 +205,7 @@ class X11UnderManager : public ::testing::Test {
   }
 
   TXvfb Server;
-  TOpenbox Manager;
+  TWindowManager Manager;
   ::Display* X = nullptr;
   ::Window Root = 0;
   std::unique_ptr<TX11Display> Own;
