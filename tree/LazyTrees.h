@@ -953,7 +953,7 @@ class TScrollBarOptions : public TPersistent {
     d.Property(u"HorizontalIncrement", &TScrollBarOptions::HorizontalIncrement,
                &TScrollBarOptions::SetHorizontalIncrement)
         .Default(20);
-    d.Property(u"ScrollBars", &TScrollBarOptions::ScrollBars, &TScrollBarOptions::SetScrollBars);
+    d.Property(u"ScrollBars", &TScrollBarOptions::ScrollBars, &TScrollBarOptions::SetScrollBars).Default(ssBoth);
     d.Property(u"ScrollBarStyle", &TScrollBarOptions::ScrollBarStyle, &TScrollBarOptions::SetScrollBarStyle)
         .Default(sbmRegular);
     d.Property(u"VerticalIncrement", &TScrollBarOptions::VerticalIncrement,

@@ -300,5 +300,99 @@ TEST_F(LazyTreeEvents, TheExtendedImageEventComesFirstAndMayNameAnotherList) {
   EXPECT_EQ(plain, 1);
 }
 
+// An editor that notes what the tree asks of it and answers as told.
+class TFakeEditLink : public TInterfacedObject, public virtual ILTEditLink {
+  QM_CLASS(TFakeEditLink, TInterfacedObject)
+  QM_INTERFACES(ILTEditLink)
+ public:
+  bool Prepare = true, Begin = true, End = true, Cancel = true;
+  std::vector<String> Calls;
+  bool BeginEdit() override { return Calls.push_back(u"begin"), Begin; }
+  bool CancelEdit() override { return Calls.push_back(u"cancel"), Cancel; }
+  bool EndEdit() override { return Calls.push_back(u"end"), End; }
+  bool PrepareEdit(TBaseLazyTree*, PLazyNode, TColumnIndex) override { return Calls.push_back(u"prepare"), Prepare; }
+  TRect GetBounds() override { return TRect{}; }
+  void ProcessMessage(TMessage&) override {}
+  void SetBounds(const TRect&) override {}
+};
+
+class LazyTreeEditing : public TLazyTreeTest {
+ protected:
+  void SetUp() override {
+    TLazyTreeTest::SetUp();
+    Tree = NewTree();
+    Node = Tree->Add();
+    Tree->SetFocused(Node);
+    Link = NewObject<TFakeEditLink>();
+    Hold = Ref<ILTEditLink>(Link);
+    Tree->OnCreateEditor = [this](TBaseLazyTree*, PLazyNode, TColumnIndex, Ref<ILTEditLink>& link) {
+      ++Asked;
+      link = Hold;
+    };
+  }
+  void TearDown() override {
+    Tree->SetFocused(nullptr);
+    TLazyTreeTest::TearDown();
+  }
+  TTestTree* Tree = nullptr;
+  PLazyNode Node = nullptr;
+  TFakeEditLink* Link = nullptr;
+  Ref<ILTEditLink> Hold;
+  int Asked = 0;
+};
+
+TEST_F(LazyTreeEditing, AnEditThatBeginsStaysOpenUntilItEnds) {
+  int edited = 0;
+  Tree->OnEdited = [&](TBaseLazyTree*, PLazyNode n, TColumnIndex) { edited += n == Node; };
+  Tree->DoEdit();
+  EXPECT_TRUE(Tree->TreeStates().Contains(tsEditing));
+  EXPECT_EQ(Link->Calls, (std::vector<String>{u"prepare", u"begin"}));
+  Tree->DoEdit();  // an open editor is not asked for again
+  EXPECT_EQ(Asked, 1);
+  EXPECT_TRUE(Tree->DoEndEdit());
+  EXPECT_FALSE(Tree->TreeStates().Contains(tsEditing));
+  EXPECT_EQ(edited, 1);
+  EXPECT_EQ(Link->Calls.back(), u"end");
+}
+
+TEST_F(LazyTreeEditing, AnEditorThatRefusesToPrepareOrBeginLeavesNoEdit) {
+  Link->Prepare = false;
+  Tree->DoEdit();
+  EXPECT_FALSE(Tree->TreeStates().Contains(tsEditing));
+  EXPECT_EQ(Link->Calls, std::vector<String>{u"prepare"});
+  Link->Prepare = true;
+  Link->Begin = false;
+  Tree->DoEdit();
+  EXPECT_FALSE(Tree->TreeStates().Contains(tsEditing));
+  EXPECT_EQ(Asked, 2);  // the refused link was let go
+  EXPECT_FALSE(Tree->DoEndEdit());
+}
+
+TEST_F(LazyTreeEditing, CancellingTellsTheColumnAndAnEditorThatRefusesStaysOpen) {
+  std::vector<TColumnIndex> cancelled;
+  Tree->OnEditCancelled = [&](TBaseLazyTree*, TColumnIndex c) { cancelled.push_back(c); };
+  Tree->DoEdit();
+  Link->Cancel = false;
+  EXPECT_FALSE(Tree->DoCancelEdit());
+  EXPECT_TRUE(Tree->TreeStates().Contains(tsEditing));
+  Link->Cancel = true;
+  EXPECT_TRUE(Tree->DoCancelEdit());
+  EXPECT_FALSE(Tree->TreeStates().Contains(tsEditing));
+  EXPECT_EQ(cancelled, std::vector<TColumnIndex>{ColumnNone});
+}
+
+TEST_F(LazyTreeEditing, NoEditorIsAskedForOnAReadOnlyTreeADisabledNodeOrNoFocus) {
+  Tree->TreeOptions()->SetMiscOptions(Tree->TreeOptions()->MiscOptions() + toReadOnly);
+  Tree->DoEdit();
+  Tree->TreeOptions()->SetMiscOptions(Tree->TreeOptions()->MiscOptions() - toReadOnly);
+  Node->States.Include(vsDisabled);
+  Tree->DoEdit();
+  Node->States.Exclude(vsDisabled);
+  Tree->SetFocused(nullptr);
+  Tree->DoEdit();
+  EXPECT_EQ(Asked, 0);
+  EXPECT_FALSE(Tree->TreeStates().Contains(tsEditing));
+}
+
 }  // namespace
 }  // namespace tree_test

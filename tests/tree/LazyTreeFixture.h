@@ -24,7 +24,10 @@ class TTestTree : public TCustomLazyStringTree {
   using TBaseLazyTree::AllocateNode;
   using TBaseLazyTree::Change;
   using TBaseLazyTree::CountShownDescendants;
+  using TBaseLazyTree::DoCancelEdit;
   using TBaseLazyTree::DoChecking;
+  using TBaseLazyTree::DoEdit;
+  using TBaseLazyTree::DoEndEdit;
   using TBaseLazyTree::DoFocusNode;
   using TBaseLazyTree::DoFreeNode;
   using TBaseLazyTree::DoGetPopupMenu;
@@ -86,9 +89,10 @@ class TLazyTreeTest : public TControlFormTest {
     return t;
   }
   // A tree on a shown form, with its window.
-  TTestTree* NewShownTree() {
+  template <class T = TTestTree>
+  T* NewShownTree() {
     TForm* f = NewForm(300, 200);
-    TTestTree* t = Add<TTestTree>(f);
+    T* t = Add<T>(f);
     MMXPresent = false;
     t->HandleNeeded();
     Pump();

@@ -119,5 +119,41 @@ TEST_F(LazyTreeOptions, ShowingFilteredNodesAddsTheirRowsAndCounts) {
   EXPECT_EQ(t->RootNode()->TotalHeight, before);
 }
 
+TEST_F(LazyTreeOptions, ScrollBarsRemakeTheWindowButTheirStyleDoesNot) {
+  struct TCountingTree : TTestTree {
+    using TTestTree::TTestTree;
+    int Made = 0;
+    void CreateWnd() override {
+      ++Made;
+      TTestTree::CreateWnd();
+    }
+  };
+  TCountingTree* t = NewShownTree<TCountingTree>();
+  ASSERT_EQ(t->Made, 1);
+  t->ScrollBarOptions()->SetScrollBarStyle(sbm3D);
+  t->ScrollBarOptions()->SetScrollBars(ssBoth);
+  t->HandleNeeded();
+  EXPECT_EQ(t->Made, 1);
+  t->ScrollBarOptions()->SetScrollBars(ssVertical);
+  t->HandleNeeded();
+  EXPECT_EQ(t->Made, 2);
+  t->ScrollBarOptions()->SetAlwaysVisible(true);
+  t->HandleNeeded();
+  EXPECT_EQ(t->Made, 3);
+}
+
+TEST_F(LazyTreeOptions, ColoursRepaintOnlyWhenTheyChange) {
+  TTestTree* t = NewShownTree();
+  Pump();
+  RECT r{};
+  t->Colors()->SetTreeLineColor(t->Colors()->TreeLineColor());
+  EXPECT_FALSE(GetUpdateRect(t->Handle(), &r, FALSE));
+  t->Colors()->SetTreeLineColor(clRed);
+  EXPECT_TRUE(GetUpdateRect(t->Handle(), &r, FALSE));
+  TTestTree* other = NewTree();
+  other->Colors()->Assign(t->Colors());
+  EXPECT_EQ(other->Colors()->TreeLineColor(), clRed);
+}
+
 }  // namespace
 }  // namespace tree_test
