@@ -230,8 +230,10 @@ void TBaseLazyTree::NotifyDesignerModified() {
 }
 
 void TBaseLazyTree::UpdateHeaderRect() {
+  // The class library's controls have no bevels: only the border width
+  // comes off the bounds.
   TRect r = Rect(0, 0, Width(), Height());
-  const Integer border = BorderWidth() + (FBorderStyle == bsSingle ? 1 : 0);
+  const Integer border = BorderWidth();
   r.Left += border;
   r.Top += border;
   r.Right -= border;

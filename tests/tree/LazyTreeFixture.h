@@ -44,6 +44,7 @@ class TTestTree : public TCustomLazyStringTree {
   using TBaseLazyTree::ReserveInternalData;
   using TBaseLazyTree::StructureChange;
   using TBaseLazyTree::UnlinkNode;
+  using TBaseLazyTree::UpdateHeaderRect;
 
   // A new node linked at `destination` (nil: the root) by `mode`.
   PLazyNode Add(PLazyNode destination = nullptr, TLTNodeAttachMode mode = amAddChildLast) {

@@ -186,5 +186,15 @@ TEST_F(LazyTreeUpdate, TheCanvasFontsHandlerIsRedirectedAndPutBackByIdentity) {
   EXPECT_TRUE(canvas->Font()->OnChange == before);
 }
 
+TEST_F(LazyTreeUpdate, TheHeaderRectangleIsTheBoundsLessTheBorderAndAsHighAsAShownHeader) {
+  TTestTree* t = NewTree();
+  t->SetBorderWidth(3);
+  t->UpdateHeaderRect();
+  EXPECT_EQ(t->HeaderRect(), Rect(3, 3, 197, 3));
+  t->Header()->SetOptions(t->Header()->Options() + hoVisible);
+  t->UpdateHeaderRect();
+  EXPECT_EQ(t->HeaderRect(), Rect(3, 3, 197, 20));
+}
+
 }  // namespace
 }  // namespace tree_test
