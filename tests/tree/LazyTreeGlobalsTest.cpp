@@ -34,6 +34,33 @@ TEST_F(LazyTreeGlobals, EachCheckListHoldsTwentyFiveImagesAndTheUtilitiesNine) {
   EXPECT_EQ(UtilityImages()->Count(), 9);
 }
 
+// A check image drawn over white, as a tree paints it.
+TOwned<TBitmap> DrawCheck(TCheckImageKind kind, Integer index) {
+  TOwned<TBitmap> b = MakeOwned<TBitmap>(16, 16);
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(Rect(0, 0, 16, 16));
+  SharedCheckImages(kind)->Draw(b->Canvas(), 0, 0, index);
+  return b;
+}
+
+TEST_F(LazyTreeGlobals, CheckImagesAreMaskedAndTheDrawnGreysBecomeSystemColours) {
+  NewTree();
+  TOwned<TBitmap> empty = DrawCheck(ckLightCheck, 0);
+  for (Integer y = 0; y < 16; ++y)
+    for (Integer x = 0; x < 16; ++x) ASSERT_EQ(empty->Canvas()->Pixels(x, y), clWhite) << x << "," << y;
+  // A checked box: its frame in the shadow colour, a mark inside, the
+  // corners left to what lies below.
+  TOwned<TBitmap> checked = DrawCheck(ckLightCheck, 13);
+  EXPECT_EQ(checked->Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(checked->Canvas()->Pixels(2, 2), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(checked->Canvas()->Pixels(6, 9), ColorToRGB(clBtnText));
+  TOwned<TBitmap> unchecked = DrawCheck(ckLightCheck, 9);
+  EXPECT_EQ(unchecked->Canvas()->Pixels(6, 9), ColorToRGB(clWindow));
+  // The XP strip keeps its own colours.
+  TOwned<TBitmap> xp = DrawCheck(ckXP, 13);
+  EXPECT_EQ(xp->Canvas()->Pixels(2, 2), static_cast<TColor>(RGB(28, 81, 128)));
+}
+
 TEST_F(LazyTreeGlobals, TheSplitCursorsAreRegisteredWithTheScreen) {
   NewTree();
   EXPECT_NE(Screen()->Cursors(63), Screen()->Cursors(crDefault));
