@@ -153,6 +153,7 @@ void TControl::Loaded() {
     if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
     if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    if (FParentBiDiMode) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
   }
   UpdateAnchorRules();
   RequestAlign();
@@ -290,6 +291,12 @@ void TControl::WndProc(TMessage& message) {
         const TColor c = message.WParam ? static_cast<TColor>(message.LParam) : FParent->Color();
         SetColor(c);
         FParentColor = true;
+      }
+      return;
+    case CM_PARENTBIDIMODECHANGED:
+      if (FParentBiDiMode && FParent) {
+        SetBiDiMode(FParent->BiDiMode());
+        FParentBiDiMode = true;
       }
       return;
     case CM_PARENTFONTCHANGED:
@@ -641,6 +648,28 @@ void TControl::SetColor(TColor value) {
 }
 
 TColor TControl::ParentColorValue() { return FParent ? FParent->Color() : FColor; }
+
+void TControl::SetBiDiMode(TBiDiMode value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == value) return;
+  FBiDiMode = value;
+  Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
+void TControl::SetParentBiDiMode(bool value) {
+  if (FParentBiDiMode == value) return;
+  FParentBiDiMode = value;
+  if (value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
+// The system's locale is the fixed US one, which reads left to right: a
+// right-to-left mode changes nothing until a right-to-left locale exists.
+bool TControl::IsRightToLeft() { return false; }
+bool TControl::UseRightToLeftAlignment() { return IsRightToLeft() && FBiDiMode == bdRightToLeft; }
+bool TControl::UseRightToLeftReading() { return IsRightToLeft() && FBiDiMode != bdLeftToRight; }
+bool TControl::UseRightToLeftScrollBar() {
+  return IsRightToLeft() && (FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign);
+}
 
 void TControl::SetParentColor(bool value) {
   if (FParentColor == value) return;

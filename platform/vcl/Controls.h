@@ -115,6 +115,11 @@ QM_ENUM_INFO(TAlignment, "TAlignment", {"taLeftJustify", "taRightJustify", "taCe
 QM_ENUM_INFO(TVerticalAlignment, "TVerticalAlignment", {"taAlignTop", "taAlignBottom", "taVerticalCenter"})
 // Check boxes use the first two (TLeftRight).
 using TLeftRight = TAlignment;
+// The reading direction of a control's text and the side its scroll bar
+// and alignment take.
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+QM_ENUM_INFO(TBiDiMode, "TBiDiMode",
+             {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"})
 
 enum TControlStyleItem : uint8_t {
   csAcceptsControls,
@@ -348,6 +353,20 @@ class TControl : public TComponent {
   void SetFont(TFont* value) { FFont->Assign(value); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool value);
+  // A control takes its parent's mode while ParentBiDiMode holds; setting
+  // a mode of its own clears it. Children hear of a change through
+  // CM_PARENTBIDIMODECHANGED.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool value);
+  // Whether the mode and the system's locale ask for right-to-left
+  // alignment, reading and scroll bar; the locale is the fixed US one, so
+  // all three are false.
+  bool IsRightToLeft();
+  virtual bool UseRightToLeftAlignment();
+  virtual bool UseRightToLeftReading();
+  virtual bool UseRightToLeftScrollBar();
 
   const String& Hint() const { return FHint; }
   void SetHint(const String& value) { FHint = value; }
@@ -503,6 +522,8 @@ class TControl : public TComponent {
   bool FParentFont = true;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   bool FMouseInControl = false;
   TWinControl* FParent = nullptr;
   TColor FColor = clWindow;

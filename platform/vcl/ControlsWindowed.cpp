@@ -544,6 +544,10 @@ void TWinControl::WndProc(TMessage& message) {
       Invalidate();
       NotifyControls(CM_PARENTCOLORCHANGED);
       return;
+    case CM_BIDIMODECHANGED:
+      Invalidate();
+      NotifyControls(CM_PARENTBIDIMODECHANGED);
+      return;
     case CM_FONTCHANGED:
       if (FHandle) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont->Handle()), 0);
       Invalidate();
@@ -613,6 +617,7 @@ void TWinControl::InsertControl(TControl* control) {
     control->Perform(CM_PARENTCOLORCHANGED, 0, 0);
     control->Perform(CM_PARENTFONTCHANGED, 0, 0);
     control->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    control->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
     if (w) w->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
   }
   control->UpdateAnchorRules();

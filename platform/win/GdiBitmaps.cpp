@@ -787,6 +787,72 @@ HBITMAP BitmapResource(LPCWSTR name) {
   return ReadBmp(file.data(), file.size());
 }
 
+// An icon or cursor resource, kept as an icon or cursor file: a directory
+// of images, of which the first is taken, each a DIB of twice the image's
+// height (the colour image, then the 1-bit AND mask). Hot spots come from a
+// cursor's directory entry; an icon's is its middle.
+HICON IconResource(LPCWSTR name, bool cursor) {
+  if (!name) return nullptr;
+  TResourceData rd;
+  if (!FindResourceData(cursor ? u"CURSOR" : u"ICON", ResourceName(name), rd)) return nullptr;
+  const uint8_t* p = rd.Data;
+  if (rd.Size < 6 + 16) return nullptr;
+  WORD type = 0, count = 0;
+  std::memcpy(&type, p + 2, 2);
+  std::memcpy(&count, p + 4, 2);
+  if (count < 1 || type != (cursor ? 2 : 1)) return nullptr;
+  WORD hotX = 0, hotY = 0;
+  DWORD bytes = 0, offset = 0;
+  std::memcpy(&hotX, p + 6 + 4, 2);
+  std::memcpy(&hotY, p + 6 + 6, 2);
+  std::memcpy(&bytes, p + 6 + 8, 4);
+  std::memcpy(&offset, p + 6 + 12, 4);
+  if (offset > rd.Size || bytes > rd.Size - offset || bytes < sizeof(BITMAPINFOHEADER)) return nullptr;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, p + offset, sizeof(h));
+  const LONG w = h.biWidth, ih = h.biHeight / 2;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || w <= 0 || w > 256 || ih <= 0 || ih > 256 || h.biBitCount > 32 ||
+      h.biCompression != BI_RGB)
+    return nullptr;
+  const size_t colors = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) * 4 : 0;
+  const size_t xorStride = ((static_cast<size_t>(w) * h.biBitCount + 31) / 32) * 4;
+  const size_t andStride = ((static_cast<size_t>(w) + 31) / 32) * 4;
+  const size_t head = h.biSize + colors;
+  if (head + (xorStride + andStride) * static_cast<size_t>(ih) > bytes) return nullptr;
+  // The colour image as a bitmap file of the image's own height.
+  TBytes file(sizeof(BITMAPFILEHEADER) + head + xorStride * static_cast<size_t>(ih));
+  BITMAPFILEHEADER fh;
+  fh.bfType = 0x4D42;
+  fh.bfSize = static_cast<DWORD>(file.size());
+  fh.bfOffBits = static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + head);
+  std::memcpy(file.data(), &fh, sizeof(fh));
+  std::memcpy(file.data() + sizeof(fh), p + offset, head + xorStride * static_cast<size_t>(ih));
+  BITMAPINFOHEADER own = h;
+  own.biHeight = ih;
+  own.biSizeImage = 0;
+  std::memcpy(file.data() + sizeof(fh), &own, sizeof(own));
+  HBITMAP color = ReadBmp(file.data(), file.size());
+  if (!color) return nullptr;
+  // The mask, bottom-up in the file, top-down in rows of whole words for
+  // CreateBitmap.
+  const size_t maskRow = ((static_cast<size_t>(w) + 15) / 16) * 2;
+  TBytes mask(maskRow * static_cast<size_t>(ih));
+  const uint8_t* andBits = p + offset + head + xorStride * static_cast<size_t>(ih);
+  for (LONG y = 0; y < ih; ++y)
+    std::memcpy(mask.data() + static_cast<size_t>(y) * maskRow, andBits + static_cast<size_t>(ih - 1 - y) * andStride,
+                maskRow);
+  ICONINFO ii;
+  ii.fIcon = cursor ? FALSE : TRUE;
+  ii.xHotspot = cursor ? hotX : static_cast<DWORD>(w / 2);
+  ii.yHotspot = cursor ? hotY : static_cast<DWORD>(ih / 2);
+  ii.hbmMask = CreateBitmap(w, ih, 1, 1, mask.data());
+  ii.hbmColor = color;
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(ii.hbmMask);
+  DeleteObject(ii.hbmColor);
+  return icon;
+}
+
 }  // namespace
 
 HBITMAP LoadBitmapW(HINSTANCE inst, LPCWSTR name) {
@@ -816,6 +882,8 @@ HBITMAP LoadBitmapW(HINSTANCE inst, LPCWSTR name) {
 }
 
 HANDLE LoadImageW(HINSTANCE inst, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+  if ((type == IMAGE_CURSOR || type == IMAGE_ICON) && inst && !(flags & LR_LOADFROMFILE))
+    return IconResource(name, type == IMAGE_CURSOR);
   if (type != IMAGE_BITMAP) return nullptr;
   if (flags & LR_LOADFROMFILE) return nullptr;  // files are read through the class library
   HBITMAP b = (flags & LR_CREATEDIBSECTION) && inst ? BitmapResource(name) : LoadBitmapW(inst, name);

@@ -1263,6 +1263,31 @@ TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirO
   EXPECT_EQ(spot->Font()->Name(), u"Courier New");
 }
 
+TEST_F(TControlsTest, ChildrenTakeTheParentsReadingDirectionUntilTheyHaveTheirOwn) {
+  TForm* f = NewHiddenForm();
+  TBox* box = Add<TBox>(f);
+  TSpot* spot = Add<TSpot>(box);
+  EXPECT_EQ(spot->BiDiMode(), bdLeftToRight);
+  EXPECT_TRUE(spot->ParentBiDiMode());
+  f->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(box->BiDiMode(), bdRightToLeft);
+  EXPECT_EQ(spot->BiDiMode(), bdRightToLeft);
+  EXPECT_TRUE(spot->ParentBiDiMode());
+  box->SetBiDiMode(bdRightToLeftReadingOnly);
+  EXPECT_FALSE(box->ParentBiDiMode());
+  f->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(box->BiDiMode(), bdRightToLeftReadingOnly);
+  EXPECT_EQ(spot->BiDiMode(), bdRightToLeftReadingOnly);
+  box->SetParentBiDiMode(true);
+  EXPECT_EQ(box->BiDiMode(), bdLeftToRight);
+  // The fixed US locale reads left to right, whatever the mode asks.
+  box->SetBiDiMode(bdRightToLeft);
+  EXPECT_FALSE(box->UseRightToLeftAlignment());
+  EXPECT_FALSE(box->UseRightToLeftReading());
+  EXPECT_FALSE(box->UseRightToLeftScrollBar());
+  EXPECT_EQ(GetEnumName(TypeInfo<TBiDiMode>(), bdRightToLeftNoAlign), u"bdRightToLeftNoAlign");
+}
+
 TEST_F(TControlsTest, AFormForgetsAPopupParentThatGoes) {
   TForm* child = NewHiddenForm();
   TForm* parent = NewObject<TForm>(static_cast<TComponent*>(nullptr));

@@ -8,6 +8,7 @@
 #include "GdiTestSurface.h"
 #include "platform/rtl/Resources.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/WinUser.h"
 
 namespace {
 
@@ -366,6 +367,45 @@ TEST(GdiBitmaps, LoadBitmapReadsTheEmbeddedResources) {
   EXPECT_EQ(ds.dsBm.bmWidth, 6);
   DeleteObject(dib);
   DeleteDC(dc);
+}
+
+// A cursor file of one 8x8 image, 32 bits, hot spot (3, 5): every pixel
+// white, the mask clear in the left half.
+TBytes CursorFile() {
+  TBytes f;
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(0, 2), put(2, 2), put(1, 2);
+  put(8, 1), put(8, 1), put(0, 1), put(0, 1), put(3, 2), put(5, 2), put(40 + 8 * 8 * 4 + 8 * 4, 4), put(22, 4);
+  put(40, 4), put(8, 4), put(16, 4), put(1, 2), put(32, 2);
+  for (int i = 0; i < 6; ++i) put(0, 4);
+  for (int i = 0; i < 64; ++i) put(0x00FFFFFF, 4);
+  for (int y = 0; y < 8; ++y) put(0x0F, 4);
+  return f;
+}
+
+TEST(GdiBitmaps, ACursorResourceKeepsItsHotSpotAndSize) {
+  static const TBytes file = CursorFile();
+  RegisterResource(u"CURSOR", u"GDI_TEST_CURSOR", file.data(), file.size());
+  HCURSOR c = LoadCursor(reinterpret_cast<HINSTANCE>(1), u"GDI_TEST_CURSOR");
+  ASSERT_NE(c, nullptr);
+  ICONINFO ii;
+  ASSERT_TRUE(GetIconInfo(c, &ii));
+  EXPECT_FALSE(ii.fIcon);
+  EXPECT_EQ(ii.xHotspot, 3u);
+  EXPECT_EQ(ii.yHotspot, 5u);
+  BITMAP bm{};
+  GetObject(ii.hbmColor, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmWidth, 8);
+  EXPECT_EQ(bm.bmHeight, 8);
+  DeleteObject(ii.hbmColor);
+  DeleteObject(ii.hbmMask);
+  // Nothing of that name, or a cut-off file, gives no cursor.
+  EXPECT_EQ(LoadCursor(reinterpret_cast<HINSTANCE>(1), u"GDI_TEST_NO_CURSOR"), nullptr);
+  static const TBytes cut(file.begin(), file.begin() + 60);
+  RegisterResource(u"CURSOR", u"GDI_TEST_CUT_CURSOR", cut.data(), cut.size());
+  EXPECT_EQ(LoadCursor(reinterpret_cast<HINSTANCE>(1), u"GDI_TEST_CUT_CURSOR"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// A tree whose protected node store is open to tests, and a fixture that
+// makes trees (windowless, or on a form) and frees them. Nodes are built
+// with AllocateNode and LinkNode and taken apart with UnlinkNode and
+// DoFreeNode, as the node operations will use them.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/vcl/ControlFormFixture.h"
+#include "tree/LazyTrees.h"
+
+namespace tree_test {
+
+using namespace tree;
+
+class TTestTree : public TCustomLazyStringTree {
+  QM_CLASS(TTestTree, TCustomLazyStringTree)
+ public:
+  explicit TTestTree(TComponent* owner) : TCustomLazyStringTree(owner) {}
+
+  using TBaseLazyTree::AdviseChangeEvent;
+  using TBaseLazyTree::AllocateNode;
+  using TBaseLazyTree::Change;
+  using TBaseLazyTree::CountShownDescendants;
+  using TBaseLazyTree::DoCancelEdit;
+  using TBaseLazyTree::DoChecking;
+  using TBaseLazyTree::DoEdit;
+  using TBaseLazyTree::DoEndEdit;
+  using TBaseLazyTree::DoFocusNode;
+  using TBaseLazyTree::DoFreeNode;
+  using TBaseLazyTree::DoGetPopupMenu;
+  using TBaseLazyTree::DoStateChange;
+  using TBaseLazyTree::FlagCutCopyNodes;
+  using TBaseLazyTree::LevelDifference;
+  using TBaseLazyTree::LinkNode;
+  using TBaseLazyTree::ListNativeFormats;
+  using TBaseLazyTree::PropagateTotalCount;
+  using TBaseLazyTree::PropagateTotalHeight;
+  using TBaseLazyTree::RecountTotalCount;
+  using TBaseLazyTree::RecountTotalHeight;
+  using TBaseLazyTree::RefreshAllHiddenChildrenFlags;
+  using TBaseLazyTree::ReserveInternalData;
+  using TBaseLazyTree::StructureChange;
+  using TBaseLazyTree::UnlinkNode;
+  using TBaseLazyTree::UpdateHeaderRect;
+
+  // A new node linked at `destination` (nil: the root) by `mode`.
+  PLazyNode Add(PLazyNode destination = nullptr, TLTNodeAttachMode mode = amAddChildLast) {
+    PLazyNode n = AllocateNode();
+    LinkNode(n, destination ? destination : RootNode(), this, mode);
+    return n;
+  }
+  // Unlinks and frees a node with its subtree, children first.
+  void Remove(PLazyNode node) {
+    while (node->LastChild) Remove(node->LastChild);
+    UnlinkNode(node, false, true);
+    DoFreeNode(node);
+  }
+  void SetFocused(PLazyNode node) { FFocusedNode = node; }
+  void Select(PLazyNode node) {
+    node->States.Include(vsSelected);
+    FSelection.push_back(node);
+    FSelectionCount = static_cast<Integer>(FSelection.size());
+  }
+  uint32_t ComputedHeight(PLazyNode node) const {
+    uint32_t h = IsEffectivelyFiltered(node) ? 0 : node->NodeHeight;
+    if (node->States.Contains(vsExpanded))
+      for (PLazyNode c = node->FirstChild; c; c = c->NextSibling)
+        if (c->States.Contains(vsVisible)) h += ComputedHeight(c);
+    return h;
+  }
+};
+
+class TLazyTreeTest : public TControlFormTest {
+ protected:
+  void TearDown() override {
+    for (auto it = FTrees.rbegin(); it != FTrees.rend(); ++it) FreeObject(*it);
+    FTrees.clear();
+    TControlFormTest::TearDown();
+  }
+  // A tree without a window.
+  template <class T = TTestTree>
+  T* NewTree() {
+    T* t = NewObject<T>(static_cast<TComponent*>(nullptr));
+    // The same paths on every machine: no blended drawing.
+    MMXPresent = false;
+    FTrees.push_back(t);
+    return t;
+  }
+  // A tree on a shown form, with its window.
+  template <class T = TTestTree>
+  T* NewShownTree() {
+    TForm* f = NewForm(300, 200);
+    T* t = Add<T>(f);
+    MMXPresent = false;
+    t->HandleNeeded();
+    Pump();
+    return t;
+  }
+
+ private:
+  std::vector<TTestTree*> FTrees;
+};
+
+}  // namespace tree_test

@@ -1,0 +1,405 @@
+// What a new tree looks like, the order in which a tree lets its parts go,
+// and the tree's plain property setters.
+#include "platform/rtl/Streaming.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
+#include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeShared.h"
+
+namespace tree {
+
+using namespace tree_detail;
+
+namespace {
+
+template <class T, class... Args>
+std::unique_ptr<T, TObjectDeleter> Make(Args&&... args) {
+  return std::unique_ptr<T, TObjectDeleter>(NewObject<T>(std::forward<Args>(args)...));
+}
+
+std::unique_ptr<TChangeLink, TObjectDeleter> MakeChangeLink(TBaseLazyTree* tree, void (TBaseLazyTree::*handler)(TObject*)) {
+  auto link = Make<TChangeLink>();
+  link->OnChange = [tree, handler](TObject* sender) { (tree->*handler)(sender); };
+  return link;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TBaseLazyTree::TBaseLazyTree(TComponent* owner) : TCustomControl(owner), FBorderStyle(bsSingle) {
+  // The first tree of the process makes what all trees share.
+  if (!TreeGlobalsReady) InitializeTreeGlobals();
+  FControlStyle.Exclude(csSetCaption);
+  FControlStyle += TControlStyle{csCaptureMouse, csOpaque, csReplicatable, csDisplayDragImage, csReflector};
+  FWidth = 200;
+  FHeight = 100;
+  SetTabStop(true);
+  SetParentColor(false);
+  FScrollBarOptions = Make<TScrollBarOptions>(this);
+  FPlusBM = Make<TBitmap>();
+  FHotPlusBM = Make<TBitmap>();
+  FMinusBM = Make<TBitmap>();
+  FHotMinusBM = Make<TBitmap>();
+  SetDoubleBuffered(false);
+  FCheckImages = CheckImagesForKind(ckSystemDefault);
+  FImageChangeLink = MakeChangeLink(this, &TBaseLazyTree::ImageListChange);
+  FStateChangeLink = MakeChangeLink(this, &TBaseLazyTree::ImageListChange);
+  FCustomCheckChangeLink = MakeChangeLink(this, &TBaseLazyTree::ImageListChange);
+  FBackground = Make<TPicture>();
+  FColors = Make<TLTColors>(this);
+  FDragImage = Make<TLTDragImage>(this);
+  FDragImage->SetFade(true);
+  FDragImage->SetTransparency(200);
+  FSingletonNodeArray.resize(1);
+  FClipboardFormats = Make<TClipboardFormats>(this);
+}
+
+void TBaseLazyTree::AfterConstruction() {
+  inherited::AfterConstruction();
+  // Made from the class factories once the object is whole, so that a
+  // descendant's classes are the ones used.
+  FHeader.reset(As<TLTHeader>(CreateInstance(GetHeaderClass(), this)));
+  FOptions.reset(As<TCustomLazyTreeOptions>(CreateInstance(GetOptionsClass(), this)));
+  if (!FRoot) CreateRootNode(0);
+}
+
+void TBaseLazyTree::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  // Clearing deletes nodes, which a read-only tree refuses.
+  if (FOptions) FOptions->FMiscOptions.Exclude(toReadOnly);
+  FHoldsWorker = false;
+  StopWheelPanning();
+  if (FStates.Contains(tsEditing)) DoCancelEdit();
+  FEditLink = nullptr;
+  FClipboardFormats.reset();
+  if (FRoot) Clear();
+}
+
+namespace {
+
+// Whatever nodes are left go without events: their owner has been told all
+// it will be told.
+void FreeSubtree(PLazyNode node) {
+  PLazyNode child = node->FirstChild;
+  while (child) {
+    PLazyNode next = child->NextSibling;
+    FreeSubtree(child);
+    std::free(child);
+    child = next;
+  }
+}
+
+}  // namespace
+
+TBaseLazyTree::~TBaseLazyTree() {
+  FDragImage.reset();
+  FColors.reset();
+  FBackground.reset();
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
+  if (FStateImages) FStateImages->UnRegisterChanges(FStateChangeLink.get());
+  if (FCustomCheckImages) FCustomCheckImages->UnRegisterChanges(FCustomCheckChangeLink.get());
+  FImageChangeLink.reset();
+  FStateChangeLink.reset();
+  FCustomCheckChangeLink.reset();
+  FScrollBarOptions.reset();
+  if (HandleAllocated()) DestroyHandle();
+  FOptions.reset();
+  FHeader.reset();
+  if (FRoot) {
+    FreeSubtree(FRoot);
+    std::free(FRoot);
+    FRoot = nullptr;
+  }
+  FPlusBM.reset();
+  FHotPlusBM.reset();
+  FMinusBM.reset();
+  FHotMinusBM.reset();
+}
+
+void TBaseLazyTree::ImageListChange(TObject*) {
+  if (!ComponentState().Contains(csDestroying)) Invalidate();
+}
+
+void TBaseLazyTree::CreateParams(TCreateParams& params) {
+  inherited::CreateParams(params);
+  if (FBorderStyle == bsSingle) params.Style |= WS_BORDER;
+  else params.Style &= ~static_cast<DWORD>(WS_BORDER);
+}
+
+void TBaseLazyTree::CreateWnd() { inherited::CreateWnd(); }
+
+// ---------------------------------------------------------------------------
+// The legacy "Options" property
+
+void TBaseLazyTree::DefineProperties(TFiler* filer) {
+  inherited::DefineProperties(filer);
+  // Read only: older forms stored one set of options; new ones store the
+  // option sets of TreeOptions.
+  filer->DefineProperty(u"Options", [this](TReader* reader) { ReadOldOptions(reader); }, nullptr, false);
+}
+
+void TBaseLazyTree::ReadOldOptions(TReader* reader) {
+  NotifyDesignerModified();
+  if (reader->NextValue() != vaSet) {
+    reader->SkipValue();
+    return;
+  }
+  TCustomLazyTreeOptions* o = FOptions.get();
+  o->SetAnimationOptions({});
+  o->SetAutoOptions({});
+  o->SetMiscOptions({});
+  o->SetPaintOptions({});
+  o->SetSelectionOptions({});
+  for (const String& ident : reader->ReadSet()) {
+    // Names that are no old option, or none of today's, are passed over:
+    // the form still loads.
+    if (GetEnumValue(TypeInfo<TOldLTOption>(), ident) < 0 || ident.size() < 3) continue;
+    const String name = u"to" + ident.substr(2);
+    if (int v = GetEnumValue(TypeInfo<TLTAnimationOption>(), name); v >= 0)
+      o->SetAnimationOptions(o->AnimationOptions() + static_cast<TLTAnimationOption>(v));
+    else if (int v = GetEnumValue(TypeInfo<TLTAutoOption>(), name); v >= 0)
+      o->SetAutoOptions(o->AutoOptions() + static_cast<TLTAutoOption>(v));
+    else if (int v = GetEnumValue(TypeInfo<TLTMiscOption>(), name); v >= 0)
+      o->SetMiscOptions(o->MiscOptions() + static_cast<TLTMiscOption>(v));
+    else if (int v = GetEnumValue(TypeInfo<TLTPaintOption>(), name); v >= 0)
+      o->SetPaintOptions(o->PaintOptions() + static_cast<TLTPaintOption>(v));
+    else if (int v = GetEnumValue(TypeInfo<TLTSelectionOption>(), name); v >= 0)
+      o->SetSelectionOptions(o->SelectionOptions() + static_cast<TLTSelectionOption>(v));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Plain setters
+
+void TBaseLazyTree::SetAlignment(TAlignment value) {
+  if (FAlignment == value) return;
+  FAlignment = value;
+  if (!Loading()) Invalidate();
+}
+
+void TBaseLazyTree::SetAnimationDuration(uint32_t value) {
+  FAnimationDuration = value;
+  // A direct write: the duration decides the animation, not an option event.
+  if (value == 0) FOptions->FAnimationOptions.Exclude(toAnimatedToggle);
+  else FOptions->FAnimationOptions.Include(toAnimatedToggle);
+}
+
+void TBaseLazyTree::SetBackground(TPicture* value) {
+  FBackground->Assign(value);
+  Invalidate();
+}
+
+void TBaseLazyTree::SetBackgroundOffsetX(Integer value) {
+  if (FBackgroundOffsetX == value) return;
+  FBackgroundOffsetX = value;
+  Invalidate();
+}
+
+void TBaseLazyTree::SetBackgroundOffsetY(Integer value) {
+  if (FBackgroundOffsetY == value) return;
+  FBackgroundOffsetY = value;
+  Invalidate();
+}
+
+void TBaseLazyTree::SetBorderStyle(TFormBorderStyle value) {
+  if (FBorderStyle == value) return;
+  FBorderStyle = value;
+  RecreateWnd();
+}
+
+void TBaseLazyTree::SetBottomSpace(uint32_t value) {
+  if (FBottomSpace == value) return;
+  FBottomSpace = value;
+  UpdateVerticalRange();
+  UpdateVerticalScrollBar(true);
+}
+
+void TBaseLazyTree::SetButtonFillMode(TLTButtonFillMode value) {
+  if (FButtonFillMode == value) return;
+  FButtonFillMode = value;
+  if (!Loading() && HandleAllocated()) Invalidate();
+}
+
+void TBaseLazyTree::SetButtonStyle(TLTButtonStyle value) {
+  if (FButtonStyle == value) return;
+  FButtonStyle = value;
+  if (!Loading() && HandleAllocated()) Invalidate();
+}
+
+TCustomImageList* TBaseLazyTree::CheckImagesForKind(TCheckImageKind kind) { return SharedCheckImages(kind); }
+
+void TBaseLazyTree::SetCheckImageKind(TCheckImageKind value) {
+  if (FCheckImageKind == value) return;
+  FCheckImageKind = value;
+  FCheckImages = CheckImagesForKind(value);
+  if (!FCheckImages) FCheckImages = FCustomCheckImages;
+  if (HandleAllocated() && FUpdateCount == 0 && !Loading()) InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TBaseLazyTree::SetClipboardFormats(TClipboardFormats* value) {
+  FClipboardFormats->Clear();
+  for (Integer i = 0; i < value->Count(); ++i) FClipboardFormats->Add(value->Strings(i));
+}
+
+void TBaseLazyTree::SetColors(TLTColors* value) { FColors->Assign(value); }
+
+namespace {
+
+// Moves a change link and the free notification from one image list to
+// another.
+void FollowList(TBaseLazyTree* tree, TCustomImageList*& field, TCustomImageList* value, TChangeLink* link) {
+  if (field) {
+    field->UnRegisterChanges(link);
+    field->RemoveFreeNotification(tree);
+  }
+  field = value;
+  if (field) {
+    field->RegisterChanges(link);
+    field->FreeNotification(tree);
+  }
+}
+
+}  // namespace
+
+void TBaseLazyTree::SetCustomCheckImages(TCustomImageList* value) {
+  if (FCustomCheckImages == value) return;
+  if (FCustomCheckImages && FCustomCheckImages == FCheckImages) FCheckImages = nullptr;
+  FollowList(this, FCustomCheckImages, value, FCustomCheckChangeLink.get());
+  if (FCheckImageKind == ckCustom) FCheckImages = value;
+  if (!Loading()) Invalidate();
+}
+
+void TBaseLazyTree::SetDefaultNodeHeight(uint32_t value) {
+  if (value == 0) value = 18;
+  if (FDefaultNodeHeight == value) return;
+  const int64_t difference = static_cast<int64_t>(value) - FDefaultNodeHeight;
+  FDefaultNodeHeight = value;
+  DoStateChange({tsNeedScale});
+  // Existing nodes keep their heights; only the root's row follows.
+  FRoot->NodeHeight = static_cast<uint16_t>(value);
+  FRoot->TotalHeight = static_cast<uint32_t>(FRoot->TotalHeight + difference);
+  UpdateVerticalRange();
+  MarkPositionCacheInvalid();
+  if (FUpdateCount == 0 && HandleAllocated() && !Loading()) {
+    UpdateScrollBars(true);
+    ScrollIntoView(FFocusedNode, FOptions->SelectionOptions().Contains(toCenterScrollIntoView), true);
+    Invalidate();
+  }
+}
+
+void TBaseLazyTree::SetEmptyListMessage(const String& value) {
+  if (FEmptyListMessage == value) return;
+  FEmptyListMessage = value;
+  Invalidate();
+}
+
+void TBaseLazyTree::SetFocusedColumn(TColumnIndex value) {
+  if (FFocusedColumn == value) return;
+  if (!DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, value)) return;
+  if (FStates.Contains(tsEditing)) DoCancelEdit();
+  InvalidateColumn(FFocusedColumn);
+  InvalidateColumn(value);
+  FFocusedColumn = value;
+  if (FFocusedNode && !FOptions->AutoOptions().Contains(toDisableAutoscrollOnFocus) &&
+      ScrollIntoView(FFocusedNode, FOptions->SelectionOptions().Contains(toCenterScrollIntoView), true))
+    InvalidateNode(FFocusedNode);
+  if (FDropTargetNode) InvalidateNode(FDropTargetNode);
+  DoFocusChanged(FFocusedNode, FFocusedColumn);
+}
+
+void TBaseLazyTree::SetHeader(TLTHeader* value) { FHeader->Assign(value); }
+
+void TBaseLazyTree::SetImages(TCustomImageList* value) {
+  if (FImages == value) return;
+  FollowList(this, FImages, value, FImageChangeLink.get());
+  if (!Loading()) Invalidate();
+}
+
+void TBaseLazyTree::SetStateImages(TCustomImageList* value) {
+  if (FStateImages == value) return;
+  FollowList(this, FStateImages, value, FStateChangeLink.get());
+  if (!Loading() && HandleAllocated()) Invalidate();
+}
+
+void TBaseLazyTree::SetIncrementalSearch(TLTIncrementalSearch value) {
+  if (FIncrementalSearch == value) return;
+  FIncrementalSearch = value;
+  if (value == isNone) {
+    KillTreeTimer(SearchTimer);
+    FSearchBuffer.clear();
+    FLastSearchNode = nullptr;
+  }
+}
+
+void TBaseLazyTree::SetIndent(uint32_t value) {
+  if (FIndent == value) return;
+  FIndent = value;
+  if (!Loading() && FUpdateCount == 0 && HandleAllocated()) {
+    UpdateScrollBars(true);
+    Invalidate();
+  }
+}
+
+void TBaseLazyTree::SetLineMode(TLTLineMode value) {
+  if (FLineMode == value) return;
+  FLineMode = value;
+  if (HandleAllocated() && !Loading()) Invalidate();
+}
+
+void TBaseLazyTree::SetLineStyle(TLTLineStyle value) {
+  if (FLineStyle == value) return;
+  FLineStyle = value;
+  if (!Loading() && HandleAllocated()) Invalidate();
+}
+
+void TBaseLazyTree::SetMargin(Integer value) {
+  if (FMargin == value) return;
+  FMargin = value;
+  if (HandleAllocated() && !Loading()) Invalidate();
+}
+
+void TBaseLazyTree::SetNodeAlignment(TLTNodeAlignment value) {
+  if (FNodeAlignment == value) return;
+  FNodeAlignment = value;
+  if (HandleAllocated() && !ComponentState().Contains(csReading)) Invalidate();
+}
+
+void TBaseLazyTree::SetNodeDataSize(Integer value) {
+  if (value < -1) value = -1;
+  if (FNodeDataSize == value) return;
+  FNodeDataSize = value;
+  if (!Loading() && !ComponentState().Contains(csDesigning)) {
+    // Every node is made anew, uninitialised, with the new size.
+    const uint32_t count = RootNodeCount();
+    Clear();
+    SetRootNodeCount(count);
+  }
+}
+
+void TBaseLazyTree::SetScrollBarOptions(TScrollBarOptions* value) { FScrollBarOptions->Assign(value); }
+
+void TBaseLazyTree::SetSelectionCurveRadius(uint32_t value) {
+  if (FSelectionCurveRadius == value) return;
+  FSelectionCurveRadius = value;
+  if (HandleAllocated() && !Loading()) Invalidate();
+}
+
+void TBaseLazyTree::SetTextMargin(Integer value) {
+  if (FTextMargin == value) return;
+  FTextMargin = value;
+  if (!Loading()) Invalidate();
+}
+
+void TBaseLazyTree::SetTreeOptions(TCustomLazyTreeOptions* value) { FOptions->Assign(value); }
+
+Ref<ILTDragManager> TBaseLazyTree::DragManager() {
+  // The tree's own manager comes with drag and drop; until then only the
+  // application's, asked through the event, is there.
+  if (!FDragManager) FDragManager = DoCreateDragManager();
+  return FDragManager;
+}
+
+}  // namespace tree

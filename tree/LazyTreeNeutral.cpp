@@ -1,0 +1,172 @@
+// Operations of the tree whose work belongs to parts of the control that
+// are not built yet: selection, mouse and keyboard, painting, geometry,
+// scrolling, expanding, sorting, streaming, node operations, clipboard and
+// drag and drop. Each answers its neutral value here, so that the class
+// has every slot; a part that is built moves its operations into the file
+// of its concern.
+#include "platform/win/Ole.h"
+#include "tree/LazyTrees.h"
+
+namespace tree {
+
+// Selection
+void TBaseLazyTree::AddToSelection(PLazyNode) {}
+void TBaseLazyTree::AddToSelection(const TNodeArray&, Integer, bool) {}
+void TBaseLazyTree::ClearTempCache() {}
+bool TBaseLazyTree::FindNodeInSelection(PLazyNode, Integer& index, Integer, Integer) {
+  index = -1;
+  return false;
+}
+void TBaseLazyTree::InternalCacheNode(PLazyNode) {}
+void TBaseLazyTree::InternalClearSelection() {}
+void TBaseLazyTree::InternalRemoveFromSelection(PLazyNode) {}
+void TBaseLazyTree::RemoveFromSelection(PLazyNode) {}
+void TBaseLazyTree::SelectNodeRange(PLazyNode, PLazyNode, bool) {}
+void TBaseLazyTree::SetFocusedNodeAndColumn(PLazyNode, TColumnIndex) {}
+void TBaseLazyTree::ToggleSelectionRange(PLazyNode, PLazyNode) {}
+void TBaseLazyTree::UnselectNodeRange(PLazyNode, PLazyNode) {}
+void TBaseLazyTree::SelectAll(bool) {}
+void TBaseLazyTree::ClearSelection() { InternalClearSelection(); }
+
+// Painting
+void TBaseLazyTree::Paint() { inherited::Paint(); }
+void TBaseLazyTree::PlaceCellImage(TCustomImageList*, TBiDiMode, Integer, TRect&, TLTImageInfo&) {}
+TColumnIndex TBaseLazyTree::NextCellStartColumn(TLTPaintInfo&, TColumnIndex& nextNonEmpty) {
+  nextNonEmpty = ColumnInvalid;
+  return ColumnInvalid;
+}
+Integer TBaseLazyTree::GetRightToLeftShift(bool) { return 0; }
+Integer TBaseLazyTree::BuildLineImage(PLazyNode, TLineImage& lineImage) {
+  lineImage.clear();
+  return 0;
+}
+void TBaseLazyTree::DoPaintDropMark(TCanvas*, PLazyNode, const TRect&) {}
+void TBaseLazyTree::DrawDottedHorzLine(const TLTPaintInfo&, Integer, Integer, Integer) {}
+void TBaseLazyTree::DrawDottedVertLine(const TLTPaintInfo&, Integer, Integer, Integer) {}
+void TBaseLazyTree::FetchImageInfo(TLTPaintInfo&, TLTImageKind, Integer, TCustomImageList*) {}
+Integer TBaseLazyTree::GetRowsRightExtent() { return 0; }
+bool TBaseLazyTree::NodeHasImage(PLazyNode, TLTImageKind, TColumnIndex) { return false; }
+void TBaseLazyTree::PaintWindowBorder(HRGN) {}
+void TBaseLazyTree::PaintCheckImage(TCanvas*, const TLTImageInfo&, bool) {}
+void TBaseLazyTree::PaintImage(TLTPaintInfo&, TLTImageKind, bool) {}
+void TBaseLazyTree::PaintNodeButton(TCanvas*, PLazyNode, TColumnIndex, const TRect&, Integer, Integer, TBiDiMode) {}
+void TBaseLazyTree::PaintTreeLines(const TLTPaintInfo&, Integer, Integer, const TLineImage&) {}
+void TBaseLazyTree::PaintSelectionRectangle(TCanvas*, Integer, const TRect&, const TRect&) {}
+void TBaseLazyTree::PaintCellSelection(const TLTPaintInfo&, const TRect&) {}
+void TBaseLazyTree::PaintTree(TCanvas*, const TRect&, const TPoint&, TLTInternalPaintOptions, TPixelFormat) {}
+void TBaseLazyTree::UpdateWindowAndDragImage(TBaseLazyTree*, const TRect&, bool, bool) {}
+TSize TBaseLazyTree::GetBorderDimensions() { return TSize{0, 0}; }
+
+// Check states
+bool TBaseLazyTree::CheckParentCheckState(PLazyNode, TCheckState) { return true; }
+TCheckState TBaseLazyTree::GetNextCheckState(TCheckType, TCheckState checkState) { return checkState; }
+void TBaseLazyTree::DoCheckClick(PLazyNode, TCheckState) {}
+Integer TBaseLazyTree::GetCheckImage(PLazyNode, TCheckType, TCheckState, bool) { return -1; }
+
+// Geometry and hit testing
+void TBaseLazyTree::ComputeHitPositionsLTR(THitInfo&, Integer, Integer, TAlignment) {}
+void TBaseLazyTree::ComputeHitPositionsRTL(THitInfo&, Integer, Integer, TAlignment) {}
+void TBaseLazyTree::GetHitTestInfoAt(Integer, Integer, bool, THitInfo& hitInfo) { hitInfo = THitInfo{}; }
+Integer TBaseLazyTree::GetMaxColumnWidth(TColumnIndex, bool) { return 0; }
+void TBaseLazyTree::GetTextInfo(PLazyNode, TColumnIndex, TFont*, TRect& r, String& text) {
+  r = TRect{};
+  text.clear();
+}
+TRect TBaseLazyTree::GetDisplayRect(PLazyNode, TColumnIndex, bool, bool, bool) { return TRect{}; }
+TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
+  // Without row geometry the whole client area stands for the row.
+  if (FUpdateCount == 0 && HandleAllocated() && node && node != FRoot) InvalidateRect(Handle(), nullptr, FALSE);
+  return TRect{};
+}
+
+// Scrolling, panning and auto-scroll
+void TBaseLazyTree::AdjustPanningCursor(Integer, Integer) {}
+bool TBaseLazyTree::CanAutoScroll() { return false; }
+TScrollDirections TBaseLazyTree::DetermineScrollDirections(Integer, Integer) { return {}; }
+void TBaseLazyTree::DoAutoScroll(Integer, Integer) {}
+bool TBaseLazyTree::DoSetOffsetXY(TPoint, TScrollUpdateOptions, const TRect*) { return false; }
+void TBaseLazyTree::DoTimerScroll() {}
+void TBaseLazyTree::PanningWindowProc(TMessage&) {}
+void TBaseLazyTree::StartWheelPanning(const TPoint&) {}
+void TBaseLazyTree::StopWheelPanning() {}
+bool TBaseLazyTree::ScrollIntoView(PLazyNode, bool, bool) { return false; }
+void TBaseLazyTree::UpdateScrollBars(bool) {}
+void TBaseLazyTree::UpdateHorizontalScrollBar(bool) {}
+void TBaseLazyTree::UpdateVerticalScrollBar(bool) {}
+
+// Mouse, keyboard, hints and incremental search
+bool TBaseLazyTree::CalculateSelectionRect(Integer, Integer) { return false; }
+void TBaseLazyTree::HandleHotTrack(Integer, Integer) {}
+void TBaseLazyTree::HandleIncrementalSearch(Word) {}
+void TBaseLazyTree::HandleMouseDblClick(TMessage&, const THitInfo&) {}
+void TBaseLazyTree::HandleMouseDown(TMessage&, THitInfo&) {}
+void TBaseLazyTree::HandleMouseUp(TMessage&, const THitInfo&) {}
+bool TBaseLazyTree::HasPopupMenu(PLazyNode node, TColumnIndex column, const TPoint& pos) {
+  return PopupMenu() || DoGetPopupMenu(node, column, pos);
+}
+THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
+
+// Initialisation, expanding, sorting and node operations
+void TBaseLazyTree::InitChildren(PLazyNode) {}
+void TBaseLazyTree::InitNode(PLazyNode) {}
+void TBaseLazyTree::ReinitChildren(PLazyNode, bool) {}
+void TBaseLazyTree::ReinitNode(PLazyNode, bool) {}
+void TBaseLazyTree::ResetNode(PLazyNode) {}
+void TBaseLazyTree::Animate(uint32_t, uint32_t, const TLTAnimationCallback&, void*) {}
+void TBaseLazyTree::FullCollapse(PLazyNode) {}
+void TBaseLazyTree::FullExpand(PLazyNode) {}
+void TBaseLazyTree::ToggleNode(PLazyNode) {}
+void TBaseLazyTree::Sort(PLazyNode, TColumnIndex, TSortDirection, bool) {}
+void TBaseLazyTree::SortTree(TColumnIndex, TSortDirection, bool) {}
+PLazyNode TBaseLazyTree::AddChild(PLazyNode, void*) { return nullptr; }
+void TBaseLazyTree::Clear() {}
+void TBaseLazyTree::DeleteSelectedNodes() {}
+void TBaseLazyTree::SetRootNodeCount(uint32_t) {}
+bool TBaseLazyTree::DoValidateCache() { return false; }
+void TBaseLazyTree::StopBackgroundValidation() {}
+
+// Editing
+bool TBaseLazyTree::CanEdit(PLazyNode, TColumnIndex) { return false; }
+bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }
+void TBaseLazyTree::UpdateEditBounds() {}
+
+// Streams
+void TBaseLazyTree::LoadFromFile(const String&) {}
+void TBaseLazyTree::LoadFromStream(TStream*) {}
+void TBaseLazyTree::SaveToStream(TStream*, PLazyNode) {}
+void TBaseLazyTree::LoadNodeFromStream(TStream*, uint32_t, PLazyNode) {}
+void TBaseLazyTree::PatchChunkSize(TStream*, Int64, Int64) {}
+bool TBaseLazyTree::ReadNodeChunk(TStream*, Integer, PLazyNode, Integer, Integer) { return false; }
+void TBaseLazyTree::ReadNode(TStream*, Integer, PLazyNode) {}
+void TBaseLazyTree::SkipNode(TStream*) {}
+void TBaseLazyTree::WriteNodeChunks(TStream*, PLazyNode) {}
+void TBaseLazyTree::WriteNode(TStream*, PLazyNode) {}
+
+// Clipboard and drag and drop
+void TBaseLazyTree::CopyToClipBoard() {}
+void TBaseLazyTree::CutToClipBoard() {}
+bool TBaseLazyTree::PasteFromClipboard() { return false; }
+HRESULT TBaseLazyTree::RenderDataObjectMedium(const FORMATETC&, STGMEDIUM&, bool) { return E_NOTIMPL; }
+bool TBaseLazyTree::CanShowDragImage() { return false; }
+TDropMode TBaseLazyTree::DetermineDropMode(const TPoint&, THitInfo&, TRect&) { return dmNowhere; }
+void TBaseLazyTree::DoDragging(TPoint) {}
+void TBaseLazyTree::DoDragExpand() {}
+void TBaseLazyTree::DragAndDrop(DWORD, IDataObject*, DWORD& dragEffect) { dragEffect = DROPEFFECT_NONE; }
+HRESULT TBaseLazyTree::DragDrop(IDataObject*, DWORD, const TPoint&, DWORD& effect) {
+  effect = DROPEFFECT_NONE;
+  return S_OK;
+}
+HRESULT TBaseLazyTree::DragEnter(DWORD, const TPoint&, DWORD& effect) {
+  effect = DROPEFFECT_NONE;
+  return S_OK;
+}
+void TBaseLazyTree::DragFinished() {}
+void TBaseLazyTree::DragLeave() {}
+HRESULT TBaseLazyTree::DragOver(TObject*, DWORD, TDragState, const TPoint&, DWORD& effect) {
+  effect = DROPEFFECT_NONE;
+  return S_OK;
+}
+TBaseLazyTree* TBaseLazyTree::GetTreeFromDataObject(IDataObject*) { return nullptr; }
+DWORD TBaseLazyTree::SuggestDropEffect(TObject*, TShiftState, const TPoint&, DWORD) { return DROPEFFECT_NONE; }
+
+}  // namespace tree

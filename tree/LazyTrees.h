@@ -1,0 +1,1894 @@
+#pragma once
+// The lazy tree: a tree and grid control that keeps no item objects. Every
+// node is one heap block, the fixed record TLazyNode followed by the
+// internal data areas of the tree's classes and the user data area its
+// owner defines; counts and heights of whole subtrees are cached in each
+// node, so that finding the node at a pixel, sizing the scroll range and
+// counting nodes need no walk. Every notification and question to the
+// owner goes through one protected virtual "Do" operation named after its
+// event, which descendants override; their names, argument order and
+// defaults are a contract with those descendants.
+
+#include <functional>
+#include <vector>
+
+#include "platform/rtl/Interfaces.h"
+#include "platform/rtl/StringLists.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Com.h"
+#include "tree/Forward.h"
+
+enum TFormBorderStyle : uint8_t;
+class TPopupMenu;
+class TBasicAction;
+class TCustomImageList;
+class TImageList;
+class TChangeLink;
+class TPicture;
+class TBitmap;
+
+namespace tree {
+
+// ---------------------------------------------------------------------------
+// Nodes
+
+enum TLazyNodeState : uint8_t {
+  vsInitialized,
+  vsChecking,
+  vsCutOrCopy,
+  vsDisabled,
+  vsDeleting,
+  vsExpanded,
+  vsHasChildren,
+  vsVisible,
+  vsSelected,
+  vsInitialUserData,
+  vsAllChildrenHidden,
+  vsClearing,
+  vsMultiline,
+  vsHeightMeasured,
+  vsToggling,
+  vsFiltered,
+};
+}  // namespace tree
+template <>
+struct TSetTraits<tree::TLazyNodeState> {
+  static constexpr int Count = 16;
+};
+namespace tree {
+using TLazyNodeStates = TSet<TLazyNodeState>;
+QM_ENUM_INFO(TLazyNodeState, "TLazyNodeState",
+             {"vsInitialized", "vsChecking", "vsCutOrCopy", "vsDisabled", "vsDeleting", "vsExpanded",
+              "vsHasChildren", "vsVisible", "vsSelected", "vsInitialUserData", "vsAllChildrenHidden", "vsClearing",
+              "vsMultiline", "vsHeightMeasured", "vsToggling", "vsFiltered"})
+QM_SET_INFO(TLazyNodeStates, "TLazyNodeStates")
+
+enum TCheckType : uint8_t { ctNone, ctTriStateCheckBox, ctCheckBox, ctRadioButton, ctButton };
+QM_ENUM_INFO(TCheckType, "TCheckType", {"ctNone", "ctTriStateCheckBox", "ctCheckBox", "ctRadioButton", "ctButton"})
+enum TCheckState : uint8_t {
+  csUncheckedNormal,
+  csUncheckedPressed,
+  csCheckedNormal,
+  csCheckedPressed,
+  csMixedNormal,
+  csMixedPressed,
+};
+QM_ENUM_INFO(TCheckState, "TCheckState",
+             {"csUncheckedNormal", "csUncheckedPressed", "csCheckedNormal", "csCheckedPressed", "csMixedNormal",
+              "csMixedPressed"})
+
+// One node: the fixed record. The internal data areas and then the user
+// data follow it in the same block (Data()). Blocks are 8-byte aligned and
+// never move, so a node pointer stays valid until the node is freed and its
+// lowest bit is free for the selection's removal marks.
+struct TLazyNode {
+  uint32_t Index;
+  uint32_t ChildCount;
+  uint16_t NodeHeight;
+  TLazyNodeStates States;
+  uint8_t Align;
+  TCheckState CheckState;
+  TCheckType CheckType;
+  uint8_t Dummy;
+  uint32_t TotalCount;
+  uint32_t TotalHeight;
+  PLazyNode Parent;
+  PLazyNode PrevSibling;
+  PLazyNode NextSibling;
+  PLazyNode FirstChild;
+  PLazyNode LastChild;
+
+  // The start of the variable tail.
+  uint8_t* Data() { return reinterpret_cast<uint8_t*>(this) + sizeof(TLazyNode); }
+};
+static_assert(sizeof(TLazyNode) % 8 == 0, "the tail after a node stays 8-byte aligned");
+
+using TNodeArray = std::vector<PLazyNode>;
+
+// A column's index in the header's collection (creation order) and its
+// display position.
+using TColumnIndex = int32_t;
+using TColumnPosition = uint32_t;
+constexpr TColumnIndex ColumnNone = -1;
+constexpr TColumnIndex ColumnInvalid = -2;
+
+struct TCacheEntry {
+  PLazyNode Node = nullptr;
+  uint32_t AbsoluteTop = 0;
+};
+using TCache = std::vector<TCacheEntry>;
+
+enum TLazyTreeState : uint8_t {
+  tsCancelHintAnimation,
+  tsChangePending,
+  tsCheckPropagation,
+  tsCollapsing,
+  tsToggleFocusedSelection,
+  tsClearPending,
+  tsClipboardFlushing,
+  tsCopyPending,
+  tsCutPending,
+  tsDrawSelPending,
+  tsDrawSelecting,
+  tsEditing,
+  tsEditPending,
+  tsExpanding,
+  tsNodeHeightTracking,
+  tsNodeHeightTrackPending,
+  tsHint,
+  tsInAnimation,
+  tsIncrementalSearching,
+  tsIncrementalSearchPending,
+  tsIterating,
+  tsKeyCheckPending,
+  tsLeftButtonDown,
+  tsLeftDblClick,
+  tsMouseCheckPending,
+  tsMiddleButtonDown,
+  tsMiddleDblClick,
+  tsNeedScale,
+  tsNeedRootCountUpdate,
+  tsOLEDragging,
+  tsOLEDragPending,
+  tsPainting,
+  tsRightButtonDown,
+  tsRightDblClick,
+  tsPopupMenuShown,
+  tsScrolling,
+  tsScrollPending,
+  tsSizing,
+  tsStopValidation,
+  tsStructureChangePending,
+  tsSynchMode,
+  tsThumbTracking,
+  tsToggling,
+  tsUpdateHiddenChildrenNeeded,
+  tsUpdating,
+  tsUseCache,
+  tsUserDragObject,
+  tsUseThemes,
+  tsValidating,
+  tsValidationNeeded,
+  tsVCLDragging,
+  tsVCLDragPending,
+  tsVCLDragFinished,
+  tsWheelPanning,
+  tsWheelScrolling,
+  tsWindowCreating,
+  tsUseExplorerTheme,
+};
+}  // namespace tree
+template <>
+struct TSetTraits<tree::TLazyTreeState> {
+  static constexpr int Count = 57;
+};
+namespace tree {
+using TLazyTreeStates = TSet<TLazyTreeState>;
+static_assert(TLazyTreeStates::ByteSize == 8, "the tree's states are a 64-bit set");
+
+// ---------------------------------------------------------------------------
+// Option sets
+
+enum TLTPaintOption : uint8_t {
+  toHideFocusRect,
+  toHideSelection,
+  toHotTrack,
+  toPopupMode,
+  toShowBackground,
+  toShowButtons,
+  toShowDropmark,
+  toShowHorzGridLines,
+  toShowRoot,
+  toShowTreeLines,
+  toShowVertGridLines,
+  toThemeAware,
+  toUseBlendedImages,
+  toGhostedIfUnfocused,
+  toFullVertGridLines,
+  toAlwaysHideSelection,
+  toUseBlendedSelection,
+  toStaticBackground,
+  toChildrenAbove,
+  toFixedIndent,
+  toUseExplorerTheme,
+  toHideTreeLinesIfThemed,
+  toShowFilteredNodes,
+};
+enum TLTAnimationOption : uint8_t { toAnimatedToggle, toAdvancedAnimatedToggle };
+enum TLTAutoOption : uint8_t {
+  toAutoDropExpand,
+  toAutoExpand,
+  toAutoScroll,
+  toAutoScrollOnExpand,
+  toAutoSort,
+  toAutoSpanColumns,
+  toAutoTristateTracking,
+  toAutoHideButtons,
+  toAutoDeleteMovedNodes,
+  toDisableAutoscrollOnFocus,
+  toAutoChangeScale,
+  toAutoFreeOnCollapse,
+  toDisableAutoscrollOnEdit,
+  toAutoBidiColumnOrdering,
+};
+enum TLTSelectionOption : uint8_t {
+  toDisableDrawSelection,
+  toExtendedFocus,
+  toFullRowSelect,
+  toLevelSelectConstraint,
+  toMiddleClickSelect,
+  toMultiSelect,
+  toRightClickSelect,
+  toSiblingSelectConstraint,
+  toCenterScrollIntoView,
+  toSimpleDrawSelection,
+};
+enum TLTMiscOption : uint8_t {
+  toAcceptOLEDrop,
+  toCheckSupport,
+  toEditable,
+  toFullRepaintOnResize,
+  toGridExtensions,
+  toInitOnSave,
+  toReportMode,
+  toToggleOnDblClick,
+  toWheelPanning,
+  toReadOnly,
+  toVariableNodeHeight,
+  toFullRowDrag,
+  toNodeHeightResize,
+  toNodeHeightDblClickResize,
+  toEditOnClick,
+  toEditOnDblClick,
+};
+enum TLTStringOption : uint8_t { toSaveCaptions, toShowStaticText, toAutoAcceptEditChange };
+enum TLTExportMode : uint8_t { emAll, emChecked, emUnchecked };
+
+// The options of forms written by older versions of the control, read by
+// the tree's legacy "Options" property.
+enum TOldLTOption : uint8_t {
+  voAcceptOLEDrop,
+  voAnimatedToggle,
+  voAutoDropExpand,
+  voAutoExpand,
+  voAutoScroll,
+  voAutoSort,
+  voAutoSpanColumns,
+  voAutoTristateTracking,
+  voCheckSupport,
+  voDisableDrawSelection,
+  voEditable,
+  voExtendedFocus,
+  voFullRowSelect,
+  voGridExtensions,
+  voHideFocusRect,
+  voHideSelection,
+  voHotTrack,
+  voInitOnSave,
+  voLevelSelectConstraint,
+  voMiddleClickSelect,
+  voMultiSelect,
+  voRightClickSelect,
+  voPopupMode,
+  voShowBackground,
+  voShowButtons,
+  voShowDropmark,
+  voShowHorzGridLines,
+  voShowRoot,
+  voShowTreeLines,
+  voShowVertGridLines,
+  voSiblingSelectConstraint,
+  voToggleOnDblClick,
+};
+}  // namespace tree
+template <>
+struct TSetTraits<tree::TLTPaintOption> {
+  static constexpr int Count = 23;
+};
+template <>
+struct TSetTraits<tree::TLTAnimationOption> {
+  static constexpr int Count = 2;
+};
+template <>
+struct TSetTraits<tree::TLTAutoOption> {
+  static constexpr int Count = 14;
+};
+template <>
+struct TSetTraits<tree::TLTSelectionOption> {
+  static constexpr int Count = 10;
+};
+template <>
+struct TSetTraits<tree::TLTMiscOption> {
+  static constexpr int Count = 16;
+};
+template <>
+struct TSetTraits<tree::TLTStringOption> {
+  static constexpr int Count = 3;
+};
+template <>
+struct TSetTraits<tree::TOldLTOption> {
+  static constexpr int Count = 32;
+};
+namespace tree {
+using TLTPaintOptions = TSet<TLTPaintOption>;
+using TLTAnimationOptions = TSet<TLTAnimationOption>;
+using TLTAutoOptions = TSet<TLTAutoOption>;
+using TLTSelectionOptions = TSet<TLTSelectionOption>;
+using TLTMiscOptions = TSet<TLTMiscOption>;
+using TLTStringOptions = TSet<TLTStringOption>;
+using TOldLTOptions = TSet<TOldLTOption>;
+
+QM_ENUM_INFO(TLTPaintOption, "TLTPaintOption",
+             {"toHideFocusRect", "toHideSelection", "toHotTrack", "toPopupMode", "toShowBackground", "toShowButtons",
+              "toShowDropmark", "toShowHorzGridLines", "toShowRoot", "toShowTreeLines", "toShowVertGridLines",
+              "toThemeAware", "toUseBlendedImages", "toGhostedIfUnfocused", "toFullVertGridLines",
+              "toAlwaysHideSelection", "toUseBlendedSelection", "toStaticBackground", "toChildrenAbove",
+              "toFixedIndent", "toUseExplorerTheme", "toHideTreeLinesIfThemed", "toShowFilteredNodes"})
+QM_SET_INFO(TLTPaintOptions, "TLTPaintOptions")
+QM_ENUM_INFO(TLTAnimationOption, "TLTAnimationOption", {"toAnimatedToggle", "toAdvancedAnimatedToggle"})
+QM_SET_INFO(TLTAnimationOptions, "TLTAnimationOptions")
+QM_ENUM_INFO(TLTAutoOption, "TLTAutoOption",
+             {"toAutoDropExpand", "toAutoExpand", "toAutoScroll", "toAutoScrollOnExpand", "toAutoSort",
+              "toAutoSpanColumns", "toAutoTristateTracking", "toAutoHideButtons", "toAutoDeleteMovedNodes",
+              "toDisableAutoscrollOnFocus", "toAutoChangeScale", "toAutoFreeOnCollapse", "toDisableAutoscrollOnEdit",
+              "toAutoBidiColumnOrdering"})
+QM_SET_INFO(TLTAutoOptions, "TLTAutoOptions")
+QM_ENUM_INFO(TLTSelectionOption, "TLTSelectionOption",
+             {"toDisableDrawSelection", "toExtendedFocus", "toFullRowSelect", "toLevelSelectConstraint",
+              "toMiddleClickSelect", "toMultiSelect", "toRightClickSelect", "toSiblingSelectConstraint",
+              "toCenterScrollIntoView", "toSimpleDrawSelection"})
+QM_SET_INFO(TLTSelectionOptions, "TLTSelectionOptions")
+QM_ENUM_INFO(TLTMiscOption, "TLTMiscOption",
+             {"toAcceptOLEDrop", "toCheckSupport", "toEditable", "toFullRepaintOnResize", "toGridExtensions",
+              "toInitOnSave", "toReportMode", "toToggleOnDblClick", "toWheelPanning", "toReadOnly",
+              "toVariableNodeHeight", "toFullRowDrag", "toNodeHeightResize", "toNodeHeightDblClickResize",
+              "toEditOnClick", "toEditOnDblClick"})
+QM_SET_INFO(TLTMiscOptions, "TLTMiscOptions")
+QM_ENUM_INFO(TLTStringOption, "TLTStringOption", {"toSaveCaptions", "toShowStaticText", "toAutoAcceptEditChange"})
+QM_SET_INFO(TLTStringOptions, "TLTStringOptions")
+QM_ENUM_INFO(TLTExportMode, "TLTExportMode", {"emAll", "emChecked", "emUnchecked"})
+QM_ENUM_INFO(TOldLTOption, "TOldLTOption",
+             {"voAcceptOLEDrop", "voAnimatedToggle", "voAutoDropExpand", "voAutoExpand", "voAutoScroll",
+              "voAutoSort", "voAutoSpanColumns", "voAutoTristateTracking", "voCheckSupport",
+              "voDisableDrawSelection", "voEditable", "voExtendedFocus", "voFullRowSelect", "voGridExtensions",
+              "voHideFocusRect", "voHideSelection", "voHotTrack", "voInitOnSave", "voLevelSelectConstraint",
+              "voMiddleClickSelect", "voMultiSelect", "voRightClickSelect", "voPopupMode", "voShowBackground",
+              "voShowButtons", "voShowDropmark", "voShowHorzGridLines", "voShowRoot", "voShowTreeLines",
+              "voShowVertGridLines", "voSiblingSelectConstraint", "voToggleOnDblClick"})
+QM_SET_INFO(TOldLTOptions, "TOldLTOptions")
+
+// ---------------------------------------------------------------------------
+// Kinds the tree's properties and events speak of
+
+enum TLTNodeAttachMode : uint8_t { amNoWhere, amInsertBefore, amInsertAfter, amAddChildFirst, amAddChildLast };
+QM_ENUM_INFO(TLTNodeAttachMode, "TLTNodeAttachMode",
+             {"amNoWhere", "amInsertBefore", "amInsertAfter", "amAddChildFirst", "amAddChildLast"})
+enum TChangeReason : uint8_t {
+  crIgnore,
+  crAccumulated,
+  crChildAdded,
+  crChildDeleted,
+  crNodeAdded,
+  crNodeCopied,
+  crNodeMoved,
+};
+enum TLTUpdateState : uint8_t { usBegin, usBeginSynch, usSynch, usUpdate, usEnd, usEndSynch };
+enum TLTOperationKind : uint8_t { okAutoFitColumns, okGetMaxColumnWidth, okSortNode, okSortTree };
+enum TCheckImageKind : uint8_t {
+  ckLightCheck,
+  ckDarkCheck,
+  ckLightTick,
+  ckDarkTick,
+  ckFlat,
+  ckXP,
+  ckCustom,
+  ckSystemFlat,
+  ckSystemDefault,
+};
+QM_ENUM_INFO(TCheckImageKind, "TCheckImageKind",
+             {"ckLightCheck", "ckDarkCheck", "ckLightTick", "ckDarkTick", "ckFlat", "ckXP", "ckCustom",
+              "ckSystemFlat", "ckSystemDefault"})
+enum TLTButtonStyle : uint8_t { bsRectangle, bsTriangle };
+QM_ENUM_INFO(TLTButtonStyle, "TLTButtonStyle", {"bsRectangle", "bsTriangle"})
+enum TLTButtonFillMode : uint8_t { fmTreeColor, fmWindowColor, fmShaded, fmTransparent };
+QM_ENUM_INFO(TLTButtonFillMode, "TLTButtonFillMode", {"fmTreeColor", "fmWindowColor", "fmShaded", "fmTransparent"})
+enum TLTDragType : uint8_t { dtOLE, dtVCL };
+QM_ENUM_INFO(TLTDragType, "TLTDragType", {"dtOLE", "dtVCL"})
+enum TDragOperation : uint8_t { doCopy, doMove, doLink };
+}  // namespace tree
+template <>
+struct TSetTraits<tree::TDragOperation> {
+  static constexpr int Count = 3;
+};
+namespace tree {
+using TDragOperations = TSet<TDragOperation>;
+QM_ENUM_INFO(TDragOperation, "TDragOperation", {"doCopy", "doMove", "doLink"})
+QM_SET_INFO(TDragOperations, "TDragOperations")
+enum TLTDragImageKind : uint8_t { diComplete, diMainColumnOnly, diNoImage };
+QM_ENUM_INFO(TLTDragImageKind, "TLTDragImageKind", {"diComplete", "diMainColumnOnly", "diNoImage"})
+enum THintAnimationType : uint8_t { hatNone, hatFade, hatSlide, hatSystemDefault };
+QM_ENUM_INFO(THintAnimationType, "THintAnimationType", {"hatNone", "hatFade", "hatSlide", "hatSystemDefault"})
+enum TLTHintMode : uint8_t { hmDefault, hmHint, hmHintAndDefault, hmTooltip };
+QM_ENUM_INFO(TLTHintMode, "TLTHintMode", {"hmDefault", "hmHint", "hmHintAndDefault", "hmTooltip"})
+enum TLTTooltipLineBreakStyle : uint8_t { hlbDefault, hlbForceSingleLine, hlbForceMultiLine };
+enum TLTIncrementalSearch : uint8_t { isAll, isNone, isInitializedOnly, isVisibleOnly };
+QM_ENUM_INFO(TLTIncrementalSearch, "TLTIncrementalSearch", {"isAll", "isNone", "isInitializedOnly", "isVisibleOnly"})
+enum TLTSearchDirection : uint8_t { sdForward, sdBackward };
+QM_ENUM_INFO(TLTSearchDirection, "TLTSearchDirection", {"sdForward", "sdBackward"})
+enum TLTSearchStart : uint8_t { ssAlwaysStartOver, ssLastHit, ssFocusedNode };
+QM_ENUM_INFO(TLTSearchStart, "TLTSearchStart", {"ssAlwaysStartOver", "ssLastHit", "ssFocusedNode"})
+enum TLTNodeAlignment : uint8_t { naFromBottom, naFromTop, naProportional };
+QM_ENUM_INFO(TLTNodeAlignment, "TLTNodeAlignment", {"naFromBottom", "naFromTop", "naProportional"})
+enum TLTLineStyle : uint8_t { lsCustomStyle, lsDotted, lsSolid };
+QM_ENUM_INFO(TLTLineStyle, "TLTLineStyle", {"lsCustomStyle", "lsDotted", "lsSolid"})
+enum TLTLineMode : uint8_t { lmNormal, lmBands };
+QM_ENUM_INFO(TLTLineMode, "TLTLineMode", {"lmNormal", "lmBands"})
+enum TLTDrawSelectionMode : uint8_t { smDottedRectangle, smBlendedRectangle };
+QM_ENUM_INFO(TLTDrawSelectionMode, "TLTDrawSelectionMode", {"smDottedRectangle", "smBlendedRectangle"})
+enum TSortDirection : uint8_t { sdAscending, sdDescending };
+QM_ENUM_INFO(TSortDirection, "TSortDirection", {"sdAscending", "sdDescending"})
+enum TLTImageKind : uint8_t { ikNormal, ikSelected, ikState, ikOverlay };
+enum TLTCellPaintMode : uint8_t { cpmPaint, cpmGetContentMargin };
+enum TLTCellContentMarginType : uint8_t { ccmtAllSides, ccmtTopLeftOnly, ccmtBottomRightOnly };
+enum TItemEraseAction : uint8_t { eaColor, eaDefault, eaNone };
+enum TDropMode : uint8_t { dmNowhere, dmAbove, dmOnNode, dmBelow };
+enum TLTLineType : uint8_t {
+  ltNone,
+  ltBottomRight,
+  ltTopDown,
+  ltTopDownRight,
+  ltRight,
+  ltTopRight,
+  ltLeft,
+  ltLeftBottom,
+};
+using TLineImage = std::vector<TLTLineType>;
+enum TScrollDirection : uint8_t { sdLeft, sdUp, sdRight, sdDown };
+enum TScrollUpdateOption : uint8_t { suoRepaintHeader, suoRepaintScrollBars, suoScrollClientArea, suoUpdateNCArea };
+enum THitPosition : uint8_t {
+  hiAbove,
+  hiBelow,
+  hiNowhere,
+  hiOnItem,
+  hiOnItemButton,
+  hiOnItemButtonExact,
+  hiOnItemCheckbox,
+  hiOnItemIndent,
+  hiOnItemLabel,
+  hiOnItemLeft,
+  hiOnItemRight,
+  hiOnNormalIcon,
+  hiOnStateIcon,
+  hiToLeft,
+  hiToRight,
+  hiUpperSplitter,
+  hiLowerSplitter,
+};
+enum TLTHeaderHitPosition : uint8_t { hhiNoWhere, hhiOnColumn, hhiOnIcon, hhiOnCheckbox };
+enum THeaderPaintElement : uint8_t { hpeBackground, hpeDropMark, hpeHeaderGlyph, hpeSortGlyph, hpeText };
+enum TLTHeaderOption : uint8_t {
+  hoAutoResize,
+  hoColumnResize,
+  hoDblClickResize,
+  hoDrag,
+  hoHotTrack,
+  hoOwnerDraw,
+  hoRestrictDrag,
+  hoShowHint,
+  hoShowImages,
+  hoShowSortGlyphs,
+  hoVisible,
+  hoAutoSpring,
+  hoFullRepaintOnResize,
+  hoDisableAnimatedResize,
+  hoHeightResize,
+  hoHeightDblClickResize,
+  hoHeaderClickAutoSort,
+};
+enum THeaderState : uint8_t {
+  hsAutoSizing,
+  hsDragging,
+  hsDragPending,
+  hsLoading,
+  hsColumnWidthTracking,
+  hsColumnWidthTrackPending,
+  hsHeightTracking,
+  hsHeightTrackPending,
+  hsResizing,
+  hsScaling,
+  hsNeedScaling,
+};
+enum TLTHeaderStyle : uint8_t { hsThickButtons, hsFlatButtons, hsPlates };
+enum TLTDragMoveRestriction : uint8_t { dmrNone, dmrHorizontalOnly, dmrVerticalOnly };
+QM_ENUM_INFO(TLTDragMoveRestriction, "TLTDragMoveRestriction", {"dmrNone", "dmrHorizontalOnly", "dmrVerticalOnly"})
+enum TLTDragImageState : uint8_t { disHidden, disInDrag, disPrepared, disSystemSupport };
+enum TScrollBarStyle : uint8_t { sbmRegular, sbm3D };
+QM_ENUM_INFO(TScrollBarStyle, "TScrollBarStyle", {"sbmRegular", "sbm3D"})
+}  // namespace tree
+template <>
+struct TSetTraits<tree::TScrollDirection> {
+  static constexpr int Count = 4;
+};
+template <>
+struct TSetTraits<tree::TScrollUpdateOption> {
+  static constexpr int Count = 4;
+};
+template <>
+struct TSetTraits<tree::THitPosition> {
+  static constexpr int Count = 17;
+};
+template <>
+struct TSetTraits<tree::TLTHeaderHitPosition> {
+  static constexpr int Count = 4;
+};
+template <>
+struct TSetTraits<tree::THeaderPaintElement> {
+  static constexpr int Count = 5;
+};
+template <>
+struct TSetTraits<tree::TLTHeaderOption> {
+  static constexpr int Count = 17;
+};
+template <>
+struct TSetTraits<tree::THeaderState> {
+  static constexpr int Count = 11;
+};
+template <>
+struct TSetTraits<tree::TLTDragImageState> {
+  static constexpr int Count = 4;
+};
+namespace tree {
+using TScrollDirections = TSet<TScrollDirection>;
+using TScrollUpdateOptions = TSet<TScrollUpdateOption>;
+using THitPositions = TSet<THitPosition>;
+static_assert(THitPositions::ByteSize == 4, "hit positions are a 32-bit set");
+using TLTHeaderHitPositions = TSet<TLTHeaderHitPosition>;
+using THeaderPaintElements = TSet<THeaderPaintElement>;
+using TLTHeaderOptions = TSet<TLTHeaderOption>;
+using THeaderStates = TSet<THeaderState>;
+using TLTDragImageStates = TSet<TLTDragImageState>;
+QM_ENUM_INFO(TLTHeaderOption, "TLTHeaderOption",
+             {"hoAutoResize", "hoColumnResize", "hoDblClickResize", "hoDrag", "hoHotTrack", "hoOwnerDraw",
+              "hoRestrictDrag", "hoShowHint", "hoShowImages", "hoShowSortGlyphs", "hoVisible", "hoAutoSpring",
+              "hoFullRepaintOnResize", "hoDisableAnimatedResize", "hoHeightResize", "hoHeightDblClickResize",
+              "hoHeaderClickAutoSort"})
+QM_SET_INFO(TLTHeaderOptions, "TLTHeaderOptions")
+QM_ENUM_INFO(TLTHeaderStyle, "TLTHeaderStyle", {"hsThickButtons", "hsFlatButtons", "hsPlates"})
+
+struct THitInfo {
+  PLazyNode HitNode = nullptr;
+  THitPositions HitPositions;
+  TColumnIndex HitColumn = ColumnInvalid;
+};
+
+struct TLTHeaderHitInfo {
+  Integer X = 0, Y = 0;
+  TMouseButton Button = mbLeft;
+  TShiftState Shift;
+  TColumnIndex Column = ColumnInvalid;
+  TLTHeaderHitPositions HitPosition;
+};
+
+using TFormatEtcArray = std::vector<FORMATETC>;
+
+// ---------------------------------------------------------------------------
+// The interfaces the tree drives its editor and its drag manager through
+
+struct ILTEditLink : virtual IInterface {
+  QM_IID(ILTEditLink, "{2BE3EAFA-5ACB-45B4-9D9A-B58BCC496E17}")
+  virtual bool BeginEdit() = 0;
+  virtual bool CancelEdit() = 0;
+  virtual bool EndEdit() = 0;
+  virtual bool PrepareEdit(TBaseLazyTree* tree, PLazyNode node, TColumnIndex column) = 0;
+  virtual TRect GetBounds() = 0;
+  virtual void ProcessMessage(TMessage& message) = 0;
+  virtual void SetBounds(const TRect& r) = 0;
+};
+
+struct ILTDragManager : virtual IInterface {
+  QM_IID(ILTDragManager, "{C4B25559-14DA-446B-8901-0C879000EB16}")
+  virtual void ForceDragLeave() = 0;
+  virtual Ref<IDataObject> QueryDataObject() = 0;
+  virtual TBaseLazyTree* QueryDragSourceTree() = 0;
+  virtual bool QueryDropHelperPresent() = 0;
+  virtual bool QueryIsDropTarget() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Events (Sender is the tree, or its header for the header events)
+
+using TLTChangeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
+using TLTStructureChangeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TChangeReason Reason)>;
+using TLTChangingEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, bool& Allowed)>;
+using TLTCheckChangingEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TCheckState& NewState, bool& Allowed)>;
+using TLTNodeClickEvent = std::function<void(TBaseLazyTree* Sender, const THitInfo& HitInfo)>;
+using TLTFocusChangingEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode OldNode, PLazyNode NewNode, TColumnIndex OldColumn,
+                       TColumnIndex NewColumn, bool& Allowed)>;
+using TLTFocusChangeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column)>;
+using TLTStateChangeEvent =
+    std::function<void(TBaseLazyTree* Sender, const TLazyTreeStates& Enter, const TLazyTreeStates& Leave)>;
+using TLTOperationEvent = std::function<void(TBaseLazyTree* Sender, TLTOperationKind OperationKind)>;
+using TLTUpdatingEvent = std::function<void(TBaseLazyTree* Sender, TLTUpdateState State)>;
+using TLTFreeNodeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
+using TLTGetNodeDataSizeEvent = std::function<void(TBaseLazyTree* Sender, Integer& NodeDataSize)>;
+using TLTInitNodeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode ParentNode, PLazyNode Node,
+                                            TLazyNodeStates& InitialStates)>;
+using TLTInitChildrenEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, uint32_t& ChildCount)>;
+using TLTGetCellIsEmptyEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, bool& IsEmpty)>;
+using TLTAfterCellPaintEvent = std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, PLazyNode Node,
+                                                  TColumnIndex Column, const TRect& CellRect)>;
+using TLTAfterItemEraseEvent =
+    std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, PLazyNode Node, const TRect& ItemRect)>;
+using TLTAfterItemPaintEvent = TLTAfterItemEraseEvent;
+using TLTPaintEvent = std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas)>;
+using TLTDragAllowedEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, bool& Allowed)>;
+using TLTBeforeCellPaintEvent =
+    std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, PLazyNode Node, TColumnIndex Column,
+                       TLTCellPaintMode CellPaintMode, TRect CellRect, TRect& ContentRect)>;
+using TLTBeforeItemEraseEvent =
+    std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, PLazyNode Node, const TRect& ItemRect,
+                       TColor& ItemColor, TItemEraseAction& EraseAction)>;
+using TLTBeforeItemPaintEvent = std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, PLazyNode Node,
+                                                   const TRect& ItemRect, bool& CustomDraw)>;
+using TLTEditCancelEvent = std::function<void(TBaseLazyTree* Sender, TColumnIndex Column)>;
+using TLTEditChangingEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, bool& Allowed)>;
+using TLTEditChangeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column)>;
+using TLTCanSplitterResizeNodeEvent =
+    std::function<void(TBaseLazyTree* Sender, TPoint P, PLazyNode Node, TColumnIndex Column, bool& Allowed)>;
+using TLTColumnClickEvent = std::function<void(TBaseLazyTree* Sender, TColumnIndex Column, TShiftState Shift)>;
+using TLTColumnDblClickEvent = TLTColumnClickEvent;
+using TLTHeaderNotifyEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column)>;
+using TLTCompareEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node1, PLazyNode Node2,
+                                           TColumnIndex Column, Integer& Result)>;
+using TLTCreateDataObjectEvent = std::function<void(TBaseLazyTree* Sender, Ref<IDataObject>& IDataObject)>;
+using TLTCreateDragManagerEvent = std::function<void(TBaseLazyTree* Sender, Ref<ILTDragManager>& DragManager)>;
+using TLTCreateEditorEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, Ref<ILTEditLink>& EditLink)>;
+using TLTBeforeDrawLineImageEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, Integer Level, Integer& PosX)>;
+using TLTDragOverEvent =
+    std::function<void(TBaseLazyTree* Sender, TObject* Source, TShiftState Shift, TDragState State, TPoint Pt,
+                       TDropMode Mode, DWORD& Effect, bool& Accept)>;
+using TLTDragDropEvent =
+    std::function<void(TBaseLazyTree* Sender, TObject* Source, IDataObject* DataObject,
+                       const std::vector<CLIPFORMAT>& Formats, TShiftState Shift, TPoint Pt, DWORD& Effect,
+                       TDropMode Mode)>;
+using TLTGetCursorEvent = std::function<void(TBaseLazyTree* Sender, TCursor& Cursor)>;
+using TLTGetHeaderCursorEvent = std::function<void(TLTHeader* Sender, HCURSOR& Cursor)>;
+using TLTGetImageEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TLTImageKind Kind,
+                                            TColumnIndex Column, bool& Ghosted, Integer& ImageIndex)>;
+using TLTGetImageExEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TLTImageKind Kind, TColumnIndex Column,
+                       bool& Ghosted, Integer& ImageIndex, TCustomImageList*& ImageList)>;
+using TLTGetImageTextEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TLTImageKind Kind,
+                                                TColumnIndex Column, String& ImageText)>;
+using TLTGetLineStyleEvent = std::function<void(TBaseLazyTree* Sender, const void*& Bits)>;
+using TLTPopupEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, const TPoint& P,
+                                         bool& AskParent, TPopupMenu*& PopupMenu)>;
+using TLTGetUserClipboardFormatsEvent = std::function<void(TBaseLazyTree* Sender, TFormatEtcArray& Formats)>;
+using TLTHeaderClickEvent = std::function<void(TLTHeader* Sender, TLTHeaderHitInfo HitInfo)>;
+using TLTHeaderDraggedEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, Integer OldPosition)>;
+using TLTHeaderDraggedOutEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, TPoint DropPosition)>;
+using TLTHeaderDraggingEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, bool& Allowed)>;
+using TLTHeaderPaintEvent = std::function<void(TLTHeader* Sender, TCanvas* HeaderCanvas, TLazyTreeColumn* Column,
+                                               TRect R, bool Hover, bool Pressed, TDropMode DropMark)>;
+using TLTHeaderPaintQueryElementsEvent =
+    std::function<void(TLTHeader* Sender, TLTHeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements)>;
+using TLTAdvancedHeaderPaintEvent =
+    std::function<void(TLTHeader* Sender, TLTHeaderPaintInfo& PaintInfo, const THeaderPaintElements& Elements)>;
+using TLTHeaderMouseEvent =
+    std::function<void(TLTHeader* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TLTHeaderMouseMoveEvent = std::function<void(TLTHeader* Sender, TShiftState Shift, Integer X, Integer Y)>;
+using TLTHotNodeChangeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode OldNode, PLazyNode NewNode)>;
+using TLTIncrementalSearchEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, const String& SearchText, Integer& Result)>;
+using TLTKeyActionEvent =
+    std::function<void(TBaseLazyTree* Sender, Word& CharCode, TShiftState& Shift, bool& DoDefault)>;
+using TLTSaveNodeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TStream* Stream)>;
+using TLTMeasureItemEvent =
+    std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, PLazyNode Node, Integer& NodeHeight)>;
+using TLTNodeCopiedEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
+using TLTNodeCopyingEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, PLazyNode Target, bool& Allowed)>;
+using TLTNodeHeightDblClickResizeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node,
+                                                            TColumnIndex Column, TShiftState Shift, TPoint P,
+                                                            bool& Allowed)>;
+using TLTNodeHeightTrackingEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, TShiftState Shift,
+                       TPoint& TrackPoint, TPoint P, bool& Allowed)>;
+using TLTNodeMovedEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
+using TLTNodeMovingEvent = TLTNodeCopyingEvent;
+using TLTBackgroundPaintEvent =
+    std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, TRect R, bool& Handled)>;
+using TLTRenderOLEDataEvent = std::function<void(TBaseLazyTree* Sender, const FORMATETC& FormatEtcIn,
+                                                 STGMEDIUM& Medium, bool ForClipboard, HRESULT& Result)>;
+using TLTScrollEvent = std::function<void(TBaseLazyTree* Sender, Integer DeltaX, Integer DeltaY)>;
+using TLTScrollBarShowEvent = std::function<void(TBaseLazyTree* Sender, Integer Bar, bool Show)>;
+using TLTRemoveFromSelectionEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
+
+// ---------------------------------------------------------------------------
+// Errors
+
+QM_EXCEPTION(ELazyTreeError, Exception)
+
+// ---------------------------------------------------------------------------
+// The option sets
+
+class TCustomLazyTreeOptions : public TPersistent {
+  QM_CLASS(TCustomLazyTreeOptions, TPersistent)
+ public:
+  // The owner is the tree; the class factory hands it as a component.
+  explicit TCustomLazyTreeOptions(TComponent* owner);
+
+  TBaseLazyTree* Owner() const { return FOwner; }
+  TLTPaintOptions PaintOptions() const { return FPaintOptions; }
+  void SetPaintOptions(TLTPaintOptions value);
+  TLTAnimationOptions AnimationOptions() const { return FAnimationOptions; }
+  void SetAnimationOptions(TLTAnimationOptions value);
+  TLTAutoOptions AutoOptions() const { return FAutoOptions; }
+  void SetAutoOptions(TLTAutoOptions value);
+  TLTSelectionOptions SelectionOptions() const { return FSelectionOptions; }
+  void SetSelectionOptions(TLTSelectionOptions value);
+  TLTMiscOptions MiscOptions() const { return FMiscOptions; }
+  void SetMiscOptions(TLTMiscOptions value);
+  TLTExportMode ExportMode() const { return FExportMode; }
+  void SetExportMode(TLTExportMode value) { FExportMode = value; }
+
+ protected:
+  void AssignTo(TPersistent* dest) override;
+  TPersistent* GetOwner() override;
+
+ private:
+  friend class TBaseLazyTree;
+  TBaseLazyTree* FOwner;  // borrowed: the tree owns this object
+  TLTPaintOptions FPaintOptions;
+  TLTAnimationOptions FAnimationOptions;
+  TLTAutoOptions FAutoOptions;
+  TLTSelectionOptions FSelectionOptions;
+  TLTMiscOptions FMiscOptions;
+  TLTExportMode FExportMode = emAll;
+
+ public:
+  QM_CLASS_INFO("LazyTrees") {}
+};
+
+class TCustomStringTreeOptions : public TCustomLazyTreeOptions {
+  QM_CLASS(TCustomStringTreeOptions, TCustomLazyTreeOptions)
+ public:
+  explicit TCustomStringTreeOptions(TComponent* owner);
+  TLTStringOptions StringOptions() const { return FStringOptions; }
+  void SetStringOptions(TLTStringOptions value);
+
+ protected:
+  void AssignTo(TPersistent* dest) override;
+
+ private:
+  TLTStringOptions FStringOptions;
+
+ public:
+  QM_CLASS_INFO("LazyTrees") {}
+};
+
+// The string options with every set published, as forms store them.
+class TStringTreeOptions : public TCustomStringTreeOptions {
+  QM_CLASS(TStringTreeOptions, TCustomStringTreeOptions)
+ public:
+  explicit TStringTreeOptions(TComponent* owner) : TCustomStringTreeOptions(owner) {}
+
+ public:
+  QM_CLASS_INFO("LazyTrees") {
+    d.Property(u"AnimationOptions", &TStringTreeOptions::AnimationOptions, &TStringTreeOptions::SetAnimationOptions)
+        .Default(TLTAnimationOptions{});
+    d.Property(u"AutoOptions", &TStringTreeOptions::AutoOptions, &TStringTreeOptions::SetAutoOptions)
+        .Default(TLTAutoOptions::FromBits(0x149));
+    d.Property(u"ExportMode", &TStringTreeOptions::ExportMode, &TStringTreeOptions::SetExportMode).Default(emAll);
+    d.Property(u"MiscOptions", &TStringTreeOptions::MiscOptions, &TStringTreeOptions::SetMiscOptions)
+        .Default(TLTMiscOptions::FromBits(0x41A9));
+    d.Property(u"PaintOptions", &TStringTreeOptions::PaintOptions, &TStringTreeOptions::SetPaintOptions)
+        .Default(TLTPaintOptions::FromBits(0x1B60));
+    d.Property(u"SelectionOptions", &TStringTreeOptions::SelectionOptions, &TStringTreeOptions::SetSelectionOptions)
+        .Default(TLTSelectionOptions{});
+    d.Property(u"StringOptions", &TStringTreeOptions::StringOptions, &TStringTreeOptions::SetStringOptions)
+        .Default(TLTStringOptions::FromBits(0x5));
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Colours, scroll-bar options, the clipboard-format list
+
+class TLTColors : public TPersistent {
+  QM_CLASS(TLTColors, TPersistent)
+ public:
+  explicit TLTColors(TBaseLazyTree* owner);
+  void Assign(TPersistent* source) override;
+
+  TColor Color(Integer index) const { return FColors[index]; }
+  void SetColor(Integer index, TColor value);
+
+  TColor DisabledColor() const { return FColors[0]; }
+  void SetDisabledColor(TColor v) { SetColor(0, v); }
+  TColor DropMarkColor() const { return FColors[1]; }
+  void SetDropMarkColor(TColor v) { SetColor(1, v); }
+  TColor DropTargetColor() const { return FColors[2]; }
+  void SetDropTargetColor(TColor v) { SetColor(2, v); }
+  TColor FocusedSelectionColor() const { return FColors[3]; }
+  void SetFocusedSelectionColor(TColor v) { SetColor(3, v); }
+  TColor GridLineColor() const { return FColors[4]; }
+  void SetGridLineColor(TColor v) { SetColor(4, v); }
+  TColor TreeLineColor() const { return FColors[5]; }
+  void SetTreeLineColor(TColor v) { SetColor(5, v); }
+  TColor UnfocusedSelectionColor() const { return FColors[6]; }
+  void SetUnfocusedSelectionColor(TColor v) { SetColor(6, v); }
+  TColor BorderColor() const { return FColors[7]; }
+  void SetBorderColor(TColor v) { SetColor(7, v); }
+  TColor HotColor() const { return FColors[8]; }
+  void SetHotColor(TColor v) { SetColor(8, v); }
+  TColor FocusedSelectionBorderColor() const { return FColors[9]; }
+  void SetFocusedSelectionBorderColor(TColor v) { SetColor(9, v); }
+  TColor UnfocusedSelectionBorderColor() const { return FColors[10]; }
+  void SetUnfocusedSelectionBorderColor(TColor v) { SetColor(10, v); }
+  TColor DropTargetBorderColor() const { return FColors[11]; }
+  void SetDropTargetBorderColor(TColor v) { SetColor(11, v); }
+  TColor SelectionRectangleBlendColor() const { return FColors[12]; }
+  void SetSelectionRectangleBlendColor(TColor v) { SetColor(12, v); }
+  TColor SelectionRectangleBorderColor() const { return FColors[13]; }
+  void SetSelectionRectangleBorderColor(TColor v) { SetColor(13, v); }
+  TColor HeaderHotColor() const { return FColors[14]; }
+  void SetHeaderHotColor(TColor v) { SetColor(14, v); }
+  TColor SelectionTextColor() const { return FColors[15]; }
+  void SetSelectionTextColor(TColor v) { SetColor(15, v); }
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  TBaseLazyTree* FOwner;  // borrowed: the tree owns this object
+  TColor FColors[16];
+
+ public:
+  QM_CLASS_INFO("LazyTrees") {
+    d.Property<alias::TColor>(u"BorderColor", &TLTColors::BorderColor, &TLTColors::SetBorderColor)
+        .Default(clBtnFace);
+    d.Property<alias::TColor>(u"DisabledColor", &TLTColors::DisabledColor, &TLTColors::SetDisabledColor)
+        .Default(clBtnShadow);
+    d.Property<alias::TColor>(u"DropMarkColor", &TLTColors::DropMarkColor, &TLTColors::SetDropMarkColor)
+        .Default(clHighlight);
+    d.Property<alias::TColor>(u"DropTargetColor", &TLTColors::DropTargetColor, &TLTColors::SetDropTargetColor)
+        .Default(clHighlight);
+    d.Property<alias::TColor>(u"DropTargetBorderColor", &TLTColors::DropTargetBorderColor,
+                              &TLTColors::SetDropTargetBorderColor)
+        .Default(clHighlight);
+    d.Property<alias::TColor>(u"FocusedSelectionColor", &TLTColors::FocusedSelectionColor,
+                              &TLTColors::SetFocusedSelectionColor)
+        .Default(clHighlight);
+    d.Property<alias::TColor>(u"FocusedSelectionBorderColor", &TLTColors::FocusedSelectionBorderColor,
+                              &TLTColors::SetFocusedSelectionBorderColor)
+        .Default(clHighlight);
+    d.Property<alias::TColor>(u"GridLineColor", &TLTColors::GridLineColor, &TLTColors::SetGridLineColor)
+        .Default(clBtnFace);
+    d.Property<alias::TColor>(u"HeaderHotColor", &TLTColors::HeaderHotColor, &TLTColors::SetHeaderHotColor)
+        .Default(clBtnShadow);
+    d.Property<alias::TColor>(u"HotColor", &TLTColors::HotColor, &TLTColors::SetHotColor).Default(clWindowText);
+    d.Property<alias::TColor>(u"SelectionRectangleBlendColor", &TLTColors::SelectionRectangleBlendColor,
+                              &TLTColors::SetSelectionRectangleBlendColor)
+        .Default(clHighlight);
+    d.Property<alias::TColor>(u"SelectionRectangleBorderColor", &TLTColors::SelectionRectangleBorderColor,
+                              &TLTColors::SetSelectionRectangleBorderColor)
+        .Default(clHighlight);
+    d.Property<alias::TColor>(u"SelectionTextColor", &TLTColors::SelectionTextColor,
+                              &TLTColors::SetSelectionTextColor)
+        .Default(clHighlightText);
+    d.Property<alias::TColor>(u"TreeLineColor", &TLTColors::TreeLineColor, &TLTColors::SetTreeLineColor)
+        .Default(clBtnShadow);
+    d.Property<alias::TColor>(u"UnfocusedSelectionColor", &TLTColors::UnfocusedSelectionColor,
+                              &TLTColors::SetUnfocusedSelectionColor)
+        .Default(clBtnFace);
+    d.Property<alias::TColor>(u"UnfocusedSelectionBorderColor", &TLTColors::UnfocusedSelectionBorderColor,
+                              &TLTColors::SetUnfocusedSelectionBorderColor)
+        .Default(clBtnFace);
+  }
+};
+
+using TLTScrollIncrement = uint16_t;
+
+class TScrollBarOptions : public TPersistent {
+  QM_CLASS(TScrollBarOptions, TPersistent)
+ public:
+  explicit TScrollBarOptions(TBaseLazyTree* owner);
+  void Assign(TPersistent* source) override;
+
+  bool AlwaysVisible() const { return FAlwaysVisible; }
+  void SetAlwaysVisible(bool value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  TScrollBarStyle ScrollBarStyle() const { return FScrollBarStyle; }
+  void SetScrollBarStyle(TScrollBarStyle value);
+  TLTScrollIncrement HorizontalIncrement() const { return FIncrementX; }
+  void SetHorizontalIncrement(TLTScrollIncrement value) { FIncrementX = value; }
+  TLTScrollIncrement VerticalIncrement() const { return FIncrementY; }
+  void SetVerticalIncrement(TLTScrollIncrement value) { FIncrementY = value; }
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  void RecreateOwnerWindow();
+  bool FAlwaysVisible = false;
+  TBaseLazyTree* FOwner;  // borrowed: the tree owns this object
+  TScrollStyle FScrollBars;
+  TScrollBarStyle FScrollBarStyle = sbmRegular;
+  TLTScrollIncrement FIncrementX = 20;
+  TLTScrollIncrement FIncrementY = 20;
+
+ public:
+  QM_CLASS_INFO("LazyTrees") {
+    d.Property(u"AlwaysVisible", &TScrollBarOptions::AlwaysVisible, &TScrollBarOptions::SetAlwaysVisible)
+        .Default(0);
+    d.Property(u"HorizontalIncrement", &TScrollBarOptions::HorizontalIncrement,
+               &TScrollBarOptions::SetHorizontalIncrement)
+        .Default(20);
+    d.Property(u"ScrollBars", &TScrollBarOptions::ScrollBars, &TScrollBarOptions::SetScrollBars).Default(ssBoth);
+    d.Property(u"ScrollBarStyle", &TScrollBarOptions::ScrollBarStyle, &TScrollBarOptions::SetScrollBarStyle)
+        .Default(sbmRegular);
+    d.Property(u"VerticalIncrement", &TScrollBarOptions::VerticalIncrement,
+               &TScrollBarOptions::SetVerticalIncrement)
+        .Default(20);
+  }
+};
+
+// The names of the clipboard formats a tree offers: sorted, each once, and
+// only names the format registry knows for the owner tree's class or an
+// ancestor of it.
+class TClipboardFormats : public TStringList {
+  QM_CLASS(TClipboardFormats, TStringList)
+ public:
+  explicit TClipboardFormats(TBaseLazyTree* owner);
+  Integer Add(const String& s) override;
+  void Insert(Integer index, const String& s) override;
+  TBaseLazyTree* Owner() const { return FOwner; }
+
+ private:
+  bool Accepts(const String& s) const;
+  TBaseLazyTree* FOwner;  // borrowed: the tree owns this list
+};
+
+// ---------------------------------------------------------------------------
+// The clipboard format registry
+
+// A tree class reference: TBaseLazyTree or a descendant.
+using TLazyTreeClass = TClass;
+
+struct TClipboardFormatListEntry {
+  String Description;
+  TLazyTreeClass TreeClass = nullptr;
+  uint32_t Priority = 0;
+  FORMATETC FormatEtc;
+};
+
+// Which formats exist, which tree classes render each and in which order
+// they are offered: sorted by priority, lowest first.
+class TClipboardFormatList {
+ public:
+  TClipboardFormatList() = default;
+  TClipboardFormatList(const TClipboardFormatList&) = delete;
+  TClipboardFormatList& operator=(const TClipboardFormatList&) = delete;
+
+  void Clear();
+  void Add(const String& formatString, TLazyTreeClass aClass, uint32_t priority, const FORMATETC& aFormatEtc);
+  // The formats of treeClass or an ancestor, in list order; with
+  // allowedFormats only those it names.
+  void EnumerateFormats(TLazyTreeClass treeClass, TFormatEtcArray& formats,
+                        const TClipboardFormats* allowedFormats = nullptr) const;
+  void EnumerateFormats(TLazyTreeClass treeClass, TStrings* formats) const;
+  // Searches from the last entry, names without regard to case.
+  const TClipboardFormatListEntry* FindFormat(const String& formatString) const;
+  TLazyTreeClass FindFormat(const String& formatString, CLIPFORMAT& fmt) const;
+  TLazyTreeClass FindFormat(CLIPFORMAT fmt, String& description) const;
+  Integer Count() const { return static_cast<Integer>(FList.size()); }
+
+ private:
+  void Sort();
+  std::vector<std::unique_ptr<TClipboardFormatListEntry>> FList;
+};
+
+// The process-wide registry: made by the first registration, freed by the
+// unit's end.
+TClipboardFormatList* ClipboardFormatRegistry();
+void RegisterTreeClipboardFormat(CLIPFORMAT aFormat, TLazyTreeClass treeClass, uint32_t priority);
+Word RegisterTreeClipboardFormat(const String& description, TLazyTreeClass treeClass, uint32_t priority,
+                                 DWORD tymed = TYMED_HGLOBAL, DVTARGETDEVICE* ptd = nullptr,
+                                 DWORD dwAspect = DVASPECT_CONTENT, LONG lindex = -1);
+// The names of the standard formats 1 to 17 (index 0 is unused).
+extern const char16_t* const StandardFormatNames[18];
+
+extern Word LazyTreeReferenceFormat;
+extern Word LazyTreeDataFormat;
+extern Word HtmlFormat;
+extern Word RtfNoObjectsFormat;
+extern Word RtfFormat;
+extern Word CsvFormat;
+
+// ---------------------------------------------------------------------------
+// Columns and the header (their behaviour comes with the header)
+
+class TLazyTreeColumn : public TCollectionItem {
+  QM_CLASS(TLazyTreeColumn, TCollectionItem)
+ public:
+  explicit TLazyTreeColumn(TCollection* collection = nullptr) : TCollectionItem(collection) {}
+  TCheckType CheckType() const { return FCheckType; }
+  void SetCheckType(TCheckType value) { FCheckType = value; }
+  TCheckState CheckState() const { return FCheckState; }
+  void SetCheckState(TCheckState value) { FCheckState = value; }
+  Integer Left() const { return FLeft; }
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer value) { FWidth = value; }
+  TLazyTreeColumns* Owner() const;
+
+ private:
+  TCheckType FCheckType = ctCheckBox;
+  TCheckState FCheckState = csUncheckedNormal;
+  Integer FLeft = 0;
+  Integer FWidth = 50;
+
+ public:
+  QM_CLASS_INFO("LazyTrees") {}
+};
+
+class TLazyTreeColumns : public TCollection {
+  QM_CLASS(TLazyTreeColumns, TCollection)
+ public:
+  explicit TLazyTreeColumns(TLTHeader* owner);
+  TLTHeader* Header() const { return FHeader; }
+  TLazyTreeColumn* Items(TColumnIndex index) const;
+  bool IsValidColumn(TColumnIndex column) const { return column >= 0 && column < Count(); }
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  TLTHeader* FHeader;  // borrowed: the header owns its columns
+};
+
+class TLTHeader : public TPersistent {
+  QM_CLASS(TLTHeader, TPersistent)
+ public:
+  explicit TLTHeader(TComponent* owner);
+  ~TLTHeader() override;
+  void Assign(TPersistent* source) override;
+
+  TBaseLazyTree* Treeview() const { return FOwner; }
+  TLazyTreeColumns* Columns() const { return FColumns.get(); }
+  bool UseColumns() const { return FColumns->Count() > 0; }
+  Integer Height() const { return FHeight; }
+  void SetHeight(Integer value) { FHeight = value; }
+  TLTHeaderOptions Options() const { return FOptions; }
+  void SetOptions(TLTHeaderOptions value) { FOptions = value; }
+  TColumnIndex MainColumn() const;
+  void SetMainColumn(TColumnIndex value) { FMainColumn = value; }
+  TColumnIndex SortColumn() const { return FSortColumn; }
+  TSortDirection SortDirection() const { return FSortDirection; }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* value) { FImages = value; }
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* value) { FPopupMenu = value; }
+  THeaderStates States() const { return FStates; }
+  // Whether a column may take the focus: a valid column, or none.
+  bool AllowFocus(TColumnIndex column) const;
+  void Invalidate(TLazyTreeColumn* column);
+  // The header's look at a tree message while it tracks or drags; true
+  // when it took the message.
+  virtual bool HandleMessage(TMessage& message);
+  TLTDragImage* DragImage() const { return FDragImage.get(); }
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  friend class TBaseLazyTree;
+  TBaseLazyTree* FOwner;  // borrowed: the tree owns its header
+  std::unique_ptr<TLazyTreeColumns, TObjectDeleter> FColumns;
+  Integer FHeight = 17;
+  TLTHeaderOptions FOptions{hoColumnResize, hoDrag, hoShowSortGlyphs};
+  TColumnIndex FMainColumn = ColumnNone;
+  TColumnIndex FSortColumn = ColumnNone;
+  TSortDirection FSortDirection = sdAscending;
+  TCustomImageList* FImages = nullptr;  // borrowed
+  TPopupMenu* FPopupMenu = nullptr;     // borrowed
+  THeaderStates FStates;
+  std::unique_ptr<TLTDragImage, TObjectDeleter> FDragImage;
+
+ public:
+  QM_CLASS_INFO("LazyTrees") {
+    d.Property(u"Height", &TLTHeader::Height, &TLTHeader::SetHeight).Default(17);
+    d.Property(u"Options", &TLTHeader::Options, &TLTHeader::SetOptions)
+        .Default(TLTHeaderOptions{hoColumnResize, hoDrag, hoShowSortGlyphs});
+  }
+};
+
+// ---------------------------------------------------------------------------
+// The drag image and the hint window (their drawing comes with drag and drop
+// and hints)
+
+using TLTTransparency = uint8_t;
+using TLTBias = int8_t;
+
+class TLTDragImage : public TObject {
+  QM_CLASS(TLTDragImage, TObject)
+ public:
+  explicit TLTDragImage(TBaseLazyTree* owner);
+  TColor ColorKey() const { return FColorKey; }
+  void SetColorKey(TColor value) { FColorKey = value; }
+  bool Fade() const { return FFade; }
+  void SetFade(bool value) { FFade = value; }
+  TLTDragMoveRestriction MoveRestriction() const { return FRestriction; }
+  void SetMoveRestriction(TLTDragMoveRestriction value) { FRestriction = value; }
+  TLTBias PostBlendBias() const { return FPostBlendBias; }
+  void SetPostBlendBias(TLTBias value) { FPostBlendBias = value; }
+  TLTBias PreBlendBias() const { return FPreBlendBias; }
+  void SetPreBlendBias(TLTBias value) { FPreBlendBias = value; }
+  TLTTransparency Transparency() const { return FTransparency; }
+  void SetTransparency(TLTTransparency value) { FTransparency = value; }
+  bool Visible() const { return FStates == TLTDragImageStates{disInDrag, disPrepared}; }
+
+ private:
+  TBaseLazyTree* FOwner;  // borrowed: the tree owns its drag image
+  TPoint FImagePosition;
+  TPoint FLastPosition;
+  TLTTransparency FTransparency = 128;
+  TLTBias FPreBlendBias = 0;
+  TLTBias FPostBlendBias = 0;
+  bool FFade = false;
+  TLTDragMoveRestriction FRestriction = dmrNone;
+  TColor FColorKey = clNone;
+  TLTDragImageStates FStates;
+};
+
+class TLazyTreeHintWindow : public THintWindow {
+  QM_CLASS(TLazyTreeHintWindow, THintWindow)
+ public:
+  explicit TLazyTreeHintWindow(TComponent* owner) : THintWindow(owner) {}
+};
+
+// ---------------------------------------------------------------------------
+// The tree
+
+enum TLTInternalPaintOption : uint8_t {
+  poBackground,
+  poColumnColor,
+  poDrawFocusRect,
+  poDrawSelection,
+  poDrawDropMark,
+  poGridLines,
+  poMainOnly,
+  poSelectedOnly,
+  poUnbuffered,
+};
+}  // namespace tree
+template <>
+struct TSetTraits<tree::TLTInternalPaintOption> {
+  static constexpr int Count = 9;
+};
+namespace tree {
+using TLTInternalPaintOptions = TSet<TLTInternalPaintOption>;
+using TLTAnimationCallback = std::function<bool(uint32_t Step, uint32_t StepSize, void* Data)>;
+
+class TBaseLazyTree : public TCustomControl {
+  QM_CLASS(TBaseLazyTree, TCustomControl)
+ public:
+  explicit TBaseLazyTree(TComponent* owner);
+  ~TBaseLazyTree() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  // --- The node store
+  PLazyNode RootNode() const { return FRoot; }
+  Integer NodeDataSize() const { return FNodeDataSize; }
+  void SetNodeDataSize(Integer value);
+  uint32_t TotalInternalDataSize() const { return FTotalInternalDataSize; }
+  // The nodes below the hidden root.
+  uint32_t TotalCount() const { return FRoot ? FRoot->TotalCount - 1 : 0; }
+  uint32_t VisibleCount() const { return FVisibleCount; }
+  uint32_t RootNodeCount() const { return FRoot ? FRoot->ChildCount : 0; }
+  void SetRootNodeCount(uint32_t value);
+  // The user data of a node other than the root; nil while NodeDataSize is
+  // not positive.
+  void* GetNodeData(PLazyNode node);
+  // Counted from the block's start.
+  uint8_t* InternalData(PLazyNode node, uint32_t offset) const {
+    return reinterpret_cast<uint8_t*>(node) + offset;
+  }
+  Integer RangeX() const { return FRangeX; }
+  Integer RangeY() const { return FRangeY; }
+  Integer OffsetX() const { return FOffsetX; }
+  Integer OffsetY() const { return FOffsetY; }
+  TLazyTreeStates TreeStates() const { return FStates; }
+  uint32_t UpdateCount() const { return FUpdateCount; }
+  PLazyNode FocusedNode() const { return FFocusedNode; }
+  TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+  void SetFocusedColumn(TColumnIndex value);
+  Integer SelectedCount() const { return FSelectionCount; }
+  PLazyNode HotNode() const { return FCurrentHotNode; }
+  PLazyNode DropTargetNode() const { return FDropTargetNode; }
+  TRect HeaderRect() const { return FHeaderRect; }
+  // Whether a node and its ancestors below the root are visible and open.
+  bool FullyVisible(PLazyNode node) const;
+  bool IsEffectivelyVisible(PLazyNode node) const;
+  bool IsEffectivelyFiltered(PLazyNode node) const;
+
+  // --- Update control
+  void BeginSynch();
+  void EndSynch();
+  void CancelOperation();
+  bool OperationCanceled() const { return FOperationCount > 0 && FOperationCanceled; }
+  void StartOperation(TLTOperationKind operationKind);
+  void EndOperation(TLTOperationKind operationKind);
+  void InvalidateChildren(PLazyNode node, bool recursive);
+  void InvalidateColumn(TColumnIndex column);
+  void InvalidateToBottom(PLazyNode node);
+  void RepaintNode(PLazyNode node);
+  bool ExecuteAction(TBasicAction* action) override;
+  bool UpdateAction(TBasicAction* action) override;
+  bool CanFocus() override;
+  TAlignment GetControlsAlignment() const { return FAlignment; }
+  void ToggleHeaderColumnCheck(TLazyTreeColumn* column);
+  void MarkPositionCacheInvalid();
+
+  // --- Properties with plain setters
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  uint32_t AnimationDuration() const { return FAnimationDuration; }
+  void SetAnimationDuration(uint32_t value);
+  uint32_t AutoExpandDelay() const { return FAutoExpandDelay; }
+  void SetAutoExpandDelay(uint32_t value) { FAutoExpandDelay = value; }
+  uint32_t AutoScrollDelay() const { return FAutoScrollDelay; }
+  void SetAutoScrollDelay(uint32_t value) { FAutoScrollDelay = value; }
+  uint32_t AutoScrollInterval() const { return FAutoScrollInterval; }
+  void SetAutoScrollInterval(uint32_t value) { FAutoScrollInterval = value; }
+  TPicture* Background() const { return FBackground.get(); }
+  void SetBackground(TPicture* value);
+  Integer BackgroundOffsetX() const { return FBackgroundOffsetX; }
+  void SetBackgroundOffsetX(Integer value);
+  Integer BackgroundOffsetY() const { return FBackgroundOffsetY; }
+  void SetBackgroundOffsetY(Integer value);
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle value);
+  uint32_t BottomSpace() const { return FBottomSpace; }
+  void SetBottomSpace(uint32_t value);
+  TLTButtonFillMode ButtonFillMode() const { return FButtonFillMode; }
+  void SetButtonFillMode(TLTButtonFillMode value);
+  TLTButtonStyle ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TLTButtonStyle value);
+  uint32_t ChangeDelay() const { return FChangeDelay; }
+  void SetChangeDelay(uint32_t value) { FChangeDelay = value; }
+  TCheckImageKind CheckImageKind() const { return FCheckImageKind; }
+  void SetCheckImageKind(TCheckImageKind value);
+  TCustomImageList* CheckImages() const { return FCheckImages; }
+  TClipboardFormats* ClipboardFormats() const { return FClipboardFormats.get(); }
+  void SetClipboardFormats(TClipboardFormats* value);
+  TLTColors* Colors() const { return FColors.get(); }
+  void SetColors(TLTColors* value);
+  TCustomImageList* CustomCheckImages() const { return FCustomCheckImages; }
+  void SetCustomCheckImages(TCustomImageList* value);
+  uint32_t DefaultNodeHeight() const { return FDefaultNodeHeight; }
+  void SetDefaultNodeHeight(uint32_t value);
+  TLTNodeAttachMode DefaultPasteMode() const { return FDefaultPasteMode; }
+  void SetDefaultPasteMode(TLTNodeAttachMode value) { FDefaultPasteMode = value; }
+  Integer DragHeight() const { return FDragHeight; }
+  void SetDragHeight(Integer value) { FDragHeight = value; }
+  Integer DragWidth() const { return FDragWidth; }
+  void SetDragWidth(Integer value) { FDragWidth = value; }
+  TLTDragImageKind DragImageKind() const { return FDragImageKind; }
+  void SetDragImageKind(TLTDragImageKind value) { FDragImageKind = value; }
+  TLTDragImage* DragImage() const { return FDragImage.get(); }
+  TDragOperations DragOperations() const { return FDragOperations; }
+  void SetDragOperations(TDragOperations value) { FDragOperations = value; }
+  TLTDragType DragType() const { return FDragType; }
+  void SetDragType(TLTDragType value) { FDragType = value; }
+  TLTDrawSelectionMode DrawSelectionMode() const { return FDrawSelectionMode; }
+  void SetDrawSelectionMode(TLTDrawSelectionMode value) { FDrawSelectionMode = value; }
+  uint32_t EditDelay() const { return FEditDelay; }
+  void SetEditDelay(uint32_t value) { FEditDelay = value; }
+  const String& EmptyListMessage() const { return FEmptyListMessage; }
+  void SetEmptyListMessage(const String& value);
+  TLTHeader* Header() const { return FHeader.get(); }
+  void SetHeader(TLTHeader* value);
+  THintAnimationType HintAnimation() const { return FAnimationType; }
+  void SetHintAnimation(THintAnimationType value) { FAnimationType = value; }
+  TLTHintMode HintMode() const { return FHintMode; }
+  void SetHintMode(TLTHintMode value) { FHintMode = value; }
+  TCursor HotCursor() const { return FHotCursor; }
+  void SetHotCursor(TCursor value) { FHotCursor = value; }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* value);
+  TLTIncrementalSearch IncrementalSearch() const { return FIncrementalSearch; }
+  void SetIncrementalSearch(TLTIncrementalSearch value);
+  TLTSearchDirection IncrementalSearchDirection() const { return FSearchDirection; }
+  void SetIncrementalSearchDirection(TLTSearchDirection value) { FSearchDirection = value; }
+  TLTSearchStart IncrementalSearchStart() const { return FSearchStart; }
+  void SetIncrementalSearchStart(TLTSearchStart value) { FSearchStart = value; }
+  uint32_t IncrementalSearchTimeout() const { return FSearchTimeout; }
+  void SetIncrementalSearchTimeout(uint32_t value) { FSearchTimeout = value; }
+  uint32_t Indent() const { return FIndent; }
+  void SetIndent(uint32_t value);
+  TLTLineMode LineMode() const { return FLineMode; }
+  void SetLineMode(TLTLineMode value);
+  TLTLineStyle LineStyle() const { return FLineStyle; }
+  void SetLineStyle(TLTLineStyle value);
+  Integer Margin() const { return FMargin; }
+  void SetMargin(Integer value);
+  TLTNodeAlignment NodeAlignment() const { return FNodeAlignment; }
+  void SetNodeAlignment(TLTNodeAlignment value);
+  TScrollBarOptions* ScrollBarOptions() const { return FScrollBarOptions.get(); }
+  void SetScrollBarOptions(TScrollBarOptions* value);
+  uint8_t SelectionBlendFactor() const { return FSelectionBlendFactor; }
+  void SetSelectionBlendFactor(uint8_t value) { FSelectionBlendFactor = value; }
+  uint32_t SelectionCurveRadius() const { return FSelectionCurveRadius; }
+  void SetSelectionCurveRadius(uint32_t value);
+  TCustomImageList* StateImages() const { return FStateImages; }
+  void SetStateImages(TCustomImageList* value);
+  Integer TextMargin() const { return FTextMargin; }
+  void SetTextMargin(Integer value);
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool value) { FWantTabs = value; }
+  // The options object; descendants publish it as TreeOptions.
+  TCustomLazyTreeOptions* TreeOptions() const { return FOptions.get(); }
+  void SetTreeOptions(TCustomLazyTreeOptions* value);
+  Ref<ILTDragManager> DragManager();
+
+  // --- Public operations of later parts of the tree (their work comes
+  // with those parts; see the neutral answers)
+  virtual PLazyNode AddChild(PLazyNode parent, void* userData = nullptr);
+  virtual void BeginUpdate();
+  virtual bool CanEdit(PLazyNode node, TColumnIndex column);
+  virtual void Clear();
+  virtual void CopyToClipBoard();
+  virtual void CutToClipBoard();
+  virtual void DeleteSelectedNodes();
+  virtual bool EditNode(PLazyNode node, TColumnIndex column);
+  virtual void EndUpdate();
+  virtual void FullCollapse(PLazyNode node = nullptr);
+  virtual void FullExpand(PLazyNode node = nullptr);
+  virtual void GetHitTestInfoAt(Integer x, Integer y, bool relative, THitInfo& hitInfo);
+  virtual Integer GetMaxColumnWidth(TColumnIndex column, bool useSmartColumnWidth = false);
+  virtual void GetTextInfo(PLazyNode node, TColumnIndex column, TFont* aFont, TRect& r, String& text);
+  virtual TRect InvalidateNode(PLazyNode node);
+  virtual void LoadFromFile(const String& fileName);
+  virtual void LoadFromStream(TStream* stream);
+  virtual void PaintTree(TCanvas* targetCanvas, const TRect& window, const TPoint& target,
+                         TLTInternalPaintOptions paintOptions, TPixelFormat pixelFormat = pfDevice);
+  virtual bool PasteFromClipboard();
+  virtual void ReinitChildren(PLazyNode node, bool recursive);
+  virtual void ReinitNode(PLazyNode node, bool recursive);
+  virtual void ResetNode(PLazyNode node);
+  virtual void SaveToStream(TStream* stream, PLazyNode node = nullptr);
+  virtual void Sort(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
+  virtual void SortTree(TColumnIndex column, TSortDirection direction, bool doInit = true);
+  virtual void UpdateScrollBars(bool doRepaint);
+  void SelectAll(bool visibleOnly);
+  void ClearSelection();
+  bool ScrollIntoView(PLazyNode node, bool center, bool horizontally = false);
+  bool EndEditNode();
+  void ToggleNode(PLazyNode node);
+  TRect GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
+                       bool applyCellContentMargin = false);
+  void UpdateHorizontalScrollBar(bool doRepaint);
+  void UpdateVerticalScrollBar(bool doRepaint);
+
+  // --- Events
+  TLTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
+  TLTAfterCellPaintEvent OnAfterCellPaint;
+  TLTAfterItemEraseEvent OnAfterItemErase;
+  TLTAfterItemPaintEvent OnAfterItemPaint;
+  TLTPaintEvent OnAfterPaint;
+  TLTBeforeCellPaintEvent OnBeforeCellPaint;
+  TLTBeforeDrawLineImageEvent OnBeforeDrawLineImage;
+  TLTBeforeItemEraseEvent OnBeforeItemErase;
+  TLTBeforeItemPaintEvent OnBeforeItemPaint;
+  TLTPaintEvent OnBeforePaint;
+  TLTCanSplitterResizeNodeEvent OnCanSplitterResizeNode;
+  TLTChangeEvent OnChange;
+  TLTChangeEvent OnChecked;
+  TLTCheckChangingEvent OnChecking;
+  TLTChangeEvent OnCollapsed;
+  TLTChangingEvent OnCollapsing;
+  TLTColumnClickEvent OnColumnClick;
+  TLTColumnDblClickEvent OnColumnDblClick;
+  TLTHeaderNotifyEvent OnColumnResize;
+  TLTCompareEvent OnCompareNodes;
+  TLTCreateDataObjectEvent OnCreateDataObject;
+  TLTCreateDragManagerEvent OnCreateDragManager;
+  TLTCreateEditorEvent OnCreateEditor;
+  TLTDragAllowedEvent OnDragAllowed;
+  TLTDragOverEvent OnDragOver;
+  TLTDragDropEvent OnDragDrop;
+  TLTEditCancelEvent OnEditCancelled;
+  TLTEditChangingEvent OnEditing;
+  TLTEditChangeEvent OnEdited;
+  TLTOperationEvent OnEndOperation;
+  TLTChangeEvent OnExpanded;
+  TLTChangingEvent OnExpanding;
+  TLTFocusChangeEvent OnFocusChanged;
+  TLTFocusChangingEvent OnFocusChanging;
+  TLTFreeNodeEvent OnFreeNode;
+  TLTGetCellIsEmptyEvent OnGetCellIsEmpty;
+  TLTGetCursorEvent OnGetCursor;
+  TLTGetHeaderCursorEvent OnGetHeaderCursor;
+  TLTGetImageEvent OnGetImageIndex;
+  TLTGetImageExEvent OnGetImageIndexEx;
+  TLTGetImageTextEvent OnGetImageText;
+  TLTGetLineStyleEvent OnGetLineStyle;
+  TLTGetNodeDataSizeEvent OnGetNodeDataSize;
+  TLTPopupEvent OnGetPopupMenu;
+  TLTGetUserClipboardFormatsEvent OnGetUserClipboardFormats;
+  TLTHeaderClickEvent OnHeaderClick;
+  TLTHeaderClickEvent OnHeaderDblClick;
+  TLTHeaderDraggedEvent OnHeaderDragged;
+  TLTHeaderDraggedOutEvent OnHeaderDraggedOut;
+  TLTHeaderDraggingEvent OnHeaderDragging;
+  TLTHeaderPaintEvent OnHeaderDraw;
+  TLTHeaderPaintQueryElementsEvent OnHeaderDrawQueryElements;
+  TLTHeaderMouseEvent OnHeaderMouseDown;
+  TLTHeaderMouseMoveEvent OnHeaderMouseMove;
+  TLTHeaderMouseEvent OnHeaderMouseUp;
+  TLTHotNodeChangeEvent OnHotChange;
+  TLTIncrementalSearchEvent OnIncrementalSearch;
+  TLTInitChildrenEvent OnInitChildren;
+  TLTInitNodeEvent OnInitNode;
+  TLTKeyActionEvent OnKeyAction;
+  TLTSaveNodeEvent OnLoadNode;
+  TLTMeasureItemEvent OnMeasureItem;
+  TLTNodeClickEvent OnNodeClick;
+  TLTNodeCopiedEvent OnNodeCopied;
+  TLTNodeCopyingEvent OnNodeCopying;
+  TLTNodeClickEvent OnNodeDblClick;
+  TLTNodeHeightDblClickResizeEvent OnNodeHeightDblClickResize;
+  TLTNodeHeightTrackingEvent OnNodeHeightTracking;
+  TLTNodeMovedEvent OnNodeMoved;
+  TLTNodeMovingEvent OnNodeMoving;
+  TLTBackgroundPaintEvent OnPaintBackground;
+  TLTRemoveFromSelectionEvent OnRemoveFromSelection;
+  TLTRenderOLEDataEvent OnRenderOLEData;
+  TLTChangeEvent OnResetNode;
+  TLTSaveNodeEvent OnSaveNode;
+  TLTScrollEvent OnScroll;
+  TLTScrollBarShowEvent OnShowScrollbar;
+  TLTOperationEvent OnStartOperation;
+  TLTStateChangeEvent OnStateChange;
+  TLTStructureChangeEvent OnStructureChange;
+  TLTUpdatingEvent OnUpdating;
+
+ protected:
+  // --- Overrides of the class library
+  void DefineProperties(TFiler* filer) override;
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void WndProc(TMessage& message) override;
+  void Paint() override;
+  using TControl::DragDrop;
+  using TControl::DragOver;
+
+  // --- Node allocation and totals
+  PLazyNode AllocateNode();
+  void CreateRootNode(uint32_t oldSize);
+  void PropagateTotalCount(PLazyNode node, Integer value, bool relative);
+  void PropagateTotalHeight(PLazyNode node, Integer value, bool relative);
+  void RecountTotalCount(PLazyNode node);
+  void RecountTotalHeight(PLazyNode node);
+  void UpdateVerticalRange();
+  void LockWindowRedraw(bool lock);
+  void KillTreeTimer(UINT_PTR id);
+  void SetTreeTimer(UINT_PTR id, uint32_t ms);
+  void StopBackgroundValidation();
+  bool Loading() const { return ComponentState().Contains(csLoading); }
+
+  // --- The virtual operations, in their slot order
+  virtual void AddToSelection(PLazyNode node);
+  virtual void AddToSelection(const TNodeArray& newItems, Integer newLength, bool forceInsert = false);
+  virtual void PlaceCellImage(TCustomImageList* images, TBiDiMode bidiMode, Integer vAlign, TRect& r,
+                              TLTImageInfo& imageInfo);
+  virtual TColumnIndex NextCellStartColumn(TLTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty);
+  virtual void AdjustPanningCursor(Integer x, Integer y);
+  virtual void AdviseChangeEvent(bool structureChange, PLazyNode node, TChangeReason reason);
+  virtual uint32_t ReserveInternalData(uint32_t size);
+  virtual void Animate(uint32_t steps, uint32_t duration, const TLTAnimationCallback& callback, void* data);
+  virtual bool CalculateSelectionRect(Integer x, Integer y);
+  virtual bool CanAutoScroll();
+  virtual bool CanShowDragImage();
+  virtual void Change(PLazyNode node);
+  virtual bool CheckParentCheckState(PLazyNode node, TCheckState newCheckState);
+  virtual void ClearTempCache();
+  virtual bool DoGetCellIsEmpty(PLazyNode node, TColumnIndex column);
+  virtual Integer GetRightToLeftShift(bool excludeScrollBar);
+  virtual Integer LevelDifference(PLazyNode node1, PLazyNode node2);
+  virtual uint32_t CountShownDescendants(PLazyNode node);
+  virtual TDropMode DetermineDropMode(const TPoint& p, THitInfo& hitInfo, TRect& nodeRect);
+  virtual void RefreshHiddenChildrenFlag(PLazyNode node);
+  virtual void RefreshAllHiddenChildrenFlags();
+  virtual void ComputeHitPositionsLTR(THitInfo& hitInfo, Integer offset, Integer right, TAlignment alignment);
+  virtual void ComputeHitPositionsRTL(THitInfo& hitInfo, Integer offset, Integer right, TAlignment alignment);
+  virtual Integer BuildLineImage(PLazyNode node, TLineImage& lineImage);
+  virtual TCheckState GetNextCheckState(TCheckType checkType, TCheckState checkState);
+  virtual TScrollDirections DetermineScrollDirections(Integer x, Integer y);
+  virtual void DoAdvancedHeaderDraw(TLTHeaderPaintInfo& paintInfo, const THeaderPaintElements& elements);
+  virtual void DoAfterCellPaint(TCanvas* canvas, PLazyNode node, TColumnIndex column, const TRect& cellRect);
+  virtual void DoAfterItemErase(TCanvas* canvas, PLazyNode node, const TRect& itemRect);
+  virtual void DoAfterItemPaint(TCanvas* canvas, PLazyNode node, const TRect& itemRect);
+  virtual void DoAfterPaint(TCanvas* canvas);
+  virtual void DoAutoScroll(Integer x, Integer y);
+  virtual bool DoDragAllowed(PLazyNode node, TColumnIndex column);
+  virtual void DoBeforeCellPaint(TCanvas* canvas, PLazyNode node, TColumnIndex column, TLTCellPaintMode cellPaintMode,
+                                 const TRect& cellRect, TRect& contentRect);
+  virtual void DoBeforeItemErase(TCanvas* canvas, PLazyNode node, const TRect& itemRect, TColor& color,
+                                 TItemEraseAction& eraseAction);
+  virtual bool DoBeforeItemPaint(TCanvas* canvas, PLazyNode node, const TRect& itemRect);
+  virtual void DoBeforePaint(TCanvas* canvas);
+  virtual bool DoCancelEdit();
+  virtual void DoEditing(PLazyNode node, TColumnIndex column, bool& allowed);
+  virtual void DoCanSplitterResizeNode(const TPoint& p, PLazyNode node, TColumnIndex column, bool& allowed);
+  virtual void DoChange(PLazyNode node);
+  virtual void DoCheckClick(PLazyNode node, TCheckState newCheckState);
+  virtual void DoChecked(PLazyNode node);
+  virtual bool DoChecking(PLazyNode node, TCheckState& newCheckState);
+  virtual void DoCollapsed(PLazyNode node);
+  virtual bool DoCollapsing(PLazyNode node);
+  virtual void DoColumnClick(TColumnIndex column, TShiftState shift);
+  virtual void DoColumnDblClick(TColumnIndex column, TShiftState shift);
+  virtual void DoColumnResize(TColumnIndex column);
+  virtual Integer DoCompareNodes(PLazyNode node1, PLazyNode node2, TColumnIndex column);
+  virtual Ref<IDataObject> DoCreateDataObject();
+  virtual Ref<ILTDragManager> DoCreateDragManager();
+  virtual Ref<ILTEditLink> DoCreateEditor(PLazyNode node, TColumnIndex column);
+  virtual void DoDragging(TPoint p);
+  virtual void DoDragExpand();
+  virtual void DoBeforeDrawLineImage(PLazyNode node, Integer level, Integer& posX);
+  virtual bool DoDragOver(TObject* source, TShiftState shift, TDragState state, const TPoint& pt, TDropMode mode,
+                          DWORD& effect);
+  virtual void DoDragDrop(TObject* source, IDataObject* dataObject, const std::vector<CLIPFORMAT>& formats,
+                          TShiftState shift, const TPoint& pt, DWORD& effect, TDropMode mode);
+  virtual void DoEdit();
+  virtual bool DoEndEdit();
+  virtual void DoEndOperation(TLTOperationKind operationKind);
+  virtual void DoExpanded(PLazyNode node);
+  virtual bool DoExpanding(PLazyNode node);
+  virtual void DoFocusChanged(PLazyNode node, TColumnIndex column);
+  virtual bool DoFocusChanging(PLazyNode oldNode, PLazyNode newNode, TColumnIndex oldColumn,
+                               TColumnIndex newColumn);
+  virtual void DoFocusNode(PLazyNode node, bool ask);
+  virtual void DoFreeNode(PLazyNode node);
+  virtual THintAnimationType GetHintAnimationType();
+  virtual TPoint DoGetCellContentMargin(PLazyNode node, TColumnIndex column,
+                                        TLTCellContentMarginType marginType = ccmtAllSides,
+                                        TCanvas* canvas = nullptr);
+  virtual void DoGetCursor(TCursor& cursor);
+  virtual void DoGetHeaderCursor(HCURSOR& cursor);
+  virtual TCustomImageList* DoGetImageIndex(PLazyNode node, TLTImageKind kind, TColumnIndex column, bool& ghosted,
+                                            Integer& index);
+  virtual void DoGetImageText(PLazyNode node, TLTImageKind kind, TColumnIndex column, String& imageText);
+  virtual void DoGetLineStyle(const void*& bits);
+  virtual String QueryNodeHint(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
+  virtual String QueryNodeTooltip(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle);
+  virtual Integer DoGetNodeWidth(PLazyNode node, TColumnIndex column, TCanvas* canvas = nullptr);
+  virtual TPopupMenu* DoGetPopupMenu(PLazyNode node, TColumnIndex column, const TPoint& position);
+  virtual void DoGetUserClipboardFormats(TFormatEtcArray& formats);
+  virtual void DoHeaderClick(const TLTHeaderHitInfo& hitInfo);
+  virtual void DoHeaderDblClick(const TLTHeaderHitInfo& hitInfo);
+  virtual void DoHeaderDragged(TColumnIndex column, TColumnPosition oldPosition);
+  virtual void DoHeaderDraggedOut(TColumnIndex column, const TPoint& dropPosition);
+  virtual bool DoHeaderDragging(TColumnIndex column);
+  virtual void DoHeaderDraw(TCanvas* canvas, TLazyTreeColumn* column, const TRect& r, bool hover, bool pressed,
+                            TDropMode dropMark);
+  virtual void DoHeaderDrawQueryElements(TLTHeaderPaintInfo& paintInfo, THeaderPaintElements& elements);
+  virtual void DoHeaderMouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
+  virtual void DoHeaderMouseMove(TShiftState shift, Integer x, Integer y);
+  virtual void DoHeaderMouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y);
+  virtual void DoHotChange(PLazyNode oldNode, PLazyNode newNode);
+  virtual Integer DoIncrementalSearch(PLazyNode node, const String& searchText);
+  virtual void DoInitChildren(PLazyNode node, uint32_t& childCount);
+  virtual void DoInitNode(PLazyNode parentNode, PLazyNode node, TLazyNodeStates& initialStates);
+  virtual bool DoKeyAction(Word& charCode, TShiftState& shift);
+  virtual void DoLoadUserData(PLazyNode node, TStream* stream);
+  virtual void DoMeasureItem(TCanvas* canvas, PLazyNode node, Integer& nodeHeight);
+  virtual void DoNodeCopied(PLazyNode node);
+  virtual bool DoNodeCopying(PLazyNode node, PLazyNode target);
+  virtual void DoNodeClick(const THitInfo& hitInfo);
+  virtual void DoNodeDblClick(const THitInfo& hitInfo);
+  virtual bool DoNodeHeightDblClickResize(PLazyNode node, TColumnIndex column, TShiftState shift, const TPoint& p);
+  virtual bool DoNodeHeightTracking(PLazyNode node, TColumnIndex column, TShiftState shift, TPoint& trackPoint,
+                                    const TPoint& p);
+  virtual void DoNodeMoved(PLazyNode node);
+  virtual bool DoNodeMoving(PLazyNode node, PLazyNode target);
+  virtual bool DoPaintBackground(TCanvas* canvas, const TRect& r);
+  virtual void DoPaintDropMark(TCanvas* canvas, PLazyNode node, const TRect& r);
+  virtual void PaintNodeContent(TLTPaintInfo& paintInfo);
+  virtual void DoPopupMenu(PLazyNode node, TColumnIndex column, const TPoint& position);
+  virtual HRESULT DoRenderOLEData(const FORMATETC& formatEtcIn, STGMEDIUM& medium, bool forClipboard);
+  virtual void DoReset(PLazyNode node);
+  virtual void DoSaveUserData(PLazyNode node, TStream* stream);
+  virtual void DoScroll(Integer deltaX, Integer deltaY);
+  virtual bool DoSetOffsetXY(TPoint value, TScrollUpdateOptions options, const TRect* clipRect = nullptr);
+  virtual void DoShowScrollbar(Integer bar, bool show);
+  virtual void DoStartOperation(TLTOperationKind operationKind);
+  virtual void DoStateChange(const TLazyTreeStates& enter, const TLazyTreeStates& leave = {});
+  virtual void DoStructureChange(PLazyNode node, TChangeReason reason);
+  virtual void DoTimerScroll();
+  virtual void DoUpdating(TLTUpdateState state);
+  virtual bool DoValidateCache();
+  virtual void DragAndDrop(DWORD allowedEffects, IDataObject* dataObject, DWORD& dragEffect);
+  virtual HRESULT DragDrop(IDataObject* dataObject, DWORD keyState, const TPoint& pt, DWORD& effect);
+  virtual HRESULT DragEnter(DWORD keyState, const TPoint& pt, DWORD& effect);
+  virtual void DragFinished();
+  virtual void DragLeave();
+  virtual HRESULT DragOver(TObject* source, DWORD keyState, TDragState dragState, const TPoint& pt, DWORD& effect);
+  virtual void DrawDottedHorzLine(const TLTPaintInfo& paintInfo, Integer left, Integer right, Integer top);
+  virtual void DrawDottedVertLine(const TLTPaintInfo& paintInfo, Integer top, Integer bottom, Integer left);
+  virtual bool FindNodeInSelection(PLazyNode p, Integer& index, Integer lowBound, Integer highBound);
+  virtual void PatchChunkSize(TStream* stream, Int64 startPos, Int64 endPos);
+  // The canvas font's change handler while cells paint (RedirectFontChange);
+  // a change of the control's own font goes to the inherited handling.
+  void FontChanged(TObject* sender) override;
+  virtual TSize GetBorderDimensions();
+  virtual Integer GetCheckImage(PLazyNode node, TCheckType imgCheckType = ctNone,
+                                TCheckState imgCheckState = csUncheckedNormal, bool imgEnabled = true);
+  virtual TCustomImageList* CheckImagesForKind(TCheckImageKind kind);
+  virtual TClass GetColumnClass();
+  virtual TClass GetHeaderClass();
+  virtual TClass GetHintWindowClass();
+  virtual void FetchImageInfo(TLTPaintInfo& paintInfo, TLTImageKind kind, Integer infoIndex,
+                              TCustomImageList* defaultImages);
+  virtual Integer GetRowsRightExtent();
+  virtual void ListNativeFormats(TFormatEtcArray& formats);
+  virtual TClass GetOptionsClass();
+  virtual TBaseLazyTree* GetTreeFromDataObject(IDataObject* dataObject);
+  virtual void HandleHotTrack(Integer x, Integer y);
+  virtual void HandleIncrementalSearch(Word charCode);
+  virtual void HandleMouseDblClick(TMessage& message, const THitInfo& hitInfo);
+  virtual void HandleMouseDown(TMessage& message, THitInfo& hitInfo);
+  virtual void HandleMouseUp(TMessage& message, const THitInfo& hitInfo);
+  virtual bool NodeHasImage(PLazyNode node, TLTImageKind kind, TColumnIndex column);
+  virtual bool HasPopupMenu(PLazyNode node, TColumnIndex column, const TPoint& pos);
+  virtual void InitChildren(PLazyNode node);
+  virtual void InitNode(PLazyNode node);
+  virtual void LoadNodeFromStream(TStream* stream, uint32_t version, PLazyNode node);
+  virtual void InternalCacheNode(PLazyNode node);
+  virtual void InternalClearSelection();
+  virtual void LinkNode(PLazyNode node, PLazyNode destination, TBaseLazyTree* target, TLTNodeAttachMode mode);
+  virtual void UnlinkNode(PLazyNode node, bool keepFocus, bool reindex);
+  virtual void InternalRemoveFromSelection(PLazyNode node);
+  virtual void DropCachedNodeData();
+  virtual void FlagCutCopyNodes();
+  virtual void PaintWindowBorder(HRGN region);
+  virtual void PaintCheckImage(TCanvas* canvas, const TLTImageInfo& imageInfo, bool selected);
+  virtual void PaintImage(TLTPaintInfo& paintInfo, TLTImageKind imageInfoIndex, bool doOverlay);
+  virtual void PaintNodeButton(TCanvas* canvas, PLazyNode node, TColumnIndex column, const TRect& r,
+                               Integer buttonX, Integer buttonY, TBiDiMode bidiMode);
+  virtual void PaintTreeLines(const TLTPaintInfo& paintInfo, Integer vAlignment, Integer indentSize,
+                              const TLineImage& lineImage);
+  virtual void PaintSelectionRectangle(TCanvas* canvas, Integer windowOrgX, const TRect& selectionRect,
+                                       const TRect& targetRect);
+  virtual void PanningWindowProc(TMessage& message);
+  virtual void PaintCellSelection(const TLTPaintInfo& paintInfo, const TRect& r);
+  virtual bool ReadNodeChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkType, Integer chunkSize);
+  virtual void ReadNode(TStream* stream, Integer version, PLazyNode node);
+  virtual void RedirectFontChange(TCanvas* canvas);
+  virtual void RemoveFromSelection(PLazyNode node);
+  virtual HRESULT RenderDataObjectMedium(const FORMATETC& formatEtcIn, STGMEDIUM& medium, bool forClipboard);
+  virtual void ResetRangeAnchor();
+  virtual void RestoreFontChange(TCanvas* canvas);
+  virtual void SelectNodeRange(PLazyNode startNode, PLazyNode endNode, bool addOnly = false);
+  virtual void SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column);
+  virtual void SkipNode(TStream* stream);
+  virtual void StartWheelPanning(const TPoint& position);
+  virtual void StopWheelPanning();
+  virtual void StructureChange(PLazyNode node, TChangeReason reason);
+  virtual DWORD SuggestDropEffect(TObject* source, TShiftState shift, const TPoint& pt, DWORD allowedEffects);
+  virtual void ToggleSelectionRange(PLazyNode startNode, PLazyNode endNode);
+  virtual void UnselectNodeRange(PLazyNode startNode, PLazyNode endNode);
+  virtual void NotifyDesignerModified();
+  virtual void UpdateEditBounds();
+  virtual void UpdateHeaderRect();
+  virtual void UpdateWindowAndDragImage(TBaseLazyTree* tree, const TRect& treeRect, bool updateNCArea,
+                                        bool reshowDragImage);
+  virtual void StartBackgroundValidation();
+  virtual void QueryNodeDataSize(Integer& size);
+  virtual void WriteNodeChunks(TStream* stream, PLazyNode node);
+  virtual void WriteNode(TStream* stream, PLazyNode node);
+
+  // --- State the later parts of the tree share (kept here so that they
+  // add behaviour, not fields)
+  PLazyNode FRoot = nullptr;
+  std::unique_ptr<TLTHeader, TObjectDeleter> FHeader;
+  std::unique_ptr<TCustomLazyTreeOptions, TObjectDeleter> FOptions;
+  Integer FNodeDataSize = -1;
+  uint32_t FTotalInternalDataSize = 0;
+  uint32_t FDefaultNodeHeight = 18;
+  uint32_t FIndent = 18;
+  uint32_t FVisibleCount = 0;
+  TNodeArray FSelection;
+  Integer FSelectionCount = 0;
+  bool FSelectionLocked = false;
+  PLazyNode FRangeAnchor = nullptr;
+  Integer FLastSelectionLevel = -1;
+  PLazyNode FFocusedNode = nullptr;
+  TColumnIndex FFocusedColumn = ColumnNone;
+  PLazyNode FCurrentHotNode = nullptr;
+  PLazyNode FDropTargetNode = nullptr;
+  PLazyNode FLastChangedNode = nullptr;
+  PLazyNode FLastStructureChangeNode = nullptr;
+  TChangeReason FLastStructureChangeReason = crIgnore;
+  uint32_t FUpdateCount = 0;
+  uint32_t FSynchUpdateCount = 0;
+  TLazyTreeStates FStates;
+  TCache FPositionCache;
+  uint32_t FStartIndex = 0;
+  TNodeArray FTempNodeCache;
+  uint32_t FTempNodeCount = 0;
+  TNodeArray FSingletonNodeArray;
+  Integer FOffsetX = 0, FOffsetY = 0;
+  Integer FEffectiveOffsetX = 0;
+  Integer FRangeX = 0, FRangeY = 0;
+  uint32_t FBottomSpace = 0;
+  TRect FHeaderRect;
+  uint32_t FOperationCount = 0;
+  bool FOperationCanceled = false;
+  Ref<ILTEditLink> FEditLink;
+  TColumnIndex FEditColumn = ColumnNone;
+  TNotifyDelegate FOldFontChange;
+  bool FFontChanged = false;
+  String FSearchBuffer;
+  PLazyNode FLastSearchNode = nullptr;
+  std::unique_ptr<TClipboardFormats, TObjectDeleter> FClipboardFormats;
+
+ private:
+  friend class TCustomLazyTreeOptions;
+  friend class TLazyTreeColumns;
+  void ImageListChange(TObject* sender);
+  void ReadOldOptions(TReader* reader);
+  void SetPaintOptionsFiltered(bool added);
+  void ChangeTimerFired(UINT_PTR id);
+  void PackSelection();
+  void DoLeaveStatesDirectly(const TLazyTreeStates& states) { FStates -= states; }
+
+  TAlignment FAlignment = taLeftJustify;
+  uint32_t FAnimationDuration = 200;
+  uint32_t FAutoExpandDelay = 1000;
+  uint32_t FAutoScrollDelay = 1000;
+  uint32_t FAutoScrollInterval = 1;
+  std::unique_ptr<TPicture, TObjectDeleter> FBackground;
+  Integer FBackgroundOffsetX = 0, FBackgroundOffsetY = 0;
+  TFormBorderStyle FBorderStyle;
+  TLTButtonFillMode FButtonFillMode = fmTreeColor;
+  TLTButtonStyle FButtonStyle = bsRectangle;
+  uint32_t FChangeDelay = 0;
+  TCheckImageKind FCheckImageKind = ckSystemDefault;
+  TCustomImageList* FCheckImages = nullptr;        // borrowed: a shared list or CustomCheckImages
+  TCustomImageList* FCustomCheckImages = nullptr;  // borrowed
+  TCustomImageList* FImages = nullptr;             // borrowed
+  TCustomImageList* FStateImages = nullptr;        // borrowed
+  std::unique_ptr<TChangeLink, TObjectDeleter> FImageChangeLink;
+  std::unique_ptr<TChangeLink, TObjectDeleter> FStateChangeLink;
+  std::unique_ptr<TChangeLink, TObjectDeleter> FCustomCheckChangeLink;
+  std::unique_ptr<TLTColors, TObjectDeleter> FColors;
+  std::unique_ptr<TScrollBarOptions, TObjectDeleter> FScrollBarOptions;
+  std::unique_ptr<TLTDragImage, TObjectDeleter> FDragImage;
+  // The four expand and collapse buttons: plus, hot plus, minus, hot minus.
+  std::unique_ptr<TBitmap, TObjectDeleter> FPlusBM, FHotPlusBM, FMinusBM, FHotMinusBM;
+  TLTNodeAttachMode FDefaultPasteMode = amAddChildLast;
+  Integer FDragHeight = 350, FDragWidth = 200;
+  TLTDragImageKind FDragImageKind = diComplete;
+  TDragOperations FDragOperations{doCopy, doMove};
+  TLTDragType FDragType = dtOLE;
+  Ref<ILTDragManager> FDragManager;
+  TLTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
+  uint32_t FEditDelay = 1000;
+  String FEmptyListMessage;
+  THintAnimationType FAnimationType = hatSystemDefault;
+  TLTHintMode FHintMode = hmDefault;
+  TCursor FHotCursor = crDefault;
+  TLTIncrementalSearch FIncrementalSearch = isNone;
+  TLTSearchDirection FSearchDirection = sdForward;
+  TLTSearchStart FSearchStart = ssFocusedNode;
+  uint32_t FSearchTimeout = 1000;
+  TLTLineMode FLineMode = lmNormal;
+  TLTLineStyle FLineStyle = lsDotted;
+  Integer FMargin = 4;
+  Integer FTextMargin = 4;
+  TLTNodeAlignment FNodeAlignment = naProportional;
+  uint8_t FSelectionBlendFactor = 128;
+  uint32_t FSelectionCurveRadius = 0;
+  bool FWantTabs = false;
+  bool FHoldsWorker = false;
+};
+
+class TCustomLazyStringTree : public TBaseLazyTree {
+  QM_CLASS(TCustomLazyStringTree, TBaseLazyTree)
+ public:
+  explicit TCustomLazyStringTree(TComponent* owner) : TBaseLazyTree(owner) {}
+
+ protected:
+  TClass GetOptionsClass() override;
+};
+
+// ---------------------------------------------------------------------------
+// Unit routines and shared resources
+
+extern bool TreeGlobalsReady;
+extern bool OleInitializedByTrees;
+extern bool MMXPresent;
+extern bool SystemIsVistaOrLater;
+extern TCriticalSection* GlobalTreeLock;
+
+void InitializeTreeGlobals();
+void FinalizeTreeGlobals();
+// The unit's start and end: the lock, then the resources and the format
+// registry.
+void InitializeTreeUnit();
+void FinalizeTreeUnit();
+
+// The shared check image list of a kind (nil for ckCustom), and the
+// utility images (drop marks, sort glyphs).
+TImageList* SharedCheckImages(TCheckImageKind kind);
+TImageList* UtilityImages();
+
+bool ProcessorSupportsMMX();
+void AlphaBlendBitmaps(HDC source, HDC target, const TRect& r, const TPoint& targetPoint, Integer mode,
+                       Integer constantAlpha, Integer bias);
+uint32_t ColorToBlendColor(TColor color);
+String ShortenTextWithEllipsis(HDC dc, const String& s, Integer width, Integer ellipsisWidth = 0);
+String WrapTextToWidth(HDC dc, const String& text, const TRect& r, UINT flags, bool rightToLeft);
+void GetTextBoundsRect(HDC dc, const String& text, TRect& r, UINT flags);
+void LoadStripBitmapIntoImageList(TCustomImageList* list, const String& resourceName, bool mapped);
+void SetCanvasClipRegion(TCanvas* canvas, const TRect& r, HRGN region = nullptr);
+void MoveCanvasWindowOrigin(TCanvas* canvas, Integer x, Integer y);
+void SetBrushOriginLogical(TCanvas* canvas, Integer x, Integer y);
+void StretchBitmapBits(TCanvas* canvas, const TRect& r, TBitmap* bitmap);
+TRect RectWithOrderedCorners(const TRect& r);
+TBaseLazyTree* OwnerTreeOfNode(PLazyNode node);
+void QuickSortNodesByAddress(TNodeArray& nodes, Integer low, Integer high);
+[[noreturn]] void RaiseLazyTreeError(const String& message, Integer helpContext);
+
+// Where the drag image's saved background and the screen exchange strips
+// when the image moves by (dX, dY), in image coordinates: the scroll
+// rectangle is shifted by the move, the sample strips are copied from the
+// screen after it and the draw strips back to the screen before it. A
+// strip that is not written stays all zero.
+struct TDragImageStrip {
+  Integer X = 0, Y = 0, Width = 0, Height = 0;
+  friend bool operator==(const TDragImageStrip&, const TDragImageStrip&) = default;
+};
+struct TDragImageRects {
+  TRect Clip;
+  TRect Scroll;
+  TDragImageStrip Sample1, Sample2;
+  TDragImageStrip Draw1, Draw2;
+};
+TDragImageRects ComputeDragImageRects(Integer w, Integer h, Integer dX, Integer dY);
+
+}  // namespace tree
