@@ -1,0 +1,13 @@
+// The units of the component base, in their start-up order. Units that
+// later parts of the component base add take their place in this list.
+#include "kit/core/Core.h"
+#include "kit/core/Geometry.h"
+#include "kit/core/LibraryStrs.h"
+#include "platform/rtl/Startup.h"
+
+void RegisterUnits_kit() {
+  using namespace kit;
+  RegisterUnit("kit.qmCore", &InitializeCoreUnit, &FinalizeCoreUnit);
+  RegisterUnit("kit.wkGeometry", &InitializeGeometryUnit, &FinalizeGeometryUnit);
+  RegisterUnit("kit.wkLibraryStrs", &InitializeLibraryStrsUnit, &FinalizeLibraryStrsUnit);
+}
