@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "kit/controls/Controls.h"
+#include "kit/core/UxTheme.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/UtilityWindows.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Modules.h"
 #include "platform/win/WinTestInput.h"
 
 using namespace kit;
@@ -446,6 +449,66 @@ TEST_F(TControlsTest, BufferedPaintingWithoutTheLibraryPaintsIntoTheWindowsDC) {
   wkBufferedPaintClientArea(control->Handle());
   EXPECT_EQ(TestReadPixel(control->Handle(), 10, 10), RGB(255, 0, 0));
   EXPECT_EQ(TestReadPixel(control->Handle(), 39, 29), RGB(255, 0, 0));
+}
+
+// A stand-in paint buffer: a memory DC over a bitmap of the target's
+// rectangle, copied to the target when the painting ends.
+struct TFakeBuffer {
+  HDC Target = nullptr;
+  RECT Rect{};
+  HDC DC = nullptr;
+  HBITMAP Bitmap = nullptr;
+  HGDIOBJ Old = nullptr;
+  std::vector<BYTE> Alphas;
+};
+TFakeBuffer gBuffer;
+
+HANDLE FakeBeginBufferedPaint(HDC target, const RECT* rect, BP_BUFFERFORMAT, void*, HDC* dc) {
+  gBuffer.Target = target;
+  gBuffer.Rect = *rect;
+  gBuffer.DC = CreateCompatibleDC(target);
+  gBuffer.Bitmap = CreateCompatibleBitmap(target, rect->right - rect->left, rect->bottom - rect->top);
+  gBuffer.Old = SelectObject(gBuffer.DC, gBuffer.Bitmap);
+  *dc = gBuffer.DC;
+  return &gBuffer;
+}
+HRESULT FakeEndBufferedPaint(HANDLE, BOOL update) {
+  const RECT& r = gBuffer.Rect;
+  if (update) BitBlt(gBuffer.Target, r.left, r.top, r.right - r.left, r.bottom - r.top, gBuffer.DC, 0, 0, SRCCOPY);
+  SelectObject(gBuffer.DC, gBuffer.Old);
+  DeleteObject(gBuffer.Bitmap);
+  DeleteDC(gBuffer.DC);
+  return 0;
+}
+HRESULT FakeBufferedPaintSetAlpha(HANDLE, const RECT*, BYTE alpha) {
+  gBuffer.Alphas.push_back(alpha);
+  return 0;
+}
+
+TEST_F(TControlsTest, BufferedPaintingPaintsThroughTheBufferAndMakesItOpaque) {
+  RegisterModuleEntries(u"uxtheme.dll", {{"BeginBufferedPaint", ModuleProc(&FakeBeginBufferedPaint)},
+                                         {"EndBufferedPaint", ModuleProc(&FakeEndBufferedPaint)},
+                                         {"BufferedPaintSetAlpha", ModuleProc(&FakeBufferedPaintSetAlpha)}});
+  FinalizeUxThemeUnit();
+  InitializeUxThemeUnit();
+  TScopeExit restore([] {
+    UnregisterModule(u"uxtheme.dll");
+    FinalizeUxThemeUnit();
+    InitializeUxThemeUnit();
+  });
+  gBuffer = TFakeBuffer{};
+  TForm* form = NewForm();
+  TRedControl* control = Add<TRedControl>(form, 0, 0, 40, 30);
+  TestPumpUntilIdle();
+  wkBufferedPaintClientArea(control->Handle());
+  EXPECT_EQ(gBuffer.Alphas, std::vector<BYTE>{255});
+  EXPECT_EQ(TestReadPixel(control->Handle(), 20, 15), RGB(255, 0, 0));
+  wkBufferedPaintClientArea(control->Handle(), true);
+  EXPECT_EQ(gBuffer.Alphas.size(), 1u);
+  HDC dc = GetDC(control->Handle());
+  wkBufferedPaint(control->Handle(), dc, TRect{5, 5, 5, 20});  // empty: nothing starts
+  ReleaseDC(control->Handle(), dc);
+  EXPECT_EQ(gBuffer.Alphas.size(), 1u);
 }
 
 }  // namespace

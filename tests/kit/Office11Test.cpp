@@ -63,6 +63,22 @@ TEST(Office11SystemColorsTest, BlendsMixPerChannelAndStayInRange) {
   EXPECT_EQ(qmScaleColor(RGB(200, 100, 50), 50), static_cast<TColor>(RGB(100, 50, 25)));
 }
 
+// A high-contrast desktop with a black button face, put back afterwards.
+TEST(Office11SystemColorsTest, ABlackFaceTakesTheHighlightColours) {
+  const INT elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
+  const COLORREF saved[] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT)};
+  const COLORREF black[] = {RGB(0, 0, 0), RGB(255, 255, 0)};
+  SetSysColors(2, elements, black);
+  TScopeExit restore([&] { SetSysColors(2, elements, saved); });
+  EXPECT_TRUE(qmButtonFaceIsBlack());
+  EXPECT_TRUE(qmIsHighContrastBlackFace());
+  EXPECT_EQ(qmLightSystemColor(-2, 30, 72), static_cast<TColor>(GetSysColor(COLOR_HIGHLIGHT)));
+  TSurface s(6, 6);
+  qmOffice11FrameRect(s.DC(), TRect{0, 0, 6, 6});
+  EXPECT_EQ(s.At(0, 3), GetSysColor(COLOR_HIGHLIGHTTEXT));
+  EXPECT_EQ(s.At(3, 3), RGB(0, 0, 0));
+}
+
 TEST(Office11ReferencesTest, TheLastReferenceFreesTheBrushes) {
   ASSERT_EQ(qmOffice11ReferenceCount(), 0);
   qmReferenceOffice11Colors();
