@@ -21,7 +21,7 @@ namespace {
 // A 32-bit memory surface to draw on and read back.
 class TSurface {
  public:
-  TSurface(int w, int h) : FWidth(w), FHeight(h) {
+  TSurface(int w, int h) {
     FDC = CreateCompatibleDC(nullptr);
     BITMAPINFO info{};
     qmInitBitmapInfoHeader32(info.bmiHeader, w, h, true);
@@ -38,7 +38,6 @@ class TSurface {
   COLORREF At(int x, int y) const { return GetPixel(FDC, x, y); }
 
  private:
-  int FWidth, FHeight;
   HDC FDC;
   HBITMAP FBitmap;
   HGDIOBJ FOld;
