@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kit/Forward.h"
+#include "kit/core/Core.h"
 #include "kit/core/CoreClasses.h"
-#include "kit/core/Classes.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/vcl/Controls.h"
 #include "platform/win/WinUser.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kit/controls/Controls.h"
+#include "kit/core/Core.h"
 #include "kit/core/UxTheme.h"
 #include "kit/internal/ControlsInternal.h"
 #include "platform/rtl/ScopeGuard.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kit/controls/Controls.h"
+#include "kit/core/Classes.h"
 #include "kit/core/Geometry.h"
 #include "kit/internal/ControlsInternal.h"
 

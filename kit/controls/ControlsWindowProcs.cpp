@@ -4,6 +4,7 @@
 #include <map>
 
 #include "kit/controls/Controls.h"
+#include "kit/core/Classes.h"
 #include "kit/internal/ControlsInternal.h"
 
 namespace kit {
