@@ -11,6 +11,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/UtilityWindows.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Modules.h"
@@ -205,6 +206,42 @@ TEST(ControlsRoutinesTest, PathNamesFollowTheNamedOwners) {
   EXPECT_EQ(wkComponentPathName(b), u"Root.A.B");
   EXPECT_EQ(wkFindOwnedComponentOfClass(root.get(), TComponent::StaticClass()), a);
   EXPECT_EQ(wkFindOwnedComponentOfClass(root.get(), TForm::StaticClass()), nullptr);
+}
+
+class TOwnPopup : public TComponent, public virtual IwkPopupMenu {
+  QM_CLASS(TOwnPopup, TComponent)
+  QM_INTERFACES(IwkPopupMenu)
+ public:
+  using TComponent::TComponent;
+  bool IsShortCut(TMessage&) override { return false; }
+  void Popup(Integer x, Integer y) override { At = TPoint{x, y}; }
+  TPoint At{-1, -1};
+};
+
+TEST(ControlsRoutinesTest, APopupMenuOfTheFamilyShowsThroughItsInterface) {
+  TOwned<TOwnPopup> own(NewObject<TOwnPopup>(nullptr));
+  EXPECT_TRUE(wkShowPopupMenu(nullptr, own.get(), 12, 34));
+  EXPECT_EQ(own->At, (TPoint{12, 34}));
+  TOwned<TPopupMenu> manual(NewObject<TPopupMenu>(nullptr));
+  manual->SetAutoPopup(false);
+  EXPECT_FALSE(wkShowPopupMenu(nullptr, manual.get(), 0, 0));
+  EXPECT_FALSE(wkShowPopupMenu(nullptr, nullptr, 0, 0));
+  TOwned<TComponent> plain(NewObject<TComponent>(nullptr));
+  EXPECT_FALSE(wkShowPopupMenu(nullptr, plain.get(), 0, 0));
+}
+
+TEST_F(TControlsTest, AWindowBecomesLayeredBelowFullAlphaOnly) {
+  TForm* form = NewForm();
+  HWND h = form->Handle();
+  wkSetWindowAlpha(h, 128);
+  EXPECT_TRUE(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_LAYERED);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(h, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 128);
+  EXPECT_TRUE(flags & LWA_ALPHA);
+  wkSetWindowAlpha(h, 255);
+  EXPECT_FALSE(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_LAYERED);
 }
 
 TEST_F(TControlsTest, TheWindowAtAPointSkipsHiddenChildren) {
