@@ -430,6 +430,16 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_PAINT:
       WMPaint(message);
       return;
+    case WM_PRINTCLIENT:
+      // Painting into the caller's DC (a paint buffer, a snapshot), as a
+      // WM_PAINT that carries its DC does.
+      if (message.WParam) {
+        TMessage m{WM_PAINT, message.WParam, 0, 0};
+        PaintHandler(m);
+        message.Result = 0;
+        return;
+      }
+      break;
     case WM_ERASEBKGND:
       WMEraseBkgnd(message);
       return;

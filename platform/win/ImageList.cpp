@@ -245,6 +245,8 @@ BOOL DrawImpl(const IMAGELISTDRAWPARAMS& p) {
 
 }  // namespace
 
+void InitCommonControls() {}
+
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
   if (cx <= 0 || cy <= 0 || cx > kMaxSide || cy > kMaxSide || initial < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -43,6 +43,10 @@ struct IMAGELISTDRAWPARAMS {
   COLORREF crEffect = 0;
 };
 
+// The common controls need no start-up here: their classes exist from the
+// first window made. Kept for code that calls it before its first window.
+void InitCommonControls();
+
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);

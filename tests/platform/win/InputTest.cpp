@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "WindowTestSupport.h"
+#include "platform/rtl/Resources.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Modules.h"
 
 namespace {
 
@@ -754,6 +757,45 @@ TEST_F(TScrollBars, HoldingTheArrowRepeats) {
   auto codes = ScrollCodes(Log);
   EXPECT_EQ(codes, (std::vector<std::pair<WORD, WORD>>{
                        {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+}
+
+// A cursor file of one 4 x 4 image, 32-bit with its AND mask: the top row
+// opaque black, the rest transparent; the hot spot at (2, 1).
+std::vector<uint8_t> TinyCursorFile() {
+  std::vector<uint8_t> f;
+  auto put16 = [&f](unsigned v) { f.push_back(uint8_t(v)); f.push_back(uint8_t(v >> 8)); };
+  auto put32 = [&f](uint32_t v) { for (int i = 0; i < 4; ++i) f.push_back(uint8_t(v >> (8 * i))); };
+  const uint32_t imageSize = 40 + 4 * 4 * 4 + 4 * 4;
+  put16(0); put16(2); put16(1);                        // directory: a cursor of one image
+  f.push_back(4); f.push_back(4); f.push_back(0); f.push_back(0);
+  put16(2); put16(1); put32(imageSize); put32(22);     // hot spot, size, offset
+  put32(40); put32(4); put32(8); put16(1); put16(32);  // the header, height doubled
+  for (int i = 0; i < 6; ++i) put32(0);
+  for (int row = 0; row < 4; ++row)                    // bottom-up: the last row is the top
+    for (int x = 0; x < 4; ++x) put32(row == 3 ? 0xFF000000u : 0);
+  for (int row = 0; row < 4; ++row) put32(row == 3 ? 0 : 0xF0u);  // AND mask, one DWORD a row
+  return f;
+}
+
+TEST(CursorResourcesTest, AnEmbeddedCursorLoadsOnceWithItsHotSpot) {
+  static const std::vector<uint8_t> file = TinyCursorFile();
+  RegisterResource(u"CURSOR", u"QM_TEST_CURSOR", file.data(), file.size());
+  HINSTANCE self = GetModuleHandle(nullptr);
+  HCURSOR c = LoadCursor(self, u"QM_TEST_CURSOR");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(LoadCursor(self, u"QM_TEST_CURSOR"), c);  // shared, as LR_SHARED cursors are
+  ICONINFO info;
+  ASSERT_TRUE(GetIconInfo(c, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(info.xHotspot, 2u);
+  EXPECT_EQ(info.yHotspot, 1u);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+
+  static const uint8_t truncated[] = {0, 0, 2, 0, 1, 0, 4, 4};
+  RegisterResource(u"CURSOR", u"QM_BAD_CURSOR", truncated, sizeof truncated);
+  EXPECT_EQ(LoadCursor(self, u"QM_BAD_CURSOR"), nullptr);
+  EXPECT_EQ(LoadCursor(self, u"QM_NO_SUCH_CURSOR"), nullptr);
 }
 
 }  // namespace

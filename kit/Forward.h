@@ -1,0 +1,56 @@
+#pragma once
+// The classes of the component base, declared for headers that only hold
+// pointers or references to them.
+
+namespace kit {
+
+// core/Core.h
+class EqmException;
+class TqmUnitsLoader;
+struct TqmResString;
+struct IqmLocalizerListener;
+class TqmProductResourceStrings;
+class TqmResourceStringsRepository;
+
+// core/CoreClasses.h
+class TwkIUnknownObject;
+class TwkInterfacedPersistent;
+class TwkOwnedPersistent;
+class TwkFreeNotificator;
+class TwkDoublyLinkedObject;
+class TwkDoublyLinkedObjectList;
+
+// core/Classes.h
+class TwkObjectList;
+class TwkEventHandlerCollection;
+class TwkRegisteredClassListItemData;
+class TwkRegisteredClassList;
+class TwkRegisteredClasses;
+class TwkObjectLink;
+class TwkStringList;
+class TwkInterfacedCollectionItem;
+class TwkOwnedInterfacedCollection;
+class TwkTimer;
+
+// core/Geometry.h
+class TwkGeometryObject;
+class TwkRect;
+class TwkSize;
+
+// core/ThemeManager.h
+class TqmThemeChangedNotificator;
+
+// controls/Controls.h
+class TwkMessageWindow;
+class TwkSystemController;
+class TqmSystemInfo;
+struct IqmSystemInfoListener;
+class TqmMessagesController;
+class TwkDesignController;
+struct IwkMouseTrackingCaller;
+struct IwkMouseTrackingCaller2;
+struct IwkPopupMenu;
+class TwkWindowProcLinkedObject;
+class TwkWindowProcController;
+
+}  // namespace kit
