@@ -1,6 +1,7 @@
 // Bitmaps: device-dependent bitmaps, DIB sections, conversions between DIB
 // formats, CopyImage, BMP files and bitmaps from the embedded resources.
 #include <algorithm>
+#include <map>
 
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Format.h"
@@ -853,6 +854,19 @@ HICON IconResource(LPCWSTR name, bool cursor) {
   return icon;
 }
 
+// A shared icon or cursor is loaded once and handed out again, as Windows
+// does for LR_SHARED images: callers never destroy it, so a second copy
+// would only leak. Only names are kept; an ordinal has no resource here.
+HICON SharedIconResource(LPCWSTR name, bool cursor) {
+  if (!name || IS_INTRESOURCE(name)) return IconResource(name, cursor);
+  static std::map<std::pair<bool, String>, HICON> loaded;
+  const auto key = std::make_pair(cursor, String(name));
+  if (auto it = loaded.find(key); it != loaded.end()) return it->second;
+  HICON icon = IconResource(name, cursor);
+  if (icon) loaded[key] = icon;
+  return icon;
+}
+
 }  // namespace
 
 HBITMAP LoadBitmapW(HINSTANCE inst, LPCWSTR name) {
@@ -883,7 +897,7 @@ HBITMAP LoadBitmapW(HINSTANCE inst, LPCWSTR name) {
 
 HANDLE LoadImageW(HINSTANCE inst, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
   if ((type == IMAGE_CURSOR || type == IMAGE_ICON) && inst && !(flags & LR_LOADFROMFILE))
-    return IconResource(name, type == IMAGE_CURSOR);
+    return (flags & LR_SHARED) ? SharedIconResource(name, type == IMAGE_CURSOR) : IconResource(name, type == IMAGE_CURSOR);
   if (type != IMAGE_BITMAP) return nullptr;
   if (flags & LR_LOADFROMFILE) return nullptr;  // files are read through the class library
   HBITMAP b = (flags & LR_CREATEDIBSECTION) && inst ? BitmapResource(name) : LoadBitmapW(inst, name);

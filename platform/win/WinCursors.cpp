@@ -1,11 +1,8 @@
 // Cursors and icons of the system, the cursor shown, and the caret: one per
 // process, drawn by inverting its rectangle on its window and blinking on
 // the layer's own timer.
-#include <cstring>
 #include <map>
 
-#include "platform/rtl/Resources.h"
-#include "platform/win/Gdi.h"
 #include "platform/win/LastError.h"
 #include "platform/win/WindowsInternal.h"
 
@@ -141,73 +138,6 @@ void CaretWindowGone(Window* w) {
 
 using namespace wm;
 
-namespace {
-
-// A BMP file of one DIB, for ReadBmp.
-HBITMAP DibOf(const BITMAPINFOHEADER& h, const void* colors, size_t colorBytes, const uint8_t* bits, size_t bitBytes) {
-  TBytes file(sizeof(BITMAPFILEHEADER) + sizeof h + colorBytes + bitBytes);
-  BITMAPFILEHEADER fh;
-  fh.bfType = 0x4D42;
-  fh.bfSize = static_cast<DWORD>(file.size());
-  fh.bfOffBits = static_cast<DWORD>(sizeof fh + sizeof h + colorBytes);
-  uint8_t* p = file.data();
-  std::memcpy(p, &fh, sizeof fh);
-  std::memcpy(p + sizeof fh, &h, sizeof h);
-  if (colorBytes) std::memcpy(p + sizeof fh + sizeof h, colors, colorBytes);
-  std::memcpy(p + sizeof fh + sizeof h + colorBytes, bits, bitBytes);
-  return ReadBmp(file.data(), file.size());
-}
-
-// A cursor file (type 2) of the embedded resources, its first image: a
-// 32-bit DIB with its AND mask. Loaded once and shared, as LR_SHARED
-// cursors are; nil for anything else.
-HCURSOR CursorResource(LPCWSTR name) {
-  static std::map<String, HCURSOR> loaded;
-  const String key(name);
-  if (auto it = loaded.find(key); it != loaded.end()) return it->second;
-  TResourceData rd;
-  if (!FindResourceData(u"CURSOR", key, rd) || rd.Size < 6 + 16) return nullptr;
-  auto word = [&rd](size_t at) { return static_cast<WORD>(rd.Data[at] | rd.Data[at + 1] << 8); };
-  auto dword = [&rd](size_t at) {
-    return static_cast<DWORD>(rd.Data[at] | rd.Data[at + 1] << 8 | rd.Data[at + 2] << 16 |
-                              static_cast<DWORD>(rd.Data[at + 3]) << 24);
-  };
-  if (word(0) != 0 || word(2) != 2 || word(4) == 0) return nullptr;
-  const DWORD hotX = word(6 + 4), hotY = word(6 + 6), size = dword(6 + 8), offset = dword(6 + 12);
-  if (offset > rd.Size || size > rd.Size - offset || size < sizeof(BITMAPINFOHEADER)) return nullptr;
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, rd.Data + offset, sizeof h);
-  const int width = h.biWidth, height = h.biHeight / 2;
-  if (h.biSize != sizeof h || h.biBitCount != 32 || h.biCompression != BI_RGB || width <= 0 || height <= 0 ||
-      width > 256 || height > 256)
-    return nullptr;
-  const size_t colorBytes = static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
-  const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
-  const size_t maskBytes = maskStride * static_cast<size_t>(height);
-  if (sizeof h + colorBytes + maskBytes > size) return nullptr;
-  const uint8_t* bits = rd.Data + offset + sizeof h;
-  BITMAPINFOHEADER ch = h;
-  ch.biHeight = height;
-  ch.biSizeImage = 0;
-  BITMAPINFOHEADER mh = ch;
-  mh.biBitCount = 1;
-  mh.biClrUsed = 2;
-  const uint8_t mono[8] = {0, 0, 0, 0, 255, 255, 255, 0};
-  ICONINFO info;
-  info.fIcon = FALSE;
-  info.xHotspot = hotX;
-  info.yHotspot = hotY;
-  info.hbmColor = DibOf(ch, nullptr, 0, bits, colorBytes);
-  info.hbmMask = DibOf(mh, mono, sizeof mono, bits + colorBytes, maskBytes);
-  HCURSOR cursor = info.hbmColor && info.hbmMask ? CreateIconIndirect(&info) : nullptr;
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
-  if (cursor) loaded[key] = cursor;
-  return cursor;
-}
-
-}  // namespace
-
 uintptr_t StockCursorId(HCURSOR c) {
   auto it = C().ids.find(c);
   return it == C().ids.end() ? 0 : it->second;
@@ -230,8 +160,6 @@ HCURSOR LoadCursor(HINSTANCE inst, LPCWSTR name) {
     C().ids[c] = id;
     return c;
   }
-  if (inst && !IS_INTRESOURCE(name))
-    if (HCURSOR c = CursorResource(name)) return c;
   return static_cast<HCURSOR>(LoadImageW(inst, name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
