@@ -5,7 +5,15 @@
 namespace tree_test {
 namespace {
 
-using LazyTreeFormats = TLazyTreeTest;
+// The registry is filled when the first tree is made, so each case makes one
+// first: run alone, a case would otherwise see an empty registry.
+class LazyTreeFormats : public TLazyTreeTest {
+ protected:
+  void SetUp() override {
+    TLazyTreeTest::SetUp();
+    NewTree();
+  }
+};
 
 class TPlainTree : public TBaseLazyTree {
   QM_CLASS(TPlainTree, TBaseLazyTree)
