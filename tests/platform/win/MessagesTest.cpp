@@ -21,6 +21,7 @@ TEST(MouseMessages, APointRoundTripsThroughItsLParam) {
     EXPECT_EQ(GET_X_LPARAM(l), p.X);
     EXPECT_EQ(GET_Y_LPARAM(l), p.Y);
     EXPECT_EQ(LParamToPoint(l), p);
+    EXPECT_EQ(PointToLParam(POINT{p.X, p.Y}), l);
   }
   EXPECT_EQ(PointToLParam(Point(-1, -1)), MAKELPARAM(0xFFFF, 0xFFFF));
 }
