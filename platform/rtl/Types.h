@@ -81,6 +81,13 @@ struct TRect {
   Integer Height() const { return Bottom - Top; }
   TPoint TopLeft() const { return {Left, Top}; }
   TPoint BottomRight() const { return {Right, Bottom}; }
+  // Delphi's rectangle arithmetic, as OffsetRect, InflateRect and PtInRect
+  // do it on a RECT: a positive Inflate grows every side, and a point on the
+  // right or bottom edge is outside.
+  void Offset(Integer dx, Integer dy) { *this = {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+  void Inflate(Integer dx, Integer dy) { *this = {Left - dx, Top - dy, Right + dx, Bottom + dy}; }
+  bool Contains(const TPoint& p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  TPoint CenterPoint() const { return {(Left + Right) / 2, (Top + Bottom) / 2}; }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 struct TSize {

@@ -12,7 +12,7 @@ void TCustomButtonControl::Paint() {
   auto* action = ActionClient() ? dynamic_cast<TCustomAction*>(ActionClient()->Action()) : nullptr;
   const bool checked = action && action->Checked();
   const bool down = (Pressed() && MouseInControl()) || checked;
-  RECT edge{r.Left, r.Top, r.Right, r.Bottom};
+  RECT edge = ToRECT(r);
   if (down)
     DrawEdge(c->Handle(), &edge, BDR_SUNKENOUTER, BF_RECT);
   else if (MouseInControl() && Enabled())
@@ -37,7 +37,8 @@ void TCustomButtonControl::Paint() {
     DrawText(c->Handle(), caption.c_str(), -1, &text, flags);
   } else {
     // The classic disabled look: the text etched, highlight under shadow.
-    RECT lower{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
+    RECT lower = text;
+    OffsetRect(&lower, 1, 1);
     c->Font()->SetColor(clBtnHighlight);
     DrawText(c->Handle(), caption.c_str(), -1, &lower, flags);
     c->Font()->SetColor(clBtnShadow);

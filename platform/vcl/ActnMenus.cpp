@@ -114,7 +114,7 @@ void TCustomMenuButton::Paint() {
   TRect r = ClientRect();
   c->Brush()->SetColor(clBtnFace);
   c->FillRect(r);
-  RECT edge{r.Left, r.Top, r.Right, r.Bottom};
+  RECT edge = ToRECT(r);
   if (FPressedMenu)
     DrawEdge(c->Handle(), &edge, BDR_SUNKENOUTER, BF_RECT);
   else if (MouseInControl() && Enabled())
@@ -123,7 +123,7 @@ void TCustomMenuButton::Paint() {
   c->Font()->SetColor(Enabled() ? clMenuText : clGrayText);
   c->Brush()->SetStyle(bsClear);
   const String caption = Caption();
-  RECT text{r.Left, r.Top, r.Right, r.Bottom};
+  RECT text = ToRECT(r);
   DrawText(c->Handle(), caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 

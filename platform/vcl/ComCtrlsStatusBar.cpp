@@ -145,7 +145,7 @@ TRect TStatusBar::PanelRect(Integer index) {
 
 void TStatusBar::PaintPanel(const TRect& rect, const String& text, TAlignment alignment, TStatusPanelBevel bevel) {
   TCanvas* c = Canvas();
-  RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  RECT r = ToRECT(rect);
   if (bevel == pbLowered) DrawEdge(c->Handle(), &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   if (bevel == pbRaised) DrawEdge(c->Handle(), &r, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
   if (bevel == pbNone) InflateRect(&r, -1, -1);
@@ -189,7 +189,7 @@ void TStatusBar::Paint() {
   }
   const TRect g = GripRect();
   if (g.Width() > 0) {
-    RECT r{g.Left, g.Top, g.Right, g.Bottom};
+    RECT r = ToRECT(g);
     DrawFrameControl(c->Handle(), &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   }
 }
@@ -202,7 +202,7 @@ void TStatusBar::WndProc(TMessage& message) {
       POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
       ::ScreenToClient(Handle(), &p);
       const TRect g = GripRect();
-      if (g.Width() > 0 && p.x >= g.Left && p.x < g.Right && p.y >= g.Top && p.y < g.Bottom) {
+      if (g.Width() > 0 && g.Contains(Point(p.x, p.y))) {
         message.Result = HTBOTTOMRIGHT;
         return;
       }

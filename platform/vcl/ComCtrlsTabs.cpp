@@ -5,7 +5,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/ComCtrlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
@@ -54,7 +53,7 @@ void TCustomTabControl::SetTabWidth(Integer value) {
   Invalidate();
 }
 
-Integer TCustomTabControl::RowHeight() { return FTabHeight > 0 ? FTabHeight : ComCtrlsTextSize(Font(), String()).cy + 6; }
+Integer TCustomTabControl::RowHeight() { return FTabHeight > 0 ? FTabHeight : FontHeight(Font()) + 6; }
 
 TRect TCustomTabControl::DisplayRect() {
   const TRect cr = ClientRect();
@@ -72,7 +71,7 @@ TRect TCustomTabControl::TabRect(Integer index) {
   const Integer bottom = 2 + RowHeight();
   Integer x = 2;
   for (Integer i = 0; i < count; ++i) {
-    const Integer w = FTabWidth > 0 ? FTabWidth : ComCtrlsTextSize(Font(), TabCaption(i)).cx + 12;
+    const Integer w = FTabWidth > 0 ? FTabWidth : FontTextExtent(Font(), TabCaption(i)).cx + 12;
     if (i == index) {
       // The selected tab stands two pixels out and covers the frame below it.
       if (i == CurrentTab()) return Rect(x - 2, 0, x + w + 2, bottom + 1);
@@ -137,11 +136,12 @@ void TCustomTabControl::PaintTab(Integer index, const TRect& r, bool selected) {
   dc = c->Handle();
   SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
   const String text = TabCaption(index);
-  RECT tr{r.Left, r.Top + (selected ? 0 : 1), r.Right, r.Bottom};
+  RECT tr = ToRECT(r);
+  if (!selected) ++tr.top;
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   c->Brush()->SetStyle(bsSolid);
   if (selected && Focused()) {
-    RECT fr{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 1};
+    RECT fr = ToRECT(Rect(r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 1));
     DrawFocusRect(dc, &fr);
   }
 }
@@ -153,7 +153,7 @@ void TCustomTabControl::Paint() {
   c->Brush()->SetColor(Color());
   c->FillRect(cr);
   const Integer frameTop = 2 + RowHeight();
-  RECT fr{cr.Left, frameTop, cr.Right, cr.Bottom};
+  RECT fr = ToRECT(Rect(cr.Left, frameTop, cr.Right, cr.Bottom));
   DrawEdge(c->Handle(), &fr, EDGE_RAISED, BF_RECT);
   const Integer current = CurrentTab();
   for (Integer i = 0; i < TabCount(); ++i)

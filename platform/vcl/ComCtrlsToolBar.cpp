@@ -4,7 +4,6 @@
 
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/ComCtrlsPrivate.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
@@ -394,10 +393,9 @@ TSize TToolBar::ButtonSize() {
   }
   if (FShowCaptions) {
     // Every button as wide as the widest caption needs.
-    const SIZE line = ComCtrlsTextSize(Font(), String());
     for (TToolButton* b : FButtons)
-      if (!b->IsSeparator()) w = std::max<Integer>(w, ComCtrlsTextSize(Font(), b->Caption()).cx + 8);
-    h = std::max<Integer>(h, imageHeight + line.cy + (FImages ? 8 : 6));
+      if (!b->IsSeparator()) w = std::max<Integer>(w, FontTextExtent(Font(), b->Caption()).cx + 8);
+    h = std::max<Integer>(h, imageHeight + FontHeight(Font()) + (FImages ? 8 : 6));
   }
   return TSize{w, h};
 }

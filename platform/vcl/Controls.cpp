@@ -14,21 +14,6 @@
 
 using namespace vcl_detail;
 
-namespace {
-
-WORD LoWord(LPARAM v) { return static_cast<WORD>(static_cast<uintptr_t>(v) & 0xFFFF); }
-WORD HiWord(LPARAM v) { return static_cast<WORD>((static_cast<uintptr_t>(v) >> 16) & 0xFFFF); }
-// Mouse coordinates are signed words.
-TPoint MousePoint(LPARAM v) {
-  return Point(static_cast<int16_t>(LoWord(v)), static_cast<int16_t>(HiWord(v)));
-}
-LPARAM PointToLParam(TPoint p) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(p.Y)) << 16) |
-                             static_cast<uint16_t>(p.X));
-}
-
-}  // namespace
-
 TShiftState KeysToShiftState(WORD keys) {
   TShiftState s;
   if (keys & MK_SHIFT) s.Include(ssShift);
@@ -224,7 +209,7 @@ void TControl::WndProc(TMessage& message) {
       WMMouse(message, mbMiddle, false, false);
       return;
     case WM_MOUSEMOVE: {
-      const TPoint p = MousePoint(message.LParam);
+      const TPoint p = LParamToPoint(message.LParam);
       MouseMove(KeysToShiftState(static_cast<WORD>(message.WParam)), p.X, p.Y);
       break;
     }
@@ -320,7 +305,7 @@ void TControl::WndProc(TMessage& message) {
 }
 
 void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl) {
-  const TPoint p = MousePoint(message.LParam);
+  const TPoint p = LParamToPoint(message.LParam);
   TShiftState shift = KeysToShiftState(static_cast<WORD>(message.WParam));
   // Every handler below may free the control (a button that closes its
   // panel): after one, we go on only while it lives.
@@ -370,9 +355,9 @@ void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool d
 }
 
 void TControl::CMMouseWheel(TMessage& message) {
-  const TShiftState shift = KeysToShiftState(LoWord(static_cast<LPARAM>(message.WParam)));
-  const auto delta = static_cast<int16_t>(HiWord(static_cast<LPARAM>(message.WParam)));
-  message.Result = DoMouseWheel(shift, delta, MousePoint(message.LParam)) ? 1 : 0;
+  const TShiftState shift = KeysToShiftState(GET_KEYSTATE_WPARAM(message.WParam));
+  const auto delta = GET_WHEEL_DELTA_WPARAM(message.WParam);
+  message.Result = DoMouseWheel(shift, delta, LParamToPoint(message.LParam)) ? 1 : 0;
   if (message.Result == 0 && FParent) message.Result = FParent->Perform(CM_MOUSEWHEEL, message.WParam, message.LParam);
 }
 

@@ -164,7 +164,7 @@ void DragTargetGone(TControl* control) {
 
 bool DragMessage(HWND hwnd, TMessage& message) {
   if (!tDrag.Object || hwnd != tDrag.CaptureWindow) return false;
-  POINT p{static_cast<int16_t>(message.LParam & 0xFFFF), static_cast<int16_t>((message.LParam >> 16) & 0xFFFF)};
+  POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
   switch (message.Msg) {
     case WM_MOUSEMOVE:
       ::ClientToScreen(hwnd, &p);

@@ -28,14 +28,6 @@ thread_local TControl* tCaptureControl = nullptr;
 thread_local TControl* tMouseControl = nullptr;
 TExceptionSink gExceptionSink = nullptr;
 
-TPoint MousePoint(LPARAM v) {
-  return Point(static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>((v >> 16) & 0xFFFF));
-}
-LPARAM PointToLParam(TPoint p) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(p.Y)) << 16) |
-                             static_cast<uint16_t>(p.X));
-}
-
 // A window's rectangle as its control's bounds: in the parent's client
 // coordinates for a child, on the screen for a top-level window. A
 // minimized window stands in for the one it is restored to: its icon's
@@ -396,7 +388,7 @@ void TWinControl::WndProc(TMessage& message) {
   const UINT msg = message.Msg;
   if (FHandle && DragMessage(FHandle, message)) return;
   if (IsMouseMsg(msg)) {
-    const TPoint p = MousePoint(message.LParam);
+    const TPoint p = LParamToPoint(message.LParam);
     if (msg == WM_MOUSEMOVE) {
       // Mouse enter and leave follow the control under the pointer,
       // graphic children included.

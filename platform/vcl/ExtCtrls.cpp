@@ -220,7 +220,7 @@ void TCustomPanel::WndProc(TMessage& message) {
       RECT wr;
       GetWindowRect(Handle(), &wr);
       RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-      if (FBorderStyle == bsSingle) r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+      if (FBorderStyle == bsSingle) InflateRect(&r, -1, -1);
       HDC dc = GetWindowDC(Handle());
       UINT flags = BF_RECT;
       UINT edge = EDGE_SUNKEN;
@@ -289,7 +289,7 @@ void TCustomPanel::Paint() {
     case taAlignBottom: format |= DT_BOTTOM; break;
     case taVerticalCenter: format |= DT_VCENTER; break;
   }
-  RECT tr{r.Left, r.Top, r.Right, r.Bottom};
+  RECT tr = ToRECT(r);
   if (!Enabled()) {
     // Disabled text as the system draws it: light, then shadow above it.
     OffsetRect(&tr, 1, 1);

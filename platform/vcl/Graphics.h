@@ -464,6 +464,15 @@ class TCanvas : public TPersistent {
   HGDIOBJ FOldFont = nullptr, FOldPen = nullptr, FOldBrush = nullptr;
 };
 
+// The extent of text in a font, measured on a memory DC so that a control
+// without a window yet can lay itself out. FontTextExtent measures as
+// GetTextExtentPoint32 does (an empty text has the font's line height and
+// no width), MeasureText as DrawText does with DT_CALCRECT and `flags` in
+// `width` (prefixes, word breaks, several lines).
+TSize FontTextExtent(TFont* font, const String& text);
+TSize MeasureText(TFont* font, const String& text, UINT flags, Integer width);
+inline Integer FontHeight(TFont* font) { return FontTextExtent(font, String()).cy; }
+
 // A picture that can draw itself and live in a stream or a file. Draw is
 // reached through TCanvas::Draw and StretchDraw.
 class TGraphic : public TPersistent {

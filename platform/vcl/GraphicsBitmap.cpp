@@ -9,13 +9,13 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/GraphicsDib.h"
 #include "platform/vcl/GraphicsPrivate.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GlobalMemory.h"
 
 using vcl_detail::DeleteGdiHandle;
-using vcl_detail::TDibSurface;
 
 // ---------------------------------------------------------------------------
 // A scratch 32-bit surface
@@ -34,10 +34,19 @@ HBITMAP NewTopDownDib(int width, int height, int bits, void** pixels) {
   return h;
 }
 
+TBytes WrittenBytes(const std::function<void(TStream*)>& write) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  write(s.get());
+  const auto* p = static_cast<const uint8_t*>(s->Memory());
+  return TBytes(p, p + s->Size());
+}
+
+}  // namespace vcl_detail
+
 TDibSurface::TDibSurface(int width, int height) : FWidth(width), FHeight(height) {
   if (width <= 0 || height <= 0) return;
   void* bits = nullptr;
-  FBitmap = NewTopDownDib(width, height, 32, &bits);
+  FBitmap = vcl_detail::NewTopDownDib(width, height, 32, &bits);
   FDC = CreateCompatibleDC(nullptr);
   FOld = SelectObject(FDC, FBitmap);
   FBits = static_cast<uint32_t*>(bits);
@@ -51,13 +60,6 @@ TDibSurface::~TDibSurface() {
   if (FBitmap) DeleteObject(FBitmap);
 }
 
-TBytes WrittenBytes(const std::function<void(TStream*)>& write) {
-  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
-  write(s.get());
-  const auto* p = static_cast<const uint8_t*>(s->Memory());
-  return TBytes(p, p + s->Size());
-}
-
 void TDibSurface::Premultiply() {
   GdiFlush();
   for (int y = 0; y < FHeight; ++y) {
@@ -65,8 +67,6 @@ void TDibSurface::Premultiply() {
     for (int x = 0; x < FWidth; ++x) row[x] = Premultiplied(row[x]);
   }
 }
-
-}  // namespace vcl_detail
 
 // ---------------------------------------------------------------------------
 // TGraphic
@@ -492,7 +492,7 @@ void TBitmap::SetAlphaFormat(TAlphaFormat value) {
     for (Integer y = 0; y < FHeight; ++y) {
       auto* row = static_cast<uint32_t*>(ScanLine(y));
       for (Integer x = 0; x < FWidth; ++x) {
-        row[x] = value == afPremultiplied ? vcl_detail::Premultiplied(row[x]) : vcl_detail::Unpremultiplied(row[x]);
+        row[x] = value == afPremultiplied ? Premultiplied(row[x]) : Unpremultiplied(row[x]);
       }
     }
   }

@@ -1,6 +1,7 @@
 // The canvas: tools selected into the device context only when a drawing
 // call needs them, and deselected before the tools change their handles.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/rtl/Threads.h"
@@ -8,9 +9,6 @@
 #include "platform/vcl/GraphicsPrivate.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
-
-using vcl_detail::ToRECT;
-using vcl_detail::ToTRect;
 
 static_assert(sizeof(TPoint) == sizeof(POINT) && sizeof(TRect) == sizeof(RECT),
               "points and rectangles of both layers share one layout");
@@ -417,6 +415,37 @@ void TCanvas::TextRect(TRect& rect, String& text, TTextFormat format) {
   }
   rect = ToTRect(r);
   Changed();
+}
+
+namespace {
+
+// Runs `measure` on a memory DC with the font selected.
+template <typename F>
+TSize MeasureInFont(TFont* font, F measure) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font->Handle());
+  const TSize size = measure(dc);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return size;
+}
+
+}  // namespace
+
+TSize FontTextExtent(TFont* font, const String& text) {
+  return MeasureInFont(font, [&](HDC dc) {
+    SIZE s{0, 0};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &s);
+    return TSize{s.cx, s.cy};
+  });
+}
+
+TSize MeasureText(TFont* font, const String& text, UINT flags, Integer width) {
+  return MeasureInFont(font, [&](HDC dc) {
+    RECT r{0, 0, std::max(width, 0), 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
+    return TSize{r.right - r.left, r.bottom - r.top};
+  });
 }
 
 TSize TCanvas::TextExtent(const String& text) {

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/GraphicsDib.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/ImageList.h"
-
-using vcl_detail::TDibSurface;
 
 namespace {
 

@@ -800,7 +800,7 @@ namespace vcl_detail {
 
 bool ContextPopup(TControl* control, TMessage& message) {
   if (control->ComponentState().Contains(csDesigning)) return false;
-  TPoint pt = Point(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+  TPoint pt = LParamToPoint(message.LParam);
   const bool keyboard = pt.X == -1 && pt.Y == -1;  // Shift+F10 or the menu key
   if (!keyboard) {
     const TPoint c = control->ScreenToClient(pt);

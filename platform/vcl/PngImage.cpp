@@ -6,6 +6,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/GraphicsDib.h"
 #include "platform/vcl/GraphicsPrivate.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Png.h"
@@ -144,7 +145,7 @@ void TPngImage::Assign(TPersistent* source) {
       if (!alpha) {
         dest[i] = px | 0xFF000000;
       } else if (bmp->AlphaFormat() == afPremultiplied && a) {
-        dest[i] = vcl_detail::Unpremultiplied(px);
+        dest[i] = Unpremultiplied(px);
       }
     }
     SetImage(copy, {});
@@ -175,7 +176,7 @@ void TPngImage::Blend(TCanvas* canvas, const TRect& rect, Byte opacity) {
     FPremultiplied = NewPixels(FWidth, FHeight, &dest);
     GdiFlush();
     const uint32_t* src = Bits();
-    for (size_t i = 0, n = static_cast<size_t>(FWidth) * FHeight; i < n; ++i) dest[i] = vcl_detail::Premultiplied(src[i]);
+    for (size_t i = 0, n = static_cast<size_t>(FWidth) * FHeight; i < n; ++i) dest[i] = Premultiplied(src[i]);
   }
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, FPremultiplied);

@@ -45,7 +45,8 @@ void DrawTextLook(TCanvas* canvas, TRect rect, const String& text, UINT flags, b
     return;
   }
   // The classic disabled look: the text embossed in the 3-D colours.
-  TRect r = Shifted(rect, 1, 1);
+  TRect r = rect;
+  r.Offset(1, 1);
   canvas->Font()->SetColor(clBtnHighlight);
   DrawTextOn(canvas, r, text, flags);
   canvas->Font()->SetColor(clBtnShadow);
@@ -58,26 +59,6 @@ UINT AlignmentFlags(TAlignment a) {
     case taCenter: return DT_CENTER;
     default: return DT_LEFT;
   }
-}
-
-TSize MeasureText(TFont* font, const String& text, UINT flags, Integer width) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font->Handle());
-  RECT r{0, 0, std::max(width, 0), 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return TSize{r.right - r.left, r.bottom - r.top};
-}
-
-Integer FontHeight(TFont* font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font->Handle());
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return tm.tmHeight;
 }
 
 HBRUSH ColorBrush(TColor color) {
@@ -400,7 +381,7 @@ void TCustomStaticText::Paint() {
     RECT e = ToRECT(r);
     DrawEdge(c->Handle(), &e, FBorderStyle == sbsSunken ? BDR_SUNKENOUTER : BDR_SUNKENOUTER | BF_FLAT,
              BF_RECT | (FBorderStyle == sbsSingle ? BF_MONO : 0));
-    r = Inflated(r, -BorderSize(), -BorderSize());
+    r.Inflate(-BorderSize(), -BorderSize());
   }
   c->Brush()->SetStyle(bsClear);
   DrawTextLook(c, r, Caption(), TextFlags(), Enabled(), Font()->Color());

@@ -107,8 +107,7 @@ void TButtonControl::WndProc(TMessage& message) {
       return;
     case WM_MOUSEMOVE:
       if (FMouseDown) {
-        const TPoint p = MousePos(message.LParam);
-        SetPressed(Inside(ClientRect(), p.X, p.Y));
+        SetPressed(ClientRect().Contains(LParamToPoint(message.LParam)));
       }
       break;
     case WM_LBUTTONUP: {
@@ -175,7 +174,7 @@ void TButton::Paint() {
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(clWindowFrame);
     c->FrameRect(r);
-    r = Inflated(r, -1, -1);
+    r.Inflate(-1, -1);
   }
   RECT rr = ToRECT(r);
   if (Pressed() && (FActive || Focused())) {
@@ -186,13 +185,15 @@ void TButton::Paint() {
   } else {
     DrawFrameControl(dc, &rr, DFC_BUTTON, DFCS_BUTTONPUSH | (Pressed() ? DFCS_PUSHED : 0) | (Enabled() ? 0 : DFCS_INACTIVE));
   }
-  TRect text = Inflated(r, -2, -2);
-  if (Pressed()) text = Shifted(text, 1, 1);
+  TRect text = r;
+  text.Inflate(-2, -2);
+  if (Pressed()) text.Offset(1, 1);
   DrawCaption(text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, false);
   if (Focused()) {
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(clBtnFace);
-    c->DrawFocusRect(Inflated(r, -3, -3));
+    r.Inflate(-3, -3);
+    c->DrawFocusRect(r);
   }
 }
 

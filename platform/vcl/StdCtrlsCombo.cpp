@@ -396,16 +396,16 @@ void TCustomComboBox::KeyPress(Char& key) {
 }
 
 void TCustomComboBox::DroppedMouse(TMessage& message) {
-  const TPoint m = MousePos(message.LParam);
+  const TPoint m = LParamToPoint(message.LParam);
   POINT sp{m.X, m.Y};
   ::ClientToScreen(Handle(), &sp);
   const TPoint screen = Point(sp.x, sp.y);
   ::ScreenToClient(FList->Handle(), &sp);
   const TPoint inList = Point(sp.x, sp.y);
-  const bool overList = Inside(FList->ClientRect(), inList.X, inList.Y);
+  const bool overList = FList->ClientRect().Contains(inList);
   RECT wr;
   GetWindowRect(FList->Handle(), &wr);
-  const bool overListWindow = screen.X >= wr.left && screen.X < wr.right && screen.Y >= wr.top && screen.Y < wr.bottom;
+  const bool overListWindow = ToTRect(wr).Contains(screen);
   switch (message.Msg) {
     case WM_MOUSEMOVE:
       if (overList) {
@@ -487,9 +487,7 @@ void TCustomComboBox::WndProc(TMessage& message) {
         SetFocus();
         if (!*alive) return;
       }
-      const TPoint p = MousePos(message.LParam);
-      const TRect b = ButtonRect();
-      if (!FEdit || Inside(b, p.X, p.Y)) {
+      if (!FEdit || ButtonRect().Contains(LParamToPoint(message.LParam))) {
         FButtonDown = true;
         SetDroppedDown(true);
         if (!*alive) return;

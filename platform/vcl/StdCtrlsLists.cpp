@@ -175,7 +175,7 @@ Integer TCustomListBox::ItemAtPos(const TPoint& pos, bool existing) {
   const Integer n = Count();
   // An existing item is one that shows: a point off the client area, also
   // where items scrolled out of sight would be, is on none.
-  if (existing && !Inside(ClientRect(), pos.X, pos.Y)) return -1;
+  if (existing && !ClientRect().Contains(pos)) return -1;
   if (pos.Y < 0) return std::max(FTopIndex - 1, 0);
   Integer y = 0;
   for (Integer i = FTopIndex; i < n; ++i) {
@@ -543,7 +543,7 @@ void TCustomListBox::WndProc(TMessage& message) {
         if (!*alive) return;
       }
       const TShiftState shift = KeysToShiftState(static_cast<WORD>(message.WParam));
-      const auto y = static_cast<int16_t>((message.LParam >> 16) & 0xFFFF);
+      const Integer y = LParamToPoint(message.LParam).Y;
       if (message.Msg == WM_LBUTTONDOWN && ItemAtPos(Point(0, y), true) >= 0) {
         FTracking = true;
         MouseTo(y, shift, true);
@@ -553,8 +553,7 @@ void TCustomListBox::WndProc(TMessage& message) {
     }
     case WM_MOUSEMOVE:
       if (FTracking && (message.WParam & MK_LBUTTON)) {
-        MouseTo(static_cast<int16_t>((message.LParam >> 16) & 0xFFFF),
-                KeysToShiftState(static_cast<WORD>(message.WParam)), false);
+        MouseTo(LParamToPoint(message.LParam).Y, KeysToShiftState(static_cast<WORD>(message.WParam)), false);
         if (!*alive) return;
       }
       break;

@@ -8,22 +8,11 @@
 #include "platform/vcl/StdCtrls.h"
 
 namespace stdctrls_detail {
-using vcl_detail::ToRECT;
-using vcl_detail::ToTRect;
-
-inline TRect Shifted(TRect r, Integer dx, Integer dy) { return Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
-inline TRect Inflated(TRect r, Integer dx, Integer dy) { return Rect(r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy); }
-inline bool Inside(const TRect& r, Integer x, Integer y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
-
 // DrawText on the canvas with its font, the background left as it is.
 void DrawTextOn(TCanvas* canvas, TRect& rect, const String& text, UINT flags);
 // The same in `color`, or embossed in the 3-D colours when disabled.
 void DrawTextLook(TCanvas* canvas, TRect rect, const String& text, UINT flags, bool enabled, TColor color);
 UINT AlignmentFlags(TAlignment a);
-// The size DrawText gives the text in the font (DT_CALCRECT), on the screen.
-TSize MeasureText(TFont* font, const String& text, UINT flags, Integer width);
-// The font's line height.
-Integer FontHeight(TFont* font);
 // What a label and a static text do alike around their caption, on the
 // holder's own field for the control its accelerator focuses.
 // LinkFocusControl keeps `value` there with a free notification, so that
@@ -36,10 +25,6 @@ void LinkFocusControl(TComponent* holder, TWinControl*& focus, TWinControl* valu
 void ForgetFocusControl(TWinControl*& focus, TComponent* component, TOperation operation);
 bool CaptionMessage(TControl* holder, TMessage& message, TWinControl* focus, bool showAccel,
                     const std::function<void()>& adjustBounds);
-// The client point a mouse message carries (signed, as on a second monitor).
-inline TPoint MousePos(LPARAM v) {
-  return Point(static_cast<int16_t>(v & 0xFFFF), static_cast<int16_t>((v >> 16) & 0xFFFF));
-}
 // A solid brush of the colour that lives as long as the process: what
 // CN_CTLCOLOR answers hand to the window layer.
 HBRUSH ColorBrush(TColor color);

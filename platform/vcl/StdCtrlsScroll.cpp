@@ -124,8 +124,8 @@ Integer TScrollBar::PositionAt(Integer thumbStart) {
 }
 
 Integer TScrollBar::Along(LPARAM lParam) {
-  const auto x = static_cast<int16_t>(lParam & 0xFFFF), y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
-  return FKind == sbHorizontal ? x : y;
+  const TPoint p = LParamToPoint(lParam);
+  return FKind == sbHorizontal ? p.X : p.Y;
 }
 
 void TScrollBar::DoScroll(TScrollCode code) {
@@ -224,7 +224,9 @@ void TScrollBar::Paint() {
   }
   if (Focused() && from < to) {
     c->Brush()->SetColor(clBtnFace);
-    c->DrawFocusRect(Inflated(span(from, to), -2, -2));
+    TRect thumb = span(from, to);
+    thumb.Inflate(-2, -2);
+    c->DrawFocusRect(thumb);
   }
 }
 

@@ -107,7 +107,7 @@ void SendMove(HWND h) {
   Window* w = Find(h);
   if (!w) return;
   POINT co{w->rect.left + w->client.left, w->rect.top + w->client.top};
-  Send(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(co.x), static_cast<WORD>(co.y)));
+  Send(h, WM_MOVE, 0, PointToLParam(co));
 }
 
 // WM_PRINT: the window drawn into a device context the caller gives.
@@ -401,7 +401,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       ClientToScreen(h, &p);
-      Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+      Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), PointToLParam(p));
       return 0;
     }
     case WM_NCRBUTTONUP:

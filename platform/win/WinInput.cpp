@@ -149,8 +149,6 @@ void Push(HWND target, const InputEvent& ev, bool coalesceMoves) {
                                                                                                        : QS_MOUSEBUTTON);
 }
 
-LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
-
 void CancelLeave() {
   InputState& s = S();
   if (s.leaveWnd) {
@@ -174,10 +172,11 @@ void HoverDue(HWND h, UINT, UINT_PTR, DWORD) {
   bool nc = s.hoverNc;
   CancelHover();
   if (nc) {
-    PostMessage(h, WM_NCMOUSEHOVER, static_cast<WPARAM>(SendMessage(h, WM_NCHITTEST, 0, PointParam(p))), PointParam(p));
+    PostMessage(h, WM_NCMOUSEHOVER, static_cast<WPARAM>(SendMessage(h, WM_NCHITTEST, 0, PointToLParam(p))),
+                PointToLParam(p));
   } else {
     ScreenToClient(h, &p);
-    PostMessage(h, WM_MOUSEHOVER, FlagsFrom(s.keys), PointParam(p));
+    PostMessage(h, WM_MOUSEHOVER, FlagsFrom(s.keys), PointToLParam(p));
   }
 }
 
@@ -355,7 +354,7 @@ bool RouteInput(const InputEvent& ev, InputRoute& route) {
   route.captured = s.capture == ev.target;
   if (!route.captured && !wheel) {
     for (int guard = 0; guard < 64; ++guard) {
-      route.hit = Send(route.target, WM_NCHITTEST, 0, PointParam(ev.pt));
+      route.hit = Send(route.target, WM_NCHITTEST, 0, PointToLParam(ev.pt));
       if (!(w = Find(route.target))) return false;
       if (route.hit != HTTRANSPARENT || !w->parent || w->parent == Desktop()) break;
       route.target = w->parent->hwnd;  // the window beneath takes it
@@ -471,17 +470,17 @@ void DeliverInput(Queue& q, const InputEvent& ev, const InputRoute& route, MSG* 
   }
   if (wheel) {
     out->wParam = ev.wParam;
-    out->lParam = PointParam(ev.pt);
+    out->lParam = PointToLParam(ev.pt);
   } else if (client) {
     POINT p = ev.pt;
     ScreenToClient(target, &p);
     out->wParam = ev.wParam;
-    out->lParam = PointParam(p);
+    out->lParam = PointToLParam(p);
   } else {
     out->wParam = (ev.msg == WM_XBUTTONDOWN || ev.msg == WM_XBUTTONUP)
                       ? MAKEWPARAM(static_cast<WORD>(hit), HIWORD(ev.wParam))
                       : static_cast<WPARAM>(hit);
-    out->lParam = PointParam(ev.pt);
+    out->lParam = PointToLParam(ev.pt);
   }
   keep = true;
 }
@@ -758,7 +757,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* t) {
   HWND over = HitWindow(s.cursor, true);
   bool inside = over == t->hwndTrack;
   if (inside) {
-    LRESULT hit = SendMessage(t->hwndTrack, WM_NCHITTEST, 0, PointParam(s.cursor));
+    LRESULT hit = SendMessage(t->hwndTrack, WM_NCHITTEST, 0, PointToLParam(s.cursor));
     inside = nc ? hit != HTCLIENT : hit == HTCLIENT;
   }
   if (t->dwFlags & TME_LEAVE) {

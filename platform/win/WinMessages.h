@@ -109,6 +109,12 @@ inline short GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<short>(HIWORD
 inline WORD GET_KEYSTATE_WPARAM(WPARAM w) { return LOWORD(w); }
 inline int GET_X_LPARAM(LPARAM l) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(l))); }
 inline int GET_Y_LPARAM(LPARAM l) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(l))); }
+// The point a mouse message carries, in signed words (a point left of or
+// above a window, or on a second monitor, is negative), and the LPARAM
+// that carries a point, of either layer's type.
+inline TPoint LParamToPoint(LPARAM l) { return TPoint{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
+inline LPARAM PointToLParam(const TPoint& p) { return MAKELPARAM(static_cast<WORD>(p.X), static_cast<WORD>(p.Y)); }
+inline LPARAM PointToLParam(const POINT& p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
 // ---------------------------------------------------------------------------
 // Window styles

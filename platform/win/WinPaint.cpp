@@ -642,7 +642,7 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* prcScroll, const RECT* pr
       if (!c) continue;
       OffsetRect(&c->rect, dx, dy);
       POINT co{c->rect.left + c->client.left, c->rect.top + c->client.top};
-      Send(k, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(co.x), static_cast<WORD>(co.y)));
+      Send(k, WM_MOVE, 0, PointToLParam(co));
     }
     if (!(w = Find(h))) return ERROR;
   }

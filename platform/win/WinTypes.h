@@ -83,6 +83,12 @@ struct RECT {
 using LPRECT = RECT*;
 using LPPOINT = POINT*;
 
+// The run-time library's rectangle as the window layer's and back: the
+// two have the same fields, under Delphi's names in one and Windows' in
+// the other.
+constexpr RECT ToRECT(const TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+constexpr TRect ToTRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
   return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }

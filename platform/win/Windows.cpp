@@ -683,7 +683,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
                                              static_cast<WORD>(cr.bottom - cr.top)));
   if (!(w = Find(h))) return nullptr;
   POINT co{w->rect.left + w->client.left, w->rect.top + w->client.top};
-  Send(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(co.x), static_cast<WORD>(co.y)));
+  Send(h, WM_MOVE, 0, PointToLParam(co));
   if (!(w = Find(h))) return nullptr;
   NotifyParents(w, WM_CREATE);
   if (!(w = Find(h))) return nullptr;

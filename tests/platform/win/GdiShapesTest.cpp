@@ -11,6 +11,29 @@
 
 namespace {
 
+// The run-time library's rectangle converts to the window layer's and back
+// unchanged, and moves, grows and holds points as OffsetRect, InflateRect
+// and PtInRect do on the same rectangle.
+TEST(GdiShapes, TRectArithmeticAgreesWithTheRectFunctions) {
+  const TRect t = Rect(10, 20, 110, 70);
+  const RECT r = ToRECT(t);
+  EXPECT_EQ(r, (RECT{10, 20, 110, 70}));
+  EXPECT_EQ(ToTRect(r), t);
+  TRect moved = t;
+  moved.Offset(-15, 5);
+  RECT rMoved = r;
+  OffsetRect(&rMoved, -15, 5);
+  EXPECT_EQ(ToRECT(moved), rMoved);
+  TRect grown = t;
+  grown.Inflate(3, -4);
+  RECT rGrown = r;
+  InflateRect(&rGrown, 3, -4);
+  EXPECT_EQ(ToRECT(grown), rGrown);
+  for (const TPoint p : {Point(10, 20), Point(109, 69), Point(110, 50), Point(50, 70), Point(9, 20)})
+    EXPECT_EQ(t.Contains(p), PtInRect(&r, POINT{p.X, p.Y}) != FALSE) << p.X << "," << p.Y;
+  EXPECT_EQ(t.CenterPoint(), Point(60, 45));
+}
+
 TEST(GdiShapes, OnePixelLineLightsWindowsPixelsWithoutItsEndPoint) {
   TestSurface s(7, 5);
   MoveToEx(s.dc, 0, 0, nullptr);

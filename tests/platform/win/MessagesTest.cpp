@@ -13,6 +13,19 @@ namespace {
 
 using TMessages = TWindowTest;
 
+// A mouse message's point travels in two signed words: one left of or above
+// the window comes back negative.
+TEST(MouseMessages, APointRoundTripsThroughItsLParam) {
+  for (const TPoint p : {Point(0, 0), Point(12, 34), Point(-1, -1), Point(-32768, 32767)}) {
+    const LPARAM l = PointToLParam(p);
+    EXPECT_EQ(GET_X_LPARAM(l), p.X);
+    EXPECT_EQ(GET_Y_LPARAM(l), p.Y);
+    EXPECT_EQ(LParamToPoint(l), p);
+    EXPECT_EQ(PointToLParam(POINT{p.X, p.Y}), l);
+  }
+  EXPECT_EQ(PointToLParam(Point(-1, -1)), MAKELPARAM(0xFFFF, 0xFFFF));
+}
+
 TEST_F(TMessages, PostedMessagesFromAnotherThreadArriveInOrder) {
   HWND h = Top();
   std::thread t([h] {
