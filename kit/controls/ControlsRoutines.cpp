@@ -22,8 +22,6 @@ TwkMessageWindow* gMessageWindow = nullptr;
 TqmMessagesController* gMessagesController = nullptr;
 TqmSystemInfo* gSystemInfo = nullptr;
 
-TRect FromRECT(const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; }
-RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 
 }  // namespace
 
@@ -53,7 +51,7 @@ TqmSystemInfo* qmGlobalSystemInfo() {
 
 TRect wkSafeGetWindowRect(HWND wnd) {
   RECT r{};
-  return GetWindowRect(wnd, &r) ? FromRECT(r) : wkNullRect;
+  return GetWindowRect(wnd, &r) ? ToTRect(r) : wkNullRect;
 }
 
 TRect wkSafeGetControlWindowRect(TWinControl* control) {
@@ -62,7 +60,7 @@ TRect wkSafeGetControlWindowRect(TWinControl* control) {
 
 TRect wkWindowClientRect(HWND wnd) {
   RECT r{};
-  return GetClientRect(wnd, &r) ? FromRECT(r) : wkNullRect;
+  return GetClientRect(wnd, &r) ? ToTRect(r) : wkNullRect;
 }
 
 TRect wkWindowBounds(HWND wnd) {
@@ -118,7 +116,7 @@ TPoint wkMapClientToScreen(HWND wnd, const TPoint& p) {
 
 TRect wkMonitorWorkArea(HMONITOR monitor) {
   MONITORINFO info;
-  if (monitor && GetMonitorInfo(monitor, &info)) return FromRECT(info.rcWork);
+  if (monitor && GetMonitorInfo(monitor, &info)) return ToTRect(info.rcWork);
   return Screen() ? Screen()->WorkAreaRect() : wkNullRect;
 }
 
@@ -412,7 +410,7 @@ void wkBufferedPaintWindow(HWND wnd, bool keepAlpha) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(wnd, &ps);
   TScopeExit endPaint([&] { EndPaint(wnd, &ps); });
-  wkBufferedPaint(wnd, dc, FromRECT(ps.rcPaint), keepAlpha);
+  wkBufferedPaint(wnd, dc, ToTRect(ps.rcPaint), keepAlpha);
 }
 
 void wkBufferedPaintClientArea(HWND wnd, bool keepAlpha) {

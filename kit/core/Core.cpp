@@ -14,6 +14,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/WinMessages.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Locale.h"
 #include "platform/win/Modules.h"
@@ -158,9 +159,7 @@ AnsiString qmVariantToAnsiBytes(const Variant& value) {
   return qmWideToMultiByte(VarToStr(value), CP_ACP);
 }
 
-uint32_t qmPointToLParam(const TPoint& p) {
-  return (static_cast<uint32_t>(p.X) & 0xFFFF) | (static_cast<uint32_t>(p.Y) << 16);
-}
+uint32_t qmPointToLParam(const TPoint& p) { return static_cast<uint32_t>(PointToLParam(p)); }
 
 void qmExchangeIntegers(int32_t& a, int32_t& b) { std::swap(a, b); }
 
