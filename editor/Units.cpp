@@ -2,6 +2,7 @@
 #include "editor/Highlighter.h"
 #include "editor/HighlighterPas.h"
 #include "editor/KeyCmds.h"
+#include "editor/TextDrawer.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_editor() {
@@ -9,4 +10,6 @@ void RegisterUnits_editor() {
   RegisterUnit("editor.Highlighter", &editor::InitializeHighlighterList, &editor::FinalizeHighlighterList);
   RegisterUnit("editor.HighlighterPas", &editor::RegisterPascalHighlighter, nullptr);
   RegisterUnit("editor.KeyCmds", &editor::RegisterKeyCmdsUnit, &editor::UnregisterKeyCmdsUnit);
+  // Its end frees the shared fonts that no editor holds any more.
+  RegisterUnit("editor.TextDrawer", nullptr, &editor::FinalizeTextDrawerUnit);
 }
