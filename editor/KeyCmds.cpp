@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -314,10 +315,7 @@ void TSrcEditKeyStrokes::LoadFromStream(TStream* AStream) {
   records.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) records.push_back(ReadRecord(AStream));
   BeginUpdate();
-  struct TEnd {
-    TCollection* C;
-    ~TEnd() { C->EndUpdate(); }
-  } end{this};
+  TScopeExit endUpdate([this] { EndUpdate(); });
   Clear();
   for (const TKeyStrokeRecord& r : records) {
     TSrcEditKeyStroke* k = Add();
@@ -339,10 +337,7 @@ void TSrcEditKeyStrokes::ResetDefaults() {
   const TShiftState none, shift{ssShift}, ctrl{ssCtrl}, alt{ssAlt}, shiftCtrl{ssShift, ssCtrl},
       shiftAlt{ssShift, ssAlt};
   BeginUpdate();
-  struct TEnd {
-    TCollection* C;
-    ~TEnd() { C->EndUpdate(); }
-  } end{this};
+  TScopeExit endUpdate([this] { EndUpdate(); });
   Clear();
   const struct {
     Word Key;

@@ -2,6 +2,7 @@
 #include "editor/Highlighter.h"
 #include "editor/HighlighterPas.h"
 #include "editor/KeyCmds.h"
+#include "editor/SrcEdit.h"
 #include "editor/TextDrawer.h"
 #include "platform/rtl/Startup.h"
 
@@ -12,4 +13,5 @@ void RegisterUnits_editor() {
   RegisterUnit("editor.KeyCmds", &editor::RegisterKeyCmdsUnit, &editor::UnregisterKeyCmdsUnit);
   // Its end frees the shared fonts that no editor holds any more.
   RegisterUnit("editor.TextDrawer", nullptr, &editor::FinalizeTextDrawerUnit);
+  RegisterUnit("editor.SrcEdit", &editor::RegisterSrcEditUnit, nullptr);
 }
