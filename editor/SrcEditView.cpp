@@ -595,7 +595,7 @@ TDisplayCoord TCustomSrcEdit::BufferToDisplayPos(const TBufferCoord& p) {
           x += CellsOfChar(c);
       }
       x += std::max(p.Char - 1 - length, 0);
-      result.Column = static_cast<Integer>(std::min<int64_t>(x, Limit) + 1);
+      result.Column = static_cast<Integer>(std::min<int64_t>(x + 1, Limit));
     }
   }
   if (fWordWrapPlugin) result = fWordWrapPlugin->BufferToDisplayPos(TBufferCoord{result.Column, result.Row});

@@ -11,6 +11,7 @@
 #include "editor/SrcEdit.h"
 #include "editor/TextDrawer.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/win/WinUser.h"
 
@@ -371,6 +372,68 @@ TEST_F(TSrcEditTest, BookmarksMoveWithTheirLines) {
   e->ClearBookMark(3);
   EXPECT_FALSE(e->IsBookmark(3));
   EXPECT_EQ(e->Marks()->Count(), 0);
+}
+
+TEST_F(TSrcEditTest, TheCaretIsClampedAndTheSelectionOrdered) {
+  TSrcEdit* e = NewEditor(NewForm());
+  e->Lines()->Add(u"abc");
+  e->Lines()->Add(u"defgh");
+  e->SetOptions(e->Options() - eoScrollPastEol);
+  e->SetCaretXY(TBufferCoord{9, 7});
+  EXPECT_EQ(e->CaretXY(), (TBufferCoord{6, 2})) << "the last line, one past its end";
+  e->SetCaretXY(TBufferCoord{0, 0});
+  EXPECT_EQ(e->CaretXY(), (TBufferCoord{1, 1}));
+  e->SetBlockBegin(TBufferCoord{3, 2});
+  e->SetBlockEnd(TBufferCoord{2, 1});
+  EXPECT_TRUE(e->SelAvail());
+  EXPECT_EQ(e->BlockBegin(), (TBufferCoord{2, 1}));
+  EXPECT_EQ(e->BlockEnd(), (TBufferCoord{3, 2}));
+  e->SetBlockEnd(TBufferCoord{40, 2});
+  EXPECT_EQ(e->BlockEnd(), (TBufferCoord{6, 2})) << "normal mode cuts to the line";
+  // A caret move collapses the block onto it.
+  e->SetCaretXY(TBufferCoord{2, 2});
+  EXPECT_FALSE(e->SelAvail());
+  EXPECT_EQ(e->BlockBegin(), e->CaretXY());
+}
+
+TEST_F(TSrcEditTest, StatusChangesWaitForThePaintLock) {
+  TSrcEdit* e = NewEditor(NewForm());
+  e->Lines()->Add(u"abcdef");
+  std::vector<TSrcStatusChanges> told;
+  e->OnStatusChange = [&](TObject*, TSrcStatusChanges c) { told.push_back(c); };
+  e->IncreasePaintLock();
+  e->SetCaretXY(TBufferCoord{4, 1});
+  EXPECT_TRUE(told.empty());
+  e->DecreasePaintLock();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].Contains(scCaretX));
+  EXPECT_TRUE(told[0].Contains(scSelection));
+  EXPECT_FALSE(told[0].Contains(scCaretY));
+  EXPECT_THROW(e->DecreasePaintLock(), EAssertionFailed);
+  EXPECT_EQ(e->PaintLock(), 0);
+}
+
+TEST_F(TSrcEditTest, TheViewKeepsItsLimitsAndFollowsTheCaret) {
+  TSrcEdit* e = NewEditor(NewForm());
+  for (int i = 1; i <= 50; ++i) e->Lines()->Add(u"line " + IntToStr(i));
+  e->SetTopLine(0);
+  EXPECT_EQ(e->TopLine(), 1);
+  e->SetTopLine(1000);
+  EXPECT_EQ(e->TopLine(), 50 - 8 + 1) << "the last line at the bottom of the window";
+  e->SetTopLine(1);
+  e->SetCaretXY(TBufferCoord{1, 30});
+  EXPECT_EQ(e->TopLine(), 30 - 7) << "scrolled just far enough";
+  e->EnsureCursorPosVisibleEx(true, true);
+  EXPECT_EQ(e->TopLine(), 30 - 4 + 1) << "centred";
+  e->SetCaretXY(TBufferCoord{40, 30});
+  EXPECT_EQ(e->LeftChar(), 40 - 18 + 1);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(e->Handle(), SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 50);
+  EXPECT_EQ(si.nPage, 8u);
+  EXPECT_EQ(si.nPos, e->TopLine());
 }
 
 // The editor as a person sees it so far: gutter and text area in their
