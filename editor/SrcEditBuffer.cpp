@@ -169,18 +169,28 @@ ISrcEditBufferPlugin* TCustomSrcEdit::WordWrapPlugin() const { return fWordWrapP
 
 void TCustomSrcEdit::SetWordWrap(bool Value) {
   if (WordWrap() == Value) return;
-  const TDisplayCoord oldCaret = DisplayXY();
+  Invalidate();
+  const Integer caretRow = DisplayY();
+  const bool caretInView = caretRow >= fTopLine && caretRow < fTopLine + std::max(fLinesInWindow, 1);
+  const Integer topLine = RowToLine(fTopLine);
   if (Value) {
     fWordWrapPlugin = Ref<ISrcEditBufferPlugin>(NewObject<TSrcWordWrapPlugin>(this));
     SetLeftChar(1);
   } else {
     fWordWrapPlugin = nullptr;
   }
-  (void)oldCaret;
-  fStateFlags += sfCaretChanged;
+  SetTopLine(LineToRow(topLine));
   RefreshScrollBars();
-  SetTopLine(fTopLine);
-  Invalidate();
+  if (fOptions.Contains(eoScrollPastEol)) {
+    // Beyond the line's end is no place under word wrap: the clamps of the
+    // mode now in force apply again.
+    const TBufferCoord blockBegin = fBlockBegin, blockEnd = fBlockEnd;
+    PlaceCaretEx(false, CaretXY());
+    SetBlockBegin(blockBegin);
+    SetBlockEnd(blockEnd);
+  }
+  if (caretInView) EnsureCursorPosVisible();
+  fStateFlags += sfCaretChanged;
   if (fPaintLock == 0) UpdateCaret();
 }
 
