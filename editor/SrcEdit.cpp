@@ -9,6 +9,7 @@
 #include "editor/WordWrap.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/WinUser.h"
 
@@ -166,7 +167,7 @@ void TCustomSrcEdit::Notification(TComponent* AComponent, TOperation Operation) 
     fHighlighter = nullptr;
     if (!ComponentState().Contains(csDestroying)) HandleHighlighterChange(nullptr);
   }
-  if (fBookMarkOpt && reinterpret_cast<TComponent*>(fBookMarkOpt->BookmarkImages()) == AComponent)
+  if (fBookMarkOpt && static_cast<TComponent*>(fBookMarkOpt->BookmarkImages()) == AComponent)
     fBookMarkOpt->SetBookmarkImages(nullptr);
 }
 

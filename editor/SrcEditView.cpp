@@ -577,7 +577,7 @@ Integer TCustomSrcEdit::CellsOfChar(Char C) { return fTextDrawer->CellsOf(C); }
 
 TDisplayCoord TCustomSrcEdit::BufferToDisplayPos(const TBufferCoord& p) {
   TDisplayCoord result{p.Char, p.Line};
-  if (p.Line >= 1 && p.Line <= fLines->Count()) {
+  if (p.Char > 1 && p.Line >= 1 && p.Line <= fLines->Count()) {
     const String& s = fLines->LineRef(p.Line - 1);
     const Integer length = static_cast<Integer>(s.size());
     const bool plain = fLines->ExpandedStringLengths(p.Line - 1) == length;
@@ -660,8 +660,8 @@ void TCustomSrcEdit::InvalidateOrCollect(const TRect& R) {
 
 void TCustomSrcEdit::InvalidateLines(Integer FirstLine, Integer LastLine) {
   if (!CanInvalidate()) return;
-  const TRect client = ClientRect();
   if (FirstLine == -1 && LastLine == -1) {
+    const TRect client = ClientRect();
     InvalidateOrCollect(TRect{fGutterWidth, 0, client.Right, client.Bottom});
     return;
   }
@@ -670,6 +670,9 @@ void TCustomSrcEdit::InvalidateLines(Integer FirstLine, Integer LastLine) {
   if (LastLine < FirstLine) std::swap(FirstLine, LastLine);
   if (LastLine >= fLines->Count())
     LastLine = MaxInt;
+  // A line's first row is never above its number: below the window there
+  // is nothing to convert.
+  if (FirstLine > fTopLine + fLinesInWindow) return;
   if (fWordWrapPlugin) {
     FirstLine = LineToRow(FirstLine);
     if (LastLine <= fLines->Count()) LastLine = LineToRow(LastLine + 1) - 1;
@@ -677,18 +680,18 @@ void TCustomSrcEdit::InvalidateLines(Integer FirstLine, Integer LastLine) {
   FirstLine = std::max(FirstLine, fTopLine);
   LastLine = std::min(LastLine, fTopLine + fLinesInWindow);
   if (LastLine < FirstLine) return;
-  InvalidateOrCollect(TRect{fGutterWidth, (FirstLine - fTopLine) * fTextHeight, client.Right,
+  InvalidateOrCollect(TRect{fGutterWidth, (FirstLine - fTopLine) * fTextHeight, ClientWidth(),
                             (LastLine - fTopLine + 1) * fTextHeight});
 }
 
 void TCustomSrcEdit::InvalidateGutterLines(Integer FirstLine, Integer LastLine) {
   if (!CanInvalidate()) return;
-  const TRect client = ClientRect();
   if (FirstLine == -1 && LastLine == -1) {
-    InvalidateOrCollect(TRect{0, 0, fGutterWidth, client.Bottom});
+    InvalidateOrCollect(TRect{0, 0, fGutterWidth, ClientHeight()});
     return;
   }
   if (LastLine < FirstLine) std::swap(FirstLine, LastLine);
+  if (FirstLine > fTopLine + fLinesInWindow) return;
   if (fWordWrapPlugin) {
     FirstLine = LineToRow(std::max(FirstLine, 1));
     LastLine = LastLine > fLines->Count() ? MaxInt : LineToRow(std::max(LastLine, 1));

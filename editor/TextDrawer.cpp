@@ -221,6 +221,7 @@ void TSrcTextDrawer::SetBaseFont(TFont* Value) {
   if (!Value) throw ESrcTextDrawerException(SSrcBaseFontMissing);
   FreeDistanceArray();
   FCharWidths.clear();
+  ForgetCells();
   TFont* measure = FStockBitmap->Canvas()->Font();
   measure->Assign(Value);
   measure->SetStyle({});
@@ -233,6 +234,7 @@ void TSrcTextDrawer::SetBaseStyle(TFontStyles Value) {
   if (FCalcExtentBaseStyle == Value) return;
   FCalcExtentBaseStyle = Value;
   FreeDistanceArray();
+  ForgetCells();
   ReadBaseMetrics();
 }
 
@@ -302,6 +304,7 @@ void TSrcTextDrawer::SetBackColor(TColor Value) {
 void TSrcTextDrawer::SetCharExtra(Integer Value) {
   if (FCharExtra == Value) return;
   FCharExtra = Value;
+  ForgetCells();
   if (FDC) ApplyCharExtra(Value);
 }
 
@@ -361,11 +364,17 @@ Integer TSrcTextDrawer::CharPixelWidth(Char C) {
   return w;
 }
 
-Integer TSrcTextDrawer::CellsOf(Char C) {
-  if (C == WideGlyphFiller) return 1;
-  return std::max<Integer>(CeilOfIntDiv(static_cast<Cardinal>(CharPixelWidth(C)),
-                                        static_cast<Word>(std::min(GetCharWidth(), 0xFFFF))),
-                           1);
+Integer TSrcTextDrawer::MeasureCells(Char C) {
+  Integer cells = 1;
+  if (C != WideGlyphFiller)
+    cells = std::max<Integer>(CeilOfIntDiv(static_cast<Cardinal>(CharPixelWidth(C)),
+                                           static_cast<Word>(std::min(GetCharWidth(), 0xFFFF))),
+                              1);
+  // A glyph wider than 255 cells is stored as 255; no font has one.
+  FCells[C] = static_cast<uint8_t>(std::min(cells, 255));
+  return FCells[C];
 }
+
+void TSrcTextDrawer::ForgetCells() { std::fill(FCells.begin(), FCells.end(), uint8_t{0}); }
 
 }  // namespace editor

@@ -171,8 +171,13 @@ class TSrcTextDrawer : public TObject {
   // The pixel width of one character in the base font with no style, from
   // a table of this base font (measured once a character).
   Integer CharPixelWidth(Char C);
-  // The cells a character takes, at least one.
-  Integer CellsOf(Char C);
+  // The cells a character takes, at least one; from a table of this base
+  // font and cell, so that a look-up costs one read once a character has
+  // been measured.
+  Integer CellsOf(Char C) {
+    const uint8_t cells = FCells[C];
+    return cells ? cells : MeasureCells(C);
+  }
 
   TSrcFontStock* FontStock() const { return FFontStock.get(); }
   HDC DrawingDC() const { return FDC; }
@@ -186,6 +191,10 @@ class TSrcTextDrawer : public TObject {
 
  private:
   void ReadBaseMetrics();
+  Integer MeasureCells(Char C);
+  // The cells of each character are measured again after a change of the
+  // base font, the base style or the character extra.
+  void ForgetCells();
 
   HDC FDC = nullptr;
   int FSaveDC = 0;
@@ -202,6 +211,8 @@ class TSrcTextDrawer : public TObject {
   Integer FDrawingCount = 0;
   // Pixel widths by character of the base font, 0 while not measured.
   std::vector<uint16_t> FCharWidths;
+  // Cells by character for the current cell width, 0 while not known.
+  std::vector<uint8_t> FCells = std::vector<uint8_t>(0x10000, 0);
 };
 
 }  // namespace editor

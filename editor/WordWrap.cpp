@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/SrcEdit.h"
+#include "editor/TextDrawer.h"
 #include "editor/Unicode.h"
 #include "platform/rtl/Format.h"
 
@@ -20,22 +21,38 @@ Integer TSrcWordWrapPlugin::GetRowLength(Integer aRow) {
   return fRowLengths[static_cast<size_t>(aRow - 1)];
 }
 
+// The capacities follow the design's steps of 256 lines and 512 rows; the
+// arrays themselves grow geometrically, as a vector does, so that loading
+// a file line by line copies each entry a bounded number of times.
 void TSrcWordWrapPlugin::GrowLines(Integer Count) {
-  // To the next multiple of 256 above what is needed.
   if (Count <= fLineCapacity && fLineCapacity > 0) return;
   fLineCapacity = (Count / 256 + 1) * 256;
-  fLineOffsets.reserve(static_cast<size_t>(fLineCapacity));
 }
 
 void TSrcWordWrapPlugin::GrowRows(Integer Count) {
   if (Count <= fRowCapacity && fRowCapacity > 0) return;
   fRowCapacity = (Count / 512 + 1) * 512;
-  fRowLengths.reserve(static_cast<size_t>(fRowCapacity));
 }
 
 void TSrcWordWrapPlugin::SplitLine(Integer aIndex, std::vector<uint16_t>& Rows) {
   Rows.clear();
-  const String s = fEditor->ExpandAtWideGlyphs(fEditor->Lines()->ExpandedStrings(aIndex));
+  // Most lines hold neither a tab nor a wide glyph and fit one row: their
+  // display form is the line itself, read where it is stored.
+  const String& stored = fEditor->Lines()->LineRef(aIndex);
+  TSrcTextDrawer* drawer = fEditor->TextDrawer();
+  bool plain = true;
+  for (Char c : stored)
+    if (c == u'\t' || drawer->CellsOf(c) != 1) {
+      plain = false;
+      break;
+    }
+  if (plain && stored.size() <= fMaxRowLength) {
+    Rows.push_back(static_cast<uint16_t>(stored.size()));
+    return;
+  }
+  String display;
+  if (!plain) display = fEditor->ExpandAtWideGlyphs(fEditor->Lines()->ExpandedStrings(aIndex));
+  const String& s = plain ? stored : display;
   const Integer n = static_cast<Integer>(std::min<size_t>(s.size(), MaxInt));
   Integer start = 0;
   Integer end = start + fMaxRowLength;
@@ -116,17 +133,18 @@ Integer TSrcWordWrapPlugin::LinesInserted(Integer aIndex, Integer aCount) {
   Assert(aIndex >= 0 && aIndex <= fLineCount && aCount > 0, u"WordWrap: lines inserted outside the wrapped lines");
   // The new lines' rows in one block, and the later lines' offsets moved
   // once for all of them, so that loading a file is linear in its lines.
-  std::vector<uint16_t> rows;
-  std::vector<Integer> offsets;
-  offsets.reserve(static_cast<size_t>(aCount));
   const Integer before = RowsBefore(aIndex);
   Integer added = 0;
+  fInsertRows.clear();
+  fInsertOffsets.clear();
   for (Integer i = aIndex; i < aIndex + aCount; ++i) {
     SplitLine(i, fSplit);
-    rows.insert(rows.end(), fSplit.begin(), fSplit.end());
+    fInsertRows.insert(fInsertRows.end(), fSplit.begin(), fSplit.end());
     added += static_cast<Integer>(fSplit.size());
-    offsets.push_back(before + added);
+    fInsertOffsets.push_back(before + added);
   }
+  const std::vector<uint16_t>& rows = fInsertRows;
+  const std::vector<Integer>& offsets = fInsertOffsets;
   GrowLines(fLineCount + aCount);
   GrowRows(RowCount() + added);
   fRowLengths.insert(fRowLengths.begin() + before, rows.begin(), rows.end());

@@ -67,7 +67,10 @@ class TSrcWordWrapPlugin : public TInterfacedObject, public virtual ISrcEditBuff
   TCustomSrcEdit* fEditor;  // borrowed: the owner
   uint16_t fMinRowLength = 0;
   uint16_t fMaxRowLength = 0;
-  std::vector<uint16_t> fSplit;  // reused by each re-wrap
+  // Reused by each re-wrap and insertion.
+  std::vector<uint16_t> fSplit;
+  std::vector<uint16_t> fInsertRows;
+  std::vector<Integer> fInsertOffsets;
 };
 
 }  // namespace editor

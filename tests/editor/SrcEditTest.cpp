@@ -13,6 +13,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ControlFormFixture.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/WinUser.h"
 
 using namespace editor;
@@ -434,6 +435,15 @@ TEST_F(TSrcEditTest, TheViewKeepsItsLimitsAndFollowsTheCaret) {
   EXPECT_EQ(si.nMax, 50);
   EXPECT_EQ(si.nPage, 8u);
   EXPECT_EQ(si.nPos, e->TopLine());
+}
+
+TEST_F(TSrcEditTest, AFreedBookmarkImageListIsForgotten) {
+  TSrcEdit* e = NewEditor(NewForm());
+  TImageList* images = NewObject<TImageList>(static_cast<TComponent*>(nullptr));
+  e->BookMarkOptions()->SetBookmarkImages(images);
+  EXPECT_EQ(e->BookMarkOptions()->BookmarkImages(), images);
+  FreeObject(images);
+  EXPECT_EQ(e->BookMarkOptions()->BookmarkImages(), nullptr);
 }
 
 // The editor as a person sees it so far: gutter and text area in their
