@@ -446,6 +446,16 @@ TEST_F(TSrcEditTest, AFreedBookmarkImageListIsForgotten) {
   EXPECT_EQ(e->BookMarkOptions()->BookmarkImages(), nullptr);
 }
 
+TEST_F(TSrcEditTest, ThePublishedPropertiesReadByName) {
+  TOwned<TSrcEdit> e = MakeOwned<TSrcEdit>(nullptr);
+  EXPECT_EQ(GetSetProp(e.get(), u"Options"),
+            u"eoAutoIndent,eoDragDropEditing,eoEnhanceEndKey,eoGroupUndo,eoScrollPastEol,eoShowScrollHint,"
+            u"eoSmartTabDelete,eoSmartTabs,eoTabsToSpaces");
+  EXPECT_EQ(GetEnumProp(e.get(), u"OverwriteCaret"), u"ctBlock");
+  EXPECT_EQ(GetEnumProp(e.get(), u"ScrollBars"), u"ssBoth");
+  EXPECT_NE(GetPropInfo(e.get(), u"TabWidth"), nullptr);
+}
+
 // The editor as a person sees it so far: gutter and text area in their
 // colours, at its default size.
 TEST_F(TSrcEditTest, GalleryOfTheEmptyEditor) {
