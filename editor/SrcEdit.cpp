@@ -445,7 +445,9 @@ void TCustomSrcEdit::SetAlwaysShowCaret(bool Value) {
     SetupCaretShape();
   } else {
     HideEditorCaret();
-    DestroyCaret();
+    // The thread has one caret: another control's is not ours to take.
+    GUITHREADINFO gui;
+    if (HandleAllocated() && GetGUIThreadInfo(0, &gui) && gui.hwndCaret == Handle()) DestroyCaret();
   }
 }
 

@@ -177,14 +177,16 @@ void TCustomSrcEdit::SetupCaretShape() {
       break;
   }
   fStateFlags -= sfCaretVisible;
-  if (HasFocusOrAlwaysShowsCaret()) {
+  // Without a window there is no caret to make: the window's creation
+  // shapes it.
+  if (HandleAllocated() && HasFocusOrAlwaysShowsCaret()) {
     CreateCaret(Handle(), nullptr, cw, ch);
     UpdateCaret();
   }
 }
 
 void TCustomSrcEdit::UpdateCaret() {
-  if (fPaintLock > 0 || !HasFocusOrAlwaysShowsCaret()) {
+  if (fPaintLock > 0 || !HandleAllocated() || !HasFocusOrAlwaysShowsCaret()) {
     fStateFlags += sfCaretChanged;
     return;
   }
@@ -221,7 +223,7 @@ void TCustomSrcEdit::HideEditorCaret() {
 TDisplayCoord TCustomSrcEdit::DisplayXY() {
   TDisplayCoord result = BufferToDisplayPos(CaretXY());
   if (fWordWrapPlugin) {
-    if (fCaretAtEOL && result.Column == 1 && result.Row > 1) {
+    if (fCaretAtEOL && result.Column == 1 && result.Row > 1 && result.Row - 1 <= fWordWrapPlugin->RowCount()) {
       // The end of the row before, where the caret stood.
       result.Row -= 1;
       result.Column = fWordWrapPlugin->GetRowLength(result.Row) + 1;

@@ -207,6 +207,28 @@ TEST_F(TSrcEditTest, TheCaretTakesItsShapeWhenFocused) {
   EXPECT_NE(gui.hwndCaret, e->Handle());
 }
 
+TEST_F(TSrcEditTest, AlwaysShowCaretShowsItWithoutFocusAndTakesNoOtherCaret) {
+  TSrcEdit* e = NewEditor(NewForm());
+  TEdit* other = Add<TEdit>(e->Parent());
+  other->SetFocus();
+  Pump();
+  e->SetAlwaysShowCaret(true);
+  GUITHREADINFO gui;
+  GetGUIThreadInfo(0, &gui);
+  EXPECT_EQ(gui.hwndCaret, e->Handle());
+  EXPECT_TRUE(gui.flags & GUI_CARETBLINKING);
+  e->SetAlwaysShowCaret(false);
+  GetGUIThreadInfo(0, &gui);
+  EXPECT_EQ(gui.hwndCaret, nullptr);
+  // A caret of another window stays when the editor stops showing its own.
+  CreateCaret(other->Handle(), nullptr, 1, 10);
+  e->SetAlwaysShowCaret(true);
+  CreateCaret(other->Handle(), nullptr, 1, 10);
+  e->SetAlwaysShowCaret(false);
+  GetGUIThreadInfo(0, &gui);
+  EXPECT_EQ(gui.hwndCaret, other->Handle());
+}
+
 TEST_F(TSrcEditTest, ACaretUnderTheGutterIsHiddenAndNoCaretNeverShows) {
   TSrcEdit* e = NewEditor(NewForm());
   e->Lines()->Add(String(100, u'x'));
