@@ -459,6 +459,27 @@ TEST_F(TSrcEditTest, TheViewKeepsItsLimitsAndFollowsTheCaret) {
   EXPECT_EQ(si.nPos, e->TopLine());
 }
 
+TEST_F(TSrcEditTest, ALongFileScalesTheVerticalBarAndClearingResetsTheView) {
+  TSrcEdit* e = NewEditor(NewForm());
+  TOwned<TStringList> many = MakeOwned<TStringList>();
+  for (int i = 0; i < 100000; ++i) many->Add(u"x");
+  e->SetLines(many.get());
+  e->SetTopLine(50000);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(e->Handle(), SB_VERT, &si));
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 32767);
+  EXPECT_NEAR(si.nPos, 16383, 2);
+  e->UndoList()->AddChange(crInsert, TBufferCoord{1, 1}, TBufferCoord{2, 1}, u"x", smNormal);
+  e->SetCaretXY(TBufferCoord{1, 60000});
+  e->Clear();
+  EXPECT_EQ(e->CaretXY(), (TBufferCoord{1, 1}));
+  EXPECT_EQ(e->TopLine(), 1);
+  EXPECT_FALSE(e->UndoList()->CanUndo());
+}
+
 TEST_F(TSrcEditTest, AFreedBookmarkImageListIsForgotten) {
   TSrcEdit* e = NewEditor(NewForm());
   TImageList* images = NewObject<TImageList>(static_cast<TComponent*>(nullptr));
