@@ -10,6 +10,13 @@
 //   pads its line does, timed against the plain read: the least that any
 //   scan of the buffers pays, with one string a line in UTF-16, before it
 //   looks at a token.
+// - open: the files' text joined and cut at 18 MB, loaded into a
+//   1000 by 700 editor window with a Pascal highlighter, timed against a
+//   buffer load of the same text and one range scan of it by a bare
+//   highlighter;
+// - wrap: the same load with word wrap on, against the same load and scan;
+// - drawer: rows of 120 characters written by the text drawer, timed
+//   against ExtTextOutW with the advances ready.
 // Each round times both sides back to back; the median of the per-round
 // ratios is reported, since the machine's speed drifts between seconds.
 
@@ -23,7 +30,11 @@
 
 #include "bench/BenchStats.h"
 #include "editor/HighlighterPas.h"
+#include "editor/SrcEdit.h"
 #include "editor/TextBuffer.h"
+#include "editor/TextDrawer.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/GdiText.h"
 #include "foundation/Classes.h"
 #include "foundation/FileUtils.h"
 #include "platform/rtl/CodePages.h"
@@ -103,6 +114,113 @@ uint64_t WalkBuffers(const std::vector<TOwned<TSrcEditStringList>>& buffers) {
       sum += copy[line.size() / 2];
     }
   return sum;
+}
+
+// The files' text one after the other, cut at Limit characters.
+String JoinedText(const std::vector<String>& files, size_t Limit) {
+  String text;
+  for (const String& f : files) {
+    if (text.size() >= Limit) break;
+    TOwned<TStringList> lines = MakeOwned<TStringList>();
+    try {
+      lines->LoadFromFile(f);
+    } catch (const Exception&) {
+      continue;
+    }
+    text += lines->Text();
+  }
+  if (text.size() > Limit) text.resize(Limit);
+  return text;
+}
+
+// A buffer load and one scan of its ranges by a bare highlighter: what
+// opening a file in an editor cannot do without.
+uint64_t LoadAndScan(TSrcPasLex* lex, const String& text) {
+  TOwned<TSrcEditStringList> buffer = MakeOwned<TSrcEditStringList>(nullptr);
+  buffer->SetText(text);
+  lex->ResetRange();
+  for (Integer i = 0; i < buffer->Count(); ++i) {
+    lex->SetLine(buffer->LineRef(i), i);
+    lex->NextToEol();
+    buffer->PutRange(i, lex->GetRange());
+  }
+  return static_cast<uint64_t>(buffer->Count());
+}
+
+struct TEditorRatios {
+  double Open = 0, Wrap = 0, Drawer = 0;
+  double OpenTime = 1e30, WrapTime = 1e30, ScanTime = 1e30;
+};
+
+void MeasureEditor(const std::vector<String>& files, TEditorRatios& result) {
+  const String text = JoinedText(files, 18u * 1024 * 1024);
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  form->SetBounds(0, 0, 1040, 740);
+  TSrcEdit* editor = NewObject<TSrcEdit>(form.get());
+  editor->SetParent(form.get());
+  editor->SetBounds(0, 0, 1000, 700);
+  form->Show();
+  Application()->ProcessMessages();
+  TOwned<TSrcPasLex> lex = MakeOwned<TSrcPasLex>(nullptr);
+  TOwned<TSrcPasLex> bare = MakeOwned<TSrcPasLex>(nullptr);
+  editor->SetHighlighter(lex.get());
+
+  constexpr int kRounds = 5;
+  std::vector<double> open, wrap;
+  for (int round = 0; round < kRounds; ++round) {
+    auto t0 = Clock::now();
+    LoadAndScan(bare.get(), text);
+    const double scan = Seconds(Clock::now() - t0);
+    editor->Clear();
+    t0 = Clock::now();
+    editor->SetText(text);
+    const double opened = Seconds(Clock::now() - t0);
+    editor->Clear();
+    editor->SetWordWrap(true);
+    t0 = Clock::now();
+    editor->SetText(text);
+    const double wrapped = Seconds(Clock::now() - t0);
+    editor->SetWordWrap(false);
+    editor->Clear();
+    result.ScanTime = std::min(result.ScanTime, scan);
+    result.OpenTime = std::min(result.OpenTime, opened);
+    result.WrapTime = std::min(result.WrapTime, wrapped);
+    open.push_back(opened / scan);
+    wrap.push_back(wrapped / scan);
+  }
+  result.Open = bench::Median(open);
+  result.Wrap = bench::Median(wrap);
+  editor->SetHighlighter(nullptr);
+
+  // The drawer: rows of 120 characters of the text into a bitmap.
+  TOwned<TBitmap> bitmap = MakeOwned<TBitmap>();
+  bitmap->SetSize(1000, 700);
+  HDC dc = bitmap->Canvas()->Handle();
+  TSrcTextDrawer* drawer = editor->TextDrawer();
+  std::vector<INT> advances(120, drawer->CharWidth());
+  String row = text.substr(0, 120);
+  for (Char& c : row)
+    if (c < 32) c = u' ';
+  constexpr int kRows = 20000;
+  std::vector<double> drawn;
+  for (int round = 0; round < kRounds; ++round) {
+    drawer->BeginDrawing(dc);
+    auto t0 = Clock::now();
+    for (int i = 0; i < kRows; ++i) {
+      const RECT r{0, (i % 46) * 15, 960, (i % 46) * 15 + 15};
+      ExtTextOutW(dc, 0, r.top, ETO_OPAQUE, &r, row.c_str(), 120, advances.data());
+    }
+    const double plain = Seconds(Clock::now() - t0);
+    t0 = Clock::now();
+    for (int i = 0; i < kRows; ++i) {
+      const Integer y = (i % 46) * 15;
+      drawer->ExtTextOut(0, y, {tooOpaque}, TRect{0, y, 960, y + 15}, row.c_str(), 120);
+    }
+    const double grid = Seconds(Clock::now() - t0);
+    drawer->EndDrawing();
+    drawn.push_back(grid / plain);
+  }
+  result.Drawer = bench::Median(drawn);
 }
 
 int Run(int argc, char** argv) {
@@ -195,6 +313,12 @@ int Run(int argc, char** argv) {
                 *std::max_element(loadRatios.begin(), loadRatios.end()), walkTime, bench::Median(walkRatios),
                 *std::min_element(walkRatios.begin(), walkRatios.end()),
                 *std::max_element(walkRatios.begin(), walkRatios.end()));
+  std::cout << text;
+  TEditorRatios editor;
+  MeasureEditor(files, editor);
+  std::snprintf(text, sizeof text,
+                "open scan %.3f s\nopen %.3f s\nopen ratio %.2f\nwrap %.3f s\nwrap ratio %.2f\ndrawer ratio %.2f\n",
+                editor.ScanTime, editor.OpenTime, editor.Open, editor.WrapTime, editor.Wrap, editor.Drawer);
   std::cout << text;
   return (totals.Check == 0 && totals.Tokens > 0) || (walked == 0 && totals.Lines > 0) ? 1 : 0;
 }

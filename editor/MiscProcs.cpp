@@ -1,7 +1,9 @@
 #include "editor/MiscProcs.h"
 
 #include "editor/Types.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/Graphics.h"
 
 namespace editor {
 
@@ -133,6 +135,29 @@ String StripClassPrefixAndLexSuffix(const String& ClassName) {
   if (name.size() >= 3 && SameText(Copy(name, static_cast<Integer>(name.size()) - 2, 3), u"lex"))
     name.erase(name.size() - 3);
   return name;
+}
+
+void DrawColorGradient(TCanvas* Canvas, Integer FromColor, Integer ToColor, Integer Steps, const TRect& Rect,
+                       bool Horizontal) {
+  Steps = ClampToRange(Steps, 2, 256);
+  const TColor from = ColorToRGB(FromColor);
+  const TColor to = ColorToRGB(ToColor);
+  const Integer fromR = GetRValue(from), fromG = GetGValue(from), fromB = GetBValue(from);
+  const Integer diffR = GetRValue(to) - fromR, diffG = GetGValue(to) - fromG, diffB = GetBValue(to) - fromB;
+  const Integer size = Horizontal ? Rect.Width() : Rect.Height();
+  TBrush* brush = Canvas->Brush();
+  const TColor saved = brush->Color();
+  for (Integer i = 0; i < Steps; ++i) {
+    const Integer first = MulDiv(i, size, Steps), last = MulDiv(i + 1, size, Steps);
+    brush->SetColor(static_cast<TColor>(RGB(static_cast<BYTE>(fromR + MulDiv(i, diffR, Steps - 1)),
+                                            static_cast<BYTE>(fromG + MulDiv(i, diffG, Steps - 1)),
+                                            static_cast<BYTE>(fromB + MulDiv(i, diffB, Steps - 1)))));
+    if (Horizontal)
+      Canvas->FillRect(TRect{Rect.Left + first, Rect.Top, Rect.Left + last, Rect.Bottom});
+    else
+      Canvas->FillRect(TRect{Rect.Left, Rect.Top + first, Rect.Right, Rect.Top + last});
+  }
+  brush->SetColor(saved);
 }
 
 }  // namespace editor

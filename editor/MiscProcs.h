@@ -12,6 +12,8 @@
 
 #include "platform/rtl/Types.h"
 
+class TCanvas;
+
 namespace editor {
 
 // Characters before the first tab of a zero-terminated text; false (and 0)
@@ -57,5 +59,11 @@ const Char* FindEndOfLine(const Char* P);
 // A class name without its leading "T" (or "TSrc") and its trailing "Lex":
 // "TSrcPasLex" gives "Pas".
 String StripClassPrefixAndLexSuffix(const String& ClassName);
+
+// Fills Rect with Steps bands (2..256) from FromColor to ToColor, the first
+// band in the first colour and the last in the second; Horizontal runs the
+// bands from left to right, else from top to bottom.
+void DrawColorGradient(TCanvas* Canvas, Integer FromColor, Integer ToColor, Integer Steps, const TRect& Rect,
+                       bool Horizontal);
 
 }  // namespace editor

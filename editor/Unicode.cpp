@@ -5,6 +5,8 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/Locale.h"
+#include "platform/win/GdiText.h"
+#include "platform/vcl/Graphics.h"
 
 namespace editor {
 
@@ -160,6 +162,17 @@ void SetClipboardTextW(const String& S) {
   std::memcpy(p, S.c_str(), bytes);
   GlobalUnlock(h);
   if (!SetClipboardData(CF_UNICODETEXT, h)) GlobalFree(h);
+}
+
+void MeasureTextExtent(HDC DC, const Char* P, Integer Count, SIZE& Size) {
+  Size = SIZE{};
+  if (!GetTextExtentPoint32W(DC, P, Count, &Size)) Size = SIZE{};
+}
+
+void MeasureCanvasTextExtent(TCanvas* Canvas, const String& S, SIZE& Size) {
+  // The canvas's own measure makes its handle and font ready first.
+  const TSize extent = Canvas->TextExtent(S);
+  Size = SIZE{extent.cx, extent.cy};
 }
 
 }  // namespace editor

@@ -9,6 +9,8 @@
 #include "platform/rtl/Types.h"
 #include "platform/win/WinTypes.h"
 
+class TCanvas;
+
 namespace editor {
 
 inline constexpr bool IsUnicodePlatform = true;
@@ -45,5 +47,10 @@ bool ClipboardHasText();
 String GetClipboardTextW();
 // Puts S (nothing for '') on the clipboard as CF_UNICODETEXT.
 void SetClipboardTextW(const String& S);
+
+// The size of Count characters from P in the DC's font.
+void MeasureTextExtent(HDC DC, const Char* P, Integer Count, SIZE& Size);
+// The size of S in the canvas's font (its handle and font made ready first).
+void MeasureCanvasTextExtent(TCanvas* Canvas, const String& S, SIZE& Size);
 
 }  // namespace editor

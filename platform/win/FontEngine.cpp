@@ -152,6 +152,45 @@ std::shared_ptr<FontFace> OpenFace(const String& family, bool bold, bool italic)
   return f;
 }
 
+// The face fontconfig picks for a character the asked-for face lacks, as
+// font linking does on Windows: a wide East Asian glyph then takes its own
+// width instead of the missing-glyph box. Nil when no installed face has it.
+std::shared_ptr<FontFace> FallbackFace(char32_t c) {
+  static std::map<std::string, std::shared_ptr<FontFace>> faces;
+  StartFontconfig();
+  FcPattern* pat = FcPatternCreate();
+  FcCharSet* cs = FcCharSetCreate();
+  FcCharSetAddChar(cs, static_cast<FcChar32>(c));
+  FcPatternAddCharSet(pat, FC_CHARSET, cs);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* m = FcFontMatch(nullptr, pat, &res);
+  std::string file;
+  if (m) {
+    FcChar8* f = nullptr;
+    FcCharSet* has = nullptr;
+    if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch &&
+        FcPatternGetCharSet(m, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, static_cast<FcChar32>(c)))
+      file = reinterpret_cast<const char*>(f);
+    FcPatternDestroy(m);
+  }
+  FcCharSetDestroy(cs);
+  FcPatternDestroy(pat);
+  if (file.empty()) return nullptr;
+  auto it = faces.find(file);
+  if (it != faces.end()) return it->second;
+  auto face = std::make_shared<FontFace>();
+  if (!Library() || FT_New_Face(Library(), file.c_str(), 0, &face->face) != 0) {
+    face->face = nullptr;
+    return nullptr;
+  }
+  FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
+  faces.emplace(file, face);
+  return face;
+}
+
 int Scale(long v, int em, int upem) {
   return static_cast<int>(std::floor(static_cast<double>(v) * em / upem + 0.5));
 }
@@ -223,7 +262,9 @@ FontInstance::FontInstance(std::shared_ptr<FontFace> face, int em, int xEm, bool
     m.externalLeading = std::max(0, Scale(gap, em, upem));
   }
   m.aveCharWidth = os2 ? static_cast<int>(std::floor(os2->xAvgCharWidth * static_cast<double>(xEm) / upem + 0.5)) : em / 2;
-  m.maxCharWidth = Scale(f->bbox.xMax - f->bbox.xMin, xEm, upem);
+  // The widest advance, as Windows reports it, not the glyph box: a face
+  // with any wider glyph than its usual cell counts as proportional.
+  m.maxCharWidth = hhea ? Scale(hhea->advance_Width_Max, xEm, upem) : Scale(f->bbox.xMax - f->bbox.xMin, xEm, upem);
   m.underlinePos = std::max(1, Scale(-f->underline_position, em, upem));
   m.underlineThickness = std::max(1, Scale(f->underline_thickness, em, upem));
   m.strikePos = os2 ? Scale(os2->yStrikeoutPosition, em, upem) : m.ascent / 3;
@@ -241,6 +282,17 @@ GlyphBitmap FontInstance::Render(char32_t c) {
   FT_Set_Pixel_Sizes(f, static_cast<FT_UInt>(FXEm), static_cast<FT_UInt>(FEm));
   FT_Int32 load = FT_LOAD_DEFAULT | (FMono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   FT_UInt index = FT_Get_Char_Index(f, c);
+  if (index == 0 && c >= 0x80) {
+    // Linked in from another face, at the same size.
+    if (std::shared_ptr<FontFace> other = FallbackFace(c)) {
+      if (FT_UInt i = FT_Get_Char_Index(other->face, c)) {
+        if (std::find(FFallbacks.begin(), FFallbacks.end(), other) == FFallbacks.end()) FFallbacks.push_back(other);
+        f = other->face;
+        index = i;
+        FT_Set_Pixel_Sizes(f, static_cast<FT_UInt>(FXEm), static_cast<FT_UInt>(FEm));
+      }
+    }
+  }
   if (FT_Load_Glyph(f, index, load) != 0) return g;
   FT_GlyphSlot slot = f->glyph;
   if (FItalic) FT_GlyphSlot_Oblique(slot);
@@ -307,6 +359,10 @@ FontInstance* AcquireFont(const LOGFONTW& lf) {
   std::shared_ptr<FontFace> ff = OpenFace(family, bold, italic);
   if (!ff) ff = OpenFace(u"DejaVu Sans", bold, italic);
   if (!ff) return nullptr;
+  // The Windows mapper weighs a fixed pitch above the name: a proportional
+  // face asked for with FIXED_PITCH becomes the fixed-pitch face.
+  if ((lf.lfPitchAndFamily & 0x0F) == FIXED_PITCH && !FT_IS_FIXED_WIDTH(ff->face))
+    if (std::shared_ptr<FontFace> fixed = OpenFace(u"DejaVu Sans Mono", bold, italic)) ff = fixed;
   FT_Face f = ff->face;
   int upem = f->units_per_EM ? f->units_per_EM : 2048;
   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));

@@ -264,6 +264,24 @@ BOOL GetCaretPos(LPPOINT p) {
   return TRUE;
 }
 
+BOOL GetGUIThreadInfo(DWORD, LPGUITHREADINFO gui) {
+  if (!gui || gui->cbSize != sizeof(GUITHREADINFO)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const Caret& k = K();
+  *gui = GUITHREADINFO{};
+  gui->hwndActive = GetActiveWindow();
+  gui->hwndFocus = GetFocus();
+  gui->hwndCapture = GetCapture();
+  gui->hwndCaret = k.hwnd;
+  if (k.hwnd) {
+    gui->rcCaret = RECT{k.pos.x, k.pos.y, k.pos.x + k.width, k.pos.y + k.height};
+    if (k.hidden == 0) gui->flags |= GUI_CARETBLINKING;
+  }
+  return TRUE;
+}
+
 UINT GetCaretBlinkTime() { return K().blink; }
 
 BOOL SetCaretBlinkTime(UINT ms) {

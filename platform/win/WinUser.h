@@ -275,6 +275,25 @@ BOOL ShowCaret(HWND hWnd);
 BOOL HideCaret(HWND hWnd);
 BOOL SetCaretPos(int X, int Y);
 BOOL GetCaretPos(LPPOINT lpPoint);
+
+// The GUI state of a thread: its active, focus and capture windows and the
+// caret's window and rectangle (in that window's client coordinates).
+constexpr DWORD GUI_CARETBLINKING = 0x00000001, GUI_INMOVESIZE = 0x00000002, GUI_INMENUMODE = 0x00000004,
+                GUI_SYSTEMMENUMODE = 0x00000008, GUI_POPUPMENUMODE = 0x00000010;
+struct GUITHREADINFO {
+  DWORD cbSize = sizeof(GUITHREADINFO);
+  DWORD flags = 0;
+  HWND hwndActive = nullptr;
+  HWND hwndFocus = nullptr;
+  HWND hwndCapture = nullptr;
+  HWND hwndMenuOwner = nullptr;
+  HWND hwndMoveSize = nullptr;
+  HWND hwndCaret = nullptr;
+  RECT rcCaret{};
+};
+using LPGUITHREADINFO = GUITHREADINFO*;
+// idThread 0 is the calling thread; there is only the one GUI thread here.
+BOOL GetGUIThreadInfo(DWORD idThread, LPGUITHREADINFO pgui);
 UINT GetCaretBlinkTime();
 BOOL SetCaretBlinkTime(UINT uMSeconds);
 
@@ -353,6 +372,14 @@ using HIMC = HANDLE;
 HIMC ImmGetContext(HWND hWnd);
 BOOL ImmReleaseContext(HWND hWnd, HIMC hIMC);
 HIMC ImmAssociateContext(HWND hWnd, HIMC hIMC);
+constexpr DWORD CFS_DEFAULT = 0x0000, CFS_RECT = 0x0001, CFS_POINT = 0x0002, CFS_FORCE_POSITION = 0x0020,
+                CFS_CANDIDATEPOS = 0x0040, CFS_EXCLUDE = 0x0080;
+// Where the input method's composition window goes.
+struct COMPOSITIONFORM {
+  DWORD dwStyle = CFS_DEFAULT;
+  POINT ptCurrentPos{};
+  RECT rcArea{};
+};
 BOOL ImmSetCompositionWindow(HIMC hIMC, LPVOID lpCompForm);
 BOOL ImmSetCompositionFont(HIMC hIMC, LOGFONTW* lplf);
 BOOL ImmGetOpenStatus(HIMC hIMC);

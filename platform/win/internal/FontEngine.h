@@ -58,6 +58,8 @@ class FontInstance {
   std::atomic<GlyphBitmap*> FLow[256] = {};
   std::vector<std::unique_ptr<GlyphBitmap>> FOwned;
   std::unordered_map<char32_t, std::unique_ptr<GlyphBitmap>> FHigh;
+  // The faces that glyphs this face lacks were linked in from.
+  std::vector<std::shared_ptr<FontFace>> FFallbacks;
   GlyphBitmap Render(char32_t c);
 };
 

@@ -91,6 +91,24 @@ TEST(Text, MetricsFollowTheRequestedHeight) {
   EXPECT_GT(bold.Width(u"Dependencies"), s.Width(u"Dependencies"));
 }
 
+// As on Windows: the widest advance is the maximum character width, a
+// fixed pitch outweighs a proportional face's name, and a character the face
+// lacks comes from a face that has it (two cells for a CJK ideograph).
+TEST(Text, MaxWidthPitchMappingAndLinkedGlyphs) {
+  TextSurface mono(4, 4, MakeFont(-13, u"Courier New"));
+  TEXTMETRIC tm{};
+  GetTextMetrics(mono.dc, &tm);
+  EXPECT_EQ(tm.tmAveCharWidth, 8);
+  EXPECT_EQ(tm.tmMaxCharWidth, 8) << "the glyph box of DejaVu Sans Mono is 17 wide; the advances are all 8";
+  EXPECT_EQ(mono.Width(u"i"), 8);
+  EXPECT_EQ(mono.Width(u"\u4E2D"), 13) << "the ideograph's own width, not a one-cell box";
+  TextSurface fixed(4, 4, CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH, u"Arial"));
+  EXPECT_EQ(fixed.Width(u"iiii"), fixed.Width(u"WWWW"));
+  EXPECT_EQ(fixed.Width(u"M"), 8);
+  TextSurface plain(4, 4, MakeFont(-13, u"Arial"));
+  EXPECT_LT(plain.Width(u"iiii"), plain.Width(u"WWWW"));
+}
+
 // The em a height asks for: the cell of a face that reports none (a
 // damaged font) is taken as its em box, not divided by.
 TEST(Text, TheEmFollowsTheHeightAndAFaceWithoutACellKeepsItsEm) {

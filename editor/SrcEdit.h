@@ -1,0 +1,665 @@
+#pragma once
+// The source editor control. TCustomSrcEdit paints its text on a fixed grid
+// of character cells beside a gutter; this header holds the whole control:
+// its object graph and defaults, the paint lock that batches caret,
+// scroll-bar and status updates, the conversions between pixels, display
+// positions and buffer positions, invalidation, font metrics and the system
+// caret. The members are spread over SrcEdit*.cpp by concern.
+
+#include <memory>
+#include <vector>
+
+#include "editor/Forward.h"
+#include "editor/Highlighter.h"
+#include "editor/KbdHandler.h"
+#include "editor/KeyCmds.h"
+#include "editor/MiscClasses.h"
+#include "editor/TextBuffer.h"
+#include "editor/Types.h"
+#include "platform/rtl/Collections.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+class TTimer;
+
+namespace editor {
+
+class TCustomSrcEdit;
+class TSrcTextDrawer;
+struct ISrcEditBufferPlugin;
+
+enum TSrcStateFlag : uint8_t {
+  sfCaretChanged,
+  sfScrollbarChanged,
+  sfLinesChanging,
+  sfIgnoreNextChar,
+  sfCaretVisible,
+  sfDblClicked,
+  sfPossibleGutterClick,
+  sfWaitForDragging,
+  sfInsideRedo,
+  sfGutterDragging
+};
+
+enum TSrcStatusChange : uint8_t {
+  scAll,
+  scCaretX,
+  scCaretY,
+  scLeftChar,
+  scTopLine,
+  scInsertMode,
+  scModified,
+  scSelection,
+  scReadOnly
+};
+
+enum TSrcEditorOption : uint8_t {
+  eoAltSetsColumnMode,
+  eoAutoIndent,
+  eoAutoSizeMaxScrollWidth,
+  eoDisableScrollArrows,
+  eoDragDropEditing,
+  eoDropFiles,
+  eoEnhanceHomeKey,
+  eoEnhanceEndKey,
+  eoGroupUndo,
+  eoHalfPageScroll,
+  eoHideShowScrollbars,
+  eoKeepCaretX,
+  eoNoCaret,
+  eoNoSelection,
+  eoRightMouseMovesCursor,
+  eoScrollByOneLess,
+  eoScrollHintFollows,
+  eoScrollPastEof,
+  eoScrollPastEol,
+  eoShowScrollHint,
+  eoShowSpecialChars,
+  eoSmartTabDelete,
+  eoSmartTabs,
+  eoSpecialLineDefaultFg,
+  eoTabIndent,
+  eoTabsToSpaces,
+  eoTrimTrailingSpaces
+};
+
+}  // namespace editor
+
+template <>
+struct TSetTraits<editor::TSrcStateFlag> {
+  static constexpr int Count = 16;  // a 16-bit set
+};
+template <>
+struct TSetTraits<editor::TSrcStatusChange> {
+  static constexpr int Count = 16;
+};
+template <>
+struct TSetTraits<editor::TSrcEditorOption> {
+  static constexpr int Count = 32;
+};
+
+namespace editor {
+
+using TSrcStateFlags = TSet<TSrcStateFlag>;
+using TSrcStatusChanges = TSet<TSrcStatusChange>;
+using TSrcEditorOptions = TSet<TSrcEditorOption>;
+
+// The options of a new editor.
+inline const TSrcEditorOptions SrcDefaultOptions{eoAutoIndent,    eoDragDropEditing, eoEnhanceEndKey,
+                                                 eoGroupUndo,     eoScrollPastEol,   eoShowScrollHint,
+                                                 eoSmartTabDelete, eoSmartTabs,      eoTabsToSpaces};
+
+// The options as the 32-bit number a form file stores.
+Cardinal SrcEditorOptionsValue(TSrcEditorOptions Options);
+
+enum TScrollHintFormat : uint8_t { shfTopLineOnly, shfTopToBottom };
+enum TSrcEditCaretType : uint8_t { ctVerticalLine, ctHorizontalLine, ctHalfBlock, ctBlock };
+enum TTransientType : uint8_t { ttBefore, ttAfter };
+
+// Focus gained and lost, as the command events and handlers see them; the
+// editor executes neither.
+inline constexpr TSrcEditorCommand ecGotFocus = 480, ecLostFocus = 481;
+
+// ---------------------------------------------------------------------------
+// Marks
+
+class TSrcEditMark : public TObject {
+  QM_CLASS(TSrcEditMark, TObject)
+ public:
+  // AOwner: the editor, borrowed.
+  explicit TSrcEditMark(TCustomSrcEdit* AOwner) : fEdit(AOwner) {}
+
+  Integer Line() const { return fLine; }
+  virtual void SetLine(Integer Value);
+  Integer Char() const { return fChar; }
+  virtual void SetChar(Integer Value) { fChar = Value; }
+  Integer ImageIndex() const { return fImage; }
+  virtual void SetImageIndex(Integer Value);
+  bool InternalImage() const { return fInternalImage; }
+  void SetInternalImage(bool Value);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+  Integer BookmarkNumber() const { return fBookmarkNum; }
+  void SetBookmarkNumber(Integer Value) { fBookmarkNum = Value; }
+  bool IsBookmark() const { return fBookmarkNum >= 0; }
+  // The owner while it still lists this mark, else nil (and forgotten).
+  virtual TCustomSrcEdit* GetEdit();
+  TCustomSrcEdit* Edit() { return GetEdit(); }
+
+ private:
+  Integer fLine = 0;
+  Integer fChar = 0;
+  Integer fImage = 0;
+  TCustomSrcEdit* fEdit;  // borrowed
+  bool fVisible = false;
+  bool fInternalImage = false;
+  Integer fBookmarkNum = -1;
+};
+
+// Up to 16 marks of one line.
+using TSrcEditMarks = std::array<TSrcEditMark*, 16>;
+using TPlaceMarkEvent = std::function<void(TObject* Sender, TSrcEditMark*& Mark)>;
+
+// Owns its marks: removing or clearing frees them.
+class TSrcEditMarkList : public TObjectList<TSrcEditMark> {
+  QM_CLASS(TSrcEditMarkList, TObjectList<TSrcEditMark>)
+ public:
+  explicit TSrcEditMarkList(TCustomSrcEdit* AOwner);
+  TSrcEditMark* Items(Integer Index) const { return (*this)[Index]; }
+  TSrcEditMark* First() const { return Count() > 0 ? Items(0) : nullptr; }
+  TSrcEditMark* Last() const { return Count() > 0 ? Items(Count() - 1) : nullptr; }
+  // Frees every mark of the line that is not a bookmark.
+  void ClearLine(Integer line);
+  void GetMarksForLine(Integer line, TSrcEditMarks& Marks) const;
+  // Through the editor's OnPlaceBookmark, which may replace the mark or
+  // drop it (nil).
+  void Place(TSrcEditMark* mark);
+  TCustomSrcEdit* Edit() const { return fEdit; }
+  TNotifyEvent OnChange;
+
+ protected:
+  void Notify(TSrcEditMark* const& Item, TCollectionNotification Action) override;
+
+ private:
+  TCustomSrcEdit* fEdit;  // borrowed
+};
+
+// ---------------------------------------------------------------------------
+// Events
+
+using TStatusChangeEvent = std::function<void(TObject* Sender, TSrcStatusChanges Changes)>;
+using TProcessCommandEvent =
+    std::function<void(TObject* Sender, TSrcEditorCommand& Command, Char& AChar, void* Data)>;
+using TPaintEvent = std::function<void(TObject* Sender, TCanvas* ACanvas)>;
+using TPaintTransient = std::function<void(TObject* Sender, TCanvas* Canvas, TTransientType TransientType)>;
+using TSpecialLineColorsEvent =
+    std::function<void(TObject* Sender, Integer Line, bool& Special, TColor& FG, TColor& BG)>;
+using TGutterClickEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, Integer X, Integer Y, Integer Line, TSrcEditMark* Mark)>;
+using TGutterGetTextEvent = std::function<void(TObject* Sender, Integer aLine, String& aText)>;
+using TGutterPaintEvent = std::function<void(TObject* Sender, Integer aLine, Integer X, Integer Y)>;
+using TReplaceTextEvent =
+    std::function<void(TObject* Sender, const String& ASearch, const String& AReplace, Integer Line, Integer Column,
+                       Integer& Action)>;
+using TContextHelpEvent = std::function<void(TObject* Sender, String Word)>;
+using TScrollEvent = std::function<void(TObject* Sender, TScrollBarKind ScrollBar)>;
+using TDropFilesEvent = std::function<void(TObject* Sender, Integer X, Integer Y, TStrings* AFiles)>;
+using TMouseCursorEvent = std::function<void(TObject* Sender, const TBufferCoord& aLineCharPos, TCursor& aCursor)>;
+using TKeyPressWEvent = std::function<void(TObject* Sender, Char& Key)>;
+
+// Whether a routine waits for the window it needs or makes it.
+enum class TWindowNeed : uint8_t { IfAllocated, Create };
+
+// ---------------------------------------------------------------------------
+// The control
+
+class TCustomSrcEdit : public TCustomControl {
+  QM_CLASS(TCustomSrcEdit, TCustomControl)
+ public:
+  explicit TCustomSrcEdit(TComponent* AOwner);
+  ~TCustomSrcEdit() override;
+  TCustomSrcEdit(const TCustomSrcEdit&) = delete;
+  TCustomSrcEdit& operator=(const TCustomSrcEdit&) = delete;
+  // The overridable steps of construction: the default key strokes and
+  // the first measure of the font.
+  void AfterConstruction() override;
+
+  // --- Own virtual operations, in their slot order
+  virtual void InvalidateRect(const TRect& aRect, bool aErase);
+  virtual void FireChange();
+  virtual bool GetReadOnly() const { return fReadOnly; }
+  virtual void HandleCharInput(Char Key);
+  virtual void HandleLinesChanged(TObject* Sender);
+  virtual void NotifyHookedCommandHandlers(bool AfterProcessing, TSrcEditorCommand& Command, Char& AChar,
+                                           void* Data);
+  virtual void PaintGutter(const TRect& AClip, Integer aFirstRow, Integer aLastRow);
+  virtual void PaintTextLines(const TRect& AClip, Integer aFirstRow, Integer aLastRow, Integer FirstCol,
+                              Integer LastCol);
+  virtual void PlaceCaret(const TBufferCoord& Value);
+  virtual void SetCaretXY(const TBufferCoord& Value);
+  virtual void PlaceCaretEx(bool EnsureVisible, const TBufferCoord& Value);
+  virtual void SetReadOnly(bool Value);
+  virtual void UpdateMouseCursor();
+  virtual void FireClearBookmark(TSrcEditMark*& Mark);
+  virtual void FireCommandProcessed(TSrcEditorCommand Command, Char AChar, void* Data);
+  virtual void DoGutterClick(TMouseButton Button, Integer X, Integer Y);
+  virtual void FirePaint(TCanvas* ACanvas);
+  virtual void FireTransientPaintEx(TTransientType TransientType, bool Lock);
+  virtual void FireTransientPaint(TTransientType TransientType);
+  virtual void FirePlaceBookmark(TSrcEditMark*& Mark);
+  virtual void FireProcessCommand(TSrcEditorCommand& Command, Char& AChar, void* Data);
+  virtual void FireReplaceText(const String& ASearch, const String& AReplace, Integer Line, Integer Column,
+                               Integer& Action);
+  virtual bool FireSpecialLineColors(Integer Line, TColor& FG, TColor& BG);
+  virtual void FireStatusChange(TSrcStatusChanges Changes);
+  virtual void CommandProcessor(TSrcEditorCommand Command, Char AChar, void* Data);
+  virtual void FindMatchingBracket();
+  virtual TBufferCoord GetMatchingBracket();
+  virtual TBufferCoord GetMatchingBracketEx(const TBufferCoord& APoint);
+  virtual void ExecuteCommand(TSrcEditorCommand Command, Char AChar, void* Data);
+  virtual void GotoBookMark(Integer BookMark);
+  virtual void GotoLineAndCenter(Integer ALine);
+  virtual bool IsIdentChar(Char AChar);
+  virtual bool IsWhiteChar(Char AChar);
+  virtual bool IsWordBreakChar(Char AChar);
+  virtual TBufferCoord NextWordPos();
+  virtual TBufferCoord NextWordPosEx(const TBufferCoord& XY);
+  virtual TBufferCoord WordStart();
+  virtual TBufferCoord WordStartEx(const TBufferCoord& XY);
+  virtual TBufferCoord WordEnd();
+  virtual TBufferCoord WordEndEx(const TBufferCoord& XY);
+  virtual TBufferCoord PrevWordPos();
+  virtual TBufferCoord PrevWordPosEx(const TBufferCoord& XY);
+  virtual void SetDefaultKeystrokes();
+
+  // --- Paint lock
+  void IncreasePaintLock() { ++fPaintLock; }
+  // Below 0 is an invariant break; at 0 the deferred scroll-bar, caret and
+  // status work runs.
+  void DecreasePaintLock();
+  Integer PaintLock() const { return fPaintLock; }
+
+  // --- Pixels and positions
+  TDisplayCoord PixelsToRowColumn(Integer aX, Integer aY) const;
+  TDisplayCoord PixelsToNearestRowColumn(Integer aX, Integer aY) const;
+  TPoint RowColumnToPixels(const TDisplayCoord& RowCol) const;
+  void MoveCaretToPixel(Integer X, Integer Y);
+  void UpdateAutoScroll(Integer X, Integer Y);
+  TDisplayCoord BufferToDisplayPos(const TBufferCoord& p);
+  TBufferCoord DisplayToBufferPos(const TDisplayCoord& p);
+  Integer LineToRow(Integer aLine);
+  Integer RowToLine(Integer aRow);
+  Integer DisplayLineCount();
+
+  // --- Invalidation
+  void InvalidateLines(Integer FirstLine, Integer LastLine);
+  void InvalidateGutterLines(Integer FirstLine, Integer LastLine);
+  void InvalidateGutter() { InvalidateGutterLines(-1, -1); }
+  void InvalidateGutterLine(Integer aLine);
+  void InvalidateLine(Integer Line);
+  void InvalidateSelection();
+  // The rectangle collected while the lines change.
+  const TRect& PendingInvalidRect() const { return fInvalidateRect; }
+
+  // --- Wide glyphs: n - 1 fillers (U+E000) in front of a glyph n cells wide.
+  String ExpandAtWideGlyphs(const String& S);
+
+  // --- Metrics and caret
+  // A proportional font is taken as a fixed-pitch copy of itself. This
+  // hides the control's plain SetFont: set the editor's font through the
+  // editor.
+  void SetFont(TFont* Value);
+  void HandleFontChange(TObject* Sender);
+  void MeasureCharCell();
+  void RecomputeWindowSize(bool ForFont);
+  void HandleHighlighterChange(TObject* Sender);
+  void HandleGutterChange(TObject* Sender);
+  void ApplyGutterWidth(Integer Value);
+  void SetupCaretShape();
+  void UpdateCaret();
+  void ShowEditorCaret();
+  void HideEditorCaret();
+
+  // --- Caret and selection
+  TBufferCoord CaretXY() const { return TBufferCoord{fCaretX, fCaretY}; }
+  Integer CaretX() const { return fCaretX; }
+  Integer CaretY() const { return fCaretY; }
+  void SetCaretX(Integer Value) { SetCaretXY(TBufferCoord{Value, fCaretY}); }
+  void SetCaretY(Integer Value) { SetCaretXY(TBufferCoord{fCaretX, Value}); }
+  TDisplayCoord DisplayXY();
+  Integer DisplayX() { return DisplayXY().Column; }
+  Integer DisplayY() { return DisplayXY().Row; }
+  void PlaceCaretAtDisplay(const TDisplayCoord& P);
+  void RememberCaretColumn() { fLastCaretX = DisplayX(); }
+  TBufferCoord BlockBegin() const;
+  TBufferCoord BlockEnd() const;
+  void SetBlockBegin(TBufferCoord Value);
+  void SetBlockEnd(TBufferCoord Value);
+  bool SelAvail() const;
+  void EnsureCursorPosVisible() { EnsureCursorPosVisibleEx(false, false); }
+  void EnsureCursorPosVisibleEx(bool ForceToMiddle, bool EvenIfVisible);
+  TSrcSelectionMode SelectionMode() const { return fSelectionMode; }
+  void SetSelectionMode(TSrcSelectionMode Value);
+  TSrcSelectionMode ActiveSelectionMode() const { return fActiveSelectionMode; }
+  void SetActiveSelectionMode(TSrcSelectionMode Value);
+  // Adds to the changes OnStatusChange hears, at once or when the paint
+  // lock drops.
+  void StatusChanged(TSrcStatusChanges AChanges);
+
+  // --- View
+  Integer TopLine() const { return fTopLine; }
+  void SetTopLine(Integer Value);
+  Integer LeftChar() const { return fLeftChar; }
+  void SetLeftChar(Integer Value);
+  // Deferred while the paint lock is up or there is no window.
+  void RefreshScrollBars();
+
+  // --- Buffer
+  TSrcEditStringList* Lines() const { return fLines; }
+  void SetLines(TStrings* Value);
+  void Clear() { fLines->Clear(); }
+  String Text() { return fLines->Text(); }
+  void SetText(const String& Value) { fLines->SetText(Value); }
+  Integer RescanRangesFrom(Integer Index);
+  void ScanAllRanges();
+  bool Modified() const { return fModified; }
+  void SetModified(bool Value);
+  void RefreshModified() { SetModified(!fUndoList->InitialState()); }
+  void HandleUndoItemAdded(TObject* Sender);
+  bool CanUndo() const { return !GetReadOnly() && fUndoList->CanUndo(); }
+  bool CanRedo() const { return !GetReadOnly() && fRedoList->CanUndo(); }
+  void ClearUndo();
+  TSrcEditUndoList* UndoList() const { return fUndoList; }
+  TSrcEditUndoList* RedoList() const { return fRedoList; }
+
+  // --- Marks
+  TSrcEditMarkList* Marks() const { return fMarkList.get(); }
+  TSrcEditMark* BookMarks(Integer Index) const { return fBookMarks.at(static_cast<size_t>(Index)); }
+  void SetBookMark(Integer BookMark, Integer X, Integer Y);
+  void ClearBookMark(Integer BookMark);
+  bool GetBookMark(Integer BookMark, Integer& X, Integer& Y) const;
+  bool IsBookmark(Integer BookMark) const;
+  void MoveMarksForDeletedLines(Integer FirstLine, Integer Count);
+  void MoveMarksForInsertedLines(Integer FirstLine, Integer Count);
+
+  // --- Handler chains
+  void RegisterCommandHandler(const THookedCommandDelegate& AHandlerProc, void* AHandlerData);
+  void UnregisterCommandHandler(const THookedCommandDelegate& AHandlerProc);
+  void AddKeyUpHandler(const TKeyDelegate& aHandler) { fKbdHandler->AddKeyUpHandler(aHandler); }
+  void RemoveKeyUpHandler(const TKeyDelegate& aHandler) { fKbdHandler->RemoveKeyUpHandler(aHandler); }
+  void AddKeyDownHandler(const TKeyDelegate& aHandler) { fKbdHandler->AddKeyDownHandler(aHandler); }
+  void RemoveKeyDownHandler(const TKeyDelegate& aHandler) { fKbdHandler->RemoveKeyDownHandler(aHandler); }
+  void AddKeyPressHandler(const TKeyPressWDelegate& aHandler) { fKbdHandler->AddKeyPressHandler(aHandler); }
+  void RemoveKeyPressHandler(const TKeyPressWDelegate& aHandler) { fKbdHandler->RemoveKeyPressHandler(aHandler); }
+  void AddMouseDownHandler(const TMouseDelegate& aHandler) { fKbdHandler->AddMouseDownHandler(aHandler); }
+  void RemoveMouseDownHandler(const TMouseDelegate& aHandler) { fKbdHandler->RemoveMouseDownHandler(aHandler); }
+  void AddMouseUpHandler(const TMouseDelegate& aHandler) { fKbdHandler->AddMouseUpHandler(aHandler); }
+  void RemoveMouseUpHandler(const TMouseDelegate& aHandler) { fKbdHandler->RemoveMouseUpHandler(aHandler); }
+  void AddMouseCursorHandler(const TMouseCursorDelegate& aHandler) { fKbdHandler->AddMouseCursorHandler(aHandler); }
+  void RemoveMouseCursorHandler(const TMouseCursorDelegate& aHandler) {
+    fKbdHandler->RemoveMouseCursorHandler(aHandler);
+  }
+  TSrcEditKbdHandler* KbdHandler() const { return fKbdHandler.get(); }
+
+  // --- Properties
+  Integer CharWidth() const { return fCharWidth; }
+  Integer LineHeight() const { return fTextHeight; }
+  Integer CharsInWindow() const { return fCharsInWindow; }
+  Integer LinesInWindow() const { return fLinesInWindow; }
+  Integer GutterWidth() const { return fGutterWidth; }
+  Integer TextOffset() const { return fTextOffset; }
+  TSrcGutter* Gutter() const { return fGutter.get(); }
+  void SetGutter(TSrcGutter* Value) { fGutter->Assign(Value); }
+  TSrcSelectedColor* SelectedColor() const { return fSelectedColor.get(); }
+  TSrcBookMarkOpt* BookMarkOptions() const { return fBookMarkOpt.get(); }
+  TSrcGlyph* WordWrapGlyph() const { return fWordWrapGlyph.get(); }
+  TSrcEditKeyStrokes* Keystrokes() const { return fKeyStrokes.get(); }
+  void SetKeystrokes(TSrcEditKeyStrokes* Value);
+  TSrcTextDrawer* TextDrawer() const { return fTextDrawer.get(); }
+  TSrcInternalImage* InternalImage();
+  TSrcCustomHighlighter* Highlighter() const { return fHighlighter; }
+  void SetHighlighter(TSrcCustomHighlighter* Value);
+  TSrcEditorOptions Options() const { return fOptions; }
+  void SetOptions(TSrcEditorOptions Value);
+  bool ReadOnly() const { return GetReadOnly(); }
+  bool InsertMode() const { return fInserting; }
+  void SetInsertMode(bool Value);
+  TSrcEditCaretType InsertCaret() const { return fInsertCaret; }
+  void SetInsertCaret(TSrcEditCaretType Value);
+  TSrcEditCaretType OverwriteCaret() const { return fOverwriteCaret; }
+  void SetOverwriteCaret(TSrcEditCaretType Value);
+  bool AlwaysShowCaret() const { return fAlwaysShowCaret; }
+  void SetAlwaysShowCaret(bool Value);
+  Integer ExtraLineSpacing() const { return fExtraLineSpacing; }
+  void SetExtraLineSpacing(Integer Value);
+  Integer RightEdge() const { return fRightEdge; }
+  void SetRightEdge(Integer Value);
+  TColor RightEdgeColor() const { return fRightEdgeColor; }
+  void SetRightEdgeColor(TColor Value);
+  TColor ActiveLineColor() const { return fActiveLineColor; }
+  void SetActiveLineColor(TColor Value);
+  Integer TabWidth() const { return fTabWidth; }
+  void SetTabWidth(Integer Value);
+  Integer MaxScrollWidth() const { return fMaxScrollWidth; }
+  void SetMaxScrollWidth(Integer Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  TFormBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  bool HideSelection() const { return fHideSelection; }
+  void SetHideSelection(bool Value);
+  bool WantReturns() const { return fWantReturns; }
+  void SetWantReturns(bool Value) { fWantReturns = Value; }
+  bool WantTabs() const { return fWantTabs; }
+  void SetWantTabs(bool Value) { fWantTabs = Value; }
+  TColor ScrollHintColor() const { return fScrollHintColor; }
+  void SetScrollHintColor(TColor Value) { fScrollHintColor = Value; }
+  TScrollHintFormat ScrollHintFormat() const { return fScrollHintFormat; }
+  void SetScrollHintFormat(TScrollHintFormat Value) { fScrollHintFormat = Value; }
+  bool WordWrap() const { return fWordWrapPlugin != nullptr; }
+  void SetWordWrap(bool Value);
+  ISrcEditBufferPlugin* WordWrapPlugin() const;
+  TSrcStateFlags StateFlags() const { return fStateFlags; }
+  TSrcEditSearchCustom* SearchEngine() const { return fSearchEngine; }
+  void SetSearchEngine(TSrcEditSearchCustom* Value) { fSearchEngine = Value; }
+  TTimer* ScrollTimer() const { return fScrollTimer; }
+
+  TNotifyEvent OnChange;
+  TPlaceMarkEvent OnClearBookmark;
+  TProcessCommandEvent OnCommandProcessed;
+  TDropFilesEvent OnDropFiles;
+  TGutterClickEvent OnGutterClick;
+  TKeyPressWEvent OnKeyPressW;
+  TMouseCursorEvent OnMouseCursor;
+  TPaintEvent OnPaint;
+  TPlaceMarkEvent OnPlaceBookmark;
+  TProcessCommandEvent OnProcessCommand;
+  TProcessCommandEvent OnProcessUserCommand;
+  TReplaceTextEvent OnReplaceText;
+  TSpecialLineColorsEvent OnSpecialLineColors;
+  TContextHelpEvent OnContextHelp;
+  TPaintTransient OnPaintTransient;
+  TScrollEvent OnScroll;
+  TGutterGetTextEvent OnGutterGetText;
+  TGutterPaintEvent OnGutterPaint;
+  TStatusChangeEvent OnStatusChange;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Loaded() override;
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void FontChanged(TObject* Sender) override;
+  void WMChar(TMessage& Msg);
+
+ private:
+  friend class TSrcWordWrapPlugin;
+  // The buffer's handlers.
+  void HandleLinesChanging(TObject* Sender);
+  void HandleLinesCleared(TObject* Sender);
+  void HandleLinesDeleted(TObject* Sender, Integer Index, Integer Count);
+  void HandleLinesInserted(TObject* Sender, Integer Index, Integer Count);
+  void HandleLinePut(TObject* Sender, Integer Index, Integer Count);
+  void HandleSelectedColorChange(TObject* Sender);
+  void HandleMarksOrBookmarksChange(TObject* Sender);
+  void HandleWordWrapGlyphChange(TObject* Sender);
+  void HandleScrollTimer(TObject* Sender);
+  // The text area right of the gutter, where a rectangle goes: at once, or
+  // into the pending one while the lines change.
+  void InvalidateOrCollect(const TRect& R);
+  bool CanInvalidate();
+  Integer LongestLineLength();
+  Integer PlainCharsInWindow();
+  // A character's cells in the drawer's base font; a tab's as the editor's
+  // tab stops give them.
+  Integer CellsOfChar(Char C);
+  void DoSetFont(TObject* Sender);
+  bool HasFocusOrAlwaysShowsCaret();
+  void WMSize(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+
+  // The fields in the order of the design (owned sub-objects in their
+  // owning types; other pointers borrowed).
+  bool fAlwaysShowCaret = false;
+  TBufferCoord fBlockBegin{1, 1};
+  TBufferCoord fBlockEnd{1, 1};
+  Integer fCaretX = 1;
+  Integer fLastCaretX = 1;
+  Integer fCaretY = 1;
+  Integer fCharsInWindow = 0;
+  Integer fCharWidth = 0;
+  TOwned<TFont> fFontDummy;
+  bool fInserting = true;
+  TSrcEditStringList* fLines = nullptr;  // the buffer in use: this editor's own one
+  TOwned<TSrcEditStringList> fOrigLines;
+  TOwned<TSrcEditUndoList> fOrigUndoList;
+  TOwned<TSrcEditUndoList> fOrigRedoList;
+  Integer fLinesInWindow = 0;
+  Integer fLeftChar = 1;
+  Integer fMaxScrollWidth = 1024;
+  Integer fPaintLock = 0;
+  bool fReadOnly = false;
+  Integer fRightEdge = 80;
+  TColor fRightEdgeColor = clSilver;
+  TColor fScrollHintColor = clInfoBk;
+  TScrollHintFormat fScrollHintFormat = shfTopLineOnly;
+  TScrollStyle FScrollBars = ssBoth;
+  Integer fTextHeight = 0;
+  Integer fTextOffset = 0;
+  Integer fTopLine = 1;
+  TSrcCustomHighlighter* fHighlighter = nullptr;  // borrowed, told of our end by free notification
+  TOwned<TSrcSelectedColor> fSelectedColor;
+  TColor fActiveLineColor = clNone;
+  TSrcEditUndoList* fUndoList = nullptr;  // the lists in use: this editor's own ones
+  TSrcEditUndoList* fRedoList = nullptr;
+  std::array<TSrcEditMark*, 10> fBookMarks{};  // borrowed from the mark list
+  Integer fMouseDownX = 0;
+  Integer fMouseDownY = 0;
+  TOwned<TSrcBookMarkOpt> fBookMarkOpt;
+  TFormBorderStyle fBorderStyle = bsSingle;
+  bool fHideSelection = false;
+  Integer fMouseWheelAccumulator = 0;
+  TSrcEditCaretType fOverwriteCaret = ctBlock;
+  TSrcEditCaretType fInsertCaret = ctVerticalLine;
+  TPoint fCaretOffset{};
+  TOwned<TSrcEditKeyStrokes> fKeyStrokes;
+  bool fModified = false;
+  TOwned<TSrcEditMarkList> fMarkList;
+  Integer fExtraLineSpacing = 0;
+  TSrcSelectionMode fSelectionMode = smNormal;
+  TSrcSelectionMode fActiveSelectionMode = smNormal;
+  bool fWantReturns = true;
+  bool fWantTabs = false;
+  Ref<ISrcEditBufferPlugin> fWordWrapPlugin;
+  TOwned<TSrcGlyph> fWordWrapGlyph;
+  bool fCaretAtEOL = false;
+  TOwned<TSrcGutter> fGutter;
+  Integer fTabWidth = 8;
+  TOwned<TSrcTextDrawer> fTextDrawer;
+  TRect fInvalidateRect{};
+  TSrcStateFlags fStateFlags;
+  TSrcEditorOptions fOptions;
+  TSrcStatusChanges fStatusChanges;
+  Word fLastKey = 0;
+  TShiftState fLastShiftState;
+  TSrcEditSearchCustom* fSearchEngine = nullptr;  // borrowed
+  std::vector<TOwned<THookedCommandHandlerEntry>> fHookedCommandHandlers;
+  TOwned<TSrcEditKbdHandler> fKbdHandler;
+  std::vector<TWinControl*> fFocusList;  // borrowed
+  std::vector<TOwned<TObject>> fPlugins;
+  TTimer* fScrollTimer = nullptr;  // owned as a component of this editor
+  Integer fScrollDeltaX = 0;
+  Integer fScrollDeltaY = 0;
+  bool fShowSpecChar = false;
+  Integer FPaintTransientLock = 0;
+  bool FIsScrolling = false;
+  TSrcCharSet FAdditionalWordBreakChars;
+  TSrcCharSet FAdditionalIdentChars;
+  bool fSearchNotFound = false;
+  Integer SelStartBeforeSearch = 0;
+  Integer SelLengthBeforeSearch = 0;
+  bool FWindowProducedMessage = false;
+  bool FIgnoreNextChar = false;
+  String FCharCodeString;
+  Integer fGutterWidth = 0;
+  TOwned<TSrcInternalImage> fInternalImage;
+  // Whether construction has run its overridable steps: a font change
+  // before then is measured by AfterConstruction.
+  bool fConstructed = false;
+};
+
+QM_ENUM_INFO(TSrcEditCaretType, "TSrcEditCaretType", {"ctVerticalLine", "ctHorizontalLine", "ctHalfBlock", "ctBlock"})
+QM_ENUM_INFO(TSrcSelectionMode, "TSrcSelectionMode", {"smNormal", "smLine", "smColumn"})
+QM_ENUM_INFO(TScrollHintFormat, "TScrollHintFormat", {"shfTopLineOnly", "shfTopToBottom"})
+QM_ENUM_INFO(TSrcEditorOption, "TSrcEditorOption",
+             {"eoAltSetsColumnMode", "eoAutoIndent", "eoAutoSizeMaxScrollWidth", "eoDisableScrollArrows",
+              "eoDragDropEditing", "eoDropFiles", "eoEnhanceHomeKey", "eoEnhanceEndKey", "eoGroupUndo",
+              "eoHalfPageScroll", "eoHideShowScrollbars", "eoKeepCaretX", "eoNoCaret", "eoNoSelection",
+              "eoRightMouseMovesCursor", "eoScrollByOneLess", "eoScrollHintFollows", "eoScrollPastEof",
+              "eoScrollPastEol", "eoShowScrollHint", "eoShowSpecialChars", "eoSmartTabDelete", "eoSmartTabs",
+              "eoSpecialLineDefaultFg", "eoTabIndent", "eoTabsToSpaces", "eoTrimTrailingSpaces"})
+QM_SET_INFO(TSrcEditorOptions, "TSrcEditorOptions")
+
+// The editor with its properties published; no code of its own.
+class TSrcEdit : public TCustomSrcEdit {
+  QM_CLASS(TSrcEdit, TCustomSrcEdit)
+ public:
+  explicit TSrcEdit(TComponent* AOwner) : TCustomSrcEdit(AOwner) {}
+
+ public:
+  QM_CLASS_INFO("SrcEdit") {
+    d.Property<alias::TColor>(u"ActiveLineColor", &TSrcEdit::ActiveLineColor, &TSrcEdit::SetActiveLineColor)
+        .Default(clNone);
+    d.Property(u"BorderStyle", &TSrcEdit::BorderStyle, &TSrcEdit::SetBorderStyle).Default(bsSingle);
+    d.Property(u"ExtraLineSpacing", &TSrcEdit::ExtraLineSpacing, &TSrcEdit::SetExtraLineSpacing).Default(0);
+    d.Property(u"HideSelection", &TSrcEdit::HideSelection, &TSrcEdit::SetHideSelection).Default(0);
+    d.Property(u"InsertCaret", &TSrcEdit::InsertCaret, &TSrcEdit::SetInsertCaret).Default(ctVerticalLine);
+    d.Property(u"InsertMode", &TSrcEdit::InsertMode, &TSrcEdit::SetInsertMode).Default(1);
+    d.Property(u"MaxScrollWidth", &TSrcEdit::MaxScrollWidth, &TSrcEdit::SetMaxScrollWidth).Default(1024);
+    d.Property(u"Options", &TSrcEdit::Options, &TSrcEdit::SetOptions);
+    d.Property(u"OverwriteCaret", &TSrcEdit::OverwriteCaret, &TSrcEdit::SetOverwriteCaret).Default(ctBlock);
+    d.Property(u"ReadOnly", &TSrcEdit::ReadOnly, &TSrcEdit::SetReadOnly).Default(0);
+    d.Property(u"RightEdge", &TSrcEdit::RightEdge, &TSrcEdit::SetRightEdge).Default(80);
+    d.Property<alias::TColor>(u"RightEdgeColor", &TSrcEdit::RightEdgeColor, &TSrcEdit::SetRightEdgeColor)
+        .Default(clSilver);
+    d.Property(u"ScrollBars", &TSrcEdit::ScrollBars, &TSrcEdit::SetScrollBars).Default(ssBoth);
+    d.Property(u"ScrollHintFormat", &TSrcEdit::ScrollHintFormat, &TSrcEdit::SetScrollHintFormat)
+        .Default(shfTopLineOnly);
+    d.Property(u"SelectionMode", &TSrcEdit::SelectionMode, &TSrcEdit::SetSelectionMode).Default(smNormal);
+    d.Property(u"TabWidth", &TSrcEdit::TabWidth, &TSrcEdit::SetTabWidth).Default(8);
+    d.Property(u"WantReturns", &TSrcEdit::WantReturns, &TSrcEdit::SetWantReturns).Default(1);
+    d.Property(u"WantTabs", &TSrcEdit::WantTabs, &TSrcEdit::SetWantTabs).Default(0);
+    d.Property(u"WordWrap", &TSrcEdit::WordWrap, &TSrcEdit::SetWordWrap).Default(0);
+  }
+};
+
+// The clipboard format of the editor's selections, registered when the unit
+// starts.
+UINT SrcEditClipboardFormat();
+void RegisterSrcEditUnit();
+
+}  // namespace editor
