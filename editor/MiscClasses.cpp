@@ -154,7 +154,7 @@ int64_t TSrcGutter::ShownNumber(Integer Line) const {
 }
 
 String TSrcGutter::FormatLineNumber(Integer Line) const {
-  const String digits = IntToStr(static_cast<Int64>(ShownNumber(Line)));
+  String digits = IntToStr(static_cast<Int64>(ShownNumber(Line)));
   const size_t width = static_cast<size_t>(std::max(fAutoSizeDigitCount, 0));
   if (digits.size() >= width) return digits;
   return String(width - digits.size(), fLeadingZeros ? u'0' : u' ') + digits;
