@@ -1,0 +1,19 @@
+#pragma once
+// Which file a path names, as the file system knows it: its device and
+// inode. Two spellings of one file (another case, "..", a link, a second
+// hard link) give the same identity, which no comparison of the texts can
+// tell.
+
+#include <cstdint>
+
+#include "platform/rtl/Types.h"
+
+struct TFileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+// The identity of what the path names, links followed and the path resolved
+// as the other file routines resolve it; false when nothing is there.
+bool GetFileIdentity(const String& path, TFileIdentity& identity);
