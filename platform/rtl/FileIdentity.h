@@ -11,9 +11,13 @@
 struct TFileIdentity {
   uint64_t Device = 0;
   uint64_t Inode = 0;
-  bool operator==(const TFileIdentity&) const = default;
+  bool Folder = false;  // what the path names is a folder; not part of the identity
+  bool operator==(const TFileIdentity& other) const { return Device == other.Device && Inode == other.Inode; }
 };
 
 // The identity of what the path names, links followed and the path resolved
-// as the other file routines resolve it; false when nothing is there.
+// as the other file routines resolve it; false when nothing is there. One
+// look-up of the file system when the path exists as written, so that a
+// caller that needs both learns whether a path is there and what it is at
+// the price of one.
 bool GetFileIdentity(const String& path, TFileIdentity& identity);

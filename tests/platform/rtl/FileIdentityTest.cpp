@@ -27,6 +27,8 @@ TEST(FileIdentity, SpellingsOfOneFileAgreeAndOtherFilesDiffer) {
   ASSERT_TRUE(GetFileIdentity(tmp.Name("sub"), d1));
   ASSERT_TRUE(GetFileIdentity(tmp.Name("link/"), d2));
   EXPECT_TRUE(d1 == d2);
+  EXPECT_TRUE(d1.Folder);
+  EXPECT_FALSE(ia.Folder);
 }
 
 TEST(FileIdentity, NothingThereAnswersFalse) {
