@@ -10,6 +10,7 @@
 #include "app/internal/ParseAheadPool.h"
 #include "foundation/FileUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -69,7 +70,7 @@ void TScanEngine::Run(const TQuillmapProject& project) {
     FBusy.store(false);
   });
   FLinkUnits = project.FLinkUnits;
-  FIndex.Assign(project.FRootFiles, project.FSearchPaths, project.FUnitScopeNames);
+  FIndex.SetLists(project.FRootFiles, project.FSearchPaths, project.FUnitScopeNames);
   FIndex.Clear();
   FStore.Clear();
   FModel.Clear();
@@ -80,6 +81,7 @@ void TScanEngine::Run(const TQuillmapProject& project) {
 
   FModel.UpdateStatistics(true);
   FIndex.Cancelled = &FCancelled;
+  FIndex.SetThreads(FThreads);
   FIndex.OnProgress = [this] { FModel.UpdateStatistics(false); };
   FIndex.IndexSearchDirectories(TIndexLogging::Logged);
   if (!FCancelled.load()) BuildUnitTree();
@@ -93,23 +95,32 @@ void TScanEngine::BuildUnitTree() {
   FStore.BeginUpdate();
   auto done = TScopeExit([&] {
     FPool.reset();
+    // The extractor keeps the text of the last file it read for the next
+    // one; a finished scan does not hold on to it.
+    FPascalUnitExtractor = MakeOwned<foundation::TPascalUnitExtractor>(nullptr);
     FStore.EndUpdate();
     FModel.FLastScanNode = nullptr;
     FModel.UpdateStatistics(true);
   });
 
   TStrings* roots = FIndex.FRootFiles;
+  std::vector<String> existing(static_cast<size_t>(roots->Count()));  // the roots' paths, empty when missing
+  for (Integer i = 0; i < roots->Count(); ++i) {
+    TFileIdentity id;  // one look-up of the file system for a root that is there as written
+    if (GetFileIdentity(roots->Strings(i), id) && !id.Folder)
+      existing[static_cast<size_t>(i)] = ExpandFileName(roots->Strings(i));
+  }
   if (FThreads > 1) {
     // The walk parses too, so the pool adds one thread fewer than asked.
     FPool = std::make_unique<app_detail::TParseAheadPool>(FIndex, FThreads - 1, OnBeforeParse);
     std::vector<String> expected;
-    for (Integer i = 0; i < roots->Count(); ++i)
-      if (FileExists(roots->Strings(i))) expected.push_back(ExpandFileName(roots->Strings(i)));
+    for (const String& path : existing)
+      if (!path.empty()) expected.push_back(path);
     FPool->Expect(expected);
   }
   for (Integer i = 0; i < roots->Count() && !FCancelled.load(); ++i) {
     const String root = roots->Strings(i);
-    if (!FileExists(root)) {
+    if (existing[static_cast<size_t>(i)].empty()) {
       Log(Format(SRootFileNotFound, {root}), llWarning);
       continue;
     }
@@ -117,7 +128,7 @@ void TScanEngine::BuildUnitTree() {
     // two files, which a look-up by name would make one.
     Ref<IUsedUnitInfo> seed(NewObject<TUsedUnitInfo>());
     seed->SetDelphiUnitName(foundation::ExtractFileNameNoExt(root));
-    Walk(nullptr, seed.Get(), ExpandFileName(root));
+    Walk(nullptr, seed.Get(), existing[static_cast<size_t>(i)]);
   }
   if (!FStore.FocusedNode() && FStore.GetFirst()) FStore.SelectNodeEx(FStore.GetFirst(), TSelectScroll::IntoView);
   Log(Format(SUsedUnitsFound, {FModel.FDelphiFiles->Count(), FModel.FLineCount}), llInfo);

@@ -1,9 +1,11 @@
 #include "app/UnitFileIndex.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "app/AppStrings.h"
 #include "app/ScanEngine.h"
+#include "app/internal/ParallelFor.h"
 #include "foundation/FileUtils.h"
 #include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/Files.h"
@@ -33,99 +35,120 @@ struct TIdentityHash {
 
 }  // namespace
 
-// The folders one indexing has listed, by identity, so that a folder named
-// twice (two roots in it, a root's folder that is also a search path, a
-// link, another spelling) is read once.
-class TUnitFileIndex::TListedFolders {
- public:
-  // True the first time a folder is met.
-  bool Add(const String& folder) {
-    TFileIdentity id;
-    if (!GetFileIdentity(folder, id)) return true;
-    return FSeen.insert(id).second;
-  }
-
- private:
-  std::unordered_set<TFileIdentity, TIdentityHash> FSeen;
-};
-
 TUnitFileIndex::TUnitFileIndex(ILogSink* log)
-    : FFiles(NewObject<TDictionary<String, String>>()),
-      FRootFiles(NewObject<TStringList>()),
-      FSearchPaths(NewObject<TStringList>()),
-      FUnitScopeNames(NewObject<TStringList>()),
-      FLog(log) {
-  FUnitScopeNames->SetSorted(true);
+    : FFiles(NewObject<TDictionary<String, String>>()), FLog(log), FNoList(MakeOwned<TStringList>()) {
+  FRootFiles = FSearchPaths = FUnitScopeNames = FNoList.get();
 }
 
 TUnitFileIndex::~TUnitFileIndex() {
-  FreeObject(FUnitScopeNames);
-  FreeObject(FSearchPaths);
-  FreeObject(FRootFiles);
   FreeObject(FFiles);
 }
 
-void TUnitFileIndex::Assign(TStrings* rootFiles, TStrings* searchPaths, TStrings* unitScopeNames) {
-  FRootFiles->Assign(rootFiles);
-  FSearchPaths->Assign(searchPaths);
-  FUnitScopeNames->Assign(unitScopeNames);
-  // A list copied from an unsorted one comes unsorted; look-ups go by the
-  // alphabet, not by the order the user typed.
-  FUnitScopeNames->SetSorted(true);
+void TUnitFileIndex::SetLists(TStrings* rootFiles, TStrings* searchPaths, TStrings* unitScopeNames) {
+  FRootFiles = rootFiles;
+  FSearchPaths = searchPaths;
+  FUnitScopeNames = unitScopeNames;
 }
 
 void TUnitFileIndex::Log(const String& text, foundation::TLogLevel level) const {
   if (FLog) FLog->Log(text, level, 0);
 }
 
+// Where an entry of the lists points: the folder it stands for, if any.
+struct TUnitFileIndex::TPlace {
+  String Folder;
+  TFileIdentity Identity;
+  bool Exists = false;
+};
+
+// One folder's unit files, in the order the folder lists them.
+struct TUnitFileIndex::TListing {
+  bool Unreadable = false;
+  std::vector<String> Names;
+};
+
 void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
   const bool logged = logging == TIndexLogging::Logged;
-  if (logged) Log(Format(SScanningSearchDirectories, {FRootFiles->Count() + FSearchPaths->Count()}), llInfo);
-  TListedFolders listed;
-  IndexEntries(FRootFiles, false, listed);
-  IndexEntries(FSearchPaths, true, listed);
+  const Integer roots = FRootFiles->Count(), entries = roots + FSearchPaths->Count();
+  if (logged) Log(Format(SScanningSearchDirectories, {entries}), llInfo);
+
+  // Asking the file system is what takes the time, and it answers threads
+  // side by side; what the answers mean (which folder comes first, which
+  // file wins a name, what is reported) is decided afterwards in order.
+  std::vector<TPlace> places(static_cast<size_t>(entries));
+  app_detail::ParallelFor(places.size(), FThreads, [&](size_t i) {
+    const auto k = static_cast<Integer>(i);
+    places[i] = Locate(k < roots ? FRootFiles->Strings(k) : FSearchPaths->Strings(k - roots));
+  });
+  // A folder named twice (two roots in it, a root's folder that is also a
+  // search path, a link, another spelling) is read once.
+  std::unordered_set<TFileIdentity, TIdentityHash> seen;
+  std::vector<String> folders;
+  for (Integer k = 0; k < entries; ++k) {
+    const TPlace& place = places[static_cast<size_t>(k)];
+    if (!place.Exists) {
+      // A missing root is the scan's to report, with the root's own name.
+      if (k >= roots) Log(Format(SSearchPathNotFound, {FSearchPaths->Strings(k - roots)}), llWarning);
+      continue;
+    }
+    if (seen.insert(place.Identity).second) folders.push_back(place.Folder);
+  }
+
+  std::vector<TListing> listings(folders.size());
+  app_detail::ParallelFor(folders.size(), FThreads, [&](size_t i) { listings[i] = ListFolder(folders[i]); });
+  for (size_t i = 0; i < folders.size(); ++i) AddFolder(folders[i], listings[i]);
   if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
 }
 
-void TUnitFileIndex::IndexEntries(TStrings* entries, bool searchPaths, TListedFolders& listed) {
-  for (Integer i = 0; i < entries->Count(); ++i) {
-    const String entry = entries->Strings(i);
-    String folder = FileExists(entry) ? ExtractFileDir(entry) : entry;
-    if (!DirectoryExists(folder)) {
-      // A missing root is the scan's to report, with the root's own name.
-      if (searchPaths) Log(Format(SSearchPathNotFound, {entry}), llWarning);
-      continue;
-    }
-    if (listed.Add(folder)) IndexFolder(folder);
+TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry) const {
+  TPlace place;
+  if (!GetFileIdentity(entry, place.Identity)) return place;
+  if (place.Identity.Folder) {
+    place.Folder = entry;
+  } else {
+    // A file stands for its folder; expanded first, so that a file named
+    // without a folder stands for the current one.
+    place.Folder = ExtractFileDir(ExpandFileName(entry));
+    if (!GetFileIdentity(place.Folder, place.Identity)) return place;
   }
+  place.Folder = IncludeTrailingPathDelimiter(ExpandFileName(place.Folder));
+  place.Exists = true;
+  return place;
 }
 
-void TUnitFileIndex::IndexFolder(const String& folder) {
-  const String dir = IncludeTrailingPathDelimiter(ExpandFileName(folder));
+bool TUnitFileIndex::IsCancelled() const { return Cancelled && Cancelled->load(std::memory_order_relaxed); }
+
+TUnitFileIndex::TListing TUnitFileIndex::ListFolder(const String& folder) const {
+  TListing listing;
   TSearchRec sr;
-  const Integer rc = FindFirst(dir + u"*.*", kListedAttributes, sr);
-  if (rc == kFolderUnreadable) {
-    Log(Format(SUnableToReadFolder, {ExcludeTrailingPathDelimiter(dir)}), llWarning);
-    return;
-  }
-  if (rc != 0) return;  // an empty folder
+  const Integer rc = FindFirst(folder + u"*.*", kListedAttributes, sr);
+  listing.Unreadable = rc == kFolderUnreadable;
+  if (rc != 0) return listing;  // unreadable, or empty
   do {
-    if (Cancelled && Cancelled->load(std::memory_order_relaxed)) break;
+    if (IsCancelled()) break;
+    if (IsUnitFileName(sr.Name)) listing.Names.push_back(sr.Name);
+  } while (FindNext(sr) == 0);
+  FindClose(sr);
+  return listing;
+}
+
+void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
+  if (listing.Unreadable) Log(Format(SUnableToReadFolder, {ExcludeTrailingPathDelimiter(folder)}), llWarning);
+  for (const String& name : listing.Names) {
+    if (IsCancelled()) break;
     if (OnProgress) OnProgress();
-    if (!IsUnitFileName(sr.Name)) continue;
-    const String path = dir + sr.Name;
-    const String key = UpperCase(foundation::ExtractFileNameNoExt(sr.Name));
+    const String path = folder + name;
+    const String key = UpperCase(foundation::ExtractFileNameNoExt(name));
     String existing;
     if (FindUnitFile(key, existing, true)) {
       TFileIdentity a, b;
       const bool same = GetFileIdentity(existing, a) && GetFileIdentity(path, b) && a == b;
       if (!same)
-        Log(Format(SFoundInMultiplePaths, {foundation::ExtractFileNameNoExt(sr.Name), existing, path}), llWarning);
+        Log(Format(SFoundInMultiplePaths, {foundation::ExtractFileNameNoExt(name), existing, path}), llWarning);
       continue;
     }
     FFiles->Add(key, path);
-  } while (FindNext(sr) == 0);
-  FindClose(sr);
+  }
 }
 
 bool TUnitFileIndex::FindUnitFile(const String& UnitName, String& FileName, bool useScopes) const {

@@ -29,8 +29,9 @@ class TUnitFileIndex {
   TUnitFileIndex(const TUnitFileIndex&) = delete;
   TUnitFileIndex& operator=(const TUnitFileIndex&) = delete;
 
-  // Copies the project's lists the next indexing reads.
-  void Assign(TStrings* rootFiles, TStrings* searchPaths, TStrings* unitScopeNames);
+  // The project's lists the next indexing and look-ups read, borrowed: the
+  // scope names sorted. They must not change while a scan runs.
+  void SetLists(TStrings* rootFiles, TStrings* searchPaths, TStrings* unitScopeNames);
 
   // Lists the roots' folders and then the search paths into FFiles (which
   // is not cleared first: the scan clears it).
@@ -41,9 +42,12 @@ class TUnitFileIndex {
   bool FindUnitFileWithScopes(const String& UnitName, String& FileName) const;
 
   Integer Count() const { return FFiles->Count(); }
+  // Threads that ask the file system side by side while indexing.
+  void SetThreads(Integer threads) { FThreads = threads < 1 ? 1 : threads; }
   void Clear() { FFiles->Clear(); }
 
-  // Asked after each file listed: the model's unforced statistics refresh.
+  // Asked after each unit file listed, on the indexing thread: the model's
+  // unforced statistics refresh.
   std::function<void()> OnProgress;
   // Set: listing stops at the next file (the next entry is still taken).
   const std::atomic<bool>* Cancelled = nullptr;  // borrowed
@@ -51,17 +55,22 @@ class TUnitFileIndex {
   // Key: the file name without folder and last extension, upper-cased in
   // ASCII letters; value: the file's path as found.
   TDictionary<String, String>* FFiles;  // owned
-  TStringList* FRootFiles;              // owned
-  TStringList* FSearchPaths;            // owned
-  TStringList* FUnitScopeNames;         // owned, sorted
+  TStrings* FRootFiles;                 // borrowed, never nil
+  TStrings* FSearchPaths;               // borrowed, never nil
+  TStrings* FUnitScopeNames;            // borrowed, never nil
 
  private:
-  class TListedFolders;
-  void IndexEntries(TStrings* entries, bool searchPaths, TListedFolders& listed);
-  void IndexFolder(const String& folder);
+  struct TPlace;
+  struct TListing;
+  TPlace Locate(const String& entry) const;
+  TListing ListFolder(const String& folder) const;
+  void AddFolder(const String& folder, const TListing& listing);
+  bool IsCancelled() const;
   void Log(const String& text, foundation::TLogLevel level) const;
 
   ILogSink* FLog;  // borrowed
+  Integer FThreads = 1;
+  TOwned<TStringList> FNoList;  // what the lists are before SetLists
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "ScanFixture.h"
+#include "platform/rtl/Files.h"
 
 using namespace app;
 
@@ -19,8 +20,9 @@ struct TIndexRig {
   TOwned<TStringList> Roots = MakeOwned<TStringList>();
   TOwned<TStringList> Paths = MakeOwned<TStringList>();
   TOwned<TStringList> Scopes = MakeOwned<TStringList>();
+  TIndexRig() { Scopes->SetSorted(true); }
   void Build() {
-    Index.Assign(Roots.get(), Paths.get(), Scopes.get());
+    Index.SetLists(Roots.get(), Paths.get(), Scopes.get());
     Index.IndexSearchDirectories(TIndexLogging::Logged);
   }
   String Find(const String& name) const {
@@ -105,6 +107,19 @@ TEST(UnitFileIndex, FirstFileForANameWinsAndLaterOnesAreReported) {
                       "\"Forms\" found in multiple search paths. \"" + tmp.File("root/Vcl.Forms.pas") +
                           "\" will be used and \"" + tmp.File("lib/Forms.pas") + "\" ignored"),
             w.end());
+}
+
+TEST(UnitFileIndex, ARootNamedWithoutAFolderStandsForTheCurrentOne) {
+  TTempFolder tmp;
+  tmp.Write("A.pas", "");
+  tmp.Write("B.pas", "");
+  const String was = GetCurrentDir();
+  ASSERT_TRUE(SetCurrentDir(tmp.Dir()));
+  TIndexRig rig;
+  rig.Roots->Add(u"A.pas");
+  rig.Build();
+  SetCurrentDir(was);
+  EXPECT_EQ(rig.Find(u"B"), tmp.Name("B.pas"));
 }
 
 TEST(UnitFileIndex, AHardLinkToAnIndexedFileIsTheSameFile) {
