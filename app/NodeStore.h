@@ -91,7 +91,7 @@ class TMemoryNodeStore final : public IUnitNodeStore {
     uintptr_t Address;
     size_t Block;
   };
-  static constexpr size_t kBlockSize = 4096;
+  static constexpr size_t kBlockSize = 1024;
   TRecord* NewRecord();
   const TRecord* Find(PUnitNode node) const;
   TRecord* Find(PUnitNode node);

@@ -1,5 +1,6 @@
 #include "app/UnitModel.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "app/AppStrings.h"
@@ -13,20 +14,29 @@
 namespace app {
 
 namespace {
+
 constexpr TDateTime kStatisticsInterval = 50.0 / (24.0 * 60 * 60 * 1000);  // 50 ms as a fraction of a day
+
+// The time of day from a steady clock: the throttle asks for it at every
+// uses entry, and the wall clock's local time costs more than many an
+// entry; a steady clock also never runs back when the wall clock is set.
+TDateTime SteadyNow() {
+  static const auto start = std::chrono::steady_clock::now();
+  static const TDateTime base = Now();
+  return base + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 86400.0;
 }
 
+}  // namespace
+
 TUnitModel::TUnitModel(IUnitNodeStore* store, const TUnitFileIndex* index)
-    : Clock(&Now),
+    : Clock(&SteadyNow),
       FDelphiFiles(NewObject<TObjectDictionary<String, TDelphiFile*>>(TDictionaryOwnerships{doOwnsValues})),
       FDelphiFileList(NewObject<TObjectList<TDelphiFile>>(false)),
       FStats(NewObject<TStringList>()),
       FStore(store),
-      FIndex(index),
-      FFilesByName(NewObject<TDictionary<String, TDelphiFile*>>()) {}
+      FIndex(index) {}
 
 TUnitModel::~TUnitModel() {
-  FreeObject(FFilesByName);
   FreeObject(FStats);
   FreeObject(FDelphiFileList);
   FreeObject(FDelphiFiles);
@@ -41,7 +51,7 @@ TDelphiFile* TUnitModel::NewDelphiFile(const String& UnitName, const String& Fil
     throw;
   }
   FDelphiFileList->Add(file);
-  if (!FileName.empty()) FFilesByName->AddOrSetValue(FileName, file);
+  if (!FileName.empty()) FFilesByName.emplace(std::hash<String>()(FileName), file);
   return file;
 }
 
@@ -52,9 +62,10 @@ TDelphiFile* TUnitModel::FindDelphiFile(const String& UnitName) const {
 }
 
 TDelphiFile* TUnitModel::FindDelphiFileByFilename(const String& FileName) const {
-  TDelphiFile* file = nullptr;
-  FFilesByName->TryGetValue(FileName, file);
-  return file;
+  auto [from, to] = FFilesByName.equal_range(std::hash<String>()(FileName));
+  for (auto it = from; it != to; ++it)
+    if (it->second->FUnitInfo && it->second->FUnitInfo->Filename() == FileName) return it->second;
+  return nullptr;
 }
 
 TNodeObject* TUnitModel::GetNodeObject(PUnitNode Node) const {
@@ -111,7 +122,7 @@ String TUnitModel::GetNodePath(PUnitNode Node) const {
 
 void TUnitModel::Clear() {
   FDelphiFileList->Clear();
-  FFilesByName->Clear();
+  FFilesByName.clear();
   FDelphiFiles->Clear();
   FStats->Clear();
 }

@@ -5,6 +5,7 @@
 // drawn from them.
 
 #include <functional>
+#include <unordered_map>
 
 #include "app/Forward.h"
 #include "foundation/parser/PascalUnits.h"
@@ -103,7 +104,10 @@ class TUnitModel {
 
   IUnitNodeStore* FStore;          // borrowed
   const TUnitFileIndex* FIndex;    // borrowed
-  TDictionary<String, TDelphiFile*>* FFilesByName;  // owned; found file -> unit
+  // Found file -> unit, by the hash of the file's path: the unit's
+  // information holds the path already, and a second copy of every path
+  // would cost more than the rest of the unit's entry.
+  std::unordered_multimap<size_t, TDelphiFile*> FFilesByName;
   bool FClosing = false;
   bool FBusy = false;
 };

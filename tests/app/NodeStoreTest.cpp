@@ -117,7 +117,9 @@ TEST(NodeStore, MoveUnitTreeKeepsTheScanAndRepointsBaseNodesAndLinks) {
   }
   for (PUnitNode n = to.GetFirst(); n; n = to.GetNext(n)) {
     TNodeObject* data = to.GetNodeData(n);
-    if (data->FLink) EXPECT_EQ(data->FLink, data->FDelphiFile->FBaseNode);
+    if (data->FLink) {
+      EXPECT_EQ(data->FLink, data->FDelphiFile->FBaseNode);
+    }
     EXPECT_EQ(to.GetUserIndex(n), to.Index(n));
   }
   EXPECT_EQ(to.FocusedNode(), to.GetFirst());

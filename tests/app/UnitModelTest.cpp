@@ -50,6 +50,8 @@ struct TModelRig {
 TEST(UnitModel, RegistersUnitsByTheirUpperCasedName) {
   TModelRig rig;
   TDelphiFile* a = rig.Model.NewDelphiFile(u"Vcl.Forms", u"/x/Vcl.Forms.pas");
+  a->FUnitInfo = Ref<foundation::IUnitInfo>(NewObject<foundation::TUnitInfo>());
+  a->FUnitInfo->SetFilename(u"/x/Vcl.Forms.pas");
   EXPECT_EQ(rig.Model.FindDelphiFile(u"VCL.forms"), a);
   EXPECT_EQ(rig.Model.FindDelphiFile(u"Forms"), nullptr);
   EXPECT_EQ(rig.Model.FindDelphiFileByFilename(u"/x/Vcl.Forms.pas"), a);
