@@ -1,5 +1,7 @@
 #include "app/UnitFileIndex.h"
 
+#include <unordered_map>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -61,6 +63,32 @@ struct TUnitFileIndex::TPlace {
   bool Exists = false;
 };
 
+// The identities of the folders of the roots' files, each looked up once:
+// a code base's roots share few folders. Filled by the threads that locate
+// the entries side by side; a folder two threads meet at once may be looked
+// up twice, which costs less than making one wait for the other.
+class TUnitFileIndex::TFolderCache {
+ public:
+  bool Find(const String& folder, TFileIdentity& identity) {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      auto it = FKnown.find(folder);
+      if (it != FKnown.end()) {
+        identity = it->second;
+        return identity.Folder;
+      }
+    }
+    GetFileIdentity(folder, identity);
+    std::lock_guard<std::mutex> lock(FLock);
+    FKnown.emplace(folder, identity);
+    return identity.Folder;
+  }
+
+ private:
+  std::mutex FLock;
+  std::unordered_map<String, TFileIdentity> FKnown;
+};
+
 // One folder's unit files, in the order the folder lists them.
 struct TUnitFileIndex::TListing {
   bool Unreadable = false;
@@ -76,14 +104,15 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
   // side by side; what the answers mean (which folder comes first, which
   // file wins a name, what is reported) is decided afterwards in order.
   std::vector<TPlace> places(static_cast<size_t>(entries));
+  TFolderCache folders;
   app_detail::ParallelFor(places.size(), FThreads, [&](size_t i) {
     const auto k = static_cast<Integer>(i);
-    places[i] = Locate(k < roots ? FRootFiles->Strings(k) : FSearchPaths->Strings(k - roots));
+    places[i] = Locate(k < roots ? FRootFiles->Strings(k) : FSearchPaths->Strings(k - roots), folders);
   });
   // A folder named twice (two roots in it, a root's folder that is also a
   // search path, a link, another spelling) is read once.
   std::unordered_set<TFileIdentity, TIdentityHash> seen;
-  std::vector<String> folders;
+  std::vector<String> listed;
   for (Integer k = 0; k < entries; ++k) {
     const TPlace& place = places[static_cast<size_t>(k)];
     if (!place.Exists) {
@@ -91,28 +120,27 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
       if (k >= roots) Log(Format(SSearchPathNotFound, {FSearchPaths->Strings(k - roots)}), llWarning);
       continue;
     }
-    if (seen.insert(place.Identity).second) folders.push_back(place.Folder);
+    if (seen.insert(place.Identity).second) listed.push_back(place.Folder);
   }
 
-  std::vector<TListing> listings(folders.size());
-  app_detail::ParallelFor(folders.size(), FThreads, [&](size_t i) { listings[i] = ListFolder(folders[i]); });
-  for (size_t i = 0; i < folders.size(); ++i) AddFolder(folders[i], listings[i]);
+  std::vector<TListing> listings(listed.size());
+  app_detail::ParallelFor(listed.size(), FThreads, [&](size_t i) { listings[i] = ListFolder(listed[i]); });
+  for (size_t i = 0; i < listed.size(); ++i) AddFolder(listed[i], listings[i]);
   if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
 }
 
-TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry) const {
+TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry, TFolderCache& folders) const {
   TPlace place;
   if (!GetFileIdentity(entry, place.Identity)) return place;
   if (place.Identity.Folder) {
-    place.Folder = entry;
+    place.Folder = IncludeTrailingPathDelimiter(ExpandFileName(entry));
+    place.Exists = true;
   } else {
     // A file stands for its folder; expanded first, so that a file named
     // without a folder stands for the current one.
-    place.Folder = ExtractFileDir(ExpandFileName(entry));
-    if (!GetFileIdentity(place.Folder, place.Identity)) return place;
+    place.Folder = IncludeTrailingPathDelimiter(ExtractFileDir(ExpandFileName(entry)));
+    place.Exists = folders.Find(place.Folder, place.Identity);
   }
-  place.Folder = IncludeTrailingPathDelimiter(ExpandFileName(place.Folder));
-  place.Exists = true;
   return place;
 }
 

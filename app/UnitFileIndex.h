@@ -62,7 +62,8 @@ class TUnitFileIndex {
  private:
   struct TPlace;
   struct TListing;
-  TPlace Locate(const String& entry) const;
+  class TFolderCache;
+  TPlace Locate(const String& entry, TFolderCache& folders) const;
   TListing ListFolder(const String& folder) const;
   void AddFolder(const String& folder, const TListing& listing);
   bool IsCancelled() const;
