@@ -108,7 +108,7 @@ void TScanEngine::BuildUnitTree() {
   for (Integer i = 0; i < roots->Count(); ++i) {
     TFileIdentity id;  // one look-up of the file system for a root that is there as written
     if (GetFileIdentity(roots->Strings(i), id) && !id.Folder)
-      existing[static_cast<size_t>(i)] = ExpandFileName(roots->Strings(i));
+      existing[static_cast<size_t>(i)] = ResolvePathCase(ExpandFileName(roots->Strings(i)));  // as the index spells it
   }
   if (FThreads > 1) {
     // The walk parses too, so the pool adds one thread fewer than asked.

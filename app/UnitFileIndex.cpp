@@ -132,13 +132,17 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
 TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry, TFolderCache& folders) const {
   TPlace place;
   if (!GetFileIdentity(entry, place.Identity)) return place;
+  // Spelled as on disk: a path from a project made on Windows may differ in
+  // case, and the files' paths must be the same strings whichever way a
+  // file is reached, as a root or through a uses entry.
+  const String path = ResolvePathCase(ExpandFileName(entry));
   if (place.Identity.Folder) {
-    place.Folder = IncludeTrailingPathDelimiter(ExpandFileName(entry));
+    place.Folder = IncludeTrailingPathDelimiter(path);
     place.Exists = true;
   } else {
     // A file stands for its folder; expanded first, so that a file named
     // without a folder stands for the current one.
-    place.Folder = IncludeTrailingPathDelimiter(ExtractFileDir(ExpandFileName(entry)));
+    place.Folder = IncludeTrailingPathDelimiter(ExtractFileDir(path));
     place.Exists = folders.Find(place.Folder, place.Identity);
   }
   return place;

@@ -223,6 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "Search Path Files=2"}),
     [](const testing::TestParamInfo<TEdgeCase>& info) { return std::string(info.param.Name); });
 
+TEST(ScanEngine, ARootSpelledInAnotherCaseIsTheFileTheIndexFound) {
+  TTempFolder tmp;
+  tmp.Write("Src/A.pas", UnitText("A", "B"));
+  tmp.Write("Src/B.pas", UnitText("B", "A"));
+  TScanRig rig({tmp.Name("SRC/a.PAS")}, {tmp.Name("src")});
+  rig.Run();
+  EXPECT_EQ(rig.Tree(tmp.Dir()), "A\tSrc/A.pas\t-\n  B\tSrc/B.pas\t-\n    A\tSrc/A.pas\tCLR\n");
+  EXPECT_EQ(rig.Model.FParsedFileCount, 2);
+}
+
 TEST(ScanEngine, CountsUsesAndKeepsTheModelsInvariants) {
   TTempFolder tmp;
   tmp.Write("P.dpr", "program P; uses A, B; begin end.");
