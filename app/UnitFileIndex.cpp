@@ -106,9 +106,15 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
   std::vector<TPlace> places(static_cast<size_t>(entries));
   TFolderCache folders;
   app_detail::ParallelFor(places.size(), FThreads, [&](size_t i) {
+    if (IsCancelled()) return;
     const auto k = static_cast<Integer>(i);
     places[i] = Locate(k < roots ? FRootFiles->Strings(k) : FSearchPaths->Strings(k - roots), folders);
   });
+  if (IsCancelled()) {
+    // Entries left unlooked-at are not missing: nothing is reported for them.
+    if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
+    return;
+  }
   // A folder named twice (two roots in it, a root's folder that is also a
   // search path, a link, another spelling) is read once.
   std::unordered_set<TFileIdentity, TIdentityHash> seen;

@@ -323,12 +323,17 @@ TEST(ScanEngine, CancelEndsTheScanAndKeepsWhatWasBuilt) {
     EXPECT_EQ(rig.Store.UpdateCount(), 0);
     EXPECT_EQ(rig.Model.FStats->Count(), 7);
   }
-  // Cancelled while indexing: no tree at all.
-  TScanRig rig({tmp.Name("U0.pas")});
-  rig.Model.OnStatistics = [&](TStrings*, const String&) { rig.Engine.Cancel(); };
-  rig.Run();
-  EXPECT_EQ(rig.Store.NodeCount(), 0);
-  EXPECT_FALSE(rig.Logged("Parsing files"));
+  // Cancelled while indexing: no tree at all, and the paths not looked at
+  // are not reported missing.
+  for (Integer threads : {1, 4}) {
+    TScanRig rig({tmp.Name("U0.pas")}, {tmp.Dir(), tmp.Dir()});
+    rig.Engine.SetThreads(threads);
+    rig.Model.OnStatistics = [&](TStrings*, const String&) { rig.Engine.Cancel(); };
+    rig.Run();
+    EXPECT_EQ(rig.Store.NodeCount(), 0);
+    EXPECT_FALSE(rig.Logged("Parsing files"));
+    for (const auto& e : rig.Log.Entries()) EXPECT_NE(e.Level, foundation::llWarning) << UTF8Encode(e.Text);
+  }
 }
 
 TEST(ScanEngine, AnUnreadableFileEndsTheScanWithItsErrorAfterTheUpdate) {
