@@ -1,0 +1,207 @@
+#include "app/UnitFileIndex.h"
+
+#include <unordered_map>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "app/AppStrings.h"
+#include "app/ScanEngine.h"
+#include "app/internal/ParallelFor.h"
+#include "foundation/FileUtils.h"
+#include "platform/rtl/FileIdentity.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+
+namespace app {
+
+using foundation::llInfo;
+using foundation::llWarning;
+
+namespace {
+
+// What FindFirst answers for a folder it cannot open.
+constexpr Integer kFolderUnreadable = 3;
+// Files only: no folders, and no devices or pipes, which a read could hang on.
+constexpr Integer kListedAttributes = faReadOnly | faHidden | faArchive | faNormal | faSymLink;
+
+bool IsUnitFileName(const String& name) {
+  const String ext = LowerCase(ExtractFileExt(name));
+  return ext == u".pas" || ext == u".dpk" || ext == u".dpr";
+}
+
+struct TIdentityHash {
+  size_t operator()(const TFileIdentity& id) const { return std::hash<uint64_t>()(id.Inode * 31 + id.Device); }
+};
+
+}  // namespace
+
+TUnitFileIndex::TUnitFileIndex(ILogSink* log)
+    : FFiles(NewObject<TDictionary<String, String>>()), FLog(log), FNoList(MakeOwned<TStringList>()) {
+  FRootFiles = FSearchPaths = FUnitScopeNames = FNoList.get();
+}
+
+TUnitFileIndex::~TUnitFileIndex() {
+  FreeObject(FFiles);
+}
+
+void TUnitFileIndex::SetLists(TStrings* rootFiles, TStrings* searchPaths, TStrings* unitScopeNames) {
+  FRootFiles = rootFiles;
+  FSearchPaths = searchPaths;
+  FUnitScopeNames = unitScopeNames;
+}
+
+void TUnitFileIndex::Log(const String& text, foundation::TLogLevel level) const {
+  if (FLog) FLog->Log(text, level, 0);
+}
+
+// Where an entry of the lists points: the folder it stands for, if any.
+struct TUnitFileIndex::TPlace {
+  String Folder;
+  TFileIdentity Identity;
+  bool Exists = false;
+};
+
+// The identities of the folders of the roots' files, each looked up once:
+// a code base's roots share few folders. Filled by the threads that locate
+// the entries side by side; a folder two threads meet at once may be looked
+// up twice, which costs less than making one wait for the other.
+class TUnitFileIndex::TFolderCache {
+ public:
+  bool Find(const String& folder, TFileIdentity& identity) {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      auto it = FKnown.find(folder);
+      if (it != FKnown.end()) {
+        identity = it->second;
+        return identity.Folder;
+      }
+    }
+    GetFileIdentity(folder, identity);
+    std::lock_guard<std::mutex> lock(FLock);
+    FKnown.emplace(folder, identity);
+    return identity.Folder;
+  }
+
+ private:
+  std::mutex FLock;
+  std::unordered_map<String, TFileIdentity> FKnown;
+};
+
+// One folder's unit files, in the order the folder lists them.
+struct TUnitFileIndex::TListing {
+  bool Unreadable = false;
+  std::vector<String> Names;
+};
+
+void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
+  const bool logged = logging == TIndexLogging::Logged;
+  const Integer roots = FRootFiles->Count(), entries = roots + FSearchPaths->Count();
+  if (logged) Log(Format(SScanningSearchDirectories, {entries}), llInfo);
+
+  // Asking the file system is what takes the time, and it answers threads
+  // side by side; what the answers mean (which folder comes first, which
+  // file wins a name, what is reported) is decided afterwards in order.
+  std::vector<TPlace> places(static_cast<size_t>(entries));
+  TFolderCache folders;
+  app_detail::ParallelFor(places.size(), FThreads, [&](size_t i) {
+    if (IsCancelled()) return;
+    const auto k = static_cast<Integer>(i);
+    places[i] = Locate(k < roots ? FRootFiles->Strings(k) : FSearchPaths->Strings(k - roots), folders);
+  });
+  if (IsCancelled()) {
+    // Entries left unlooked-at are not missing: nothing is reported for them.
+    if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
+    return;
+  }
+  // A folder named twice (two roots in it, a root's folder that is also a
+  // search path, a link, another spelling) is read once.
+  std::unordered_set<TFileIdentity, TIdentityHash> seen;
+  std::vector<String> listed;
+  for (Integer k = 0; k < entries; ++k) {
+    const TPlace& place = places[static_cast<size_t>(k)];
+    if (!place.Exists) {
+      // A missing root is the scan's to report, with the root's own name.
+      if (k >= roots) Log(Format(SSearchPathNotFound, {FSearchPaths->Strings(k - roots)}), llWarning);
+      continue;
+    }
+    if (seen.insert(place.Identity).second) listed.push_back(place.Folder);
+  }
+
+  std::vector<TListing> listings(listed.size());
+  app_detail::ParallelFor(listed.size(), FThreads, [&](size_t i) { listings[i] = ListFolder(listed[i]); });
+  for (size_t i = 0; i < listed.size(); ++i) AddFolder(listed[i], listings[i]);
+  if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
+}
+
+TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry, TFolderCache& folders) const {
+  TPlace place;
+  if (!GetFileIdentity(entry, place.Identity)) return place;
+  // Spelled as on disk: a path from a project made on Windows may differ in
+  // case, and the files' paths must be the same strings whichever way a
+  // file is reached, as a root or through a uses entry.
+  const String path = ResolvePathCase(ExpandFileName(entry));
+  if (place.Identity.Folder) {
+    place.Folder = IncludeTrailingPathDelimiter(path);
+    place.Exists = true;
+  } else {
+    // A file stands for its folder; expanded first, so that a file named
+    // without a folder stands for the current one.
+    place.Folder = IncludeTrailingPathDelimiter(ExtractFileDir(path));
+    place.Exists = folders.Find(place.Folder, place.Identity);
+  }
+  return place;
+}
+
+bool TUnitFileIndex::IsCancelled() const { return Cancelled && Cancelled->load(std::memory_order_relaxed); }
+
+TUnitFileIndex::TListing TUnitFileIndex::ListFolder(const String& folder) const {
+  TListing listing;
+  TSearchRec sr;
+  const Integer rc = FindFirst(folder + u"*.*", kListedAttributes, sr);
+  listing.Unreadable = rc == kFolderUnreadable;
+  if (rc != 0) return listing;  // unreadable, or empty
+  do {
+    if (IsCancelled()) break;
+    if (IsUnitFileName(sr.Name)) listing.Names.push_back(sr.Name);
+  } while (FindNext(sr) == 0);
+  FindClose(sr);
+  return listing;
+}
+
+void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
+  if (listing.Unreadable) Log(Format(SUnableToReadFolder, {ExcludeTrailingPathDelimiter(folder)}), llWarning);
+  for (const String& name : listing.Names) {
+    if (IsCancelled()) break;
+    if (OnProgress) OnProgress();
+    const String path = folder + name;
+    const String key = UpperCase(foundation::ExtractFileNameNoExt(name));
+    String existing;
+    if (FindUnitFile(key, existing, true)) {
+      TFileIdentity a, b;
+      const bool same = GetFileIdentity(existing, a) && GetFileIdentity(path, b) && a == b;
+      if (!same)
+        Log(Format(SFoundInMultiplePaths, {foundation::ExtractFileNameNoExt(name), existing, path}), llWarning);
+      continue;
+    }
+    FFiles->Add(key, path);
+  }
+}
+
+bool TUnitFileIndex::FindUnitFile(const String& UnitName, String& FileName, bool useScopes) const {
+  const String name = UpperCase(UnitName);
+  if (FFiles->TryGetValue(name, FileName)) return true;
+  if (useScopes) {
+    for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
+      if (FFiles->TryGetValue(UpperCase(FUnitScopeNames->Strings(i)) + u"." + name, FileName)) return true;
+  }
+  FileName.clear();
+  return false;
+}
+
+bool TUnitFileIndex::FindUnitFileWithScopes(const String& UnitName, String& FileName) const {
+  return FindUnitFile(UnitName, FileName, true);
+}
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#pragma once
+// The unit file index: which file the scan reads for a unit name. Before a
+// scan walks any uses clause it lists the folder of every root file and
+// then every search path, each folder by itself; the first file found for a
+// name wins and every later one is reported and ignored. Look-ups try the
+// name as written, then with each unit scope name in front, in the sorted
+// order of the scope names.
+//
+// Once indexing is over the index is read only, so that the parse-ahead
+// threads may look names up beside the scan.
+
+#include <atomic>
+#include <functional>
+
+#include "app/Forward.h"
+#include "foundation/Types.h"
+#include "platform/rtl/Collections.h"
+#include "platform/rtl/StringLists.h"
+
+namespace app {
+
+// Whether the index logs what it does.
+enum class TIndexLogging : uint8_t { Logged, Quiet };
+
+class TUnitFileIndex {
+ public:
+  explicit TUnitFileIndex(ILogSink* log);  // log borrowed, may be nil
+  ~TUnitFileIndex();
+  TUnitFileIndex(const TUnitFileIndex&) = delete;
+  TUnitFileIndex& operator=(const TUnitFileIndex&) = delete;
+
+  // The project's lists the next indexing and look-ups read, borrowed: the
+  // scope names sorted. They must not change while a scan runs.
+  void SetLists(TStrings* rootFiles, TStrings* searchPaths, TStrings* unitScopeNames);
+
+  // Lists the roots' folders and then the search paths into FFiles (which
+  // is not cleared first: the scan clears it).
+  void IndexSearchDirectories(TIndexLogging logging);
+  // Looks the name up as written and, with `useScopes`, behind each scope
+  // name; FileName is empty when nothing is found.
+  bool FindUnitFile(const String& UnitName, String& FileName, bool useScopes) const;
+  bool FindUnitFileWithScopes(const String& UnitName, String& FileName) const;
+
+  Integer Count() const { return FFiles->Count(); }
+  // Threads that ask the file system side by side while indexing.
+  void SetThreads(Integer threads) { FThreads = threads < 1 ? 1 : threads; }
+  void Clear() { FFiles->Clear(); }
+
+  // Asked after each unit file listed, on the indexing thread: the model's
+  // unforced statistics refresh.
+  std::function<void()> OnProgress;
+  // Set: listing stops at the next file (the next entry is still taken).
+  const std::atomic<bool>* Cancelled = nullptr;  // borrowed
+
+  // Key: the file name without folder and last extension, upper-cased in
+  // ASCII letters; value: the file's path as found.
+  TDictionary<String, String>* FFiles;  // owned
+  TStrings* FRootFiles;                 // borrowed, never nil
+  TStrings* FSearchPaths;               // borrowed, never nil
+  TStrings* FUnitScopeNames;            // borrowed, never nil
+
+ private:
+  struct TPlace;
+  struct TListing;
+  class TFolderCache;
+  TPlace Locate(const String& entry, TFolderCache& folders) const;
+  TListing ListFolder(const String& folder) const;
+  void AddFolder(const String& folder, const TListing& listing);
+  bool IsCancelled() const;
+  void Log(const String& text, foundation::TLogLevel level) const;
+
+  ILogSink* FLog;  // borrowed
+  Integer FThreads = 1;
+  TOwned<TStringList> FNoList;  // what the lists are before SetLists
+};
+
+}  // namespace app
