@@ -1869,6 +1869,16 @@ bool ReadComponentRes(const String& resName, TComponent* instance) {
 }
 
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor) {
+  // A class whose text places an instance of itself (a frame `inline` in
+  // its own text, or through another frame's) would be made and read again
+  // without end; each read has a reader of its own, so only a count kept
+  // across readers on this thread sees it.
+  thread_local std::vector<TClass> reading;
+  TClass cls = instance->ClassType();
+  if (std::find(reading.begin(), reading.end(), cls) != reading.end())
+    throw EReadError(Format(u"A frame of class %s is placed inside itself", {cls->Name}));
+  reading.push_back(cls);
+  TScopeExit done([] { reading.pop_back(); });
   std::vector<TClass> chain;
   for (TClass c = instance->ClassType(); c && c != rootAncestor && c != TComponent::StaticClass(); c = c->Parent)
     chain.push_back(c);
