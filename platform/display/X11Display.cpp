@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -169,6 +170,9 @@ struct TX11Display::TImpl {
   bool shm = false;
   XIM im = nullptr;
   Atom wmDelete = 0, wmProtocols = 0, netWmName = 0, utf8 = 0, netFrameExtents = 0;
+  // The window whose place the server reported, while the layer takes it.
+  HWND applying = nullptr;
+  RECT applyingRect{};
   // The CLIPBOARD selection, bridged to the in-process clipboard: text set
   // here is offered to other programs, text they offer is taken in.
   Atom clipboard = 0, targets = 0, transfer = 0, incr = 0;
@@ -487,8 +491,13 @@ struct TX11Display::TImpl {
         RECT reported;
         if (ReadFrameExtents(w->xwin, reported)) f = reported;
         w->inner = RECT{rx, ry, rx + e.xconfigure.width, ry + e.xconfigure.height};
-        DisplayWindowMoved(h, RECT{rx - f.left, ry - f.top, rx + e.xconfigure.width + f.right,
-                                   ry + e.xconfigure.height + f.bottom});
+        // Where the server has put the window is taken, not sent back to
+        // it: placed by a frame other than ours, it would be moved again by
+        // the difference at every answer, without end.
+        applying = h;
+        applyingRect = Outside(w->inner, f, w->frame);
+        TScopeExit applied([this] { applying = nullptr; });
+        DisplayWindowMoved(h, applyingRect);
         break;
       }
       case Expose: {
@@ -1375,6 +1384,21 @@ struct TX11Display::TImpl {
     return made;
   }
 
+  // The window's rectangle around `inner`: placed by the frame the desktop
+  // reports, `placed`, but as large as our own frame widths, `own`, make
+  // it, which is what the window's inner size is made from again. A
+  // reported frame wider than ours would otherwise grow the window by the
+  // difference at every move, without end. Summed in 64 bits and kept
+  // within a LONG, whatever a synthetic event or a property gave.
+  static RECT Outside(const RECT& inner, const RECT& placed, const RECT& own) {
+    auto at = [](int64_t v) {
+      return static_cast<LONG>(std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    };
+    const int64_t left = int64_t{inner.left} - placed.left, top = int64_t{inner.top} - placed.top;
+    return RECT{at(left), at(top), at(left + own.left + (int64_t{inner.right} - inner.left) + own.right),
+                at(top + own.top + (int64_t{inner.bottom} - inner.top) + own.bottom)};
+  }
+
   bool ReadFrameExtents(::Window xwin, RECT& out) {
     Atom type;
     int format;
@@ -1386,8 +1410,13 @@ struct TX11Display::TImpl {
       if (data) XFree(data);
       return false;
     }
+    // Any client may set the property on our window: a frame wider than
+    // the screen is none a window manager draws, and taken as it stands it
+    // would wrap the window's rectangle.
     const long* v = reinterpret_cast<const long*>(data);
-    out = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[2]), static_cast<LONG>(v[1]), static_cast<LONG>(v[3])};
+    const long w = DisplayWidth(dpy, screen), h = DisplayHeight(dpy, screen);
+    auto width = [](long value, long most) { return static_cast<LONG>(std::clamp(value, 0L, most)); };
+    out = RECT{width(v[0], w), width(v[2], h), width(v[1], w), width(v[3], h)};
     XFree(data);
     return true;
   }
@@ -1513,6 +1542,11 @@ void TX11Display::WindowMoved(HWND h) {
   if (!w || IsIconic(h)) return;
   RECT frame;
   RECT inner = F->Inner(h, frame);
+  RECT wr;
+  if (h == F->applying && GetWindowRect(h, &wr) && EqualRect(&wr, &F->applyingRect)) {
+    w->frame = frame;
+    return;  // the window is where the server has it
+  }
   if (EqualRect(&inner, &w->inner)) {
     XRaiseWindow(F->dpy, w->xwin);
     return;
