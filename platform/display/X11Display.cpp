@@ -838,11 +838,16 @@ struct TX11Display::TImpl {
     XSendEvent(dpy, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
   }
 
+  using TDeadline = std::chrono::steady_clock::time_point;
+  static TDeadline DeadlineIn(DWORD ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); }
+
   // Waits up to `ms` for an event `want` picks, serving other programs'
   // requests meanwhile: two programs asking each other at once both get
   // their answers.
   bool WaitFor(XEvent& out, const std::function<bool(const XEvent&)>& want, DWORD ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    return WaitFor(out, want, DeadlineIn(ms));
+  }
+  bool WaitFor(XEvent& out, const std::function<bool(const XEvent&)>& want, TDeadline deadline) {
     auto match = [](Display*, XEvent* e, XPointer arg) -> int {
       return (*reinterpret_cast<const std::function<bool(const XEvent&)>*>(arg))(*e) ? True : False;
     };
@@ -888,10 +893,16 @@ struct TX11Display::TImpl {
     return ok;
   }
   static constexpr long kMaxSelection = 64L << 20;
+  // The longest a fetch that runs inside the message loop (another
+  // program's clipboard taken in, a drop's data) holds it, in all.
+  static constexpr DWORD kLoopFetchMs = 2000;
 
-  // Asks the owner of `selection` for `target` and waits up to `ms` for the
-  // answer, taken in pieces when it comes as INCR.
-  bool Fetch(Atom selection, Atom target, Time time, std::string& bytes, Atom& type, int& format, DWORD ms) {
+  // Asks the owner of `selection` for `target` and waits until `deadline`
+  // for the whole answer, taken in pieces when it comes as INCR: an owner
+  // that sends each piece just in time would otherwise hold us as long as
+  // it likes.
+  bool Fetch(Atom selection, Atom target, Time time, std::string& bytes, Atom& type, int& format,
+             TDeadline deadline) {
     fetchTimedOut = false;
     if (!Usable()) return false;
     XDeleteProperty(dpy, util, transfer);
@@ -899,7 +910,7 @@ struct TX11Display::TImpl {
     XEvent e;
     if (!WaitFor(e, [&](const XEvent& x) {
           return x.type == SelectionNotify && x.xselection.requestor == util && x.xselection.selection == selection;
-        }, ms)) {
+        }, deadline)) {
       fetchTimedOut = true;
       return false;
     }
@@ -912,7 +923,7 @@ struct TX11Display::TImpl {
       if (!WaitFor(e, [&](const XEvent& x) {
             return x.type == PropertyNotify && x.xproperty.window == util && x.xproperty.atom == transfer &&
                    x.xproperty.state == PropertyNewValue;
-          }, ms)) {
+          }, deadline)) {
         fetchTimedOut = true;
         return false;
       }
@@ -939,19 +950,20 @@ struct TX11Display::TImpl {
   bool fetchTimedOut = false;
 
   // The targets the owner of a selection offers; false when it answers none.
-  bool FetchTargets(Atom selection, Time time, std::vector<Atom>& out, DWORD ms) {
+  bool FetchTargets(Atom selection, Time time, std::vector<Atom>& out, TDeadline deadline) {
     std::string bytes;
     Atom type = 0;
     int format = 0;
-    if (!Fetch(selection, targets, time, bytes, type, format, ms) || type != XA_ATOM || format != 32) return false;
+    if (!Fetch(selection, targets, time, bytes, type, format, deadline) || type != XA_ATOM || format != 32) return false;
     const long* v = reinterpret_cast<const long*>(bytes.data());
     for (size_t i = 0; i < bytes.size() / sizeof(long); ++i) out.push_back(static_cast<Atom>(v[i] & 0xFFFFFFFFul));
     return true;
   }
 
   // What another program offers on a selection, as the layer's blocks: per
-  // format the first target that came through.
-  TFormatBlocks FetchBlocks(Atom selection, const std::vector<Atom>& offered, Time time, DWORD ms) {
+  // format the first target that came through. None when the owner did not
+  // answer by `deadline`: what came of a transfer given up is not taken.
+  TFormatBlocks FetchBlocks(Atom selection, const std::vector<Atom>& offered, Time time, TDeadline deadline) {
     TFormatBlocks blocks;
     for (const TFlavour& f : flavours) {
       if (std::find(offered.begin(), offered.end(), f.target) == offered.end()) continue;
@@ -960,8 +972,8 @@ struct TX11Display::TImpl {
       std::string bytes;
       Atom type = 0;
       int format = 0;
-      if (!Fetch(selection, f.target, time, bytes, type, format, ms) || format != 8) {
-        if (fetchTimedOut) break;
+      if (!Fetch(selection, f.target, time, bytes, type, format, deadline) || format != 8) {
+        if (fetchTimedOut) return {};
         continue;
       }
       TBytes block;
@@ -973,12 +985,14 @@ struct TX11Display::TImpl {
   // Someone else owns CLIPBOARD: their text and registered formats are
   // taken into the clipboard, in place of what it held.
   void TakeClipboard() {
+    // One deadline for the whole of it: this runs inside the message loop.
+    const TDeadline deadline = DeadlineIn(kLoopFetchMs);
     std::vector<Atom> offered;
-    if (!FetchTargets(clipboard, CurrentTime, offered, 1000)) {
+    if (!FetchTargets(clipboard, CurrentTime, offered, deadline)) {
       if (fetchTimedOut) return;
       offered = {utf8, XA_STRING};  // an old owner without TARGETS may still have text
     }
-    TFormatBlocks blocks = FetchBlocks(clipboard, offered, CurrentTime, 1000);
+    TFormatBlocks blocks = FetchBlocks(clipboard, offered, CurrentTime, deadline);
     // What the new owner holds replaces ours even when we can take none of
     // it, or what we copied before would still paste; an owner that hangs
     // changes nothing.
@@ -1138,7 +1152,9 @@ struct TX11Display::TImpl {
         // The data is taken at the first position, so that the targets see
         // it from DragEnter on.
         incoming->fetched = true;
-        TFormatBlocks blocks = FetchBlocks(xdndSelection, incoming->types, time, 2000);
+        TFormatBlocks blocks;
+        if (XGetSelectionOwner(dpy, xdndSelection) == incoming->source)
+          blocks = FetchBlocks(xdndSelection, incoming->types, time, DeadlineIn(kLoopFetchMs));
         if (!incoming) return;  // the source gave up meanwhile
         if (!blocks.empty()) {
           incoming->data = CreateBlockDataObject(std::move(blocks));
@@ -1707,7 +1723,8 @@ bool TX11Display::RequestText(String& text, DWORD ms) {
   std::string bytes;
   Atom type = 0;
   int format = 0;
-  if (!F->Fetch(F->clipboard, F->utf8, CurrentTime, bytes, type, format, ms) || type != F->utf8 || format != 8)
+  if (!F->Fetch(F->clipboard, F->utf8, CurrentTime, bytes, type, format, F->DeadlineIn(ms)) || type != F->utf8 ||
+      format != 8)
     return false;
   text = UTF8Decode(bytes);
   return true;

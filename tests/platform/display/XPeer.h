@@ -21,6 +21,9 @@ class TXPeer {
     // A broken owner's INCR transfer: each piece taken is followed by
     // another INCR announcement instead of the data, without end.
     bool endless = false;
+    // A trickling owner: sent by INCR (one byte a piece unless a piece
+    // size is given), each piece this long after the last one was taken.
+    unsigned pieceDelayMs = 0;
   };
   struct TDragResult {
     bool found = false;     // an XdndAware window under the point
