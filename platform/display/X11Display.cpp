@@ -758,30 +758,60 @@ struct TX11Display::TImpl {
   struct TIncrOut {
     ::Window requestor;
     Atom property, type;
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;  // shared by the transfers of one rendering
     size_t sent = 0;
     std::chrono::steady_clock::time_point touched;
   };
   std::vector<TIncrOut> incrOut;
+  // The clipboard's last rendering for a target, kept while the clipboard
+  // holds what it was made of: requestors asking again and again cost one.
+  struct TRendered {
+    DWORD seq = 0;
+    bool offering = false;
+    Atom target = 0;
+    std::shared_ptr<const std::string> bytes;
+  } rendered;
 
   bool IsOurs(::Window w) const { return w == util || byX.count(w) != 0; }
 
-  void PutProperty(::Window requestor, Atom property, Atom type, std::string bytes) {
-    if (bytes.size() <= MaxPiece() || IsOurs(requestor)) {
-      XChangeProperty(dpy, requestor, property, type, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-      return;
-    }
-    // Transfers nobody took up in ten seconds are given up.
+  // What is held for requestors that take an answer in pieces: other
+  // programs ask as often as they like and need not read what they asked.
+  static constexpr size_t kIncrPerRequestor = 4;
+  static constexpr size_t kIncrHeldBytes = 64u << 20;
+  static constexpr auto kIncrUnread = std::chrono::seconds(5);
+
+  // Gives up the transfers whose requestors have not read for a while.
+  void DropUnreadIncr() {
+    if (incrOut.empty()) return;
     auto now = std::chrono::steady_clock::now();
-    incrOut.erase(std::remove_if(incrOut.begin(), incrOut.end(),
-                                 [&](const TIncrOut& t) { return now - t.touched > std::chrono::seconds(10); }),
-                  incrOut.end());
+    std::erase_if(incrOut, [&](const TIncrOut& t) { return now - t.touched > kIncrUnread; });
+  }
+
+  // Puts an answer on the requestor's property, announced as INCR when it
+  // is larger than one request; false when it is more than we hold for it.
+  bool PutProperty(::Window requestor, Atom property, Atom type, std::shared_ptr<const std::string> bytes) {
+    if (bytes->size() <= MaxPiece() || IsOurs(requestor)) {
+      XChangeProperty(dpy, requestor, property, type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()));
+      return true;
+    }
+    // A new request on a property replaces the transfer on it.
+    DropUnreadIncr();
+    std::erase_if(incrOut, [&](const TIncrOut& t) { return t.requestor == requestor && t.property == property; });
+    auto now = std::chrono::steady_clock::now();
+    size_t held = 0, ofRequestor = 0;
+    for (const TIncrOut& t : incrOut) {
+      held += t.bytes->size();
+      if (t.requestor == requestor) ++ofRequestor;
+    }
+    if (ofRequestor >= kIncrPerRequestor || bytes->size() > kIncrHeldBytes - std::min(held, kIncrHeldBytes))
+      return false;
     XSelectInput(dpy, requestor, PropertyChangeMask);
-    long size = static_cast<long>(bytes.size());
+    long size = static_cast<long>(bytes->size());
     XChangeProperty(dpy, requestor, property, incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size),
                     1);
     incrOut.push_back(TIncrOut{requestor, property, type, std::move(bytes), 0, now});
+    return true;
   }
 
   // The requestor took the last piece away: the next one, and after the
@@ -789,9 +819,9 @@ struct TX11Display::TImpl {
   void ContinueIncr(const XPropertyEvent& p) {
     for (auto it = incrOut.begin(); it != incrOut.end(); ++it) {
       if (it->requestor != p.window || it->property != p.atom) continue;
-      size_t n = std::min(MaxPiece(), it->bytes.size() - it->sent);
+      size_t n = std::min(MaxPiece(), it->bytes->size() - it->sent);
       XChangeProperty(dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(it->bytes.data() + it->sent), static_cast<int>(n));
+                      reinterpret_cast<const unsigned char*>(it->bytes->data() + it->sent), static_cast<int>(n));
       it->sent += n;
       it->touched = std::chrono::steady_clock::now();
       if (n == 0) {
@@ -826,11 +856,21 @@ struct TX11Display::TImpl {
                         reinterpret_cast<const unsigned char*>(wire.data()), static_cast<int>(wire.size()));
         reply.property = property;
       } else {
+        const bool ofClipboard = r.selection == clipboard;
+        const DWORD seq = GetClipboardSequenceNumber();
         for (const TFlavour& f : flavours) {
-          std::string bytes;
-          if (f.target != r.target || !src->has(f.format) || !Render(f, *src, bytes)) continue;
-          PutProperty(r.requestor, property, r.target, std::move(bytes));
-          reply.property = property;
+          if (f.target != r.target || !src->has(f.format)) continue;
+          std::shared_ptr<const std::string> bytes;
+          if (ofClipboard && rendered.bytes && rendered.seq == seq && rendered.offering == offering &&
+              rendered.target == f.target) {
+            bytes = rendered.bytes;
+          } else {
+            std::string made;
+            if (!Render(f, *src, made)) continue;
+            bytes = std::make_shared<const std::string>(std::move(made));
+            if (ofClipboard) rendered = TRendered{seq, offering, f.target, bytes};
+          }
+          if (PutProperty(r.requestor, property, r.target, std::move(bytes))) reply.property = property;
           break;
         }
       }
@@ -1009,6 +1049,7 @@ struct TX11Display::TImpl {
   // Called as the GUI thread goes idle: what is copied here is offered to
   // the desktop, and a new owner there is noticed (twice a second at most).
   void SyncClipboard() {
+    DropUnreadIncr();
     DWORD seq = GetClipboardSequenceNumber();
     if (seq != clipboardSeq) {
       clipboardSeq = seq;
@@ -1714,6 +1755,7 @@ void TX11Display::OfferText(const String& text) {
   if (!F->Usable()) return;
   F->offering = true;
   F->offered = text;
+  F->rendered = {};
   XSetSelectionOwner(F->dpy, F->clipboard, F->util, CurrentTime);
   XFlush(F->dpy);
 }

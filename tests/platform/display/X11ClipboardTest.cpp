@@ -217,6 +217,36 @@ TEST_F(X11ClipboardFormats, AnOwnerThatTricklesIsGivenUpAtADeadlineForTheWholeTr
   EXPECT_EQ(ClipboardBytes(CF_UNICODETEXT), std::string("o\0u\0r\0s\0\0\0", 10));
 }
 
+// Requestors that ask for our large clipboard and never read the pieces
+// are held at most four transfers each and 64 MB in all, and a transfer
+// nobody read for 5 s is given up, so that the next request is answered.
+TEST_F(X11ClipboardFormats, TransfersNobodyReadsAreBounded) {
+  const auto ofBytes = [](size_t n) {
+    std::string utf16((n + 1) * 2, '\0');
+    for (size_t i = 0; i < n; ++i) utf16[2 * i] = 'a';
+    return utf16;
+  };
+  struct TCase {
+    size_t bytes;   // of the clipboard's text, as UTF-8
+    int asked, granted;
+  } cases[] = {{2u << 20, 6, 4}, {17u << 20, 4, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    SetClipboard({{CF_UNICODETEXT, ofBytes(c.bytes)}});
+    TestPumpUntilIdle();
+    Display->Flush();
+    int granted = -1;
+    WithPeer([&] { granted = Peer->RequestWithoutReading("UTF8_STRING", c.asked); });
+    EXPECT_EQ(granted, c.granted);
+  }
+  // Unread for 5 s, the transfers are given up.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5500);
+  PumpUntil(*Display, [&] { return std::chrono::steady_clock::now() > until; });
+  int granted = -1;
+  WithPeer([&] { granted = Peer->RequestWithoutReading("UTF8_STRING", 1); });
+  EXPECT_EQ(granted, 1);
+}
+
 TEST_F(X11ClipboardFormats, AnIncrTransferThatBringsNoDataIsGivenUp) {
   std::atomic<bool> stop{false};
   std::thread owner([&] {

@@ -533,6 +533,22 @@ bool TXPeer::ReadClipboard(const std::string& target, std::string& out, std::str
   return F->Convert(F->A("CLIPBOARD"), F->A(target), F->source, out, type, ms);
 }
 
+int TXPeer::RequestWithoutReading(const std::string& target, int count, unsigned ms) {
+  for (int i = 0; i < count; ++i)
+    XConvertSelection(F->dpy, F->A("CLIPBOARD"), F->A(target), F->A("PEER_UNREAD_" + std::to_string(i)), F->source,
+                      CurrentTime);
+  XFlush(F->dpy);
+  auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+  int answered = 0, granted = 0;
+  XEvent e;
+  while (answered < count && F->Next(e, deadline)) {
+    if (e.type != SelectionNotify || e.xselection.requestor != F->source) continue;
+    ++answered;
+    if (e.xselection.property) ++granted;
+  }
+  return granted;
+}
+
 bool TXPeer::LastReadInPieces() const { return F->lastInPieces; }
 
 int TXPeer::RequestsFor(const std::string& target) {
