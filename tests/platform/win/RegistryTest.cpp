@@ -2,6 +2,7 @@
 // files, saving them back, the documented error codes, and TRegistry on top.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -220,6 +221,34 @@ TEST_F(RegistryTest, MalformedFileIsReportedWithItsLineAndIgnoredAsAWhole) {
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\A", 0, KEY_READ, &h), (LONG)ERROR_FILE_NOT_FOUND)
         << "half applied: " << c.text;
   }
+}
+
+// A key as deep as the store takes, with thousands of values: what the
+// import holds grows with the file, not with the key's depth times its
+// values (measured as the process's peak, which shows it when the case
+// runs in a process of its own, as ctest runs it).
+TEST_F(RegistryTest, ADeepKeyWithManyValuesTakesMemoryInProportionToTheFile) {
+  std::string key = "HKEY_CURRENT_USER";
+  std::u16string path;
+  for (int i = 0; i < 511; ++i) {
+    std::string part = "Level" + std::to_string(1000 + i) + "OfTheDeepKey";
+    key += "\\" + part;
+    path += (path.empty() ? u"" : u"\\") + UTF8ToString(part);
+  }
+  std::string file = "Windows Registry Editor Version 5.00\r\n\r\n[" + key + "]\r\n";
+  for (int i = 0; i < 2000; ++i) file += "\"Value" + std::to_string(10000 + i) + "\"=dword:" + std::to_string(10000000 + i) + "\r\n";
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  LoadUserFile(file);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_TRUE(Log.empty());
+  HKEY h = Open(HKEY_CURRENT_USER, path.c_str());
+  DWORD type = 0;
+  EXPECT_EQ(Query(h, u"Value11999", &type).size(), 4u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  RegCloseKey(h);
+  EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, static_cast<long>(32 * file.size()) + (8 << 20))
+      << "file of " << file.size() << " bytes";
 }
 
 TEST_F(RegistryTest, FailedImportLeavesThePreviousStateIntact) {
