@@ -432,6 +432,7 @@ void TRegKeyNode::SetValue(StringView name, DWORD type, TBytes data) {
     return;
   }
   FValues.push_back({String(name), type, std::move(data)});
+  FGone.push_back(false);
 }
 
 bool TRegKeyNode::RemoveValue(StringView name) {
@@ -439,14 +440,31 @@ bool TRegKeyNode::RemoveValue(StringView name) {
   if (it == FValueIndex.end()) return false;
   size_t at = it->second;
   FValueIndex.erase(it);
-  FValues.erase(FValues.begin() + static_cast<ptrdiff_t>(at));
-  for (auto& [folded, place] : FValueIndex)
-    if (place > at) --place;
+  FGone[at] = true;
+  FValues[at] = TRegValueData{};  // its data goes now
+  ++FRemoved;
   return true;
+}
+
+void TRegKeyNode::Compact() const {
+  size_t to = 0;
+  for (size_t from = 0; from < FValues.size(); ++from) {
+    if (FGone[from]) continue;
+    if (to != from) {
+      FValues[to] = std::move(FValues[from]);
+      FValueIndex[RegFoldName(FValues[to].Name)] = to;
+    }
+    ++to;
+  }
+  FValues.resize(to);
+  FGone.assign(to, false);
+  FRemoved = 0;
 }
 
 void TRegKeyNode::Clear() {
   FValues.clear();
+  FGone.clear();
+  FRemoved = 0;
   FValueIndex.clear();
   FSubKeys.clear();
 }
