@@ -28,12 +28,16 @@ inline double FastestThreadSeconds(const std::function<void()>& work, const std:
 
 // The cost of work(8n) over that of work(n); `work(size)` does the whole
 // job of that size, making what it needs first through `setUp(size)` when
-// that is not to be counted.
+// that is not to be counted. The two sizes take turns, round by round, so
+// that a spell of a busy machine falls on both, and each keeps its fastest.
 inline double GrowthFromNTo8N(int n, const std::function<void(int)>& work,
-                              const std::function<void(int)>& setUp = nullptr) {
-  auto at = [&](int size) {
-    return FastestThreadSeconds([&] { work(size); }, setUp ? std::function<void()>([&] { setUp(size); }) : nullptr);
-  };
-  const double small = at(n), large = at(8 * n);
+                              const std::function<void(int)>& setUp = nullptr, int rounds = 5) {
+  double small = 1e300, large = 1e300;
+  for (int i = 0; i < rounds; ++i)
+    for (int size : {n, 8 * n}) {
+      const double took = FastestThreadSeconds([&] { work(size); },
+                                               setUp ? std::function<void()>([&] { setUp(size); }) : nullptr, 1);
+      (size == n ? small : large) = std::min(size == n ? small : large, took);
+    }
   return large / std::max(small, 1e-6);
 }
