@@ -206,6 +206,7 @@ class TXmlNode : public TObject {
   void Link(TXmlNode* parent, TXmlNode* before);
   int AttributeIndex(StringView name) const;
   struct TAttributeIndex;
+  struct TChildIndex;
 
   TNodeType FNodeType;
   TXmlDocument* FDocument;
@@ -221,6 +222,11 @@ class TXmlNode : public TObject {
   // needed and dropped when an attribute goes, so that setting each of many
   // attributes does not search all the others.
   mutable std::unique_ptr<TAttributeIndex> FAttributeIndex;
+  // The first child element of each name, for a node with many children,
+  // made when a look-up first walks past many of them and kept as children
+  // come and go, so that adding each of many children by name does not
+  // search all the others.
+  mutable std::unique_ptr<TChildIndex> FChildIndex;
 };
 
 class TXmlDocument : public TObject {
