@@ -154,6 +154,11 @@ EXmlParseError::EXmlParseError(const String& fileName, Integer line, Integer col
       FColumn(column),
       FReason(reason) {}
 
+EXmlTooManyNames::EXmlTooManyNames(const String& fileName, Integer line, Integer column, Integer names)
+    : EXmlParseError(fileName, line, column,
+                     Format(u"The document has more distinct names than can be read (more than %d)", {names})),
+      FNames(names) {}
+
 // ---------------------------------------------------------------------------
 // TXmlNode
 

@@ -125,6 +125,24 @@ class EXmlParseError : public EXmlError {
   String FReason;
 };
 
+// The parser keeps every distinct name of a document (of elements and
+// attributes) in a dictionary of at most this many bytes, a guard against
+// documents made to exhaust memory; a document with more is refused with
+// EXmlTooManyNames.
+inline constexpr Integer XmlMaxNameBytes = 10000000;
+
+// A document refused for having more distinct names than the parser's
+// dictionary holds; `Names()` is how many it had taken when it was full.
+class EXmlTooManyNames : public EXmlParseError {
+  QM_CLASS(EXmlTooManyNames, EXmlParseError)
+ public:
+  EXmlTooManyNames(const String& fileName, Integer line, Integer column, Integer names);
+  Integer Names() const { return FNames; }
+
+ private:
+  Integer FNames = 0;
+};
+
 class TXmlNode : public TObject {
   QM_CLASS(TXmlNode, TObject)
  public:

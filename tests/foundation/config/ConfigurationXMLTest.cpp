@@ -187,6 +187,26 @@ TEST_F(XmlConfigurationTest, ManyNamesInASectionAndLongListsAreWrittenInLinearTi
   EXPECT_EQ(read->Strings(39999), u"line 39999");
 }
 
+// The parser keeps every distinct name in a dictionary of bounded size, a
+// guard against files made to exhaust memory: a file of more names is
+// refused saying so, and what was held stays.
+TEST_F(XmlConfigurationTest, AFileOfMoreDistinctNamesThanCanBeReadIsRefusedSayingSo) {
+  Config->WriteInteger(u"Kept", u"Value", 7);
+  std::string text = "<Tarvix>";
+  for (int i = 0; i < 1200000; ++i) text += "<value_name_" + std::to_string(1000000 + i) + "x/>";
+  text += "</Tarvix>";
+  Dir.Write("many.xml", text);
+  try {
+    Config->LoadFromFile(File("many.xml"));
+    FAIL() << "a file of 1,200,000 distinct names of 19 characters loaded";
+  } catch (const EXmlParseError& e) {
+    const String reason = e.Reason();
+    EXPECT_EQ(reason.rfind(u"The configuration file has more distinct names than can be read (more than ", 0), 0u)
+        << UTF8Encode(reason);
+  }
+  EXPECT_EQ(Config->ReadInteger(u"Kept", u"Value", 0), 7);
+}
+
 TEST_F(XmlConfigurationTest, AShrunkListKeepsStaleLinesButReadsOnlyCount) {
   TOwned<TStringList> lines = MakeOwned<TStringList>();
   lines->AddObject(u"first", reinterpret_cast<TObject*>(static_cast<intptr_t>(-5)));
