@@ -1032,8 +1032,8 @@ class TTextToBinary {
     if (isInline) flags.Include(ffInline);
     if (position >= 0) flags.Include(ffChildPos);
     FWriter->WritePrefix(flags, position);
-    FWriter->WriteStr(className);
-    FWriter->WriteStr(objectName);
+    FWriter->WriteStr(Stored(className));
+    FWriter->WriteStr(Stored(objectName));
   }
 
   void ConvertValue() {
@@ -1058,7 +1058,7 @@ class TTextToBinary {
           FParser.CheckToken(toSymbol);
           ident += u"." + FParser.TokenString();
         }
-        FWriter->WriteIdent(ident);
+        FWriter->WriteIdent(Stored(ident));
         return;
       }
       case toInteger:
@@ -1090,6 +1090,7 @@ class TTextToBinary {
             FParser.NextToken();
           }
         }
+        for (const String& e : elems) Stored(e);
         FWriter->WriteSet(elems);
         break;
       }
@@ -1133,6 +1134,13 @@ class TTextToBinary {
     FParser.NextToken();
   }
 
+  // A name as the binary form stores it, in at most 255 bytes: a longer one
+  // is damaged text, told with its line.
+  const String& Stored(const String& name) const {
+    if (name.size() > 255) FParser.Error(u"A name of more than 255 characters");
+    return name;
+  }
+
   void ConvertProperty() {
     FParser.CheckToken(toSymbol);
     String name = FParser.TokenString();
@@ -1143,7 +1151,7 @@ class TTextToBinary {
       name += u"." + FParser.TokenString();
       FParser.NextToken();
     }
-    FWriter->WriteStr(name);
+    FWriter->WriteStr(Stored(name));
     FParser.CheckToken('=');
     FParser.NextToken();
     ConvertValue();
@@ -1553,6 +1561,31 @@ void TReader::FixupReferences() {
   }
 }
 
+namespace {
+
+// What reading form data raises: the errors of the data as they are, and
+// anything else that making its components or setting their properties
+// raised (a name taken twice, a value a setter refuses) as EReadError with
+// its message, so that a caller has one kind of failure to handle for
+// damaged form data.
+[[noreturn]] void RaiseAsReadError() {
+  try {
+    throw;
+  } catch (const EReadError&) {
+    throw;
+  } catch (const EParserError&) {
+    throw;
+  } catch (const EClassNotFound&) {
+    throw;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EReadError(e.Message());
+  }
+}
+
+}  // namespace
+
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadSignature();
   TFilerFlags flags;
@@ -1599,7 +1632,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
       root->SetComponentState(csReading, false);
       root->SetComponentState(csLoading, false);
     }
-    throw;
+    RaiseAsReadError();
   }
   return root;
 }

@@ -393,6 +393,30 @@ TEST(FormText, ValuesInEveryNotationReadAsTheTextFormWritesThem) {
 // Infinities and NaN of every float type are written in a form the text
 // reader takes back to a value of the same kind and type; a currency, which
 // holds neither, refuses them.
+// The binary form stores a name in at most 255 bytes: text with a longer
+// one is refused as damaged text, with its line, and one of 255 converts.
+TEST(FormText, NamesLongerThanTheBinaryFormHoldsAreRefused) {
+  const std::string longest(255, 'N'), tooLong(256, 'N');
+  EXPECT_NO_THROW(TextToBinary("object " + longest + ": TA\r\n  " + longest + " = " + longest + "\r\nend\r\n"));
+  const std::string texts[] = {
+      "object " + tooLong + ": TA\r\nend\r\n",
+      "object A: " + tooLong + "\r\nend\r\n",
+      "object A: TA\r\n  " + tooLong + " = 1\r\nend\r\n",
+      "object A: TA\r\n  " + longest + ".X = 1\r\nend\r\n",
+      "object A: TA\r\n  X = " + tooLong + "\r\nend\r\n",
+      "object A: TA\r\n  X = [" + tooLong + "]\r\nend\r\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    try {
+      TextToBinary(text);
+      ADD_FAILURE() << "converted";
+    } catch (const EParserError& e) {
+      EXPECT_NE(e.Message().find(u"A name of more than 255 characters"), String::npos) << UTF8Encode(e.Message());
+    }
+  }
+}
+
 TEST(FormBinary, InfinitiesAndNaNReadBackFromTheirText) {
   const float fInf = std::numeric_limits<float>::infinity();
   const double dInf = std::numeric_limits<double>::infinity();

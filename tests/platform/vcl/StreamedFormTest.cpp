@@ -245,6 +245,26 @@ TEST_F(TStreamedFormTest, TheTabOrderOfTheTextHoldsWhateverOrderTheControlsAreWr
 // A form of thousands of controls, half of them on panels, is freed in
 // time linear in them: no control leaving its parent is paid for with all
 // the others.
+// What a component's making or a setter refuses while form text is read
+// (here a name taken twice) comes out as the reading's own EReadError, and
+// the component that failed is not left on the form.
+TEST_F(TStreamedFormTest, ANameTakenTwiceFailsTheReadingAsAReadError) {
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  try {
+    ReadFormText(form.get(),
+                 "object Twice: TForm\n"
+                 "  object Box: TPlainBox\n"
+                 "  end\n"
+                 "  object Box: TPlainBox\n"
+                 "  end\n"
+                 "end\n");
+    ADD_FAILURE() << "two components of one name were read";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find(u"Box"), String::npos) << UTF8Encode(e.Message());
+  }
+  EXPECT_EQ(form->ComponentCount(), 1);  // the first, made before the second failed
+}
+
 TEST_F(TStreamedFormTest, AFormOfManyControlsIsFreedInLinearTime) {
   TOwned<TForm> form;
   auto read = [&](int controls) {
