@@ -360,13 +360,28 @@ void TBaseTarvixXMLConfiguration::GetSectionNames(const String& sectionPath, TSt
 
 // --- Whole document ------------------------------------------------------------
 
+namespace {
+// Loads through `load`, saying what is wrong with a file of more distinct
+// names than the parser reads.
+template <class F>
+void LoadSayingWhy(F load) {
+  try {
+    load();
+  } catch (const EXmlTooManyNames& e) {
+    throw EXmlParseError(e.FileName(), e.Line(), e.Column(),
+                         Format(u"The configuration file has more distinct names than can be read (more than %d)",
+                                {e.Names()}));
+  }
+}
+}  // namespace
+
 String TBaseTarvixXMLConfiguration::ToString() const { return FXMLDoc->SaveToXML(TXmlSaveOptions{xoIndent}); }
 
 String TBaseTarvixXMLConfiguration::ToString() { return std::as_const(*this).ToString(); }
 
 void TBaseTarvixXMLConfiguration::FromString(const String& value) {
   TOwned<TXmlDocument> doc = MakeOwned<TXmlDocument>();
-  doc->LoadFromXML(value);
+  LoadSayingWhy([&] { doc->LoadFromXML(value); });
   AdoptDocument(std::move(doc));
 }
 
@@ -376,9 +391,10 @@ void TBaseTarvixXMLConfiguration::SaveToStream(TStream* stream) {
   FXMLDoc->SaveToStream(stream, options);
 }
 
+
 void TBaseTarvixXMLConfiguration::LoadFromStream(TStream* stream) {
   TOwned<TXmlDocument> doc = MakeOwned<TXmlDocument>();
-  doc->LoadFromStream(stream);
+  LoadSayingWhy([&] { doc->LoadFromStream(stream); });
   AdoptDocument(std::move(doc));
 }
 
@@ -398,7 +414,7 @@ void TBaseTarvixXMLConfiguration::LoadFromFile(const String& fileName) {
   if (!FileExists(name)) return;
   // Parsed aside, so that a damaged file leaves what we hold untouched.
   TOwned<TXmlDocument> doc = MakeOwned<TXmlDocument>();
-  doc->LoadFromFile(name);
+  LoadSayingWhy([&] { doc->LoadFromFile(name); });
   AdoptDocument(std::move(doc));
 }
 

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -169,6 +170,9 @@ struct TX11Display::TImpl {
   bool shm = false;
   XIM im = nullptr;
   Atom wmDelete = 0, wmProtocols = 0, netWmName = 0, utf8 = 0, netFrameExtents = 0;
+  // The window whose place the server reported, while the layer takes it.
+  HWND applying = nullptr;
+  RECT applyingRect{};
   // The CLIPBOARD selection, bridged to the in-process clipboard: text set
   // here is offered to other programs, text they offer is taken in.
   Atom clipboard = 0, targets = 0, transfer = 0, incr = 0;
@@ -519,8 +523,13 @@ struct TX11Display::TImpl {
         // to the move that followed, down to a pixel.
         const RECT f = w->frame;
         w->inner = RECT{rx, ry, rx + e.xconfigure.width, ry + e.xconfigure.height};
-        DisplayWindowMoved(h, RECT{rx - f.left, ry - f.top, rx + e.xconfigure.width + f.right,
-                                   ry + e.xconfigure.height + f.bottom});
+        // Where the server has put the window is taken, not sent back to
+        // it: placed by a frame other than ours, it would be moved again by
+        // the difference at every answer, without end.
+        applying = h;
+        applyingRect = Outside(w->inner, f, w->frame);
+        TScopeExit applied([this] { applying = nullptr; });
+        DisplayWindowMoved(h, applyingRect);
         break;
       }
       case Expose: {
@@ -781,30 +790,60 @@ struct TX11Display::TImpl {
   struct TIncrOut {
     ::Window requestor;
     Atom property, type;
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;  // shared by the transfers of one rendering
     size_t sent = 0;
     std::chrono::steady_clock::time_point touched;
   };
   std::vector<TIncrOut> incrOut;
+  // The clipboard's last rendering for a target, kept while the clipboard
+  // holds what it was made of: requestors asking again and again cost one.
+  struct TRendered {
+    DWORD seq = 0;
+    bool offering = false;
+    Atom target = 0;
+    std::shared_ptr<const std::string> bytes;
+  } rendered;
 
   bool IsOurs(::Window w) const { return w == util || byX.count(w) != 0; }
 
-  void PutProperty(::Window requestor, Atom property, Atom type, std::string bytes) {
-    if (bytes.size() <= MaxPiece() || IsOurs(requestor)) {
-      XChangeProperty(dpy, requestor, property, type, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-      return;
-    }
-    // Transfers nobody took up in ten seconds are given up.
+  // What is held for requestors that take an answer in pieces: other
+  // programs ask as often as they like and need not read what they asked.
+  static constexpr size_t kIncrPerRequestor = 4;
+  static constexpr size_t kIncrHeldBytes = 64u << 20;
+  static constexpr auto kIncrUnread = std::chrono::seconds(5);
+
+  // Gives up the transfers whose requestors have not read for a while.
+  void DropUnreadIncr() {
+    if (incrOut.empty()) return;
     auto now = std::chrono::steady_clock::now();
-    incrOut.erase(std::remove_if(incrOut.begin(), incrOut.end(),
-                                 [&](const TIncrOut& t) { return now - t.touched > std::chrono::seconds(10); }),
-                  incrOut.end());
+    std::erase_if(incrOut, [&](const TIncrOut& t) { return now - t.touched > kIncrUnread; });
+  }
+
+  // Puts an answer on the requestor's property, announced as INCR when it
+  // is larger than one request; false when it is more than we hold for it.
+  bool PutProperty(::Window requestor, Atom property, Atom type, std::shared_ptr<const std::string> bytes) {
+    if (bytes->size() <= MaxPiece() || IsOurs(requestor)) {
+      XChangeProperty(dpy, requestor, property, type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()));
+      return true;
+    }
+    // A new request on a property replaces the transfer on it.
+    DropUnreadIncr();
+    std::erase_if(incrOut, [&](const TIncrOut& t) { return t.requestor == requestor && t.property == property; });
+    auto now = std::chrono::steady_clock::now();
+    size_t held = 0, ofRequestor = 0;
+    for (const TIncrOut& t : incrOut) {
+      held += t.bytes->size();
+      if (t.requestor == requestor) ++ofRequestor;
+    }
+    if (ofRequestor >= kIncrPerRequestor || bytes->size() > kIncrHeldBytes - std::min(held, kIncrHeldBytes))
+      return false;
     XSelectInput(dpy, requestor, PropertyChangeMask);
-    long size = static_cast<long>(bytes.size());
+    long size = static_cast<long>(bytes->size());
     XChangeProperty(dpy, requestor, property, incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size),
                     1);
     incrOut.push_back(TIncrOut{requestor, property, type, std::move(bytes), 0, now});
+    return true;
   }
 
   // The requestor took the last piece away: the next one, and after the
@@ -812,9 +851,9 @@ struct TX11Display::TImpl {
   void ContinueIncr(const XPropertyEvent& p) {
     for (auto it = incrOut.begin(); it != incrOut.end(); ++it) {
       if (it->requestor != p.window || it->property != p.atom) continue;
-      size_t n = std::min(MaxPiece(), it->bytes.size() - it->sent);
+      size_t n = std::min(MaxPiece(), it->bytes->size() - it->sent);
       XChangeProperty(dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(it->bytes.data() + it->sent), static_cast<int>(n));
+                      reinterpret_cast<const unsigned char*>(it->bytes->data() + it->sent), static_cast<int>(n));
       it->sent += n;
       it->touched = std::chrono::steady_clock::now();
       if (n == 0) {
@@ -849,11 +888,21 @@ struct TX11Display::TImpl {
                         reinterpret_cast<const unsigned char*>(wire.data()), static_cast<int>(wire.size()));
         reply.property = property;
       } else {
+        const bool ofClipboard = r.selection == clipboard;
+        const DWORD seq = GetClipboardSequenceNumber();
         for (const TFlavour& f : flavours) {
-          std::string bytes;
-          if (f.target != r.target || !src->has(f.format) || !Render(f, *src, bytes)) continue;
-          PutProperty(r.requestor, property, r.target, std::move(bytes));
-          reply.property = property;
+          if (f.target != r.target || !src->has(f.format)) continue;
+          std::shared_ptr<const std::string> bytes;
+          if (ofClipboard && rendered.bytes && rendered.seq == seq && rendered.offering == offering &&
+              rendered.target == f.target) {
+            bytes = rendered.bytes;
+          } else {
+            std::string made;
+            if (!Render(f, *src, made)) continue;
+            bytes = std::make_shared<const std::string>(std::move(made));
+            if (ofClipboard) rendered = TRendered{seq, offering, f.target, bytes};
+          }
+          if (PutProperty(r.requestor, property, r.target, std::move(bytes))) reply.property = property;
           break;
         }
       }
@@ -861,11 +910,16 @@ struct TX11Display::TImpl {
     XSendEvent(dpy, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
   }
 
+  using TDeadline = std::chrono::steady_clock::time_point;
+  static TDeadline DeadlineIn(DWORD ms) { return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms); }
+
   // Waits up to `ms` for an event `want` picks, serving other programs'
   // requests meanwhile: two programs asking each other at once both get
   // their answers.
   bool WaitFor(XEvent& out, const std::function<bool(const XEvent&)>& want, DWORD ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    return WaitFor(out, want, DeadlineIn(ms));
+  }
+  bool WaitFor(XEvent& out, const std::function<bool(const XEvent&)>& want, TDeadline deadline) {
     auto match = [](Display*, XEvent* e, XPointer arg) -> int {
       return (*reinterpret_cast<const std::function<bool(const XEvent&)>*>(arg))(*e) ? True : False;
     };
@@ -911,10 +965,16 @@ struct TX11Display::TImpl {
     return ok;
   }
   static constexpr long kMaxSelection = 64L << 20;
+  // The longest a fetch that runs inside the message loop (another
+  // program's clipboard taken in, a drop's data) holds it, in all.
+  static constexpr DWORD kLoopFetchMs = 2000;
 
-  // Asks the owner of `selection` for `target` and waits up to `ms` for the
-  // answer, taken in pieces when it comes as INCR.
-  bool Fetch(Atom selection, Atom target, Time time, std::string& bytes, Atom& type, int& format, DWORD ms) {
+  // Asks the owner of `selection` for `target` and waits until `deadline`
+  // for the whole answer, taken in pieces when it comes as INCR: an owner
+  // that sends each piece just in time would otherwise hold us as long as
+  // it likes.
+  bool Fetch(Atom selection, Atom target, Time time, std::string& bytes, Atom& type, int& format,
+             TDeadline deadline) {
     fetchTimedOut = false;
     if (!Usable()) return false;
     XDeleteProperty(dpy, util, transfer);
@@ -922,7 +982,7 @@ struct TX11Display::TImpl {
     XEvent e;
     if (!WaitFor(e, [&](const XEvent& x) {
           return x.type == SelectionNotify && x.xselection.requestor == util && x.xselection.selection == selection;
-        }, ms)) {
+        }, deadline)) {
       fetchTimedOut = true;
       return false;
     }
@@ -935,7 +995,7 @@ struct TX11Display::TImpl {
       if (!WaitFor(e, [&](const XEvent& x) {
             return x.type == PropertyNotify && x.xproperty.window == util && x.xproperty.atom == transfer &&
                    x.xproperty.state == PropertyNewValue;
-          }, ms)) {
+          }, deadline)) {
         fetchTimedOut = true;
         return false;
       }
@@ -962,19 +1022,20 @@ struct TX11Display::TImpl {
   bool fetchTimedOut = false;
 
   // The targets the owner of a selection offers; false when it answers none.
-  bool FetchTargets(Atom selection, Time time, std::vector<Atom>& out, DWORD ms) {
+  bool FetchTargets(Atom selection, Time time, std::vector<Atom>& out, TDeadline deadline) {
     std::string bytes;
     Atom type = 0;
     int format = 0;
-    if (!Fetch(selection, targets, time, bytes, type, format, ms) || type != XA_ATOM || format != 32) return false;
+    if (!Fetch(selection, targets, time, bytes, type, format, deadline) || type != XA_ATOM || format != 32) return false;
     const long* v = reinterpret_cast<const long*>(bytes.data());
     for (size_t i = 0; i < bytes.size() / sizeof(long); ++i) out.push_back(static_cast<Atom>(v[i] & 0xFFFFFFFFul));
     return true;
   }
 
   // What another program offers on a selection, as the layer's blocks: per
-  // format the first target that came through.
-  TFormatBlocks FetchBlocks(Atom selection, const std::vector<Atom>& offered, Time time, DWORD ms) {
+  // format the first target that came through. None when the owner did not
+  // answer by `deadline`: what came of a transfer given up is not taken.
+  TFormatBlocks FetchBlocks(Atom selection, const std::vector<Atom>& offered, Time time, TDeadline deadline) {
     TFormatBlocks blocks;
     for (const TFlavour& f : flavours) {
       if (std::find(offered.begin(), offered.end(), f.target) == offered.end()) continue;
@@ -983,8 +1044,8 @@ struct TX11Display::TImpl {
       std::string bytes;
       Atom type = 0;
       int format = 0;
-      if (!Fetch(selection, f.target, time, bytes, type, format, ms) || format != 8) {
-        if (fetchTimedOut) break;
+      if (!Fetch(selection, f.target, time, bytes, type, format, deadline) || format != 8) {
+        if (fetchTimedOut) return {};
         continue;
       }
       TBytes block;
@@ -996,12 +1057,14 @@ struct TX11Display::TImpl {
   // Someone else owns CLIPBOARD: their text and registered formats are
   // taken into the clipboard, in place of what it held.
   void TakeClipboard() {
+    // One deadline for the whole of it: this runs inside the message loop.
+    const TDeadline deadline = DeadlineIn(kLoopFetchMs);
     std::vector<Atom> offered;
-    if (!FetchTargets(clipboard, CurrentTime, offered, 1000)) {
+    if (!FetchTargets(clipboard, CurrentTime, offered, deadline)) {
       if (fetchTimedOut) return;
       offered = {utf8, XA_STRING};  // an old owner without TARGETS may still have text
     }
-    TFormatBlocks blocks = FetchBlocks(clipboard, offered, CurrentTime, 1000);
+    TFormatBlocks blocks = FetchBlocks(clipboard, offered, CurrentTime, deadline);
     // What the new owner holds replaces ours even when we can take none of
     // it, or what we copied before would still paste; an owner that hangs
     // changes nothing.
@@ -1018,6 +1081,7 @@ struct TX11Display::TImpl {
   // Called as the GUI thread goes idle: what is copied here is offered to
   // the desktop, and a new owner there is noticed (twice a second at most).
   void SyncClipboard() {
+    DropUnreadIncr();
     DWORD seq = GetClipboardSequenceNumber();
     if (seq != clipboardSeq) {
       clipboardSeq = seq;
@@ -1161,7 +1225,9 @@ struct TX11Display::TImpl {
         // The data is taken at the first position, so that the targets see
         // it from DragEnter on.
         incoming->fetched = true;
-        TFormatBlocks blocks = FetchBlocks(xdndSelection, incoming->types, time, 2000);
+        TFormatBlocks blocks;
+        if (XGetSelectionOwner(dpy, xdndSelection) == incoming->source)
+          blocks = FetchBlocks(xdndSelection, incoming->types, time, DeadlineIn(kLoopFetchMs));
         if (!incoming) return;  // the source gave up meanwhile
         if (!blocks.empty()) {
           incoming->data = CreateBlockDataObject(std::move(blocks));
@@ -1407,6 +1473,21 @@ struct TX11Display::TImpl {
     return made;
   }
 
+  // The window's rectangle around `inner`: placed by the frame the desktop
+  // reports, `placed`, but as large as our own frame widths, `own`, make
+  // it, which is what the window's inner size is made from again. A
+  // reported frame wider than ours would otherwise grow the window by the
+  // difference at every move, without end. Summed in 64 bits and kept
+  // within a LONG, whatever a synthetic event or a property gave.
+  static RECT Outside(const RECT& inner, const RECT& placed, const RECT& own) {
+    auto at = [](int64_t v) {
+      return static_cast<LONG>(std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    };
+    const int64_t left = int64_t{inner.left} - placed.left, top = int64_t{inner.top} - placed.top;
+    return RECT{at(left), at(top), at(left + own.left + (int64_t{inner.right} - inner.left) + own.right),
+                at(top + own.top + (int64_t{inner.bottom} - inner.top) + own.bottom)};
+  }
+
   bool ReadFrameExtents(::Window xwin, RECT& out) {
     Atom type;
     int format;
@@ -1418,8 +1499,13 @@ struct TX11Display::TImpl {
       if (data) XFree(data);
       return false;
     }
+    // Any client may set the property on our window: a frame wider than
+    // the screen is none a window manager draws, and taken as it stands it
+    // would wrap the window's rectangle.
     const long* v = reinterpret_cast<const long*>(data);
-    out = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[2]), static_cast<LONG>(v[1]), static_cast<LONG>(v[3])};
+    const long w = DisplayWidth(dpy, screen), h = DisplayHeight(dpy, screen);
+    auto width = [](long value, long most) { return static_cast<LONG>(std::clamp(value, 0L, most)); };
+    out = RECT{width(v[0], w), width(v[2], h), width(v[1], w), width(v[3], h)};
     XFree(data);
     return true;
   }
@@ -1545,6 +1631,11 @@ void TX11Display::WindowMoved(HWND h) {
   if (!w || IsIconic(h)) return;
   RECT frame;
   RECT inner = F->Inner(h, frame);
+  RECT wr;
+  if (h == F->applying && GetWindowRect(h, &wr) && EqualRect(&wr, &F->applyingRect)) {
+    w->frame = frame;
+    return;  // the window is where the server has it
+  }
   if (EqualRect(&inner, &w->inner)) {
     XRaiseWindow(F->dpy, w->xwin);
     return;
@@ -1701,6 +1792,7 @@ void TX11Display::OfferText(const String& text) {
   if (!F->Usable()) return;
   F->offering = true;
   F->offered = text;
+  F->rendered = {};
   XSetSelectionOwner(F->dpy, F->clipboard, F->util, CurrentTime);
   XFlush(F->dpy);
 }
@@ -1710,7 +1802,8 @@ bool TX11Display::RequestText(String& text, DWORD ms) {
   std::string bytes;
   Atom type = 0;
   int format = 0;
-  if (!F->Fetch(F->clipboard, F->utf8, CurrentTime, bytes, type, format, ms) || type != F->utf8 || format != 8)
+  if (!F->Fetch(F->clipboard, F->utf8, CurrentTime, bytes, type, format, F->DeadlineIn(ms)) || type != F->utf8 ||
+      format != 8)
     return false;
   text = UTF8Decode(bytes);
   return true;

@@ -31,8 +31,11 @@ TClassRegistry& Registry() {
 
 template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
-  auto it = std::find(v.begin(), v.end(), value);
-  if (it != v.end()) v.erase(it);
+  // Looked for from the end: lists are emptied from their end (a
+  // collection's Clear, an owner freeing its components), where a search
+  // from the front would make emptying them quadratic.
+  auto it = std::find(v.rbegin(), v.rend(), value);
+  if (it != v.rend()) v.erase(std::next(it).base());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <mutex>
 
@@ -39,6 +40,14 @@ String DecodeBytes(const std::string& bytes) {
     q += n;
   }
   return UTF8ToString(bytes);
+}
+
+// Infinities and NaN in the text form: "+INF" and "-INF", which no name or
+// number starts with, and "NAN", each followed by the value's type letter
+// as numbers are. The text reader takes each back to a value of its kind.
+String NonFiniteText(Extended v) {
+  if (std::isnan(v)) return u"NAN";
+  return v < 0 ? u"-INF" : u"+INF";
 }
 
 // Whether a name read from a binary stream can stand in the text form:
@@ -663,19 +672,23 @@ class TBinaryToText {
         // Eighteen decimals show a number too small for them as 0: such a
         // number is written with its exponent, so that it reads again.
         bool tiny = v != 0 && std::fabs(v) < 5e-19L;
-        Out(tiny ? FloatToStrF(v, ffGeneral, 16, 0) : FloatToStrF(v, ffFixed, 16, 18));
+        Out(!std::isfinite(v) ? NonFiniteText(v) : tiny ? FloatToStrF(v, ffGeneral, 16, 0) : FloatToStrF(v, ffFixed, 16, 18));
         break;
       }
-      case vaSingle:
-        Out(FloatToStr(FReader->ReadSingle()) + u"s");
+      case vaSingle: {
+        Single v = FReader->ReadSingle();
+        Out((std::isfinite(v) ? FloatToStr(v) : NonFiniteText(v)) + u"s");
         break;
+      }
       case vaCurrency:
         // The text holds the scaled value, as the form designer writes it.
         Out(IntToStr(FReader->ReadCurrency().Value) + u"c");
         break;
-      case vaDate:
-        Out(FloatToStr(FReader->ReadDate()) + u"d");
+      case vaDate: {
+        TDateTime v = FReader->ReadDate();
+        Out((std::isfinite(v) ? FloatToStr(v) : NonFiniteText(v)) + u"d");
         break;
+      }
       case vaString: case vaLString: case vaWString: case vaUTF8String:
         ConvertString(FReader->ReadString());
         break;
@@ -828,6 +841,15 @@ class TFormParser {
       FTokenInt = static_cast<Int64>(std::stoull(FText.substr(start, FPos - start), nullptr, 16));
       return FToken = toInteger;
     }
+    if ((c == '+' || c == '-') && FText.compare(FPos + 1, 3, "INF") == 0) {
+      FTokenFloat = c == '-' ? -std::numeric_limits<Extended>::infinity() : std::numeric_limits<Extended>::infinity();
+      FPos += 4;
+      ReadFloatType();
+      // "+INFINITY" or "+INF1" is no number of ours.
+      if (FPos < FText.size() && (std::isalnum(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == '_'))
+        Error(SNumberExpected);
+      return FToken = toFloat;
+    }
     if (std::isdigit(c) || (c == '-' && FPos + 1 < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos + 1])))) {
       size_t start = FPos++;
       bool isFloat = false;
@@ -844,10 +866,7 @@ class TFormParser {
         }
       }
       std::string number = FText.substr(start, FPos - start);
-      if (FPos < FText.size() && std::strchr("sScCdD", FText[FPos]) && FText[FPos] != 0) {
-        FFloatType = static_cast<Char>(FText[FPos++]);
-        isFloat = true;
-      }
+      if (ReadFloatType()) isFloat = true;
       if (isFloat) {
         if (!TryStrToFloat(AnsiToString(number), FTokenFloat)) Error(SNumberExpected);
         return FToken = toFloat;
@@ -861,6 +880,25 @@ class TFormParser {
     }
     ++FPos;
     return FToken = c;
+  }
+
+  // A number's type letter (s, c or d) where one follows; whether one did.
+  bool ReadFloatType() {
+    if (FPos >= FText.size() || !std::strchr("sScCdD", FText[FPos]) || FText[FPos] == 0) return false;
+    FFloatType = static_cast<Char>(FText[FPos++]);
+    return true;
+  }
+
+  // The NaN of the text form ("NAN", and "NANs", "NANc", "NANd" with a
+  // type letter) where the symbol just read is one; the parser then stands
+  // on a float token of that type.
+  bool TokenIsNaN() {
+    if (FToken != toSymbol || FTokenString.size() > 4 || FTokenString.compare(0, 3, u"NAN") != 0) return false;
+    if (FTokenString.size() == 4 && !std::strchr("sScCdD", static_cast<char>(FTokenString[3]))) return false;
+    FFloatType = FTokenString.size() == 4 ? FTokenString[3] : 0;
+    FTokenFloat = std::numeric_limits<Extended>::quiet_NaN();
+    FToken = toFloat;
+    return true;
   }
 
   // The bytes of a { } block, the parser standing on "{"; ends after "}".
@@ -994,8 +1032,8 @@ class TTextToBinary {
     if (isInline) flags.Include(ffInline);
     if (position >= 0) flags.Include(ffChildPos);
     FWriter->WritePrefix(flags, position);
-    FWriter->WriteStr(className);
-    FWriter->WriteStr(objectName);
+    FWriter->WriteStr(Stored(className));
+    FWriter->WriteStr(Stored(objectName));
   }
 
   void ConvertValue() {
@@ -1010,6 +1048,7 @@ class TTextToBinary {
       FWriter->WriteString(s);
       return;
     }
+    if (FParser.TokenIsNaN()) t = toFloat;
     switch (t) {
       case toSymbol: {
         // A reference to another form's component is a dotted name.
@@ -1019,7 +1058,7 @@ class TTextToBinary {
           FParser.CheckToken(toSymbol);
           ident += u"." + FParser.TokenString();
         }
-        FWriter->WriteIdent(ident);
+        FWriter->WriteIdent(Stored(ident));
         return;
       }
       case toInteger:
@@ -1051,6 +1090,7 @@ class TTextToBinary {
             FParser.NextToken();
           }
         }
+        for (const String& e : elems) Stored(e);
         FWriter->WriteSet(elems);
         break;
       }
@@ -1094,6 +1134,13 @@ class TTextToBinary {
     FParser.NextToken();
   }
 
+  // A name as the binary form stores it, in at most 255 bytes: a longer one
+  // is damaged text, told with its line.
+  const String& Stored(const String& name) const {
+    if (name.size() > 255) FParser.Error(u"A name of more than 255 characters");
+    return name;
+  }
+
   void ConvertProperty() {
     FParser.CheckToken(toSymbol);
     String name = FParser.TokenString();
@@ -1104,7 +1151,7 @@ class TTextToBinary {
       name += u"." + FParser.TokenString();
       FParser.NextToken();
     }
-    FWriter->WriteStr(name);
+    FWriter->WriteStr(Stored(name));
     FParser.CheckToken('=');
     FParser.NextToken();
     ConvertValue();
@@ -1514,6 +1561,31 @@ void TReader::FixupReferences() {
   }
 }
 
+namespace {
+
+// What reading form data raises: the errors of the data as they are, and
+// anything else that making its components or setting their properties
+// raised (a name taken twice, a value a setter refuses) as EReadError with
+// its message, so that a caller has one kind of failure to handle for
+// damaged form data.
+[[noreturn]] void RaiseAsReadError() {
+  try {
+    throw;
+  } catch (const EReadError&) {
+    throw;
+  } catch (const EParserError&) {
+    throw;
+  } catch (const EClassNotFound&) {
+    throw;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EReadError(e.Message());
+  }
+}
+
+}  // namespace
+
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadSignature();
   TFilerFlags flags;
@@ -1560,7 +1632,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
       root->SetComponentState(csReading, false);
       root->SetComponentState(csLoading, false);
     }
-    throw;
+    RaiseAsReadError();
   }
   return root;
 }
@@ -1869,6 +1941,16 @@ bool ReadComponentRes(const String& resName, TComponent* instance) {
 }
 
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor) {
+  // A class whose text places an instance of itself (a frame `inline` in
+  // its own text, or through another frame's) would be made and read again
+  // without end; each read has a reader of its own, so only a count kept
+  // across readers on this thread sees it.
+  thread_local std::vector<TClass> reading;
+  TClass cls = instance->ClassType();
+  if (std::find(reading.begin(), reading.end(), cls) != reading.end())
+    throw EReadError(Format(u"A frame of class %s is placed inside itself", {cls->Name}));
+  reading.push_back(cls);
+  TScopeExit done([] { reading.pop_back(); });
   std::vector<TClass> chain;
   for (TClass c = instance->ClassType(); c && c != rootAncestor && c != TComponent::StaticClass(); c = c->Parent)
     chain.push_back(c);

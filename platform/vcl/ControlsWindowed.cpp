@@ -630,17 +630,28 @@ void TWinControl::InsertControl(TControl* control) {
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
 }
 
+namespace {
+// Takes `value` out of `list`, looked for from the end: a parent freeing
+// its controls frees the last made first, where a search from the front
+// would make freeing them quadratic.
+template <class T, class V>
+void EraseLast(std::vector<T>& list, V* value) {
+  auto it = std::find(list.rbegin(), list.rend(), value);
+  if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 void TWinControl::RemoveControl(TControl* control) {
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(control), 0);
   Perform(CM_CONTROLLISTCHANGING, reinterpret_cast<WPARAM>(control), 0);
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
     if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(w, true);
     w->DestroyHandle();
-    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
+    EraseLast(FTabList, w);
   } else {
     control->Invalidate();
   }
-  FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
+  EraseLast(FControls, control);
   control->SetParentValue(nullptr);
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
   Realign();

@@ -82,6 +82,16 @@ HICON IconFromEntry(const Entry& e) {
   ICONINFO info;
   info.fIcon = TRUE;
   if (e.Size >= 8 && std::memcmp(e.Data, PngSignature, 8) == 0) {
+    // The header's size, checked before anything is decoded: a few
+    // kilobytes of PNG may hold 64 Mi pixels, which an entry of at most
+    // 256 x 256 never shows. The header (IHDR) comes first, its width and
+    // height big-endian at bytes 16 and 20.
+    static const uint8_t Ihdr[4] = {'I', 'H', 'D', 'R'};
+    if (e.Size < 24 || std::memcmp(e.Data + 12, Ihdr, 4) != 0) return nullptr;
+    auto be32 = [&](size_t at) {
+      return uint32_t{e.Data[at]} << 24 | uint32_t{e.Data[at + 1]} << 16 | uint32_t{e.Data[at + 2]} << 8 | e.Data[at + 3];
+    };
+    if (be32(16) > static_cast<uint32_t>(e.Width) || be32(20) > static_cast<uint32_t>(e.Height)) return nullptr;
     HBITMAP color = DecodePng(e.Data, e.Size);
     if (!color) return nullptr;
     BITMAP bm;

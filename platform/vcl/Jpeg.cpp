@@ -36,6 +36,23 @@ extern "C" void JpegErrorExit(j_common_ptr info) {
 extern "C" void JpegQuiet(j_common_ptr) {}
 
 constexpr int TooLarge = -2;
+// A progressive picture takes a pass over all of its coefficients for each
+// scan, with data or without: a small file of thousands of empty scans
+// would hold the decoder for minutes. Encoders write about ten.
+constexpr int MaxScans = 100;
+
+struct TJpegProgress {
+  jpeg_progress_mgr Manager;
+  TJpegError* Error;
+};
+
+extern "C" void JpegCountScans(j_common_ptr info) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number <= MaxScans) return;
+  auto* p = reinterpret_cast<TJpegProgress*>(info->progress);
+  p->Error->Code = TooLarge;
+  std::longjmp(p->Error->Jump, 1);
+}
 // As for PNG: a few header bytes may declare gigabytes of pixels.
 constexpr uint64_t MaxPixelBytes = uint64_t{256} << 20;
 
@@ -60,6 +77,10 @@ int Decode(const unsigned char* data, size_t size, unsigned scaleDenom, bool gra
     return err.Code;
   }
   jpeg_create_decompress(&info);
+  TJpegProgress progress;
+  progress.Manager.progress_monitor = JpegCountScans;
+  progress.Error = &err;
+  info.progress = &progress.Manager;
   // A progressive file keeps every coefficient of the whole picture while
   // it decodes, at the file's own size whatever the scale, so a few header
   // bytes could have the decoder take gigabytes. It may take what the
@@ -68,6 +89,12 @@ int Decode(const unsigned char* data, size_t size, unsigned scaleDenom, bool gra
   info.mem->max_memory_to_use = static_cast<long>(2 * MaxPixelBytes);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
+  // The data ends before its first scan: nothing of the picture is there
+  // but its size, which would be made up in full of grey.
+  if (info.src->bytes_in_buffer == 0) {
+    jpeg_destroy_decompress(&info);
+    return TooLarge;
+  }
   bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : gray ? JCS_GRAYSCALE : JCS_RGB;
   info.scale_num = 1;

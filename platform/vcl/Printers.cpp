@@ -91,8 +91,27 @@ String SafeFileName(const String& title) {
   String out;
   for (char16_t c : title) out.push_back(c == u'/' || c == u'\\' || c < 0x20 ? u'_' : c);
   while (!out.empty() && (out.front() == u'.' || out.front() == u' ')) out.erase(out.begin());
-  if (out.size() > 200) out.resize(200);
   return out.empty() ? String(u"Document") : out;
+}
+
+// The longest start of `base` that, followed by `tail`, makes a file name
+// of at most 255 bytes of UTF-8 (what file systems take), cut between
+// characters, never inside one.
+String FittingName(const String& base, const String& tail) {
+  constexpr size_t kMaxNameBytes = 255;
+  const size_t tailBytes = UTF8Encode(tail).size();
+  size_t bytes = 0, end = 0;
+  while (end < base.size()) {
+    const char32_t c = base[end];
+    const bool pair = c >= 0xD800 && c < 0xDC00 && end + 1 < base.size() && base[end + 1] >= 0xDC00 &&
+                      base[end + 1] < 0xE000;
+    const size_t units = pair ? 2 : 1;
+    const size_t add = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (bytes + add + tailBytes > kMaxNameBytes) break;
+    bytes += add;
+    end += units;
+  }
+  return base.substr(0, end) + tail;
 }
 
 String DocumentsFolder() {
@@ -106,8 +125,9 @@ String DocumentsFolder() {
 // A name in `folder` that no file has yet.
 String FreshName(const String& folder, const String& base) {
   String dir = IncludeTrailingPathDelimiter(folder);
-  String name = dir + base + u".pdf";
-  for (int i = 2; FileExists(name) && i < 10000; ++i) name = dir + base + u" (" + IntToStr(i) + u").pdf";
+  String name = dir + FittingName(base, u".pdf");
+  for (int i = 2; FileExists(name) && i < 10000; ++i)
+    name = dir + FittingName(base, u" (" + IntToStr(i) + u").pdf");
   return name;
 }
 

@@ -1,4 +1,5 @@
 // Streams over global memory blocks.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +14,12 @@ struct TSharedBlock {
   LargeUInt size = 0;
   ~TSharedBlock() {
     if (deleteOnRelease && block) GlobalFree(block);
+  }
+  // The stream's size, never more than the block holds now: another holder
+  // of the handle may have made the block smaller (GlobalReAlloc) or freed it.
+  LargeUInt Size() {
+    size = std::min<LargeUInt>(size, GlobalSize(block));
+    return size;
   }
   // Makes the block hold at least `want` bytes, zeroing what grows.
   bool Reserve(LargeUInt want) {
@@ -37,7 +44,8 @@ class THGlobalStream : public TInterfacedObject, public virtual IStream {
     if (pcbRead) *pcbRead = 0;
     if (!pv) return STG_E_INVALIDPOINTER;
     ULONG n = 0;
-    if (FPos < FShared->size) n = static_cast<ULONG>(std::min<LargeUInt>(cb, FShared->size - FPos));
+    const LargeUInt size = FShared->Size();
+    if (FPos < size) n = static_cast<ULONG>(std::min<LargeUInt>(cb, size - FPos));
     if (n) {
       const auto* p = static_cast<const uint8_t*>(GlobalLock(FShared->block));
       if (!p) return E_FAIL;
@@ -54,7 +62,7 @@ class THGlobalStream : public TInterfacedObject, public virtual IStream {
     if (!pv) return STG_E_INVALIDPOINTER;
     if (!cb) return S_OK;
     LargeUInt end = FPos + cb;
-    if (end > FShared->size) {
+    if (end > FShared->Size()) {
       if (!FShared->Reserve(end)) return STG_E_MEDIUMFULL;
       ZeroGap(FShared->size, FPos);
       FShared->size = end;
@@ -73,7 +81,7 @@ class THGlobalStream : public TInterfacedObject, public virtual IStream {
     switch (origin) {
       case STREAM_SEEK_SET: base = 0; break;
       case STREAM_SEEK_CUR: base = static_cast<Largeint>(FPos); break;
-      case STREAM_SEEK_END: base = static_cast<Largeint>(FShared->size); break;
+      case STREAM_SEEK_END: base = static_cast<Largeint>(FShared->Size()); break;
       default: return STG_E_INVALIDFUNCTION;
     }
     Largeint to;
@@ -84,7 +92,7 @@ class THGlobalStream : public TInterfacedObject, public virtual IStream {
   }
 
   HRESULT SetSize(LargeUInt size) override {
-    if (size > FShared->size) {
+    if (size > FShared->Size()) {
       if (!FShared->Reserve(size)) return STG_E_MEDIUMFULL;
       ZeroGap(FShared->size, size);
     }
@@ -125,7 +133,7 @@ class THGlobalStream : public TInterfacedObject, public virtual IStream {
     if (!st) return STG_E_INVALIDPOINTER;
     *st = STATSTG();
     st->type = STGTY_STREAM;
-    st->cbSize = FShared->size;
+    st->cbSize = FShared->Size();
     st->grfMode = STGM_READWRITE;
     return S_OK;
   }

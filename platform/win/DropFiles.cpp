@@ -1,7 +1,9 @@
 // DROPFILES blocks: made, read with their bounds checked, freed.
 #include "platform/win/DropFiles.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/win/GlobalMemory.h"
@@ -38,29 +40,39 @@ class TDropView {
 
 }  // namespace
 
-std::vector<String> ReadDropFiles(const uint8_t* block, size_t size) {
-  std::vector<String> names;
+namespace {
+
+// Where one name of a list lies in its block: its first byte and its
+// length in bytes, without the terminator.
+struct TNameSpan {
+  size_t At, Bytes;
+};
+
+// The names of a DROPFILES block, each checked to lie inside it and to end
+// in its terminator; a list cut off by the block's end stops there.
+std::vector<TNameSpan> NameSpans(const uint8_t* block, size_t size, bool& wide) {
+  std::vector<TNameSpan> spans;
   DROPFILES h;
-  if (!ReadHeader(block, size, h)) return names;
+  if (!ReadHeader(block, size, h)) return spans;
+  wide = h.fWide;
   size_t at = h.pFiles;
   if (h.fWide) {
     // Names are whole code units: a list starting at an odd offset is read
     // unit by unit through memcpy, never through a misaligned pointer.
     while (at + 2 <= size) {
-      String name;
+      size_t start = at;
       bool ended = false;
       for (; at + 2 <= size; at += 2) {
         char16_t c;
         std::memcpy(&c, block + at, 2);
         if (c == 0) {
           ended = true;
-          at += 2;
           break;
         }
-        name.push_back(c);
       }
-      if (!ended || name.empty()) break;  // cut off by the block's end, or the list's end
-      names.push_back(std::move(name));
+      if (!ended || at == start) break;  // cut off by the block's end, or the list's end
+      spans.push_back({start, at - start});
+      at += 2;
     }
   } else {
     while (at < size) {
@@ -68,19 +80,73 @@ std::vector<String> ReadDropFiles(const uint8_t* block, size_t size) {
       if (!zero) break;
       size_t len = static_cast<const uint8_t*>(zero) - (block + at);
       if (len == 0) break;
-      names.push_back(AnsiToString(std::string_view(reinterpret_cast<const char*>(block + at), len)));
+      spans.push_back({at, len});
       at += len + 1;
     }
   }
+  return spans;
+}
+
+String NameAt(const uint8_t* block, const TNameSpan& span, bool wide) {
+  if (!wide) return AnsiToString(std::string_view(reinterpret_cast<const char*>(block + span.At), span.Bytes));
+  String name(span.Bytes / 2, u'\0');
+  std::memcpy(name.data(), block + span.At, span.Bytes);
+  return name;
+}
+
+// The spans of the block a thread asked about last: a caller takes every
+// file of a drop by index, and finding each one from the list's start
+// again made that quadratic in the number of files. A span is used only
+// while the block is the same one (handle, address and size) and the span
+// is still a whole name there; every read stays inside the block.
+struct TSpanCache {
+  HGLOBAL Block = nullptr;
+  const uint8_t* Data = nullptr;
+  size_t Size = 0;
+  bool Wide = false;
+  std::vector<TNameSpan> Spans;
+};
+
+bool StillAName(const uint8_t* block, size_t size, const TNameSpan& span, bool wide) {
+  const size_t unit = wide ? 2 : 1;
+  if (span.Bytes == 0 || span.At > size || span.Bytes > size - span.At || size - span.At - span.Bytes < unit)
+    return false;
+  auto zeroAt = [&](size_t at) {
+    for (size_t i = 0; i < unit; ++i)
+      if (block[at + i] != 0) return false;
+    return true;
+  };
+  if (!zeroAt(span.At + span.Bytes)) return false;
+  for (size_t at = span.At; at < span.At + span.Bytes; at += unit)
+    if (zeroAt(at)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<String> ReadDropFiles(const uint8_t* block, size_t size) {
+  bool wide = false;
+  std::vector<String> names;
+  for (const TNameSpan& span : NameSpans(block, size, wide)) names.push_back(NameAt(block, span, wide));
   return names;
 }
 
 UINT DragQueryFile(HDROP hDrop, UINT iFile, LPWSTR buf, UINT cch) {
   TDropView v(hDrop);
-  std::vector<String> names = ReadDropFiles(v.Data(), v.Size());
-  if (iFile == 0xFFFFFFFFu) return static_cast<UINT>(names.size());
-  if (iFile >= names.size()) return 0;
-  const String& name = names[iFile];
+  thread_local TSpanCache cache;
+  const HGLOBAL block = reinterpret_cast<HGLOBAL>(hDrop);
+  if (cache.Block != block || cache.Data != v.Data() || cache.Size != v.Size() || !v.Data()) {
+    cache = TSpanCache{block, v.Data(), v.Size(), false, {}};
+    cache.Spans = NameSpans(v.Data(), v.Size(), cache.Wide);
+  }
+  if (iFile == 0xFFFFFFFFu) return static_cast<UINT>(cache.Spans.size());
+  if (iFile >= cache.Spans.size()) return 0;
+  if (!StillAName(v.Data(), v.Size(), cache.Spans[iFile], cache.Wide)) {
+    // Changed in place since it was read: read again.
+    cache.Spans = NameSpans(v.Data(), v.Size(), cache.Wide);
+    if (iFile >= cache.Spans.size()) return 0;
+  }
+  const String name = NameAt(v.Data(), cache.Spans[iFile], cache.Wide);
   if (!buf) return static_cast<UINT>(name.size());
   if (cch == 0) return 0;
   UINT n = static_cast<UINT>(std::min<size_t>(name.size(), cch - 1));

@@ -54,10 +54,12 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 // asynchronous procedure calls, so it never answers WAIT_IO_COMPLETION.
 DWORD WaitForSingleObjectEx(HANDLE hHandle, DWORD dwMilliseconds, BOOL bAlertable);
 
+constexpr DWORD ERROR_DISK_FULL = 112;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_NOT_OWNER = 288;
 constexpr DWORD ERROR_INVALID_ADDRESS = 487;
+constexpr DWORD ERROR_FILE_INVALID = 1006;
 constexpr DWORD ERROR_MAPPED_ALIGNMENT = 1132;
 
 constexpr DWORD MUTEX_MODIFY_STATE = 0x0001;

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -119,7 +120,17 @@ struct TCreateArgs {
 
 // Fills a new file's header; the magic goes last.
 bool InitObject(TObjectFile& f, const TCreateArgs& args) {
-  if (::ftruncate(f.Fd, static_cast<off_t>(kHeaderSize + args.Size)) != 0 || !f.MapHeader()) {
+  // The blocks are taken now, not at the first touch of a page: a file
+  // system without room for them would end the process there (SIGBUS).
+  if (args.Size > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) - kHeaderSize) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  if (int rc = ::posix_fallocate(f.Fd, 0, static_cast<off_t>(kHeaderSize + args.Size)); rc != 0) {
+    SetLastError(rc == ENOSPC || rc == EFBIG || rc == EDQUOT ? ERROR_DISK_FULL : ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  if (!f.MapHeader()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
@@ -149,13 +160,17 @@ bool CheckExisting(TObjectFile& f, TKind kind) {
   THeader h;
   if (::fstat(f.Fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < kHeaderSize ||
       ::pread(f.Fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
-      std::memcmp(h.Magic, kMagic, sizeof kMagic) != 0 || (h.Kind != kMutex && h.Kind != kSection) ||
-      h.Size > static_cast<uint64_t>(st.st_size) - kHeaderSize) {
+      std::memcmp(h.Magic, kMagic, sizeof kMagic) != 0 || (h.Kind != kMutex && h.Kind != kSection)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
   if (h.Kind != kind) {
     SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  // Cut short since it was made: its views would fault past the end.
+  if (h.Size > static_cast<uint64_t>(st.st_size) - kHeaderSize) {
+    SetLastError(ERROR_FILE_INVALID);
     return false;
   }
   if (!f.MapHeader()) {
@@ -537,7 +552,7 @@ LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwF
   // The file itself must still hold the view: nothing may map past its end.
   struct stat st;
   if (::fstat(s->File->Fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < kHeaderSize + offset + length) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(ERROR_FILE_INVALID);
     return nullptr;
   }
   const int prot = PROT_READ | (write || copy ? PROT_WRITE : 0);

@@ -1,6 +1,8 @@
 #include "platform/win/internal/RegistryFile.h"
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -107,10 +109,15 @@ int HexDigit(Char c) {
 // ---------------------------------------------------------------------------
 // The parsed operations, applied only once the whole file has been read.
 
+// The path of a section's key is shared by the section's operations: a key
+// hundreds of levels deep with thousands of values would otherwise be held
+// once a value, far more than the file itself.
+using TKeyPath = std::shared_ptr<const std::vector<String>>;
+
 struct TOp {
   enum TKind : uint8_t { CreateKey, DeleteKey, SetValue, DeleteValue } Kind;
   TRegRoot Root;
-  std::vector<String> Path;
+  TKeyPath Path;
   TRegValueData Value;
 };
 
@@ -267,6 +274,7 @@ TRegFileError ParseFile(const std::vector<TLine>& lines, std::vector<TOp>& ops) 
     return Fault(SHeaderExpected, lines[i].Number);
   bool inKey = false;  // false also after a "[-key]" section
   TKeyRef key;
+  TKeyPath path;
   for (++i; i < lines.size(); ++i) {
     Integer number = lines[i].Number;
     StringView t = TrimBlanks(lines[i].Text);
@@ -279,7 +287,8 @@ TRegFileError ParseFile(const std::vector<TLine>& lines, std::vector<TOp>& ops) 
       if (inner.empty()) return Fault(SEmptyKey, number);
       if (TRegFileError r = ParseKeyPath(inner, key); !Sound(r)) return AtLine(number, std::move(r));
       if (del && key.WholeRoot) return Fault(SRootNotDeletable, number);
-      ops.push_back({del ? TOp::DeleteKey : TOp::CreateKey, key.Root, key.Path, {}});
+      path = std::make_shared<const std::vector<String>>(std::move(key.Path));
+      ops.push_back({del ? TOp::DeleteKey : TOp::CreateKey, key.Root, path, {}});
       inKey = !del;
       continue;
     }
@@ -291,7 +300,7 @@ TRegFileError ParseFile(const std::vector<TLine>& lines, std::vector<TOp>& ops) 
       logical += TrimBlanks(lines[++i].Text);
     }
     if (!inKey) return Fault(SValueOutsideKey, number);
-    TOp op{TOp::SetValue, key.Root, key.Path, {}};
+    TOp op{TOp::SetValue, key.Root, path, {}};
     if (TRegFileError r = ParseValueLine(logical, op); !Sound(r)) return AtLine(number, std::move(r));
     ops.push_back(std::move(op));
   }
@@ -423,6 +432,7 @@ void TRegKeyNode::SetValue(StringView name, DWORD type, TBytes data) {
     return;
   }
   FValues.push_back({String(name), type, std::move(data)});
+  FGone.push_back(false);
 }
 
 bool TRegKeyNode::RemoveValue(StringView name) {
@@ -430,14 +440,31 @@ bool TRegKeyNode::RemoveValue(StringView name) {
   if (it == FValueIndex.end()) return false;
   size_t at = it->second;
   FValueIndex.erase(it);
-  FValues.erase(FValues.begin() + static_cast<ptrdiff_t>(at));
-  for (auto& [folded, place] : FValueIndex)
-    if (place > at) --place;
+  FGone[at] = true;
+  FValues[at] = TRegValueData{};  // its data goes now
+  ++FRemoved;
   return true;
+}
+
+void TRegKeyNode::Compact() const {
+  size_t to = 0;
+  for (size_t from = 0; from < FValues.size(); ++from) {
+    if (FGone[from]) continue;
+    if (to != from) {
+      FValues[to] = std::move(FValues[from]);
+      FValueIndex[RegFoldName(FValues[to].Name)] = to;
+    }
+    ++to;
+  }
+  FValues.resize(to);
+  FGone.assign(to, false);
+  FRemoved = 0;
 }
 
 void TRegKeyNode::Clear() {
   FValues.clear();
+  FGone.clear();
+  FRemoved = 0;
   FValueIndex.clear();
   FSubKeys.clear();
 }
@@ -450,23 +477,36 @@ bool ApplyRegFile(std::string_view bytes, TRegKeyNode (&roots)[RegRootCount], TR
   std::vector<TOp> ops;
   error = ParseFile(SplitLines(text), ops);
   if (!Sound(error)) return false;
+  // The key of the section's last value, so that each value of a deep key
+  // is not walked to from the root again; a deleted key may have been it.
+  const std::vector<String>* lastPath = nullptr;
+  TRegKeyNode* lastKey = nullptr;
+  auto keyOf = [&](TRegKeyNode& root, const TOp& op) {
+    if (op.Path.get() != lastPath) {
+      lastKey = Walk(root, *op.Path, true);
+      lastPath = op.Path.get();
+    }
+    return lastKey;
+  };
   for (TOp& op : ops) {
     if (touched) (*touched)[op.Root] = true;
     TRegKeyNode& root = roots[op.Root];
+    const std::vector<String>& path = *op.Path;
     switch (op.Kind) {
       case TOp::CreateKey:
-        Walk(root, op.Path, true);
+        keyOf(root, op);
         break;
       case TOp::DeleteKey: {
-        std::vector<String> parent(op.Path.begin(), op.Path.end() - 1);
-        if (TRegKeyNode* p = Walk(root, parent, false)) p->RemoveSubKey(op.Path.back());
+        lastPath = nullptr;
+        std::vector<String> parent(path.begin(), path.end() - 1);
+        if (TRegKeyNode* p = Walk(root, parent, false)) p->RemoveSubKey(path.back());
         break;
       }
       case TOp::SetValue:
-        Walk(root, op.Path, true)->SetValue(op.Value.Name, op.Value.Type, std::move(op.Value.Data));
+        keyOf(root, op)->SetValue(op.Value.Name, op.Value.Type, std::move(op.Value.Data));
         break;
       case TOp::DeleteValue:
-        if (TRegKeyNode* k = Walk(root, op.Path, false)) k->RemoveValue(op.Value.Name);
+        if (TRegKeyNode* k = Walk(root, path, false)) k->RemoveValue(op.Value.Name);
         break;
     }
   }

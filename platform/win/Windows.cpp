@@ -234,13 +234,17 @@ void FreeWindow(Window* w) {
   }
   if (w->cls) --w->cls->windows;
   if (w->queue) --w->queue->windows;
-  for (Window* other : [] {
-         std::vector<Window*> all;
-         std::lock_guard<std::mutex> l(T().lock);
-         for (auto& [h, x] : T().windows) all.push_back(x);
-         return all;
-       }())
-    if (other->owner == w) other->owner = nullptr;
+  if (w->owner) --w->owner->ownedCount;
+  // Only an owner has windows to let go of: looking through every window
+  // for each one freed made freeing many windows quadratic.
+  if (w->ownedCount > 0)
+    for (Window* other : [] {
+           std::vector<Window*> all;
+           std::lock_guard<std::mutex> l(T().lock);
+           for (auto& [h, x] : T().windows) all.push_back(x);
+           return all;
+         }())
+      if (other->owner == w) other->owner = nullptr;
   delete w;
 }
 
@@ -259,8 +263,12 @@ void SendDestroy(HWND h) {
 void SendNcDestroy(HWND h) {
   Window* w = Find(h);
   if (!w) return;
+  // The children leave the list together, before the first is freed: each
+  // one taken out of the list by itself (the rest moved up behind it) made
+  // destroying a window of many children quadratic.
   std::vector<HWND> kids;
   for (Window* c : w->children) kids.push_back(c->hwnd);
+  w->children.clear();
   for (HWND c : kids) SendNcDestroy(c);
   if (!Find(h)) return;
   Send(h, WM_NCDESTROY, 0, 0);
@@ -607,6 +615,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   w->inst = inst;
   w->parent = parent;
   w->owner = owner;
+  if (owner) ++owner->ownedCount;
   if (style & WS_CHILD)
     w->id = reinterpret_cast<LONG_PTR>(menu);
   else
@@ -796,7 +805,9 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR v) {
           SetLastError(ERROR_INVALID_PARAMETER);
           return 0;
         }
+      if (w->owner) --w->owner->ownedCount;
       w->owner = owner;
+      if (owner) ++owner->ownedCount;
       return old;
     }
     case GWLP_ID:

@@ -67,6 +67,7 @@ struct Window {
   int menuRows = 1;  // rows of the menu bar at the width WM_NCCALCSIZE last saw
   Window* parent = nullptr;  // the desktop for top-level windows
   Window* owner = nullptr;
+  int ownedCount = 0;  // windows whose owner this is
   std::vector<Window*> children;  // top of the z-order first
   RECT rect;    // in the parent's client coordinates (the screen for top-level windows)
   RECT client;  // the client area in window coordinates

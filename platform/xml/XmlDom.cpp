@@ -154,6 +154,11 @@ EXmlParseError::EXmlParseError(const String& fileName, Integer line, Integer col
       FColumn(column),
       FReason(reason) {}
 
+EXmlTooManyNames::EXmlTooManyNames(const String& fileName, Integer line, Integer column, Integer names)
+    : EXmlParseError(fileName, line, column,
+                     Format(u"The document has more distinct names than can be read (more than %d)", {names})),
+      FNames(names) {}
+
 // ---------------------------------------------------------------------------
 // TXmlNode
 
@@ -172,7 +177,17 @@ struct TXmlNode::TAttributeIndex {
   std::unordered_map<String, size_t> Positions;
 };
 
+struct TXmlNode::TChildIndex {
+  // Nil for a name that several children have: the first is found by a walk.
+  std::unordered_map<String, TXmlNode*> First;
+  void Add(TXmlNode* child) {
+    auto [it, added] = First.try_emplace(child->FName, child);
+    if (!added) it->second = nullptr;
+  }
+};
+
 TXmlNode::~TXmlNode() {
+  FChildIndex.reset();  // the children below move up into this list as they go
   // Frees the subtree without recursion: each child's children move up in
   // its place before it goes, so that no destructor below has children left
   // and a deep tree cannot exhaust the stack.
@@ -240,19 +255,37 @@ std::vector<TXmlNode*> TXmlNode::ChildNodes() const {
 }
 
 TXmlNode* TXmlNode::FindChildElement(StringView name) const {
-  for (TXmlNode* c = FFirstChild; c; c = c->FNextSibling)
-    if (c->FNodeType == ntElement && c->FName == name) return c;
-  return nullptr;
+  if (FChildIndex) {
+    auto it = FChildIndex->First.find(String(name));
+    if (it == FChildIndex->First.end()) return nullptr;
+    if (it->second) return it->second;
+  }
+  size_t walked = 0;
+  TXmlNode* found = FFirstChild;
+  for (; found; found = found->FNextSibling, ++walked)
+    if (found->FNodeType == ntElement && found->FName == name) break;
+  constexpr size_t kIndexFrom = 32;
+  if (!FChildIndex && walked >= kIndexFrom) {
+    FChildIndex = std::make_unique<TChildIndex>();
+    for (TXmlNode* c = FFirstChild; c; c = c->FNextSibling)
+      if (c->FNodeType == ntElement) FChildIndex->Add(c);
+  }
+  return found;
 }
 
 void TXmlNode::Unlink() {
   if (!FParent) return;
+  if (FParent->FChildIndex && FNodeType == ntElement) {
+    auto it = FParent->FChildIndex->First.find(FName);
+    if (it != FParent->FChildIndex->First.end() && it->second == this) FParent->FChildIndex->First.erase(it);
+  }
   (FPreviousSibling ? FPreviousSibling->FNextSibling : FParent->FFirstChild) = FNextSibling;
   (FNextSibling ? FNextSibling->FPreviousSibling : FParent->FLastChild) = FPreviousSibling;
   FParent = FNextSibling = FPreviousSibling = nullptr;
 }
 
 void TXmlNode::Link(TXmlNode* parent, TXmlNode* before) {
+  if (parent->FChildIndex && FNodeType == ntElement) parent->FChildIndex->Add(this);
   FParent = parent;
   FNextSibling = before;
   FPreviousSibling = before ? before->FPreviousSibling : parent->FLastChild;

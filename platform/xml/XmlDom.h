@@ -125,6 +125,24 @@ class EXmlParseError : public EXmlError {
   String FReason;
 };
 
+// The parser keeps every distinct name of a document (of elements and
+// attributes) in a dictionary of at most this many bytes, a guard against
+// documents made to exhaust memory; a document with more is refused with
+// EXmlTooManyNames.
+inline constexpr Integer XmlMaxNameBytes = 10000000;
+
+// A document refused for having more distinct names than the parser's
+// dictionary holds; `Names()` is how many it had taken when it was full.
+class EXmlTooManyNames : public EXmlParseError {
+  QM_CLASS(EXmlTooManyNames, EXmlParseError)
+ public:
+  EXmlTooManyNames(const String& fileName, Integer line, Integer column, Integer names);
+  Integer Names() const { return FNames; }
+
+ private:
+  Integer FNames = 0;
+};
+
 class TXmlNode : public TObject {
   QM_CLASS(TXmlNode, TObject)
  public:
@@ -206,6 +224,7 @@ class TXmlNode : public TObject {
   void Link(TXmlNode* parent, TXmlNode* before);
   int AttributeIndex(StringView name) const;
   struct TAttributeIndex;
+  struct TChildIndex;
 
   TNodeType FNodeType;
   TXmlDocument* FDocument;
@@ -221,6 +240,11 @@ class TXmlNode : public TObject {
   // needed and dropped when an attribute goes, so that setting each of many
   // attributes does not search all the others.
   mutable std::unique_ptr<TAttributeIndex> FAttributeIndex;
+  // The first child element of each name, for a node with many children,
+  // made when a look-up first walks past many of them and kept as children
+  // come and go, so that adding each of many children by name does not
+  // search all the others.
+  mutable std::unique_ptr<TChildIndex> FChildIndex;
 };
 
 class TXmlDocument : public TObject {

@@ -15,6 +15,7 @@
 #include "platform/xml/XmlDom.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/dict.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -193,6 +194,7 @@ struct TParseState {
   Integer Column = 0;
   String Reason;
   bool Refused = false;  // a reference that we do not expand stopped the parse
+  Integer NamesWhenFull = -1;  // the dictionary of names was full, holding this many
 };
 
 String TooDeep() {
@@ -221,6 +223,11 @@ void OnStructuredError(void* userData, xmlErrorPtr error) {
   state->Line = error->line;
   state->Column = error->int2;
   state->Reason = CleanReason(error->message);
+  // The dictionary of names at its limit answers as memory that ran out.
+  static_assert(XmlMaxNameBytes == XML_MAX_DICTIONARY_LIMIT);
+  if (error->code == XML_ERR_NO_MEMORY && ctxt->dict &&
+      xmlDictGetUsage(ctxt->dict) + XML_MAX_NAME_LENGTH >= XML_MAX_DICTIONARY_LIMIT)
+    state->NamesWhenFull = xmlDictSize(ctxt->dict);
   // The parser's own depth limit lies just above ours: one message for both.
   if (error->code == XML_ERR_INTERNAL_ERROR && state->Reason.rfind(u"Excessive depth in document", 0) == 0)
     state->Reason = TooDeep();
@@ -594,6 +601,7 @@ void TXmlDocument::LoadUtf8(const std::string& utf8, const String& sourceName, c
 
   if (state.Refused) throw EXmlParseError(sourceName, state.Line, state.Column, state.Reason);
   if (!ctxt->wellFormed || !ctxt->nsWellFormed || !ctxt->myDoc) {
+    if (state.NamesWhenFull >= 0) throw EXmlTooManyNames(sourceName, state.Line, state.Column, state.NamesWhenFull);
     if (state.HaveError) throw EXmlParseError(sourceName, state.Line, state.Column, state.Reason);
     const xmlParserInputPtr in = ctxt->input;
     throw EXmlParseError(sourceName, in ? in->line : 0, in ? in->col : 0, u"The document is not well-formed");

@@ -47,7 +47,10 @@ class TRegKeyNode {
   const std::map<String, std::unique_ptr<TRegKeyNode>>& SubKeys() const { return FSubKeys; }
 
   // Values in the order they were first set.
-  const std::vector<TRegValueData>& Values() const { return FValues; }
+  const std::vector<TRegValueData>& Values() const {
+    if (FRemoved) Compact();
+    return FValues;
+  }
   TRegValueData* FindValue(StringView name);
   void SetValue(StringView name, DWORD type, TBytes data);
   bool RemoveValue(StringView name);
@@ -56,10 +59,19 @@ class TRegKeyNode {
 
  private:
   std::map<String, std::unique_ptr<TRegKeyNode>> FSubKeys;  // by upper-case name
-  std::vector<TRegValueData> FValues;
+  // Takes the removed values out of FValues and gives the index their
+  // new places.
+  void Compact() const;
+
+  // A removed value keeps its place, marked in FGone, until the values are
+  // next listed: taking each out of the middle at once made removing many
+  // values of a key quadratic.
+  mutable std::vector<TRegValueData> FValues;
+  mutable std::vector<bool> FGone;
+  mutable size_t FRemoved = 0;
   // The place of each value in FValues by its upper-case name, so that a key
   // with thousands of values still loads and answers at once.
-  std::unordered_map<String, size_t> FValueIndex;
+  mutable std::unordered_map<String, size_t> FValueIndex;
 };
 
 // The folding under which key and value names are compared.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ConfigTestTypes.h"
+#include "GrowthRatio.h"
 #include "TempFolder.h"
 #include "foundation/config/CipherProcs.h"
 #include "platform/rtl/CodePages.h"
@@ -161,6 +162,49 @@ TEST_F(XmlConfigurationTest, ValueNamesAndSectionNames) {
   EXPECT_TRUE(Config->ValueNameExists(u"S", u"List"));
   EXPECT_TRUE(Config->ValueNameExists(u"S", u"Sub"));
   EXPECT_FALSE(Config->ValueNameExists(u"S", u"V"));
+}
+
+// Many names in one section, and a long list, are written in time linear
+// in their number: no name is looked for among all the others.
+TEST_F(XmlConfigurationTest, ManyNamesInASectionAndLongListsAreWrittenInLinearTime) {
+  auto fresh = [&](int) { Config = MakeOwned<TBaseTarvixXMLConfiguration>(nullptr); };
+  auto integers = [&](int names) {
+    for (Integer i = 0; i < names; ++i) Config->WriteInteger(u"Many", u"Name" + IntToStr(i), i);
+    for (Integer i = 0; i < names; ++i) Config->WriteInteger(u"Many", u"Name" + IntToStr(i), i + 1);
+  };
+  EXPECT_LE(GrowthFromNTo8N(2000, integers, fresh), 10.0);
+  EXPECT_EQ(Config->ReadInteger(u"Many", u"Name15999", 0), 16000);
+  TOwned<TStringList> lines = MakeOwned<TStringList>();
+  auto list = [&](int count) {
+    lines->Clear();
+    for (Integer i = 0; i < count; ++i) lines->Add(u"line " + IntToStr(i));
+    Config->WriteStringList(u"Lists", u"Long", lines.get());
+  };
+  EXPECT_LE(GrowthFromNTo8N(5000, list, fresh), 10.0);
+  TOwned<TStringList> read = MakeOwned<TStringList>();
+  Config->ReadStringList(u"Lists", u"Long", read.get());
+  ASSERT_EQ(read->Count(), 40000);
+  EXPECT_EQ(read->Strings(39999), u"line 39999");
+}
+
+// The parser keeps every distinct name in a dictionary of bounded size, a
+// guard against files made to exhaust memory: a file of more names is
+// refused saying so, and what was held stays.
+TEST_F(XmlConfigurationTest, AFileOfMoreDistinctNamesThanCanBeReadIsRefusedSayingSo) {
+  Config->WriteInteger(u"Kept", u"Value", 7);
+  std::string text = "<Tarvix>";
+  for (int i = 0; i < 1200000; ++i) text += "<value_name_" + std::to_string(1000000 + i) + "x/>";
+  text += "</Tarvix>";
+  Dir.Write("many.xml", text);
+  try {
+    Config->LoadFromFile(File("many.xml"));
+    FAIL() << "a file of 1,200,000 distinct names of 19 characters loaded";
+  } catch (const EXmlParseError& e) {
+    const String reason = e.Reason();
+    EXPECT_EQ(reason.rfind(u"The configuration file has more distinct names than can be read (more than ", 0), 0u)
+        << UTF8Encode(reason);
+  }
+  EXPECT_EQ(Config->ReadInteger(u"Kept", u"Value", 0), 7);
 }
 
 TEST_F(XmlConfigurationTest, AShrunkListKeepsStaleLinesButReadsOnlyCount) {

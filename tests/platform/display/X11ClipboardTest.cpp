@@ -183,6 +183,70 @@ TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsFetchedOnce) {
 // An owner whose INCR transfer never brings its data holds us up no longer
 // than one that does not answer: the transfer is given up at the first
 // piece that is no data, and the other targets are still taken.
+// An owner that sends its INCR pieces just in time, one byte every 0.3 s,
+// holds neither a caller past its own timeout nor the message loop past
+// its limit for the whole transfer, and what it sent of it is not taken.
+TEST_F(X11ClipboardFormats, AnOwnerThatTricklesIsGivenUpAtADeadlineForTheWholeTransfer) {
+  SetClipboard({{CF_UNICODETEXT, std::string("o\0u\0r\0s\0\0\0", 10)}});
+  TestPumpUntilIdle();
+  Display->Flush();
+  const std::string slow(40, 'x');  // 12 s at this pace
+  std::atomic<bool> stop{false};
+  std::thread owner([&] { Peer->OfferClipboard({{"UTF8_STRING", slow, 8, false, 300}}, 30000, &stop, 1); });
+  // The loop's own look at the new owner, as it loses CLIPBOARD and as it
+  // goes idle.
+  auto longest = std::chrono::steady_clock::duration::zero();
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3500);
+  while (std::chrono::steady_clock::now() < until) {
+    auto start = std::chrono::steady_clock::now();
+    TestPumpUntilIdle();
+    Display->Flush();
+    Display->WaitEvents(20);
+    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+  }
+  // A caller's timeout of 1 s.
+  String got;
+  auto start = std::chrono::steady_clock::now();
+  bool fetched = Display->RequestText(got, 1000);
+  auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  owner.join();
+  EXPECT_LT(longest, std::chrono::milliseconds(4000));
+  EXPECT_FALSE(fetched);
+  EXPECT_LT(took, std::chrono::milliseconds(3000));
+  EXPECT_EQ(ClipboardBytes(CF_UNICODETEXT), std::string("o\0u\0r\0s\0\0\0", 10));
+}
+
+// Requestors that ask for our large clipboard and never read the pieces
+// are held at most four transfers each and 64 MB in all, and a transfer
+// nobody read for 5 s is given up, so that the next request is answered.
+TEST_F(X11ClipboardFormats, TransfersNobodyReadsAreBounded) {
+  const auto ofBytes = [](size_t n) {
+    std::string utf16((n + 1) * 2, '\0');
+    for (size_t i = 0; i < n; ++i) utf16[2 * i] = 'a';
+    return utf16;
+  };
+  struct TCase {
+    size_t bytes;   // of the clipboard's text, as UTF-8
+    int asked, granted;
+  } cases[] = {{2u << 20, 6, 4}, {17u << 20, 4, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    SetClipboard({{CF_UNICODETEXT, ofBytes(c.bytes)}});
+    TestPumpUntilIdle();
+    Display->Flush();
+    int granted = -1;
+    WithPeer([&] { granted = Peer->RequestWithoutReading("UTF8_STRING", c.asked); });
+    EXPECT_EQ(granted, c.granted);
+  }
+  // Unread for 5 s, the transfers are given up.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5500);
+  PumpUntil(*Display, [&] { return std::chrono::steady_clock::now() > until; });
+  int granted = -1;
+  WithPeer([&] { granted = Peer->RequestWithoutReading("UTF8_STRING", 1); });
+  EXPECT_EQ(granted, 1);
+}
+
 TEST_F(X11ClipboardFormats, AnIncrTransferThatBringsNoDataIsGivenUp) {
   std::atomic<bool> stop{false};
   std::thread owner([&] {

@@ -776,6 +776,41 @@ TEST_F(X11PeerDisplay, AWindowStateInAnotherUnitIsNoList) {
   DestroyWindow(top);
 }
 
+// Any program may set _NET_FRAME_EXTENTS on our window: widths no frame on
+// this screen can have are cut to the screen, and the window's rectangle
+// after a move neither wraps nor overflows.
+TEST_F(X11PeerDisplay, FrameExtentsFromAnotherProgramAreCutToTheScreen) {
+  if (!Ready()) return;
+  RegisterTestClass(u"QmX11Input", &InputProc);
+  gInputPaints = 0;
+  HWND top = CreateWindowEx(0, u"QmX11Input", u"Extents", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(PumpUntil(*Display, [] { return gInputPaints > 0; }));
+  RECT frame = DesktopFrameWidths(top);
+  const int x = 40 + frame.left + 20, y = 30 + frame.top + 20;
+  ASSERT_TRUE(Peer->SetPropertyOfAwareAt(x, y, "_NET_FRAME_EXTENTS", "CARDINAL", 32,
+                                         {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}));
+  Display->Sync();
+  SetWindowPos(top, nullptr, 60, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The server's answer places the window by the frame cut to the screen's
+  // size; its size stays its own, and the place is taken once, not moved
+  // again by the difference at every answer.
+  const SIZE screen = Display->ScreenSize();
+  const RECT placed{60 + frame.left - screen.cx, 50 + frame.top - screen.cy, 60 + frame.left - screen.cx + 300,
+                    50 + frame.top - screen.cy + 200};
+  RECT wr{};
+  ASSERT_TRUE(PumpUntil(*Display, [&] {
+    GetWindowRect(top, &wr);
+    return EqualRect(&wr, &placed) != FALSE;
+  })) << wr.left << "," << wr.top << " " << wr.right - wr.left << "x" << wr.bottom - wr.top;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  PumpUntil(*Display, [&] { return std::chrono::steady_clock::now() > until; });
+  GetWindowRect(top, &wr);
+  EXPECT_EQ(wr, placed);
+  DestroyWindow(top);
+}
+
 // A modifier let go while another program had the keyboard (Ctrl or Alt
 // of a switch between programs) is up when we have it again, as the key
 // state is one for all programs on Windows: what is typed next is no

@@ -239,6 +239,7 @@ TEST_F(X11DragDrop, DamagedMessagesAndPropertiesAreIgnoredAndNothingDrops) {
   };
   // A type list of {-1} stands for one holding the atom of text/uri-list.
   const long kVersion5 = 5L << 24, kMore = 1, uri = Peer->AtomOf("text/uri-list");
+  const long root = static_cast<long>(Peer->RootWindowId());
   const std::vector<TXPeer::TOffer> files = {{"text/uri-list", "file:///tmp/x\r\n"}};
   const TCase cases[] = {
       {"a version we do not speak",
@@ -264,6 +265,10 @@ TEST_F(X11DragDrop, DamagedMessagesAndPropertiesAreIgnoredAndNothingDrops) {
        {{"XdndEnter", {src, kVersion5 | kMore, 0, 0, 0}}, {"XdndPosition", {src + 1, 0, (100L << 16) | 100, 0, 0}},
         {"XdndDrop", {src + 1, 0, 0, 0, 0}}},
        {-1}, "ATOM", 32, files},
+      {"a source that does not own the selection",
+       {{"XdndEnter", {root, kVersion5, uri, 0, 0}}, {"XdndPosition", {root, 0, (100L << 16) | 100, 0, 0}},
+        {"XdndDrop", {root, 0, 0, 0, 0}}},
+       {}, "", 0, files},
       {"a file list in the wrong unit",
        {{"XdndEnter", {src, kVersion5 | kMore, 0, 0, 0}}, {"XdndPosition", {src, 0, (100L << 16) | 100, 0, 0}},
         {"XdndDrop", {src, 0, 0, 0, 0}}},
@@ -291,6 +296,19 @@ TEST_F(X11DragDrop, DamagedMessagesAndPropertiesAreIgnoredAndNothingDrops) {
   WithPeer([&] { r = Peer->DragTo(100, 100, files, "XdndActionCopy"); });
   EXPECT_TRUE(r.finishedAccepted);
   EXPECT_EQ(TargetObj->Drops, 1);
+}
+
+// A source that sends its drop's data one byte every 0.3 s holds the loop
+// for the drop's own limit only, and drops nothing.
+TEST_F(X11DragDrop, ASourceThatTricklesItsDataDropsNothing) {
+  TXPeer::TDragResult r;
+  auto start = std::chrono::steady_clock::now();
+  WithPeer([&] { r = Peer->DragTo(100, 100, {{"UTF8_STRING", std::string(40, 'x'), 8, false, 300}}, "XdndActionCopy"); });
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(r.status);
+  EXPECT_FALSE(r.accepted);
+  EXPECT_EQ(TargetObj->Drops, 0);
+  EXPECT_LT(took, std::chrono::milliseconds(6000));
 }
 
 TEST_F(X11DragDrop, OurDragDropsFilesOnAnotherProgramsWindow) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 using TClock = std::chrono::steady_clock;
@@ -33,6 +34,8 @@ struct TXPeer::TImpl {
     std::string bytes;
     size_t sent;
     bool endless;
+    unsigned delayMs;
+    size_t step;  // bytes a piece
   };
   std::vector<TIncr> incr;
   bool lastInPieces = false;
@@ -105,10 +108,11 @@ struct TXPeer::TImpl {
           std::vector<long> units(o.bytes.begin(), o.bytes.end());
           XChangeProperty(dpy, r.requestor, r.property, r.target, 32, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(units.data()), static_cast<int>(units.size()));
-        } else if ((piece && o.bytes.size() > piece) || o.endless) {
+        } else if ((piece && o.bytes.size() > piece) || o.endless || o.pieceDelayMs) {
           XSelectInput(dpy, r.requestor, PropertyChangeMask);
           AnnounceIncr(r.requestor, r.property, o.bytes.size());
-          incr.push_back(TIncr{r.requestor, r.property, r.target, o.bytes, 0, o.endless});
+          incr.push_back(TIncr{r.requestor, r.property, r.target, o.bytes, 0, o.endless, o.pieceDelayMs,
+                               piece ? piece : 1});
         } else {
           XChangeProperty(dpy, r.requestor, r.property, r.target, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(o.bytes.data()), static_cast<int>(o.bytes.size()));
@@ -135,7 +139,8 @@ struct TXPeer::TImpl {
         XFlush(dpy);
         return;
       }
-      size_t n = std::min(piece, it->bytes.size() - it->sent);
+      if (it->delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(it->delayMs));
+      size_t n = std::min(it->step, it->bytes.size() - it->sent);
       XChangeProperty(dpy, it->requestor, it->property, it->type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(it->bytes.data() + it->sent), static_cast<int>(n));
       it->sent += n;
@@ -526,6 +531,22 @@ void TXPeer::OfferClipboard(const std::vector<TOffer>& offers, unsigned ms, cons
 bool TXPeer::ReadClipboard(const std::string& target, std::string& out, std::string& type, unsigned ms) {
   out.clear();
   return F->Convert(F->A("CLIPBOARD"), F->A(target), F->source, out, type, ms);
+}
+
+int TXPeer::RequestWithoutReading(const std::string& target, int count, unsigned ms) {
+  for (int i = 0; i < count; ++i)
+    XConvertSelection(F->dpy, F->A("CLIPBOARD"), F->A(target), F->A("PEER_UNREAD_" + std::to_string(i)), F->source,
+                      CurrentTime);
+  XFlush(F->dpy);
+  auto deadline = TClock::now() + std::chrono::milliseconds(ms);
+  int answered = 0, granted = 0;
+  XEvent e;
+  while (answered < count && F->Next(e, deadline)) {
+    if (e.type != SelectionNotify || e.xselection.requestor != F->source) continue;
+    ++answered;
+    if (e.xselection.property) ++granted;
+  }
+  return granted;
 }
 
 bool TXPeer::LastReadInPieces() const { return F->lastInPieces; }

@@ -21,6 +21,9 @@ class TXPeer {
     // A broken owner's INCR transfer: each piece taken is followed by
     // another INCR announcement instead of the data, without end.
     bool endless = false;
+    // A trickling owner: sent by INCR (one byte a piece unless a piece
+    // size is given), each piece this long after the last one was taken.
+    unsigned pieceDelayMs = 0;
   };
   struct TDragResult {
     bool found = false;     // an XdndAware window under the point
@@ -101,6 +104,10 @@ class TXPeer {
   void OfferClipboard(const std::vector<TOffer>& offers, unsigned ms, const std::atomic<bool>* stop, size_t piece = 0);
   bool ReadClipboard(const std::string& target, std::string& out, std::string& type, unsigned ms = 10000);
   bool ClipboardTargets(std::vector<std::string>& out, unsigned ms = 10000);
+  // Asks for `target` of CLIPBOARD `count` times, each into a property of
+  // its own, and reads none of the answers, as a hostile requestor would;
+  // how many were answered with the property (not refused) within `ms`.
+  int RequestWithoutReading(const std::string& target, int count, unsigned ms = 10000);
   // Whether the last read came in INCR pieces.
   bool LastReadInPieces() const;
   // How many requests for `target` the peer has answered as an owner.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "GrowthRatio.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/TypeInfo.h"
@@ -356,6 +357,33 @@ TEST(Collections, FreeingTheCollectionFreesItsItems) {
     for (const char16_t* t : {u"a", u"b", u"c"}) static_cast<TNamedItem*>(c->Add())->FText = t;
   }
   EXPECT_EQ(gLog, (std::vector<String>{u"free c", u"free b", u"free a"}));
+}
+
+// Clearing a collection, and an owner freeing its components, are linear
+// in their number: each one leaving is not looked for among all the others.
+TEST(Collections, ClearingManyItemsAndFreeingManyComponentsIsLinear) {
+  TOwned<TCollection> c;
+  auto fill = [&](int items) {
+    c = MakeOwned<TCollection>(TCollectionItem::StaticClass());
+    for (int i = 0; i < items; ++i) c->Add();
+  };
+  auto clear = [&](int) {
+    c->Clear();
+    ASSERT_EQ(c->Count(), 0);
+  };
+  EXPECT_LE(GrowthFromNTo8N(10000, clear, fill), 10.0);
+  TOwned<TComponent> owner;
+  auto own = [&](int components) {
+    owner = MakeOwned<TComponent>(static_cast<TComponent*>(nullptr));
+    for (int i = 0; i < components; ++i) NewObject<TComponent>(owner.get());
+  };
+  auto destroy = [&](int) {
+    owner->DestroyComponents();
+    ASSERT_EQ(owner->ComponentCount(), 0);
+  };
+  // Each component made is announced to all the others, as in Delphi: the
+  // making is quadratic and kept small here.
+  EXPECT_LE(GrowthFromNTo8N(1000, destroy, own, 3), 10.0);
 }
 
 // A collection whose Update raises, as one refreshing a control that is

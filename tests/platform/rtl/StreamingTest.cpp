@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -383,6 +385,96 @@ TEST(FormText, ValuesInEveryNotationReadAsTheTextFormWritesThem) {
   }
   const char* refused[] = {"$", "$G", "$11112222333344445", "99999999999999999999", "1.5.5", "#", "#70000"};
   for (const char* value : refused) {
+    SCOPED_TRACE(value);
+    EXPECT_THROW(TextToBinary("object A: TA\r\n  X = " + std::string(value) + "\r\nend\r\n"), EParserError);
+  }
+}
+
+// Infinities and NaN of every float type are written in a form the text
+// reader takes back to a value of the same kind and type; a currency, which
+// holds neither, refuses them.
+// The binary form stores a name in at most 255 bytes: text with a longer
+// one is refused as damaged text, with its line, and one of 255 converts.
+TEST(FormText, NamesLongerThanTheBinaryFormHoldsAreRefused) {
+  const std::string longest(255, 'N'), tooLong(256, 'N');
+  EXPECT_NO_THROW(TextToBinary("object " + longest + ": TA\r\n  " + longest + " = " + longest + "\r\nend\r\n"));
+  const std::string texts[] = {
+      "object " + tooLong + ": TA\r\nend\r\n",
+      "object A: " + tooLong + "\r\nend\r\n",
+      "object A: TA\r\n  " + tooLong + " = 1\r\nend\r\n",
+      "object A: TA\r\n  " + longest + ".X = 1\r\nend\r\n",
+      "object A: TA\r\n  X = " + tooLong + "\r\nend\r\n",
+      "object A: TA\r\n  X = [" + tooLong + "]\r\nend\r\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    try {
+      TextToBinary(text);
+      ADD_FAILURE() << "converted";
+    } catch (const EParserError& e) {
+      EXPECT_NE(e.Message().find(u"A name of more than 255 characters"), String::npos) << UTF8Encode(e.Message());
+    }
+  }
+}
+
+TEST(FormBinary, InfinitiesAndNaNReadBackFromTheirText) {
+  const float fInf = std::numeric_limits<float>::infinity();
+  const double dInf = std::numeric_limits<double>::infinity();
+  const long double xInf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    const char* name;
+    std::function<void(TWriter*)> write;
+    const char* text;
+    TValueType type;  // of the value read back
+  } cases[] = {
+      {"single -inf", [&](TWriter* w) { w->WriteSingle(-fInf); }, "-INFs", vaSingle},
+      {"single +inf", [&](TWriter* w) { w->WriteSingle(fInf); }, "+INFs", vaSingle},
+      {"single nan", [&](TWriter* w) { w->WriteSingle(std::nanf("")); }, "NANs", vaSingle},
+      {"double -inf", [&](TWriter* w) { w->WriteDouble(-dInf); }, "-INF", vaExtended},
+      {"double nan", [&](TWriter* w) { w->WriteDouble(std::nan("")); }, "NAN", vaExtended},
+      {"extended +inf", [&](TWriter* w) { w->WriteFloat(xInf); }, "+INF", vaExtended},
+      {"extended nan", [&](TWriter* w) { w->WriteFloat(-std::nanl("")); }, "NAN", vaExtended},
+      {"date +inf", [&](TWriter* w) { w->WriteDate(dInf); }, "+INFd", vaDate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+    TOwned<TWriter> w = MakeOwned<TWriter>(s.get());
+    w->WriteSignature();
+    w->WriteStr(u"TA");
+    w->WriteStr(u"A");
+    w->WriteStr(u"X");
+    c.write(w.get());
+    w->WriteListEnd();
+    w->WriteListEnd();
+    w.reset();
+    const std::string text = BinaryToText(BytesOf(s.get()));
+    ASSERT_EQ(text, Lines({"object A: TA", std::string("  X = ") + c.text, "end"}));
+    TOwned<TMemoryStream> again = StreamOf(TextToBinary(text));
+    TOwned<TReader> r = ReaderAtFirstProperty(again.get(), u"TA", u"A");
+    EXPECT_EQ(r->ReadStr(), u"X");
+    EXPECT_EQ(r->NextValue(), c.type);
+    const Extended v = r->ReadFloat();
+    const Extended want = c.text[0] == 'N' ? std::nanl("") : c.text[0] == '-' ? -xInf : xInf;
+    EXPECT_EQ(std::isnan(v), std::isnan(want));
+    if (!std::isnan(want)) {
+      EXPECT_EQ(v, want);
+    }
+  }
+  // A currency holds no infinity or NaN: text of one is refused, and so is a
+  // float of one read as a currency.
+  for (const char* value : {"+INFc", "-INFc", "NANc"}) {
+    SCOPED_TRACE(value);
+    EXPECT_THROW(TextToBinary("object A: TA\r\n  X = " + std::string(value) + "\r\nend\r\n"), EParserError);
+  }
+  TOwned<TMemoryStream> inf = ValueThenSeven([&](TWriter* w) { w->WriteFloat(xInf); });
+  TOwned<TReader> r = MakeOwned<TReader>(inf.get());
+  EXPECT_THROW(r->ReadCurrency(), EReadError);
+  // Names that only begin like the forms are names, and numbers the forms
+  // do not make are refused.
+  EXPECT_EQ(BinaryToText(TextToBinary("object A: TA\r\n  X = NANO\r\n  Y = INF\r\nend\r\n")),
+            Lines({"object A: TA", "  X = NANO", "  Y = INF", "end"}));
+  for (const char* value : {"+INFINITY", "-INF5", "+IN"}) {
     SCOPED_TRACE(value);
     EXPECT_THROW(TextToBinary("object A: TA\r\n  X = " + std::string(value) + "\r\nend\r\n"), EParserError);
   }

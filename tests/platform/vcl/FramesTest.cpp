@@ -36,6 +36,24 @@ class TBrokenFrame : public TFrame {
   explicit TBrokenFrame(TComponent* owner) : TFrame(owner) {}
 };
 
+class TSelfFrame : public TFrame {
+  QM_CLASS(TSelfFrame, TFrame)
+ public:
+  explicit TSelfFrame(TComponent* owner) : TFrame(owner) {}
+};
+
+class TOuterFrame : public TFrame {
+  QM_CLASS(TOuterFrame, TFrame)
+ public:
+  explicit TOuterFrame(TComponent* owner) : TFrame(owner) {}
+};
+
+class TInnerFrame : public TFrame {
+  QM_CLASS(TInnerFrame, TFrame)
+ public:
+  explicit TInnerFrame(TComponent* owner) : TFrame(owner) {}
+};
+
 class THostForm : public TForm {
   QM_CLASS(THostForm, TForm)
  public:
@@ -57,6 +75,7 @@ class TFramesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterClasses({TFrameBox::StaticClass(), TPickFrame::StaticClass(), TBrokenFrame::StaticClass(),
+                     TSelfFrame::StaticClass(), TOuterFrame::StaticClass(), TInnerFrame::StaticClass(),
                      THostForm::StaticClass()});
     RegisterResource(u"RCDATA", u"TPickFrame", kPickFrameText.data(), kPickFrameText.size());
   }
@@ -137,6 +156,58 @@ TEST_F(TFramesTest, DamagedFrameTextFailsNamingThePropertyAndLeavesNothing) {
                EReadError);
   EXPECT_EQ(form->FindComponent(u"Broken"), nullptr);
   EXPECT_EQ(form->ControlCount(), 0);
+}
+
+// A frame whose text places the frame itself, directly or through another
+// frame, would be made and read again until the stack ran out.
+TEST_F(TFramesTest, AFramePlacedInsideItselfFailsNamingItsClassAndLeavesNothing) {
+  static const std::string self =
+      "object SelfFrame: TSelfFrame\n"
+      "  inline Again: TSelfFrame\n"
+      "  end\n"
+      "end\n";
+  static const std::string outer =
+      "object OuterFrame: TOuterFrame\n"
+      "  inline Inner: TInnerFrame\n"
+      "  end\n"
+      "end\n";
+  static const std::string inner =
+      "object InnerFrame: TInnerFrame\n"
+      "  inline Back: TOuterFrame\n"
+      "  end\n"
+      "end\n";
+  RegisterResource(u"RCDATA", u"TSelfFrame", self.data(), self.size());
+  RegisterResource(u"RCDATA", u"TOuterFrame", outer.data(), outer.size());
+  RegisterResource(u"RCDATA", u"TInnerFrame", inner.data(), inner.size());
+  try {
+    TOwned<TSelfFrame> f = MakeOwned<TSelfFrame>(static_cast<TComponent*>(nullptr));
+    ADD_FAILURE() << "a frame made inside itself";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), u"A frame of class TSelfFrame is placed inside itself");
+  }
+  try {
+    TOwned<TOuterFrame> f = MakeOwned<TOuterFrame>(static_cast<TComponent*>(nullptr));
+    ADD_FAILURE() << "a frame made inside itself through another";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), u"A frame of class TOuterFrame is placed inside itself");
+  }
+  // The failed reads leave no count behind: a form places the frame that
+  // is sound once, and the one that is not fails again the same way.
+  TOwned<THostForm> form = MakeOwned<THostForm>(static_cast<TComponent*>(nullptr));
+  ReadFormText(form.get(),
+               "object HostForm: THostForm\n"
+               "  inline Picker: TPickFrame\n"
+               "  end\n"
+               "end\n");
+  EXPECT_NE(form->FindComponent(u"Picker"), nullptr);
+  TOwned<THostForm> second = MakeOwned<THostForm>(static_cast<TComponent*>(nullptr));
+  EXPECT_THROW(ReadFormText(second.get(),
+                            "object HostForm: THostForm\n"
+                            "  inline Self1: TSelfFrame\n"
+                            "  end\n"
+                            "end\n"),
+               EReadError);
+  EXPECT_EQ(second->ControlCount(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
+#include <vector>
+
+#include <png.h>
 
 #include "GraphicBytes.h"
 #include "TempFolder.h"
@@ -832,6 +837,44 @@ TEST(GraphicsIcon, PngImagesInIconFilesKeepTheirAlpha) {
   TOwned<TIcon> huge = MakeOwned<TIcon>();
   EXPECT_THROW(LoadBytes(huge.get(), IconFile({{300, clGreen}}, true)), EInvalidGraphic)
       << "no icon is larger than 256 pixels";
+}
+
+// The process's peak memory so far, in bytes.
+size_t PeakMemory() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<size_t>(u.ru_maxrss) * 1024;
+}
+
+// A PNG entry is checked against its entry's size before it is decoded:
+// a few kilobytes of PNG may hold 64 Mi pixels, 256 MB decoded, which no
+// icon image shows.
+TEST(GraphicsIcon, APngEntryLargerThanItsEntryIsRefusedBeforeItIsDecoded) {
+  TBytes bomb;
+  {
+    std::vector<uint8_t> gray(size_t{8192} * 8192, 0);
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = img.height = 8192;
+    img.format = PNG_FORMAT_GRAY;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_get_memory_size(img, size, 0, gray.data(), 0, nullptr));
+    bomb.resize(size);
+    ASSERT_TRUE(png_image_write_to_memory(&img, bomb.data(), &size, 0, gray.data(), 0, nullptr));
+    bomb.resize(size);
+  }
+  TBytes file = IconFile({{24, clGreen}}, true);
+  const size_t at = 6 + 16;
+  file.resize(at);
+  const uint32_t sizeOfBomb = static_cast<uint32_t>(bomb.size());
+  std::memcpy(file.data() + 6 + 8, &sizeOfBomb, 4);
+  file.insert(file.end(), bomb.begin(), bomb.end());
+  const size_t before = PeakMemory();
+  TOwned<TIcon> icon = MakeOwned<TIcon>();
+  EXPECT_THROW(LoadBytes(icon.get(), file), EInvalidGraphic);
+  // Run in a process of its own, as ctest runs each case, the peak shows
+  // the decoded pixels; after other cases it may show nothing either way.
+  EXPECT_LT(PeakMemory() - before, size_t{64} << 20);
 }
 
 TEST(GraphicsIcon, AssignCopiesAndReleaseHandleGivesItAway) {

@@ -216,6 +216,51 @@ TEST(JpegImage, AProgressiveFileClaimingAHugePictureIsRefusedWhenScaledDown) {
   EXPECT_EQ(Saved(jpg.get()), good);
 }
 
+// The offset of the first marker `code` (0xFF, code) of a JPEG file.
+size_t MarkerAt(const TBytes& file, uint8_t code) {
+  size_t at = 2;
+  while (at + 1 < file.size() && !(file[at] == 0xFF && file[at + 1] == code)) ++at;
+  return at;
+}
+
+// A progressive file takes a pass over its coefficients for each scan:
+// one with more scans than any encoder writes is refused, as is one whose
+// data ends before its first scan (a picture made up in full of nothing).
+TEST(JpegImage, AProgressiveFileOfTooManyScansOrNoScanIsRefused) {
+  TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
+  jpg->SetProgressiveEncoding(true);
+  jpg->Assign(Filled(16, 16, clRed).get());
+  const TBytes good = Saved(jpg.get());
+  const size_t eoi = good.size() - 2;
+  ASSERT_EQ(good[eoi], 0xFF);
+  ASSERT_EQ(good[eoi + 1], 0xD9);
+  // The last scan (a refinement, with its data) once more, and then a
+  // hundred and fifty times more.
+  size_t last = eoi;
+  while (last > 2 && !(good[last] == 0xFF && good[last + 1] == 0xDA)) --last;
+  const TBytes scan(good.begin() + static_cast<ptrdiff_t>(last), good.begin() + static_cast<ptrdiff_t>(eoi));
+  auto withScans = [&](int extra) {
+    TBytes file(good.begin(), good.begin() + static_cast<ptrdiff_t>(eoi));
+    for (int i = 0; i < extra; ++i) file.insert(file.end(), scan.begin(), scan.end());
+    file.insert(file.end(), {0xFF, 0xD9});
+    return file;
+  };
+  LoadBytes(jpg.get(), withScans(1));
+  EXPECT_EQ(jpg->Width(), 16);
+  EXPECT_THROW(LoadBytes(jpg.get(), withScans(150)), EInvalidGraphic);
+  // Cut right after the first scan's header, the frame saying 8192 x 8192.
+  const size_t sos = MarkerAt(good, 0xDA);
+  ASSERT_LT(sos + 4, good.size());
+  TBytes cut(good.begin(), good.begin() + static_cast<ptrdiff_t>(sos + 2 + (good[sos + 2] << 8 | good[sos + 3])));
+  const size_t frame = MarkerAt(cut, 0xC2);
+  for (size_t at : {frame + 5, frame + 7}) {
+    cut[at] = 8192 >> 8;
+    cut[at + 1] = 8192 & 0xFF;
+  }
+  EXPECT_THROW(LoadBytes(jpg.get(), cut), EInvalidGraphic);
+  EXPECT_EQ(jpg->Width(), 16);
+}
+
 TEST(JpegImage, CopiesKeepThePictureAndItsSettings) {
   TOwned<TJPEGImage> fresh = MakeOwned<TJPEGImage>();
   fresh->Assign(Filled(6, 4, clRed).get());

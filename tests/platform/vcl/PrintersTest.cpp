@@ -224,6 +224,43 @@ TEST(Printers, PrintsThroughLpWithAnArgumentVector) {
   EXPECT_THROW(printer->EndDoc(), EPrinter);
 }
 
+// A title longer than a file name can be is cut between characters to fit
+// 255 bytes of UTF-8 with its extension and its number: 150 characters of
+// three bytes each would otherwise fail with "File name too long".
+TEST(Printers, ALongTitleIsCutToAFileNameThatFits) {
+  TTempFolder tmp;
+  fs::path bin = fs::path(tmp.Path()) / "bin";
+  fs::create_directory(bin);
+  WriteScript(bin / "lpstat", "echo 'lpstat: Scheduler is not running.' >&2; exit 1\n");
+  TEnvScope env;
+  env.Set("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
+  env.Set("XDG_DOCUMENTS_DIR", tmp.Path().c_str());
+  TOwned<TPrinter> printer = MakeOwned<TPrinter>();
+  struct Case {
+    String title;
+    size_t kept;  // characters of the title in the name
+  } cases[] = {{String(150, u'\u5730'), 83}, {String(100, u'a') + String(100, u'\u00e9'), 175},
+               {String(249, u'x') + u"\U0001F5FA and more", 249}};
+  for (const Case& c : cases) {
+    printer->SetTitle(c.title);
+    for (int i = 0; i < 2; ++i) {
+      printer->BeginDoc();
+      printer->EndDoc();
+      const std::string name = fs::path(UTF8Encode(printer->OutputFile())).filename().string();
+      SCOPED_TRACE(name);
+      EXPECT_LE(name.size(), 255u);
+      EXPECT_TRUE(fs::exists(UTF8Encode(printer->OutputFile())));
+      EXPECT_EQ(name.substr(name.size() - 4), ".pdf");
+      EXPECT_EQ(UTF8ToString(name).find(u'\uFFFD'), String::npos) << "no character is cut in two";
+      if (i == 0) {
+        EXPECT_EQ(UTF8ToString(name), c.title.substr(0, c.kept) + u".pdf");
+      } else {
+        EXPECT_EQ(name.substr(name.size() - 8), " (2).pdf");
+      }
+    }
+  }
+}
+
 TEST(Printers, WithNoPrinterTheDocumentIsKeptInTheDocumentsFolder) {
   TTempFolder tmp;
   fs::path bin = fs::path(tmp.Path()) / "bin";

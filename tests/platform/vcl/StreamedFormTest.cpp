@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FormText.h"
+#include "GrowthRatio.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Resources.h"
@@ -239,6 +240,56 @@ TEST_F(TStreamedFormTest, TheTabOrderOfTheTextHoldsWhateverOrderTheControlsAreWr
     EXPECT_EQ(order(u"B"), k.b) << k.name;
     EXPECT_EQ(order(u"C"), k.c) << k.name;
   }
+}
+
+// A form of thousands of controls, half of them on panels, is freed in
+// time linear in them: no control leaving its parent is paid for with all
+// the others.
+// What a component's making or a setter refuses while form text is read
+// (here a name taken twice) comes out as the reading's own EReadError, and
+// the component that failed is not left on the form.
+TEST_F(TStreamedFormTest, ANameTakenTwiceFailsTheReadingAsAReadError) {
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  try {
+    ReadFormText(form.get(),
+                 "object Twice: TForm\n"
+                 "  object Box: TPlainBox\n"
+                 "  end\n"
+                 "  object Box: TPlainBox\n"
+                 "  end\n"
+                 "end\n");
+    ADD_FAILURE() << "two components of one name were read";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find(u"Box"), String::npos) << UTF8Encode(e.Message());
+  }
+  EXPECT_EQ(form->ComponentCount(), 1);  // the first, made before the second failed
+}
+
+TEST_F(TStreamedFormTest, AFormOfManyControlsIsFreedInLinearTime) {
+  TOwned<TForm> form;
+  auto read = [&](int controls) {
+    std::string text = "object Big: TForm\n  Width = 800\n  Height = 600\n";
+    for (int p = 0; p < controls / 2 / 50; ++p) {
+      text += "  object Panel" + std::to_string(p) + ": TPlainBox\n    Align = alTop\n    Height = 20\n";
+      for (int i = 0; i < 50; ++i)
+        text += "    object In" + std::to_string(p) + "_" + std::to_string(i) + ": TPlainBox\n      Left = " +
+                std::to_string(i) + "\n      Width = 5\n    end\n";
+      text += "  end\n";
+    }
+    for (int i = 0; i < controls / 2; ++i)
+      text += "  object Box" + std::to_string(i) + ": TPlainBox\n    Left = " + std::to_string(i % 700) +
+              "\n    Top = " + std::to_string(i % 500) + "\n    Width = 10\n    Height = 10\n  end\n";
+    text += "end\n";
+    form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+    ReadFormText(form.get(), text);
+  };
+  auto free = [&](int controls) {
+    ASSERT_GE(form->ComponentCount(), controls);
+    form.reset();
+  };
+  // Each component read is announced to all the others, as in Delphi: the
+  // reading is quadratic and kept small here.
+  EXPECT_LE(GrowthFromNTo8N(500, free, read, 3), 10.0);
 }
 
 TEST_F(TStreamedFormTest, HandlersNamedInTheFormTextFireThroughInput) {

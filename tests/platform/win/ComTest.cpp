@@ -156,6 +156,40 @@ TEST(ComStream, ReadsWritesSeeksAndGrowsTheBlock) {
   EXPECT_EQ(s->Read(nullptr, 1, &n), STG_E_INVALIDPOINTER);
 }
 
+// Another holder of the handle may make the block smaller under the
+// stream: reads, writes, seeks and the size follow the block as it is now.
+TEST(ComStream, FollowsABlockThatAnotherHolderShrinks) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+  std::memcpy(GlobalLock(h), "0123456789", 10);
+  GlobalUnlock(h);
+  IStream* raw = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(h, FALSE, &raw), S_OK);
+  Ref<IStream> s = Ref<IStream>::Attach(raw);
+  ASSERT_EQ(GlobalReAlloc(h, 8, GMEM_MOVEABLE), h);
+
+  char buf[64];
+  ULONG n = 0;
+  EXPECT_EQ(s->Read(buf, 64, &n), S_FALSE);
+  EXPECT_EQ(std::string(buf, n), "01234567");
+  STATSTG st;
+  ASSERT_EQ(s->Stat(&st, STATFLAG_NONAME), S_OK);
+  EXPECT_EQ(st.cbSize, 8u);
+  LargeUInt pos = 0;
+  EXPECT_EQ(s->Seek(0, STREAM_SEEK_END, &pos), S_OK);
+  EXPECT_EQ(pos, 8u);
+  // A write past the smaller block grows it again, the gap zeroed.
+  EXPECT_EQ(s->Seek(20, STREAM_SEEK_SET, nullptr), S_OK);
+  EXPECT_EQ(s->Write("x", 1, &n), S_OK);
+  EXPECT_GE(GlobalSize(h), 21u);
+  ASSERT_EQ(s->Stat(&st, STATFLAG_NONAME), S_OK);
+  EXPECT_EQ(st.cbSize, 21u);
+  s->Seek(0, STREAM_SEEK_SET, nullptr);
+  EXPECT_EQ(s->Read(buf, 64, &n), S_FALSE);
+  EXPECT_EQ(std::string(buf, n), std::string("01234567\0\0\0\0\0\0\0\0\0\0\0\0x", 21));
+  s = nullptr;
+  GlobalFree(h);
+}
+
 TEST(ComStream, ClonesShareTheBlockButNotThePosition) {
   IStream* raw = nullptr;
   ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &raw), S_OK);

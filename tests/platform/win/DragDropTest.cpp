@@ -12,6 +12,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "GrowthRatio.h"
+#include "platform/rtl/Format.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Gdi.h"
@@ -293,6 +295,27 @@ TEST_F(DragDrop, FilesDroppedOnAWindowThatAcceptsThemArriveAsWmDropFiles) {
   EXPECT_TRUE(client);
   EXPECT_EQ(where.x, 15);
   EXPECT_EQ(where.y, 25);
+}
+
+// Taking every file of a drop by index is linear in the number of files:
+// each name is not found from the list's start again.
+TEST(DropFiles, EveryFileOfALargeDropIsTakenInLinearTime) {
+  HDROP drop = nullptr;
+  auto make = [&](int files) {
+    DragFinish(drop);
+    std::vector<String> names;
+    for (int i = 0; i < files; ++i) names.push_back(u"/tmp/some folder/file number " + IntToStr(i) + u".pas");
+    drop = CreateDropFiles(names, POINT{0, 0});
+  };
+  size_t total = 0;
+  auto takeAll = [&](int files) {
+    ASSERT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0), static_cast<UINT>(files));
+    char16_t buf[260];
+    for (int i = 0; i < files; ++i) total += DragQueryFile(drop, static_cast<UINT>(i), buf, 260);
+  };
+  EXPECT_LE(GrowthFromNTo8N(500, takeAll, make), 10.0);
+  EXPECT_GT(total, 0u);
+  DragFinish(drop);
 }
 
 TEST(DropFiles, QueriesCountNamesLengthsAndCutCopies) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -329,6 +331,67 @@ TEST_F(NamedObjectsTest, ForeignOrOpenFilesAreRefused) {
   ASSERT_EQ(::stat(FileOf(u"Fine").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   CloseHandle(ok);
+}
+
+// A mapping's blocks are taken when it is made: one that does not fit its
+// file system fails at once with ERROR_DISK_FULL and leaves no file, where
+// the first touch of its bytes would otherwise end the process (SIGBUS).
+TEST_F(NamedObjectsTest, AMappingLargerThanItsFileSystemIsRefusedWhenMade) {
+  ASSERT_EQ(::mkdir(Folder().c_str(), 0700), 0);
+  // A file system of 1 MB of the child's own, mounted over the folder in a
+  // mount namespace of its own; skipped where the machine lets us make none.
+  const std::string folder = Folder();
+  TChild child([&](int) {
+    const uid_t uid = ::geteuid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+      return 77;
+    SetLastError(0);
+    if (CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16 << 20, u"Big")) return 1;
+    if (GetLastError() != ERROR_DISK_FULL) return 2;
+    if (std::filesystem::exists(folder + "/" + NamedObjectFileName(u"Big"))) return 3;
+    // What fits is made and can be written to its end.
+    HANDLE small = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 256 << 10, u"Small");
+    auto* p = static_cast<char*>(MapViewOfFile(small, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    if (!p) return 4;
+    std::memset(p, 1, 256 << 10);
+    return 0;
+  });
+  const int code = child.Join();
+  if (code == 77) GTEST_SKIP() << "no file system of our own can be mounted here";
+  EXPECT_EQ(code, 0);
+}
+
+// A mapping whose file another process of the user cut short is refused
+// with ERROR_FILE_INVALID, by whoever opens it and for every new view,
+// instead of a view that faults on its first touch.
+TEST_F(NamedObjectsTest, AMappingWhoseFileWasCutShortIsRefused) {
+  HANDLE a = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1 << 20, u"Cut");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(::truncate(FileOf(u"Cut").c_str(), 4096 + 8192), 0);
+  SetLastError(0);
+  EXPECT_EQ(MapViewOfFile(a, FILE_MAP_ALL_ACCESS, 0, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+  CloseHandle(a);
+  // One another process holds, opened here after it was cut.
+  TChild holder([](int ready) {
+    if (!CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1 << 20, u"Held")) return 1;
+    Signal(ready);
+    ::pause();
+    return 0;
+  });
+  ASSERT_TRUE(holder.WaitReady());
+  ASSERT_EQ(::truncate(FileOf(u"Held").c_str(), 4096 + 8192), 0);
+  SetLastError(0);
+  EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, u"Held"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+  ::kill(holder.Pid, SIGKILL);
+  holder.Join();
 }
 
 TEST_F(NamedObjectsTest, AHeldFileWithABadHeaderIsRefused) {

@@ -2,16 +2,19 @@
 // files, saving them back, the documented error codes, and TRegistry on top.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Registry.h"
 #include "platform/win/RegistryApi.h"
 #include "EnvScope.h"
+#include "GrowthRatio.h"
 #include "TempFolder.h"
 
 namespace {
@@ -220,6 +223,34 @@ TEST_F(RegistryTest, MalformedFileIsReportedWithItsLineAndIgnoredAsAWhole) {
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\A", 0, KEY_READ, &h), (LONG)ERROR_FILE_NOT_FOUND)
         << "half applied: " << c.text;
   }
+}
+
+// A key as deep as the store takes, with thousands of values: what the
+// import holds grows with the file, not with the key's depth times its
+// values (measured as the process's peak, which shows it when the case
+// runs in a process of its own, as ctest runs it).
+TEST_F(RegistryTest, ADeepKeyWithManyValuesTakesMemoryInProportionToTheFile) {
+  std::string key = "HKEY_CURRENT_USER";
+  std::u16string path;
+  for (int i = 0; i < 511; ++i) {
+    std::string part = "Level" + std::to_string(1000 + i) + "OfTheDeepKey";
+    key += "\\" + part;
+    path += (path.empty() ? u"" : u"\\") + UTF8ToString(part);
+  }
+  std::string file = "Windows Registry Editor Version 5.00\r\n\r\n[" + key + "]\r\n";
+  for (int i = 0; i < 2000; ++i) file += "\"Value" + std::to_string(10000 + i) + "\"=dword:" + std::to_string(10000000 + i) + "\r\n";
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  LoadUserFile(file);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_TRUE(Log.empty());
+  HKEY h = Open(HKEY_CURRENT_USER, path.c_str());
+  DWORD type = 0;
+  EXPECT_EQ(Query(h, u"Value11999", &type).size(), 4u);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  RegCloseKey(h);
+  EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024, static_cast<long>(32 * file.size()) + (8 << 20))
+      << "file of " << file.size() << " bytes";
 }
 
 TEST_F(RegistryTest, FailedImportLeavesThePreviousStateIntact) {
@@ -608,6 +639,46 @@ TEST_F(RegistryTest, ValuesKeepTheirPlacesAndNamesThroughDeletesAndResets) {
   EXPECT_EQ(Query(h, u"Fourth"), Utf16Bytes(String(u"fourth\0", 7)));
   EXPECT_EQ(Query(h, u"SIXTH"), Utf16Bytes(String(u"sixth\0", 6)));
   EXPECT_EQ(RegDeleteValue(h, u"second"), (LONG)ERROR_FILE_NOT_FOUND);
+  RegCloseKey(h);
+}
+
+// Values set and then deleted in one key: each deletion is not paid for
+// with the values that follow it.
+TEST_F(RegistryTest, DeletingManyValuesOfAKeyIsLinearInThem) {
+  HKEY h = Create(HKEY_CURRENT_USER, u"Software\\Many");
+  std::vector<String> names;
+  auto set = [&](int values) {
+    names.clear();
+    for (int i = 0; i < values; ++i) {
+      names.push_back(u"Value" + IntToStr(100000 + i));
+      const DWORD v = static_cast<DWORD>(i);
+      RegSetValueEx(h, names.back().c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+    }
+  };
+  auto remove = [&](int) {
+    // Every other one first, then the rest, as a list is pruned.
+    for (size_t i = 0; i < names.size(); i += 2) ASSERT_EQ(RegDeleteValue(h, names[i].c_str()), ERROR_SUCCESS);
+    DWORD count = 0;
+    RegQueryInfoKey(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(count, static_cast<DWORD>(names.size() / 2));
+    for (size_t i = 1; i < names.size(); i += 2) ASSERT_EQ(RegDeleteValue(h, names[i].c_str()), ERROR_SUCCESS);
+  };
+  EXPECT_LE(GrowthFromNTo8N(5000, remove, set), 10.0);
+  // What stays keeps its order and its names through the deletions.
+  set(6);
+  RegDeleteValue(h, u"Value100001");
+  RegDeleteValue(h, u"Value100004");
+  std::vector<String> left;
+  char16_t name[64];
+  for (DWORD i = 0;; ++i) {
+    DWORD n = 64;
+    if (RegEnumValue(h, i, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    left.push_back(name);
+  }
+  EXPECT_EQ(left, (std::vector<String>{u"Value100000", u"Value100002", u"Value100003", u"Value100005"}));
+  DWORD v = 0, size = sizeof v;
+  EXPECT_EQ(RegQueryValueEx(h, u"Value100005", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+  EXPECT_EQ(v, 5u);
   RegCloseKey(h);
 }
 

@@ -1,5 +1,6 @@
 // Window classes, creation and destruction in their message order, window
 // longs and subclassing, properties, relations and bad handles.
+#include "GrowthRatio.h"
 #include "WindowTestSupport.h"
 #include "platform/win/LastError.h"
 
@@ -90,6 +91,23 @@ TEST_F(TWindows, ChildLifeRunsInTheDocumentedMessageOrder) {
   EXPECT_FALSE(IsWindow(child));
   EXPECT_FALSE(IsWindow(grandchild));
   EXPECT_TRUE(IsWindow(top));
+}
+
+// Destroying a window is linear in its children: none is looked for in the
+// list of its siblings or among every window as it goes.
+TEST_F(TWindows, DestroyingAWindowOfManyChildrenIsLinearInThem) {
+  HWND top = nullptr;
+  auto make = [&](int children) {
+    top = Top(0, 0, 100, 100, WS_POPUP);
+    for (int i = 0; i < children; ++i) Child(top, i % 90, i % 90, 10, 10, WS_CHILD, static_cast<UINT>(i));
+    Log.clear();
+  };
+  auto destroy = [&](int children) {
+    ASSERT_TRUE(DestroyWindow(top));
+    EXPECT_EQ(Messages({WM_NCDESTROY}).size(), static_cast<size_t>(children) + 1);
+  };
+  EXPECT_LE(GrowthFromNTo8N(1250, destroy, make), 10.0);
+  EXPECT_FALSE(IsWindow(top));
 }
 
 // At creation WM_NCCALCSIZE has only the proposed rect (wParam FALSE); a move

@@ -13,6 +13,7 @@
 
 #include "TempFolder.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
@@ -657,6 +658,41 @@ TEST(XmlDom, AttributesKeepTheirOrderAndChangeInPlace) {
   doc->LoadFromXML(u"<e z=\"1\" a=\"2\" m=\"3\"/>");
   el = doc->DocumentElement();
   EXPECT_EQ(names(), u"z=1;a=2;m=3;");
+}
+
+// An element of many children finds the first child of a name at once,
+// and the first stays the first as children of that name come, move and go.
+TEST(XmlDom, ManyChildrenAreFoundByNameAsTheyComeAndGo) {
+  auto doc = NewDoc();
+  TXmlNode* root = doc->CreateElement(u"root");
+  doc->SetDocumentElement(root);
+  std::vector<TXmlNode*> kids;
+  for (int i = 0; i < 200; ++i) kids.push_back(root->AppendChild(doc->CreateElement(u"k" + IntToStr(i))));
+  EXPECT_EQ(root->FindChildElement(u"k150"), kids[150]);
+  EXPECT_EQ(root->FindChildElement(u"k200"), nullptr);
+  TXmlNode* late = root->AppendChild(doc->CreateElement(u"k200"));
+  EXPECT_EQ(root->FindChildElement(u"k200"), late);
+  // A second of a name, put before the first: it is the first now.
+  TXmlNode* early = root->InsertBefore(doc->CreateElement(u"k150"), kids[3]);
+  EXPECT_EQ(root->FindChildElement(u"k150"), early);
+  root->RemoveChild(early);
+  EXPECT_EQ(root->FindChildElement(u"k150"), kids[150]);
+  root->RemoveChild(kids[150]);
+  EXPECT_EQ(root->FindChildElement(u"k150"), nullptr);
+  // Moved to another parent, it is found there and not here.
+  TXmlNode* other = root->AppendChild(doc->CreateElement(u"other"));
+  other->AppendChild(kids[7]);
+  EXPECT_EQ(root->FindChildElement(u"k7"), nullptr);
+  EXPECT_EQ(other->FindChildElement(u"k7"), kids[7]);
+  root->InsertBefore(kids[7], kids[0]);
+  EXPECT_EQ(root->FindChildElement(u"k7"), kids[7]);
+  // Text and comments never answer a name.
+  root->AppendChild(doc->CreateComment(u"k9"));
+  EXPECT_EQ(root->FindChildElement(u"k9"), kids[9]);
+  root->RemoveAllChildren();
+  EXPECT_EQ(root->FindChildElement(u"k1"), nullptr);
+  TXmlNode* again = root->AppendChild(doc->CreateElement(u"k1"));
+  EXPECT_EQ(root->FindChildElement(u"k1"), again);
 }
 
 TEST(XmlDom, ChildrenAreInsertedMovedAndRemovedInOrder) {
