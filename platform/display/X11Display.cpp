@@ -521,13 +521,12 @@ struct TX11Display::TImpl {
         // through the layer's widths. The desktop's widths differ; taking
         // them here shrank the window by the difference at every answer
         // to the move that followed, down to a pixel.
-        const RECT f = w->frame;
         w->inner = RECT{rx, ry, rx + e.xconfigure.width, ry + e.xconfigure.height};
         // Where the server has put the window is taken, not sent back to
         // it: placed by a frame other than ours, it would be moved again by
         // the difference at every answer, without end.
         applying = h;
-        applyingRect = Outside(w->inner, f, w->frame);
+        applyingRect = Outside(w->inner, w->frame);
         TScopeExit applied([this] { applying = nullptr; });
         DisplayWindowMoved(h, applyingRect);
         break;
@@ -1473,17 +1472,15 @@ struct TX11Display::TImpl {
     return made;
   }
 
-  // The window's rectangle around `inner`: placed by the frame the desktop
-  // reports, `placed`, but as large as our own frame widths, `own`, make
-  // it, which is what the window's inner size is made from again. A
-  // reported frame wider than ours would otherwise grow the window by the
-  // difference at every move, without end. Summed in 64 bits and kept
-  // within a LONG, whatever a synthetic event or a property gave.
-  static RECT Outside(const RECT& inner, const RECT& placed, const RECT& own) {
+  // The window's rectangle around `inner` by our own frame widths, which is
+  // what the window's inner size is made from again: the desktop's frame,
+  // whatever it reports, is drawn around the inner part. Summed in 64 bits
+  // and kept within a LONG, whatever a synthetic event gave.
+  static RECT Outside(const RECT& inner, const RECT& own) {
     auto at = [](int64_t v) {
       return static_cast<LONG>(std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
     };
-    const int64_t left = int64_t{inner.left} - placed.left, top = int64_t{inner.top} - placed.top;
+    const int64_t left = int64_t{inner.left} - own.left, top = int64_t{inner.top} - own.top;
     return RECT{at(left), at(top), at(left + own.left + (int64_t{inner.right} - inner.left) + own.right),
                 at(top + own.top + (int64_t{inner.bottom} - inner.top) + own.bottom)};
   }

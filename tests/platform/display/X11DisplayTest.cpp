@@ -792,13 +792,17 @@ TEST_F(X11PeerDisplay, FrameExtentsFromAnotherProgramAreCutToTheScreen) {
   ASSERT_TRUE(Peer->SetPropertyOfAwareAt(x, y, "_NET_FRAME_EXTENTS", "CARDINAL", 32,
                                          {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}));
   Display->Sync();
-  SetWindowPos(top, nullptr, 60, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  // The server's answer places the window by the frame cut to the screen's
-  // size; its size stays its own, and the place is taken once, not moved
-  // again by the difference at every answer.
+  // Read back, the forged frame is cut to the screen's size.
   const SIZE screen = Display->ScreenSize();
-  const RECT placed{60 + frame.left - screen.cx, 50 + frame.top - screen.cy, 60 + frame.left - screen.cx + 300,
-                    50 + frame.top - screen.cy + 200};
+  RECT extents{};
+  ASSERT_TRUE(Display->FrameExtents(top, extents));
+  EXPECT_EQ(extents, (RECT{screen.cx, screen.cy, screen.cx, screen.cy}));
+  SetWindowPos(top, nullptr, 60, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The window goes where it was asked, at its own size: the server's
+  // answers are read through our own frame widths, whatever frame another
+  // program claims, and the place is taken once, not moved again at every
+  // answer.
+  const RECT placed{60, 50, 360, 250};
   RECT wr{};
   ASSERT_TRUE(PumpUntil(*Display, [&] {
     GetWindowRect(top, &wr);
