@@ -22,7 +22,7 @@
 namespace {
 
 class TSampleBox : public TCustomControl {
-  QM_CLASS(TSampleBox, TCustomControl)
+  QM_CLASS_INLINE(TSampleBox, TCustomControl)
  public:
   explicit TSampleBox(TComponent* owner) : TCustomControl(owner) { FControlStyle.Include(csAcceptsControls); }
 
@@ -34,7 +34,7 @@ class TSampleBox : public TCustomControl {
 };
 
 class TSampleLabel : public TGraphicControl {
-  QM_CLASS(TSampleLabel, TGraphicControl)
+  QM_CLASS_INLINE(TSampleLabel, TGraphicControl)
  public:
   explicit TSampleLabel(TComponent* owner) : TGraphicControl(owner) {}
 
@@ -48,7 +48,7 @@ class TSampleLabel : public TGraphicControl {
 
 // Draws a scene, and a dot wherever it is clicked.
 class TSamplePainter : public TCustomControl {
-  QM_CLASS(TSamplePainter, TCustomControl)
+  QM_CLASS_INLINE(TSamplePainter, TCustomControl)
  public:
   explicit TSamplePainter(TComponent* owner) : TCustomControl(owner) {}
 
@@ -81,7 +81,7 @@ class TSamplePainter : public TCustomControl {
 // The handlers its form text binds by name: the status line shows the
 // client size and the clicks on the drawing, Esc closes the form.
 class TSampleForm : public TForm {
-  QM_CLASS(TSampleForm, TForm)
+  QM_CLASS_INLINE(TSampleForm, TForm)
  public:
   explicit TSampleForm(TComponent* owner) : TForm(owner) {}
   void FormCreate(TObject*) { ShowStatus(u"Click the drawing; Esc closes"); }
@@ -98,7 +98,7 @@ class TSampleForm : public TForm {
   Integer FClicks = 0;
 
  public:
-  QM_CLASS_INFO("FormDemo") {
+  QM_CLASS_INFO_INLINE("FormDemo") {
     d.Method(u"FormCreate", &TSampleForm::FormCreate);
     d.Method(u"FormResize", &TSampleForm::FormResize);
     d.Method(u"FormKeyDown", &TSampleForm::FormKeyDown);

@@ -18,7 +18,7 @@ namespace foundation {
 String GetFileVersionText(const String& fileName, bool excludeBuild);
 
 class TTarvixHelp : public TComponent, public virtual IConfigurationProvider {
-  QM_CLASS(TTarvixHelp, TComponent)
+  QM_CLASS_INLINE(TTarvixHelp, TComponent)
   QM_INTERFACES(IConfigurationProvider)
  public:
   // Help file relative to the executable's folder.
@@ -92,7 +92,7 @@ class TTarvixHelp : public TComponent, public virtual IConfigurationProvider {
   String FResellerBugWeb;
 
   // Published, so that a form file can set the reseller details by name.
-  QM_CLASS_INFO("Tarvix.Common.Help") {
+  QM_CLASS_INFO_INLINE("Tarvix.Common.Help") {
     d.Property(u"ResellerName", &TTarvixHelp::ResellerName, &TTarvixHelp::SetResellerName);
     d.Property(u"ResellerAddress", &TTarvixHelp::ResellerAddress, &TTarvixHelp::SetResellerAddress);
     d.Property(u"ResellerPhone", &TTarvixHelp::ResellerPhone, &TTarvixHelp::SetResellerPhone);

@@ -95,7 +95,7 @@ struct IType<void> : virtual IInterface {
 
 template <>
 class TType<void> : public TRefCountedObject, public virtual IType<> {
-  QM_CLASS(TType, TRefCountedObject)
+  QM_CLASS_INLINE(TType, TRefCountedObject)
  public:
   // What the field walker needs to process one type.
   struct TSerializationGuts {
@@ -224,12 +224,12 @@ void FinalizeTypesUnit();
 // The base of the operations a program attaches to type objects by their
 // class (the maths on numbers, for one).
 class TTypeExtension : public TRefCountedObject {
-  QM_CLASS(TTypeExtension, TRefCountedObject)
+  QM_CLASS_INLINE(TTypeExtension, TRefCountedObject)
 };
 
 // Type-object classes to extension classes.
 class TTypeExtender : public TRefCountedObject {
-  QM_CLASS(TTypeExtender, TRefCountedObject)
+  QM_CLASS_INLINE(TTypeExtender, TRefCountedObject)
  public:
   TTypeExtender();
   ~TTypeExtender() override;
@@ -438,7 +438,7 @@ class TTypeEntry {
 // instantiation and fills in the abstract operations.
 template <class T>
 class TType : public TType<>, public virtual IType<T>, public TTypeEntry<T> {
-  QM_CLASS(TType, TType<>)
+  QM_CLASS_INLINE(TType, TType<>)
  public:
   using ValueType = T;
 
@@ -549,7 +549,7 @@ class TType<A> : public TTypeEntry<A> {
 // A type object whose values always need the run time's releasing.
 template <class T>
 class TMagicType : public TType<T> {
-  QM_CLASS(TMagicType, TType<T>)
+  QM_CLASS_INLINE(TMagicType, TType<T>)
  public:
   TTypeManagement Management() const override { return tmCompiler; }
 };
@@ -558,7 +558,7 @@ class TMagicType : public TType<T> {
 // to it.
 template <class T>
 class TWrapperType : public TType<T> {
-  QM_CLASS(TWrapperType, TType<T>)
+  QM_CLASS_INLINE(TWrapperType, TType<T>)
  public:
   // Barred: a wrapper needs the object it wraps.
   TWrapperType() { ExceptionHelper::Throw_DefaultConstructorNotAllowedError(); }
@@ -599,7 +599,7 @@ class TWrapperType : public TType<T> {
 // A wrapper whose order and hash are the caller's functions.
 template <class T>
 class TComparerWrapperType : public TWrapperType<T> {
-  QM_CLASS(TComparerWrapperType, TWrapperType<T>)
+  QM_CLASS_INLINE(TComparerWrapperType, TWrapperType<T>)
  public:
   TComparerWrapperType() = default;  // raises, as the wrapper's
   explicit TComparerWrapperType(const Ref<IType<T>>&) : TWrapperType<T>() {}  // raises as well
@@ -649,7 +649,7 @@ class TCachedVerdict {
 // bytes, and managed when their type information says so.
 template <class T>
 class TBlockType : public TType<T> {
-  QM_CLASS(TBlockType, TType<T>)
+  QM_CLASS_INLINE(TBlockType, TType<T>)
  public:
   TTypeManagement Management() const override { return FIsMagic ? tmCompiler : tmNone; }
   NativeInt Compare(const T& AValue1, const T& AValue2) const override {
@@ -668,7 +668,7 @@ class TBlockType : public TType<T> {
 // A static array, serialized element by element.
 template <class T>
 class TArrayType : public TBlockType<T> {
-  QM_CLASS(TArrayType, TBlockType<T>)
+  QM_CLASS_INLINE(TArrayType, TBlockType<T>)
  public:
   TArrayType() : TBlockType<T>(tfArray) {}
 
@@ -690,7 +690,7 @@ class TArrayType : public TBlockType<T> {
 // classes written for one record type.
 template <class T>
 class TRecordType : public TBlockType<T> {
-  QM_CLASS(TRecordType, TBlockType<T>)
+  QM_CLASS_INLINE(TRecordType, TBlockType<T>)
  public:
   TRecordType() : TBlockType<T>(tfRecord) {}
 
@@ -757,7 +757,7 @@ inline constexpr const char16_t* SElementCount = u"(%d Elements)";
 // The operations every basic class fills in, for value type T.
 #define QM_TYPESUPPORT_BASIC_TYPE(C, T)                                                                       \
   class C : public TType<T> {                                                                                 \
-    QM_CLASS(C, TType<T>)                                                                                     \
+    QM_CLASS_INLINE(C, TType<T>)                                                                              \
    public:                                                                                                    \
     C();                                                                                                      \
     NativeInt Compare(const T& AValue1, const T& AValue2) const override;                                     \
@@ -803,7 +803,7 @@ QM_TYPESUPPORT_BASIC_TYPE(TRawByteStringType, RawByteString)
 // The string classes compare and hash with or without regard to case.
 #define QM_TYPESUPPORT_STRING_TYPE(C, T)                                                                      \
   class C : public TType<T> {                                                                                 \
-    QM_CLASS(C, TType<T>)                                                                                     \
+    QM_CLASS_INLINE(C, TType<T>)                                                                              \
    public:                                                                                                    \
     C() : C(false) {}                                                                                         \
     explicit C(bool CaseInsensitive);                                                                         \
@@ -830,7 +830,7 @@ QM_TYPESUPPORT_STRING_TYPE(TUTF8StringType, UTF8String)
 #undef QM_TYPESUPPORT_STRING_TYPE
 
 class TVariantType : public TType<Variant> {
-  QM_CLASS(TVariantType, TType<Variant>)
+  QM_CLASS_INLINE(TVariantType, TType<Variant>)
  public:
   TVariantType();
   NativeInt Compare(const Variant& AValue1, const Variant& AValue2) const override;
@@ -843,7 +843,7 @@ class TVariantType : public TType<Variant> {
 // A block of Size bytes of any type, handled through its address: the
 // value the typed operations get is the block's first byte.
 class TBinaryType : public TType<Byte> {
-  QM_CLASS(TBinaryType, TType<Byte>)
+  QM_CLASS_INLINE(TBinaryType, TType<Byte>)
  public:
   // Barred: the size is needed.
   TBinaryType();
@@ -864,7 +864,7 @@ struct T3BytesRec {
 QM_RECORD_INFO(T3BytesRec, "Tarvix.Common.BigCardinal.Types", Bytes) {}
 
 class T3BytesType : public TType<T3BytesRec> {
-  QM_CLASS(T3BytesType, TType<T3BytesRec>)
+  QM_CLASS_INLINE(T3BytesType, TType<T3BytesRec>)
  public:
   T3BytesType();
   NativeInt Compare(const T3BytesRec& AValue1, const T3BytesRec& AValue2) const override;
@@ -879,7 +879,7 @@ using TBoundArray = std::vector<Integer>;
 
 // Any dynamic array.
 class TDynArrayType : public TMagicType<TBoundArray> {
-  QM_CLASS(TDynArrayType, TMagicType<TBoundArray>)
+  QM_CLASS_INLINE(TDynArrayType, TMagicType<TBoundArray>)
  public:
   // Barred: the element size and the array's type information are needed.
   TDynArrayType();
@@ -922,7 +922,7 @@ void DynArrayDeserialize(const TType<>& AType, const TValueInfo& AInfo, void* AA
 // of other elements than TBoundArray's: TDynArrayType's rules, on values of V.
 template <class V>
 class TDynArrayTypeOf : public TMagicType<V> {
-  QM_CLASS(TDynArrayTypeOf, TMagicType<V>)
+  QM_CLASS_INLINE(TDynArrayTypeOf, TMagicType<V>)
  public:
   // Barred: the element size is needed.
   TDynArrayTypeOf() { ExceptionHelper::Throw_DefaultConstructorNotAllowedError(); }
@@ -955,7 +955,7 @@ class TDynArrayTypeOf : public TMagicType<V> {
 
 // Text as code points, ending with a 0 element.
 class TUCS4StringType : public TType<TBoundArray> {
-  QM_CLASS(TUCS4StringType, TType<TBoundArray>)
+  QM_CLASS_INLINE(TUCS4StringType, TType<TBoundArray>)
  public:
   TUCS4StringType() : TUCS4StringType(false) {}
   explicit TUCS4StringType(bool CaseInsensitive);
@@ -987,7 +987,7 @@ struct TMethod {
 PTypeInfo TypeInfoFor(TTypeTag<TMethod>);
 
 class TInterfaceType : public TType<Ref<IInterface>> {
-  QM_CLASS(TInterfaceType, TType<Ref<IInterface>>)
+  QM_CLASS_INLINE(TInterfaceType, TType<Ref<IInterface>>)
  public:
   TInterfaceType();
   NativeInt Compare(const Ref<IInterface>& AValue1, const Ref<IInterface>& AValue2) const override;
@@ -1006,7 +1006,7 @@ String ReferenceText(const void* A);
 // TInterfaceType's rules, on references of that interface.
 template <class I>
 class TInterfaceTypeOf : public TType<Ref<I>> {
-  QM_CLASS(TInterfaceTypeOf, TType<Ref<I>>)
+  QM_CLASS_INLINE(TInterfaceTypeOf, TType<Ref<I>>)
  public:
   TInterfaceTypeOf() { this->FTypeFamily = tfInterface; }
   NativeInt Compare(const Ref<I>& AValue1, const Ref<I>& AValue2) const override {
@@ -1018,7 +1018,7 @@ class TInterfaceTypeOf : public TType<Ref<I>> {
 
 // A typed pointer; writes and reads the record it points to.
 class TPointerType : public TType<Pointer> {
-  QM_CLASS(TPointerType, TType<Pointer>)
+  QM_CLASS_INLINE(TPointerType, TType<Pointer>)
  public:
   TPointerType();
   NativeInt Compare(const Pointer& AValue1, const Pointer& AValue2) const override;
@@ -1037,7 +1037,7 @@ class TPointerType : public TType<Pointer> {
 };
 
 class TMetaclassType : public TType<TClass> {
-  QM_CLASS(TMetaclassType, TType<TClass>)
+  QM_CLASS_INLINE(TMetaclassType, TType<TClass>)
  public:
   TMetaclassType();
   NativeInt Compare(const TClass& AValue1, const TClass& AValue2) const override;
@@ -1050,7 +1050,7 @@ class TMetaclassType : public TType<TClass> {
 };
 
 class TMethodType : public TType<TMethod> {
-  QM_CLASS(TMethodType, TType<TMethod>)
+  QM_CLASS_INLINE(TMethodType, TType<TMethod>)
  public:
   TMethodType();
   NativeInt Compare(const TMethod& AValue1, const TMethod& AValue2) const override;
@@ -1059,7 +1059,7 @@ class TMethodType : public TType<TMethod> {
 };
 
 class TProcedureType : public TType<Pointer> {
-  QM_CLASS(TProcedureType, TType<Pointer>)
+  QM_CLASS_INLINE(TProcedureType, TType<Pointer>)
  public:
   TProcedureType();
   NativeInt Compare(const Pointer& AValue1, const Pointer& AValue2) const override;
@@ -1112,7 +1112,7 @@ struct IClassType : virtual IType<T> {
 // frees them on Cleanup.
 template <class T = TObject>
 class TClassType : public TType<T*>, public virtual IClassType<T*> {
-  QM_CLASS(TClassType, TType<T*>)
+  QM_CLASS_INLINE(TClassType, TType<T*>)
  public:
   TClassType() : TClassType(false) {}
   explicit TClassType(bool ShouldCleanup) : FMustKillClass(ShouldCleanup) { this->FTypeFamily = tfClass; }

@@ -21,3 +21,5 @@ void AssertFailed(const String& msg, const char* file, int line) {
   text += u" (" + UTF8ToString(file) + u", line " + IntToStr(line) + u")";
   throw EAssertionFailed(text);
 }
+
+QM_CLASS_IMPL(Exception)

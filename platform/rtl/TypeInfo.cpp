@@ -660,3 +660,5 @@ PTypeInfo ClassTypeInfo(TClass cls) {
   }
   return slot.get();
 }
+
+QM_CLASS_IMPL(TCustomAttribute)

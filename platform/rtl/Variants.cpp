@@ -1078,3 +1078,5 @@ bool FindCustomVariantType(TVarType type, TCustomVariantType*& handler) {
   if (slot < r.Types.size()) handler = r.Types[slot];
   return handler != nullptr;
 }
+
+QM_CLASS_IMPL(TCustomVariantType)

@@ -232,7 +232,7 @@ void TCustomActionControl::SetImageIndex(Integer value) {
 // Brings a new image index and checked state of the action to its
 // control, and its visibility as far as the client lets it show.
 class TActionControlLink : public TControlActionLink {
-  QM_CLASS(TActionControlLink, TControlActionLink)
+  QM_CLASS_INLINE(TActionControlLink, TControlActionLink)
  public:
   explicit TActionControlLink(TObject* client) : TControlActionLink(client) {}
   void SetImageIndex(Integer value) override {

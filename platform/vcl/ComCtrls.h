@@ -30,7 +30,7 @@ QM_ENUM_INFO(TStatusPanelStyle, "TStatusPanelStyle", {"psText", "psOwnerDraw"})
 QM_ENUM_INFO(TStatusPanelBevel, "TStatusPanelBevel", {"pbNone", "pbLowered", "pbRaised"})
 
 class TStatusPanel : public TCollectionItem {
-  QM_CLASS(TStatusPanel, TCollectionItem)
+  QM_CLASS_INLINE(TStatusPanel, TCollectionItem)
  public:
   explicit TStatusPanel(TCollection* collection = nullptr) : TCollectionItem(collection) {}
   void Assign(TPersistent* source) override;
@@ -57,7 +57,7 @@ class TStatusPanel : public TCollectionItem {
   TStatusPanelStyle FStyle = psText;
 
  public:
-  QM_CLASS_INFO("ComCtrls") {
+  QM_CLASS_INFO_INLINE("ComCtrls") {
     d.Property(u"Alignment", &TStatusPanel::Alignment, &TStatusPanel::SetAlignment).Default(taLeftJustify);
     d.Property(u"Bevel", &TStatusPanel::Bevel, &TStatusPanel::SetBevel).Default(pbLowered);
     d.Property(u"Style", &TStatusPanel::Style, &TStatusPanel::SetStyle).Default(psText);
@@ -67,7 +67,7 @@ class TStatusPanel : public TCollectionItem {
 };
 
 class TStatusPanels : public TCollection {
-  QM_CLASS(TStatusPanels, TCollection)
+  QM_CLASS_INLINE(TStatusPanels, TCollection)
  public:
   explicit TStatusPanels(TStatusBar* statusBar = nullptr);
   TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
@@ -86,7 +86,7 @@ class TStatusPanels : public TCollection {
 using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
 
 class TStatusBar : public TCustomControl {
-  QM_CLASS(TStatusBar, TCustomControl)
+  QM_CLASS_INLINE(TStatusBar, TCustomControl)
  public:
   explicit TStatusBar(TComponent* owner);
   ~TStatusBar() override;
@@ -123,7 +123,7 @@ class TStatusBar : public TCustomControl {
   bool FSizeGrip = true;
 
  public:
-  QM_CLASS_INFO("ComCtrls") {
+  QM_CLASS_INFO_INLINE("ComCtrls") {
     d.Property(u"Align", &TStatusBar::Align, &TStatusBar::SetAlign).Default(alBottom);
     d.Property(u"Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
     d.Property(u"SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(0);
@@ -143,7 +143,7 @@ using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)
 // out, paints them, and turns clicks and keys into a change of TabIndex
 // that OnChanging may refuse and OnChange reports.
 class TCustomTabControl : public TCustomControl {
-  QM_CLASS(TCustomTabControl, TCustomControl)
+  QM_CLASS_INLINE(TCustomTabControl, TCustomControl)
  public:
   explicit TCustomTabControl(TComponent* owner);
 
@@ -190,7 +190,7 @@ class TCustomTabControl : public TCustomControl {
   bool FHotTrack = false;
 
  public:
-  QM_CLASS_INFO("ComCtrls") {
+  QM_CLASS_INFO_INLINE("ComCtrls") {
     d.Property(u"HotTrack", &TCustomTabControl::HotTrack, &TCustomTabControl::SetHotTrack).Default(0);
     d.Property(u"TabHeight", &TCustomTabControl::TabHeight, &TCustomTabControl::SetTabHeight).Default(0);
     d.Property(u"TabStop", &TCustomTabControl::TabStop, &TCustomTabControl::SetTabStop).Default(1);
@@ -202,7 +202,7 @@ class TCustomTabControl : public TCustomControl {
 
 // Tabs from a list of strings over an area for any controls.
 class TTabControl : public TCustomTabControl {
-  QM_CLASS(TTabControl, TCustomTabControl)
+  QM_CLASS_INLINE(TTabControl, TCustomTabControl)
  public:
   explicit TTabControl(TComponent* owner);
   ~TTabControl() override;
@@ -223,7 +223,7 @@ class TTabControl : public TCustomTabControl {
   Integer FTabIndex = -1;
 
  public:
-  QM_CLASS_INFO("ComCtrls") {
+  QM_CLASS_INFO_INLINE("ComCtrls") {
     d.Property(u"Tabs", &TTabControl::Tabs, &TTabControl::SetTabs);
     d.Property(u"TabIndex", &TTabControl::TabIndex, &TTabControl::SetTabIndex).Default(-1);
   }
@@ -231,7 +231,7 @@ class TTabControl : public TCustomTabControl {
 
 // A page of a page control: a container shown while its tab is selected.
 class TTabSheet : public TCustomControl {
-  QM_CLASS(TTabSheet, TCustomControl)
+  QM_CLASS_INLINE(TTabSheet, TCustomControl)
  public:
   explicit TTabSheet(TComponent* owner);
   void BeforeDestruction() override;
@@ -266,7 +266,7 @@ class TTabSheet : public TCustomControl {
   Integer StoredPageIndex() const { return const_cast<TTabSheet*>(this)->PageIndex(); }
 
  public:
-  QM_CLASS_INFO("ComCtrls") {
+  QM_CLASS_INFO_INLINE("ComCtrls") {
     d.Property(u"ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).Default(-1);
     d.Property(u"PageIndex", &TTabSheet::StoredPageIndex, &TTabSheet::SetPageIndex).Stored(false);
     d.Property(u"TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(1);
@@ -276,7 +276,7 @@ class TTabSheet : public TCustomControl {
 };
 
 class TPageControl : public TCustomTabControl {
-  QM_CLASS(TPageControl, TCustomTabControl)
+  QM_CLASS_INLINE(TPageControl, TCustomTabControl)
  public:
   explicit TPageControl(TComponent* owner);
   ~TPageControl() override;
@@ -321,7 +321,7 @@ class TPageControl : public TCustomTabControl {
   bool FDestroying = false;
 
  public:
-  QM_CLASS_INFO("ComCtrls") {
+  QM_CLASS_INFO_INLINE("ComCtrls") {
     d.Property(u"ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
   }
 };
@@ -335,7 +335,7 @@ QM_ENUM_INFO(TToolButtonStyle, "TToolButtonStyle",
 
 // A tool button follows its action's Checked (as Down) and ImageIndex too.
 class TToolButtonActionLink : public TControlActionLink {
-  QM_CLASS(TToolButtonActionLink, TControlActionLink)
+  QM_CLASS_INLINE(TToolButtonActionLink, TControlActionLink)
  public:
   explicit TToolButtonActionLink(TObject* client) : TControlActionLink(client) {}
   bool IsCheckedLinked() override;
@@ -349,7 +349,7 @@ class TToolButtonActionLink : public TControlActionLink {
 };
 
 class TToolButton : public TGraphicControl {
-  QM_CLASS(TToolButton, TGraphicControl)
+  QM_CLASS_INLINE(TToolButton, TGraphicControl)
  public:
   explicit TToolButton(TComponent* owner);
   void BeforeDestruction() override;
@@ -406,7 +406,7 @@ class TToolButton : public TGraphicControl {
   bool FHot = false;
 
  public:
-  QM_CLASS_INFO("ComCtrls") {
+  QM_CLASS_INFO_INLINE("ComCtrls") {
     d.Property(u"AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(0);
     d.Property(u"Down", &TToolButton::Down, &TToolButton::SetDown).Default(0);
     d.Property(u"Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(0);
@@ -418,7 +418,7 @@ class TToolButton : public TGraphicControl {
 };
 
 class TToolBar : public TCustomControl {
-  QM_CLASS(TToolBar, TCustomControl)
+  QM_CLASS_INLINE(TToolBar, TCustomControl)
  public:
   explicit TToolBar(TComponent* owner);
   ~TToolBar() override;
@@ -473,7 +473,7 @@ class TToolBar : public TCustomControl {
   bool FArranging = false;
 
  public:
-  QM_CLASS_INFO("ComCtrls") {
+  QM_CLASS_INFO_INLINE("ComCtrls") {
     d.Property(u"Align", &TToolBar::Align, &TToolBar::SetAlign).Default(alTop);
     d.Property(u"ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight).Default(22);
     d.Property(u"ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth).Default(23);

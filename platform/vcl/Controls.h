@@ -225,7 +225,7 @@ using TAlignPositionEvent = std::function<void(TWinControl* Sender, TControl* Co
 // Size constraints
 
 class TSizeConstraints : public TPersistent {
-  QM_CLASS(TSizeConstraints, TPersistent)
+  QM_CLASS_INLINE(TSizeConstraints, TPersistent)
  public:
   explicit TSizeConstraints(TControl* control) : FControl(control) {}
   void Assign(TPersistent* source) override;
@@ -246,7 +246,7 @@ class TSizeConstraints : public TPersistent {
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 
  public:
-  QM_CLASS_INFO("Controls") {
+  QM_CLASS_INFO_INLINE("Controls") {
     d.Property(u"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
     d.Property(u"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
     d.Property(u"MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
@@ -280,7 +280,7 @@ std::shared_ptr<const bool> LifeWatch(const TControl* control);
 }  // namespace vcl_detail
 
 class TControl : public TComponent {
-  QM_CLASS(TControl, TComponent)
+  QM_CLASS_INLINE(TControl, TComponent)
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
@@ -540,7 +540,7 @@ class TControl : public TComponent {
   bool EnabledValue() const { return FEnabled; }
 
  public:
-  QM_CLASS_INFO("Controls") {
+  QM_CLASS_INFO_INLINE("Controls") {
     d.Property(u"Left", &TControl::Left, &TControl::SetLeft);
     d.Property(u"Top", &TControl::Top, &TControl::SetTop);
     d.Property(u"Width", &TControl::Width, &TControl::SetWidth);
@@ -603,7 +603,7 @@ struct TCreateParams {
 using TTabOrder = int16_t;
 
 class TWinControl : public TControl {
-  QM_CLASS(TWinControl, TControl)
+  QM_CLASS_INLINE(TWinControl, TControl)
  public:
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
@@ -763,7 +763,7 @@ class TWinControl : public TControl {
   TTabOrder StoredTabOrder() const { return const_cast<TWinControl*>(this)->TabOrder(); }
 
  public:
-  QM_CLASS_INFO("Controls") {
+  QM_CLASS_INFO_INLINE("Controls") {
     d.Property(u"BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
     d.Property(u"Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Stored(&TWinControl::IsCtl3DStored);
     d.Property(u"DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(0);
@@ -797,7 +797,7 @@ bool IsKeyMsg(MSG& msg);
 // A canvas on a control's device context: made on demand, released when
 // the control paints again or the canvas is freed.
 class TControlCanvas : public TCanvas {
-  QM_CLASS(TControlCanvas, TCanvas)
+  QM_CLASS_INLINE(TControlCanvas, TCanvas)
  public:
   TControlCanvas() = default;
   ~TControlCanvas() override;
@@ -816,7 +816,7 @@ class TControlCanvas : public TCanvas {
 };
 
 class TCustomControl : public TWinControl {
-  QM_CLASS(TCustomControl, TWinControl)
+  QM_CLASS_INLINE(TCustomControl, TWinControl)
  public:
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
@@ -832,11 +832,11 @@ class TCustomControl : public TWinControl {
   TControlCanvas* FCanvas;
 
  public:
-  QM_CLASS_INFO("Controls") { d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint); }
+  QM_CLASS_INFO_INLINE("Controls") { d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint); }
 };
 
 class TGraphicControl : public TControl {
-  QM_CLASS(TGraphicControl, TControl)
+  QM_CLASS_INLINE(TGraphicControl, TControl)
  public:
   explicit TGraphicControl(TComponent* owner);
   ~TGraphicControl() override;
@@ -851,14 +851,14 @@ class TGraphicControl : public TControl {
   TControlCanvas* FCanvas;
 
  public:
-  QM_CLASS_INFO("Controls") { d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint); }
+  QM_CLASS_INFO_INLINE("Controls") { d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint); }
 };
 
 // ---------------------------------------------------------------------------
 // Drag and drop
 
 class TDragImageList : public TCustomImageList {
-  QM_CLASS(TDragImageList, TCustomImageList)
+  QM_CLASS_INLINE(TDragImageList, TCustomImageList)
  public:
   explicit TDragImageList(TComponent* owner) : TCustomImageList(owner) {}
   bool BeginDrag(HWND window, Integer x, Integer y);
@@ -881,7 +881,7 @@ class TDragImageList : public TCustomImageList {
 };
 
 class TDragObject : public TObject {
-  QM_CLASS(TDragObject, TObject)
+  QM_CLASS_INLINE(TDragObject, TObject)
  public:
   TDragObject() = default;
   virtual void Assign(TDragObject* source);
@@ -918,7 +918,7 @@ class TDragObject : public TObject {
 };
 
 class TBaseDragControlObject : public TDragObject {
-  QM_CLASS(TBaseDragControlObject, TDragObject)
+  QM_CLASS_INLINE(TBaseDragControlObject, TDragObject)
  public:
   explicit TBaseDragControlObject(TControl* control = nullptr) : FControl(control) {}
   void Assign(TDragObject* source) override;
@@ -931,7 +931,7 @@ class TBaseDragControlObject : public TDragObject {
 };
 
 class TDragControlObject : public TBaseDragControlObject {
-  QM_CLASS(TDragControlObject, TBaseDragControlObject)
+  QM_CLASS_INLINE(TDragControlObject, TBaseDragControlObject)
  public:
   explicit TDragControlObject(TControl* control = nullptr) : TBaseDragControlObject(control) {}
   TDragImageList* GetDragImages() override;
@@ -949,7 +949,7 @@ void CancelDrag();
 // Hints
 
 class TCustomHintWindow : public TCustomControl {
-  QM_CLASS(TCustomHintWindow, TCustomControl)
+  QM_CLASS_INLINE(TCustomHintWindow, TCustomControl)
  public:
   explicit TCustomHintWindow(TComponent* owner);
   // Shows the hint text at `rect` (screen coordinates) above every window,
@@ -975,7 +975,7 @@ class TCustomHintWindow : public TCustomControl {
 };
 
 class THintWindow : public TCustomHintWindow {
-  QM_CLASS(THintWindow, TCustomHintWindow)
+  QM_CLASS_INLINE(THintWindow, TCustomHintWindow)
  public:
   explicit THintWindow(TComponent* owner) : TCustomHintWindow(owner) {}
 };

@@ -41,7 +41,7 @@ constexpr Integer kTextMaxWidth = 420;
 
 // The dialog's form: it paints the kind's icon beside the text.
 class TMessageForm : public TForm {
-  QM_CLASS(TMessageForm, TForm)
+  QM_CLASS_INLINE(TMessageForm, TForm)
  public:
   explicit TMessageForm(TComponent* owner) : TForm(owner) {}
   TMsgDlgType Kind = mtCustom;

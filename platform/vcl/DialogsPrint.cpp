@@ -81,7 +81,7 @@ bool TPrintDialog::Accept(const TPrintAnswer& a) {
 
 // The print dialog's form.
 class TPrintDialogForm : public TForm {
-  QM_CLASS(TPrintDialogForm, TForm)
+  QM_CLASS_INLINE(TPrintDialogForm, TForm)
  public:
   explicit TPrintDialogForm(TPrintDialog* d) : TForm(static_cast<TComponent*>(nullptr)), FDialog(d) {
     SetBorderStyle(bsDialog);
@@ -159,7 +159,7 @@ bool TPrintDialog::Execute() {
 namespace {
 
 class TPrinterSetupForm : public TForm {
-  QM_CLASS(TPrinterSetupForm, TForm)
+  QM_CLASS_INLINE(TPrinterSetupForm, TForm)
  public:
   TPrinterSetupForm() : TForm(static_cast<TComponent*>(nullptr)) {
     SetBorderStyle(bsDialog);

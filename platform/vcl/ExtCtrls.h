@@ -30,7 +30,7 @@ void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, 
 // Bevel
 
 class TBevel : public TGraphicControl {
-  QM_CLASS(TBevel, TGraphicControl)
+  QM_CLASS_INLINE(TBevel, TGraphicControl)
  public:
   explicit TBevel(TComponent* owner);
   TBevelShape Shape() const { return FShape; }
@@ -46,7 +46,7 @@ class TBevel : public TGraphicControl {
   TBevelStyle FStyle = bsLowered;
 
  public:
-  QM_CLASS_INFO("ExtCtrls") {
+  QM_CLASS_INFO_INLINE("ExtCtrls") {
     d.Property(u"Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
     d.Property(u"Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
   }
@@ -56,7 +56,7 @@ class TBevel : public TGraphicControl {
 // Panel
 
 class TCustomPanel : public TCustomControl {
-  QM_CLASS(TCustomPanel, TCustomControl)
+  QM_CLASS_INLINE(TCustomPanel, TCustomControl)
  public:
   explicit TCustomPanel(TComponent* owner);
 
@@ -98,7 +98,7 @@ class TCustomPanel : public TCustomControl {
   bool FShowCaption = true;
 
  public:
-  QM_CLASS_INFO("ExtCtrls") {
+  QM_CLASS_INFO_INLINE("ExtCtrls") {
     d.Property(u"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
     d.Property(u"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
     d.Property(u"BevelKind", &TCustomPanel::BevelKind, &TCustomPanel::SetBevelKind).Default(bkNone);
@@ -113,7 +113,7 @@ class TCustomPanel : public TCustomControl {
 };
 
 class TPanel : public TCustomPanel {
-  QM_CLASS(TPanel, TCustomPanel)
+  QM_CLASS_INLINE(TPanel, TCustomPanel)
  public:
   explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
 };
@@ -128,7 +128,7 @@ using TSplitterCanResizeEvent = std::function<void(TObject* Sender, Integer& New
 // to), keeping the neighbour at least MinSize and the rest of the parent at
 // least MinSize too.
 class TSplitter : public TGraphicControl {
-  QM_CLASS(TSplitter, TGraphicControl)
+  QM_CLASS_INLINE(TSplitter, TGraphicControl)
  public:
   explicit TSplitter(TComponent* owner);
   ~TSplitter() override;
@@ -192,7 +192,7 @@ class TSplitter : public TGraphicControl {
   bool FLineVisible = false;
 
  public:
-  QM_CLASS_INFO("ExtCtrls") {
+  QM_CLASS_INFO_INLINE("ExtCtrls") {
     d.Property(u"Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
     d.Property(u"AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(1);
     d.Property(u"Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(0);
@@ -207,7 +207,7 @@ class TSplitter : public TGraphicControl {
 // Image and paint box
 
 class TImage : public TGraphicControl {
-  QM_CLASS(TImage, TGraphicControl)
+  QM_CLASS_INLINE(TImage, TGraphicControl)
  public:
   explicit TImage(TComponent* owner);
   ~TImage() override;
@@ -242,7 +242,7 @@ class TImage : public TGraphicControl {
   bool FTransparent = false;
 
  public:
-  QM_CLASS_INFO("ExtCtrls") {
+  QM_CLASS_INFO_INLINE("ExtCtrls") {
     d.Property(u"Center", &TImage::Center, &TImage::SetCenter).Default(0);
     d.Property(u"Picture", &TImage::Picture, &TImage::SetPicture);
     d.Property(u"Proportional", &TImage::Proportional, &TImage::SetProportional).Default(0);
@@ -253,7 +253,7 @@ class TImage : public TGraphicControl {
 
 // A control that paints only through OnPaint, on its parent's window.
 class TPaintBox : public TGraphicControl {
-  QM_CLASS(TPaintBox, TGraphicControl)
+  QM_CLASS_INLINE(TPaintBox, TGraphicControl)
  public:
   explicit TPaintBox(TComponent* owner);
 
@@ -267,7 +267,7 @@ class TPaintBox : public TGraphicControl {
 // Fires OnTimer every Interval milliseconds while Enabled, from a hidden
 // utility window of its own, so its messages need no form.
 class TTimer : public TComponent {
-  QM_CLASS(TTimer, TComponent)
+  QM_CLASS_INLINE(TTimer, TComponent)
  public:
   explicit TTimer(TComponent* owner);
   ~TTimer() override;
@@ -291,7 +291,7 @@ class TTimer : public TComponent {
   bool FRunning = false;
 
  public:
-  QM_CLASS_INFO("ExtCtrls") {
+  QM_CLASS_INFO_INLINE("ExtCtrls") {
     d.Property(u"Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(1);
     d.Property(u"Interval", &TTimer::Interval, &TTimer::SetInterval).Default(1000);
     d.Property(u"OnTimer", &TTimer::OnTimer, &TTimer::OnTimer);

@@ -77,7 +77,7 @@ struct THintInfo {
 using TShowHintEvent = std::function<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
 class TCustomForm : public TCustomControl {
-  QM_CLASS(TCustomForm, TCustomControl)
+  QM_CLASS_INLINE(TCustomForm, TCustomControl)
  public:
   explicit TCustomForm(TComponent* owner);
   ~TCustomForm() override;
@@ -201,7 +201,7 @@ class TCustomForm : public TCustomControl {
   Integer StoredClientHeight() const { return const_cast<TCustomForm*>(this)->ClientHeight(); }
 
  public:
-  QM_CLASS_INFO("Forms") {
+  QM_CLASS_INFO_INLINE("Forms") {
     d.Property(u"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
     d.Property(u"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
         .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
@@ -227,7 +227,7 @@ class TCustomForm : public TCustomControl {
 };
 
 class TForm : public TCustomForm {
-  QM_CLASS(TForm, TCustomForm)
+  QM_CLASS_INLINE(TForm, TCustomForm)
  public:
   explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
@@ -238,7 +238,7 @@ class TForm : public TCustomForm {
 // in the form's text) it keeps owning its components, so that the form's
 // text can change them by name (`inherited Button1: TButton`).
 class TCustomFrame : public TCustomControl {
-  QM_CLASS(TCustomFrame, TCustomControl)
+  QM_CLASS_INLINE(TCustomFrame, TCustomControl)
  public:
   explicit TCustomFrame(TComponent* owner);
   void AfterConstruction() override;
@@ -246,7 +246,7 @@ class TCustomFrame : public TCustomControl {
   TComponent* GetChildOwner() override { return this; }
 };
 class TFrame : public TCustomFrame {
-  QM_CLASS(TFrame, TCustomFrame)
+  QM_CLASS_INLINE(TFrame, TCustomFrame)
  public:
   explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
 };
@@ -255,7 +255,7 @@ class TFrame : public TCustomFrame {
 // The screen and the mouse
 
 class TMonitor : public TObject {
-  QM_CLASS(TMonitor, TObject)
+  QM_CLASS_INLINE(TMonitor, TObject)
  public:
   TMonitor() = default;
   HMONITOR Handle() const { return FHandle; }
@@ -277,7 +277,7 @@ class TMonitor : public TObject {
 enum TMonitorDefaultTo : uint8_t { mdNearest, mdNull, mdPrimary };
 
 class TScreen : public TComponent {
-  QM_CLASS(TScreen, TComponent)
+  QM_CLASS_INLINE(TScreen, TComponent)
  public:
   explicit TScreen(TComponent* owner);
   ~TScreen() override;
@@ -335,7 +335,7 @@ class TScreen : public TComponent {
 };
 
 class TMouse : public TObject {
-  QM_CLASS(TMouse, TObject)
+  QM_CLASS_INLINE(TMouse, TObject)
  public:
   TMouse() = default;
   TPoint CursorPos();
@@ -355,7 +355,7 @@ class TMouse : public TObject {
 // The application
 
 class TApplication : public TComponent {
-  QM_CLASS(TApplication, TComponent)
+  QM_CLASS_INLINE(TApplication, TComponent)
  public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;

@@ -51,7 +51,7 @@ HBITMAP MenuImagePicture(TCustomImageList* images, Integer index, bool enabled);
 enum TFindItemKind : uint8_t { fkCommand, fkHandle, fkShortCut };
 
 class TMenuItem : public TComponent {
-  QM_CLASS(TMenuItem, TComponent)
+  QM_CLASS_INLINE(TMenuItem, TComponent)
  public:
   explicit TMenuItem(TComponent* owner);
   ~TMenuItem() override;
@@ -174,7 +174,7 @@ class TMenuItem : public TComponent {
   TMenuActionLink* FActionLink = nullptr;
 
  public:
-  QM_CLASS_INFO("Menus") {
+  QM_CLASS_INFO_INLINE("Menus") {
     d.Property(u"Action", &TMenuItem::Action, &TMenuItem::SetAction);
     d.Property(u"Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::IsBitmapStored);
     d.Property(u"Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
@@ -197,7 +197,7 @@ class TMenuItem : public TComponent {
 // while it shows the action's value. Its OnClick is its own; without one a
 // click runs the action.
 class TMenuActionLink : public TActionLink {
-  QM_CLASS(TMenuActionLink, TActionLink)
+  QM_CLASS_INLINE(TMenuActionLink, TActionLink)
  public:
   explicit TMenuActionLink(TObject* client) : TActionLink(client) {}
   bool IsCaptionLinked() override;
@@ -227,7 +227,7 @@ class TMenuActionLink : public TActionLink {
 // Menus
 
 class TMenu : public TComponent {
-  QM_CLASS(TMenu, TComponent)
+  QM_CLASS_INLINE(TMenu, TComponent)
  public:
   explicit TMenu(TComponent* owner);
   ~TMenu() override;
@@ -269,12 +269,12 @@ class TMenu : public TComponent {
   TChangeLink* FImagesLink = nullptr;
 
  public:
-  QM_CLASS_INFO("Menus") { d.Property(u"Images", &TMenu::Images, &TMenu::SetImages); }
+  QM_CLASS_INFO_INLINE("Menus") { d.Property(u"Images", &TMenu::Images, &TMenu::SetImages); }
 };
 
 // The menu a form shows in its menu bar (the form's Menu property).
 class TMainMenu : public TMenu {
-  QM_CLASS(TMainMenu, TMenu)
+  QM_CLASS_INLINE(TMainMenu, TMenu)
  public:
   explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
   // The window whose bar shows the menu; the form sets it.
@@ -293,7 +293,7 @@ enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };
 QM_ENUM_INFO(TPopupAlignment, "TPopupAlignment", {"paLeft", "paRight", "paCenter"})
 
 class TPopupMenu : public TMenu {
-  QM_CLASS(TPopupMenu, TMenu)
+  QM_CLASS_INLINE(TPopupMenu, TMenu)
  public:
   explicit TPopupMenu(TComponent* owner);
   ~TPopupMenu() override;
@@ -323,7 +323,7 @@ class TPopupMenu : public TMenu {
   TPopupAlignment FAlignment = paLeft;
 
  public:
-  QM_CLASS_INFO("Menus") {
+  QM_CLASS_INFO_INLINE("Menus") {
     d.Property(u"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
     d.Property(u"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(1);
     d.Property(u"OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::OnPopup);

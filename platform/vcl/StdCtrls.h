@@ -85,7 +85,7 @@ bool IsAccel(Word key, const String& caption);
 // Labels
 
 class TCustomLabel : public TGraphicControl {
-  QM_CLASS(TCustomLabel, TGraphicControl)
+  QM_CLASS_INLINE(TCustomLabel, TGraphicControl)
  public:
   explicit TCustomLabel(TComponent* owner);
   TAlignment Alignment() const { return FAlignment; }
@@ -124,7 +124,7 @@ class TCustomLabel : public TGraphicControl {
   TWinControl* FFocusControl = nullptr;
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default(taLeftJustify);
     d.Property(u"EllipsisPosition", &TCustomLabel::EllipsisPosition, &TCustomLabel::SetEllipsisPosition)
         .Default(epNone);
@@ -137,7 +137,7 @@ class TCustomLabel : public TGraphicControl {
 };
 
 class TLabel : public TCustomLabel {
-  QM_CLASS(TLabel, TCustomLabel)
+  QM_CLASS_INLINE(TLabel, TCustomLabel)
  public:
   explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
 };
@@ -146,7 +146,7 @@ class TLabel : public TCustomLabel {
 // Edits
 
 class TCustomEdit : public TWinControl {
-  QM_CLASS(TCustomEdit, TWinControl)
+  QM_CLASS_INLINE(TCustomEdit, TWinControl)
  public:
   explicit TCustomEdit(TComponent* owner);
   ~TCustomEdit() override;
@@ -224,7 +224,7 @@ class TCustomEdit : public TWinControl {
   Char PasswordCharValue() const { return FPasswordChar; }
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify);
     d.Property(u"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(1);
     d.Property(u"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
@@ -240,12 +240,12 @@ class TCustomEdit : public TWinControl {
 };
 
 class TEdit : public TCustomEdit {
-  QM_CLASS(TEdit, TCustomEdit)
+  QM_CLASS_INLINE(TEdit, TCustomEdit)
  public:
   explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
 
  public:
-  QM_CLASS_INFO("StdCtrls") { d.Property(u"Text", &TEdit::StoredText, &TEdit::SetText); }
+  QM_CLASS_INFO_INLINE("StdCtrls") { d.Property(u"Text", &TEdit::StoredText, &TEdit::SetText); }
 
  private:
   String StoredText() const { return const_cast<TEdit*>(this)->Text(); }
@@ -256,7 +256,7 @@ class TCustomMemo;
 // A memo's lines: the window's text line by line (lines end at the breaks
 // in the text; wrapping for the width does not split them).
 class TMemoStrings : public TStrings {
-  QM_CLASS(TMemoStrings, TStrings)
+  QM_CLASS_INLINE(TMemoStrings, TStrings)
  public:
   explicit TMemoStrings(TCustomMemo* memo) : FMemo(memo) {}
   void Insert(Integer index, const String& s) override;
@@ -279,7 +279,7 @@ class TMemoStrings : public TStrings {
 };
 
 class TCustomMemo : public TCustomEdit {
-  QM_CLASS(TCustomMemo, TCustomEdit)
+  QM_CLASS_INLINE(TCustomMemo, TCustomEdit)
  public:
   explicit TCustomMemo(TComponent* owner);
   ~TCustomMemo() override;
@@ -311,7 +311,7 @@ class TCustomMemo : public TCustomEdit {
   bool IsLinesStored() const { return FLines->Count() > 0; }
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines).Stored(&TCustomMemo::IsLinesStored);
     d.Property(u"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
     d.Property(u"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns).Default(1);
@@ -321,7 +321,7 @@ class TCustomMemo : public TCustomEdit {
 };
 
 class TMemo : public TCustomMemo {
-  QM_CLASS(TMemo, TCustomMemo)
+  QM_CLASS_INLINE(TMemo, TCustomMemo)
  public:
   explicit TMemo(TComponent* owner) : TCustomMemo(owner) {}
 };
@@ -333,7 +333,7 @@ class TMemo : public TCustomMemo {
 // mouse and the Space key drive, a click when it is released over the
 // control, and the caption with its accelerator.
 class TButtonControl : public TCustomControl {
-  QM_CLASS(TButtonControl, TCustomControl)
+  QM_CLASS_INLINE(TButtonControl, TCustomControl)
  public:
   explicit TButtonControl(TComponent* owner);
   // Whether the mouse or the Space key holds the control down.
@@ -363,7 +363,7 @@ class TButtonControl : public TCustomControl {
 };
 
 class TButton : public TButtonControl {
-  QM_CLASS(TButton, TButtonControl)
+  QM_CLASS_INLINE(TButton, TButtonControl)
  public:
   explicit TButton(TComponent* owner);
   // Enter anywhere on the form clicks it, unless another button has the focus.
@@ -391,7 +391,7 @@ class TButton : public TButtonControl {
   TModalResult FModalResult = mrNone;
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(0);
     d.Property(u"Default", &TButton::Default, &TButton::SetDefault).Default(0);
     d.Property(u"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
@@ -399,7 +399,7 @@ class TButton : public TButtonControl {
 };
 
 class TCustomCheckBox : public TButtonControl {
-  QM_CLASS(TCustomCheckBox, TButtonControl)
+  QM_CLASS_INLINE(TCustomCheckBox, TButtonControl)
  public:
   explicit TCustomCheckBox(TComponent* owner);
   bool Checked() const { return FState == cbChecked; }
@@ -425,7 +425,7 @@ class TCustomCheckBox : public TButtonControl {
   bool CheckedValue() const { return Checked(); }
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).Default(taRightJustify);
     d.Property(u"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0);
     d.Property(u"Checked", &TCustomCheckBox::CheckedValue, &TCustomCheckBox::SetChecked).Default(0);
@@ -434,13 +434,13 @@ class TCustomCheckBox : public TButtonControl {
 };
 
 class TCheckBox : public TCustomCheckBox {
-  QM_CLASS(TCheckBox, TCustomCheckBox)
+  QM_CLASS_INLINE(TCheckBox, TCustomCheckBox)
  public:
   explicit TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
 };
 
 class TRadioButton : public TButtonControl {
-  QM_CLASS(TRadioButton, TButtonControl)
+  QM_CLASS_INLINE(TRadioButton, TButtonControl)
  public:
   explicit TRadioButton(TComponent* owner);
   // Checking one unchecks the radio buttons beside it on the same parent.
@@ -460,7 +460,7 @@ class TRadioButton : public TButtonControl {
   TAlignment FAlignment = taRightJustify;
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
     d.Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(0);
   }
@@ -470,7 +470,7 @@ class TRadioButton : public TButtonControl {
 // Group boxes and static texts
 
 class TCustomGroupBox : public TCustomControl {
-  QM_CLASS(TCustomGroupBox, TCustomControl)
+  QM_CLASS_INLINE(TCustomGroupBox, TCustomControl)
  public:
   explicit TCustomGroupBox(TComponent* owner);
 
@@ -481,14 +481,14 @@ class TCustomGroupBox : public TCustomControl {
 };
 
 class TGroupBox : public TCustomGroupBox {
-  QM_CLASS(TGroupBox, TCustomGroupBox)
+  QM_CLASS_INLINE(TGroupBox, TCustomGroupBox)
  public:
   explicit TGroupBox(TComponent* owner) : TCustomGroupBox(owner) {}
 };
 
 // A label with a window of its own: it can stand above windowed siblings.
 class TCustomStaticText : public TCustomControl {
-  QM_CLASS(TCustomStaticText, TCustomControl)
+  QM_CLASS_INLINE(TCustomStaticText, TCustomControl)
  public:
   explicit TCustomStaticText(TComponent* owner);
   TAlignment Alignment() const { return FAlignment; }
@@ -520,7 +520,7 @@ class TCustomStaticText : public TCustomControl {
   bool FTransparent = false;
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
     d.Property(u"BorderStyle", &TCustomStaticText::BorderStyle, &TCustomStaticText::SetBorderStyle).Default(sbsNone);
     d.Property(u"FocusControl", &TCustomStaticText::FocusControl, &TCustomStaticText::SetFocusControl);
@@ -530,7 +530,7 @@ class TCustomStaticText : public TCustomControl {
 };
 
 class TStaticText : public TCustomStaticText {
-  QM_CLASS(TStaticText, TCustomStaticText)
+  QM_CLASS_INLINE(TStaticText, TCustomStaticText)
  public:
   explicit TStaticText(TComponent* owner) : TCustomStaticText(owner) {}
 };
@@ -542,7 +542,7 @@ class TCustomListBox;
 
 // A list box's items: each string with its object and whether it is selected.
 class TListBoxStrings : public TStrings {
-  QM_CLASS(TListBoxStrings, TStrings)
+  QM_CLASS_INLINE(TListBoxStrings, TStrings)
  public:
   explicit TListBoxStrings(TCustomListBox* listBox) : FListBox(listBox) {}
   void Insert(Integer index, const String& s) override;
@@ -576,7 +576,7 @@ class TListBoxStrings : public TStrings {
 };
 
 class TCustomListBox : public TCustomControl {
-  QM_CLASS(TCustomListBox, TCustomControl)
+  QM_CLASS_INLINE(TCustomListBox, TCustomControl)
  public:
   explicit TCustomListBox(TComponent* owner);
   ~TCustomListBox() override;
@@ -666,7 +666,7 @@ class TCustomListBox : public TCustomControl {
   bool IsItemsStored() const { return FItems->Count() > 0; }
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
     d.Property(u"ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(1);
     d.Property(u"ItemHeight", &TCustomListBox::StoredItemHeight, &TCustomListBox::SetItemHeight).Default(0);
@@ -681,7 +681,7 @@ class TCustomListBox : public TCustomControl {
 };
 
 class TListBox : public TCustomListBox {
-  QM_CLASS(TListBox, TCustomListBox)
+  QM_CLASS_INLINE(TListBox, TCustomListBox)
  public:
   explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
 };
@@ -692,7 +692,7 @@ class TListBox : public TCustomListBox {
 class TCustomComboBox;
 
 class TCustomComboBox : public TCustomControl {
-  QM_CLASS(TCustomComboBox, TCustomControl)
+  QM_CLASS_INLINE(TCustomComboBox, TCustomControl)
  public:
   explicit TCustomComboBox(TComponent* owner);
   ~TCustomComboBox() override;
@@ -773,7 +773,7 @@ class TCustomComboBox : public TCustomControl {
   String StoredText() const { return const_cast<TCustomComboBox*>(this)->GetText(); }
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
     d.Property(u"ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex).Default(-1);
     d.Property(u"Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems).Stored(&TCustomComboBox::IsItemsStored);
@@ -789,7 +789,7 @@ class TCustomComboBox : public TCustomControl {
 };
 
 class TComboBox : public TCustomComboBox {
-  QM_CLASS(TComboBox, TCustomComboBox)
+  QM_CLASS_INLINE(TComboBox, TCustomComboBox)
  public:
   explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
 };
@@ -798,7 +798,7 @@ class TComboBox : public TCustomComboBox {
 // Scroll bars
 
 class TScrollBar : public TCustomControl {
-  QM_CLASS(TScrollBar, TCustomControl)
+  QM_CLASS_INLINE(TScrollBar, TCustomControl)
  public:
   explicit TScrollBar(TComponent* owner);
   ~TScrollBar() override;
@@ -854,7 +854,7 @@ class TScrollBar : public TCustomControl {
   UINT_PTR FTimer = 0;
 
  public:
-  QM_CLASS_INFO("StdCtrls") {
+  QM_CLASS_INFO_INLINE("StdCtrls") {
     d.Property(u"Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
     d.Property(u"LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
     d.Property(u"Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);

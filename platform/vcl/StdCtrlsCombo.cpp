@@ -17,7 +17,7 @@ using namespace vcl_detail;
 
 // The edit of a csDropDown combo box: its keys go to the combo box first.
 class TComboEditControl : public TCustomEdit {
-  QM_CLASS(TComboEditControl, TCustomEdit)
+  QM_CLASS_INLINE(TComboEditControl, TCustomEdit)
  public:
   explicit TComboEditControl(TCustomComboBox* combo) : TCustomEdit(combo), FCombo(combo) {
     FAutoSize = false;
@@ -70,7 +70,7 @@ class TComboEditControl : public TCustomEdit {
 // The popup list: a list box in a window of its own above everything,
 // which never takes the activation or the focus.
 class TComboListControl : public TCustomListBox {
-  QM_CLASS(TComboListControl, TCustomListBox)
+  QM_CLASS_INLINE(TComboListControl, TCustomListBox)
  public:
   explicit TComboListControl(TCustomComboBox* combo) : TCustomListBox(combo) { FVisible = false; }
   bool CanFocus() override { return false; }

@@ -332,7 +332,7 @@ namespace {
 // The smallest highlighter: words and the blanks between them, so that the
 // framework's own line handling is what runs.
 class TWordLex : public TSrcCustomHighlighter {
-  QM_CLASS(TWordLex, TSrcCustomHighlighter)
+  QM_CLASS_INLINE(TWordLex, TSrcCustomHighlighter)
  public:
   explicit TWordLex(TComponent* AOwner) : TSrcCustomHighlighter(AOwner) {
     fWords = new TSrcHighlighterAttributes(u"Word", u"Word");

@@ -22,7 +22,7 @@ using namespace support;
 namespace {
 
 class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
-  QM_CLASS(Supplier, TInterfacedObject)
+  QM_CLASS_INLINE(Supplier, TInterfacedObject)
  public:
   void SupplyDynamicSource(String& source, TDynamicNode*) override { source = Source; }
   String Source;

@@ -30,20 +30,20 @@ struct TLeaf {
 QM_RECORD_INFO(TLeaf, "Fuzz", Id, Name) {}
 
 class TNode : public TObject {
-  QM_CLASS(TNode, TObject)
+  QM_CLASS_INLINE(TNode, TObject)
  public:
   Integer FWeight = 0;
   String FLabel;
-  QM_CLASS_INFO("Fuzz") { QM_FIELDS(mvPublic, FWeight, FLabel); }
+  QM_CLASS_INFO_INLINE("Fuzz") { QM_FIELDS(mvPublic, FWeight, FLabel); }
 };
 class TBigNode : public TNode {
-  QM_CLASS(TBigNode, TNode)
+  QM_CLASS_INLINE(TBigNode, TNode)
  public:
   std::vector<Integer> FMore;
-  QM_CLASS_INFO("Fuzz") { QM_FIELDS(mvPublic, FMore); }
+  QM_CLASS_INFO_INLINE("Fuzz") { QM_FIELDS(mvPublic, FMore); }
 };
 class TOther : public TObject {
-  QM_CLASS(TOther, TObject)
+  QM_CLASS_INLINE(TOther, TObject)
 };
 
 struct TSample {
@@ -62,7 +62,7 @@ QM_RECORD_INFO(TSample, "Fuzz", A, B, C, Text, Grid, List, Leaf, Node) {}
 namespace {
 
 class TFuzzContext : public TInterfacedObject, public virtual IDeserializationContext {
-  QM_CLASS(TFuzzContext, TInterfacedObject)
+  QM_CLASS_INLINE(TFuzzContext, TInterfacedObject)
  public:
   TFuzzContext(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
   ~TFuzzContext() override {

@@ -19,7 +19,7 @@ namespace {
 // Fixtures
 
 class TTestItem : public TAuxBaseDataItem {
-  QM_CLASS(TTestItem, TAuxBaseDataItem)
+  QM_CLASS_INLINE(TTestItem, TAuxBaseDataItem)
  public:
   using TAuxBaseDataItem::TAuxBaseDataItem;
   bool MayBeDeleted() override { return Deletable; }
@@ -27,7 +27,7 @@ class TTestItem : public TAuxBaseDataItem {
 };
 
 class TRecordingProvider : public TInterfacedObject, public virtual IAuxDataProvider {
-  QM_CLASS(TRecordingProvider, TInterfacedObject)
+  QM_CLASS_INLINE(TRecordingProvider, TInterfacedObject)
   QM_INTERFACES(IAuxDataProvider)
  public:
   // The root list and the contexts answer for the provider.
@@ -109,7 +109,7 @@ class DataProviderTest : public ::testing::Test {
 // Extensible persistents
 
 class TTestExtension : public TAggregatedPersistentEx, public virtual IAuxDataContextSensitive {
-  QM_CLASS(TTestExtension, TAggregatedPersistentEx)
+  QM_CLASS_INLINE(TTestExtension, TAggregatedPersistentEx)
   QM_INTERFACES(IAuxDataContextSensitive)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
@@ -119,12 +119,12 @@ class TTestExtension : public TAggregatedPersistentEx, public virtual IAuxDataCo
   bool Equal = true;
 };
 class TOtherExtension : public TAggregatedPersistentEx {
-  QM_CLASS(TOtherExtension, TAggregatedPersistentEx)
+  QM_CLASS_INLINE(TOtherExtension, TAggregatedPersistentEx)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
 };
 class TTrackedPersistent : public TExtensibleInterfacedPersistent {
-  QM_CLASS(TTrackedPersistent, TExtensibleInterfacedPersistent)
+  QM_CLASS_INLINE(TTrackedPersistent, TExtensibleInterfacedPersistent)
  public:
   ~TTrackedPersistent() override {
     if (Freed) *Freed = true;
@@ -239,7 +239,7 @@ TEST_F(DataProviderTest, PathsFindItemsThroughTheTree) {
 }
 
 class TTestManagement : public TAuxBaseDataItemsListManagement {
-  QM_CLASS(TTestManagement, TAuxBaseDataItemsListManagement)
+  QM_CLASS_INLINE(TTestManagement, TAuxBaseDataItemsListManagement)
  public:
   using TAuxBaseDataItemsListManagement::TAuxBaseDataItemsListManagement;
   Ref<IAuxDataItem> NewItem() override { return AdoptItem(Ref<IAuxDataItem>(NewObject<TTestItem>(OwnerItems()))); }
@@ -286,7 +286,7 @@ TEST_F(DataProviderTest, ManagementAnnouncesEveryChange) {
 // Contexts
 
 class TTestContextsManager : public TAuxBaseDataContextsManager {
-  QM_CLASS(TTestContextsManager, TAuxBaseDataContextsManager)
+  QM_CLASS_INLINE(TTestContextsManager, TAuxBaseDataContextsManager)
  public:
   using TAuxBaseDataContextsManager::TAuxBaseDataContextsManager;
   Ref<IAuxDataContext> NewContext() override { return nullptr; }
@@ -409,7 +409,7 @@ TEST_F(ConsumerTest, ProviderChangesReachTheConsumer) {
 
 // A control that counts the repaints it is asked for.
 class TRepaintCounter : public TControl {
-  QM_CLASS(TRepaintCounter, TControl)
+  QM_CLASS_INLINE(TRepaintCounter, TControl)
  public:
   using TControl::TControl;
   void Invalidate() override { ++Repaints; }
@@ -436,7 +436,7 @@ TEST_F(ConsumerTest, AnOwnerControlRepaintsWithEveryChange) {
 
 // A control that keeps its consumer, as components do.
 class TConsumerControl : public TControl {
-  QM_CLASS(TConsumerControl, TControl)
+  QM_CLASS_INLINE(TConsumerControl, TControl)
  public:
   TConsumerControl(TComponent* owner, int* repaints) : TControl(owner), FRepaints(repaints) {}
   void Invalidate() override { ++*FRepaints; }
@@ -652,14 +652,14 @@ TEST_F(ViewListTest, ACollapsedParentWhoseLastChildGoesNoLongerOffersToOpen) {
 // Items and their extensions
 
 class TContextWatcher : public TAuxDataItemAggregatedObject {
-  QM_CLASS(TContextWatcher, TAuxDataItemAggregatedObject)
+  QM_CLASS_INLINE(TContextWatcher, TAuxDataItemAggregatedObject)
  public:
   using TAuxDataItemAggregatedObject::TAuxDataItemAggregatedObject;
   void NotifyContextDestroying(const Ref<IAuxDataContext>& context) override { Heard.push_back(context.Get()); }
   std::vector<IAuxDataContext*> Heard;
 };
 class TListWatcher : public TAuxDataItemsAggregatedObject {
-  QM_CLASS(TListWatcher, TAuxDataItemsAggregatedObject)
+  QM_CLASS_INLINE(TListWatcher, TAuxDataItemsAggregatedObject)
  public:
   using TAuxDataItemsAggregatedObject::TAuxDataItemsAggregatedObject;
   void NotifyContextDestroying(const Ref<IAuxDataContext>& context) override { Heard.push_back(context.Get()); }
@@ -710,7 +710,7 @@ TEST_F(DataProviderTest, AnItemAsksItsContextSensitiveExtensions) {
 
 // A provider that a component stands behind.
 class TComponentProvider : public TRecordingProvider, public virtual IInterfaceComponentReference {
-  QM_CLASS(TComponentProvider, TRecordingProvider)
+  QM_CLASS_INLINE(TComponentProvider, TRecordingProvider)
   QM_INTERFACES(IInterfaceComponentReference)
  public:
   HRESULT QueryInterface(const TGUID& iid, void** obj) override {
@@ -758,7 +758,7 @@ TEST_F(DataProviderTest, AnOwnedListMovesItsItems) {
 
 // A list whose items live while they are referenced.
 class TDynamicList : public TAuxBaseDataItems {
-  QM_CLASS(TDynamicList, TAuxBaseDataItems)
+  QM_CLASS_INLINE(TDynamicList, TAuxBaseDataItems)
  public:
   using TAuxBaseDataItems::TAuxBaseDataItems;
   void InternalAdd(const Ref<IAuxDataItem>& item) override { Items.push_back(item); }
@@ -770,7 +770,7 @@ class TDynamicList : public TAuxBaseDataItems {
 };
 
 class TTrackedItem : public TAuxBaseDataItem {
-  QM_CLASS(TTrackedItem, TAuxBaseDataItem)
+  QM_CLASS_INLINE(TTrackedItem, TAuxBaseDataItem)
  public:
   using TAuxBaseDataItem::TAuxBaseDataItem;
   ~TTrackedItem() override { *Freed = true; }
@@ -885,7 +885,7 @@ TEST_F(ConsumerTest, AnItemNamedWhileLoadingIsSelectedByTheFixup) {
 }
 
 class TTestServer : public TInterfacedObject, public virtual IAuxDataConsumerServerNotify {
-  QM_CLASS(TTestServer, TInterfacedObject)
+  QM_CLASS_INLINE(TTestServer, TInterfacedObject)
   QM_INTERFACES(IAuxDataConsumerServerNotify)
  public:
   void ServerProviderChanged(const Ref<IAuxDataConsumerClientNotify>& client) override { Clients.push_back(client.Get()); }
@@ -894,7 +894,7 @@ class TTestServer : public TInterfacedObject, public virtual IAuxDataConsumerSer
 
 // A service that writes down what the consumer tells it.
 class TListeningService : public TAuxDataConsumerAggregatedObject {
-  QM_CLASS(TListeningService, TAuxDataConsumerAggregatedObject)
+  QM_CLASS_INLINE(TListeningService, TAuxDataConsumerAggregatedObject)
  public:
   using TAuxDataConsumerAggregatedObject::TAuxDataConsumerAggregatedObject;
   void ServerItemChanged(const Ref<IAuxDataConsumerServerNotify>& server, const Ref<IAuxDataItem>& item) override {
@@ -911,7 +911,7 @@ class TListeningService : public TAuxDataConsumerAggregatedObject {
 };
 
 class TActivatedItem : public TTestItem, public virtual IAuxDataItemActivation {
-  QM_CLASS(TActivatedItem, TTestItem)
+  QM_CLASS_INLINE(TActivatedItem, TTestItem)
   QM_INTERFACES(IAuxDataItemActivation)
  public:
   using TTestItem::TTestItem;
@@ -1027,7 +1027,7 @@ TEST_F(ConsumerTest, TheViewListAttributeMakesAViewListThatStartsFilled) {
 
 // A provider whose context stack fails on demand.
 class TFailingContextProvider : public TRecordingProvider {
-  QM_CLASS(TFailingContextProvider, TRecordingProvider)
+  QM_CLASS_INLINE(TFailingContextProvider, TRecordingProvider)
  public:
   void PushContext(const Ref<IAuxDataContext>& c) override {
     if (FailPush) throw Exception("push failure");
@@ -1066,7 +1066,7 @@ TEST(ConsumerEnterTest, AFailedContextStepUndoesTheConsumerStep) {
 // View list: hidden items, opening the tree, single rows
 
 class TShownItem : public TTestItem, public virtual IAuxDataItemVisibility {
-  QM_CLASS(TShownItem, TTestItem)
+  QM_CLASS_INLINE(TShownItem, TTestItem)
   QM_INTERFACES(IAuxDataItemVisibility)
  public:
   using TTestItem::TTestItem;

@@ -121,11 +121,11 @@ TEST_F(LinkLabelTest, DeepNestingIsRefused) {
 }
 
 class TOwnNode : public TNode {
-  QM_CLASS(TOwnNode, TNode)
+  QM_CLASS_INLINE(TOwnNode, TNode)
 };
 
 class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
-  QM_CLASS(Supplier, TInterfacedObject)
+  QM_CLASS_INLINE(Supplier, TInterfacedObject)
  public:
   void SupplyDynamicSource(String& source, TDynamicNode* node) override {
     Numbers.push_back(node->Number());

@@ -99,7 +99,7 @@ TEST_F(UnitVersioningTest, ModulesThatAreGoneArePruned) {
 }
 
 class CountingProvider : public TCustomUnitVersioningProvider {
-  QM_CLASS(CountingProvider, TCustomUnitVersioningProvider)
+  QM_CLASS_INLINE(CountingProvider, TCustomUnitVersioningProvider)
  public:
   void LoadModuleUnitVersioningInfo(HINSTANCE) override { ++Loads; }
   void ReleaseModuleUnitVersioningInfo(HINSTANCE) override { ++Releases; }

@@ -128,16 +128,16 @@ namespace typesupport {
 namespace {
 
 class TMadeByDefault : public TObject {
-  QM_CLASS(TMadeByDefault, TObject)
+  QM_CLASS_INLINE(TMadeByDefault, TObject)
  public:
   void AfterConstruction() override { Constructed = true; }
   bool Constructed = false;
 };
 class TMadeDerived : public TMadeByDefault {
-  QM_CLASS(TMadeDerived, TMadeByDefault)
+  QM_CLASS_INLINE(TMadeDerived, TMadeByDefault)
 };
 class TNeedsArgument : public TObject {
-  QM_CLASS(TNeedsArgument, TObject)
+  QM_CLASS_INLINE(TNeedsArgument, TObject)
  public:
   explicit TNeedsArgument(int) {}
 };

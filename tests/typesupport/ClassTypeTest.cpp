@@ -6,19 +6,19 @@
 
 namespace objects {
 class TShape : public TObject {
-  QM_CLASS(TShape, TObject)
+  QM_CLASS_INLINE(TShape, TObject)
  public:
   Integer FSize = 0;
-  QM_CLASS_INFO("Shapes") { QM_FIELDS(mvPublic, FSize); }
+  QM_CLASS_INFO_INLINE("Shapes") { QM_FIELDS(mvPublic, FSize); }
 };
 class TCircle : public TShape {
-  QM_CLASS(TCircle, TShape)
+  QM_CLASS_INLINE(TCircle, TShape)
  public:
   Integer FRadius = 0;
-  QM_CLASS_INFO("Shapes") { QM_FIELDS(mvPublic, FRadius); }
+  QM_CLASS_INFO_INLINE("Shapes") { QM_FIELDS(mvPublic, FRadius); }
 };
 class TStranger : public TObject {
-  QM_CLASS(TStranger, TObject)
+  QM_CLASS_INLINE(TStranger, TObject)
  public:
   static inline int Made = 0;
   TStranger() { ++Made; }
@@ -29,7 +29,7 @@ class TStranger : public TObject {
 class TSelfWriter : public TInterfacedObject,
                     public virtual typesupport::ICustomSerialization,
                     public virtual typesupport::IAfterDeserialization {
-  QM_CLASS(TSelfWriter, TInterfacedObject)
+  QM_CLASS_INLINE(TSelfWriter, TInterfacedObject)
   QM_INTERFACES(typesupport::ICustomSerialization, typesupport::IAfterDeserialization)
  public:
   static inline bool LeaveOpen = false;
@@ -53,7 +53,7 @@ class TSelfWriter : public TInterfacedObject,
 
 // Orders itself, directly.
 class TRanked : public TInterfacedObject, public virtual typesupport::IObjectComparable {
-  QM_CLASS(TRanked, TInterfacedObject)
+  QM_CLASS_INLINE(TRanked, TInterfacedObject)
   QM_INTERFACES(typesupport::IObjectComparable)
  public:
   NativeInt CompareTo(TObject*) override { return 42; }
@@ -61,7 +61,7 @@ class TRanked : public TInterfacedObject, public virtual typesupport::IObjectCom
 
 // Hands out another object's IObjectComparable: a delegated implementation.
 class TDelegating : public TInterfacedObject {
-  QM_CLASS(TDelegating, TInterfacedObject)
+  QM_CLASS_INLINE(TDelegating, TInterfacedObject)
  public:
   Ref<typesupport::IObjectComparable> Inner = NewObject<TRanked>();
   bool GetInterface(const TGUID& iid, void** obj) override {
@@ -74,8 +74,8 @@ class TDelegating : public TInterfacedObject {
 };
 
 class TSecretShape : public TObject {
-  QM_CLASS(TSecretShape, TObject)
-  QM_CLASS_INFO("Shapes") { d.Attribute<typesupport::NonSerializedAttribute>(); }
+  QM_CLASS_INLINE(TSecretShape, TObject)
+  QM_CLASS_INFO_INLINE("Shapes") { d.Attribute<typesupport::NonSerializedAttribute>(); }
 };
 }  // namespace objects
 

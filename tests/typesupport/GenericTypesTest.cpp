@@ -20,7 +20,7 @@ using TSignedProbe = TProbeType<Integer, tfSignedInteger>;
 
 // An Integer type object that serializes, for the entry points' tests.
 class TIntegerProbe : public TSignedProbe {
-  QM_CLASS(TIntegerProbe, TSignedProbe)
+  QM_CLASS_INLINE(TIntegerProbe, TSignedProbe)
  protected:
   void DoSerialize(const TValueInfo& AInfo, const Integer& AValue, ISerializationContext* AContext) const override {
     AContext->AddValue(AInfo, AValue);
@@ -31,11 +31,11 @@ class TIntegerProbe : public TSignedProbe {
 };
 // The class a program would register for Integer.
 class TCustomIntegerType : public TIntegerProbe {
-  QM_CLASS(TCustomIntegerType, TIntegerProbe)
+  QM_CLASS_INLINE(TCustomIntegerType, TIntegerProbe)
 };
 // An Integer type object without serialization of its own.
 class TPlainIntegerType : public TSignedProbe {
-  QM_CLASS(TPlainIntegerType, TSignedProbe)
+  QM_CLASS_INLINE(TPlainIntegerType, TSignedProbe)
 };
 
 TClass ClassOf(const Ref<IType<Integer>>& type) { return dynamic_cast<TObject*>(type.Get())->ClassType(); }
@@ -185,7 +185,7 @@ TEST_F(GenericTypeTest, TheComparerViewsAreTheObjectsOwn) {
 }
 
 class TExt : public TTypeExtension {
-  QM_CLASS(TExt, TTypeExtension)
+  QM_CLASS_INLINE(TExt, TTypeExtension)
 };
 
 NativeInt AbsCompare(const Integer& a, const Integer& b) { return std::abs(a) - std::abs(b); }
@@ -282,7 +282,7 @@ TEST_F(GenericTypeTest, FirstUsesFromManyThreadsShareOnePublishedObject) {
 }
 
 class TCustomWordType : public TProbeType<Word> {
-  QM_CLASS(TCustomWordType, TProbeType<Word>)
+  QM_CLASS_INLINE(TCustomWordType, TProbeType<Word>)
 };
 
 TEST_F(GenericTypeTest, ReadersRacingRegistrationAlwaysGetALiveObject) {

@@ -24,10 +24,10 @@ using TUInt64Probe = TProbeType<UInt64>;
 
 // Stand-ins for the factory's size entries of three bytes and of any size.
 class T3Probe : public TProbeType<Cardinal> {
-  QM_CLASS(T3Probe, TProbeType<Cardinal>)
+  QM_CLASS_INLINE(T3Probe, TProbeType<Cardinal>)
 };
 class TSizedProbe : public TType<Byte> {
-  QM_CLASS(TSizedProbe, TType<Byte>)
+  QM_CLASS_INLINE(TSizedProbe, TType<Byte>)
  public:
   explicit TSizedProbe(NativeUInt size) : FMadeFor(size) {}
   NativeUInt FMadeFor;
@@ -137,7 +137,7 @@ TEST(TypeObjectTest, RestrictToAcceptsOnlyTheFamiliesGiven) {
 }
 
 class TCountingExtension : public TTypeExtension {
-  QM_CLASS(TCountingExtension, TTypeExtension)
+  QM_CLASS_INLINE(TCountingExtension, TTypeExtension)
  public:
   TCountingExtension() { ++Made; }
   static inline int Made = 0;
@@ -186,19 +186,19 @@ TEST(TypeObjectTest, ExtensionsAreFoundByTheTypeObjectsClass) {
 
 // Classes whose registrations the ancestor walk must find.
 class TAnimal : public TObject {
-  QM_CLASS(TAnimal, TObject)
+  QM_CLASS_INLINE(TAnimal, TObject)
 };
 class TDog : public TAnimal {
-  QM_CLASS(TDog, TAnimal)
+  QM_CLASS_INLINE(TDog, TAnimal)
 };
 class TPuppy : public TDog {
-  QM_CLASS(TPuppy, TDog)
+  QM_CLASS_INLINE(TPuppy, TDog)
 };
 class TAnimalType : public TProbeType<Byte> {
-  QM_CLASS(TAnimalType, TProbeType<Byte>)
+  QM_CLASS_INLINE(TAnimalType, TProbeType<Byte>)
 };
 class TDogType : public TProbeType<Byte> {
-  QM_CLASS(TDogType, TProbeType<Byte>)
+  QM_CLASS_INLINE(TDogType, TProbeType<Byte>)
 };
 
 // Registers directly in the registry, as TType<T>::Register would for T.
@@ -243,7 +243,7 @@ TEST(CustomTypeTest, TheNearestRegisteredAncestorWins) {
 }
 
 class TRaisingType : public TProbeType<Byte> {
-  QM_CLASS(TRaisingType, TProbeType<Byte>)
+  QM_CLASS_INLINE(TRaisingType, TProbeType<Byte>)
  public:
   TRaisingType() { throw EInvalidOperation("no"); }
 };
@@ -299,7 +299,7 @@ TEST(TypeObjectTest, ManagementFollowsWhatTheValuesHold) {
 }
 
 class TNotToBeWritten : public NonSerializedAttribute {
-  QM_CLASS(TNotToBeWritten, NonSerializedAttribute)
+  QM_CLASS_INLINE(TNotToBeWritten, NonSerializedAttribute)
 };
 struct TSecret {
   Integer Pin = 0;
@@ -324,7 +324,7 @@ QM_ALIAS_INFO(TMoment, "TMoment")
 
 using TDoubleProbe = TProbeType<double, tfReal>;
 class TMomentType : public TDoubleProbe {
-  QM_CLASS(TMomentType, TDoubleProbe)
+  QM_CLASS_INLINE(TMomentType, TDoubleProbe)
 };
 
 TEST(AliasArgumentTest, AnAliasHasItsOwnInformationCachesAndRegistration) {

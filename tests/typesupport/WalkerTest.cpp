@@ -37,16 +37,16 @@ QM_RECORD_INFO(TOuter, "Tests", P, Tail) {}
 
 namespace Unit1 {
 class TBase : public TObject {
-  QM_CLASS(TBase, TObject)
+  QM_CLASS_INLINE(TBase, TObject)
  public:
   Integer FValue = 1;
-  QM_CLASS_INFO("Unit1") { QM_FIELDS(mvPublic, FValue); }
+  QM_CLASS_INFO_INLINE("Unit1") { QM_FIELDS(mvPublic, FValue); }
 };
 class TDerived : public TBase {
-  QM_CLASS(TDerived, TBase)
+  QM_CLASS_INLINE(TDerived, TBase)
  public:
   Int64 FValue = 2;
-  QM_CLASS_INFO("Unit2") { QM_FIELDS(mvPublic, FValue); }
+  QM_CLASS_INFO_INLINE("Unit2") { QM_FIELDS(mvPublic, FValue); }
 };
 }  // namespace Unit1
 
@@ -146,7 +146,7 @@ TEST_F(WalkerTest, AHiddenFieldIsLabelledByItsUnitAndClass) {
 
 // A class of its own for TCouple values, as a program registers one.
 class TCoupleType : public TRecordType<TCouple> {
-  QM_CLASS(TCoupleType, TRecordType<TCouple>)
+  QM_CLASS_INLINE(TCoupleType, TRecordType<TCouple>)
  protected:
   void DoSerialize(const TValueInfo& AInfo, const TCouple& AValue, ISerializationContext* AContext) const override {
     AContext->AddValue(AInfo, AValue.S + u"!");
@@ -164,7 +164,7 @@ TEST_F(WalkerTest, ARegisteredRecordClassWritesTheRecordsItMeets) {
 // A context that never asks the factory leaves the walker without a type
 // object for an Integer.
 class TStubborn : public TRecordingContext {
-  QM_CLASS(TStubborn, TRecordingContext)
+  QM_CLASS_INLINE(TStubborn, TRecordingContext)
  public:
   TObject* GetTypeObject(PTypeInfo, const TTypeObjectFactory&) override { return nullptr; }
 };

@@ -65,7 +65,7 @@ TEST(BaseConfigurationTest, SwitchesAreKeptButChangeNothing) {
 
 // The base's own stream operations, reached past the store's overrides.
 class TBaseRoutines : public TBaseTarvixXMLConfiguration {
-  QM_CLASS(TBaseRoutines, TBaseTarvixXMLConfiguration)
+  QM_CLASS_INLINE(TBaseRoutines, TBaseTarvixXMLConfiguration)
  public:
   using TBaseTarvixXMLConfiguration::TBaseTarvixXMLConfiguration;
   void BaseSaveToStream(TStream* stream) { TBaseTarvixConfiguration::SaveToStream(stream); }

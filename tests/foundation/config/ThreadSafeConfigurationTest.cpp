@@ -208,7 +208,7 @@ TEST(ThreadSafeConfigurationTest, AReaderNeverSeesAHalfWrittenList) {
 // A stream that calls back into the configuration while the configuration
 // writes into it: the call comes back on the thread that holds the lock.
 class TCallbackStream : public TMemoryStream {
-  QM_CLASS(TCallbackStream, TMemoryStream)
+  QM_CLASS_INLINE(TCallbackStream, TMemoryStream)
  public:
   std::function<void()> OnWrite;
   Integer Write(const void* buffer, Integer count) override {

@@ -26,7 +26,7 @@ namespace {
 
 // A focusable control that notes the keys it gets.
 class TKeyBox : public TCustomControl {
-  QM_CLASS(TKeyBox, TCustomControl)
+  QM_CLASS_INLINE(TKeyBox, TCustomControl)
  public:
   explicit TKeyBox(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
@@ -43,7 +43,7 @@ class TKeyBox : public TCustomControl {
 
 // A clickable control that shows its caption.
 class TClickBox : public TGraphicControl {
-  QM_CLASS(TClickBox, TGraphicControl)
+  QM_CLASS_INLINE(TClickBox, TGraphicControl)
  public:
   explicit TClickBox(TComponent* owner) : TGraphicControl(owner) { SetBounds(100, 10, 60, 20); }
 };
@@ -359,7 +359,7 @@ TEST_F(TEditActionsTest, AnActionBoundToOneControlLeavesOtherEditsAlone) {
 }
 
 class TActionForm : public TForm {
-  QM_CLASS(TActionForm, TForm)
+  QM_CLASS_INLINE(TActionForm, TForm)
  public:
   explicit TActionForm(TComponent* owner) : TForm(owner) {}
   std::vector<std::string> Log;
@@ -369,7 +369,7 @@ class TActionForm : public TForm {
     handled = true;
   }
 
-  QM_CLASS_INFO("ActionForms") {
+  QM_CLASS_INFO_INLINE("ActionForms") {
     d.Method(u"actScanExecute", &TActionForm::actScanExecute);
     d.Method(u"ActionsUpdate", &TActionForm::ActionsUpdate);
   }

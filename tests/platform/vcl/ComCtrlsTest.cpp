@@ -29,7 +29,7 @@ class TComCtrlsTest : public TControlFormTest {};
 
 // A control that takes the focus, as an edit on a page would.
 class TFocusSpot : public TCustomControl {
-  QM_CLASS(TFocusSpot, TCustomControl)
+  QM_CLASS_INLINE(TFocusSpot, TCustomControl)
  public:
   explicit TFocusSpot(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
@@ -897,7 +897,7 @@ namespace {
 
 // A form whose published methods form text binds the controls' events to.
 class THandlersForm : public TForm {
-  QM_CLASS(THandlersForm, TForm)
+  QM_CLASS_INLINE(THandlersForm, TForm)
  public:
   explicit THandlersForm(TComponent* owner) : TForm(owner) {}
   std::vector<std::string> Log;
@@ -908,7 +908,7 @@ class THandlersForm : public TForm {
   }
   void pcViewChange(TObject*) { Log.push_back("change"); }
 
-  QM_CLASS_INFO("ComCtrlsTests") {
+  QM_CLASS_INFO_INLINE("ComCtrlsTests") {
     d.Method(u"tmrLoadedTimer", &THandlersForm::tmrLoadedTimer);
     d.Method(u"pcViewChanging", &THandlersForm::pcViewChanging);
     d.Method(u"pcViewChange", &THandlersForm::pcViewChange);

@@ -26,7 +26,7 @@ namespace {
 
 // A plain container, as panels are.
 class TBox : public TCustomControl {
-  QM_CLASS(TBox, TCustomControl)
+  QM_CLASS_INLINE(TBox, TCustomControl)
  public:
   explicit TBox(TComponent* owner) : TCustomControl(owner) {
     FControlStyle.Include(csAcceptsControls);
@@ -36,7 +36,7 @@ class TBox : public TCustomControl {
 
 // A control that takes the focus and records its entries and exits.
 class TFocusBox : public TCustomControl {
-  QM_CLASS(TFocusBox, TCustomControl)
+  QM_CLASS_INLINE(TFocusBox, TCustomControl)
  public:
   explicit TFocusBox(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
@@ -46,7 +46,7 @@ class TFocusBox : public TCustomControl {
 
 // Paints its left half red and its right half blue, noting the DC it got.
 class TPainter : public TCustomControl {
-  QM_CLASS(TPainter, TCustomControl)
+  QM_CLASS_INLINE(TPainter, TCustomControl)
  public:
   explicit TPainter(TComponent* owner) : TCustomControl(owner) { SetBounds(10, 10, 40, 20); }
   int Paints = 0;
@@ -64,7 +64,7 @@ class TPainter : public TCustomControl {
 };
 
 class TSpot : public TGraphicControl {
-  QM_CLASS(TSpot, TGraphicControl)
+  QM_CLASS_INLINE(TSpot, TGraphicControl)
  public:
   explicit TSpot(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 10, 10); }
 

@@ -16,28 +16,28 @@
 namespace {
 
 class TFrameBox : public TCustomControl {
-  QM_CLASS(TFrameBox, TCustomControl)
+  QM_CLASS_INLINE(TFrameBox, TCustomControl)
  public:
   explicit TFrameBox(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 40, 20); }
 };
 
 class TPickFrame : public TFrame {
-  QM_CLASS(TPickFrame, TFrame)
+  QM_CLASS_INLINE(TPickFrame, TFrame)
  public:
   explicit TPickFrame(TComponent* owner) : TFrame(owner) {}
   int Clicks = 0;
   void BoxClick(TObject*) { ++Clicks; }
-  QM_CLASS_INFO("Frames") { d.Method(u"BoxClick", &TPickFrame::BoxClick); }
+  QM_CLASS_INFO_INLINE("Frames") { d.Method(u"BoxClick", &TPickFrame::BoxClick); }
 };
 
 class TBrokenFrame : public TFrame {
-  QM_CLASS(TBrokenFrame, TFrame)
+  QM_CLASS_INLINE(TBrokenFrame, TFrame)
  public:
   explicit TBrokenFrame(TComponent* owner) : TFrame(owner) {}
 };
 
 class THostForm : public TForm {
-  QM_CLASS(THostForm, TForm)
+  QM_CLASS_INLINE(THostForm, TForm)
  public:
   explicit THostForm(TComponent* owner) : TForm(owner) {}
 };

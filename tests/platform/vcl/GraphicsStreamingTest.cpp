@@ -14,16 +14,16 @@
 namespace paint {
 
 class TSwatch : public TComponent {
-  QM_CLASS(TSwatch, TComponent)
+  QM_CLASS_INLINE(TSwatch, TComponent)
  public:
   using TComponent::TComponent;
   TColor FColor = clWindow;
-  QM_CLASS_INFO("Paint") { d.Property<alias::TColor>(u"Color", &TSwatch::FColor, &TSwatch::FColor).Default(clWindow); }
+  QM_CLASS_INFO_INLINE("Paint") { d.Property<alias::TColor>(u"Color", &TSwatch::FColor, &TSwatch::FColor).Default(clWindow); }
 };
 
 // A component with a bitmap and a picture of its own, as forms hold them.
 class TPlate : public TComponent {
-  QM_CLASS(TPlate, TComponent)
+  QM_CLASS_INLINE(TPlate, TComponent)
  public:
   using TComponent::TComponent;
   ~TPlate() override {
@@ -36,7 +36,7 @@ class TPlate : public TComponent {
   void SetPicture(TPicture* value) { FPicture->Assign(value); }
   TBitmap* FImage = NewObject<TBitmap>();
   TPicture* FPicture = NewObject<TPicture>();
-  QM_CLASS_INFO("Paint") {
+  QM_CLASS_INFO_INLINE("Paint") {
     d.Property(u"Image", &TPlate::Image, &TPlate::SetImage);
     d.Property(u"Picture", &TPlate::Picture, &TPlate::SetPicture);
   }

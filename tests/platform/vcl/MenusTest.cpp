@@ -33,7 +33,7 @@ namespace {
 
 // A control that takes the focus, for keys and right clicks to go to.
 class TMenuTarget : public TCustomControl {
-  QM_CLASS(TMenuTarget, TCustomControl)
+  QM_CLASS_INLINE(TMenuTarget, TCustomControl)
  public:
   explicit TMenuTarget(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
@@ -43,7 +43,7 @@ class TMenuTarget : public TCustomControl {
 
 // A graphic control, whose right clicks come through its parent's window.
 class TMenuSpot : public TGraphicControl {
-  QM_CLASS(TMenuSpot, TGraphicControl)
+  QM_CLASS_INLINE(TMenuSpot, TGraphicControl)
  public:
   explicit TMenuSpot(TComponent* owner) : TGraphicControl(owner) {}
 };
@@ -1092,13 +1092,13 @@ const char* const kMenuFormText =
 
 // The handlers the menu form text names.
 class TMenuForm : public TForm {
-  QM_CLASS(TMenuForm, TForm)
+  QM_CLASS_INLINE(TMenuForm, TForm)
  public:
   explicit TMenuForm(TComponent* owner) : TForm(owner) {}
   std::vector<TObject*> Opened, Popped;
   void OpenClick(TObject* sender) { Opened.push_back(sender); }
   void MenuPopup(TObject* sender) { Popped.push_back(sender); }
-  QM_CLASS_INFO("MenusTest") {
+  QM_CLASS_INFO_INLINE("MenusTest") {
     d.Method(u"OpenClick", &TMenuForm::OpenClick);
     d.Method(u"MenuPopup", &TMenuForm::MenuPopup);
   }

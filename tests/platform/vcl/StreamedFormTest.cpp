@@ -30,7 +30,7 @@ std::vector<String>& LoadedLog() {
 }
 
 class TSampleBox : public TCustomControl {
-  QM_CLASS(TSampleBox, TCustomControl)
+  QM_CLASS_INLINE(TSampleBox, TCustomControl)
  public:
   explicit TSampleBox(TComponent* owner) : TCustomControl(owner) {
     FControlStyle.Include(csAcceptsControls);
@@ -52,14 +52,14 @@ class TSampleBox : public TCustomControl {
 
 // A windowed control with nothing of its own, for texts of plain controls.
 class TPlainBox : public TCustomControl {
-  QM_CLASS(TPlainBox, TCustomControl)
+  QM_CLASS_INLINE(TPlainBox, TCustomControl)
  public:
   explicit TPlainBox(TComponent* owner) : TCustomControl(owner) {}
 };
 
 // A label: its caption painted on the parent.
 class TSampleLabel : public TGraphicControl {
-  QM_CLASS(TSampleLabel, TGraphicControl)
+  QM_CLASS_INLINE(TSampleLabel, TGraphicControl)
  public:
   explicit TSampleLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 60, 16); }
 
@@ -73,7 +73,7 @@ class TSampleLabel : public TGraphicControl {
 
 // A custom control that draws a small scene through its canvas.
 class TSamplePainter : public TCustomControl {
-  QM_CLASS(TSamplePainter, TCustomControl)
+  QM_CLASS_INLINE(TSamplePainter, TCustomControl)
  public:
   explicit TSamplePainter(TComponent* owner) : TCustomControl(owner) {}
 
@@ -97,7 +97,7 @@ class TSamplePainter : public TCustomControl {
 // has no form text of its own, so text written from the sample form reads
 // back into it.
 class TSampleHandlers : public TForm {
-  QM_CLASS(TSampleHandlers, TForm)
+  QM_CLASS_INLINE(TSampleHandlers, TForm)
  public:
   explicit TSampleHandlers(TComponent* owner) : TForm(owner) {}
   int Created = 0;
@@ -113,7 +113,7 @@ class TSampleHandlers : public TForm {
   void FormKeyDown(TObject*, Word& key, TShiftState) { KeysDown.push_back(key); }
   void DrawingClick(TObject* sender) { Clicked.push_back(sender); }
 
-  QM_CLASS_INFO("StreamedForms") {
+  QM_CLASS_INFO_INLINE("StreamedForms") {
     d.Method(u"FormCreate", &TSampleHandlers::FormCreate);
     d.Method(u"FormResize", &TSampleHandlers::FormResize);
     d.Method(u"FormKeyDown", &TSampleHandlers::FormKeyDown);
@@ -122,7 +122,7 @@ class TSampleHandlers : public TForm {
 };
 
 class TSampleForm : public TSampleHandlers {
-  QM_CLASS(TSampleForm, TSampleHandlers)
+  QM_CLASS_INLINE(TSampleForm, TSampleHandlers)
  public:
   explicit TSampleForm(TComponent* owner) : TSampleHandlers(owner) {}
   template <class T>
@@ -315,7 +315,7 @@ TEST_F(TStreamedFormTest, BadFormTextRaisesNamingWhatFailed) {
 
 // A form class whose own form text is damaged.
 class TDamagedForm : public TSampleHandlers {
-  QM_CLASS(TDamagedForm, TSampleHandlers)
+  QM_CLASS_INLINE(TDamagedForm, TSampleHandlers)
  public:
   explicit TDamagedForm(TComponent* owner) : TSampleHandlers(owner) {}
 };
