@@ -10,7 +10,7 @@
 // it, sunken while pressed or while its action is checked, its caption
 // etched when disabled.
 class TCustomButtonControl : public TCustomActionControl {
-  QM_CLASS_INLINE(TCustomButtonControl, TCustomActionControl)
+  QM_CLASS(TCustomButtonControl, TCustomActionControl)
  public:
   explicit TCustomButtonControl(TComponent* owner) : TCustomActionControl(owner) {}
 
@@ -19,7 +19,7 @@ class TCustomButtonControl : public TCustomActionControl {
 };
 
 class TCustomActionToolBar : public TCustomActionBar {
-  QM_CLASS_INLINE(TCustomActionToolBar, TCustomActionBar)
+  QM_CLASS(TCustomActionToolBar, TCustomActionBar)
  public:
   explicit TCustomActionToolBar(TComponent* owner);
 
@@ -28,7 +28,7 @@ class TCustomActionToolBar : public TCustomActionBar {
 };
 
 class TActionToolBar : public TCustomActionToolBar {
-  QM_CLASS_INLINE(TActionToolBar, TCustomActionToolBar)
+  QM_CLASS(TActionToolBar, TCustomActionToolBar)
  public:
   explicit TActionToolBar(TComponent* owner) : TCustomActionToolBar(owner) {}
 };

@@ -30,7 +30,7 @@ using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
 
 // An action that stands in an action list and has a category there.
 class TContainedAction : public TBasicAction {
-  QM_CLASS_INLINE(TContainedAction, TBasicAction)
+  QM_CLASS(TContainedAction, TBasicAction)
  public:
   explicit TContainedAction(TComponent* owner) : TBasicAction(owner) {}
   // Leaves its list.
@@ -66,7 +66,7 @@ class TContainedAction : public TBasicAction {
 // The secondary shortcuts of an action: their texts, each with its value
 // in the object slot.
 class TShortCutList : public TStringList {
-  QM_CLASS_INLINE(TShortCutList, TStringList)
+  QM_CLASS(TShortCutList, TStringList)
  public:
   TShortCutList() = default;
   // Adds a shortcut by its text ("Ctrl+F3").
@@ -79,7 +79,7 @@ class TShortCutList : public TStringList {
 // links first, while the clients still show the old value, so that a link
 // changes only a client that follows the action.
 class TCustomAction : public TContainedAction {
-  QM_CLASS_INLINE(TCustomAction, TContainedAction)
+  QM_CLASS(TCustomAction, TContainedAction)
  public:
   explicit TCustomAction(TComponent* owner) : TContainedAction(owner) {}
   ~TCustomAction() override;
@@ -151,7 +151,7 @@ class TCustomAction : public TContainedAction {
 // The action of form files: its properties published. It disables itself
 // at idle when it has no OnExecute and no target takes it.
 class TAction : public TCustomAction {
-  QM_CLASS_INLINE(TAction, TCustomAction)
+  QM_CLASS(TAction, TCustomAction)
  public:
   explicit TAction(TComponent* owner) : TCustomAction(owner) { SetDisableIfNoHandler(true); }
 
@@ -159,33 +159,13 @@ class TAction : public TCustomAction {
   String StoredCaption() const { return Caption(); }
   TShortCutList* StoredSecondaryShortCuts() const { return const_cast<TAction*>(this)->SecondaryShortCuts(); }
   bool IsSecondaryStored() const { return HasSecondaryShortCuts(); }
-
- public:
-  QM_CLASS_INFO_INLINE("ActnList") {
-    d.Property(u"AutoCheck", &TAction::AutoCheck, &TAction::SetAutoCheck).Default(0);
-    d.Property(u"Caption", &TAction::StoredCaption, &TAction::SetCaption);
-    d.Property(u"Category", &TAction::Category, &TAction::SetCategory);
-    d.Property(u"Checked", &TAction::Checked, &TAction::SetChecked).Default(0);
-    d.Property(u"Enabled", &TAction::Enabled, &TAction::SetEnabled).Default(1);
-    d.Property(u"GroupIndex", &TAction::GroupIndex, &TAction::SetGroupIndex).Default(0);
-    d.Property(u"HelpContext", &TAction::HelpContext, &TAction::SetHelpContext).Default(0);
-    d.Property(u"HelpKeyword", &TAction::HelpKeyword, &TAction::SetHelpKeyword);
-    d.Property(u"Hint", &TAction::Hint, &TAction::SetHint);
-    d.Property(u"ImageIndex", &TAction::ImageIndex, &TAction::SetImageIndex).Default(-1);
-    d.Property(u"SecondaryShortCuts", &TAction::StoredSecondaryShortCuts, &TAction::SetSecondaryShortCuts)
-        .Stored(&TAction::IsSecondaryStored);
-    d.Property(u"ShortCut", &TAction::ShortCut, &TAction::SetShortCut).Default(0);
-    d.Property(u"Visible", &TAction::Visible, &TAction::SetVisible).Default(1);
-    d.Property(u"OnExecute", &TAction::OnExecute, &TAction::SetOnExecute);
-    d.Property(u"OnUpdate", &TAction::OnUpdate, &TAction::OnUpdate);
-  }
 };
 
 // A list of actions: it offers each action's run and update to its own
 // OnExecute and OnUpdate first, finds actions by shortcut for its form,
 // and frees its actions when it goes.
 class TCustomActionList : public TComponent {
-  QM_CLASS_INLINE(TCustomActionList, TComponent)
+  QM_CLASS(TCustomActionList, TComponent)
  public:
   explicit TCustomActionList(TComponent* owner) : TComponent(owner) {}
   ~TCustomActionList() override;
@@ -233,18 +213,9 @@ class TCustomActionList : public TComponent {
 };
 
 class TActionList : public TCustomActionList {
-  QM_CLASS_INLINE(TActionList, TCustomActionList)
+  QM_CLASS(TActionList, TCustomActionList)
  public:
   explicit TActionList(TComponent* owner) : TCustomActionList(owner) {}
-
-  QM_CLASS_INFO_INLINE("ActnList") {
-    d.Property(u"Images", &TActionList::Images, &TActionList::SetImages);
-    d.Property(u"State", &TActionList::State, &TActionList::SetState).Default(asNormal);
-    d.Property(u"OnChange", &TActionList::OnChange, &TActionList::OnChange);
-    d.Property(u"OnExecute", &TActionList::OnExecute, &TActionList::OnExecute);
-    d.Property(u"OnStateChange", &TActionList::OnStateChange, &TActionList::OnStateChange);
-    d.Property(u"OnUpdate", &TActionList::OnUpdate, &TActionList::OnUpdate);
-  }
 };
 
 // The link of a client that shows an action's properties. Each
@@ -252,7 +223,7 @@ class TActionList : public TCustomActionList {
 // whenever the action is a TCustomAction); each Set... changes the client
 // when it does. Clients' links refine both.
 class TActionLink : public TBasicActionLink {
-  QM_CLASS_INLINE(TActionLink, TBasicActionLink)
+  QM_CLASS(TActionLink, TBasicActionLink)
  public:
   explicit TActionLink(TObject* client) : TBasicActionLink(client) {}
 
@@ -291,7 +262,7 @@ class TActionLink : public TBasicActionLink {
 // through the link (see TControl::Click), so the control's OnClick is never
 // overwritten.
 class TControlActionLink : public TActionLink {
-  QM_CLASS_INLINE(TControlActionLink, TActionLink)
+  QM_CLASS(TControlActionLink, TActionLink)
  public:
   explicit TControlActionLink(TObject* client) : TActionLink(client) {}
   bool IsCaptionLinked() override;

@@ -17,7 +17,7 @@ class TCustomActionControl;
 // One command of a bar: an action, or (in a menu bar) a caption with
 // items of its own.
 class TActionClientItem : public TCollectionItem {
-  QM_CLASS_INLINE(TActionClientItem, TCollectionItem)
+  QM_CLASS(TActionClientItem, TCollectionItem)
  public:
   explicit TActionClientItem(TCollection* collection = nullptr) : TCollectionItem(collection) {}
   ~TActionClientItem() override;
@@ -51,7 +51,7 @@ class TActionClientItem : public TCollectionItem {
 
 // The clients of a bar or of a client with items.
 class TActionClients : public TCollection {
-  QM_CLASS_INLINE(TActionClients, TCollection)
+  QM_CLASS(TActionClients, TCollection)
  public:
   // `owner` is the bar item or the client that holds them.
   explicit TActionClients(TPersistent* owner) : TCollection(TActionClientItem::StaticClass()), FOwner(owner) {}
@@ -69,7 +69,7 @@ class TActionClients : public TCollection {
 
 // One bar of the manager: the bar control and what it shows.
 class TActionBarItem : public TCollectionItem {
-  QM_CLASS_INLINE(TActionBarItem, TCollectionItem)
+  QM_CLASS(TActionBarItem, TCollectionItem)
  public:
   explicit TActionBarItem(TCollection* collection = nullptr) : TCollectionItem(collection) {}
   ~TActionBarItem() override;
@@ -86,7 +86,7 @@ class TActionBarItem : public TCollectionItem {
 };
 
 class TActionBars : public TCollection {
-  QM_CLASS_INLINE(TActionBars, TCollection)
+  QM_CLASS(TActionBars, TCollection)
  public:
   explicit TActionBars(TActionManager* owner);
   TActionBarItem* Add() { return static_cast<TActionBarItem*>(TCollection::Add()); }
@@ -101,7 +101,7 @@ class TActionBars : public TCollection {
 };
 
 class TActionManager : public TCustomActionList {
-  QM_CLASS_INLINE(TActionManager, TCustomActionList)
+  QM_CLASS(TActionManager, TCustomActionList)
  public:
   explicit TActionManager(TComponent* owner);
   ~TActionManager() override;
@@ -117,16 +117,6 @@ class TActionManager : public TCustomActionList {
  private:
   void ImagesChanged();
   TActionBars* FActionBars;
-
- public:
-  QM_CLASS_INFO_INLINE("ActnMan") {
-    d.Property(u"Images", &TActionManager::Images, &TActionManager::SetImages);
-    d.Property(u"State", &TActionManager::State, &TActionManager::SetState).Default(asNormal);
-    d.Property(u"OnChange", &TActionManager::OnChange, &TActionManager::OnChange);
-    d.Property(u"OnExecute", &TActionManager::OnExecute, &TActionManager::OnExecute);
-    d.Property(u"OnStateChange", &TActionManager::OnStateChange, &TActionManager::OnStateChange);
-    d.Property(u"OnUpdate", &TActionManager::OnUpdate, &TActionManager::OnUpdate);
-  }
 };
 
 // The images an action shows with on the bars: the manager's, else those
@@ -135,7 +125,7 @@ TCustomImageList* ActionImages(TActionManager* manager, TContainedAction* action
 
 // A control that shows one client on a bar, linked to the client's action.
 class TCustomActionControl : public TGraphicControl {
-  QM_CLASS_INLINE(TCustomActionControl, TGraphicControl)
+  QM_CLASS(TCustomActionControl, TGraphicControl)
  public:
   explicit TCustomActionControl(TComponent* owner);
   ~TCustomActionControl() override;
@@ -173,7 +163,7 @@ class TCustomActionControl : public TGraphicControl {
 // The base of the bars: a strip in the button face colour holding one
 // control per visible client, laid out in the clients' order.
 class TCustomActionBar : public TCustomControl {
-  QM_CLASS_INLINE(TCustomActionBar, TCustomControl)
+  QM_CLASS(TCustomActionBar, TCustomControl)
  public:
   explicit TCustomActionBar(TComponent* owner);
   ~TCustomActionBar() override;

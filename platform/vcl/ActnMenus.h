@@ -8,7 +8,7 @@
 
 // A caption of the menu bar, flat until the mouse is over it.
 class TCustomMenuButton : public TCustomActionControl {
-  QM_CLASS_INLINE(TCustomMenuButton, TCustomActionControl)
+  QM_CLASS(TCustomMenuButton, TCustomActionControl)
  public:
   explicit TCustomMenuButton(TComponent* owner) : TCustomActionControl(owner) {}
   // Opens the client's items below the caption and runs what is chosen;
@@ -26,7 +26,7 @@ class TCustomMenuButton : public TCustomActionControl {
 };
 
 class TCustomActionMainMenuBar : public TCustomActionBar {
-  QM_CLASS_INLINE(TCustomActionMainMenuBar, TCustomActionBar)
+  QM_CLASS(TCustomActionMainMenuBar, TCustomActionBar)
  public:
   explicit TCustomActionMainMenuBar(TComponent* owner);
 
@@ -35,7 +35,7 @@ class TCustomActionMainMenuBar : public TCustomActionBar {
 };
 
 class TActionMainMenuBar : public TCustomActionMainMenuBar {
-  QM_CLASS_INLINE(TActionMainMenuBar, TCustomActionMainMenuBar)
+  QM_CLASS(TActionMainMenuBar, TCustomActionMainMenuBar)
  public:
   explicit TActionMainMenuBar(TComponent* owner) : TCustomActionMainMenuBar(owner) {}
 };

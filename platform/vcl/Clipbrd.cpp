@@ -129,3 +129,5 @@ TClipboard* SetClipboard(TClipboard* newClipboard) {
   Current() = newClipboard;
   return old;
 }
+
+QM_CLASS_IMPL(TClipboard)

@@ -13,7 +13,7 @@ QM_EXCEPTION(EClipboardException, Exception)
 inline constexpr const char16_t* SCannotOpenClipboard = u"Cannot open clipboard";
 
 class TClipboard : public TPersistent {
-  QM_CLASS_INLINE(TClipboard, TPersistent)
+  QM_CLASS(TClipboard, TPersistent)
  public:
   TClipboard() = default;
   ~TClipboard() override;

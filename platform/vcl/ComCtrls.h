@@ -30,7 +30,7 @@ QM_ENUM_INFO(TStatusPanelStyle, "TStatusPanelStyle", {"psText", "psOwnerDraw"})
 QM_ENUM_INFO(TStatusPanelBevel, "TStatusPanelBevel", {"pbNone", "pbLowered", "pbRaised"})
 
 class TStatusPanel : public TCollectionItem {
-  QM_CLASS_INLINE(TStatusPanel, TCollectionItem)
+  QM_CLASS(TStatusPanel, TCollectionItem)
  public:
   explicit TStatusPanel(TCollection* collection = nullptr) : TCollectionItem(collection) {}
   void Assign(TPersistent* source) override;
@@ -55,19 +55,10 @@ class TStatusPanel : public TCollectionItem {
   TAlignment FAlignment = taLeftJustify;
   TStatusPanelBevel FBevel = pbLowered;
   TStatusPanelStyle FStyle = psText;
-
- public:
-  QM_CLASS_INFO_INLINE("ComCtrls") {
-    d.Property(u"Alignment", &TStatusPanel::Alignment, &TStatusPanel::SetAlignment).Default(taLeftJustify);
-    d.Property(u"Bevel", &TStatusPanel::Bevel, &TStatusPanel::SetBevel).Default(pbLowered);
-    d.Property(u"Style", &TStatusPanel::Style, &TStatusPanel::SetStyle).Default(psText);
-    d.Property(u"Text", &TStatusPanel::Text, &TStatusPanel::SetText);
-    d.Property(u"Width", &TStatusPanel::Width, &TStatusPanel::SetWidth);
-  }
 };
 
 class TStatusPanels : public TCollection {
-  QM_CLASS_INLINE(TStatusPanels, TCollection)
+  QM_CLASS(TStatusPanels, TCollection)
  public:
   explicit TStatusPanels(TStatusBar* statusBar = nullptr);
   TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
@@ -86,7 +77,7 @@ class TStatusPanels : public TCollection {
 using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
 
 class TStatusBar : public TCustomControl {
-  QM_CLASS_INLINE(TStatusBar, TCustomControl)
+  QM_CLASS(TStatusBar, TCustomControl)
  public:
   explicit TStatusBar(TComponent* owner);
   ~TStatusBar() override;
@@ -121,16 +112,6 @@ class TStatusBar : public TCustomControl {
   bool FSimplePanel = false;
   String FSimpleText;
   bool FSizeGrip = true;
-
- public:
-  QM_CLASS_INFO_INLINE("ComCtrls") {
-    d.Property(u"Align", &TStatusBar::Align, &TStatusBar::SetAlign).Default(alBottom);
-    d.Property(u"Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
-    d.Property(u"SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(0);
-    d.Property(u"SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);
-    d.Property(u"SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(1);
-    d.Property(u"OnDrawPanel", &TStatusBar::OnDrawPanel, &TStatusBar::OnDrawPanel);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -143,7 +124,7 @@ using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)
 // out, paints them, and turns clicks and keys into a change of TabIndex
 // that OnChanging may refuse and OnChange reports.
 class TCustomTabControl : public TCustomControl {
-  QM_CLASS_INLINE(TCustomTabControl, TCustomControl)
+  QM_CLASS(TCustomTabControl, TCustomControl)
  public:
   explicit TCustomTabControl(TComponent* owner);
 
@@ -188,21 +169,11 @@ class TCustomTabControl : public TCustomControl {
   Integer FTabHeight = 0;
   Integer FTabWidth = 0;
   bool FHotTrack = false;
-
- public:
-  QM_CLASS_INFO_INLINE("ComCtrls") {
-    d.Property(u"HotTrack", &TCustomTabControl::HotTrack, &TCustomTabControl::SetHotTrack).Default(0);
-    d.Property(u"TabHeight", &TCustomTabControl::TabHeight, &TCustomTabControl::SetTabHeight).Default(0);
-    d.Property(u"TabStop", &TCustomTabControl::TabStop, &TCustomTabControl::SetTabStop).Default(1);
-    d.Property(u"TabWidth", &TCustomTabControl::TabWidth, &TCustomTabControl::SetTabWidth).Default(0);
-    d.Property(u"OnChange", &TCustomTabControl::OnChange, &TCustomTabControl::OnChange);
-    d.Property(u"OnChanging", &TCustomTabControl::OnChanging, &TCustomTabControl::OnChanging);
-  }
 };
 
 // Tabs from a list of strings over an area for any controls.
 class TTabControl : public TCustomTabControl {
-  QM_CLASS_INLINE(TTabControl, TCustomTabControl)
+  QM_CLASS(TTabControl, TCustomTabControl)
  public:
   explicit TTabControl(TComponent* owner);
   ~TTabControl() override;
@@ -221,17 +192,11 @@ class TTabControl : public TCustomTabControl {
  private:
   TStringList* FTabs;
   Integer FTabIndex = -1;
-
- public:
-  QM_CLASS_INFO_INLINE("ComCtrls") {
-    d.Property(u"Tabs", &TTabControl::Tabs, &TTabControl::SetTabs);
-    d.Property(u"TabIndex", &TTabControl::TabIndex, &TTabControl::SetTabIndex).Default(-1);
-  }
 };
 
 // A page of a page control: a container shown while its tab is selected.
 class TTabSheet : public TCustomControl {
-  QM_CLASS_INLINE(TTabSheet, TCustomControl)
+  QM_CLASS(TTabSheet, TCustomControl)
  public:
   explicit TTabSheet(TComponent* owner);
   void BeforeDestruction() override;
@@ -264,19 +229,10 @@ class TTabSheet : public TCustomControl {
   bool FTabVisible = true;
   Integer FImageIndex = -1;
   Integer StoredPageIndex() const { return const_cast<TTabSheet*>(this)->PageIndex(); }
-
- public:
-  QM_CLASS_INFO_INLINE("ComCtrls") {
-    d.Property(u"ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).Default(-1);
-    d.Property(u"PageIndex", &TTabSheet::StoredPageIndex, &TTabSheet::SetPageIndex).Stored(false);
-    d.Property(u"TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(1);
-    d.Property(u"OnHide", &TTabSheet::OnHide, &TTabSheet::OnHide);
-    d.Property(u"OnShow", &TTabSheet::OnShow, &TTabSheet::OnShow);
-  }
 };
 
 class TPageControl : public TCustomTabControl {
-  QM_CLASS_INLINE(TPageControl, TCustomTabControl)
+  QM_CLASS(TPageControl, TCustomTabControl)
  public:
   explicit TPageControl(TComponent* owner);
   ~TPageControl() override;
@@ -319,11 +275,6 @@ class TPageControl : public TCustomTabControl {
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
   bool FDestroying = false;
-
- public:
-  QM_CLASS_INFO_INLINE("ComCtrls") {
-    d.Property(u"ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -335,7 +286,7 @@ QM_ENUM_INFO(TToolButtonStyle, "TToolButtonStyle",
 
 // A tool button follows its action's Checked (as Down) and ImageIndex too.
 class TToolButtonActionLink : public TControlActionLink {
-  QM_CLASS_INLINE(TToolButtonActionLink, TControlActionLink)
+  QM_CLASS(TToolButtonActionLink, TControlActionLink)
  public:
   explicit TToolButtonActionLink(TObject* client) : TControlActionLink(client) {}
   bool IsCheckedLinked() override;
@@ -349,7 +300,7 @@ class TToolButtonActionLink : public TControlActionLink {
 };
 
 class TToolButton : public TGraphicControl {
-  QM_CLASS_INLINE(TToolButton, TGraphicControl)
+  QM_CLASS(TToolButton, TGraphicControl)
  public:
   explicit TToolButton(TComponent* owner);
   void BeforeDestruction() override;
@@ -404,21 +355,10 @@ class TToolButton : public TGraphicControl {
   bool FIndeterminate = false;
   bool FPressed = false;
   bool FHot = false;
-
- public:
-  QM_CLASS_INFO_INLINE("ComCtrls") {
-    d.Property(u"AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(0);
-    d.Property(u"Down", &TToolButton::Down, &TToolButton::SetDown).Default(0);
-    d.Property(u"Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(0);
-    d.Property(u"ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).Default(-1);
-    d.Property(u"Indeterminate", &TToolButton::Indeterminate, &TToolButton::SetIndeterminate).Default(0);
-    d.Property(u"Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
-    d.Property(u"Wrap", &TToolButton::Wrap, &TToolButton::SetWrap).Default(0);
-  }
 };
 
 class TToolBar : public TCustomControl {
-  QM_CLASS_INLINE(TToolBar, TCustomControl)
+  QM_CLASS(TToolBar, TCustomControl)
  public:
   explicit TToolBar(TComponent* owner);
   ~TToolBar() override;
@@ -471,18 +411,6 @@ class TToolBar : public TCustomControl {
   bool FFlat = true;
   bool FWrapable = true;
   bool FArranging = false;
-
- public:
-  QM_CLASS_INFO_INLINE("ComCtrls") {
-    d.Property(u"Align", &TToolBar::Align, &TToolBar::SetAlign).Default(alTop);
-    d.Property(u"ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight).Default(22);
-    d.Property(u"ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth).Default(23);
-    d.Property(u"Flat", &TToolBar::Flat, &TToolBar::SetFlat).Default(1);
-    d.Property(u"Images", &TToolBar::Images, &TToolBar::SetImages);
-    d.Property(u"Indent", &TToolBar::Indent, &TToolBar::SetIndent).Default(0);
-    d.Property(u"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions).Default(0);
-    d.Property(u"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable).Default(1);
-  }
 };
 
 // The unit's start and end: its classes registered for form text.

@@ -225,7 +225,7 @@ using TAlignPositionEvent = std::function<void(TWinControl* Sender, TControl* Co
 // Size constraints
 
 class TSizeConstraints : public TPersistent {
-  QM_CLASS_INLINE(TSizeConstraints, TPersistent)
+  QM_CLASS(TSizeConstraints, TPersistent)
  public:
   explicit TSizeConstraints(TControl* control) : FControl(control) {}
   void Assign(TPersistent* source) override;
@@ -244,14 +244,6 @@ class TSizeConstraints : public TPersistent {
   void Change();
   TControl* FControl;
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
-
- public:
-  QM_CLASS_INFO_INLINE("Controls") {
-    d.Property(u"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
-    d.Property(u"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
-    d.Property(u"MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
-    d.Property(u"MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
-  }
 };
 
 // Tells whether the object that made it still lives: a control takes a
@@ -280,7 +272,7 @@ std::shared_ptr<const bool> LifeWatch(const TControl* control);
 }  // namespace vcl_detail
 
 class TControl : public TComponent {
-  QM_CLASS_INLINE(TControl, TComponent)
+  QM_CLASS(TControl, TComponent)
  public:
   explicit TControl(TComponent* owner);
   ~TControl() override;
@@ -538,52 +530,6 @@ class TControl : public TComponent {
   bool IsShowHintStored() const { return !FParentShowHint; }
   bool IsCaptionStored() const { return FControlStyle.Contains(csSetCaption) || !FText.empty(); }
   bool EnabledValue() const { return FEnabled; }
-
- public:
-  QM_CLASS_INFO_INLINE("Controls") {
-    d.Property(u"Left", &TControl::Left, &TControl::SetLeft);
-    d.Property(u"Top", &TControl::Top, &TControl::SetTop);
-    d.Property(u"Width", &TControl::Width, &TControl::SetWidth);
-    d.Property(u"Height", &TControl::Height, &TControl::SetHeight);
-    d.Property(u"Action", &TControl::Action, &TControl::SetAction);
-    d.Property(u"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-    d.Property(u"Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
-    d.Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(0);
-    d.Property(u"Caption", &TControl::StoredCaption, &TControl::SetCaption).Stored(&TControl::IsCaptionStored);
-    d.Property<alias::TColor>(u"Color", &TControl::Color, &TControl::SetColor).Stored(&TControl::IsColorStored);
-    d.Property(u"Constraints", &TControl::Constraints, &TControl::SetConstraints);
-    d.Property(u"Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
-    d.Property(u"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag);
-    d.Property(u"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
-    d.Property(u"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
-    d.Property(u"Enabled", &TControl::EnabledValue, &TControl::SetEnabled).Default(1);
-    d.Property(u"Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
-    d.Property(u"HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
-    d.Property(u"HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword);
-    d.Property(u"Hint", &TControl::Hint, &TControl::SetHint);
-    d.Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(1);
-    d.Property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(1);
-    d.Property(u"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(1);
-    d.Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-    d.Property(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
-    d.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
-    d.Property(u"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
-    d.Property(u"OnClick", &TControl::OnClick, &TControl::OnClick);
-    d.Property(u"OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup);
-    d.Property(u"OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
-    d.Property(u"OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
-    d.Property(u"OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
-    d.Property(u"OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
-    d.Property(u"OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown);
-    d.Property(u"OnMouseEnter", &TControl::OnMouseEnter, &TControl::OnMouseEnter);
-    d.Property(u"OnMouseLeave", &TControl::OnMouseLeave, &TControl::OnMouseLeave);
-    d.Property(u"OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove);
-    d.Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
-    d.Property(u"OnMouseWheel", &TControl::OnMouseWheel, &TControl::OnMouseWheel);
-    d.Property(u"OnResize", &TControl::OnResize, &TControl::OnResize);
-    d.Property(u"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
-    d.Property(u"Tag", &TControl::Tag, &TControl::SetTag).Default(0);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -603,7 +549,7 @@ struct TCreateParams {
 using TTabOrder = int16_t;
 
 class TWinControl : public TControl {
-  QM_CLASS_INLINE(TWinControl, TControl)
+  QM_CLASS(TWinControl, TControl)
  public:
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
@@ -761,23 +707,6 @@ class TWinControl : public TControl {
   TTabOrder FReadTabOrder = -1;
   bool IsCtl3DStored() const { return !FParentCtl3D; }
   TTabOrder StoredTabOrder() const { return const_cast<TWinControl*>(this)->TabOrder(); }
-
- public:
-  QM_CLASS_INFO_INLINE("Controls") {
-    d.Property(u"BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
-    d.Property(u"Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Stored(&TWinControl::IsCtl3DStored);
-    d.Property(u"DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(0);
-    d.Property(u"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(0);
-    d.Property(u"ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(1);
-    d.Property(u"TabOrder", &TWinControl::StoredTabOrder, &TWinControl::SetTabOrder).Default(-1);
-    d.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(0);
-    d.Property(u"OnAlignPosition", &TWinControl::OnAlignPosition, &TWinControl::OnAlignPosition);
-    d.Property(u"OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
-    d.Property(u"OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
-    d.Property(u"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
-    d.Property(u"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
-    d.Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
-  }
 };
 
 // The window behind a handle when the class library made it; nil otherwise.
@@ -797,7 +726,7 @@ bool IsKeyMsg(MSG& msg);
 // A canvas on a control's device context: made on demand, released when
 // the control paints again or the canvas is freed.
 class TControlCanvas : public TCanvas {
-  QM_CLASS_INLINE(TControlCanvas, TCanvas)
+  QM_CLASS(TControlCanvas, TCanvas)
  public:
   TControlCanvas() = default;
   ~TControlCanvas() override;
@@ -816,7 +745,7 @@ class TControlCanvas : public TCanvas {
 };
 
 class TCustomControl : public TWinControl {
-  QM_CLASS_INLINE(TCustomControl, TWinControl)
+  QM_CLASS(TCustomControl, TWinControl)
  public:
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
@@ -830,13 +759,10 @@ class TCustomControl : public TWinControl {
 
  private:
   TControlCanvas* FCanvas;
-
- public:
-  QM_CLASS_INFO_INLINE("Controls") { d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint); }
 };
 
 class TGraphicControl : public TControl {
-  QM_CLASS_INLINE(TGraphicControl, TControl)
+  QM_CLASS(TGraphicControl, TControl)
  public:
   explicit TGraphicControl(TComponent* owner);
   ~TGraphicControl() override;
@@ -849,16 +775,13 @@ class TGraphicControl : public TControl {
 
  private:
   TControlCanvas* FCanvas;
-
- public:
-  QM_CLASS_INFO_INLINE("Controls") { d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint); }
 };
 
 // ---------------------------------------------------------------------------
 // Drag and drop
 
 class TDragImageList : public TCustomImageList {
-  QM_CLASS_INLINE(TDragImageList, TCustomImageList)
+  QM_CLASS(TDragImageList, TCustomImageList)
  public:
   explicit TDragImageList(TComponent* owner) : TCustomImageList(owner) {}
   bool BeginDrag(HWND window, Integer x, Integer y);
@@ -881,7 +804,7 @@ class TDragImageList : public TCustomImageList {
 };
 
 class TDragObject : public TObject {
-  QM_CLASS_INLINE(TDragObject, TObject)
+  QM_CLASS(TDragObject, TObject)
  public:
   TDragObject() = default;
   virtual void Assign(TDragObject* source);
@@ -918,7 +841,7 @@ class TDragObject : public TObject {
 };
 
 class TBaseDragControlObject : public TDragObject {
-  QM_CLASS_INLINE(TBaseDragControlObject, TDragObject)
+  QM_CLASS(TBaseDragControlObject, TDragObject)
  public:
   explicit TBaseDragControlObject(TControl* control = nullptr) : FControl(control) {}
   void Assign(TDragObject* source) override;
@@ -931,7 +854,7 @@ class TBaseDragControlObject : public TDragObject {
 };
 
 class TDragControlObject : public TBaseDragControlObject {
-  QM_CLASS_INLINE(TDragControlObject, TBaseDragControlObject)
+  QM_CLASS(TDragControlObject, TBaseDragControlObject)
  public:
   explicit TDragControlObject(TControl* control = nullptr) : TBaseDragControlObject(control) {}
   TDragImageList* GetDragImages() override;
@@ -949,7 +872,7 @@ void CancelDrag();
 // Hints
 
 class TCustomHintWindow : public TCustomControl {
-  QM_CLASS_INLINE(TCustomHintWindow, TCustomControl)
+  QM_CLASS(TCustomHintWindow, TCustomControl)
  public:
   explicit TCustomHintWindow(TComponent* owner);
   // Shows the hint text at `rect` (screen coordinates) above every window,
@@ -975,7 +898,7 @@ class TCustomHintWindow : public TCustomControl {
 };
 
 class THintWindow : public TCustomHintWindow {
-  QM_CLASS_INLINE(THintWindow, TCustomHintWindow)
+  QM_CLASS(THintWindow, TCustomHintWindow)
  public:
   explicit THintWindow(TComponent* owner) : TCustomHintWindow(owner) {}
 };

@@ -41,7 +41,7 @@ constexpr Integer kTextMaxWidth = 420;
 
 // The dialog's form: it paints the kind's icon beside the text.
 class TMessageForm : public TForm {
-  QM_CLASS_INLINE(TMessageForm, TForm)
+  QM_CLASS(TMessageForm, TForm)
  public:
   explicit TMessageForm(TComponent* owner) : TForm(owner) {}
   TMsgDlgType Kind = mtCustom;
@@ -95,6 +95,7 @@ class TMessageForm : public TForm {
     c->TextOut(r.Left + (kIconSize - sz.cx) / 2, r.Top + (kIconSize - sz.cy) / 2 + dy, mark);
   }
 };
+QM_CLASS_IMPL(TMessageForm)
 
 TMsgDlgType KindOfFlags(UINT flags) {
   switch (flags & MB_ICONMASK) {
@@ -397,3 +398,9 @@ TDialogAnswer TDialogResponder::Take(const String& what) {
   FAnswers.pop_front();
   return a;
 }
+
+QM_CLASS_IMPL(TCommonDialog)
+QM_CLASS_IMPL(TOpenDialog)
+QM_CLASS_IMPL(TSaveDialog)
+QM_CLASS_IMPL(TPrintDialog)
+QM_CLASS_IMPL(TPrinterSetupDialog)

@@ -190,7 +190,7 @@ std::vector<TFilterEntry> ParseDialogFilter(const String& filter);
 bool MatchesFileMask(const String& name, const String& mask);
 
 class TCommonDialog : public TComponent {
-  QM_CLASS_INLINE(TCommonDialog, TComponent)
+  QM_CLASS(TCommonDialog, TComponent)
  public:
   explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
   virtual bool Execute() = 0;
@@ -204,7 +204,7 @@ class TCommonDialog : public TComponent {
 };
 
 class TOpenDialog : public TCommonDialog {
-  QM_CLASS_INLINE(TOpenDialog, TCommonDialog)
+  QM_CLASS(TOpenDialog, TCommonDialog)
  public:
   explicit TOpenDialog(TComponent* owner);
   ~TOpenDialog() override;
@@ -250,7 +250,7 @@ class TOpenDialog : public TCommonDialog {
 };
 
 class TSaveDialog : public TOpenDialog {
-  QM_CLASS_INLINE(TSaveDialog, TOpenDialog)
+  QM_CLASS(TSaveDialog, TOpenDialog)
  public:
   explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
 
@@ -284,7 +284,7 @@ struct TSetTraits<TPrintDialogOption> {
 using TPrintDialogOptions = TSet<TPrintDialogOption>;
 
 class TPrintDialog : public TCommonDialog {
-  QM_CLASS_INLINE(TPrintDialog, TCommonDialog)
+  QM_CLASS(TPrintDialog, TCommonDialog)
  public:
   explicit TPrintDialog(TComponent* owner) : TCommonDialog(owner) {}
   // True when printing was confirmed; the printer, its copies and (for the
@@ -326,7 +326,7 @@ class TPrintDialog : public TCommonDialog {
 };
 
 class TPrinterSetupDialog : public TCommonDialog {
-  QM_CLASS_INLINE(TPrinterSetupDialog, TCommonDialog)
+  QM_CLASS(TPrinterSetupDialog, TCommonDialog)
  public:
   explicit TPrinterSetupDialog(TComponent* owner) : TCommonDialog(owner) {}
   // The printer and its orientation, set on Printer() when confirmed.

@@ -233,7 +233,7 @@ bool TOpenDialog::AcceptNames(const std::vector<String>& names) {
 // drop-down list. Enter takes the default button, which opens the folder
 // chosen while the folder list has the focus and else takes the name.
 class TFileDialogForm : public TForm {
-  QM_CLASS_INLINE(TFileDialogForm, TForm)
+  QM_CLASS(TFileDialogForm, TForm)
  public:
   TFileDialogForm(TOpenDialog* dialog) : TForm(static_cast<TComponent*>(nullptr)), FDialog(dialog) {
     SetBorderStyle(bsDialog);
@@ -369,6 +369,7 @@ class TFileDialogForm : public TForm {
   TEdit* FName = nullptr;
   TComboBox* FType = nullptr;
 };
+QM_CLASS_IMPL(TFileDialogForm)
 
 bool TOpenDialog::Execute() {
   const String title = FTitle.empty() ? DefaultTitle() : FTitle;
@@ -407,7 +408,7 @@ bool AcceptFolder(const String& folder, const String& root) {
 // box. A double click, or Enter while the list has chosen one, opens a
 // subfolder; OK (or Enter with none chosen) takes the folder shown.
 class TFolderDialogForm : public TForm {
-  QM_CLASS_INLINE(TFolderDialogForm, TForm)
+  QM_CLASS(TFolderDialogForm, TForm)
  public:
   TFolderDialogForm(const String& root, const String& start, TSelectDirExtOpts options)
       : TForm(static_cast<TComponent*>(nullptr)), FRoot(root), FFolder(start) {
@@ -478,6 +479,7 @@ class TFolderDialogForm : public TForm {
   TLabel* FPath = nullptr;
   TListBox* FList = nullptr;
 };
+QM_CLASS_IMPL(TFolderDialogForm)
 
 }  // namespace
 

@@ -81,7 +81,7 @@ bool TPrintDialog::Accept(const TPrintAnswer& a) {
 
 // The print dialog's form.
 class TPrintDialogForm : public TForm {
-  QM_CLASS_INLINE(TPrintDialogForm, TForm)
+  QM_CLASS(TPrintDialogForm, TForm)
  public:
   explicit TPrintDialogForm(TPrintDialog* d) : TForm(static_cast<TComponent*>(nullptr)), FDialog(d) {
     SetBorderStyle(bsDialog);
@@ -136,6 +136,7 @@ class TPrintDialogForm : public TForm {
   TRadioButton* FPages = nullptr;
   TCheckBox* FToFile = nullptr;
 };
+QM_CLASS_IMPL(TPrintDialogForm)
 
 bool TPrintDialog::Execute() {
   const String title = DialogTitle();
@@ -159,7 +160,7 @@ bool TPrintDialog::Execute() {
 namespace {
 
 class TPrinterSetupForm : public TForm {
-  QM_CLASS_INLINE(TPrinterSetupForm, TForm)
+  QM_CLASS(TPrinterSetupForm, TForm)
  public:
   TPrinterSetupForm() : TForm(static_cast<TComponent*>(nullptr)) {
     SetBorderStyle(bsDialog);
@@ -184,6 +185,7 @@ class TPrinterSetupForm : public TForm {
   TRadioButton* FPortrait = nullptr;
   TRadioButton* FLandscape = nullptr;
 };
+QM_CLASS_IMPL(TPrinterSetupForm)
 
 }  // namespace
 

@@ -30,7 +30,7 @@ void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, 
 // Bevel
 
 class TBevel : public TGraphicControl {
-  QM_CLASS_INLINE(TBevel, TGraphicControl)
+  QM_CLASS(TBevel, TGraphicControl)
  public:
   explicit TBevel(TComponent* owner);
   TBevelShape Shape() const { return FShape; }
@@ -44,19 +44,13 @@ class TBevel : public TGraphicControl {
  private:
   TBevelShape FShape = bsBox;
   TBevelStyle FStyle = bsLowered;
-
- public:
-  QM_CLASS_INFO_INLINE("ExtCtrls") {
-    d.Property(u"Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
-    d.Property(u"Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
-  }
 };
 
 // ---------------------------------------------------------------------------
 // Panel
 
 class TCustomPanel : public TCustomControl {
-  QM_CLASS_INLINE(TCustomPanel, TCustomControl)
+  QM_CLASS(TCustomPanel, TCustomControl)
  public:
   explicit TCustomPanel(TComponent* owner);
 
@@ -96,24 +90,10 @@ class TCustomPanel : public TCustomControl {
   TBevelKind FBevelKind = bkNone;
   TBorderStyle FBorderStyle = bsNone;
   bool FShowCaption = true;
-
- public:
-  QM_CLASS_INFO_INLINE("ExtCtrls") {
-    d.Property(u"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
-    d.Property(u"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
-    d.Property(u"BevelKind", &TCustomPanel::BevelKind, &TCustomPanel::SetBevelKind).Default(bkNone);
-    d.Property(u"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);
-    d.Property(u"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1);
-    d.Property(u"BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);
-    d.Property(u"ParentBackground", &TCustomPanel::ParentBackground, &TCustomPanel::SetParentBackground).Default(1);
-    d.Property(u"ShowCaption", &TCustomPanel::ShowCaption, &TCustomPanel::SetShowCaption).Default(1);
-    d.Property(u"VerticalAlignment", &TCustomPanel::VerticalAlignment, &TCustomPanel::SetVerticalAlignment)
-        .Default(taVerticalCenter);
-  }
 };
 
 class TPanel : public TCustomPanel {
-  QM_CLASS_INLINE(TPanel, TCustomPanel)
+  QM_CLASS(TPanel, TCustomPanel)
  public:
   explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
 };
@@ -128,7 +108,7 @@ using TSplitterCanResizeEvent = std::function<void(TObject* Sender, Integer& New
 // to), keeping the neighbour at least MinSize and the rest of the parent at
 // least MinSize too.
 class TSplitter : public TGraphicControl {
-  QM_CLASS_INLINE(TSplitter, TGraphicControl)
+  QM_CLASS(TSplitter, TGraphicControl)
  public:
   explicit TSplitter(TComponent* owner);
   ~TSplitter() override;
@@ -190,24 +170,13 @@ class TSplitter : public TGraphicControl {
   HBRUSH FLineBrush = nullptr;
   HGDIOBJ FPrevBrush = nullptr;
   bool FLineVisible = false;
-
- public:
-  QM_CLASS_INFO_INLINE("ExtCtrls") {
-    d.Property(u"Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
-    d.Property(u"AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(1);
-    d.Property(u"Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(0);
-    d.Property(u"MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
-    d.Property(u"ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
-    d.Property(u"OnCanResize", &TSplitter::OnCanResize, &TSplitter::OnCanResize);
-    d.Property(u"OnMoved", &TSplitter::OnMoved, &TSplitter::OnMoved);
-  }
 };
 
 // ---------------------------------------------------------------------------
 // Image and paint box
 
 class TImage : public TGraphicControl {
-  QM_CLASS_INLINE(TImage, TGraphicControl)
+  QM_CLASS(TImage, TGraphicControl)
  public:
   explicit TImage(TComponent* owner);
   ~TImage() override;
@@ -240,20 +209,11 @@ class TImage : public TGraphicControl {
   bool FCenter = false;
   bool FProportional = false;
   bool FTransparent = false;
-
- public:
-  QM_CLASS_INFO_INLINE("ExtCtrls") {
-    d.Property(u"Center", &TImage::Center, &TImage::SetCenter).Default(0);
-    d.Property(u"Picture", &TImage::Picture, &TImage::SetPicture);
-    d.Property(u"Proportional", &TImage::Proportional, &TImage::SetProportional).Default(0);
-    d.Property(u"Stretch", &TImage::Stretch, &TImage::SetStretch).Default(0);
-    d.Property(u"Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(0);
-  }
 };
 
 // A control that paints only through OnPaint, on its parent's window.
 class TPaintBox : public TGraphicControl {
-  QM_CLASS_INLINE(TPaintBox, TGraphicControl)
+  QM_CLASS(TPaintBox, TGraphicControl)
  public:
   explicit TPaintBox(TComponent* owner);
 
@@ -267,7 +227,7 @@ class TPaintBox : public TGraphicControl {
 // Fires OnTimer every Interval milliseconds while Enabled, from a hidden
 // utility window of its own, so its messages need no form.
 class TTimer : public TComponent {
-  QM_CLASS_INLINE(TTimer, TComponent)
+  QM_CLASS(TTimer, TComponent)
  public:
   explicit TTimer(TComponent* owner);
   ~TTimer() override;
@@ -289,13 +249,6 @@ class TTimer : public TComponent {
   Cardinal FInterval = 1000;
   bool FEnabled = true;
   bool FRunning = false;
-
- public:
-  QM_CLASS_INFO_INLINE("ExtCtrls") {
-    d.Property(u"Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(1);
-    d.Property(u"Interval", &TTimer::Interval, &TTimer::SetInterval).Default(1000);
-    d.Property(u"OnTimer", &TTimer::OnTimer, &TTimer::OnTimer);
-  }
 };
 
 // The unit's start and end: its classes registered for form text.

@@ -77,7 +77,7 @@ struct THintInfo {
 using TShowHintEvent = std::function<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
 class TCustomForm : public TCustomControl {
-  QM_CLASS_INLINE(TCustomForm, TCustomControl)
+  QM_CLASS(TCustomForm, TCustomControl)
  public:
   explicit TCustomForm(TComponent* owner);
   ~TCustomForm() override;
@@ -199,35 +199,10 @@ class TCustomForm : public TCustomControl {
   TWindowState StoredWindowState() const { return FWindowState; }
   Integer StoredClientWidth() const { return const_cast<TCustomForm*>(this)->ClientWidth(); }
   Integer StoredClientHeight() const { return const_cast<TCustomForm*>(this)->ClientHeight(); }
-
- public:
-  QM_CLASS_INFO_INLINE("Forms") {
-    d.Property(u"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
-    d.Property(u"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
-        .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
-    d.Property(u"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
-    d.Property(u"ClientHeight", &TCustomForm::StoredClientHeight, &TCustomForm::SetClientHeight);
-    d.Property(u"ClientWidth", &TCustomForm::StoredClientWidth, &TCustomForm::SetClientWidth);
-    d.Property(u"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
-    d.Property(u"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(0);
-    d.Property(u"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
-    d.Property(u"PopupMode", &TCustomForm::PopupMode, &TCustomForm::SetPopupMode).Default(pmNone);
-    d.Property(u"PopupParent", &TCustomForm::PopupParent, &TCustomForm::SetPopupParent);
-    d.Property(u"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
-    d.Property(u"WindowState", &TCustomForm::StoredWindowState, &TCustomForm::SetWindowState).Default(wsNormal);
-    d.Property(u"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
-    d.Property(u"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
-    d.Property(u"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
-    d.Property(u"OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
-    d.Property(u"OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
-    d.Property(u"OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
-    d.Property(u"OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
-    d.Property(u"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
-  }
 };
 
 class TForm : public TCustomForm {
-  QM_CLASS_INLINE(TForm, TCustomForm)
+  QM_CLASS(TForm, TCustomForm)
  public:
   explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
@@ -238,7 +213,7 @@ class TForm : public TCustomForm {
 // in the form's text) it keeps owning its components, so that the form's
 // text can change them by name (`inherited Button1: TButton`).
 class TCustomFrame : public TCustomControl {
-  QM_CLASS_INLINE(TCustomFrame, TCustomControl)
+  QM_CLASS(TCustomFrame, TCustomControl)
  public:
   explicit TCustomFrame(TComponent* owner);
   void AfterConstruction() override;
@@ -246,7 +221,7 @@ class TCustomFrame : public TCustomControl {
   TComponent* GetChildOwner() override { return this; }
 };
 class TFrame : public TCustomFrame {
-  QM_CLASS_INLINE(TFrame, TCustomFrame)
+  QM_CLASS(TFrame, TCustomFrame)
  public:
   explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
 };
@@ -255,7 +230,7 @@ class TFrame : public TCustomFrame {
 // The screen and the mouse
 
 class TMonitor : public TObject {
-  QM_CLASS_INLINE(TMonitor, TObject)
+  QM_CLASS(TMonitor, TObject)
  public:
   TMonitor() = default;
   HMONITOR Handle() const { return FHandle; }
@@ -277,7 +252,7 @@ class TMonitor : public TObject {
 enum TMonitorDefaultTo : uint8_t { mdNearest, mdNull, mdPrimary };
 
 class TScreen : public TComponent {
-  QM_CLASS_INLINE(TScreen, TComponent)
+  QM_CLASS(TScreen, TComponent)
  public:
   explicit TScreen(TComponent* owner);
   ~TScreen() override;
@@ -335,7 +310,7 @@ class TScreen : public TComponent {
 };
 
 class TMouse : public TObject {
-  QM_CLASS_INLINE(TMouse, TObject)
+  QM_CLASS(TMouse, TObject)
  public:
   TMouse() = default;
   TPoint CursorPos();
@@ -355,7 +330,7 @@ class TMouse : public TObject {
 // The application
 
 class TApplication : public TComponent {
-  QM_CLASS_INLINE(TApplication, TComponent)
+  QM_CLASS(TApplication, TComponent)
  public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;

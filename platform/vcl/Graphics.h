@@ -114,7 +114,7 @@ inline constexpr const char16_t* SAllFilter = u"All";
 using TNotifyDelegate = TDelegate<void(TObject* Sender)>;
 
 class TGraphicsObject : public TPersistent {
-  QM_CLASS_INLINE(TGraphicsObject, TPersistent)
+  QM_CLASS(TGraphicsObject, TPersistent)
  public:
   TNotifyDelegate OnChange;
   // Guards the object while another thread may draw with it; a canvas sets
@@ -143,7 +143,7 @@ using TFontCharset = uint8_t;
 using TFontName = String;
 
 class TFont : public TGraphicsObject {
-  QM_CLASS_INLINE(TFont, TGraphicsObject)
+  QM_CLASS(TFont, TGraphicsObject)
  public:
   TFont();
   ~TFont() override;
@@ -225,7 +225,7 @@ enum TPenMode : uint8_t {
 };
 
 class TPen : public TGraphicsObject {
-  QM_CLASS_INLINE(TPen, TGraphicsObject)
+  QM_CLASS(TPen, TGraphicsObject)
  public:
   ~TPen() override;
   void Assign(TPersistent* source) override;
@@ -259,7 +259,7 @@ class TPen : public TGraphicsObject {
 enum TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 class TBrush : public TGraphicsObject {
-  QM_CLASS_INLINE(TBrush, TGraphicsObject)
+  QM_CLASS(TBrush, TGraphicsObject)
  public:
   ~TBrush() override;
   void Assign(TPersistent* source) override;
@@ -344,7 +344,7 @@ UINT TextFormatFlags(TTextFormat format);
 // CreateHandle for one; the base class has none to give and raises
 // EInvalidOperation "Canvas does not allow drawing".
 class TCanvas : public TPersistent {
-  QM_CLASS_INLINE(TCanvas, TPersistent)
+  QM_CLASS(TCanvas, TPersistent)
  public:
   TCanvas();
   ~TCanvas() override;
@@ -467,7 +467,7 @@ class TCanvas : public TPersistent {
 // A picture that can draw itself and live in a stream or a file. Draw is
 // reached through TCanvas::Draw and StretchDraw.
 class TGraphic : public TPersistent {
-  QM_CLASS_INLINE(TGraphic, TPersistent)
+  QM_CLASS(TGraphic, TPersistent)
  public:
   virtual bool Empty() = 0;
   virtual Integer Width() = 0;
@@ -530,7 +530,7 @@ class TBitmapCanvas;
 // A bitmap: a device-dependent bitmap for pfDevice, a DIB section of the
 // pixel format otherwise. Its canvas draws on it through a memory DC.
 class TBitmap : public TGraphic {
-  QM_CLASS_INLINE(TBitmap, TGraphic)
+  QM_CLASS(TBitmap, TGraphic)
  public:
   TBitmap();
   TBitmap(Integer width, Integer height);
@@ -631,7 +631,7 @@ class TBitmap : public TGraphic {
 // An icon: the images of an icon file, drawn through its best-fitting image
 // (the one nearest 32 x 32 pixels unless a size was asked for).
 class TIcon : public TGraphic {
-  QM_CLASS_INLINE(TIcon, TGraphic)
+  QM_CLASS(TIcon, TGraphic)
  public:
   TIcon();
   ~TIcon() override;
@@ -677,7 +677,7 @@ class TIcon : public TGraphic {
 
 // A holder of any graphic, which knows the file formats by extension.
 class TPicture : public TPersistent {
-  QM_CLASS_INLINE(TPicture, TPersistent)
+  QM_CLASS(TPicture, TPersistent)
  public:
   TPicture() = default;
   ~TPicture() override;

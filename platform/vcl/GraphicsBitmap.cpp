@@ -152,7 +152,7 @@ void TGraphic::DrawTransparent(TCanvas* canvas, const TRect& rect, Byte opacity)
 // The bitmap's canvas: a memory DC with the bitmap selected
 
 class TBitmapCanvas : public TCanvas {
-  QM_CLASS_INLINE(TBitmapCanvas, TCanvas)
+  QM_CLASS(TBitmapCanvas, TCanvas)
  public:
   explicit TBitmapCanvas(TBitmap* bitmap) : FBitmap(bitmap) {}
   ~TBitmapCanvas() override { FreeContext(); }
@@ -178,6 +178,7 @@ class TBitmapCanvas : public TCanvas {
   TBitmap* FBitmap;
   HGDIOBJ FOldBitmap = nullptr;
 };
+QM_CLASS_IMPL(TBitmapCanvas)
 
 namespace {
 

@@ -24,7 +24,7 @@ using TOverlay = uint8_t;  // 0 to 3
 // What a control holds to hear of an image list's changes; freeing it
 // unregisters it.
 class TChangeLink : public TObject {
-  QM_CLASS_INLINE(TChangeLink, TObject)
+  QM_CLASS(TChangeLink, TObject)
  public:
   ~TChangeLink() override;
   virtual void Change();
@@ -38,7 +38,7 @@ class TChangeLink : public TObject {
 };
 
 class TCustomImageList : public TComponent {
-  QM_CLASS_INLINE(TCustomImageList, TComponent)
+  QM_CLASS(TCustomImageList, TComponent)
  public:
   explicit TCustomImageList(TComponent* owner);
   ~TCustomImageList() override;
@@ -160,7 +160,7 @@ class TCustomImageList : public TComponent {
 void FollowImages(TChangeLink*& link, TCustomImageList* list, TNotifyEvent changed);
 
 class TImageList : public TCustomImageList {
-  QM_CLASS_INLINE(TImageList, TCustomImageList)
+  QM_CLASS(TImageList, TCustomImageList)
  public:
   using TCustomImageList::TCustomImageList;
 };

@@ -389,3 +389,5 @@ void FinalizeJpegUnit() {
   TPicture::UnregisterGraphicClass(TJPEGImage::StaticClass());
   UnRegisterClass(TJPEGImage::StaticClass());
 }
+
+QM_CLASS_IMPL(TJPEGImage)

@@ -17,7 +17,7 @@ enum TJPEGPixelFormat : uint8_t { jf24Bit, jf8Bit };
 using TJPEGQualityRange = Integer;  // 1 to 100
 
 class TJPEGImage : public TGraphic {
-  QM_CLASS_INLINE(TJPEGImage, TGraphic)
+  QM_CLASS(TJPEGImage, TGraphic)
  public:
   TJPEGImage() = default;
   ~TJPEGImage() override;

@@ -51,7 +51,7 @@ HBITMAP MenuImagePicture(TCustomImageList* images, Integer index, bool enabled);
 enum TFindItemKind : uint8_t { fkCommand, fkHandle, fkShortCut };
 
 class TMenuItem : public TComponent {
-  QM_CLASS_INLINE(TMenuItem, TComponent)
+  QM_CLASS(TMenuItem, TComponent)
  public:
   explicit TMenuItem(TComponent* owner);
   ~TMenuItem() override;
@@ -172,32 +172,13 @@ class TMenuItem : public TComponent {
   TMenu* FMenu = nullptr;  // set on a menu's root item only
   std::vector<TMenuItem*> FItems;
   TMenuActionLink* FActionLink = nullptr;
-
- public:
-  QM_CLASS_INFO_INLINE("Menus") {
-    d.Property(u"Action", &TMenuItem::Action, &TMenuItem::SetAction);
-    d.Property(u"Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::IsBitmapStored);
-    d.Property(u"Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
-    d.Property(u"Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(0);
-    d.Property(u"Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(0);
-    d.Property(u"Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(1);
-    d.Property(u"GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(0);
-    d.Property(u"Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
-    d.Property(u"ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
-    d.Property(u"OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
-    d.Property(u"RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(0);
-    d.Property(u"ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
-    d.Property(u"SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
-    d.Property(u"Tag", &TMenuItem::StoredTag, &TMenuItem::SetTag).Default(0);
-    d.Property(u"Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(1);
-  }
 };
 
 // The link of a menu item: the item follows each property of its action
 // while it shows the action's value. Its OnClick is its own; without one a
 // click runs the action.
 class TMenuActionLink : public TActionLink {
-  QM_CLASS_INLINE(TMenuActionLink, TActionLink)
+  QM_CLASS(TMenuActionLink, TActionLink)
  public:
   explicit TMenuActionLink(TObject* client) : TActionLink(client) {}
   bool IsCaptionLinked() override;
@@ -227,7 +208,7 @@ class TMenuActionLink : public TActionLink {
 // Menus
 
 class TMenu : public TComponent {
-  QM_CLASS_INLINE(TMenu, TComponent)
+  QM_CLASS(TMenu, TComponent)
  public:
   explicit TMenu(TComponent* owner);
   ~TMenu() override;
@@ -267,14 +248,11 @@ class TMenu : public TComponent {
   TMenuItem* FItems = nullptr;
   TCustomImageList* FImages = nullptr;
   TChangeLink* FImagesLink = nullptr;
-
- public:
-  QM_CLASS_INFO_INLINE("Menus") { d.Property(u"Images", &TMenu::Images, &TMenu::SetImages); }
 };
 
 // The menu a form shows in its menu bar (the form's Menu property).
 class TMainMenu : public TMenu {
-  QM_CLASS_INLINE(TMainMenu, TMenu)
+  QM_CLASS(TMainMenu, TMenu)
  public:
   explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
   // The window whose bar shows the menu; the form sets it.
@@ -293,7 +271,7 @@ enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };
 QM_ENUM_INFO(TPopupAlignment, "TPopupAlignment", {"paLeft", "paRight", "paCenter"})
 
 class TPopupMenu : public TMenu {
-  QM_CLASS_INLINE(TPopupMenu, TMenu)
+  QM_CLASS(TPopupMenu, TMenu)
  public:
   explicit TPopupMenu(TComponent* owner);
   ~TPopupMenu() override;
@@ -321,13 +299,6 @@ class TPopupMenu : public TMenu {
   TPoint FPopupPoint;
   bool FAutoPopup = true;
   TPopupAlignment FAlignment = paLeft;
-
- public:
-  QM_CLASS_INFO_INLINE("Menus") {
-    d.Property(u"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
-    d.Property(u"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(1);
-    d.Property(u"OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::OnPopup);
-  }
 };
 
 // The menus unit's start and end: registers the menu classes for form

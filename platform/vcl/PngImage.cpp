@@ -198,3 +198,5 @@ void FinalizePngImageUnit() {
   TPicture::UnregisterGraphicClass(TPngImage::StaticClass());
   UnRegisterClass(TPngImage::StaticClass());
 }
+
+QM_CLASS_IMPL(TPngImage)

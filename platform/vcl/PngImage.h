@@ -11,7 +11,7 @@ inline constexpr const char16_t* SInvalidPng = u"PNG image is not valid";
 inline constexpr const char16_t* SVPng = u"Portable Network Graphics";
 
 class TPngImage : public TGraphic {
-  QM_CLASS_INLINE(TPngImage, TGraphic)
+  QM_CLASS(TPngImage, TGraphic)
  public:
   TPngImage() = default;
   ~TPngImage() override;

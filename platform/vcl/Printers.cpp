@@ -366,3 +366,5 @@ TPrinter* SetPrinter(TPrinter* p) {
   TheP = p;
   return old;
 }
+
+QM_CLASS_IMPL(TPrinter)

@@ -26,7 +26,7 @@ enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
 struct TPrintJob;
 
 class TPrinter : public TObject {
-  QM_CLASS_INLINE(TPrinter, TObject)
+  QM_CLASS(TPrinter, TObject)
  public:
   TPrinter();
   ~TPrinter() override;

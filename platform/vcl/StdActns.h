@@ -13,7 +13,7 @@ class TWinControl;
 // is in an edit window that is the target's own window or lies inside it;
 // with Control set, only that control's window counts.
 class TEditAction : public TAction {
-  QM_CLASS_INLINE(TEditAction, TAction)
+  QM_CLASS(TEditAction, TAction)
  public:
   explicit TEditAction(TComponent* owner) : TAction(owner) {}
   bool HandlesTarget(TObject* target) override;
@@ -35,7 +35,7 @@ class TEditAction : public TAction {
 };
 
 class TEditSelectAll : public TEditAction {
-  QM_CLASS_INLINE(TEditSelectAll, TEditAction)
+  QM_CLASS(TEditSelectAll, TEditAction)
  public:
   explicit TEditSelectAll(TComponent* owner) : TEditAction(owner) {}
 
@@ -45,7 +45,7 @@ class TEditSelectAll : public TEditAction {
 };
 
 class TEditCopy : public TEditAction {
-  QM_CLASS_INLINE(TEditCopy, TEditAction)
+  QM_CLASS(TEditCopy, TEditAction)
  public:
   explicit TEditCopy(TComponent* owner) : TEditAction(owner) {}
 
@@ -55,7 +55,7 @@ class TEditCopy : public TEditAction {
 };
 
 class TEditCut : public TEditAction {
-  QM_CLASS_INLINE(TEditCut, TEditAction)
+  QM_CLASS(TEditCut, TEditAction)
  public:
   explicit TEditCut(TComponent* owner) : TEditAction(owner) {}
 
@@ -65,7 +65,7 @@ class TEditCut : public TEditAction {
 };
 
 class TEditPaste : public TEditAction {
-  QM_CLASS_INLINE(TEditPaste, TEditAction)
+  QM_CLASS(TEditPaste, TEditAction)
  public:
   explicit TEditPaste(TComponent* owner) : TEditAction(owner) {}
 
@@ -75,7 +75,7 @@ class TEditPaste : public TEditAction {
 };
 
 class TEditDelete : public TEditAction {
-  QM_CLASS_INLINE(TEditDelete, TEditAction)
+  QM_CLASS(TEditDelete, TEditAction)
  public:
   explicit TEditDelete(TComponent* owner) : TEditAction(owner) {}
 

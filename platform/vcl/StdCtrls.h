@@ -85,7 +85,7 @@ bool IsAccel(Word key, const String& caption);
 // Labels
 
 class TCustomLabel : public TGraphicControl {
-  QM_CLASS_INLINE(TCustomLabel, TGraphicControl)
+  QM_CLASS(TCustomLabel, TGraphicControl)
  public:
   explicit TCustomLabel(TComponent* owner);
   TAlignment Alignment() const { return FAlignment; }
@@ -122,22 +122,10 @@ class TCustomLabel : public TGraphicControl {
   bool FShowAccelChar = true;
   TEllipsisPosition FEllipsisPosition = epNone;
   TWinControl* FFocusControl = nullptr;
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default(taLeftJustify);
-    d.Property(u"EllipsisPosition", &TCustomLabel::EllipsisPosition, &TCustomLabel::SetEllipsisPosition)
-        .Default(epNone);
-    d.Property(u"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
-    d.Property(u"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop);
-    d.Property(u"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(1);
-    d.Property(u"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent);
-    d.Property(u"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(0);
-  }
 };
 
 class TLabel : public TCustomLabel {
-  QM_CLASS_INLINE(TLabel, TCustomLabel)
+  QM_CLASS(TLabel, TCustomLabel)
  public:
   explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
 };
@@ -146,7 +134,7 @@ class TLabel : public TCustomLabel {
 // Edits
 
 class TCustomEdit : public TWinControl {
-  QM_CLASS_INLINE(TCustomEdit, TWinControl)
+  QM_CLASS(TCustomEdit, TWinControl)
  public:
   explicit TCustomEdit(TComponent* owner);
   ~TCustomEdit() override;
@@ -222,31 +210,12 @@ class TCustomEdit : public TWinControl {
   // The selection, kept while the window is remade.
   Integer FKeepSelStart = 0, FKeepSelEnd = 0;
   Char PasswordCharValue() const { return FPasswordChar; }
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify);
-    d.Property(u"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(1);
-    d.Property(u"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
-    d.Property(u"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
-    d.Property(u"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(1);
-    d.Property(u"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
-    d.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
-    d.Property(u"NumbersOnly", &TCustomEdit::NumbersOnly, &TCustomEdit::SetNumbersOnly).Default(0);
-    d.Property(u"PasswordChar", &TCustomEdit::PasswordCharValue, &TCustomEdit::SetPasswordChar).Default(0);
-    d.Property(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(0);
-    d.Property(u"TextHint", &TCustomEdit::TextHint, &TCustomEdit::SetTextHint);
-  }
 };
 
 class TEdit : public TCustomEdit {
-  QM_CLASS_INLINE(TEdit, TCustomEdit)
+  QM_CLASS(TEdit, TCustomEdit)
  public:
   explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") { d.Property(u"Text", &TEdit::StoredText, &TEdit::SetText); }
-
  private:
   String StoredText() const { return const_cast<TEdit*>(this)->Text(); }
 };
@@ -256,7 +225,7 @@ class TCustomMemo;
 // A memo's lines: the window's text line by line (lines end at the breaks
 // in the text; wrapping for the width does not split them).
 class TMemoStrings : public TStrings {
-  QM_CLASS_INLINE(TMemoStrings, TStrings)
+  QM_CLASS(TMemoStrings, TStrings)
  public:
   explicit TMemoStrings(TCustomMemo* memo) : FMemo(memo) {}
   void Insert(Integer index, const String& s) override;
@@ -279,7 +248,7 @@ class TMemoStrings : public TStrings {
 };
 
 class TCustomMemo : public TCustomEdit {
-  QM_CLASS_INLINE(TCustomMemo, TCustomEdit)
+  QM_CLASS(TCustomMemo, TCustomEdit)
  public:
   explicit TCustomMemo(TComponent* owner);
   ~TCustomMemo() override;
@@ -309,19 +278,10 @@ class TCustomMemo : public TCustomEdit {
   bool FWantReturns = true;
   bool FWantTabs = false;
   bool IsLinesStored() const { return FLines->Count() > 0; }
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines).Stored(&TCustomMemo::IsLinesStored);
-    d.Property(u"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
-    d.Property(u"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns).Default(1);
-    d.Property(u"WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs).Default(0);
-    d.Property(u"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default(1);
-  }
 };
 
 class TMemo : public TCustomMemo {
-  QM_CLASS_INLINE(TMemo, TCustomMemo)
+  QM_CLASS(TMemo, TCustomMemo)
  public:
   explicit TMemo(TComponent* owner) : TCustomMemo(owner) {}
 };
@@ -333,7 +293,7 @@ class TMemo : public TCustomMemo {
 // mouse and the Space key drive, a click when it is released over the
 // control, and the caption with its accelerator.
 class TButtonControl : public TCustomControl {
-  QM_CLASS_INLINE(TButtonControl, TCustomControl)
+  QM_CLASS(TButtonControl, TCustomControl)
  public:
   explicit TButtonControl(TComponent* owner);
   // Whether the mouse or the Space key holds the control down.
@@ -363,7 +323,7 @@ class TButtonControl : public TCustomControl {
 };
 
 class TButton : public TButtonControl {
-  QM_CLASS_INLINE(TButton, TButtonControl)
+  QM_CLASS(TButton, TButtonControl)
  public:
   explicit TButton(TComponent* owner);
   // Enter anywhere on the form clicks it, unless another button has the focus.
@@ -389,17 +349,10 @@ class TButton : public TButtonControl {
   bool FCancel = false;
   bool FActive = false;
   TModalResult FModalResult = mrNone;
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(0);
-    d.Property(u"Default", &TButton::Default, &TButton::SetDefault).Default(0);
-    d.Property(u"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
-  }
 };
 
 class TCustomCheckBox : public TButtonControl {
-  QM_CLASS_INLINE(TCustomCheckBox, TButtonControl)
+  QM_CLASS(TCustomCheckBox, TButtonControl)
  public:
   explicit TCustomCheckBox(TComponent* owner);
   bool Checked() const { return FState == cbChecked; }
@@ -423,24 +376,16 @@ class TCustomCheckBox : public TButtonControl {
   bool FAllowGrayed = false;
   TAlignment FAlignment = taRightJustify;
   bool CheckedValue() const { return Checked(); }
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).Default(taRightJustify);
-    d.Property(u"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0);
-    d.Property(u"Checked", &TCustomCheckBox::CheckedValue, &TCustomCheckBox::SetChecked).Default(0);
-    d.Property(u"State", &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked);
-  }
 };
 
 class TCheckBox : public TCustomCheckBox {
-  QM_CLASS_INLINE(TCheckBox, TCustomCheckBox)
+  QM_CLASS(TCheckBox, TCustomCheckBox)
  public:
   explicit TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
 };
 
 class TRadioButton : public TButtonControl {
-  QM_CLASS_INLINE(TRadioButton, TButtonControl)
+  QM_CLASS(TRadioButton, TButtonControl)
  public:
   explicit TRadioButton(TComponent* owner);
   // Checking one unchecks the radio buttons beside it on the same parent.
@@ -458,19 +403,13 @@ class TRadioButton : public TButtonControl {
  private:
   bool FChecked = false;
   TAlignment FAlignment = taRightJustify;
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
-    d.Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(0);
-  }
 };
 
 // ---------------------------------------------------------------------------
 // Group boxes and static texts
 
 class TCustomGroupBox : public TCustomControl {
-  QM_CLASS_INLINE(TCustomGroupBox, TCustomControl)
+  QM_CLASS(TCustomGroupBox, TCustomControl)
  public:
   explicit TCustomGroupBox(TComponent* owner);
 
@@ -481,14 +420,14 @@ class TCustomGroupBox : public TCustomControl {
 };
 
 class TGroupBox : public TCustomGroupBox {
-  QM_CLASS_INLINE(TGroupBox, TCustomGroupBox)
+  QM_CLASS(TGroupBox, TCustomGroupBox)
  public:
   explicit TGroupBox(TComponent* owner) : TCustomGroupBox(owner) {}
 };
 
 // A label with a window of its own: it can stand above windowed siblings.
 class TCustomStaticText : public TCustomControl {
-  QM_CLASS_INLINE(TCustomStaticText, TCustomControl)
+  QM_CLASS(TCustomStaticText, TCustomControl)
  public:
   explicit TCustomStaticText(TComponent* owner);
   TAlignment Alignment() const { return FAlignment; }
@@ -518,19 +457,10 @@ class TCustomStaticText : public TCustomControl {
   TWinControl* FFocusControl = nullptr;
   bool FShowAccelChar = true;
   bool FTransparent = false;
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
-    d.Property(u"BorderStyle", &TCustomStaticText::BorderStyle, &TCustomStaticText::SetBorderStyle).Default(sbsNone);
-    d.Property(u"FocusControl", &TCustomStaticText::FocusControl, &TCustomStaticText::SetFocusControl);
-    d.Property(u"ShowAccelChar", &TCustomStaticText::ShowAccelChar, &TCustomStaticText::SetShowAccelChar).Default(1);
-    d.Property(u"Transparent", &TCustomStaticText::Transparent, &TCustomStaticText::SetTransparent).Default(0);
-  }
 };
 
 class TStaticText : public TCustomStaticText {
-  QM_CLASS_INLINE(TStaticText, TCustomStaticText)
+  QM_CLASS(TStaticText, TCustomStaticText)
  public:
   explicit TStaticText(TComponent* owner) : TCustomStaticText(owner) {}
 };
@@ -542,7 +472,7 @@ class TCustomListBox;
 
 // A list box's items: each string with its object and whether it is selected.
 class TListBoxStrings : public TStrings {
-  QM_CLASS_INLINE(TListBoxStrings, TStrings)
+  QM_CLASS(TListBoxStrings, TStrings)
  public:
   explicit TListBoxStrings(TCustomListBox* listBox) : FListBox(listBox) {}
   void Insert(Integer index, const String& s) override;
@@ -576,7 +506,7 @@ class TListBoxStrings : public TStrings {
 };
 
 class TCustomListBox : public TCustomControl {
-  QM_CLASS_INLINE(TCustomListBox, TCustomControl)
+  QM_CLASS(TCustomListBox, TCustomControl)
  public:
   explicit TCustomListBox(TComponent* owner);
   ~TCustomListBox() override;
@@ -664,24 +594,10 @@ class TCustomListBox : public TCustomControl {
   TBorderStyle FBorderStyle = bsSingle;
   Integer StoredItemHeight() const { return FItemHeight; }
   bool IsItemsStored() const { return FItems->Count() > 0; }
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
-    d.Property(u"ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(1);
-    d.Property(u"ItemHeight", &TCustomListBox::StoredItemHeight, &TCustomListBox::SetItemHeight).Default(0);
-    d.Property(u"ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
-    d.Property(u"Items", &TCustomListBox::Items, &TCustomListBox::SetItems).Stored(&TCustomListBox::IsItemsStored);
-    d.Property(u"OnDrawItem", &TCustomListBox::OnDrawItem, &TCustomListBox::OnDrawItem);
-    d.Property(u"OnMeasureItem", &TCustomListBox::OnMeasureItem, &TCustomListBox::OnMeasureItem);
-    d.Property(u"MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(0);
-    d.Property(u"Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(0);
-    d.Property(u"Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
-  }
 };
 
 class TListBox : public TCustomListBox {
-  QM_CLASS_INLINE(TListBox, TCustomListBox)
+  QM_CLASS(TListBox, TCustomListBox)
  public:
   explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
 };
@@ -692,7 +608,7 @@ class TListBox : public TCustomListBox {
 class TCustomComboBox;
 
 class TCustomComboBox : public TCustomControl {
-  QM_CLASS_INLINE(TCustomComboBox, TCustomControl)
+  QM_CLASS(TCustomComboBox, TCustomControl)
  public:
   explicit TCustomComboBox(TComponent* owner);
   ~TCustomComboBox() override;
@@ -771,25 +687,10 @@ class TCustomComboBox : public TCustomControl {
   Integer FChosenCount = 0;
   bool IsItemsStored() const { return FItems->Count() > 0; }
   String StoredText() const { return const_cast<TCustomComboBox*>(this)->GetText(); }
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
-    d.Property(u"ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex).Default(-1);
-    d.Property(u"Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems).Stored(&TCustomComboBox::IsItemsStored);
-    d.Property(u"MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).Default(0);
-    d.Property(u"OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
-    d.Property(u"OnCloseUp", &TCustomComboBox::OnCloseUp, &TCustomComboBox::OnCloseUp);
-    d.Property(u"OnDropDown", &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);
-    d.Property(u"OnSelect", &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
-    d.Property(u"Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(0);
-    d.Property(u"Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown);
-    d.Property(u"Text", &TCustomComboBox::StoredText, &TCustomComboBox::SetText);
-  }
 };
 
 class TComboBox : public TCustomComboBox {
-  QM_CLASS_INLINE(TComboBox, TCustomComboBox)
+  QM_CLASS(TComboBox, TCustomComboBox)
  public:
   explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
 };
@@ -798,7 +699,7 @@ class TComboBox : public TCustomComboBox {
 // Scroll bars
 
 class TScrollBar : public TCustomControl {
-  QM_CLASS_INLINE(TScrollBar, TCustomControl)
+  QM_CLASS(TScrollBar, TCustomControl)
  public:
   explicit TScrollBar(TComponent* owner);
   ~TScrollBar() override;
@@ -852,19 +753,6 @@ class TScrollBar : public TCustomControl {
   Integer FDragOffset = 0;
   Integer FTrackPos = 0;
   UINT_PTR FTimer = 0;
-
- public:
-  QM_CLASS_INFO_INLINE("StdCtrls") {
-    d.Property(u"Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
-    d.Property(u"LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
-    d.Property(u"Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);
-    d.Property(u"Min", &TScrollBar::Min, &TScrollBar::SetMin).Default(0);
-    d.Property(u"OnChange", &TScrollBar::OnChange, &TScrollBar::OnChange);
-    d.Property(u"OnScroll", &TScrollBar::OnScroll, &TScrollBar::OnScroll);
-    d.Property(u"PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize).Default(0);
-    d.Property(u"Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
-    d.Property(u"SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
-  }
 };
 
 void InitializeStdCtrlsUnit();

@@ -17,7 +17,7 @@ using namespace vcl_detail;
 
 // The edit of a csDropDown combo box: its keys go to the combo box first.
 class TComboEditControl : public TCustomEdit {
-  QM_CLASS_INLINE(TComboEditControl, TCustomEdit)
+  QM_CLASS(TComboEditControl, TCustomEdit)
  public:
   explicit TComboEditControl(TCustomComboBox* combo) : TCustomEdit(combo), FCombo(combo) {
     FAutoSize = false;
@@ -66,11 +66,12 @@ class TComboEditControl : public TCustomEdit {
  private:
   TCustomComboBox* FCombo;
 };
+QM_CLASS_IMPL(TComboEditControl)
 
 // The popup list: a list box in a window of its own above everything,
 // which never takes the activation or the focus.
 class TComboListControl : public TCustomListBox {
-  QM_CLASS_INLINE(TComboListControl, TCustomListBox)
+  QM_CLASS(TComboListControl, TCustomListBox)
  public:
   explicit TComboListControl(TCustomComboBox* combo) : TCustomListBox(combo) { FVisible = false; }
   bool CanFocus() override { return false; }
@@ -91,6 +92,7 @@ class TComboListControl : public TCustomListBox {
     TCustomListBox::WndProc(message);
   }
 };
+QM_CLASS_IMPL(TComboListControl)
 
 // ---------------------------------------------------------------------------
 // TCustomComboBox

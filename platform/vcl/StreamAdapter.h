@@ -10,7 +10,7 @@ class TStream;
 enum TStreamOwnership : uint8_t { soReference, soOwned };
 
 class TStreamAdapter : public TInterfacedObject, public virtual IStream {
-  QM_CLASS_INLINE(TStreamAdapter, TInterfacedObject)
+  QM_CLASS(TStreamAdapter, TInterfacedObject)
   QM_INTERFACES(ISequentialStream, IStream)
  public:
   // With soOwned the adapter frees the stream when it goes.

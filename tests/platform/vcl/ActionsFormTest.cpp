@@ -26,7 +26,7 @@ namespace {
 
 // A focusable control that notes the keys it gets.
 class TKeyBox : public TCustomControl {
-  QM_CLASS_INLINE(TKeyBox, TCustomControl)
+  QM_CLASS(TKeyBox, TCustomControl)
  public:
   explicit TKeyBox(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
@@ -40,13 +40,15 @@ class TKeyBox : public TCustomControl {
     TCustomControl::KeyDown(key, shift);
   }
 };
+QM_CLASS_IMPL(TKeyBox)
 
 // A clickable control that shows its caption.
 class TClickBox : public TGraphicControl {
-  QM_CLASS_INLINE(TClickBox, TGraphicControl)
+  QM_CLASS(TClickBox, TGraphicControl)
  public:
   explicit TClickBox(TComponent* owner) : TGraphicControl(owner) { SetBounds(100, 10, 60, 20); }
 };
+QM_CLASS_IMPL(TClickBox)
 
 class TActionsFormTest : public ::testing::Test {
  protected:
@@ -359,7 +361,7 @@ TEST_F(TEditActionsTest, AnActionBoundToOneControlLeavesOtherEditsAlone) {
 }
 
 class TActionForm : public TForm {
-  QM_CLASS_INLINE(TActionForm, TForm)
+  QM_CLASS(TActionForm, TForm)
  public:
   explicit TActionForm(TComponent* owner) : TForm(owner) {}
   std::vector<std::string> Log;
@@ -368,12 +370,11 @@ class TActionForm : public TForm {
     Log.push_back("update " + UTF8Encode(action->Name()));
     handled = true;
   }
-
-  QM_CLASS_INFO_INLINE("ActionForms") {
-    d.Method(u"actScanExecute", &TActionForm::actScanExecute);
-    d.Method(u"ActionsUpdate", &TActionForm::ActionsUpdate);
-  }
 };
+QM_CLASS_INFO(TActionForm, "ActionForms") {
+  d.Method(u"actScanExecute", &TActionForm::actScanExecute);
+  d.Method(u"ActionsUpdate", &TActionForm::ActionsUpdate);
+}
 
 TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
   RegisterClasses({TActionForm::StaticClass(), TClickBox::StaticClass()});

@@ -18,7 +18,7 @@ namespace {
 // A link that writes down every change its action tells it of, and follows
 // the caption only while its client shows the action's caption.
 class TRecordingLink : public TActionLink {
-  QM_CLASS_INLINE(TRecordingLink, TActionLink)
+  QM_CLASS(TRecordingLink, TActionLink)
  public:
   explicit TRecordingLink(TObject* client) : TActionLink(client) {}
   std::vector<std::string> Log;
@@ -43,6 +43,7 @@ class TRecordingLink : public TActionLink {
     TActionLink::Change();
   }
 };
+QM_CLASS_IMPL(TRecordingLink)
 
 class TActnListTest : public ::testing::Test {
  protected:

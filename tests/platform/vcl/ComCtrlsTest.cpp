@@ -29,13 +29,14 @@ class TComCtrlsTest : public TControlFormTest {};
 
 // A control that takes the focus, as an edit on a page would.
 class TFocusSpot : public TCustomControl {
-  QM_CLASS_INLINE(TFocusSpot, TCustomControl)
+  QM_CLASS(TFocusSpot, TCustomControl)
  public:
   explicit TFocusSpot(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
     SetBounds(10, 10, 40, 20);
   }
 };
+QM_CLASS_IMPL(TFocusSpot)
 
 TPoint Middle(const TRect& r) { return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
@@ -897,7 +898,7 @@ namespace {
 
 // A form whose published methods form text binds the controls' events to.
 class THandlersForm : public TForm {
-  QM_CLASS_INLINE(THandlersForm, TForm)
+  QM_CLASS(THandlersForm, TForm)
  public:
   explicit THandlersForm(TComponent* owner) : TForm(owner) {}
   std::vector<std::string> Log;
@@ -907,13 +908,12 @@ class THandlersForm : public TForm {
     allow = true;
   }
   void pcViewChange(TObject*) { Log.push_back("change"); }
-
-  QM_CLASS_INFO_INLINE("ComCtrlsTests") {
-    d.Method(u"tmrLoadedTimer", &THandlersForm::tmrLoadedTimer);
-    d.Method(u"pcViewChanging", &THandlersForm::pcViewChanging);
-    d.Method(u"pcViewChange", &THandlersForm::pcViewChange);
-  }
 };
+QM_CLASS_INFO(THandlersForm, "ComCtrlsTests") {
+  d.Method(u"tmrLoadedTimer", &THandlersForm::tmrLoadedTimer);
+  d.Method(u"pcViewChanging", &THandlersForm::pcViewChanging);
+  d.Method(u"pcViewChange", &THandlersForm::pcViewChange);
+}
 
 }  // namespace
 

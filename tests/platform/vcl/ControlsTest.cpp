@@ -26,27 +26,29 @@ namespace {
 
 // A plain container, as panels are.
 class TBox : public TCustomControl {
-  QM_CLASS_INLINE(TBox, TCustomControl)
+  QM_CLASS(TBox, TCustomControl)
  public:
   explicit TBox(TComponent* owner) : TCustomControl(owner) {
     FControlStyle.Include(csAcceptsControls);
     SetBounds(0, 0, 50, 50);
   }
 };
+QM_CLASS_IMPL(TBox)
 
 // A control that takes the focus and records its entries and exits.
 class TFocusBox : public TCustomControl {
-  QM_CLASS_INLINE(TFocusBox, TCustomControl)
+  QM_CLASS(TFocusBox, TCustomControl)
  public:
   explicit TFocusBox(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
     SetBounds(0, 0, 40, 20);
   }
 };
+QM_CLASS_IMPL(TFocusBox)
 
 // Paints its left half red and its right half blue, noting the DC it got.
 class TPainter : public TCustomControl {
-  QM_CLASS_INLINE(TPainter, TCustomControl)
+  QM_CLASS(TPainter, TCustomControl)
  public:
   explicit TPainter(TComponent* owner) : TCustomControl(owner) { SetBounds(10, 10, 40, 20); }
   int Paints = 0;
@@ -62,9 +64,10 @@ class TPainter : public TCustomControl {
     Canvas()->FillRect(Rect(Width() / 2, 0, Width(), Height()));
   }
 };
+QM_CLASS_IMPL(TPainter)
 
 class TSpot : public TGraphicControl {
-  QM_CLASS_INLINE(TSpot, TGraphicControl)
+  QM_CLASS(TSpot, TGraphicControl)
  public:
   explicit TSpot(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 10, 10); }
 
@@ -74,6 +77,7 @@ class TSpot : public TGraphicControl {
     Canvas()->FillRect(Rect(0, 0, Width(), Height()));
   }
 };
+QM_CLASS_IMPL(TSpot)
 
 class TControlsTest : public TControlFormTest {};
 

@@ -16,31 +16,34 @@
 namespace {
 
 class TFrameBox : public TCustomControl {
-  QM_CLASS_INLINE(TFrameBox, TCustomControl)
+  QM_CLASS(TFrameBox, TCustomControl)
  public:
   explicit TFrameBox(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 40, 20); }
 };
+QM_CLASS_IMPL(TFrameBox)
 
 class TPickFrame : public TFrame {
-  QM_CLASS_INLINE(TPickFrame, TFrame)
+  QM_CLASS(TPickFrame, TFrame)
  public:
   explicit TPickFrame(TComponent* owner) : TFrame(owner) {}
   int Clicks = 0;
   void BoxClick(TObject*) { ++Clicks; }
-  QM_CLASS_INFO_INLINE("Frames") { d.Method(u"BoxClick", &TPickFrame::BoxClick); }
 };
+QM_CLASS_INFO(TPickFrame, "Frames") { d.Method(u"BoxClick", &TPickFrame::BoxClick); }
 
 class TBrokenFrame : public TFrame {
-  QM_CLASS_INLINE(TBrokenFrame, TFrame)
+  QM_CLASS(TBrokenFrame, TFrame)
  public:
   explicit TBrokenFrame(TComponent* owner) : TFrame(owner) {}
 };
+QM_CLASS_IMPL(TBrokenFrame)
 
 class THostForm : public TForm {
-  QM_CLASS_INLINE(THostForm, TForm)
+  QM_CLASS(THostForm, TForm)
  public:
   explicit THostForm(TComponent* owner) : TForm(owner) {}
 };
+QM_CLASS_IMPL(THostForm)
 
 const std::string kPickFrameText =
     "object PickFrame: TPickFrame\n"

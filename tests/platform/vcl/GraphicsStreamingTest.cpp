@@ -14,16 +14,16 @@
 namespace paint {
 
 class TSwatch : public TComponent {
-  QM_CLASS_INLINE(TSwatch, TComponent)
+  QM_CLASS(TSwatch, TComponent)
  public:
   using TComponent::TComponent;
   TColor FColor = clWindow;
-  QM_CLASS_INFO_INLINE("Paint") { d.Property<alias::TColor>(u"Color", &TSwatch::FColor, &TSwatch::FColor).Default(clWindow); }
 };
+QM_CLASS_INFO(TSwatch, "Paint") { d.Property<alias::TColor>(u"Color", &TSwatch::FColor, &TSwatch::FColor).Default(clWindow); }
 
 // A component with a bitmap and a picture of its own, as forms hold them.
 class TPlate : public TComponent {
-  QM_CLASS_INLINE(TPlate, TComponent)
+  QM_CLASS(TPlate, TComponent)
  public:
   using TComponent::TComponent;
   ~TPlate() override {
@@ -36,11 +36,11 @@ class TPlate : public TComponent {
   void SetPicture(TPicture* value) { FPicture->Assign(value); }
   TBitmap* FImage = NewObject<TBitmap>();
   TPicture* FPicture = NewObject<TPicture>();
-  QM_CLASS_INFO_INLINE("Paint") {
-    d.Property(u"Image", &TPlate::Image, &TPlate::SetImage);
-    d.Property(u"Picture", &TPlate::Picture, &TPlate::SetPicture);
-  }
 };
+QM_CLASS_INFO(TPlate, "Paint") {
+  d.Property(u"Image", &TPlate::Image, &TPlate::SetImage);
+  d.Property(u"Picture", &TPlate::Picture, &TPlate::SetPicture);
+}
 
 }  // namespace paint
 

@@ -33,20 +33,22 @@ namespace {
 
 // A control that takes the focus, for keys and right clicks to go to.
 class TMenuTarget : public TCustomControl {
-  QM_CLASS_INLINE(TMenuTarget, TCustomControl)
+  QM_CLASS(TMenuTarget, TCustomControl)
  public:
   explicit TMenuTarget(TComponent* owner) : TCustomControl(owner) {
     SetTabStop(true);
     SetBounds(10, 10, 120, 60);
   }
 };
+QM_CLASS_IMPL(TMenuTarget)
 
 // A graphic control, whose right clicks come through its parent's window.
 class TMenuSpot : public TGraphicControl {
-  QM_CLASS_INLINE(TMenuSpot, TGraphicControl)
+  QM_CLASS(TMenuSpot, TGraphicControl)
  public:
   explicit TMenuSpot(TComponent* owner) : TGraphicControl(owner) {}
 };
+QM_CLASS_IMPL(TMenuSpot)
 
 // Each time a menu loop goes idle (WM_ENTERIDLE, seen by a call hook since
 // the menu's owner may be a window of the menus unit) the next step of the
@@ -1092,17 +1094,17 @@ const char* const kMenuFormText =
 
 // The handlers the menu form text names.
 class TMenuForm : public TForm {
-  QM_CLASS_INLINE(TMenuForm, TForm)
+  QM_CLASS(TMenuForm, TForm)
  public:
   explicit TMenuForm(TComponent* owner) : TForm(owner) {}
   std::vector<TObject*> Opened, Popped;
   void OpenClick(TObject* sender) { Opened.push_back(sender); }
   void MenuPopup(TObject* sender) { Popped.push_back(sender); }
-  QM_CLASS_INFO_INLINE("MenusTest") {
-    d.Method(u"OpenClick", &TMenuForm::OpenClick);
-    d.Method(u"MenuPopup", &TMenuForm::MenuPopup);
-  }
 };
+QM_CLASS_INFO(TMenuForm, "MenusTest") {
+  d.Method(u"OpenClick", &TMenuForm::OpenClick);
+  d.Method(u"MenuPopup", &TMenuForm::MenuPopup);
+}
 
 TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
   TOwned<TMenuForm> owned = MakeOwned<TMenuForm>(static_cast<TComponent*>(nullptr));

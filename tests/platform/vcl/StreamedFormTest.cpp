@@ -30,7 +30,7 @@ std::vector<String>& LoadedLog() {
 }
 
 class TSampleBox : public TCustomControl {
-  QM_CLASS_INLINE(TSampleBox, TCustomControl)
+  QM_CLASS(TSampleBox, TCustomControl)
  public:
   explicit TSampleBox(TComponent* owner) : TCustomControl(owner) {
     FControlStyle.Include(csAcceptsControls);
@@ -49,17 +49,19 @@ class TSampleBox : public TCustomControl {
     Canvas()->FillRect(ClientRect());
   }
 };
+QM_CLASS_IMPL(TSampleBox)
 
 // A windowed control with nothing of its own, for texts of plain controls.
 class TPlainBox : public TCustomControl {
-  QM_CLASS_INLINE(TPlainBox, TCustomControl)
+  QM_CLASS(TPlainBox, TCustomControl)
  public:
   explicit TPlainBox(TComponent* owner) : TCustomControl(owner) {}
 };
+QM_CLASS_IMPL(TPlainBox)
 
 // A label: its caption painted on the parent.
 class TSampleLabel : public TGraphicControl {
-  QM_CLASS_INLINE(TSampleLabel, TGraphicControl)
+  QM_CLASS(TSampleLabel, TGraphicControl)
  public:
   explicit TSampleLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 60, 16); }
 
@@ -70,10 +72,11 @@ class TSampleLabel : public TGraphicControl {
     Canvas()->TextOut(0, 0, Caption());
   }
 };
+QM_CLASS_IMPL(TSampleLabel)
 
 // A custom control that draws a small scene through its canvas.
 class TSamplePainter : public TCustomControl {
-  QM_CLASS_INLINE(TSamplePainter, TCustomControl)
+  QM_CLASS(TSamplePainter, TCustomControl)
  public:
   explicit TSamplePainter(TComponent* owner) : TCustomControl(owner) {}
 
@@ -92,12 +95,13 @@ class TSamplePainter : public TCustomControl {
     c->LineTo(Width() - 10, 10);
   }
 };
+QM_CLASS_IMPL(TSamplePainter)
 
 // The handlers the sample form's text binds by name. A form of this class
 // has no form text of its own, so text written from the sample form reads
 // back into it.
 class TSampleHandlers : public TForm {
-  QM_CLASS_INLINE(TSampleHandlers, TForm)
+  QM_CLASS(TSampleHandlers, TForm)
  public:
   explicit TSampleHandlers(TComponent* owner) : TForm(owner) {}
   int Created = 0;
@@ -112,17 +116,16 @@ class TSampleHandlers : public TForm {
   void FormResize(TObject*) { ++Resizes; }
   void FormKeyDown(TObject*, Word& key, TShiftState) { KeysDown.push_back(key); }
   void DrawingClick(TObject* sender) { Clicked.push_back(sender); }
-
-  QM_CLASS_INFO_INLINE("StreamedForms") {
-    d.Method(u"FormCreate", &TSampleHandlers::FormCreate);
-    d.Method(u"FormResize", &TSampleHandlers::FormResize);
-    d.Method(u"FormKeyDown", &TSampleHandlers::FormKeyDown);
-    d.Method(u"DrawingClick", &TSampleHandlers::DrawingClick);
-  }
 };
+QM_CLASS_INFO(TSampleHandlers, "StreamedForms") {
+  d.Method(u"FormCreate", &TSampleHandlers::FormCreate);
+  d.Method(u"FormResize", &TSampleHandlers::FormResize);
+  d.Method(u"FormKeyDown", &TSampleHandlers::FormKeyDown);
+  d.Method(u"DrawingClick", &TSampleHandlers::DrawingClick);
+}
 
 class TSampleForm : public TSampleHandlers {
-  QM_CLASS_INLINE(TSampleForm, TSampleHandlers)
+  QM_CLASS(TSampleForm, TSampleHandlers)
  public:
   explicit TSampleForm(TComponent* owner) : TSampleHandlers(owner) {}
   template <class T>
@@ -136,6 +139,7 @@ class TSampleForm : public TSampleHandlers {
     LoadedLog().push_back(Name());
   }
 };
+QM_CLASS_IMPL(TSampleForm)
 
 class TStreamedFormTest : public ::testing::Test {
  protected:
@@ -315,10 +319,11 @@ TEST_F(TStreamedFormTest, BadFormTextRaisesNamingWhatFailed) {
 
 // A form class whose own form text is damaged.
 class TDamagedForm : public TSampleHandlers {
-  QM_CLASS_INLINE(TDamagedForm, TSampleHandlers)
+  QM_CLASS(TDamagedForm, TSampleHandlers)
  public:
   explicit TDamagedForm(TComponent* owner) : TSampleHandlers(owner) {}
 };
+QM_CLASS_IMPL(TDamagedForm)
 
 TEST_F(TStreamedFormTest, AFormWhoseTextIsDamagedIsNotMadeAndLeavesNothing) {
   static const std::string text =
