@@ -22,7 +22,7 @@
 namespace {
 
 class TSampleBox : public TCustomControl {
-  QM_CLASS_INLINE(TSampleBox, TCustomControl)
+  QM_CLASS(TSampleBox, TCustomControl)
  public:
   explicit TSampleBox(TComponent* owner) : TCustomControl(owner) { FControlStyle.Include(csAcceptsControls); }
 
@@ -32,9 +32,10 @@ class TSampleBox : public TCustomControl {
     Canvas()->FillRect(ClientRect());
   }
 };
+QM_CLASS_IMPL(TSampleBox)
 
 class TSampleLabel : public TGraphicControl {
-  QM_CLASS_INLINE(TSampleLabel, TGraphicControl)
+  QM_CLASS(TSampleLabel, TGraphicControl)
  public:
   explicit TSampleLabel(TComponent* owner) : TGraphicControl(owner) {}
 
@@ -45,10 +46,11 @@ class TSampleLabel : public TGraphicControl {
     Canvas()->TextOut(0, 0, Caption());
   }
 };
+QM_CLASS_IMPL(TSampleLabel)
 
 // Draws a scene, and a dot wherever it is clicked.
 class TSamplePainter : public TCustomControl {
-  QM_CLASS_INLINE(TSamplePainter, TCustomControl)
+  QM_CLASS(TSamplePainter, TCustomControl)
  public:
   explicit TSamplePainter(TComponent* owner) : TCustomControl(owner) {}
 
@@ -77,11 +79,12 @@ class TSamplePainter : public TCustomControl {
  private:
   std::vector<TPoint> FDots;
 };
+QM_CLASS_IMPL(TSamplePainter)
 
 // The handlers its form text binds by name: the status line shows the
 // client size and the clicks on the drawing, Esc closes the form.
 class TSampleForm : public TForm {
-  QM_CLASS_INLINE(TSampleForm, TForm)
+  QM_CLASS(TSampleForm, TForm)
  public:
   explicit TSampleForm(TComponent* owner) : TForm(owner) {}
   void FormCreate(TObject*) { ShowStatus(u"Click the drawing; Esc closes"); }
@@ -96,15 +99,13 @@ class TSampleForm : public TForm {
     if (auto* status = dynamic_cast<TControl*>(FindComponent(u"Status"))) status->SetCaption(text);
   }
   Integer FClicks = 0;
-
- public:
-  QM_CLASS_INFO_INLINE("FormDemo") {
-    d.Method(u"FormCreate", &TSampleForm::FormCreate);
-    d.Method(u"FormResize", &TSampleForm::FormResize);
-    d.Method(u"FormKeyDown", &TSampleForm::FormKeyDown);
-    d.Method(u"DrawingClick", &TSampleForm::DrawingClick);
-  }
 };
+QM_CLASS_INFO(TSampleForm, "FormDemo") {
+  d.Method(u"FormCreate", &TSampleForm::FormCreate);
+  d.Method(u"FormResize", &TSampleForm::FormResize);
+  d.Method(u"FormKeyDown", &TSampleForm::FormKeyDown);
+  d.Method(u"DrawingClick", &TSampleForm::DrawingClick);
+}
 
 }  // namespace
 

@@ -31,7 +31,7 @@ inline constexpr const char16_t* SSrcLangUnknown = u"<Unknown>";
 
 // A token's colours and style. clNone stands for the editor's own colour.
 class TSrcHighlighterAttributes : public TPersistent {
-  QM_CLASS_INLINE(TSrcHighlighterAttributes, TPersistent)
+  QM_CLASS(TSrcHighlighterAttributes, TPersistent)
  public:
   // Both colours none, no style.
   TSrcHighlighterAttributes(const String& AName, const String& AFriendlyName);
@@ -104,7 +104,7 @@ using TSrcHighlighterCapabilities = TSet<TSrcHighlighterCapability>;
 using TSrcCharSet = std::bitset<256>;
 
 class TSrcCustomHighlighter : public TComponent {
-  QM_CLASS_INLINE(TSrcCustomHighlighter, TComponent)
+  QM_CLASS(TSrcCustomHighlighter, TComponent)
  public:
   explicit TSrcCustomHighlighter(TComponent* AOwner);
   ~TSrcCustomHighlighter() override;
@@ -294,7 +294,7 @@ struct TSrcHighlighterClass {
 };
 
 class TSrcHighlighterList : public TObject {
-  QM_CLASS_INLINE(TSrcHighlighterList, TObject)
+  QM_CLASS(TSrcHighlighterList, TObject)
  public:
   Integer Count() const { return static_cast<Integer>(hlList.size()); }
   TClass Items(Integer Index) const;

@@ -65,7 +65,7 @@ inline constexpr const char16_t* SSrcLangPascal = u"Object Pascal";
 inline constexpr Integer PascalKeywordSlots = 389;
 
 class TSrcPasLex final : public TSrcCustomHighlighter {
-  QM_CLASS_INLINE(TSrcPasLex, TSrcCustomHighlighter)
+  QM_CLASS(TSrcPasLex, TSrcCustomHighlighter)
  public:
   explicit TSrcPasLex(TComponent* AOwner);
 

@@ -24,7 +24,7 @@ inline constexpr const char16_t* SSrcMethodChainHandler =
 using TSrcExceptionEvent = std::function<void(TObject* Sender, Exception& E, bool& DoContinue)>;
 
 class TSrcMethodChain : public TObject {
-  QM_CLASS_INLINE(TSrcMethodChain, TObject)
+  QM_CLASS(TSrcMethodChain, TObject)
  public:
   TSrcMethodChain() = default;
   TSrcMethodChain(const TSrcMethodChain&) = delete;
@@ -58,7 +58,7 @@ class TSrcMethodChain : public TObject {
 using TNotifyDelegate = TDelegate<void(TObject* Sender)>;
 
 class TSrcNotifyEventChain : public TSrcMethodChain {
-  QM_CLASS_INLINE(TSrcNotifyEventChain, TSrcMethodChain)
+  QM_CLASS(TSrcNotifyEventChain, TSrcMethodChain)
  public:
   TSrcNotifyEventChain() = default;
   // CreateEx: a chain that calls its entries with ASender.

@@ -54,7 +54,7 @@ using TExpandAtWideGlyphsFunc = std::function<String(const String& S)>;
 using TStringListChangeEvent = std::function<void(TObject* Sender, Integer Index, Integer Count)>;
 
 class TSrcEditStringList : public TStrings {
-  QM_CLASS_INLINE(TSrcEditStringList, TStrings)
+  QM_CLASS(TSrcEditStringList, TStrings)
  public:
   // Without a wide-glyph callback every character takes one cell.
   explicit TSrcEditStringList(TExpandAtWideGlyphsFunc AExpandAtWideGlyphsFunc);
@@ -210,7 +210,7 @@ enum TSrcChangeReason : uint8_t {
 // One change of the text, the caret or the selection; items with equal
 // change numbers are undone as one step.
 class TSrcEditUndoItem : public TPersistent {
-  QM_CLASS_INLINE(TSrcEditUndoItem, TPersistent)
+  QM_CLASS(TSrcEditUndoItem, TPersistent)
  public:
   void Assign(TPersistent* Source) override;
 
@@ -237,7 +237,7 @@ Integer NextUndoChangeNumber(Integer N);
 
 // A bounded stack of owned undo items, the newest on top.
 class TSrcEditUndoList : public TPersistent {
-  QM_CLASS_INLINE(TSrcEditUndoList, TPersistent)
+  QM_CLASS(TSrcEditUndoList, TPersistent)
  public:
   TSrcEditUndoList() = default;
   ~TSrcEditUndoList() override;

@@ -6,7 +6,7 @@
 namespace foundation {
 
 class TFileInfo : public TObject {
-  QM_CLASS_INLINE(TFileInfo, TObject)
+  QM_CLASS(TFileInfo, TObject)
  public:
   // The entry's name alone, or its folder and name when full paths were asked for.
   String FFilename;

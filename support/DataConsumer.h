@@ -35,7 +35,7 @@ class TAuxDataConsumer : public TExtensibleInterfacedPersistent,
                          public virtual IAuxDataConsumerProvider,
                          public virtual IAuxDataProviderNotify,
                          public virtual IAuxDataConsumer {
-  QM_CLASS_INLINE(TAuxDataConsumer, TExtensibleInterfacedPersistent)
+  QM_CLASS(TAuxDataConsumer, TExtensibleInterfacedPersistent)
   QM_INTERFACES(IAuxDataConsumerClientNotify, IAuxDataConsumerProvider, IAuxDataProviderNotify, IAuxDataConsumer)
  public:
   TAuxDataConsumer(TComponent* owner, const std::vector<Integer>& attributes);
@@ -127,7 +127,7 @@ class TAuxDataConsumer : public TExtensibleInterfacedPersistent,
 
 // The base of consumer services. Every notification does nothing here.
 class TAuxDataConsumerAggregatedObject : public TAggregatedPersistentEx {
-  QM_CLASS_INLINE(TAuxDataConsumerAggregatedObject, TAggregatedPersistentEx)
+  QM_CLASS(TAuxDataConsumerAggregatedObject, TAggregatedPersistentEx)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
   bool StreamedInWithoutProvider = false;
@@ -160,7 +160,7 @@ class TAuxDataConsumerAggregatedObject : public TAggregatedPersistentEx {
 };
 
 class TAuxDataConsumerItemSelect : public TAuxDataConsumerAggregatedObject, public virtual IAuxDataConsumerItemSelect {
-  QM_CLASS_INLINE(TAuxDataConsumerItemSelect, TAuxDataConsumerAggregatedObject)
+  QM_CLASS(TAuxDataConsumerItemSelect, TAuxDataConsumerAggregatedObject)
   QM_INTERFACES(IAuxDataConsumerItemSelect)
  public:
   using TAuxDataConsumerAggregatedObject::TAuxDataConsumerAggregatedObject;

@@ -27,7 +27,7 @@ Byte ItemDisplayState(const Ref<IAuxDataItem>& item);
 
 // The row algorithms over the row operations that a concrete list keeps.
 class TAuxCustomDataConsumerViewList : public TAuxDataConsumerAggregatedObject, public virtual IAuxDataConsumerViewList {
-  QM_CLASS_INLINE(TAuxCustomDataConsumerViewList, TAuxDataConsumerAggregatedObject)
+  QM_CLASS(TAuxCustomDataConsumerViewList, TAuxDataConsumerAggregatedObject)
   QM_INTERFACES(IAuxDataConsumerViewList)
  public:
   using TAuxDataConsumerAggregatedObject::TAuxDataConsumerAggregatedObject;
@@ -80,7 +80,7 @@ class TAuxCustomDataConsumerViewList : public TAuxDataConsumerAggregatedObject, 
 };
 
 class TAuxDataConsumerViewList : public TAuxCustomDataConsumerViewList {
-  QM_CLASS_INLINE(TAuxDataConsumerViewList, TAuxCustomDataConsumerViewList)
+  QM_CLASS(TAuxDataConsumerViewList, TAuxCustomDataConsumerViewList)
  public:
   using TAuxCustomDataConsumerViewList::TAuxCustomDataConsumerViewList;
 

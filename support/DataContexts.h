@@ -10,7 +10,7 @@ inline constexpr const char16_t* SContextNeedsList = u"Cannot create a context w
 inline constexpr const char16_t* SContextExists = u"A context with that name already exists";
 
 class TAuxBaseDataContexts : public TExtensibleInterfacedPersistent, public virtual IAuxDataContexts {
-  QM_CLASS_INLINE(TAuxBaseDataContexts, TExtensibleInterfacedPersistent)
+  QM_CLASS(TAuxBaseDataContexts, TExtensibleInterfacedPersistent)
   QM_INTERFACES(IAuxDataContexts)
  public:
   // With a manager class, the list gets a manager extension of it.
@@ -42,7 +42,7 @@ class TAuxBaseDataContexts : public TExtensibleInterfacedPersistent, public virt
 };
 
 class TAuxDataContexts : public TAuxBaseDataContexts {
-  QM_CLASS_INLINE(TAuxDataContexts, TAuxBaseDataContexts)
+  QM_CLASS(TAuxDataContexts, TAuxBaseDataContexts)
  public:
   using TAuxBaseDataContexts::TAuxBaseDataContexts;
   // Announced to the provider; EAuxDataContexts "A context with that name
@@ -62,7 +62,7 @@ class TAuxDataContexts : public TAuxBaseDataContexts {
 };
 
 class TAuxBaseDataContextsManager : public TAggregatedPersistentEx, public virtual IAuxDataContextsManager {
-  QM_CLASS_INLINE(TAuxBaseDataContextsManager, TAggregatedPersistentEx)
+  QM_CLASS(TAuxBaseDataContextsManager, TAggregatedPersistentEx)
   QM_INTERFACES(IAuxDataContextsManager)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
@@ -75,7 +75,7 @@ class TAuxBaseDataContextsManager : public TAggregatedPersistentEx, public virtu
 };
 
 class TAuxBaseDataContext : public TExtensibleInterfacedPersistent, public virtual IAuxDataContext {
-  QM_CLASS_INLINE(TAuxBaseDataContext, TExtensibleInterfacedPersistent)
+  QM_CLASS(TAuxBaseDataContext, TExtensibleInterfacedPersistent)
   QM_INTERFACES(IAuxDataContext)
  public:
   // EAuxDataContexts "Cannot create a context without a context list owner"
@@ -102,7 +102,7 @@ class TAuxBaseDataContext : public TExtensibleInterfacedPersistent, public virtu
 };
 
 class TAuxDataContext : public TAuxBaseDataContext {
-  QM_CLASS_INLINE(TAuxDataContext, TAuxBaseDataContext)
+  QM_CLASS(TAuxDataContext, TAuxBaseDataContext)
  public:
   using TAuxBaseDataContext::TAuxBaseDataContext;
   TAuxDataContextID ContextName() override { return FName; }
@@ -115,7 +115,7 @@ class TAuxDataContext : public TAuxBaseDataContext {
 };
 
 class TAuxManagedDataContext : public TAuxDataContext, public virtual IAuxDataContextManager {
-  QM_CLASS_INLINE(TAuxManagedDataContext, TAuxDataContext)
+  QM_CLASS(TAuxManagedDataContext, TAuxDataContext)
   QM_INTERFACES(IAuxDataContextManager)
  public:
   using TAuxDataContext::TAuxDataContext;
@@ -124,7 +124,7 @@ class TAuxManagedDataContext : public TAuxDataContext, public virtual IAuxDataCo
 
 // A context that is never deleted.
 class TAuxFixedDataContext : public TAuxDataContext {
-  QM_CLASS_INLINE(TAuxFixedDataContext, TAuxDataContext)
+  QM_CLASS(TAuxFixedDataContext, TAuxDataContext)
  public:
   using TAuxDataContext::TAuxDataContext;
   bool MayBeDeleted() override { return false; }

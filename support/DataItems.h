@@ -15,7 +15,7 @@ inline constexpr const char16_t* SItemCannotBeDeleted = u"Item cannot be deleted
 class TAuxBaseDataItems;
 
 class TAuxBaseDataItem : public TExtensibleInterfacedPersistent, public virtual IAuxDataItem {
-  QM_CLASS_INLINE(TAuxBaseDataItem, TExtensibleInterfacedPersistent)
+  QM_CLASS(TAuxBaseDataItem, TExtensibleInterfacedPersistent)
   QM_INTERFACES(IAuxDataItem)
  public:
   explicit TAuxBaseDataItem(const Ref<IAuxDataItems>& owner);
@@ -62,7 +62,7 @@ class TAuxBaseDataItem : public TExtensibleInterfacedPersistent, public virtual 
 class TAuxBaseDataItems : public TExtensibleInterfacedPersistent,
                           public virtual IAuxDataIDSearch,
                           public virtual IAuxDataItems {
-  QM_CLASS_INLINE(TAuxBaseDataItems, TExtensibleInterfacedPersistent)
+  QM_CLASS(TAuxBaseDataItems, TExtensibleInterfacedPersistent)
   QM_INTERFACES(IAuxDataIDSearch, IAuxDataItems)
  public:
   TAuxBaseDataItems() = default;
@@ -97,7 +97,7 @@ class TAuxBaseDataItems : public TExtensibleInterfacedPersistent,
 
 // A list that owns its items: they are not counted, the list frees them.
 class TAuxDataItemsList : public TAuxBaseDataItems {
-  QM_CLASS_INLINE(TAuxDataItemsList, TAuxBaseDataItems)
+  QM_CLASS(TAuxDataItemsList, TAuxBaseDataItems)
  public:
   using TAuxBaseDataItems::TAuxBaseDataItems;
   ~TAuxDataItemsList() override;
@@ -121,7 +121,7 @@ class TAuxDataItemsList : public TAuxBaseDataItems {
 // The base of item extensions: queries other than its own go to the item,
 // except that context sensitivity is never passed on.
 class TAuxDataItemAggregatedObject : public TAggregatedPersistentEx {
-  QM_CLASS_INLINE(TAuxDataItemAggregatedObject, TAggregatedPersistentEx)
+  QM_CLASS(TAuxDataItemAggregatedObject, TAggregatedPersistentEx)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
   HRESULT QueryInterface(const TGUID& iid, void** obj) override;
@@ -131,7 +131,7 @@ class TAuxDataItemAggregatedObject : public TAggregatedPersistentEx {
 
 // The base of list extensions.
 class TAuxDataItemsAggregatedObject : public TAggregatedPersistentEx {
-  QM_CLASS_INLINE(TAuxDataItemsAggregatedObject, TAggregatedPersistentEx)
+  QM_CLASS(TAuxDataItemsAggregatedObject, TAggregatedPersistentEx)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
   Ref<IAuxDataItems> OwnerItems();
@@ -142,7 +142,7 @@ class TAuxDataItemsAggregatedObject : public TAggregatedPersistentEx {
 // The extension of a parent item that holds its sub-items: the item then
 // answers IAuxDataItems with that list.
 class TAuxBaseDataItemSubItems : public TAuxDataItemAggregatedObject {
-  QM_CLASS_INLINE(TAuxBaseDataItemSubItems, TAuxDataItemAggregatedObject)
+  QM_CLASS(TAuxBaseDataItemSubItems, TAuxDataItemAggregatedObject)
  public:
   TAuxBaseDataItemSubItems(TExtensibleInterfacedPersistent* item, const Ref<IAuxDataItems>& items)
       : TAuxDataItemAggregatedObject(item), FItems(items) {}
@@ -155,7 +155,7 @@ class TAuxBaseDataItemSubItems : public TAuxDataItemAggregatedObject {
 };
 
 class TAuxBaseDataItemsManagement : public TAuxDataItemsAggregatedObject, public virtual IAuxDataItemsManagement {
-  QM_CLASS_INLINE(TAuxBaseDataItemsManagement, TAuxDataItemsAggregatedObject)
+  QM_CLASS(TAuxBaseDataItemsManagement, TAuxDataItemsAggregatedObject)
   QM_INTERFACES(IAuxDataItemsManagement)
  public:
   using TAuxDataItemsAggregatedObject::TAuxDataItemsAggregatedObject;
@@ -164,7 +164,7 @@ class TAuxBaseDataItemsManagement : public TAuxDataItemsAggregatedObject, public
 // Adds and removes the items of a TAuxDataItemsList, announcing each change
 // to the provider; making a new item is left to descendants.
 class TAuxBaseDataItemsListManagement : public TAuxBaseDataItemsManagement {
-  QM_CLASS_INLINE(TAuxBaseDataItemsListManagement, TAuxBaseDataItemsManagement)
+  QM_CLASS(TAuxBaseDataItemsListManagement, TAuxBaseDataItemsManagement)
  public:
   using TAuxBaseDataItemsManagement::TAuxBaseDataItemsManagement;
   Ref<IAuxDataItem> AdoptItem(const Ref<IAuxDataItem>& item) override;

@@ -26,7 +26,7 @@ inline constexpr const char16_t* SExtensionExists = u"Implementation of that cla
 class TAggregatedPersistentEx;
 
 class TExtensibleInterfacedPersistent : public TPersistent, public TInterfaceTable, public virtual IInterface {
-  QM_CLASS_INLINE(TExtensibleInterfacedPersistent, TPersistent)
+  QM_CLASS(TExtensibleInterfacedPersistent, TPersistent)
  public:
   TExtensibleInterfacedPersistent() = default;
   ~TExtensibleInterfacedPersistent() override;
@@ -79,7 +79,7 @@ class TExtensibleInterfacedPersistent : public TPersistent, public TInterfaceTab
 };
 
 class TAggregatedPersistent : public TPersistent, public TInterfaceTable, public virtual IInterface {
-  QM_CLASS_INLINE(TAggregatedPersistent, TPersistent)
+  QM_CLASS(TAggregatedPersistent, TPersistent)
  public:
   explicit TAggregatedPersistent(IInterface* controller) : FController(controller) {}
   TAggregatedPersistent(const TAggregatedPersistent&) = delete;
@@ -101,7 +101,7 @@ class TAggregatedPersistent : public TPersistent, public TInterfaceTable, public
 };
 
 class TAggregatedPersistentEx : public TAggregatedPersistent {
-  QM_CLASS_INLINE(TAggregatedPersistentEx, TAggregatedPersistent)
+  QM_CLASS(TAggregatedPersistentEx, TAggregatedPersistent)
  public:
   explicit TAggregatedPersistentEx(TExtensibleInterfacedPersistent* owner);
   ~TAggregatedPersistentEx() override;

@@ -33,7 +33,7 @@ struct IElementEnumerator : virtual IInterface {
 // Scans the text element by element; a peek is cached, so that the pop
 // after it does not scan again.
 class TElementEnumerator : public TInterfacedObject, public virtual IElementEnumerator {
-  QM_CLASS_INLINE(TElementEnumerator, TInterfacedObject)
+  QM_CLASS(TElementEnumerator, TInterfacedObject)
  public:
   explicit TElementEnumerator(const String& text) : FText(text) {}
   // EParserError "TElementEnumerator.GetNextElement: No more elements to
@@ -66,7 +66,7 @@ struct IParser : virtual IInterface {
 };
 
 class TDefaultParser : public TInterfacedObject, public virtual IParser {
-  QM_CLASS_INLINE(TDefaultParser, TInterfacedObject)
+  QM_CLASS(TDefaultParser, TInterfacedObject)
  public:
   std::unique_ptr<TNodeTree> Parse(const String& text) override;
   std::unique_ptr<TNodeTree> Parse(TStringList* list) override;

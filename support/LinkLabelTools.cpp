@@ -87,3 +87,8 @@ const TRect* TRectList::Get(Integer index) const {
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::TStaticObject)
+QM_CLASS_IMPL(support::TStringTools)
+QM_CLASS_IMPL(support::TGraphicTools)
+QM_CLASS_IMPL(support::TRectList)

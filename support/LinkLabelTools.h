@@ -16,13 +16,13 @@ inline constexpr const char16_t* SCannotInstantiate = u"This class cannot be ins
 // The base of classes that hold only class methods: making one raises
 // EGenericToolsError "This class cannot be instantiated".
 class TStaticObject : public TObject {
-  QM_CLASS_INLINE(TStaticObject, TObject)
+  QM_CLASS(TStaticObject, TObject)
  public:
   TStaticObject();
 };
 
 class TStringTools : public TStaticObject {
-  QM_CLASS_INLINE(TStringTools, TStaticObject)
+  QM_CLASS(TStringTools, TStaticObject)
  public:
   // Case-sensitive.
   static bool BeginsWith(StringView s, StringView subS);
@@ -41,7 +41,7 @@ class TStringTools : public TStaticObject {
 };
 
 class TGraphicTools : public TStaticObject {
-  QM_CLASS_INLINE(TGraphicTools, TStaticObject)
+  QM_CLASS(TGraphicTools, TStaticObject)
  public:
   // The right and bottom edges count as inside.
   static bool IsPointInRect(const TRect& rect, const TPoint& p);
@@ -49,7 +49,7 @@ class TGraphicTools : public TStaticObject {
 
 // Copies of rectangles, in the order they were added.
 class TRectList : public TObject {
-  QM_CLASS_INLINE(TRectList, TObject)
+  QM_CLASS(TRectList, TObject)
  public:
   void AddRect(const TRect& rect) { FList.push_back(rect); }
   const TRect* Get(Integer index) const;

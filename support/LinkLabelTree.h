@@ -75,7 +75,7 @@ struct IRectEnumerator : virtual IInterface {
 };
 
 class TNode : public TObject {
-  QM_CLASS_INLINE(TNode, TObject)
+  QM_CLASS(TNode, TObject)
  public:
   ~TNode() override;
   TParentNode* Parent() const { return FParent; }
@@ -92,7 +92,7 @@ class TNode : public TObject {
 };
 
 class TParentNode : public TNode {
-  QM_CLASS_INLINE(TParentNode, TNode)
+  QM_CLASS(TParentNode, TNode)
  public:
   ~TParentNode() override;
   TNodeList& Children() { return FChildren; }
@@ -117,7 +117,7 @@ class TParentNode : public TNode {
 };
 
 class TAreaNode : public TParentNode {
-  QM_CLASS_INLINE(TAreaNode, TParentNode)
+  QM_CLASS(TAreaNode, TParentNode)
  public:
   TPoint StartingPoint() const { return FStartingPoint; }
   void SetStartingPoint(const TPoint& value) { FStartingPoint = value; }
@@ -148,7 +148,7 @@ class TAreaNode : public TParentNode {
 };
 
 class TStyleNode : public TAreaNode {
-  QM_CLASS_INLINE(TStyleNode, TAreaNode)
+  QM_CLASS(TStyleNode, TAreaNode)
  public:
   explicit TStyleNode(TFontStyle style) : FStyle(style) {}
   TFontStyle Style() const { return FStyle; }
@@ -158,7 +158,7 @@ class TStyleNode : public TAreaNode {
 };
 
 class TColorNode : public TAreaNode {
-  QM_CLASS_INLINE(TColorNode, TAreaNode)
+  QM_CLASS(TColorNode, TAreaNode)
  public:
   // clNone takes the area colour the node holds now, which nothing has set
   // yet: black.
@@ -171,7 +171,7 @@ class TColorNode : public TAreaNode {
 };
 
 class TLinkNode : public TAreaNode {
-  QM_CLASS_INLINE(TLinkNode, TAreaNode)
+  QM_CLASS(TLinkNode, TAreaNode)
  public:
   // Takes the next link number.
   TLinkNode();
@@ -191,7 +191,7 @@ class TLinkNode : public TAreaNode {
 };
 
 class TDynamicNode : public TAreaNode {
-  QM_CLASS_INLINE(TDynamicNode, TAreaNode)
+  QM_CLASS(TDynamicNode, TAreaNode)
  public:
   // Takes the next dynamic node number.
   TDynamicNode();
@@ -203,7 +203,7 @@ class TDynamicNode : public TAreaNode {
 };
 
 class TRootNode : public TAreaNode {
-  QM_CLASS_INLINE(TRootNode, TAreaNode)
+  QM_CLASS(TRootNode, TAreaNode)
  public:
   const TRectArray& RectArray() const { return FRectArray; }
   // Collects the rectangles of every outermost link, after a full render.
@@ -216,7 +216,7 @@ class TRootNode : public TAreaNode {
 };
 
 class TStringNode : public TNode {
-  QM_CLASS_INLINE(TStringNode, TNode)
+  QM_CLASS(TStringNode, TNode)
  public:
   // "&lt;" and "&gt;" are decoded; no other entity is known.
   explicit TStringNode(const String& text);
@@ -244,7 +244,7 @@ class TStringNode : public TNode {
 };
 
 class TActionNode : public TNode {
-  QM_CLASS_INLINE(TActionNode, TNode)
+  QM_CLASS(TActionNode, TNode)
  public:
   explicit TActionNode(TActionType action) : FAction(action) {}
   TActionType Action() const { return FAction; }
@@ -254,7 +254,7 @@ class TActionNode : public TNode {
 };
 
 class TUnknownNode : public TNode {
-  QM_CLASS_INLINE(TUnknownNode, TNode)
+  QM_CLASS(TUnknownNode, TNode)
  public:
   explicit TUnknownNode(const String& tag) : FTag(tag) {}
   const String& Tag() const { return FTag; }
@@ -264,7 +264,7 @@ class TUnknownNode : public TNode {
 };
 
 class TTopLevelNodeEnumerator : public TInterfacedObject, public virtual INodeEnumerator {
-  QM_CLASS_INLINE(TTopLevelNodeEnumerator, TInterfacedObject)
+  QM_CLASS(TTopLevelNodeEnumerator, TInterfacedObject)
  public:
   TTopLevelNodeEnumerator(TParentNode* root, TNodeClass nodeClass);
   // ENodeError "No more nodes to return" when exhausted.
@@ -282,7 +282,7 @@ class TTopLevelNodeEnumerator : public TInterfacedObject, public virtual INodeEn
 };
 
 class TRectEnumerator : public TInterfacedObject, public virtual IRectEnumerator {
-  QM_CLASS_INLINE(TRectEnumerator, TInterfacedObject)
+  QM_CLASS(TRectEnumerator, TInterfacedObject)
  public:
   explicit TRectEnumerator(TOwned<TRectList> list) : FList(std::move(list)) {}
   // ENodeError "No more records to return" when exhausted.
@@ -297,7 +297,7 @@ class TRectEnumerator : public TInterfacedObject, public virtual IRectEnumerator
 
 // The tree; the caller owns it, it owns the root.
 class TNodeTree : public TObject {
-  QM_CLASS_INLINE(TNodeTree, TObject)
+  QM_CLASS(TNodeTree, TObject)
  public:
   // The root draws in no style, in the window text colour.
   TNodeTree();

@@ -24,7 +24,7 @@ enum TSupWaitResult : uint8_t { wrAbandoned, wrError, wrIoCompletion, wrSignaled
 TSupWaitResult MapWaitResult(DWORD result);
 
 class TSupDispatcherObject : public TObject {
-  QM_CLASS_INLINE(TSupDispatcherObject, TObject)
+  QM_CLASS(TSupDispatcherObject, TObject)
  public:
   TSupDispatcherObject() = default;
   // Takes over a handle: Existed, no name.
@@ -50,7 +50,7 @@ class TSupDispatcherObject : public TObject {
 };
 
 class TSupMutex : public TSupDispatcherObject {
-  QM_CLASS_INLINE(TSupMutex, TSupDispatcherObject)
+  QM_CLASS(TSupMutex, TSupDispatcherObject)
  public:
   // ESupMutexError "Failed to create mutex"; Existed when the name was
   // there before.
@@ -64,7 +64,7 @@ class TSupMutex : public TSupDispatcherObject {
 };
 
 class TSupCriticalSection : public TObject {
-  QM_CLASS_INLINE(TSupCriticalSection, TObject)
+  QM_CLASS(TSupCriticalSection, TObject)
  public:
   void Enter() { FCriticalSection.lock(); }
   void Leave() { FCriticalSection.unlock(); }
@@ -79,7 +79,7 @@ class TSupCriticalSection : public TObject {
 // A lock held for as long as an interface reference to it is: _AddRef
 // enters, _Release leaves, and neither counts the object's lifetime.
 class TSupIntfCriticalSection : public TNoRefCountObject {
-  QM_CLASS_INLINE(TSupIntfCriticalSection, TNoRefCountObject)
+  QM_CLASS(TSupIntfCriticalSection, TNoRefCountObject)
  public:
   int32_t _AddRef() override;
   int32_t _Release() override;

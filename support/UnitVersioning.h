@@ -24,7 +24,7 @@ struct TUnitVersionInfo {
 using PUnitVersionInfo = const TUnitVersionInfo*;
 
 class TUnitVersion : public TObject {
-  QM_CLASS_INLINE(TUnitVersion, TObject)
+  QM_CLASS(TUnitVersion, TObject)
  public:
   explicit TUnitVersion(PUnitVersionInfo info) : FInfo(info) {}
   PUnitVersionInfo Info() const { return FInfo; }
@@ -48,7 +48,7 @@ class TUnitVersion : public TObject {
 };
 
 class TUnitVersioningModule : public TObject {
-  QM_CLASS_INLINE(TUnitVersioningModule, TObject)
+  QM_CLASS(TUnitVersioningModule, TObject)
  public:
   explicit TUnitVersioningModule(HINSTANCE instance) : FInstance(instance) {}
   HINSTANCE Instance() const { return FInstance; }
@@ -70,7 +70,7 @@ class TUnitVersioningModule : public TObject {
 
 // Supplies records for modules that do not register themselves.
 class TCustomUnitVersioningProvider : public TObject {
-  QM_CLASS_INLINE(TCustomUnitVersioningProvider, TObject)
+  QM_CLASS(TCustomUnitVersioningProvider, TObject)
  public:
   virtual void LoadModuleUnitVersioningInfo(HINSTANCE) {}
   virtual void ReleaseModuleUnitVersioningInfo(HINSTANCE) {}
@@ -78,7 +78,7 @@ class TCustomUnitVersioningProvider : public TObject {
 using TUnitVersioningProviderClass = TClass;
 
 class TUnitVersioning : public TObject {
-  QM_CLASS_INLINE(TUnitVersioning, TObject)
+  QM_CLASS(TUnitVersioning, TObject)
  public:
   // The module of the instance gets the record unless it holds that very
   // one already; a new instance gets a new module.

@@ -10,7 +10,7 @@
 namespace support {
 
 class ESupWin32Error : public ESupError {
-  QM_CLASS_INLINE(ESupWin32Error, ESupError)
+  QM_CLASS(ESupWin32Error, ESupError)
  public:
   // The message is "Win32 error: <text> (<code>)", CR LF and msg.
   explicit ESupWin32Error(const String& msg);

@@ -15,7 +15,7 @@ namespace typesupport {
 
 // An object whose lifetime follows its interface references.
 class TRefCountedObject : public TInterfacedObject {
-  QM_CLASS_INLINE(TRefCountedObject, TInterfacedObject)
+  QM_CLASS(TRefCountedObject, TInterfacedObject)
  public:
   TRefCountedObject() = default;
   bool InConstruction() const { return FInConstruction; }
@@ -32,7 +32,7 @@ class TRefCountedObject : public TInterfacedObject {
 // grows by doubling and never shrinks. Not safe for concurrent use: its
 // users hold the dictionary's own monitor around each access.
 class TCorePointerDictionary : public TObject {
-  QM_CLASS_INLINE(TCorePointerDictionary, TObject)
+  QM_CLASS(TCorePointerDictionary, TObject)
  public:
   struct TEntry {
     NativeInt FHashCode;  // -1 for a slot without a key

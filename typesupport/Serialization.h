@@ -27,7 +27,7 @@ struct TDateTimeValue {
 // The mark of a type or field that must not be serialized, written
 // [NonSerialized] in messages.
 class NonSerializedAttribute : public TCustomAttribute {
-  QM_CLASS_INLINE(NonSerializedAttribute, TCustomAttribute)
+  QM_CLASS(NonSerializedAttribute, TCustomAttribute)
 };
 
 // Names one value: a label and, where there is one, the RTTI object that

@@ -95,7 +95,7 @@ struct IType<void> : virtual IInterface {
 
 template <>
 class TType<void> : public TRefCountedObject, public virtual IType<> {
-  QM_CLASS_INLINE(TType, TRefCountedObject)
+  QM_CLASS(TType, TRefCountedObject)
  public:
   // What the field walker needs to process one type.
   struct TSerializationGuts {
@@ -224,12 +224,12 @@ void FinalizeTypesUnit();
 // The base of the operations a program attaches to type objects by their
 // class (the maths on numbers, for one).
 class TTypeExtension : public TRefCountedObject {
-  QM_CLASS_INLINE(TTypeExtension, TRefCountedObject)
+  QM_CLASS(TTypeExtension, TRefCountedObject)
 };
 
 // Type-object classes to extension classes.
 class TTypeExtender : public TRefCountedObject {
-  QM_CLASS_INLINE(TTypeExtender, TRefCountedObject)
+  QM_CLASS(TTypeExtender, TRefCountedObject)
  public:
   TTypeExtender();
   ~TTypeExtender() override;
@@ -757,7 +757,7 @@ inline constexpr const char16_t* SElementCount = u"(%d Elements)";
 // The operations every basic class fills in, for value type T.
 #define QM_TYPESUPPORT_BASIC_TYPE(C, T)                                                                       \
   class C : public TType<T> {                                                                                 \
-    QM_CLASS_INLINE(C, TType<T>)                                                                              \
+    QM_CLASS(C, TType<T>)                                                                                     \
    public:                                                                                                    \
     C();                                                                                                      \
     NativeInt Compare(const T& AValue1, const T& AValue2) const override;                                     \
@@ -803,7 +803,7 @@ QM_TYPESUPPORT_BASIC_TYPE(TRawByteStringType, RawByteString)
 // The string classes compare and hash with or without regard to case.
 #define QM_TYPESUPPORT_STRING_TYPE(C, T)                                                                      \
   class C : public TType<T> {                                                                                 \
-    QM_CLASS_INLINE(C, TType<T>)                                                                              \
+    QM_CLASS(C, TType<T>)                                                                                     \
    public:                                                                                                    \
     C() : C(false) {}                                                                                         \
     explicit C(bool CaseInsensitive);                                                                         \
@@ -830,7 +830,7 @@ QM_TYPESUPPORT_STRING_TYPE(TUTF8StringType, UTF8String)
 #undef QM_TYPESUPPORT_STRING_TYPE
 
 class TVariantType : public TType<Variant> {
-  QM_CLASS_INLINE(TVariantType, TType<Variant>)
+  QM_CLASS(TVariantType, TType<Variant>)
  public:
   TVariantType();
   NativeInt Compare(const Variant& AValue1, const Variant& AValue2) const override;
@@ -843,7 +843,7 @@ class TVariantType : public TType<Variant> {
 // A block of Size bytes of any type, handled through its address: the
 // value the typed operations get is the block's first byte.
 class TBinaryType : public TType<Byte> {
-  QM_CLASS_INLINE(TBinaryType, TType<Byte>)
+  QM_CLASS(TBinaryType, TType<Byte>)
  public:
   // Barred: the size is needed.
   TBinaryType();
@@ -864,7 +864,7 @@ struct T3BytesRec {
 QM_RECORD_INFO(T3BytesRec, "Tarvix.Common.BigCardinal.Types", Bytes) {}
 
 class T3BytesType : public TType<T3BytesRec> {
-  QM_CLASS_INLINE(T3BytesType, TType<T3BytesRec>)
+  QM_CLASS(T3BytesType, TType<T3BytesRec>)
  public:
   T3BytesType();
   NativeInt Compare(const T3BytesRec& AValue1, const T3BytesRec& AValue2) const override;
@@ -879,7 +879,7 @@ using TBoundArray = std::vector<Integer>;
 
 // Any dynamic array.
 class TDynArrayType : public TMagicType<TBoundArray> {
-  QM_CLASS_INLINE(TDynArrayType, TMagicType<TBoundArray>)
+  QM_CLASS(TDynArrayType, TMagicType<TBoundArray>)
  public:
   // Barred: the element size and the array's type information are needed.
   TDynArrayType();
@@ -955,7 +955,7 @@ class TDynArrayTypeOf : public TMagicType<V> {
 
 // Text as code points, ending with a 0 element.
 class TUCS4StringType : public TType<TBoundArray> {
-  QM_CLASS_INLINE(TUCS4StringType, TType<TBoundArray>)
+  QM_CLASS(TUCS4StringType, TType<TBoundArray>)
  public:
   TUCS4StringType() : TUCS4StringType(false) {}
   explicit TUCS4StringType(bool CaseInsensitive);
@@ -987,7 +987,7 @@ struct TMethod {
 PTypeInfo TypeInfoFor(TTypeTag<TMethod>);
 
 class TInterfaceType : public TType<Ref<IInterface>> {
-  QM_CLASS_INLINE(TInterfaceType, TType<Ref<IInterface>>)
+  QM_CLASS(TInterfaceType, TType<Ref<IInterface>>)
  public:
   TInterfaceType();
   NativeInt Compare(const Ref<IInterface>& AValue1, const Ref<IInterface>& AValue2) const override;
@@ -1018,7 +1018,7 @@ class TInterfaceTypeOf : public TType<Ref<I>> {
 
 // A typed pointer; writes and reads the record it points to.
 class TPointerType : public TType<Pointer> {
-  QM_CLASS_INLINE(TPointerType, TType<Pointer>)
+  QM_CLASS(TPointerType, TType<Pointer>)
  public:
   TPointerType();
   NativeInt Compare(const Pointer& AValue1, const Pointer& AValue2) const override;
@@ -1037,7 +1037,7 @@ class TPointerType : public TType<Pointer> {
 };
 
 class TMetaclassType : public TType<TClass> {
-  QM_CLASS_INLINE(TMetaclassType, TType<TClass>)
+  QM_CLASS(TMetaclassType, TType<TClass>)
  public:
   TMetaclassType();
   NativeInt Compare(const TClass& AValue1, const TClass& AValue2) const override;
@@ -1050,7 +1050,7 @@ class TMetaclassType : public TType<TClass> {
 };
 
 class TMethodType : public TType<TMethod> {
-  QM_CLASS_INLINE(TMethodType, TType<TMethod>)
+  QM_CLASS(TMethodType, TType<TMethod>)
  public:
   TMethodType();
   NativeInt Compare(const TMethod& AValue1, const TMethod& AValue2) const override;
@@ -1059,7 +1059,7 @@ class TMethodType : public TType<TMethod> {
 };
 
 class TProcedureType : public TType<Pointer> {
-  QM_CLASS_INLINE(TProcedureType, TType<Pointer>)
+  QM_CLASS(TProcedureType, TType<Pointer>)
  public:
   TProcedureType();
   NativeInt Compare(const Pointer& AValue1, const Pointer& AValue2) const override;

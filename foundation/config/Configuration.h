@@ -15,7 +15,7 @@ namespace foundation {
 // Owner-managed, as components are; the store itself is the XML one
 // (ConfigurationXML.h). The data operations stay abstract here.
 class TBaseTarvixConfiguration : public TComponent, public virtual ITarvixConfiguration {
-  QM_CLASS_INLINE(TBaseTarvixConfiguration, TComponent)
+  QM_CLASS(TBaseTarvixConfiguration, TComponent)
  public:
   explicit TBaseTarvixConfiguration(TComponent* owner);
 

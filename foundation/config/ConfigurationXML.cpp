@@ -403,3 +403,6 @@ void TBaseTarvixXMLConfiguration::LoadFromFile(const String& fileName) {
 }
 
 }  // namespace foundation
+
+QM_CLASS_IMPL(foundation::TBaseTarvixXMLConfiguration)
+QM_CLASS_IMPL(foundation::TTarvixThreadSafeXMLConfiguration)

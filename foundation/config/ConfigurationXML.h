@@ -21,7 +21,7 @@
 namespace foundation {
 
 class TBaseTarvixXMLConfiguration : public TBaseTarvixConfiguration, public virtual ITarvixXMLConfiguration {
-  QM_CLASS_INLINE(TBaseTarvixXMLConfiguration, TBaseTarvixConfiguration)
+  QM_CLASS(TBaseTarvixXMLConfiguration, TBaseTarvixConfiguration)
   QM_INTERFACES(ITarvixConfiguration)
  public:
   explicit TBaseTarvixXMLConfiguration(TComponent* owner);
@@ -129,7 +129,7 @@ class TBaseTarvixXMLConfiguration : public TBaseTarvixConfiguration, public virt
 // of its own XML store, every call made under its own reentrant lock, held
 // until the call returns or raises. Lives as long as references to it.
 class TTarvixThreadSafeXMLConfiguration : public TInterfacedObject, public virtual ITarvixFlatXMLConfiguration {
-  QM_CLASS_INLINE(TTarvixThreadSafeXMLConfiguration, TInterfacedObject)
+  QM_CLASS(TTarvixThreadSafeXMLConfiguration, TInterfacedObject)
   QM_INTERFACES(ITarvixFlatXMLConfiguration)
  public:
   TTarvixThreadSafeXMLConfiguration();

@@ -43,7 +43,7 @@ struct TPascalToken {
 // its tokenisers outright and frees them itself, and no interface reference
 // ever keeps one alive.
 class TPascalTokeniser : public TInterfacedObject {
-  QM_CLASS_INLINE(TPascalTokeniser, TInterfacedObject)
+  QM_CLASS(TPascalTokeniser, TInterfacedObject)
  public:
   TPascalTokeniser();
   ~TPascalTokeniser() override;

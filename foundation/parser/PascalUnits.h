@@ -65,7 +65,7 @@ struct IUnitInfo : virtual IInterface {
 };
 
 class TUnitInfo : public TInterfacedObject, public IUnitInfo {
-  QM_CLASS_INLINE(TUnitInfo, TInterfacedObject)
+  QM_CLASS(TUnitInfo, TInterfacedObject)
   QM_INTERFACES(IUnitInfo)
  public:
   TUnitInfo();
@@ -96,7 +96,7 @@ class TUnitInfo : public TInterfacedObject, public IUnitInfo {
 };
 
 class TUsedUnitInfo : public TInterfacedObject, public IUsedUnitInfo {
-  QM_CLASS_INLINE(TUsedUnitInfo, TInterfacedObject)
+  QM_CLASS(TUsedUnitInfo, TInterfacedObject)
   QM_INTERFACES(IUsedUnitInfo)
  public:
   Integer Position() override { return FPosition; }
@@ -121,7 +121,7 @@ class TUsedUnitInfo : public TInterfacedObject, public IUsedUnitInfo {
 // Reads source files into unit information. One extractor serves every file
 // of a scan, from one thread at a time.
 class TPascalUnitExtractor : public TComponent {
-  QM_CLASS_INLINE(TPascalUnitExtractor, TComponent)
+  QM_CLASS(TPascalUnitExtractor, TComponent)
  public:
   explicit TPascalUnitExtractor(TComponent* AOwner);
   ~TPascalUnitExtractor() override;

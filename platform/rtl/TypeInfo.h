@@ -1274,19 +1274,6 @@ const TClassTypeInfo* DescribeClass(const char16_t* unitName, void (*body)(TType
   }))                                                                                             \
   void T::QmDescribe([[maybe_unused]] ::TTypeDescriber<T>& d)
 
-// In a class body, after QM_CLASS_INLINE and at its end (it leaves the rest
-// public): the class's description, with the unit that declares it, then a
-// block that lists fields with QM_FIELDS and may add attributes, alias
-// types, published properties and methods through `d`.
-#define QM_CLASS_INFO_INLINE(UNIT)                                                                    \
- public:                                                                                           \
-  using QmDescribedClass = QmSelf;                                                                 \
-  static const ::TClassTypeInfo* QmClassTypeData() {                                               \
-    static const ::TClassTypeInfo* info = ::qm_detail::DescribeClass<QmSelf>(u"" UNIT, &QmDescribe); \
-    return info;                                                                                   \
-  }                                                                                                \
-  static void QmDescribe([[maybe_unused]] ::TTypeDescriber<QmSelf>& d)
-
 // In a description's block: fields of the class with their visibility.
 #define QM_FIELDS(VISIBILITY, ...)                                                                 \
   _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")          \

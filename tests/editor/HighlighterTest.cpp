@@ -332,7 +332,7 @@ namespace {
 // The smallest highlighter: words and the blanks between them, so that the
 // framework's own line handling is what runs.
 class TWordLex : public TSrcCustomHighlighter {
-  QM_CLASS_INLINE(TWordLex, TSrcCustomHighlighter)
+  QM_CLASS(TWordLex, TSrcCustomHighlighter)
  public:
   explicit TWordLex(TComponent* AOwner) : TSrcCustomHighlighter(AOwner) {
     fWords = new TSrcHighlighterAttributes(u"Word", u"Word");
@@ -360,6 +360,7 @@ class TWordLex : public TSrcCustomHighlighter {
   TSrcHighlighterAttributes* fWords;
   bool fEol = false;
 };
+QM_CLASS_IMPL(TWordLex)
 
 struct TToken {
   Integer Pos;

@@ -22,11 +22,12 @@ using namespace support;
 namespace {
 
 class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
-  QM_CLASS_INLINE(Supplier, TInterfacedObject)
+  QM_CLASS(Supplier, TInterfacedObject)
  public:
   void SupplyDynamicSource(String& source, TDynamicNode*) override { source = Source; }
   String Source;
 };
+QM_CLASS_IMPL(Supplier)
 
 // Checks the links of every node below `node` and lays each string node out
 // in a rectangle of its own; answers the number of nodes.

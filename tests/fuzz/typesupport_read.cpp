@@ -30,21 +30,22 @@ struct TLeaf {
 QM_RECORD_INFO(TLeaf, "Fuzz", Id, Name) {}
 
 class TNode : public TObject {
-  QM_CLASS_INLINE(TNode, TObject)
+  QM_CLASS(TNode, TObject)
  public:
   Integer FWeight = 0;
   String FLabel;
-  QM_CLASS_INFO_INLINE("Fuzz") { QM_FIELDS(mvPublic, FWeight, FLabel); }
 };
+QM_CLASS_INFO(TNode, "Fuzz") { QM_FIELDS(mvPublic, FWeight, FLabel); }
 class TBigNode : public TNode {
-  QM_CLASS_INLINE(TBigNode, TNode)
+  QM_CLASS(TBigNode, TNode)
  public:
   std::vector<Integer> FMore;
-  QM_CLASS_INFO_INLINE("Fuzz") { QM_FIELDS(mvPublic, FMore); }
 };
+QM_CLASS_INFO(TBigNode, "Fuzz") { QM_FIELDS(mvPublic, FMore); }
 class TOther : public TObject {
-  QM_CLASS_INLINE(TOther, TObject)
+  QM_CLASS(TOther, TObject)
 };
+QM_CLASS_IMPL(TOther)
 
 struct TSample {
   Integer A = 0;
@@ -62,7 +63,7 @@ QM_RECORD_INFO(TSample, "Fuzz", A, B, C, Text, Grid, List, Leaf, Node) {}
 namespace {
 
 class TFuzzContext : public TInterfacedObject, public virtual IDeserializationContext {
-  QM_CLASS_INLINE(TFuzzContext, TInterfacedObject)
+  QM_CLASS(TFuzzContext, TInterfacedObject)
  public:
   TFuzzContext(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
   ~TFuzzContext() override {
@@ -179,6 +180,7 @@ class TFuzzContext : public TInterfacedObject, public virtual IDeserializationCo
   size_t FPos = 0;
   std::vector<TObject*> FTypeObjects;
 };
+QM_CLASS_IMPL(TFuzzContext)
 
 }  // namespace
 

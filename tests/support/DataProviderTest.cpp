@@ -19,15 +19,16 @@ namespace {
 // Fixtures
 
 class TTestItem : public TAuxBaseDataItem {
-  QM_CLASS_INLINE(TTestItem, TAuxBaseDataItem)
+  QM_CLASS(TTestItem, TAuxBaseDataItem)
  public:
   using TAuxBaseDataItem::TAuxBaseDataItem;
   bool MayBeDeleted() override { return Deletable; }
   bool Deletable = true;
 };
+QM_CLASS_IMPL(TTestItem)
 
 class TRecordingProvider : public TInterfacedObject, public virtual IAuxDataProvider {
-  QM_CLASS_INLINE(TRecordingProvider, TInterfacedObject)
+  QM_CLASS(TRecordingProvider, TInterfacedObject)
   QM_INTERFACES(IAuxDataProvider)
  public:
   // The root list and the contexts answer for the provider.
@@ -73,6 +74,7 @@ class TRecordingProvider : public TInterfacedObject, public virtual IAuxDataProv
   std::vector<Ref<IInterface>> ConsumerStack;
   std::vector<Ref<IAuxDataContext>> ContextStack;
 };
+QM_CLASS_IMPL(TRecordingProvider)
 
 class DataProviderTest : public ::testing::Test {
  protected:
@@ -109,7 +111,7 @@ class DataProviderTest : public ::testing::Test {
 // Extensible persistents
 
 class TTestExtension : public TAggregatedPersistentEx, public virtual IAuxDataContextSensitive {
-  QM_CLASS_INLINE(TTestExtension, TAggregatedPersistentEx)
+  QM_CLASS(TTestExtension, TAggregatedPersistentEx)
   QM_INTERFACES(IAuxDataContextSensitive)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
@@ -118,19 +120,22 @@ class TTestExtension : public TAggregatedPersistentEx, public virtual IAuxDataCo
   int Reverts = 0;
   bool Equal = true;
 };
+QM_CLASS_IMPL(TTestExtension)
 class TOtherExtension : public TAggregatedPersistentEx {
-  QM_CLASS_INLINE(TOtherExtension, TAggregatedPersistentEx)
+  QM_CLASS(TOtherExtension, TAggregatedPersistentEx)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
 };
+QM_CLASS_IMPL(TOtherExtension)
 class TTrackedPersistent : public TExtensibleInterfacedPersistent {
-  QM_CLASS_INLINE(TTrackedPersistent, TExtensibleInterfacedPersistent)
+  QM_CLASS(TTrackedPersistent, TExtensibleInterfacedPersistent)
  public:
   ~TTrackedPersistent() override {
     if (Freed) *Freed = true;
   }
   bool* Freed = nullptr;
 };
+QM_CLASS_IMPL(TTrackedPersistent)
 
 TEST(ExtensiblePersistentTest, CountsFromZeroAndFreesWithTheLastReference) {
   bool freed = false;
@@ -239,11 +244,12 @@ TEST_F(DataProviderTest, PathsFindItemsThroughTheTree) {
 }
 
 class TTestManagement : public TAuxBaseDataItemsListManagement {
-  QM_CLASS_INLINE(TTestManagement, TAuxBaseDataItemsListManagement)
+  QM_CLASS(TTestManagement, TAuxBaseDataItemsListManagement)
  public:
   using TAuxBaseDataItemsListManagement::TAuxBaseDataItemsListManagement;
   Ref<IAuxDataItem> NewItem() override { return AdoptItem(Ref<IAuxDataItem>(NewObject<TTestItem>(OwnerItems()))); }
 };
+QM_CLASS_IMPL(TTestManagement)
 
 TEST_F(DataProviderTest, ManagementAnnouncesEveryChange) {
   NewObject<TTestManagement>(RootList());
@@ -286,11 +292,12 @@ TEST_F(DataProviderTest, ManagementAnnouncesEveryChange) {
 // Contexts
 
 class TTestContextsManager : public TAuxBaseDataContextsManager {
-  QM_CLASS_INLINE(TTestContextsManager, TAuxBaseDataContextsManager)
+  QM_CLASS(TTestContextsManager, TAuxBaseDataContextsManager)
  public:
   using TAuxBaseDataContextsManager::TAuxBaseDataContextsManager;
   Ref<IAuxDataContext> NewContext() override { return nullptr; }
 };
+QM_CLASS_IMPL(TTestContextsManager)
 
 TEST_F(DataProviderTest, ContextNamesAreUniqueInTheirList) {
   RegisterExtensionClass<TTestContextsManager>();
@@ -409,12 +416,13 @@ TEST_F(ConsumerTest, ProviderChangesReachTheConsumer) {
 
 // A control that counts the repaints it is asked for.
 class TRepaintCounter : public TControl {
-  QM_CLASS_INLINE(TRepaintCounter, TControl)
+  QM_CLASS(TRepaintCounter, TControl)
  public:
   using TControl::TControl;
   void Invalidate() override { ++Repaints; }
   int Repaints = 0;
 };
+QM_CLASS_IMPL(TRepaintCounter)
 
 TEST_F(ConsumerTest, AnOwnerControlRepaintsWithEveryChange) {
   TOwned<TRepaintCounter> owner = MakeOwned<TRepaintCounter>(nullptr);
@@ -436,7 +444,7 @@ TEST_F(ConsumerTest, AnOwnerControlRepaintsWithEveryChange) {
 
 // A control that keeps its consumer, as components do.
 class TConsumerControl : public TControl {
-  QM_CLASS_INLINE(TConsumerControl, TControl)
+  QM_CLASS(TConsumerControl, TControl)
  public:
   TConsumerControl(TComponent* owner, int* repaints) : TControl(owner), FRepaints(repaints) {}
   void Invalidate() override { ++*FRepaints; }
@@ -445,6 +453,7 @@ class TConsumerControl : public TControl {
  private:
   int* FRepaints;
 };
+QM_CLASS_IMPL(TConsumerControl)
 
 TEST_F(ConsumerTest, AControlBeingDestroyedIsNotRepainted) {
   int repaints = 0;
@@ -652,19 +661,21 @@ TEST_F(ViewListTest, ACollapsedParentWhoseLastChildGoesNoLongerOffersToOpen) {
 // Items and their extensions
 
 class TContextWatcher : public TAuxDataItemAggregatedObject {
-  QM_CLASS_INLINE(TContextWatcher, TAuxDataItemAggregatedObject)
+  QM_CLASS(TContextWatcher, TAuxDataItemAggregatedObject)
  public:
   using TAuxDataItemAggregatedObject::TAuxDataItemAggregatedObject;
   void NotifyContextDestroying(const Ref<IAuxDataContext>& context) override { Heard.push_back(context.Get()); }
   std::vector<IAuxDataContext*> Heard;
 };
+QM_CLASS_IMPL(TContextWatcher)
 class TListWatcher : public TAuxDataItemsAggregatedObject {
-  QM_CLASS_INLINE(TListWatcher, TAuxDataItemsAggregatedObject)
+  QM_CLASS(TListWatcher, TAuxDataItemsAggregatedObject)
  public:
   using TAuxDataItemsAggregatedObject::TAuxDataItemsAggregatedObject;
   void NotifyContextDestroying(const Ref<IAuxDataContext>& context) override { Heard.push_back(context.Get()); }
   std::vector<IAuxDataContext*> Heard;
 };
+QM_CLASS_IMPL(TListWatcher)
 
 TEST_F(DataProviderTest, ADestroyedContextIsToldToEveryItemAndExtension) {
   Ref<IAuxDataItem> a = Add(FProvider->Root, u"A");
@@ -710,7 +721,7 @@ TEST_F(DataProviderTest, AnItemAsksItsContextSensitiveExtensions) {
 
 // A provider that a component stands behind.
 class TComponentProvider : public TRecordingProvider, public virtual IInterfaceComponentReference {
-  QM_CLASS_INLINE(TComponentProvider, TRecordingProvider)
+  QM_CLASS(TComponentProvider, TRecordingProvider)
   QM_INTERFACES(IInterfaceComponentReference)
  public:
   HRESULT QueryInterface(const TGUID& iid, void** obj) override {
@@ -724,6 +735,7 @@ class TComponentProvider : public TRecordingProvider, public virtual IInterfaceC
   TComponent* GetComponent() override { return Component; }
   TComponent* Component = nullptr;
 };
+QM_CLASS_IMPL(TComponentProvider)
 
 TEST(ItemNamePathTest, TheItemIsNamedAfterTheProvidersComponent) {
   Ref<TComponentProvider> provider(NewObject<TComponentProvider>());
@@ -758,7 +770,7 @@ TEST_F(DataProviderTest, AnOwnedListMovesItsItems) {
 
 // A list whose items live while they are referenced.
 class TDynamicList : public TAuxBaseDataItems {
-  QM_CLASS_INLINE(TDynamicList, TAuxBaseDataItems)
+  QM_CLASS(TDynamicList, TAuxBaseDataItems)
  public:
   using TAuxBaseDataItems::TAuxBaseDataItems;
   void InternalAdd(const Ref<IAuxDataItem>& item) override { Items.push_back(item); }
@@ -768,14 +780,16 @@ class TDynamicList : public TAuxBaseDataItems {
   Ref<IAuxDataItem> ItemAt(Integer index) override { return Items.at(static_cast<size_t>(index)); }
   std::vector<Ref<IAuxDataItem>> Items;
 };
+QM_CLASS_IMPL(TDynamicList)
 
 class TTrackedItem : public TAuxBaseDataItem {
-  QM_CLASS_INLINE(TTrackedItem, TAuxBaseDataItem)
+  QM_CLASS(TTrackedItem, TAuxBaseDataItem)
  public:
   using TAuxBaseDataItem::TAuxBaseDataItem;
   ~TTrackedItem() override { *Freed = true; }
   bool* Freed = nullptr;
 };
+QM_CLASS_IMPL(TTrackedItem)
 
 TEST_F(DataProviderTest, ItemsOfADynamicListLiveWhileReferenced) {
   bool freed = false;
@@ -885,16 +899,17 @@ TEST_F(ConsumerTest, AnItemNamedWhileLoadingIsSelectedByTheFixup) {
 }
 
 class TTestServer : public TInterfacedObject, public virtual IAuxDataConsumerServerNotify {
-  QM_CLASS_INLINE(TTestServer, TInterfacedObject)
+  QM_CLASS(TTestServer, TInterfacedObject)
   QM_INTERFACES(IAuxDataConsumerServerNotify)
  public:
   void ServerProviderChanged(const Ref<IAuxDataConsumerClientNotify>& client) override { Clients.push_back(client.Get()); }
   std::vector<IAuxDataConsumerClientNotify*> Clients;
 };
+QM_CLASS_IMPL(TTestServer)
 
 // A service that writes down what the consumer tells it.
 class TListeningService : public TAuxDataConsumerAggregatedObject {
-  QM_CLASS_INLINE(TListeningService, TAuxDataConsumerAggregatedObject)
+  QM_CLASS(TListeningService, TAuxDataConsumerAggregatedObject)
  public:
   using TAuxDataConsumerAggregatedObject::TAuxDataConsumerAggregatedObject;
   void ServerItemChanged(const Ref<IAuxDataConsumerServerNotify>& server, const Ref<IAuxDataItem>& item) override {
@@ -909,15 +924,17 @@ class TListeningService : public TAuxDataConsumerAggregatedObject {
   bool FailViewChange = false;
   std::vector<String> Log;
 };
+QM_CLASS_IMPL(TListeningService)
 
 class TActivatedItem : public TTestItem, public virtual IAuxDataItemActivation {
-  QM_CLASS_INLINE(TActivatedItem, TTestItem)
+  QM_CLASS(TActivatedItem, TTestItem)
   QM_INTERFACES(IAuxDataItemActivation)
  public:
   using TTestItem::TTestItem;
   void Activate(TComponent* owner) override { ActivatedBy.push_back(owner); }
   std::vector<TComponent*> ActivatedBy;
 };
+QM_CLASS_IMPL(TActivatedItem)
 
 TEST_F(ConsumerTest, ServersAndServicesHearWhatConcernsThem) {
   RegisterExtensionClass<TListeningService>();
@@ -1027,7 +1044,7 @@ TEST_F(ConsumerTest, TheViewListAttributeMakesAViewListThatStartsFilled) {
 
 // A provider whose context stack fails on demand.
 class TFailingContextProvider : public TRecordingProvider {
-  QM_CLASS_INLINE(TFailingContextProvider, TRecordingProvider)
+  QM_CLASS(TFailingContextProvider, TRecordingProvider)
  public:
   void PushContext(const Ref<IAuxDataContext>& c) override {
     if (FailPush) throw Exception("push failure");
@@ -1039,6 +1056,7 @@ class TFailingContextProvider : public TRecordingProvider {
   }
   bool FailPush = false, FailPop = false;
 };
+QM_CLASS_IMPL(TFailingContextProvider)
 
 TEST(ConsumerEnterTest, AFailedContextStepUndoesTheConsumerStep) {
   Ref<TFailingContextProvider> provider(NewObject<TFailingContextProvider>());
@@ -1066,13 +1084,14 @@ TEST(ConsumerEnterTest, AFailedContextStepUndoesTheConsumerStep) {
 // View list: hidden items, opening the tree, single rows
 
 class TShownItem : public TTestItem, public virtual IAuxDataItemVisibility {
-  QM_CLASS_INLINE(TShownItem, TTestItem)
+  QM_CLASS(TShownItem, TTestItem)
   QM_INTERFACES(IAuxDataItemVisibility)
  public:
   using TTestItem::TTestItem;
   Byte Visibility() override { return State; }
   Byte State = 3;
 };
+QM_CLASS_IMPL(TShownItem)
 
 TEST_F(ViewListTest, HiddenItemsAndTheirSubItemsGetNoRows) {
   // Under p: q, a hidden h (with its own child), r; then a hidden top-level g.

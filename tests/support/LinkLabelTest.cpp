@@ -121,11 +121,12 @@ TEST_F(LinkLabelTest, DeepNestingIsRefused) {
 }
 
 class TOwnNode : public TNode {
-  QM_CLASS_INLINE(TOwnNode, TNode)
+  QM_CLASS(TOwnNode, TNode)
 };
+QM_CLASS_IMPL(TOwnNode)
 
 class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
-  QM_CLASS_INLINE(Supplier, TInterfacedObject)
+  QM_CLASS(Supplier, TInterfacedObject)
  public:
   void SupplyDynamicSource(String& source, TDynamicNode* node) override {
     Numbers.push_back(node->Number());
@@ -134,6 +135,7 @@ class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
   String Source;
   std::vector<Integer> Numbers;
 };
+QM_CLASS_IMPL(Supplier)
 
 TEST_F(LinkLabelTest, AMegabyteOfEntitiesDecodes) {
   String caption;

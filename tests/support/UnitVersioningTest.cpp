@@ -99,13 +99,14 @@ TEST_F(UnitVersioningTest, ModulesThatAreGoneArePruned) {
 }
 
 class CountingProvider : public TCustomUnitVersioningProvider {
-  QM_CLASS_INLINE(CountingProvider, TCustomUnitVersioningProvider)
+  QM_CLASS(CountingProvider, TCustomUnitVersioningProvider)
  public:
   void LoadModuleUnitVersioningInfo(HINSTANCE) override { ++Loads; }
   void ReleaseModuleUnitVersioningInfo(HINSTANCE) override { ++Releases; }
   static inline int Loads = 0;
   static inline int Releases = 0;
 };
+QM_CLASS_IMPL(CountingProvider)
 
 TEST_F(UnitVersioningTest, ProvidersAreHeldOncePerClassAndTold) {
   FRegistry->RegisterProvider(CountingProvider::StaticClass());

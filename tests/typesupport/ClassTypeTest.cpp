@@ -6,30 +6,31 @@
 
 namespace objects {
 class TShape : public TObject {
-  QM_CLASS_INLINE(TShape, TObject)
+  QM_CLASS(TShape, TObject)
  public:
   Integer FSize = 0;
-  QM_CLASS_INFO_INLINE("Shapes") { QM_FIELDS(mvPublic, FSize); }
 };
+QM_CLASS_INFO(TShape, "Shapes") { QM_FIELDS(mvPublic, FSize); }
 class TCircle : public TShape {
-  QM_CLASS_INLINE(TCircle, TShape)
+  QM_CLASS(TCircle, TShape)
  public:
   Integer FRadius = 0;
-  QM_CLASS_INFO_INLINE("Shapes") { QM_FIELDS(mvPublic, FRadius); }
 };
+QM_CLASS_INFO(TCircle, "Shapes") { QM_FIELDS(mvPublic, FRadius); }
 class TStranger : public TObject {
-  QM_CLASS_INLINE(TStranger, TObject)
+  QM_CLASS(TStranger, TObject)
  public:
   static inline int Made = 0;
   TStranger() { ++Made; }
 };
+QM_CLASS_IMPL(TStranger)
 
 // Writes and reads itself; the hook can be told to leave a block open or to
 // fail after reading.
 class TSelfWriter : public TInterfacedObject,
                     public virtual typesupport::ICustomSerialization,
                     public virtual typesupport::IAfterDeserialization {
-  QM_CLASS_INLINE(TSelfWriter, TInterfacedObject)
+  QM_CLASS(TSelfWriter, TInterfacedObject)
   QM_INTERFACES(typesupport::ICustomSerialization, typesupport::IAfterDeserialization)
  public:
   static inline bool LeaveOpen = false;
@@ -50,18 +51,20 @@ class TSelfWriter : public TInterfacedObject,
     if (FailAfter) throw EInvalidOperation("refused");
   }
 };
+QM_CLASS_IMPL(TSelfWriter)
 
 // Orders itself, directly.
 class TRanked : public TInterfacedObject, public virtual typesupport::IObjectComparable {
-  QM_CLASS_INLINE(TRanked, TInterfacedObject)
+  QM_CLASS(TRanked, TInterfacedObject)
   QM_INTERFACES(typesupport::IObjectComparable)
  public:
   NativeInt CompareTo(TObject*) override { return 42; }
 };
+QM_CLASS_IMPL(TRanked)
 
 // Hands out another object's IObjectComparable: a delegated implementation.
 class TDelegating : public TInterfacedObject {
-  QM_CLASS_INLINE(TDelegating, TInterfacedObject)
+  QM_CLASS(TDelegating, TInterfacedObject)
  public:
   Ref<typesupport::IObjectComparable> Inner = NewObject<TRanked>();
   bool GetInterface(const TGUID& iid, void** obj) override {
@@ -72,11 +75,12 @@ class TDelegating : public TInterfacedObject {
     return inherited::GetInterface(iid, obj);
   }
 };
+QM_CLASS_IMPL(TDelegating)
 
 class TSecretShape : public TObject {
-  QM_CLASS_INLINE(TSecretShape, TObject)
-  QM_CLASS_INFO_INLINE("Shapes") { d.Attribute<typesupport::NonSerializedAttribute>(); }
+  QM_CLASS(TSecretShape, TObject)
 };
+QM_CLASS_INFO(TSecretShape, "Shapes") { d.Attribute<typesupport::NonSerializedAttribute>(); }
 }  // namespace objects
 
 namespace typesupport {

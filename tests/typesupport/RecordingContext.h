@@ -35,7 +35,7 @@ using TAnswer = std::variant<Byte, ShortInt, Word, SmallInt, Cardinal, Integer, 
 class TRecordingContext : public TInterfacedObject,
                           public virtual ISerializationContext,
                           public virtual IDeserializationContext {
-  QM_CLASS_INLINE(TRecordingContext, TInterfacedObject)
+  QM_CLASS(TRecordingContext, TInterfacedObject)
  public:
   std::vector<std::string> Calls;
   std::deque<TAnswer> Answers;

@@ -20,11 +20,12 @@ struct IProbe : virtual IInterface {
   virtual int Value() = 0;
 };
 class TProbe : public TInterfacedObject, public virtual IProbe {
-  QM_CLASS_INLINE(TProbe, TInterfacedObject)
+  QM_CLASS(TProbe, TInterfacedObject)
   QM_INTERFACES(IProbe)
  public:
   int Value() override { return 1; }
 };
+QM_CLASS_IMPL(TProbe)
 }  // namespace pointed
 
 namespace typesupport {

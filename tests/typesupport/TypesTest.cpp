@@ -24,10 +24,11 @@ using TUInt64Probe = TProbeType<UInt64>;
 
 // Stand-ins for the factory's size entries of three bytes and of any size.
 class T3Probe : public TProbeType<Cardinal> {
-  QM_CLASS_INLINE(T3Probe, TProbeType<Cardinal>)
+  QM_CLASS(T3Probe, TProbeType<Cardinal>)
 };
+QM_CLASS_IMPL(T3Probe)
 class TSizedProbe : public TType<Byte> {
-  QM_CLASS_INLINE(TSizedProbe, TType<Byte>)
+  QM_CLASS(TSizedProbe, TType<Byte>)
  public:
   explicit TSizedProbe(NativeUInt size) : FMadeFor(size) {}
   NativeUInt FMadeFor;
@@ -36,6 +37,7 @@ class TSizedProbe : public TType<Byte> {
   String GetString(const Byte&) const override { return u""; }
   static TType<>* Make(NativeUInt size) { return NewObject<TSizedProbe>(size); }
 };
+QM_CLASS_IMPL(TSizedProbe)
 
 class FactoryTest : public ::testing::Test {
  protected:
@@ -137,11 +139,12 @@ TEST(TypeObjectTest, RestrictToAcceptsOnlyTheFamiliesGiven) {
 }
 
 class TCountingExtension : public TTypeExtension {
-  QM_CLASS_INLINE(TCountingExtension, TTypeExtension)
+  QM_CLASS(TCountingExtension, TTypeExtension)
  public:
   TCountingExtension() { ++Made; }
   static inline int Made = 0;
 };
+QM_CLASS_IMPL(TCountingExtension)
 
 TEST(TypeObjectTest, ExtensionsAreFoundByTheTypeObjectsClass) {
   Ref<TTypeExtender> extender(NewObject<TTypeExtender>());
@@ -186,20 +189,25 @@ TEST(TypeObjectTest, ExtensionsAreFoundByTheTypeObjectsClass) {
 
 // Classes whose registrations the ancestor walk must find.
 class TAnimal : public TObject {
-  QM_CLASS_INLINE(TAnimal, TObject)
+  QM_CLASS(TAnimal, TObject)
 };
+QM_CLASS_IMPL(TAnimal)
 class TDog : public TAnimal {
-  QM_CLASS_INLINE(TDog, TAnimal)
+  QM_CLASS(TDog, TAnimal)
 };
+QM_CLASS_IMPL(TDog)
 class TPuppy : public TDog {
-  QM_CLASS_INLINE(TPuppy, TDog)
+  QM_CLASS(TPuppy, TDog)
 };
+QM_CLASS_IMPL(TPuppy)
 class TAnimalType : public TProbeType<Byte> {
-  QM_CLASS_INLINE(TAnimalType, TProbeType<Byte>)
+  QM_CLASS(TAnimalType, TProbeType<Byte>)
 };
+QM_CLASS_IMPL(TAnimalType)
 class TDogType : public TProbeType<Byte> {
-  QM_CLASS_INLINE(TDogType, TProbeType<Byte>)
+  QM_CLASS(TDogType, TProbeType<Byte>)
 };
+QM_CLASS_IMPL(TDogType)
 
 // Registers directly in the registry, as TType<T>::Register would for T.
 class TRegistration {
@@ -243,10 +251,11 @@ TEST(CustomTypeTest, TheNearestRegisteredAncestorWins) {
 }
 
 class TRaisingType : public TProbeType<Byte> {
-  QM_CLASS_INLINE(TRaisingType, TProbeType<Byte>)
+  QM_CLASS(TRaisingType, TProbeType<Byte>)
  public:
   TRaisingType() { throw EInvalidOperation("no"); }
 };
+QM_CLASS_IMPL(TRaisingType)
 
 TEST(CustomTypeTest, AFailingConstructorLeavesTheRegistryFree) {
   TRegistration reg(::TypeInfo<TDog>(), TRaisingType::StaticClass());
@@ -299,8 +308,9 @@ TEST(TypeObjectTest, ManagementFollowsWhatTheValuesHold) {
 }
 
 class TNotToBeWritten : public NonSerializedAttribute {
-  QM_CLASS_INLINE(TNotToBeWritten, NonSerializedAttribute)
+  QM_CLASS(TNotToBeWritten, NonSerializedAttribute)
 };
+QM_CLASS_IMPL(TNotToBeWritten)
 struct TSecret {
   Integer Pin = 0;
 };
@@ -324,8 +334,9 @@ QM_ALIAS_INFO(TMoment, "TMoment")
 
 using TDoubleProbe = TProbeType<double, tfReal>;
 class TMomentType : public TDoubleProbe {
-  QM_CLASS_INLINE(TMomentType, TDoubleProbe)
+  QM_CLASS(TMomentType, TDoubleProbe)
 };
+QM_CLASS_IMPL(TMomentType)
 
 TEST(AliasArgumentTest, AnAliasHasItsOwnInformationCachesAndRegistration) {
   testing::EnsureSlot(TDefaultTypeSlot::Double, TDoubleProbe::StaticClass());

@@ -37,17 +37,17 @@ QM_RECORD_INFO(TOuter, "Tests", P, Tail) {}
 
 namespace Unit1 {
 class TBase : public TObject {
-  QM_CLASS_INLINE(TBase, TObject)
+  QM_CLASS(TBase, TObject)
  public:
   Integer FValue = 1;
-  QM_CLASS_INFO_INLINE("Unit1") { QM_FIELDS(mvPublic, FValue); }
 };
+QM_CLASS_INFO(TBase, "Unit1") { QM_FIELDS(mvPublic, FValue); }
 class TDerived : public TBase {
-  QM_CLASS_INLINE(TDerived, TBase)
+  QM_CLASS(TDerived, TBase)
  public:
   Int64 FValue = 2;
-  QM_CLASS_INFO_INLINE("Unit2") { QM_FIELDS(mvPublic, FValue); }
 };
+QM_CLASS_INFO(TDerived, "Unit2") { QM_FIELDS(mvPublic, FValue); }
 }  // namespace Unit1
 
 namespace typesupport {
@@ -146,12 +146,13 @@ TEST_F(WalkerTest, AHiddenFieldIsLabelledByItsUnitAndClass) {
 
 // A class of its own for TCouple values, as a program registers one.
 class TCoupleType : public TRecordType<TCouple> {
-  QM_CLASS_INLINE(TCoupleType, TRecordType<TCouple>)
+  QM_CLASS(TCoupleType, TRecordType<TCouple>)
  protected:
   void DoSerialize(const TValueInfo& AInfo, const TCouple& AValue, ISerializationContext* AContext) const override {
     AContext->AddValue(AInfo, AValue.S + u"!");
   }
 };
+QM_CLASS_IMPL(TCoupleType)
 
 TEST_F(WalkerTest, ARegisteredRecordClassWritesTheRecordsItMeets) {
   TType<TCouple>::Register(TCoupleType::StaticClass());
@@ -164,10 +165,11 @@ TEST_F(WalkerTest, ARegisteredRecordClassWritesTheRecordsItMeets) {
 // A context that never asks the factory leaves the walker without a type
 // object for an Integer.
 class TStubborn : public TRecordingContext {
-  QM_CLASS_INLINE(TStubborn, TRecordingContext)
+  QM_CLASS(TStubborn, TRecordingContext)
  public:
   TObject* GetTypeObject(PTypeInfo, const TTypeObjectFactory&) override { return nullptr; }
 };
+QM_CLASS_IMPL(TStubborn)
 
 TEST_F(WalkerTest, AContextThatAnswersNoTypeObjectEndsInTheAssertion) {
   Ref<TStubborn> stubborn = NewObject<TStubborn>();

@@ -65,7 +65,7 @@ TEST(BaseConfigurationTest, SwitchesAreKeptButChangeNothing) {
 
 // The base's own stream operations, reached past the store's overrides.
 class TBaseRoutines : public TBaseTarvixXMLConfiguration {
-  QM_CLASS_INLINE(TBaseRoutines, TBaseTarvixXMLConfiguration)
+  QM_CLASS(TBaseRoutines, TBaseTarvixXMLConfiguration)
  public:
   using TBaseTarvixXMLConfiguration::TBaseTarvixXMLConfiguration;
   void BaseSaveToStream(TStream* stream) { TBaseTarvixConfiguration::SaveToStream(stream); }
@@ -73,6 +73,7 @@ class TBaseRoutines : public TBaseTarvixXMLConfiguration {
   void BaseSaveToFile(const String& name) { TBaseTarvixConfiguration::SaveToFile(name); }
   void BaseLoadFromFile(const String& name) { TBaseTarvixConfiguration::LoadFromFile(name); }
 };
+QM_CLASS_IMPL(TBaseRoutines)
 
 TEST(BaseConfigurationTest, StreamsAreAbstractAndFilesGoThroughThem) {
   TOwned<TBaseRoutines> config = MakeOwned<TBaseRoutines>(nullptr);

@@ -208,7 +208,7 @@ TEST(ThreadSafeConfigurationTest, AReaderNeverSeesAHalfWrittenList) {
 // A stream that calls back into the configuration while the configuration
 // writes into it: the call comes back on the thread that holds the lock.
 class TCallbackStream : public TMemoryStream {
-  QM_CLASS_INLINE(TCallbackStream, TMemoryStream)
+  QM_CLASS(TCallbackStream, TMemoryStream)
  public:
   std::function<void()> OnWrite;
   Integer Write(const void* buffer, Integer count) override {
@@ -216,6 +216,7 @@ class TCallbackStream : public TMemoryStream {
     return inherited::Write(buffer, count);
   }
 };
+QM_CLASS_IMPL(TCallbackStream)
 
 TEST(ThreadSafeConfigurationTest, TheLockLetsTheThreadThatHoldsItIn) {
   Ref<ITarvixFlatXMLConfiguration> flat = NewFlat();
