@@ -64,5 +64,6 @@ void TSrcNotifyEventChain::DoFire(const TMethod& AEvent) {
 
 }  // namespace editor
 
+QM_CLASS_IMPL(editor::ESrcMethodChain)
 QM_CLASS_IMPL(editor::TSrcMethodChain)
 QM_CLASS_IMPL(editor::TSrcNotifyEventChain)

@@ -587,6 +587,7 @@ void TSrcEditUndoList::SetInitialState(bool Value) {
 
 }  // namespace editor
 
+QM_CLASS_IMPL(editor::ESrcEditStringList)
 QM_CLASS_IMPL(editor::TSrcEditStringList)
 QM_CLASS_IMPL(editor::TSrcEditUndoItem)
 QM_CLASS_IMPL(editor::TSrcEditUndoList)

@@ -272,6 +272,7 @@ bool TNodeTree::IsPointInTree(const TPoint& p) { return FRoot->IsPointInNode(p);
 
 }  // namespace support
 
+QM_CLASS_IMPL(support::ENodeError)
 QM_CLASS_IMPL(support::TNode)
 QM_CLASS_IMPL(support::TParentNode)
 QM_CLASS_IMPL(support::TAreaNode)

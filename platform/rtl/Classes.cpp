@@ -618,6 +618,7 @@ void TBasicAction::Change() {
     if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
 }
 
+QM_CLASS_IMPL(EFilerError)
 QM_CLASS_IMPL(TCollectionItem)
 QM_CLASS_IMPL(TCollection)
 QM_CLASS_IMPL(TOwnedCollection)

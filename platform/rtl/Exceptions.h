@@ -32,7 +32,7 @@ class Exception : public TObject, public std::exception {
 // Declares an exception class that takes its parent's constructors.
 #define QM_EXCEPTION(E, P)  \
   class E : public P {      \
-    QM_CLASS_INLINE(E, P)   \
+    QM_CLASS(E, P)          \
    public:                  \
     using P::P;             \
   };

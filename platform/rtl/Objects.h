@@ -52,15 +52,8 @@ using TClass = const TClassInfo*;
 namespace qm_detail {
 template <class T>
 TObject* Factory(TComponent* owner);
-// A class's own description and interface list, not one it inherits: each
-// macro that gives them also names the class it was written in.
-template <class T>
-const TClassTypeInfo* OwnTypeData() {
-  if constexpr (requires { typename T::QmDescribedClass; }) {
-    if constexpr (std::is_same_v<typename T::QmDescribedClass, T>) return T::QmClassTypeData();
-  }
-  return nullptr;
-}
+// A class's own interface list, not one it inherits: each macro that gives
+// it also names the class it was written in.
 template <class T>
 const TInterfaceEntry* OwnInterfaces(size_t& n) {
   constexpr bool direct = [] {
@@ -121,15 +114,14 @@ const TInterfaceEntry* OwnInterfaces(size_t& n) {
 
 // In the class body of a class template, whose members are defined in its
 // header anyway, or of a helper class in a header that several programs
-// include and none owns: the class reference defined in place. Until every
-// folder defines its classes' references in its units, the classes not yet
-// moved use it too, with QM_CLASS_INFO_INLINE for their descriptions.
+// include and none owns: the class reference defined in place, as a class
+// with no description.
 #define QM_CLASS_INLINE(T, P)                                               \
  public:                                                                    \
   using inherited [[maybe_unused]] = P;                                     \
   using QmSelf [[maybe_unused]] = T;                                        \
   static TClass StaticClass() {                                             \
-    static const TClassInfo info{u"" #T, P::StaticClass(), &::qm_detail::Factory<T>, &::qm_detail::OwnTypeData<T>, \
+    static const TClassInfo info{u"" #T, P::StaticClass(), &::qm_detail::Factory<T>, nullptr, \
                                  &::qm_detail::OwnInterfaces<T>};           \
     return &info;                                                           \
   }                                                                         \

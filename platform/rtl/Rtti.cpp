@@ -998,6 +998,7 @@ TRttiType* TRttiContext::FindType(const String& qualifiedName) const {
 }
 std::vector<TRttiType*> TRttiContext::GetTypes() const { return TRttiPool::Instance().All(); }
 
+QM_CLASS_IMPL(EInvocationError)
 QM_CLASS_IMPL(TRttiObject)
 QM_CLASS_IMPL(TRttiNamedObject)
 QM_CLASS_IMPL(TRttiType)

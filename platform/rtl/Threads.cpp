@@ -548,6 +548,7 @@ bool QueryPerformanceFrequency(int64_t* frequency) {
   return true;
 }
 
+QM_CLASS_IMPL(EMonitorLockException)
 QM_CLASS_IMPL(TThread)
 QM_CLASS_IMPL(TSynchroObject)
 QM_CLASS_IMPL(TCriticalSection)

@@ -130,4 +130,5 @@ TClipboard* SetClipboard(TClipboard* newClipboard) {
   return old;
 }
 
+QM_CLASS_IMPL(EClipboardException)
 QM_CLASS_IMPL(TClipboard)

@@ -108,6 +108,9 @@ TColor StringToColor(const String& s) {
   return StrToInt(s);
 }
 
+QM_CLASS_IMPL(EInvalidGraphic)
+QM_CLASS_IMPL(EInvalidGraphicOperation)
+QM_CLASS_IMPL(EOutOfResources)
 QM_CLASS_IMPL(TGraphicsObject)
 QM_CLASS_IMPL(TFont)
 QM_CLASS_IMPL(TPen)

@@ -390,4 +390,5 @@ void FinalizeJpegUnit() {
   UnRegisterClass(TJPEGImage::StaticClass());
 }
 
+QM_CLASS_IMPL(EJPEG)
 QM_CLASS_IMPL(TJPEGImage)

@@ -869,6 +869,7 @@ void FinalizeMenusUnit() {
   gPopupMenus = nullptr;
 }
 
+QM_CLASS_IMPL(EMenuError)
 QM_CLASS_IMPL(TMenuActionLink)
 QM_CLASS_IMPL(TMainMenu)
 

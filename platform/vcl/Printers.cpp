@@ -367,4 +367,5 @@ TPrinter* SetPrinter(TPrinter* p) {
   return old;
 }
 
+QM_CLASS_IMPL(EPrinter)
 QM_CLASS_IMPL(TPrinter)

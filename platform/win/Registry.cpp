@@ -305,4 +305,5 @@ void TRegistry::WriteBinaryData(const String& name, const void* buffer, Integer 
   PutData(name, buffer, static_cast<DWORD>(bufSize < 0 ? 0 : bufSize), REG_BINARY);
 }
 
+QM_CLASS_IMPL(ERegistryException)
 QM_CLASS_IMPL(TRegistry)
