@@ -15,6 +15,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GraphicsInfo.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/UITypes.h"
 #include "platform/win/WinUser.h"
 
 class TControl;
@@ -98,16 +99,6 @@ struct TDragRec {
 // ---------------------------------------------------------------------------
 // Kinds and sets
 
-enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
-template <>
-struct TSetTraits<TAnchorKind> {
-  static constexpr int Count = 4;
-};
-using TAnchors = TSet<TAnchorKind>;
-QM_ENUM_INFO(TAlign, "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"})
-QM_ENUM_INFO(TAnchorKind, "TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"})
-QM_SET_INFO(TAnchors, "TAnchors")
 // How text stands in a control's width and height.
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter };
@@ -148,52 +139,11 @@ struct TSetTraits<TControlStyleItem> {
 };
 using TControlStyle = TSet<TControlStyleItem>;
 
-enum TControlStateItem : uint8_t {
-  csLButtonDown,
-  csClicked,
-  csPalette,
-  csReadingState,
-  csAlignmentNeeded,
-  csFocusing,
-  csCreating,
-  csPaintCopy,
-  csCustomPaint,
-  csDestroyingHandle,
-  csDocking,
-  csDesignerHide,
-  csPanning,
-  csRecreating,
-  csAligning,
-  csGlassPaint,
-  csPrintClient,
-};
-template <>
-struct TSetTraits<TControlStateItem> {
-  static constexpr int Count = 17;
-};
-using TControlState = TSet<TControlStateItem>;
-
-enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-template <>
-struct TSetTraits<TShiftStateItem> {
-  static constexpr int Count = 7;
-};
-using TShiftState = TSet<TShiftStateItem>;
-
-enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 enum TDragMode : uint8_t { dmManual, dmAutomatic };
 enum TDragKind : uint8_t { dkDrag, dkDock };
 QM_ENUM_INFO(TDragMode, "TDragMode", {"dmManual", "dmAutomatic"})
 QM_ENUM_INFO(TDragKind, "TDragKind", {"dkDrag", "dkDock"})
 enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
-
-using TCursor = int16_t;
-// The standard cursors; registered ones take positive numbers.
-constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSize = -22,
-                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
-                  crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
-                  crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
-                  crHandPoint = -21, crSizeAll = -22;
 
 // Shift state from a mouse message's key flags and from the keyboard.
 TShiftState KeysToShiftState(WORD keys);

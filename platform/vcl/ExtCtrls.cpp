@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/UtilityWindows.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"

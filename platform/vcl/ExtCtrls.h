@@ -4,7 +4,7 @@
 // All paint in the classic look from the system colours.
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/UITypes.h"
 
 class TTimer;
 

@@ -8,20 +8,17 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/UITypes.h"
 
 class TStrings;
 class TStringList;
 
-enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-using TBorderStyle = TFormBorderStyle;
 enum TBorderIcon : uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 template <>
 struct TSetTraits<TBorderIcon> {
   static constexpr int Count = 4;
 };
 using TBorderIcons = TSet<TBorderIcon>;
-QM_ENUM_INFO(TFormBorderStyle, "TFormBorderStyle",
-             {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"})
 QM_ENUM_INFO(TBorderIcon, "TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"})
 QM_SET_INFO(TBorderIcons, "TBorderIcons")
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
@@ -44,18 +41,6 @@ QM_ENUM_INFO(TPosition, "TPosition",
               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"})
 QM_ENUM_INFO(TWindowState, "TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"})
 QM_ENUM_INFO(TPopupMode, "TPopupMode", {"pmNone", "pmAuto", "pmExplicit"})
-enum TFormStateItem : uint8_t { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
-template <>
-struct TSetTraits<TFormStateItem> {
-  static constexpr int Count = 6;
-};
-using TFormState = TSet<TFormStateItem>;
-
-using TModalResult = Integer;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                       mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10, mrContinue = 11, mrAll = 12,
-                       mrNoToAll = 13, mrYesToAll = 14;
-
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;

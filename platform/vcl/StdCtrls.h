@@ -17,7 +17,7 @@
 
 #include "platform/rtl/StringLists.h"
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/UITypes.h"
 
 // ---------------------------------------------------------------------------
 // Kinds

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/win/Gdi.h"
