@@ -27,6 +27,7 @@
 #include "platform/rtl/Variants.h"
 #include "typesupport/Base.h"
 #include "typesupport/Exceptions.h"
+#include "typesupport/Forward.h"
 #include "typesupport/Serialization.h"
 
 namespace typesupport {
@@ -71,8 +72,6 @@ template <class T = void>
 class TType;
 template <class T = void>
 struct IType;
-class TTypeExtension;
-class TTypeExtender;
 
 // A class reference of a TType<> descendant: made through its factory, the
 // parameterless constructor.

@@ -11,13 +11,9 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/Forward.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/WinTypes.h"
-
-class TCustomActionList;
-class TCustomAction;
-class TControl;
-struct TMessage;
 
 // A key with its modifiers, as menus and actions store it: the virtual key
 // in the low byte, scShift, scCtrl and scAlt above it.

@@ -8,11 +8,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
-
-class TActionManager;
-class TActionClients;
-class TCustomActionBar;
-class TCustomActionControl;
+#include "platform/vcl/Forward.h"
 
 // One command of a bar: an action, or (in a menu bar) a caption with
 // items of its own.

@@ -10,16 +10,10 @@
 #include "platform/rtl/StringLists.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forward.h"
 
 inline constexpr const char16_t* SPageIndexError =
     u"%d is an invalid PageIndex value.  PageIndex must be between 0 and %d";
-
-class TStatusBar;
-class TCustomTabControl;
-class TPageControl;
-class TTabSheet;
-class TToolBar;
-class TToolButton;
 
 // ---------------------------------------------------------------------------
 // Status bar

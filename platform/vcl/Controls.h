@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/Forward.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GraphicsInfo.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/UITypes.h"
 #include "platform/win/WinUser.h"
-
-class TControl;
-class TWinControl;
-class TCustomForm;
-class TDragObject;
-class TBasicAction;
-class TControlActionLink;
 
 // ---------------------------------------------------------------------------
 // Messages

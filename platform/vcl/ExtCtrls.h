@@ -4,9 +4,8 @@
 // All paint in the classic look from the system colours.
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forward.h"
 #include "platform/vcl/UITypes.h"
-
-class TTimer;
 
 inline constexpr const char16_t* SImageCanvasNeedsBitmap = u"Can only modify an image if it contains a bitmap";
 

@@ -6,12 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/Forward.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/UITypes.h"
-
-class TStrings;
-class TStringList;
 
 enum TBorderIcon : uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 template <>

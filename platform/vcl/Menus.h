@@ -10,11 +10,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forward.h"
 #include "platform/win/WinMenu.h"
-
-class TMenu;
-class TMenuItem;
-class TMenuActionLink;
 
 QM_EXCEPTION(EMenuError, Exception)
 

@@ -17,6 +17,7 @@
 
 #include "platform/rtl/StringLists.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forward.h"
 #include "platform/vcl/UITypes.h"
 
 // ---------------------------------------------------------------------------
@@ -219,8 +220,6 @@ class TEdit : public TCustomEdit {
  private:
   String StoredText() const { return const_cast<TEdit*>(this)->Text(); }
 };
-
-class TCustomMemo;
 
 // A memo's lines: the window's text line by line (lines end at the breaks
 // in the text; wrapping for the width does not split them).
@@ -468,8 +467,6 @@ class TStaticText : public TCustomStaticText {
 // ---------------------------------------------------------------------------
 // List boxes
 
-class TCustomListBox;
-
 // A list box's items: each string with its object and whether it is selected.
 class TListBoxStrings : public TStrings {
   QM_CLASS(TListBoxStrings, TStrings)
@@ -604,8 +601,6 @@ class TListBox : public TCustomListBox {
 
 // ---------------------------------------------------------------------------
 // Combo boxes
-
-class TCustomComboBox;
 
 class TCustomComboBox : public TCustomControl {
   QM_CLASS(TCustomComboBox, TCustomControl)
