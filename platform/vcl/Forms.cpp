@@ -9,6 +9,7 @@
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/ControlsPrivate.h"
+#include "platform/vcl/Menus.h"
 
 using namespace vcl_detail;
 

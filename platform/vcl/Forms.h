@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/rtl/Forward.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/Menus.h"
 #include "platform/vcl/UITypes.h"
 
 enum TBorderIcon : uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
