@@ -2,7 +2,7 @@
 
 #include "platform/vcl/ComCtrls.h"
 
-#include "platform/vcl/ComCtrlsPrivate.h"
+#include "platform/vcl/internal/ComCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 

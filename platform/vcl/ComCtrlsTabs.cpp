@@ -5,8 +5,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/ComCtrlsPrivate.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/internal/ComCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/ComCtrlsPrivate.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/internal/ComCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 

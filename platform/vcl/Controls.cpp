@@ -8,8 +8,8 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ActnList.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/internal/Controls.h"
 #include "platform/win/Gdi.h"
 
 using namespace vcl_detail;

@@ -6,8 +6,8 @@
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/DialogsPrivate.h"
 #include "platform/vcl/Printers.h"
+#include "platform/vcl/internal/Dialogs.h"
 
 using dialogs_detail::kGap;
 

@@ -8,8 +8,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Threads.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/internal/Controls.h"
 
 using namespace vcl_detail;
 

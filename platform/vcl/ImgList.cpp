@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/ImageList.h"
 

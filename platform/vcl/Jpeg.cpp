@@ -10,7 +10,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 #include "platform/win/Gdi.h"
 
 using vcl_detail::DeleteGdiHandle;

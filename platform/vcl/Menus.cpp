@@ -13,9 +13,9 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/internal/Controls.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // desktop does to windows, turned into the messages Windows would send.
 #include <atomic>
 
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace {
 std::atomic<TDisplay*> gDisplay{nullptr};

@@ -5,7 +5,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forward.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 
 namespace vcl_detail {
 
