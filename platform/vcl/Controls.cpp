@@ -784,6 +784,10 @@ QM_CLASS_INFO(TWinControl, "Controls") {
   d.Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
 }
 
-QM_CLASS_INFO(TCustomControl, "Controls") { d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint); }
+QM_CLASS_INFO(TCustomControl, "Controls") {
+  d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint);
+}
 
-QM_CLASS_INFO(TGraphicControl, "Controls") { d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint); }
+QM_CLASS_INFO(TGraphicControl, "Controls") {
+  d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint);
+}

@@ -19,7 +19,9 @@ class TSwatch : public TComponent {
   using TComponent::TComponent;
   TColor FColor = clWindow;
 };
-QM_CLASS_INFO(TSwatch, "Paint") { d.Property<alias::TColor>(u"Color", &TSwatch::FColor, &TSwatch::FColor).Default(clWindow); }
+QM_CLASS_INFO(TSwatch, "Paint") {
+  d.Property<alias::TColor>(u"Color", &TSwatch::FColor, &TSwatch::FColor).Default(clWindow);
+}
 
 // A component with a bitmap and a picture of its own, as forms hold them.
 class TPlate : public TComponent {
