@@ -128,3 +128,7 @@ void TUnitModel::Clear() {
 }
 
 }  // namespace app
+
+QM_CLASS_IMPL(app::TDelphiFile)
+
+QM_CLASS_IMPL(app::TNodeObject)

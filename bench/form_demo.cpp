@@ -32,6 +32,7 @@ class TSampleBox : public TCustomControl {
     Canvas()->FillRect(ClientRect());
   }
 };
+QM_CLASS_IMPL(TSampleBox)
 
 class TSampleLabel : public TGraphicControl {
   QM_CLASS(TSampleLabel, TGraphicControl)
@@ -45,6 +46,7 @@ class TSampleLabel : public TGraphicControl {
     Canvas()->TextOut(0, 0, Caption());
   }
 };
+QM_CLASS_IMPL(TSampleLabel)
 
 // Draws a scene, and a dot wherever it is clicked.
 class TSamplePainter : public TCustomControl {
@@ -77,6 +79,7 @@ class TSamplePainter : public TCustomControl {
  private:
   std::vector<TPoint> FDots;
 };
+QM_CLASS_IMPL(TSamplePainter)
 
 // The handlers its form text binds by name: the status line shows the
 // client size and the clicks on the drawing, Esc closes the form.
@@ -96,15 +99,13 @@ class TSampleForm : public TForm {
     if (auto* status = dynamic_cast<TControl*>(FindComponent(u"Status"))) status->SetCaption(text);
   }
   Integer FClicks = 0;
-
- public:
-  QM_CLASS_INFO("FormDemo") {
-    d.Method(u"FormCreate", &TSampleForm::FormCreate);
-    d.Method(u"FormResize", &TSampleForm::FormResize);
-    d.Method(u"FormKeyDown", &TSampleForm::FormKeyDown);
-    d.Method(u"DrawingClick", &TSampleForm::DrawingClick);
-  }
 };
+QM_CLASS_INFO(TSampleForm, "FormDemo") {
+  d.Method(u"FormCreate", &TSampleForm::FormCreate);
+  d.Method(u"FormResize", &TSampleForm::FormResize);
+  d.Method(u"FormKeyDown", &TSampleForm::FormKeyDown);
+  d.Method(u"DrawingClick", &TSampleForm::DrawingClick);
+}
 
 }  // namespace
 

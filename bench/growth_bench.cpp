@@ -59,6 +59,8 @@ class TBenchBox : public TCustomControl {
  public:
   explicit TBenchBox(TComponent* owner) : TCustomControl(owner) {}
 };
+QM_CLASS_IMPL(TBenchBox)
+
 
 }  // namespace
 

@@ -522,3 +522,7 @@ void InitializeHighlighterList() {
 void FinalizeHighlighterList() { FreeAndNil(gHighlighterList); }
 
 }  // namespace editor
+
+QM_CLASS_IMPL(editor::TSrcHighlighterAttributes)
+QM_CLASS_IMPL(editor::TSrcCustomHighlighter)
+QM_CLASS_IMPL(editor::TSrcHighlighterList)

@@ -1250,3 +1250,5 @@ void RegisterPascalHighlighter() {
 }
 
 }  // namespace editor
+
+QM_CLASS_IMPL(editor::TSrcPasLex)

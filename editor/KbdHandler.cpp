@@ -78,3 +78,9 @@ void TSrcEditKbdHandler::ExecuteMouseCursor(TObject* Sender, const TBufferCoord&
 }
 
 }  // namespace editor
+
+QM_CLASS_IMPL(editor::TMethodList)
+
+QM_CLASS_IMPL(editor::TSrcEditKbdHandler)
+
+QM_CLASS_IMPL(editor::THookedCommandHandlerEntry)

@@ -429,3 +429,13 @@ void RegisterKeyCmdsUnit() {
 void UnregisterKeyCmdsUnit() { UnregisterIntegerConsts(::TypeInfo<alias::TSrcEditorCommand>()); }
 
 }  // namespace editor
+
+QM_CLASS_INFO(editor::TSrcEditKeyStroke, "KeyCmds") {
+  d.Property<alias::TSrcEditorCommand>(u"Command", &TSrcEditKeyStroke::Command, &TSrcEditKeyStroke::SetCommand);
+  d.Property(u"ShortCut", &TSrcEditKeyStroke::ShortCut, &TSrcEditKeyStroke::SetShortCut).Default(0);
+  d.Property(u"ShortCut2", &TSrcEditKeyStroke::ShortCut2, &TSrcEditKeyStroke::SetShortCut2).Default(0);
+}
+
+QM_CLASS_IMPL(editor::TSrcEditKeyStrokes)
+
+QM_CLASS_IMPL(editor::ESrcKeyError)

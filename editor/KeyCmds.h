@@ -100,13 +100,6 @@ class TSrcEditKeyStroke : public TCollectionItem {
   Word FKey2 = 0;
   TShiftState FShift2;
   TSrcEditorCommand FCommand = ecNone;
-
- public:
-  QM_CLASS_INFO("KeyCmds") {
-    d.Property<alias::TSrcEditorCommand>(u"Command", &TSrcEditKeyStroke::Command, &TSrcEditKeyStroke::SetCommand);
-    d.Property(u"ShortCut", &TSrcEditKeyStroke::ShortCut, &TSrcEditKeyStroke::SetShortCut).Default(0);
-    d.Property(u"ShortCut2", &TSrcEditKeyStroke::ShortCut2, &TSrcEditKeyStroke::SetShortCut2).Default(0);
-  }
 };
 
 class TSrcEditKeyStrokes : public TCollection {

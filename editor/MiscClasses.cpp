@@ -477,3 +477,19 @@ Integer TSrcEditSearchCustom::FindAll(const String&) { AbstractSearch(); }
 String TSrcEditSearchCustom::Replace(const String&, const String&) { AbstractSearch(); }
 
 }  // namespace editor
+
+QM_CLASS_IMPL(editor::ESrcMethodChain)
+QM_CLASS_IMPL(editor::TSrcMethodChain)
+QM_CLASS_IMPL(editor::TSrcNotifyEventChain)
+
+QM_CLASS_IMPL(editor::TSrcSelectedColor)
+
+QM_CLASS_IMPL(editor::TSrcGutter)
+
+QM_CLASS_IMPL(editor::TSrcBookMarkOpt)
+
+QM_CLASS_IMPL(editor::TSrcGlyph)
+
+QM_CLASS_IMPL(editor::TSrcInternalImage)
+
+QM_CLASS_IMPL(editor::TSrcEditSearchCustom)

@@ -586,3 +586,8 @@ void TSrcEditUndoList::SetInitialState(bool Value) {
 }
 
 }  // namespace editor
+
+QM_CLASS_IMPL(editor::ESrcEditStringList)
+QM_CLASS_IMPL(editor::TSrcEditStringList)
+QM_CLASS_IMPL(editor::TSrcEditUndoItem)
+QM_CLASS_IMPL(editor::TSrcEditUndoList)

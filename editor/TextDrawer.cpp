@@ -378,3 +378,13 @@ Integer TSrcTextDrawer::MeasureCells(Char C) {
 void TSrcTextDrawer::ForgetCells() { std::fill(FCells.begin(), FCells.end(), uint8_t{0}); }
 
 }  // namespace editor
+
+QM_CLASS_IMPL(editor::TSrcFontsInfoManager)
+
+QM_CLASS_IMPL(editor::TSrcFontStock)
+
+QM_CLASS_IMPL(editor::TSrcTextDrawer)
+
+QM_CLASS_IMPL(editor::ESrcFontStockException)
+
+QM_CLASS_IMPL(editor::ESrcTextDrawerException)

@@ -208,3 +208,5 @@ TBufferCoord TSrcWordWrapPlugin::DisplayToBufferPos(const TDisplayCoord& aPos) {
 }
 
 }  // namespace editor
+
+QM_CLASS_IMPL(editor::TSrcWordWrapPlugin)

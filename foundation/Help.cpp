@@ -126,3 +126,14 @@ void TTarvixHelp::LoadFromConfig(ITarvixConfiguration* config, const String& roo
 }
 
 }  // namespace foundation
+
+// Published, so that a form file can set the reseller details by name.
+QM_CLASS_INFO(foundation::TTarvixHelp, "Tarvix.Common.Help") {
+  d.Property(u"ResellerName", &TTarvixHelp::ResellerName, &TTarvixHelp::SetResellerName);
+  d.Property(u"ResellerAddress", &TTarvixHelp::ResellerAddress, &TTarvixHelp::SetResellerAddress);
+  d.Property(u"ResellerPhone", &TTarvixHelp::ResellerPhone, &TTarvixHelp::SetResellerPhone);
+  d.Property(u"ResellerSalesEmail", &TTarvixHelp::ResellerSalesEmail, &TTarvixHelp::SetResellerSalesEmail);
+  d.Property(u"ResellerSupportEmail", &TTarvixHelp::ResellerSupportEmail, &TTarvixHelp::SetResellerSupportEmail);
+  d.Property(u"ResellerWeb", &TTarvixHelp::ResellerWeb, &TTarvixHelp::SetResellerWeb);
+  d.Property(u"ResellerBugWeb", &TTarvixHelp::ResellerBugWeb, &TTarvixHelp::SetResellerBugWeb);
+}

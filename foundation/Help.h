@@ -90,17 +90,6 @@ class TTarvixHelp : public TComponent, public virtual IConfigurationProvider {
   String FResellerSupportEmail;
   String FResellerWeb;
   String FResellerBugWeb;
-
-  // Published, so that a form file can set the reseller details by name.
-  QM_CLASS_INFO("Tarvix.Common.Help") {
-    d.Property(u"ResellerName", &TTarvixHelp::ResellerName, &TTarvixHelp::SetResellerName);
-    d.Property(u"ResellerAddress", &TTarvixHelp::ResellerAddress, &TTarvixHelp::SetResellerAddress);
-    d.Property(u"ResellerPhone", &TTarvixHelp::ResellerPhone, &TTarvixHelp::SetResellerPhone);
-    d.Property(u"ResellerSalesEmail", &TTarvixHelp::ResellerSalesEmail, &TTarvixHelp::SetResellerSalesEmail);
-    d.Property(u"ResellerSupportEmail", &TTarvixHelp::ResellerSupportEmail, &TTarvixHelp::SetResellerSupportEmail);
-    d.Property(u"ResellerWeb", &TTarvixHelp::ResellerWeb, &TTarvixHelp::SetResellerWeb);
-    d.Property(u"ResellerBugWeb", &TTarvixHelp::ResellerBugWeb, &TTarvixHelp::SetResellerBugWeb);
-  }
 };
 
 // Our own contacts, the defaults of a new TTarvixHelp.

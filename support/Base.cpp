@@ -19,3 +19,6 @@ void ReadAnsiReplacementChar() {
 AnsiChar AnsiReplacementChar() { return gAnsiReplacementChar; }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::ESupError)
+QM_CLASS_IMPL(support::ESupInternalError)

@@ -378,3 +378,7 @@ void TAuxDataConsumerItemSelect::DataProviderChanged(const Ref<IAuxDataProvider>
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::TAuxDataConsumer)
+QM_CLASS_IMPL(support::TAuxDataConsumerAggregatedObject)
+QM_CLASS_IMPL(support::TAuxDataConsumerItemSelect)

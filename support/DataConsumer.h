@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/DataPersistent.h"
+#include "support/Forward.h"
 
 namespace support {
 
@@ -20,9 +21,6 @@ inline constexpr const char16_t* SItemNotFound = u"Item not found in the selecte
 
 // The attribute that makes a consumer carry a view list.
 inline constexpr Integer ConsumerViewListAttribute = 3;
-
-class TAuxDataConsumer;
-class TAuxDataConsumerAggregatedObject;
 
 using TAfterCreateSubSvcEvent = std::function<void(TAuxDataConsumer* sender, TAuxDataConsumerAggregatedObject* subSvc)>;
 using TBeforeCreateSubSvcEvent = std::function<void(TAuxDataConsumer* sender, TClass& subSvcClass)>;

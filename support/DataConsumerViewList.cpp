@@ -433,3 +433,6 @@ Ref<IAuxDataItem> TAuxDataConsumerViewList::SubItem(const Ref<IAuxDataItem>& par
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::TAuxCustomDataConsumerViewList)
+QM_CLASS_IMPL(support::TAuxDataConsumerViewList)

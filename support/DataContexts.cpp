@@ -127,3 +127,11 @@ void TAuxBaseDataContext::Rename(const TAuxDataContextID& name) {
 Ref<IAuxDataContexts> TAuxBaseDataContext::OwnerContexts() { return Ref<IAuxDataContexts>(FContexts); }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::TAuxBaseDataContexts)
+QM_CLASS_IMPL(support::TAuxDataContexts)
+QM_CLASS_IMPL(support::TAuxBaseDataContextsManager)
+QM_CLASS_IMPL(support::TAuxBaseDataContext)
+QM_CLASS_IMPL(support::TAuxDataContext)
+QM_CLASS_IMPL(support::TAuxManagedDataContext)
+QM_CLASS_IMPL(support::TAuxFixedDataContext)

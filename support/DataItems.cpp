@@ -354,3 +354,12 @@ void TAuxBaseDataItemsListManagement::RemoveItem(Ref<IAuxDataItem>& item) {
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::TAuxBaseDataItem)
+QM_CLASS_IMPL(support::TAuxBaseDataItems)
+QM_CLASS_IMPL(support::TAuxDataItemsList)
+QM_CLASS_IMPL(support::TAuxDataItemAggregatedObject)
+QM_CLASS_IMPL(support::TAuxDataItemsAggregatedObject)
+QM_CLASS_IMPL(support::TAuxBaseDataItemSubItems)
+QM_CLASS_IMPL(support::TAuxBaseDataItemsManagement)
+QM_CLASS_IMPL(support::TAuxBaseDataItemsListManagement)

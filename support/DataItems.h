@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "support/DataPersistent.h"
+#include "support/Forward.h"
 
 namespace support {
 
 inline constexpr const char16_t* SItemCannotBeDeleted = u"Item cannot be deleted";
-
-class TAuxBaseDataItems;
 
 class TAuxBaseDataItem : public TExtensibleInterfacedPersistent, public virtual IAuxDataItem {
   QM_CLASS(TAuxBaseDataItem, TExtensibleInterfacedPersistent)

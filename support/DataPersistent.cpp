@@ -169,3 +169,7 @@ TAggregatedPersistentEx* CreateExtension(TClass cls, TExtensibleInterfacedPersis
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::TExtensibleInterfacedPersistent)
+QM_CLASS_IMPL(support::TAggregatedPersistent)
+QM_CLASS_IMPL(support::TAggregatedPersistentEx)

@@ -15,6 +15,7 @@
 
 #include "platform/rtl/Interfaces.h"
 #include "support/DataProviderIntf.h"
+#include "support/Forward.h"
 
 namespace support {
 
@@ -22,8 +23,6 @@ inline constexpr const char16_t* SExtensionExists = u"Implementation of that cla
 
 // EListError "List index out of bounds (<index>)", for the framework's lists.
 [[noreturn]] void RaiseListIndexError(Integer index);
-
-class TAggregatedPersistentEx;
 
 class TExtensibleInterfacedPersistent : public TPersistent, public TInterfaceTable, public virtual IInterface {
   QM_CLASS(TExtensibleInterfacedPersistent, TPersistent)

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Forward.h"
 #include "platform/rtl/Interfaces.h"
+#include "support/Forward.h"
 #include "support/Types.h"
 
 namespace support {
@@ -48,15 +49,6 @@ inline bool IsPathSeparator(Char c) { return c == u'\\' || c == u'/'; }
 
 // Whether two GUIDs are the same.
 inline bool SameGUID(const TGUID& a, const TGUID& b) { return IsEqualGUID(a, b); }
-
-struct IAuxDataProvider;
-struct IAuxDataProviderNotify;
-struct IAuxDataItems;
-struct IAuxDataItem;
-struct IAuxDataContext;
-struct IAuxDataContexts;
-struct IAuxDataConsumer;
-struct IAuxDataConsumerClientNotify;
 
 struct IAuxDataProvider : virtual IInterface {
   QM_IID(IAuxDataProvider, "{62A7A17D-1E21-427E-861D-C92FBB9B09A6}")

@@ -175,3 +175,6 @@ void TDefaultParser::AddSourceTreeToDynamicNode(TDynamicNode* node, const String
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::TElementEnumerator)
+QM_CLASS_IMPL(support::TDefaultParser)

@@ -87,3 +87,9 @@ const TRect* TRectList::Get(Integer index) const {
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::EGenericToolsError)
+QM_CLASS_IMPL(support::TStaticObject)
+QM_CLASS_IMPL(support::TStringTools)
+QM_CLASS_IMPL(support::TGraphicTools)
+QM_CLASS_IMPL(support::TRectList)

@@ -271,3 +271,19 @@ bool TNodeTree::IsPointInNodeClass(const TPoint& p, TNodeClass nodeClass) {
 bool TNodeTree::IsPointInTree(const TPoint& p) { return FRoot->IsPointInNode(p); }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::ENodeError)
+QM_CLASS_IMPL(support::TNode)
+QM_CLASS_IMPL(support::TParentNode)
+QM_CLASS_IMPL(support::TAreaNode)
+QM_CLASS_IMPL(support::TStyleNode)
+QM_CLASS_IMPL(support::TColorNode)
+QM_CLASS_IMPL(support::TLinkNode)
+QM_CLASS_IMPL(support::TDynamicNode)
+QM_CLASS_IMPL(support::TRootNode)
+QM_CLASS_IMPL(support::TStringNode)
+QM_CLASS_IMPL(support::TActionNode)
+QM_CLASS_IMPL(support::TUnknownNode)
+QM_CLASS_IMPL(support::TTopLevelNodeEnumerator)
+QM_CLASS_IMPL(support::TRectEnumerator)
+QM_CLASS_IMPL(support::TNodeTree)

@@ -10,6 +10,7 @@
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/vcl/Graphics.h"
+#include "support/Forward.h"
 #include "support/LinkLabelTools.h"
 
 namespace support {
@@ -46,10 +47,6 @@ enum TActionType : uint8_t { atLineBreak, atParagraphBreak };
 
 using TNodeClass = TClass;
 using TRectArray = std::vector<TRect>;
-
-class TNode;
-class TParentNode;
-class TRootNode;
 
 using TNodeList = TList<TNode*>;
 

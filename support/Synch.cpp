@@ -83,3 +83,9 @@ int32_t TSupIntfCriticalSection::_Release() {
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::ESupMutexError)
+QM_CLASS_IMPL(support::TSupDispatcherObject)
+QM_CLASS_IMPL(support::TSupMutex)
+QM_CLASS_IMPL(support::TSupCriticalSection)
+QM_CLASS_IMPL(support::TSupIntfCriticalSection)

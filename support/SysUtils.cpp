@@ -132,3 +132,5 @@ void FinalizeSysUtils() {
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::ESharedMemError)

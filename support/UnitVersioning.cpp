@@ -271,3 +271,8 @@ void ResetUnitVersioningRegistry() {
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::TUnitVersion)
+QM_CLASS_IMPL(support::TUnitVersioningModule)
+QM_CLASS_IMPL(support::TCustomUnitVersioningProvider)
+QM_CLASS_IMPL(support::TUnitVersioning)

@@ -49,3 +49,5 @@ String Win32ErrorMessage(uint32_t code) {
 }
 
 }  // namespace support
+
+QM_CLASS_IMPL(support::ESupWin32Error)

@@ -773,9 +773,6 @@ class TCustomLazyTreeOptions : public TPersistent {
   TLTSelectionOptions FSelectionOptions;
   TLTMiscOptions FMiscOptions;
   TLTExportMode FExportMode = emAll;
-
- public:
-  QM_CLASS_INFO("LazyTrees") {}
 };
 
 class TCustomStringTreeOptions : public TCustomLazyTreeOptions {
@@ -790,9 +787,6 @@ class TCustomStringTreeOptions : public TCustomLazyTreeOptions {
 
  private:
   TLTStringOptions FStringOptions;
-
- public:
-  QM_CLASS_INFO("LazyTrees") {}
 };
 
 // The string options with every set published, as forms store them.
@@ -800,23 +794,6 @@ class TStringTreeOptions : public TCustomStringTreeOptions {
   QM_CLASS(TStringTreeOptions, TCustomStringTreeOptions)
  public:
   explicit TStringTreeOptions(TComponent* owner) : TCustomStringTreeOptions(owner) {}
-
- public:
-  QM_CLASS_INFO("LazyTrees") {
-    d.Property(u"AnimationOptions", &TStringTreeOptions::AnimationOptions, &TStringTreeOptions::SetAnimationOptions)
-        .Default(TLTAnimationOptions{});
-    d.Property(u"AutoOptions", &TStringTreeOptions::AutoOptions, &TStringTreeOptions::SetAutoOptions)
-        .Default(TLTAutoOptions::FromBits(0x149));
-    d.Property(u"ExportMode", &TStringTreeOptions::ExportMode, &TStringTreeOptions::SetExportMode).Default(emAll);
-    d.Property(u"MiscOptions", &TStringTreeOptions::MiscOptions, &TStringTreeOptions::SetMiscOptions)
-        .Default(TLTMiscOptions::FromBits(0x41A9));
-    d.Property(u"PaintOptions", &TStringTreeOptions::PaintOptions, &TStringTreeOptions::SetPaintOptions)
-        .Default(TLTPaintOptions::FromBits(0x1B60));
-    d.Property(u"SelectionOptions", &TStringTreeOptions::SelectionOptions, &TStringTreeOptions::SetSelectionOptions)
-        .Default(TLTSelectionOptions{});
-    d.Property(u"StringOptions", &TStringTreeOptions::StringOptions, &TStringTreeOptions::SetStringOptions)
-        .Default(TLTStringOptions::FromBits(0x5));
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -870,49 +847,6 @@ class TLTColors : public TPersistent {
  private:
   TBaseLazyTree* FOwner;  // borrowed: the tree owns this object
   TColor FColors[16];
-
- public:
-  QM_CLASS_INFO("LazyTrees") {
-    d.Property<alias::TColor>(u"BorderColor", &TLTColors::BorderColor, &TLTColors::SetBorderColor)
-        .Default(clBtnFace);
-    d.Property<alias::TColor>(u"DisabledColor", &TLTColors::DisabledColor, &TLTColors::SetDisabledColor)
-        .Default(clBtnShadow);
-    d.Property<alias::TColor>(u"DropMarkColor", &TLTColors::DropMarkColor, &TLTColors::SetDropMarkColor)
-        .Default(clHighlight);
-    d.Property<alias::TColor>(u"DropTargetColor", &TLTColors::DropTargetColor, &TLTColors::SetDropTargetColor)
-        .Default(clHighlight);
-    d.Property<alias::TColor>(u"DropTargetBorderColor", &TLTColors::DropTargetBorderColor,
-                              &TLTColors::SetDropTargetBorderColor)
-        .Default(clHighlight);
-    d.Property<alias::TColor>(u"FocusedSelectionColor", &TLTColors::FocusedSelectionColor,
-                              &TLTColors::SetFocusedSelectionColor)
-        .Default(clHighlight);
-    d.Property<alias::TColor>(u"FocusedSelectionBorderColor", &TLTColors::FocusedSelectionBorderColor,
-                              &TLTColors::SetFocusedSelectionBorderColor)
-        .Default(clHighlight);
-    d.Property<alias::TColor>(u"GridLineColor", &TLTColors::GridLineColor, &TLTColors::SetGridLineColor)
-        .Default(clBtnFace);
-    d.Property<alias::TColor>(u"HeaderHotColor", &TLTColors::HeaderHotColor, &TLTColors::SetHeaderHotColor)
-        .Default(clBtnShadow);
-    d.Property<alias::TColor>(u"HotColor", &TLTColors::HotColor, &TLTColors::SetHotColor).Default(clWindowText);
-    d.Property<alias::TColor>(u"SelectionRectangleBlendColor", &TLTColors::SelectionRectangleBlendColor,
-                              &TLTColors::SetSelectionRectangleBlendColor)
-        .Default(clHighlight);
-    d.Property<alias::TColor>(u"SelectionRectangleBorderColor", &TLTColors::SelectionRectangleBorderColor,
-                              &TLTColors::SetSelectionRectangleBorderColor)
-        .Default(clHighlight);
-    d.Property<alias::TColor>(u"SelectionTextColor", &TLTColors::SelectionTextColor,
-                              &TLTColors::SetSelectionTextColor)
-        .Default(clHighlightText);
-    d.Property<alias::TColor>(u"TreeLineColor", &TLTColors::TreeLineColor, &TLTColors::SetTreeLineColor)
-        .Default(clBtnShadow);
-    d.Property<alias::TColor>(u"UnfocusedSelectionColor", &TLTColors::UnfocusedSelectionColor,
-                              &TLTColors::SetUnfocusedSelectionColor)
-        .Default(clBtnFace);
-    d.Property<alias::TColor>(u"UnfocusedSelectionBorderColor", &TLTColors::UnfocusedSelectionBorderColor,
-                              &TLTColors::SetUnfocusedSelectionBorderColor)
-        .Default(clBtnFace);
-  }
 };
 
 using TLTScrollIncrement = uint16_t;
@@ -945,21 +879,6 @@ class TScrollBarOptions : public TPersistent {
   TScrollBarStyle FScrollBarStyle = sbmRegular;
   TLTScrollIncrement FIncrementX = 20;
   TLTScrollIncrement FIncrementY = 20;
-
- public:
-  QM_CLASS_INFO("LazyTrees") {
-    d.Property(u"AlwaysVisible", &TScrollBarOptions::AlwaysVisible, &TScrollBarOptions::SetAlwaysVisible)
-        .Default(0);
-    d.Property(u"HorizontalIncrement", &TScrollBarOptions::HorizontalIncrement,
-               &TScrollBarOptions::SetHorizontalIncrement)
-        .Default(20);
-    d.Property(u"ScrollBars", &TScrollBarOptions::ScrollBars, &TScrollBarOptions::SetScrollBars).Default(ssBoth);
-    d.Property(u"ScrollBarStyle", &TScrollBarOptions::ScrollBarStyle, &TScrollBarOptions::SetScrollBarStyle)
-        .Default(sbmRegular);
-    d.Property(u"VerticalIncrement", &TScrollBarOptions::VerticalIncrement,
-               &TScrollBarOptions::SetVerticalIncrement)
-        .Default(20);
-  }
 };
 
 // The names of the clipboard formats a tree offers: sorted, each once, and
@@ -1055,9 +974,6 @@ class TLazyTreeColumn : public TCollectionItem {
   TCheckState FCheckState = csUncheckedNormal;
   Integer FLeft = 0;
   Integer FWidth = 50;
-
- public:
-  QM_CLASS_INFO("LazyTrees") {}
 };
 
 class TLazyTreeColumns : public TCollection {
@@ -1122,13 +1038,6 @@ class TLTHeader : public TPersistent {
   TPopupMenu* FPopupMenu = nullptr;     // borrowed
   THeaderStates FStates;
   std::unique_ptr<TLTDragImage, TObjectDeleter> FDragImage;
-
- public:
-  QM_CLASS_INFO("LazyTrees") {
-    d.Property(u"Height", &TLTHeader::Height, &TLTHeader::SetHeight).Default(17);
-    d.Property(u"Options", &TLTHeader::Options, &TLTHeader::SetOptions)
-        .Default(TLTHeaderOptions{hoColumnResize, hoDrag, hoShowSortGlyphs});
-  }
 };
 
 // ---------------------------------------------------------------------------

@@ -161,3 +161,6 @@ TMonitorLock::TMonitorLock(const TObject* obj) : FObject(obj) { MonitorEnter(obj
 TMonitorLock::~TMonitorLock() { MonitorExit(FObject); }
 
 }  // namespace typesupport
+
+QM_CLASS_IMPL(typesupport::TRefCountedObject)
+QM_CLASS_IMPL(typesupport::TCorePointerDictionary)

@@ -178,3 +178,5 @@ void TDeserializationData::EndBlock() {
 }
 
 }  // namespace typesupport
+
+QM_CLASS_IMPL(typesupport::NonSerializedAttribute)

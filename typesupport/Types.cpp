@@ -428,3 +428,18 @@ void FinalizeTypesUnit() {
 }
 
 }  // namespace typesupport
+
+QM_CLASS_IMPL(typesupport::TType<>)
+QM_CLASS_IMPL(typesupport::TTypeExtension)
+QM_CLASS_IMPL(typesupport::TTypeExtender)
+QM_CLASS_IMPL(typesupport::TVariantType)
+QM_CLASS_IMPL(typesupport::TBinaryType)
+QM_CLASS_IMPL(typesupport::T3BytesType)
+QM_CLASS_IMPL(typesupport::TDynArrayType)
+QM_CLASS_IMPL(typesupport::TUCS4StringType)
+QM_CLASS_IMPL(typesupport::TInterfaceType)
+QM_CLASS_IMPL(typesupport::TPointerType)
+QM_CLASS_IMPL(typesupport::TMetaclassType)
+QM_CLASS_IMPL(typesupport::TMethodType)
+QM_CLASS_IMPL(typesupport::TProcedureType)
+

@@ -27,6 +27,7 @@
 #include "platform/rtl/Variants.h"
 #include "typesupport/Base.h"
 #include "typesupport/Exceptions.h"
+#include "typesupport/Forward.h"
 #include "typesupport/Serialization.h"
 
 namespace typesupport {
@@ -71,8 +72,6 @@ template <class T = void>
 class TType;
 template <class T = void>
 struct IType;
-class TTypeExtension;
-class TTypeExtender;
 
 // A class reference of a TType<> descendant: made through its factory, the
 // parameterless constructor.
@@ -438,7 +437,7 @@ class TTypeEntry {
 // instantiation and fills in the abstract operations.
 template <class T>
 class TType : public TType<>, public virtual IType<T>, public TTypeEntry<T> {
-  QM_CLASS(TType, TType<>)
+  QM_CLASS_INLINE(TType, TType<>)
  public:
   using ValueType = T;
 
@@ -549,7 +548,7 @@ class TType<A> : public TTypeEntry<A> {
 // A type object whose values always need the run time's releasing.
 template <class T>
 class TMagicType : public TType<T> {
-  QM_CLASS(TMagicType, TType<T>)
+  QM_CLASS_INLINE(TMagicType, TType<T>)
  public:
   TTypeManagement Management() const override { return tmCompiler; }
 };
@@ -558,7 +557,7 @@ class TMagicType : public TType<T> {
 // to it.
 template <class T>
 class TWrapperType : public TType<T> {
-  QM_CLASS(TWrapperType, TType<T>)
+  QM_CLASS_INLINE(TWrapperType, TType<T>)
  public:
   // Barred: a wrapper needs the object it wraps.
   TWrapperType() { ExceptionHelper::Throw_DefaultConstructorNotAllowedError(); }
@@ -599,7 +598,7 @@ class TWrapperType : public TType<T> {
 // A wrapper whose order and hash are the caller's functions.
 template <class T>
 class TComparerWrapperType : public TWrapperType<T> {
-  QM_CLASS(TComparerWrapperType, TWrapperType<T>)
+  QM_CLASS_INLINE(TComparerWrapperType, TWrapperType<T>)
  public:
   TComparerWrapperType() = default;  // raises, as the wrapper's
   explicit TComparerWrapperType(const Ref<IType<T>>&) : TWrapperType<T>() {}  // raises as well
@@ -649,7 +648,7 @@ class TCachedVerdict {
 // bytes, and managed when their type information says so.
 template <class T>
 class TBlockType : public TType<T> {
-  QM_CLASS(TBlockType, TType<T>)
+  QM_CLASS_INLINE(TBlockType, TType<T>)
  public:
   TTypeManagement Management() const override { return FIsMagic ? tmCompiler : tmNone; }
   NativeInt Compare(const T& AValue1, const T& AValue2) const override {
@@ -668,7 +667,7 @@ class TBlockType : public TType<T> {
 // A static array, serialized element by element.
 template <class T>
 class TArrayType : public TBlockType<T> {
-  QM_CLASS(TArrayType, TBlockType<T>)
+  QM_CLASS_INLINE(TArrayType, TBlockType<T>)
  public:
   TArrayType() : TBlockType<T>(tfArray) {}
 
@@ -690,7 +689,7 @@ class TArrayType : public TBlockType<T> {
 // classes written for one record type.
 template <class T>
 class TRecordType : public TBlockType<T> {
-  QM_CLASS(TRecordType, TBlockType<T>)
+  QM_CLASS_INLINE(TRecordType, TBlockType<T>)
  public:
   TRecordType() : TBlockType<T>(tfRecord) {}
 
@@ -922,7 +921,7 @@ void DynArrayDeserialize(const TType<>& AType, const TValueInfo& AInfo, void* AA
 // of other elements than TBoundArray's: TDynArrayType's rules, on values of V.
 template <class V>
 class TDynArrayTypeOf : public TMagicType<V> {
-  QM_CLASS(TDynArrayTypeOf, TMagicType<V>)
+  QM_CLASS_INLINE(TDynArrayTypeOf, TMagicType<V>)
  public:
   // Barred: the element size is needed.
   TDynArrayTypeOf() { ExceptionHelper::Throw_DefaultConstructorNotAllowedError(); }
@@ -1006,7 +1005,7 @@ String ReferenceText(const void* A);
 // TInterfaceType's rules, on references of that interface.
 template <class I>
 class TInterfaceTypeOf : public TType<Ref<I>> {
-  QM_CLASS(TInterfaceTypeOf, TType<Ref<I>>)
+  QM_CLASS_INLINE(TInterfaceTypeOf, TType<Ref<I>>)
  public:
   TInterfaceTypeOf() { this->FTypeFamily = tfInterface; }
   NativeInt Compare(const Ref<I>& AValue1, const Ref<I>& AValue2) const override {
@@ -1112,7 +1111,7 @@ struct IClassType : virtual IType<T> {
 // frees them on Cleanup.
 template <class T = TObject>
 class TClassType : public TType<T*>, public virtual IClassType<T*> {
-  QM_CLASS(TClassType, TType<T*>)
+  QM_CLASS_INLINE(TClassType, TType<T*>)
  public:
   TClassType() : TClassType(false) {}
   explicit TClassType(bool ShouldCleanup) : FMustKillClass(ShouldCleanup) { this->FTypeFamily = tfClass; }

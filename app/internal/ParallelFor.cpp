@@ -22,6 +22,8 @@ class TForWorker : public TThread {
  private:
   const std::function<void()>* FLoop;  // borrowed: ParallelFor waits for the worker
 };
+QM_CLASS_IMPL(TForWorker)
+
 
 }  // namespace
 

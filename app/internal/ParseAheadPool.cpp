@@ -22,6 +22,8 @@ class TParseWorker : public TThread {
   TParseAheadPool* FPool;  // borrowed: the pool frees its workers first
   TOwned<TPascalUnitExtractor> FExtractor;
 };
+QM_CLASS_IMPL(TParseWorker)
+
 
 TParseAheadPool::TParseAheadPool(const app::TUnitFileIndex& index, Integer workers, TBeforeParse beforeParse)
     : FIndex(index), FBeforeParse(std::move(beforeParse)) {

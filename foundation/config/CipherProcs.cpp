@@ -455,3 +455,5 @@ String DecryptStringWithPassPhrase(const String& text, const String& passPhrase)
 }
 
 }  // namespace foundation
+
+QM_CLASS_IMPL(foundation::ECipherException)

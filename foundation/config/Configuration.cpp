@@ -109,3 +109,5 @@ void TextToSet(PTypeInfo setInfo, void* set, const String& text) {
 }
 
 }  // namespace foundation
+
+QM_CLASS_IMPL(foundation::TBaseTarvixConfiguration)

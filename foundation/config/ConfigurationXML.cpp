@@ -419,3 +419,6 @@ void TBaseTarvixXMLConfiguration::LoadFromFile(const String& fileName) {
 }
 
 }  // namespace foundation
+
+QM_CLASS_IMPL(foundation::TBaseTarvixXMLConfiguration)
+QM_CLASS_IMPL(foundation::TTarvixThreadSafeXMLConfiguration)

@@ -623,3 +623,5 @@ Integer TPascalTokeniser::CodeIndexOfTokenChar(Integer index) const {
 }
 
 }  // namespace foundation
+
+QM_CLASS_IMPL(foundation::TPascalTokeniser)

@@ -176,3 +176,7 @@ void TPascalUnitExtractor::ReadClause(TUnitInfo& info, TUsedUnitType usesType) {
 }
 
 }  // namespace foundation
+
+QM_CLASS_IMPL(foundation::TUnitInfo)
+QM_CLASS_IMPL(foundation::TUsedUnitInfo)
+QM_CLASS_IMPL(foundation::TPascalUnitExtractor)

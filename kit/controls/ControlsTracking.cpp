@@ -30,6 +30,8 @@ class TMouseTrackingTimer : public TwkTimer {
   bool ControlUnusable() const;
   void Tick();
 };
+QM_CLASS_IMPL(TMouseTrackingTimer)
+
 
 std::vector<TMouseTrackingTimer*>* gTimers = nullptr;
 

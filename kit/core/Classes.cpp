@@ -354,3 +354,13 @@ String wkGetWindowClassName(HWND wnd) {
 String wkGetResString(const TqmResString* resString) { return qmLoadResString(resString); }
 
 }  // namespace kit
+
+QM_CLASS_IMPL(kit::TwkObjectList)
+
+QM_CLASS_IMPL(kit::TwkStringList)
+
+QM_CLASS_IMPL(kit::TwkInterfacedCollectionItem)
+
+QM_CLASS_IMPL(kit::TwkOwnedInterfacedCollection)
+
+QM_CLASS_IMPL(kit::TwkTimer)

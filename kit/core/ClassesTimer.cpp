@@ -36,6 +36,8 @@ class TwkTimerWindow : public TwkMessageWindow {
     message.Result = 0;
   }
 };
+QM_CLASS_IMPL(TwkTimerWindow)
+
 
 TwkTimerWindow* gTimerWindow = nullptr;
 

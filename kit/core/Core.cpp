@@ -325,3 +325,5 @@ void FinalizeCoreUnit() {
 }  // namespace kit
 
 bool kit_detail::CoreUnitFinalized() { return kit::gCoreFinalized; }
+
+QM_CLASS_IMPL(kit::EqmException)

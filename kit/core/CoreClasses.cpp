@@ -101,3 +101,15 @@ TwkDoublyLinkedObject* TwkDoublyLinkedObjectList::First() const {
 }
 
 }  // namespace kit
+
+QM_CLASS_IMPL(kit::TwkIUnknownObject)
+
+QM_CLASS_IMPL(kit::TwkInterfacedPersistent)
+
+QM_CLASS_IMPL(kit::TwkOwnedPersistent)
+
+QM_CLASS_IMPL(kit::TwkFreeNotificator)
+
+QM_CLASS_IMPL(kit::TwkDoublyLinkedObject)
+
+QM_CLASS_IMPL(kit::TwkDoublyLinkedObjectList)

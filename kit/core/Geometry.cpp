@@ -197,3 +197,19 @@ void InitializeGeometryUnit() { RegisterClass(TwkRect::StaticClass()); }
 void FinalizeGeometryUnit() { UnRegisterClass(TwkRect::StaticClass()); }
 
 }  // namespace kit
+
+QM_CLASS_IMPL(kit::TwkGeometryObject)
+
+QM_CLASS_INFO(kit::TwkRect, "wkGeometry") {
+  d.Property(u"Left", &TwkRect::GetValue, &TwkRect::SetValue).Index(0).Default(0);
+  d.Property(u"Top", &TwkRect::GetValue, &TwkRect::SetValue).Index(1).Default(0);
+  d.Property(u"Right", &TwkRect::GetValue, &TwkRect::SetValue).Index(2).Default(0);
+  d.Property(u"Bottom", &TwkRect::GetValue, &TwkRect::SetValue).Index(3).Default(0);
+  d.Property(u"OnChange", &TwkRect::OnChange, &TwkRect::OnChange);
+}
+
+QM_CLASS_INFO(kit::TwkSize, "wkGeometry") {
+  d.Property(u"Height", &TwkSize::GetValue, &TwkSize::SetValue).Index(0).Stored(&TwkSize::HeightStored);
+  d.Property(u"Width", &TwkSize::GetValue, &TwkSize::SetValue).Index(1).Stored(&TwkSize::WidthStored);
+  d.Property(u"OnChange", &TwkSize::OnChange, &TwkSize::OnChange);
+}

@@ -58,15 +58,6 @@ class TwkRect : public TwkGeometryObject {
 
  private:
   TRect FRect;
-
- public:
-  QM_CLASS_INFO("wkGeometry") {
-    d.Property(u"Left", &TwkRect::GetValue, &TwkRect::SetValue).Index(0).Default(0);
-    d.Property(u"Top", &TwkRect::GetValue, &TwkRect::SetValue).Index(1).Default(0);
-    d.Property(u"Right", &TwkRect::GetValue, &TwkRect::SetValue).Index(2).Default(0);
-    d.Property(u"Bottom", &TwkRect::GetValue, &TwkRect::SetValue).Index(3).Default(0);
-    d.Property(u"OnChange", &TwkRect::OnChange, &TwkRect::OnChange);
-  }
 };
 
 class TwkSize : public TwkGeometryObject {
@@ -99,13 +90,6 @@ class TwkSize : public TwkGeometryObject {
   bool HeightStored() const { return ValueNeedsStoring(0); }
   bool WidthStored() const { return ValueNeedsStoring(1); }
   TSize FSize;
-
- public:
-  QM_CLASS_INFO("wkGeometry") {
-    d.Property(u"Height", &TwkSize::GetValue, &TwkSize::SetValue).Index(0).Stored(&TwkSize::HeightStored);
-    d.Property(u"Width", &TwkSize::GetValue, &TwkSize::SetValue).Index(1).Stored(&TwkSize::WidthStored);
-    d.Property(u"OnChange", &TwkSize::OnChange, &TwkSize::OnChange);
-  }
 };
 
 TRect wkInflateRectBy(const TRect& r, int dl, int dt, int dr, int db);

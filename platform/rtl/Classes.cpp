@@ -620,3 +620,12 @@ void TBasicAction::Change() {
   for (TBasicActionLink* link : clients)
     if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
 }
+
+QM_CLASS_IMPL(EFilerError)
+QM_CLASS_IMPL(TCollectionItem)
+QM_CLASS_IMPL(TCollection)
+QM_CLASS_IMPL(TOwnedCollection)
+QM_CLASS_IMPL(TComponent)
+QM_CLASS_IMPL(TBasicActionLink)
+QM_CLASS_IMPL(TBasicAction)
+QM_CLASS_IMPL(TFiler)

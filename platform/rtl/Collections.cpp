@@ -205,3 +205,5 @@ std::vector<Ref<IInterface>> TInterfaceList::ToArray() const {
 
 void TInterfaceList::Lock() { FLock.Enter(); }
 void TInterfaceList::Unlock() { FLock.Leave(); }
+
+QM_CLASS_IMPL(TInterfaceList)

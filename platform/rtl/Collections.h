@@ -166,7 +166,7 @@ struct TIStringComparer {
 
 template <class T = Pointer>
 class TList : public TObject {
-  QM_CLASS(TList, TObject)
+  QM_CLASS_INLINE(TList, TObject)
  public:
   using value_type = T;
   using iterator = typename std::vector<T>::const_iterator;
@@ -379,7 +379,7 @@ class TList : public TObject {
 // Extract hands an object back without freeing it.
 template <class T = TObject>
 class TObjectList : public TList<T*> {
-  QM_CLASS(TObjectList, TList<T*>)
+  QM_CLASS_INLINE(TObjectList, TList<T*>)
  public:
   explicit TObjectList(bool ownsObjects = true) : FOwnsObjects(ownsObjects) {}
   // A pointer would convert to the Boolean above; refusing it keeps the
@@ -427,7 +427,7 @@ struct KeyEquals {
 // The order of enumeration is unspecified but the same for the same history.
 template <class K, class V>
 class TDictionary : public TObject {
-  QM_CLASS(TDictionary, TObject)
+  QM_CLASS_INLINE(TDictionary, TObject)
  private:
   using TMap = std::unordered_map<K, V, qm_detail::KeyHasher<K>, qm_detail::KeyEquals<K>>;
 
@@ -625,7 +625,7 @@ using TDictionaryOwnerships = TSet<TDictionaryOwnership>;
 template <class K, class V>
 class TObjectDictionary : public TDictionary<K, V> {
   using TBaseDictionary = TDictionary<K, V>;  // the macro cannot take the comma
-  QM_CLASS(TObjectDictionary, TBaseDictionary)
+  QM_CLASS_INLINE(TObjectDictionary, TBaseDictionary)
  public:
   explicit TObjectDictionary(TDictionaryOwnerships ownerships, int capacity = 0,
                              TEqualityComparer<K> comparer = TEqualityComparer<K>::Default())
@@ -664,7 +664,7 @@ class TObjectDictionary : public TDictionary<K, V> {
 
 template <class T>
 class TQueue : public TObject {
-  QM_CLASS(TQueue, TObject)
+  QM_CLASS_INLINE(TQueue, TObject)
  public:
   TQueue() = default;
   TQueue(const TQueue&) = delete;
@@ -711,7 +711,7 @@ class TQueue : public TObject {
 
 template <class T>
 class TStack : public TObject {
-  QM_CLASS(TStack, TObject)
+  QM_CLASS_INLINE(TStack, TObject)
  public:
   TStack() = default;
   TStack(const TStack&) = delete;
@@ -773,7 +773,7 @@ class TListLock {
 // not allowed").
 template <class T = Pointer>
 class TThreadList : public TObject {
-  QM_CLASS(TThreadList, TObject)
+  QM_CLASS_INLINE(TThreadList, TObject)
  public:
   TList<T>* LockList() {
     FLock.Enter();

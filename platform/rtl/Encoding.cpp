@@ -26,6 +26,7 @@ class TMBCSEncoding final : public TEncoding {
   String EncodingName() const override { return u"Windows-1252"; }
   bool IsSingleByte() const override { return true; }
 };
+QM_CLASS_IMPL(TMBCSEncoding)
 
 // Every file without a mark is decoded here, so this is the hot loop of
 // loading sources: runs of 7-bit text are widened without a lookup, other
@@ -67,6 +68,7 @@ class TUTF8Encoding final : public TEncoding {
   Cardinal CodePage() const override { return 65001; }
   String EncodingName() const override { return u"UTF-8"; }
 };
+QM_CLASS_IMPL(TUTF8Encoding)
 
 String TUTF8Encoding::Decode(const uint8_t* s, size_t n, bool& replaced) const {
   String out;
@@ -129,6 +131,7 @@ class TUnicodeEncoding : public TEncoding {
  private:
   bool FBigEndian;
 };
+QM_CLASS_IMPL(TUnicodeEncoding)
 
 TMBCSEncoding gAnsi;
 TUTF8Encoding gUtf8;
@@ -191,3 +194,5 @@ Integer TEncoding::GetBufferEncoding(const uint8_t* buffer, size_t count, TEncod
   }
   return static_cast<Integer>(ByteOrderMarkLength(mark));
 }
+
+QM_CLASS_IMPL(TEncoding)

@@ -542,3 +542,8 @@ void TIniFile::DeleteKey(const String& section, const String& ident) {
 }
 
 void TIniFile::UpdateFile() {}
+
+QM_CLASS_IMPL(EIniFileException)
+QM_CLASS_IMPL(TCustomIniFile)
+QM_CLASS_IMPL(TMemIniFile)
+QM_CLASS_IMPL(TIniFile)

@@ -24,3 +24,5 @@ bool TInterfacedPersistent::GetInterface(const TGUID& iid, void** obj) {
   *obj = static_cast<IInterface*>(this);
   return true;
 }
+
+QM_CLASS_IMPL(TInterfacedPersistent)

@@ -155,3 +155,8 @@ HRESULT CreateGUID(TGUID& guid) {
   guid.D4[0] = static_cast<uint8_t>((guid.D4[0] & 0x3F) | 0x80);
   return S_OK;
 }
+
+QM_CLASS_IMPL(TInterfacedObject)
+QM_CLASS_IMPL(TNoRefCountObject)
+QM_CLASS_IMPL(TAggregatedObject)
+QM_CLASS_IMPL(TContainedObject)

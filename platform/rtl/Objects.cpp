@@ -3,7 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 
 TClass TObject::StaticClass() {
-  static const TClassInfo info{u"TObject", nullptr, &qm_detail::Factory<TObject>, &qm_detail::OwnTypeData<TObject>,
+  static const TClassInfo info{u"TObject", nullptr, &qm_detail::Factory<TObject>, nullptr,
                                &qm_detail::OwnInterfaces<TObject>};
   return &info;
 }
@@ -51,3 +51,5 @@ String TPersistent::GetNamePath() {
 }
 void TPersistent::DefineProperties(TFiler*) {}
 TPersistent* TPersistent::GetOwner() { return nullptr; }
+
+QM_CLASS_IMPL(TPersistent)

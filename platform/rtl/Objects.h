@@ -3,9 +3,9 @@
 // construction factory, and TPersistent.
 //
 // Every class of the class library declares itself with QM_CLASS(TFoo, TBase)
-// in its body. That gives it a class reference (name, parent, factory) and
-// the `inherited` alias; what follows it is public until the class says
-// otherwise. Objects are made with NewObject<T>(...), which runs
+// in its body and QM_CLASS_IMPL(TFoo) in its unit's .cpp. That gives it a
+// class reference (name, parent, factory) and the `inherited` alias; what
+// follows QM_CLASS is public until the class says otherwise. Objects are made with NewObject<T>(...), which runs
 // AfterConstruction() once the C++ constructor is done, so that work which
 // calls virtual methods sees the most derived class, as Pascal constructors
 // do. FreeObject() runs BeforeDestruction() before the destructor.
@@ -20,6 +20,8 @@
 
 struct TClassTypeInfo;
 struct TMethod;
+template <class T>
+class TTypeDescriber;
 
 // An interface a class lists as answered (QM_INTERFACES): its GUID and name.
 // A delegated one is answered by another object the class hands the request
@@ -50,15 +52,8 @@ using TClass = const TClassInfo*;
 namespace qm_detail {
 template <class T>
 TObject* Factory(TComponent* owner);
-// A class's own description and interface list, not one it inherits: each
-// macro that gives them also names the class it was written in.
-template <class T>
-const TClassTypeInfo* OwnTypeData() {
-  if constexpr (requires { typename T::QmDescribedClass; }) {
-    if constexpr (std::is_same_v<typename T::QmDescribedClass, T>) return T::QmClassTypeData();
-  }
-  return nullptr;
-}
+// A class's own interface list, not one it inherits: each macro that gives
+// it also names the class it was written in.
 template <class T>
 const TInterfaceEntry* OwnInterfaces(size_t& n) {
   constexpr bool direct = [] {
@@ -91,13 +86,43 @@ const TInterfaceEntry* OwnInterfaces(size_t& n) {
 }
 }  // namespace qm_detail
 
+// In the class body: the class reference and `inherited`, declared only.
+// The unit's .cpp defines them once with QM_CLASS_IMPL(TFoo), or with
+// QM_CLASS_INFO(TFoo, "Unit") { ... } when the class has a description
+// (TypeInfo.h), so that a unit naming the class compiles neither its
+// description nor its virtual table.
 #define QM_CLASS(T, P)                                                      \
  public:                                                                    \
   using inherited [[maybe_unused]] = P;                                     \
   using QmSelf [[maybe_unused]] = T;                                        \
+  static constexpr const char16_t* QmClassName = u"" #T;                    \
+  static TClass StaticClass();                                              \
+  TClass ClassType() const override;                                        \
+  static void QmDescribe(::TTypeDescriber<T>& d);
+
+// In the unit's .cpp, at namespace scope: the class reference of a class
+// without a description.
+#define QM_CLASS_IMPL(T) QM_DETAIL_CLASS_IMPL(T, nullptr)
+
+#define QM_DETAIL_CLASS_IMPL(T, TYPE_DATA)                                                        \
+  TClass T::StaticClass() {                                                                       \
+    static const TClassInfo info{T::QmClassName, T::inherited::StaticClass(), &::qm_detail::Factory<T>, \
+                                 TYPE_DATA, &::qm_detail::OwnInterfaces<T>};                      \
+    return &info;                                                                                 \
+  }                                                                                               \
+  TClass T::ClassType() const { return StaticClass(); }
+
+// In the class body of a class template, whose members are defined in its
+// header anyway, or of a helper class in a header that several programs
+// include and none owns: the class reference defined in place, as a class
+// with no description.
+#define QM_CLASS_INLINE(T, P)                                               \
+ public:                                                                    \
+  using inherited [[maybe_unused]] = P;                                     \
+  using QmSelf [[maybe_unused]] = T;                                        \
   static TClass StaticClass() {                                             \
-    static const TClassInfo info{u"" #T, P::StaticClass(), &::qm_detail::Factory<T>, \
-                                 &::qm_detail::OwnTypeData<T>, &::qm_detail::OwnInterfaces<T>}; \
+    static const TClassInfo info{u"" #T, P::StaticClass(), &::qm_detail::Factory<T>, nullptr, \
+                                 &::qm_detail::OwnInterfaces<T>};           \
     return &info;                                                           \
   }                                                                         \
   TClass ClassType() const override { return StaticClass(); }

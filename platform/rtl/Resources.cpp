@@ -58,3 +58,5 @@ TResourceStream* TResourceStream::CreateFromID(const void* instance, Integer res
 Integer TResourceStream::Write(const void*, Integer) {
   throw EStreamError(u"Can't write to a read-only resource stream");
 }
+
+QM_CLASS_IMPL(TResourceStream)

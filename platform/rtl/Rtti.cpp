@@ -997,3 +997,27 @@ TRttiType* TRttiContext::FindType(const String& qualifiedName) const {
   return TRttiPool::Instance().Find(qualifiedName);
 }
 std::vector<TRttiType*> TRttiContext::GetTypes() const { return TRttiPool::Instance().All(); }
+
+QM_CLASS_IMPL(EInvocationError)
+QM_CLASS_IMPL(TRttiObject)
+QM_CLASS_IMPL(TRttiNamedObject)
+QM_CLASS_IMPL(TRttiType)
+QM_CLASS_IMPL(TRttiRecordType)
+QM_CLASS_IMPL(TRttiInstanceType)
+QM_CLASS_IMPL(TRttiOrdinalType)
+QM_CLASS_IMPL(TRttiEnumerationType)
+QM_CLASS_IMPL(TRttiInt64Type)
+QM_CLASS_IMPL(TRttiFloatType)
+QM_CLASS_IMPL(TRttiStringType)
+QM_CLASS_IMPL(TRttiSetType)
+QM_CLASS_IMPL(TRttiArrayType)
+QM_CLASS_IMPL(TRttiDynamicArrayType)
+QM_CLASS_IMPL(TRttiPointerType)
+QM_CLASS_IMPL(TRttiClassRefType)
+QM_CLASS_IMPL(TRttiInterfaceType)
+QM_CLASS_IMPL(TRttiInvokableType)
+QM_CLASS_IMPL(TRttiMember)
+QM_CLASS_IMPL(TRttiField)
+QM_CLASS_IMPL(TRttiProperty)
+QM_CLASS_IMPL(TRttiParameter)
+QM_CLASS_IMPL(TRttiMethod)

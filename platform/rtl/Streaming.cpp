@@ -1958,3 +1958,6 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) found |= ReadComponentRes((*it)->Name, instance);
   return found;
 }
+
+QM_CLASS_IMPL(TReader)
+QM_CLASS_IMPL(TWriter)

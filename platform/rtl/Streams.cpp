@@ -617,6 +617,7 @@ class TSaveStream : public THandleStream {
   }
   int FError = 0;
 };
+QM_CLASS_IMPL(TSaveStream)
 
 // An unnamed file in `dir`, given a name only once it is whole, so that a
 // save killed half-way leaves nothing behind; -1 where the file system
@@ -740,3 +741,13 @@ void WriteFileWhole(const String& fileName, const std::function<void(TStream*)>&
     throw;
   }
 }
+
+QM_CLASS_IMPL(TStream)
+QM_CLASS_IMPL(THandleStream)
+QM_CLASS_IMPL(TFileStream)
+QM_CLASS_IMPL(TCustomMemoryStream)
+QM_CLASS_IMPL(TMemoryStream)
+QM_CLASS_IMPL(TBytesStream)
+QM_CLASS_IMPL(TStringStream)
+QM_CLASS_IMPL(TBinaryReader)
+QM_CLASS_IMPL(TBinaryWriter)

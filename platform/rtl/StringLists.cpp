@@ -677,3 +677,6 @@ void TStrings::DefineProperties(TFiler* filer) {
       },
       LinesToWrite(this, filer->Ancestor()));
 }
+
+QM_CLASS_IMPL(TStrings)
+QM_CLASS_IMPL(TStringList)

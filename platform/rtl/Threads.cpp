@@ -547,3 +547,11 @@ bool QueryPerformanceFrequency(int64_t* frequency) {
   *frequency = 1000000000;  // the counter counts nanoseconds
   return true;
 }
+
+QM_CLASS_IMPL(EMonitorLockException)
+QM_CLASS_IMPL(TThread)
+QM_CLASS_IMPL(TSynchroObject)
+QM_CLASS_IMPL(TCriticalSection)
+QM_CLASS_IMPL(TEvent)
+QM_CLASS_IMPL(TSimpleEvent)
+QM_CLASS_IMPL(TMultiReadExclusiveWriteSynchronizer)

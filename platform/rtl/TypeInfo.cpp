@@ -660,3 +660,7 @@ PTypeInfo ClassTypeInfo(TClass cls) {
   }
   return slot.get();
 }
+
+QM_CLASS_IMPL(EPropertyConvertError)
+QM_CLASS_IMPL(EPropertyError)
+QM_CLASS_IMPL(TCustomAttribute)

@@ -26,13 +26,13 @@
 //     d.Field(u"Z").Attribute<TSomeAttribute>(42);  // attributes of a field
 //   }
 //
-//   class TShape : public TPersistent {
+//   class TShape : public TPersistent {      // Shapes.h
 //     QM_CLASS(TShape, TPersistent)
 //    private:
 //     Integer FSize;
 //     ...
-//     QM_CLASS_INFO("Shapes") { QM_FIELDS(mvPrivate, FSize); }
 //   };
+//   QM_CLASS_INFO(TShape, "Shapes") { QM_FIELDS(mvPrivate, FSize); }  // Shapes.cpp
 //
 // Enumeration names must be given for every ordinal from 0 in order. A
 // record's field list is checked at compile time against its layout: a field
@@ -1262,18 +1262,17 @@ const TClassTypeInfo* DescribeClass(const char16_t* unitName, void (*body)(TType
   _Pragma("GCC diagnostic pop")                                                                                   \
   inline void QmDescribeRecord([[maybe_unused]] ::TTypeDescriber<T>& d, ::TTypeTag<T>)
 
-// In a class body, after QM_CLASS and at its end (it leaves the rest
-// public): the class's description, with the unit that declares it, then a
-// block that lists fields with QM_FIELDS and may add attributes, alias
-// types, published properties and methods through `d`.
-#define QM_CLASS_INFO(UNIT)                                                                        \
- public:                                                                                           \
-  using QmDescribedClass = QmSelf;                                                                 \
-  static const ::TClassTypeInfo* QmClassTypeData() {                                               \
-    static const ::TClassTypeInfo* info = ::qm_detail::DescribeClass<QmSelf>(u"" UNIT, &QmDescribe); \
-    return info;                                                                                   \
-  }                                                                                                \
-  static void QmDescribe([[maybe_unused]] ::TTypeDescriber<QmSelf>& d)
+// In the unit's .cpp, at namespace scope, in place of QM_CLASS_IMPL: the
+// class reference and the class's description, with the unit that declares
+// it, then a block that lists fields with QM_FIELDS and may add attributes,
+// alias types, published properties and methods through `d`. The block is
+// a member of the class, so it reaches private fields and methods.
+#define QM_CLASS_INFO(T, UNIT)                                                                    \
+  QM_DETAIL_CLASS_IMPL(T, ([]() -> const ::TClassTypeInfo* {                                      \
+    static const ::TClassTypeInfo* info = ::qm_detail::DescribeClass<T>(u"" UNIT, &T::QmDescribe); \
+    return info;                                                                                  \
+  }))                                                                                             \
+  void T::QmDescribe([[maybe_unused]] ::TTypeDescriber<T>& d)
 
 // In a description's block: fields of the class with their visibility.
 #define QM_FIELDS(VISIBILITY, ...)                                                                 \

@@ -1078,3 +1078,11 @@ bool FindCustomVariantType(TVarType type, TCustomVariantType*& handler) {
   if (slot < r.Types.size()) handler = r.Types[slot];
   return handler != nullptr;
 }
+
+QM_CLASS_IMPL(EVariantTypeCastError)
+QM_CLASS_IMPL(EVariantInvalidOpError)
+QM_CLASS_IMPL(EVariantOverflowError)
+QM_CLASS_IMPL(EVariantBadIndexError)
+QM_CLASS_IMPL(EVariantArrayCreateError)
+QM_CLASS_IMPL(EVariantArrayLockedError)
+QM_CLASS_IMPL(TCustomVariantType)

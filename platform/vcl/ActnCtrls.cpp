@@ -57,3 +57,7 @@ TCustomActionControl* TCustomActionToolBar::CreateControl(TActionClientItem*) {
 
 void InitializeActnCtrlsUnit() { RegisterClass(TActionToolBar::StaticClass()); }
 void FinalizeActnCtrlsUnit() { UnRegisterClass(TActionToolBar::StaticClass()); }
+
+QM_CLASS_IMPL(TCustomButtonControl)
+QM_CLASS_IMPL(TCustomActionToolBar)
+QM_CLASS_IMPL(TActionToolBar)

@@ -407,3 +407,38 @@ void InitializeActnListUnit() {
 void FinalizeActnListUnit() {
   UnRegisterClasses({TActionList::StaticClass(), TAction::StaticClass(), TShortCutList::StaticClass()});
 }
+
+QM_CLASS_IMPL(TContainedAction)
+QM_CLASS_IMPL(TShortCutList)
+QM_CLASS_IMPL(TCustomAction)
+QM_CLASS_IMPL(TCustomActionList)
+QM_CLASS_IMPL(TActionLink)
+QM_CLASS_IMPL(TControlActionLink)
+
+QM_CLASS_INFO(TAction, "ActnList") {
+  d.Property(u"AutoCheck", &TAction::AutoCheck, &TAction::SetAutoCheck).Default(0);
+  d.Property(u"Caption", &TAction::StoredCaption, &TAction::SetCaption);
+  d.Property(u"Category", &TAction::Category, &TAction::SetCategory);
+  d.Property(u"Checked", &TAction::Checked, &TAction::SetChecked).Default(0);
+  d.Property(u"Enabled", &TAction::Enabled, &TAction::SetEnabled).Default(1);
+  d.Property(u"GroupIndex", &TAction::GroupIndex, &TAction::SetGroupIndex).Default(0);
+  d.Property(u"HelpContext", &TAction::HelpContext, &TAction::SetHelpContext).Default(0);
+  d.Property(u"HelpKeyword", &TAction::HelpKeyword, &TAction::SetHelpKeyword);
+  d.Property(u"Hint", &TAction::Hint, &TAction::SetHint);
+  d.Property(u"ImageIndex", &TAction::ImageIndex, &TAction::SetImageIndex).Default(-1);
+  d.Property(u"SecondaryShortCuts", &TAction::StoredSecondaryShortCuts, &TAction::SetSecondaryShortCuts)
+      .Stored(&TAction::IsSecondaryStored);
+  d.Property(u"ShortCut", &TAction::ShortCut, &TAction::SetShortCut).Default(0);
+  d.Property(u"Visible", &TAction::Visible, &TAction::SetVisible).Default(1);
+  d.Property(u"OnExecute", &TAction::OnExecute, &TAction::SetOnExecute);
+  d.Property(u"OnUpdate", &TAction::OnUpdate, &TAction::OnUpdate);
+}
+
+QM_CLASS_INFO(TActionList, "ActnList") {
+  d.Property(u"Images", &TActionList::Images, &TActionList::SetImages);
+  d.Property(u"State", &TActionList::State, &TActionList::SetState).Default(asNormal);
+  d.Property(u"OnChange", &TActionList::OnChange, &TActionList::OnChange);
+  d.Property(u"OnExecute", &TActionList::OnExecute, &TActionList::OnExecute);
+  d.Property(u"OnStateChange", &TActionList::OnStateChange, &TActionList::OnStateChange);
+  d.Property(u"OnUpdate", &TActionList::OnUpdate, &TActionList::OnUpdate);
+}

@@ -11,13 +11,9 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/Forward.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/WinTypes.h"
-
-class TCustomActionList;
-class TCustomAction;
-class TControl;
-struct TMessage;
 
 // A key with its modifiers, as menus and actions store it: the virtual key
 // in the low byte, scShift, scCtrl and scAlt above it.
@@ -159,26 +155,6 @@ class TAction : public TCustomAction {
   String StoredCaption() const { return Caption(); }
   TShortCutList* StoredSecondaryShortCuts() const { return const_cast<TAction*>(this)->SecondaryShortCuts(); }
   bool IsSecondaryStored() const { return HasSecondaryShortCuts(); }
-
- public:
-  QM_CLASS_INFO("ActnList") {
-    d.Property(u"AutoCheck", &TAction::AutoCheck, &TAction::SetAutoCheck).Default(0);
-    d.Property(u"Caption", &TAction::StoredCaption, &TAction::SetCaption);
-    d.Property(u"Category", &TAction::Category, &TAction::SetCategory);
-    d.Property(u"Checked", &TAction::Checked, &TAction::SetChecked).Default(0);
-    d.Property(u"Enabled", &TAction::Enabled, &TAction::SetEnabled).Default(1);
-    d.Property(u"GroupIndex", &TAction::GroupIndex, &TAction::SetGroupIndex).Default(0);
-    d.Property(u"HelpContext", &TAction::HelpContext, &TAction::SetHelpContext).Default(0);
-    d.Property(u"HelpKeyword", &TAction::HelpKeyword, &TAction::SetHelpKeyword);
-    d.Property(u"Hint", &TAction::Hint, &TAction::SetHint);
-    d.Property(u"ImageIndex", &TAction::ImageIndex, &TAction::SetImageIndex).Default(-1);
-    d.Property(u"SecondaryShortCuts", &TAction::StoredSecondaryShortCuts, &TAction::SetSecondaryShortCuts)
-        .Stored(&TAction::IsSecondaryStored);
-    d.Property(u"ShortCut", &TAction::ShortCut, &TAction::SetShortCut).Default(0);
-    d.Property(u"Visible", &TAction::Visible, &TAction::SetVisible).Default(1);
-    d.Property(u"OnExecute", &TAction::OnExecute, &TAction::SetOnExecute);
-    d.Property(u"OnUpdate", &TAction::OnUpdate, &TAction::OnUpdate);
-  }
 };
 
 // A list of actions: it offers each action's run and update to its own
@@ -236,15 +212,6 @@ class TActionList : public TCustomActionList {
   QM_CLASS(TActionList, TCustomActionList)
  public:
   explicit TActionList(TComponent* owner) : TCustomActionList(owner) {}
-
-  QM_CLASS_INFO("ActnList") {
-    d.Property(u"Images", &TActionList::Images, &TActionList::SetImages);
-    d.Property(u"State", &TActionList::State, &TActionList::SetState).Default(asNormal);
-    d.Property(u"OnChange", &TActionList::OnChange, &TActionList::OnChange);
-    d.Property(u"OnExecute", &TActionList::OnExecute, &TActionList::OnExecute);
-    d.Property(u"OnStateChange", &TActionList::OnStateChange, &TActionList::OnStateChange);
-    d.Property(u"OnUpdate", &TActionList::OnUpdate, &TActionList::OnUpdate);
-  }
 };
 
 // The link of a client that shows an action's properties. Each

@@ -251,6 +251,7 @@ class TActionControlLink : public TControlActionLink {
  private:
   TCustomActionControl* Control() const { return dynamic_cast<TCustomActionControl*>(FClient); }
 };
+QM_CLASS_IMPL(TActionControlLink)
 
 TControlActionLink* TCustomActionControl::CreateActionLink() {
   return NewObject<TActionControlLink>(static_cast<TObject*>(this));
@@ -421,4 +422,20 @@ void TCustomActionBar::Notification(TComponent* component, TOperation operation)
     // forgets the bar as it goes.
     ClearControls();
   }
+}
+
+QM_CLASS_IMPL(TActionClientItem)
+QM_CLASS_IMPL(TActionClients)
+QM_CLASS_IMPL(TActionBarItem)
+QM_CLASS_IMPL(TActionBars)
+QM_CLASS_IMPL(TCustomActionControl)
+QM_CLASS_IMPL(TCustomActionBar)
+
+QM_CLASS_INFO(TActionManager, "ActnMan") {
+  d.Property(u"Images", &TActionManager::Images, &TActionManager::SetImages);
+  d.Property(u"State", &TActionManager::State, &TActionManager::SetState).Default(asNormal);
+  d.Property(u"OnChange", &TActionManager::OnChange, &TActionManager::OnChange);
+  d.Property(u"OnExecute", &TActionManager::OnExecute, &TActionManager::OnExecute);
+  d.Property(u"OnStateChange", &TActionManager::OnStateChange, &TActionManager::OnStateChange);
+  d.Property(u"OnUpdate", &TActionManager::OnUpdate, &TActionManager::OnUpdate);
 }

@@ -8,11 +8,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
-
-class TActionManager;
-class TActionClients;
-class TCustomActionBar;
-class TCustomActionControl;
+#include "platform/vcl/Forward.h"
 
 // One command of a bar: an action, or (in a menu bar) a caption with
 // items of its own.
@@ -117,16 +113,6 @@ class TActionManager : public TCustomActionList {
  private:
   void ImagesChanged();
   TActionBars* FActionBars;
-
- public:
-  QM_CLASS_INFO("ActnMan") {
-    d.Property(u"Images", &TActionManager::Images, &TActionManager::SetImages);
-    d.Property(u"State", &TActionManager::State, &TActionManager::SetState).Default(asNormal);
-    d.Property(u"OnChange", &TActionManager::OnChange, &TActionManager::OnChange);
-    d.Property(u"OnExecute", &TActionManager::OnExecute, &TActionManager::OnExecute);
-    d.Property(u"OnStateChange", &TActionManager::OnStateChange, &TActionManager::OnStateChange);
-    d.Property(u"OnUpdate", &TActionManager::OnUpdate, &TActionManager::OnUpdate);
-  }
 };
 
 // The images an action shows with on the bars: the manager's, else those

@@ -138,3 +138,7 @@ TCustomActionControl* TCustomActionMainMenuBar::CreateControl(TActionClientItem*
 
 void InitializeActnMenusUnit() { RegisterClass(TActionMainMenuBar::StaticClass()); }
 void FinalizeActnMenusUnit() { UnRegisterClass(TActionMainMenuBar::StaticClass()); }
+
+QM_CLASS_IMPL(TCustomMenuButton)
+QM_CLASS_IMPL(TCustomActionMainMenuBar)
+QM_CLASS_IMPL(TActionMainMenuBar)

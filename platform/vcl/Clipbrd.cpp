@@ -129,3 +129,6 @@ TClipboard* SetClipboard(TClipboard* newClipboard) {
   Current() = newClipboard;
   return old;
 }
+
+QM_CLASS_IMPL(EClipboardException)
+QM_CLASS_IMPL(TClipboard)

@@ -10,16 +10,10 @@
 #include "platform/rtl/StringLists.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forward.h"
 
 inline constexpr const char16_t* SPageIndexError =
     u"%d is an invalid PageIndex value.  PageIndex must be between 0 and %d";
-
-class TStatusBar;
-class TCustomTabControl;
-class TPageControl;
-class TTabSheet;
-class TToolBar;
-class TToolButton;
 
 // ---------------------------------------------------------------------------
 // Status bar
@@ -55,15 +49,6 @@ class TStatusPanel : public TCollectionItem {
   TAlignment FAlignment = taLeftJustify;
   TStatusPanelBevel FBevel = pbLowered;
   TStatusPanelStyle FStyle = psText;
-
- public:
-  QM_CLASS_INFO("ComCtrls") {
-    d.Property(u"Alignment", &TStatusPanel::Alignment, &TStatusPanel::SetAlignment).Default(taLeftJustify);
-    d.Property(u"Bevel", &TStatusPanel::Bevel, &TStatusPanel::SetBevel).Default(pbLowered);
-    d.Property(u"Style", &TStatusPanel::Style, &TStatusPanel::SetStyle).Default(psText);
-    d.Property(u"Text", &TStatusPanel::Text, &TStatusPanel::SetText);
-    d.Property(u"Width", &TStatusPanel::Width, &TStatusPanel::SetWidth);
-  }
 };
 
 class TStatusPanels : public TCollection {
@@ -121,16 +106,6 @@ class TStatusBar : public TCustomControl {
   bool FSimplePanel = false;
   String FSimpleText;
   bool FSizeGrip = true;
-
- public:
-  QM_CLASS_INFO("ComCtrls") {
-    d.Property(u"Align", &TStatusBar::Align, &TStatusBar::SetAlign).Default(alBottom);
-    d.Property(u"Panels", &TStatusBar::Panels, &TStatusBar::SetPanels);
-    d.Property(u"SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(0);
-    d.Property(u"SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);
-    d.Property(u"SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default(1);
-    d.Property(u"OnDrawPanel", &TStatusBar::OnDrawPanel, &TStatusBar::OnDrawPanel);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -188,16 +163,6 @@ class TCustomTabControl : public TCustomControl {
   Integer FTabHeight = 0;
   Integer FTabWidth = 0;
   bool FHotTrack = false;
-
- public:
-  QM_CLASS_INFO("ComCtrls") {
-    d.Property(u"HotTrack", &TCustomTabControl::HotTrack, &TCustomTabControl::SetHotTrack).Default(0);
-    d.Property(u"TabHeight", &TCustomTabControl::TabHeight, &TCustomTabControl::SetTabHeight).Default(0);
-    d.Property(u"TabStop", &TCustomTabControl::TabStop, &TCustomTabControl::SetTabStop).Default(1);
-    d.Property(u"TabWidth", &TCustomTabControl::TabWidth, &TCustomTabControl::SetTabWidth).Default(0);
-    d.Property(u"OnChange", &TCustomTabControl::OnChange, &TCustomTabControl::OnChange);
-    d.Property(u"OnChanging", &TCustomTabControl::OnChanging, &TCustomTabControl::OnChanging);
-  }
 };
 
 // Tabs from a list of strings over an area for any controls.
@@ -221,12 +186,6 @@ class TTabControl : public TCustomTabControl {
  private:
   TStringList* FTabs;
   Integer FTabIndex = -1;
-
- public:
-  QM_CLASS_INFO("ComCtrls") {
-    d.Property(u"Tabs", &TTabControl::Tabs, &TTabControl::SetTabs);
-    d.Property(u"TabIndex", &TTabControl::TabIndex, &TTabControl::SetTabIndex).Default(-1);
-  }
 };
 
 // A page of a page control: a container shown while its tab is selected.
@@ -264,15 +223,6 @@ class TTabSheet : public TCustomControl {
   bool FTabVisible = true;
   Integer FImageIndex = -1;
   Integer StoredPageIndex() const { return const_cast<TTabSheet*>(this)->PageIndex(); }
-
- public:
-  QM_CLASS_INFO("ComCtrls") {
-    d.Property(u"ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).Default(-1);
-    d.Property(u"PageIndex", &TTabSheet::StoredPageIndex, &TTabSheet::SetPageIndex).Stored(false);
-    d.Property(u"TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible).Default(1);
-    d.Property(u"OnHide", &TTabSheet::OnHide, &TTabSheet::OnHide);
-    d.Property(u"OnShow", &TTabSheet::OnShow, &TTabSheet::OnShow);
-  }
 };
 
 class TPageControl : public TCustomTabControl {
@@ -319,11 +269,6 @@ class TPageControl : public TCustomTabControl {
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
   bool FDestroying = false;
-
- public:
-  QM_CLASS_INFO("ComCtrls") {
-    d.Property(u"ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -404,17 +349,6 @@ class TToolButton : public TGraphicControl {
   bool FIndeterminate = false;
   bool FPressed = false;
   bool FHot = false;
-
- public:
-  QM_CLASS_INFO("ComCtrls") {
-    d.Property(u"AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(0);
-    d.Property(u"Down", &TToolButton::Down, &TToolButton::SetDown).Default(0);
-    d.Property(u"Grouped", &TToolButton::Grouped, &TToolButton::SetGrouped).Default(0);
-    d.Property(u"ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).Default(-1);
-    d.Property(u"Indeterminate", &TToolButton::Indeterminate, &TToolButton::SetIndeterminate).Default(0);
-    d.Property(u"Style", &TToolButton::Style, &TToolButton::SetStyle).Default(tbsButton);
-    d.Property(u"Wrap", &TToolButton::Wrap, &TToolButton::SetWrap).Default(0);
-  }
 };
 
 class TToolBar : public TCustomControl {
@@ -471,18 +405,6 @@ class TToolBar : public TCustomControl {
   bool FFlat = true;
   bool FWrapable = true;
   bool FArranging = false;
-
- public:
-  QM_CLASS_INFO("ComCtrls") {
-    d.Property(u"Align", &TToolBar::Align, &TToolBar::SetAlign).Default(alTop);
-    d.Property(u"ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight).Default(22);
-    d.Property(u"ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth).Default(23);
-    d.Property(u"Flat", &TToolBar::Flat, &TToolBar::SetFlat).Default(1);
-    d.Property(u"Images", &TToolBar::Images, &TToolBar::SetImages);
-    d.Property(u"Indent", &TToolBar::Indent, &TToolBar::SetIndent).Default(0);
-    d.Property(u"ShowCaptions", &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions).Default(0);
-    d.Property(u"Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable).Default(1);
-  }
 };
 
 // The unit's start and end: its classes registered for form text.

@@ -8,8 +8,8 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ActnList.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/internal/Controls.h"
 #include "platform/win/Gdi.h"
 
 using namespace vcl_detail;
@@ -720,4 +720,88 @@ void TControl::Update() {
 void TControl::Repaint() {
   Invalidate();
   Update();
+}
+
+QM_CLASS_IMPL(TControlCanvas)
+QM_CLASS_IMPL(TDragImageList)
+QM_CLASS_IMPL(TDragObject)
+QM_CLASS_IMPL(TBaseDragControlObject)
+QM_CLASS_IMPL(TDragControlObject)
+QM_CLASS_IMPL(TCustomHintWindow)
+QM_CLASS_IMPL(THintWindow)
+
+QM_CLASS_INFO(TSizeConstraints, "Controls") {
+  d.Property(u"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+  d.Property(u"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+  d.Property(u"MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+  d.Property(u"MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+}
+
+QM_CLASS_INFO(TControl, "Controls") {
+  d.Property(u"Left", &TControl::Left, &TControl::SetLeft);
+  d.Property(u"Top", &TControl::Top, &TControl::SetTop);
+  d.Property(u"Width", &TControl::Width, &TControl::SetWidth);
+  d.Property(u"Height", &TControl::Height, &TControl::SetHeight);
+  d.Property(u"Action", &TControl::Action, &TControl::SetAction);
+  d.Property(u"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
+  d.Property(u"Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
+  d.Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(0);
+  d.Property(u"Caption", &TControl::StoredCaption, &TControl::SetCaption).Stored(&TControl::IsCaptionStored);
+  d.Property<alias::TColor>(u"Color", &TControl::Color, &TControl::SetColor).Stored(&TControl::IsColorStored);
+  d.Property(u"Constraints", &TControl::Constraints, &TControl::SetConstraints);
+  d.Property(u"Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
+  d.Property(u"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag);
+  d.Property(u"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
+  d.Property(u"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
+  d.Property(u"Enabled", &TControl::EnabledValue, &TControl::SetEnabled).Default(1);
+  d.Property(u"Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
+  d.Property(u"HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
+  d.Property(u"HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword);
+  d.Property(u"Hint", &TControl::Hint, &TControl::SetHint);
+  d.Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(1);
+  d.Property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(1);
+  d.Property(u"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(1);
+  d.Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+  d.Property(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
+  d.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
+  d.Property(u"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
+  d.Property(u"OnClick", &TControl::OnClick, &TControl::OnClick);
+  d.Property(u"OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup);
+  d.Property(u"OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
+  d.Property(u"OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
+  d.Property(u"OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
+  d.Property(u"OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
+  d.Property(u"OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown);
+  d.Property(u"OnMouseEnter", &TControl::OnMouseEnter, &TControl::OnMouseEnter);
+  d.Property(u"OnMouseLeave", &TControl::OnMouseLeave, &TControl::OnMouseLeave);
+  d.Property(u"OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove);
+  d.Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
+  d.Property(u"OnMouseWheel", &TControl::OnMouseWheel, &TControl::OnMouseWheel);
+  d.Property(u"OnResize", &TControl::OnResize, &TControl::OnResize);
+  d.Property(u"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
+  d.Property(u"Tag", &TControl::Tag, &TControl::SetTag).Default(0);
+}
+
+QM_CLASS_INFO(TWinControl, "Controls") {
+  d.Property(u"BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
+  d.Property(u"Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Stored(&TWinControl::IsCtl3DStored);
+  d.Property(u"DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(0);
+  d.Property(u"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(0);
+  d.Property(u"ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(1);
+  d.Property(u"TabOrder", &TWinControl::StoredTabOrder, &TWinControl::SetTabOrder).Default(-1);
+  d.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(0);
+  d.Property(u"OnAlignPosition", &TWinControl::OnAlignPosition, &TWinControl::OnAlignPosition);
+  d.Property(u"OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
+  d.Property(u"OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
+  d.Property(u"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
+  d.Property(u"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
+  d.Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
+}
+
+QM_CLASS_INFO(TCustomControl, "Controls") {
+  d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint);
+}
+
+QM_CLASS_INFO(TGraphicControl, "Controls") {
+  d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint);
 }

@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/Forward.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GraphicsInfo.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/UITypes.h"
 #include "platform/win/WinUser.h"
-
-class TControl;
-class TWinControl;
-class TCustomForm;
-class TDragObject;
-class TBasicAction;
-class TControlActionLink;
 
 // ---------------------------------------------------------------------------
 // Messages
@@ -98,16 +94,6 @@ struct TDragRec {
 // ---------------------------------------------------------------------------
 // Kinds and sets
 
-enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-enum TAnchorKind : uint8_t { akLeft, akTop, akRight, akBottom };
-template <>
-struct TSetTraits<TAnchorKind> {
-  static constexpr int Count = 4;
-};
-using TAnchors = TSet<TAnchorKind>;
-QM_ENUM_INFO(TAlign, "TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"})
-QM_ENUM_INFO(TAnchorKind, "TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"})
-QM_SET_INFO(TAnchors, "TAnchors")
 // How text stands in a control's width and height.
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter };
@@ -153,52 +139,11 @@ struct TSetTraits<TControlStyleItem> {
 };
 using TControlStyle = TSet<TControlStyleItem>;
 
-enum TControlStateItem : uint8_t {
-  csLButtonDown,
-  csClicked,
-  csPalette,
-  csReadingState,
-  csAlignmentNeeded,
-  csFocusing,
-  csCreating,
-  csPaintCopy,
-  csCustomPaint,
-  csDestroyingHandle,
-  csDocking,
-  csDesignerHide,
-  csPanning,
-  csRecreating,
-  csAligning,
-  csGlassPaint,
-  csPrintClient,
-};
-template <>
-struct TSetTraits<TControlStateItem> {
-  static constexpr int Count = 17;
-};
-using TControlState = TSet<TControlStateItem>;
-
-enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-template <>
-struct TSetTraits<TShiftStateItem> {
-  static constexpr int Count = 7;
-};
-using TShiftState = TSet<TShiftStateItem>;
-
-enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 enum TDragMode : uint8_t { dmManual, dmAutomatic };
 enum TDragKind : uint8_t { dkDrag, dkDock };
 QM_ENUM_INFO(TDragMode, "TDragMode", {"dmManual", "dmAutomatic"})
 QM_ENUM_INFO(TDragKind, "TDragKind", {"dkDrag", "dkDock"})
 enum TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
-
-using TCursor = int16_t;
-// The standard cursors; registered ones take positive numbers.
-constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSize = -22,
-                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
-                  crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
-                  crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
-                  crHandPoint = -21, crSizeAll = -22;
 
 // Shift state from a mouse message's key flags and from the keyboard.
 TShiftState KeysToShiftState(WORD keys);
@@ -249,14 +194,6 @@ class TSizeConstraints : public TPersistent {
   void Change();
   TControl* FControl;
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
-
- public:
-  QM_CLASS_INFO("Controls") {
-    d.Property(u"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
-    d.Property(u"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
-    d.Property(u"MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
-    d.Property(u"MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
-  }
 };
 
 // Tells whether the object that made it still lives: a control takes a
@@ -559,52 +496,6 @@ class TControl : public TComponent {
   bool IsShowHintStored() const { return !FParentShowHint; }
   bool IsCaptionStored() const { return FControlStyle.Contains(csSetCaption) || !FText.empty(); }
   bool EnabledValue() const { return FEnabled; }
-
- public:
-  QM_CLASS_INFO("Controls") {
-    d.Property(u"Left", &TControl::Left, &TControl::SetLeft);
-    d.Property(u"Top", &TControl::Top, &TControl::SetTop);
-    d.Property(u"Width", &TControl::Width, &TControl::SetWidth);
-    d.Property(u"Height", &TControl::Height, &TControl::SetHeight);
-    d.Property(u"Action", &TControl::Action, &TControl::SetAction);
-    d.Property(u"Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
-    d.Property(u"Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
-    d.Property(u"AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(0);
-    d.Property(u"Caption", &TControl::StoredCaption, &TControl::SetCaption).Stored(&TControl::IsCaptionStored);
-    d.Property<alias::TColor>(u"Color", &TControl::Color, &TControl::SetColor).Stored(&TControl::IsColorStored);
-    d.Property(u"Constraints", &TControl::Constraints, &TControl::SetConstraints);
-    d.Property(u"Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
-    d.Property(u"DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).Default(crDrag);
-    d.Property(u"DragKind", &TControl::DragKind, &TControl::SetDragKind).Default(dkDrag);
-    d.Property(u"DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
-    d.Property(u"Enabled", &TControl::EnabledValue, &TControl::SetEnabled).Default(1);
-    d.Property(u"Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
-    d.Property(u"HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
-    d.Property(u"HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword);
-    d.Property(u"Hint", &TControl::Hint, &TControl::SetHint);
-    d.Property(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(1);
-    d.Property(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(1);
-    d.Property(u"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(1);
-    d.Property(u"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
-    d.Property(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
-    d.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(1);
-    d.Property(u"OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
-    d.Property(u"OnClick", &TControl::OnClick, &TControl::OnClick);
-    d.Property(u"OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup);
-    d.Property(u"OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
-    d.Property(u"OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
-    d.Property(u"OnDragOver", &TControl::OnDragOver, &TControl::OnDragOver);
-    d.Property(u"OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
-    d.Property(u"OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown);
-    d.Property(u"OnMouseEnter", &TControl::OnMouseEnter, &TControl::OnMouseEnter);
-    d.Property(u"OnMouseLeave", &TControl::OnMouseLeave, &TControl::OnMouseLeave);
-    d.Property(u"OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove);
-    d.Property(u"OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp);
-    d.Property(u"OnMouseWheel", &TControl::OnMouseWheel, &TControl::OnMouseWheel);
-    d.Property(u"OnResize", &TControl::OnResize, &TControl::OnResize);
-    d.Property(u"OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
-    d.Property(u"Tag", &TControl::Tag, &TControl::SetTag).Default(0);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -782,23 +673,6 @@ class TWinControl : public TControl {
   TTabOrder FReadTabOrder = -1;
   bool IsCtl3DStored() const { return !FParentCtl3D; }
   TTabOrder StoredTabOrder() const { return const_cast<TWinControl*>(this)->TabOrder(); }
-
- public:
-  QM_CLASS_INFO("Controls") {
-    d.Property(u"BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
-    d.Property(u"Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Stored(&TWinControl::IsCtl3DStored);
-    d.Property(u"DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(0);
-    d.Property(u"ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(0);
-    d.Property(u"ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(1);
-    d.Property(u"TabOrder", &TWinControl::StoredTabOrder, &TWinControl::SetTabOrder).Default(-1);
-    d.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(0);
-    d.Property(u"OnAlignPosition", &TWinControl::OnAlignPosition, &TWinControl::OnAlignPosition);
-    d.Property(u"OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
-    d.Property(u"OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
-    d.Property(u"OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
-    d.Property(u"OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
-    d.Property(u"OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
-  }
 };
 
 // The window behind a handle when the class library made it; nil otherwise.
@@ -851,9 +725,6 @@ class TCustomControl : public TWinControl {
 
  private:
   TControlCanvas* FCanvas;
-
- public:
-  QM_CLASS_INFO("Controls") { d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint); }
 };
 
 class TGraphicControl : public TControl {
@@ -870,9 +741,6 @@ class TGraphicControl : public TControl {
 
  private:
   TControlCanvas* FCanvas;
-
- public:
-  QM_CLASS_INFO("Controls") { d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint); }
 };
 
 // ---------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/internal/Controls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 

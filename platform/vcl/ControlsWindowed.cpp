@@ -8,8 +8,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/internal/Controls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Modules.h"
 

@@ -95,6 +95,7 @@ class TMessageForm : public TForm {
     c->TextOut(r.Left + (kIconSize - sz.cx) / 2, r.Top + (kIconSize - sz.cy) / 2 + dy, mark);
   }
 };
+QM_CLASS_IMPL(TMessageForm)
 
 TMsgDlgType KindOfFlags(UINT flags) {
   switch (flags & MB_ICONMASK) {
@@ -397,3 +398,9 @@ TDialogAnswer TDialogResponder::Take(const String& what) {
   FAnswers.pop_front();
   return a;
 }
+
+QM_CLASS_IMPL(TCommonDialog)
+QM_CLASS_IMPL(TOpenDialog)
+QM_CLASS_IMPL(TSaveDialog)
+QM_CLASS_IMPL(TPrintDialog)
+QM_CLASS_IMPL(TPrinterSetupDialog)

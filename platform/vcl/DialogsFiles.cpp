@@ -10,7 +10,7 @@
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/DialogsPrivate.h"
+#include "platform/vcl/internal/Dialogs.h"
 
 using dialogs_detail::kGap;
 
@@ -369,6 +369,7 @@ class TFileDialogForm : public TForm {
   TEdit* FName = nullptr;
   TComboBox* FType = nullptr;
 };
+QM_CLASS_IMPL(TFileDialogForm)
 
 bool TOpenDialog::Execute() {
   const String title = FTitle.empty() ? DefaultTitle() : FTitle;
@@ -478,6 +479,7 @@ class TFolderDialogForm : public TForm {
   TLabel* FPath = nullptr;
   TListBox* FList = nullptr;
 };
+QM_CLASS_IMPL(TFolderDialogForm)
 
 }  // namespace
 

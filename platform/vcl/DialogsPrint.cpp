@@ -6,8 +6,8 @@
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/DialogsPrivate.h"
 #include "platform/vcl/Printers.h"
+#include "platform/vcl/internal/Dialogs.h"
 
 using dialogs_detail::kGap;
 
@@ -136,6 +136,7 @@ class TPrintDialogForm : public TForm {
   TRadioButton* FPages = nullptr;
   TCheckBox* FToFile = nullptr;
 };
+QM_CLASS_IMPL(TPrintDialogForm)
 
 bool TPrintDialog::Execute() {
   const String title = DialogTitle();
@@ -184,6 +185,7 @@ class TPrinterSetupForm : public TForm {
   TRadioButton* FPortrait = nullptr;
   TRadioButton* FLandscape = nullptr;
 };
+QM_CLASS_IMPL(TPrinterSetupForm)
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/UtilityWindows.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
@@ -488,4 +489,49 @@ void InitializeExtCtrlsUnit() {
 void FinalizeExtCtrlsUnit() {
   UnRegisterClasses({TBevel::StaticClass(), TPanel::StaticClass(), TSplitter::StaticClass(), TImage::StaticClass(),
                      TPaintBox::StaticClass(), TTimer::StaticClass()});
+}
+
+QM_CLASS_IMPL(TPanel)
+QM_CLASS_IMPL(TPaintBox)
+
+QM_CLASS_INFO(TBevel, "ExtCtrls") {
+  d.Property(u"Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
+  d.Property(u"Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
+}
+
+QM_CLASS_INFO(TCustomPanel, "ExtCtrls") {
+  d.Property(u"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
+  d.Property(u"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
+  d.Property(u"BevelKind", &TCustomPanel::BevelKind, &TCustomPanel::SetBevelKind).Default(bkNone);
+  d.Property(u"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);
+  d.Property(u"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1);
+  d.Property(u"BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);
+  d.Property(u"ParentBackground", &TCustomPanel::ParentBackground, &TCustomPanel::SetParentBackground).Default(1);
+  d.Property(u"ShowCaption", &TCustomPanel::ShowCaption, &TCustomPanel::SetShowCaption).Default(1);
+  d.Property(u"VerticalAlignment", &TCustomPanel::VerticalAlignment, &TCustomPanel::SetVerticalAlignment)
+      .Default(taVerticalCenter);
+}
+
+QM_CLASS_INFO(TSplitter, "ExtCtrls") {
+  d.Property(u"Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
+  d.Property(u"AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(1);
+  d.Property(u"Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(0);
+  d.Property(u"MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
+  d.Property(u"ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
+  d.Property(u"OnCanResize", &TSplitter::OnCanResize, &TSplitter::OnCanResize);
+  d.Property(u"OnMoved", &TSplitter::OnMoved, &TSplitter::OnMoved);
+}
+
+QM_CLASS_INFO(TImage, "ExtCtrls") {
+  d.Property(u"Center", &TImage::Center, &TImage::SetCenter).Default(0);
+  d.Property(u"Picture", &TImage::Picture, &TImage::SetPicture);
+  d.Property(u"Proportional", &TImage::Proportional, &TImage::SetProportional).Default(0);
+  d.Property(u"Stretch", &TImage::Stretch, &TImage::SetStretch).Default(0);
+  d.Property(u"Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(0);
+}
+
+QM_CLASS_INFO(TTimer, "ExtCtrls") {
+  d.Property(u"Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(1);
+  d.Property(u"Interval", &TTimer::Interval, &TTimer::SetInterval).Default(1000);
+  d.Property(u"OnTimer", &TTimer::OnTimer, &TTimer::OnTimer);
 }

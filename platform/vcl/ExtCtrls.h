@@ -4,9 +4,8 @@
 // All paint in the classic look from the system colours.
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
-
-class TTimer;
+#include "platform/vcl/Forward.h"
+#include "platform/vcl/UITypes.h"
 
 inline constexpr const char16_t* SImageCanvasNeedsBitmap = u"Can only modify an image if it contains a bitmap";
 
@@ -44,12 +43,6 @@ class TBevel : public TGraphicControl {
  private:
   TBevelShape FShape = bsBox;
   TBevelStyle FStyle = bsLowered;
-
- public:
-  QM_CLASS_INFO("ExtCtrls") {
-    d.Property(u"Shape", &TBevel::Shape, &TBevel::SetShape).Default(bsBox);
-    d.Property(u"Style", &TBevel::Style, &TBevel::SetStyle).Default(bsLowered);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -96,20 +89,6 @@ class TCustomPanel : public TCustomControl {
   TBevelKind FBevelKind = bkNone;
   TBorderStyle FBorderStyle = bsNone;
   bool FShowCaption = true;
-
- public:
-  QM_CLASS_INFO("ExtCtrls") {
-    d.Property(u"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment).Default(taCenter);
-    d.Property(u"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner).Default(bvNone);
-    d.Property(u"BevelKind", &TCustomPanel::BevelKind, &TCustomPanel::SetBevelKind).Default(bkNone);
-    d.Property(u"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter).Default(bvRaised);
-    d.Property(u"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1);
-    d.Property(u"BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle).Default(bsNone);
-    d.Property(u"ParentBackground", &TCustomPanel::ParentBackground, &TCustomPanel::SetParentBackground).Default(1);
-    d.Property(u"ShowCaption", &TCustomPanel::ShowCaption, &TCustomPanel::SetShowCaption).Default(1);
-    d.Property(u"VerticalAlignment", &TCustomPanel::VerticalAlignment, &TCustomPanel::SetVerticalAlignment)
-        .Default(taVerticalCenter);
-  }
 };
 
 class TPanel : public TCustomPanel {
@@ -190,17 +169,6 @@ class TSplitter : public TGraphicControl {
   HBRUSH FLineBrush = nullptr;
   HGDIOBJ FPrevBrush = nullptr;
   bool FLineVisible = false;
-
- public:
-  QM_CLASS_INFO("ExtCtrls") {
-    d.Property(u"Align", &TSplitter::Align, &TSplitter::SetAlign).Default(alLeft);
-    d.Property(u"AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).Default(1);
-    d.Property(u"Beveled", &TSplitter::Beveled, &TSplitter::SetBeveled).Default(0);
-    d.Property(u"MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).Default(30);
-    d.Property(u"ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle).Default(rsPattern);
-    d.Property(u"OnCanResize", &TSplitter::OnCanResize, &TSplitter::OnCanResize);
-    d.Property(u"OnMoved", &TSplitter::OnMoved, &TSplitter::OnMoved);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -240,15 +208,6 @@ class TImage : public TGraphicControl {
   bool FCenter = false;
   bool FProportional = false;
   bool FTransparent = false;
-
- public:
-  QM_CLASS_INFO("ExtCtrls") {
-    d.Property(u"Center", &TImage::Center, &TImage::SetCenter).Default(0);
-    d.Property(u"Picture", &TImage::Picture, &TImage::SetPicture);
-    d.Property(u"Proportional", &TImage::Proportional, &TImage::SetProportional).Default(0);
-    d.Property(u"Stretch", &TImage::Stretch, &TImage::SetStretch).Default(0);
-    d.Property(u"Transparent", &TImage::Transparent, &TImage::SetTransparent).Default(0);
-  }
 };
 
 // A control that paints only through OnPaint, on its parent's window.
@@ -289,13 +248,6 @@ class TTimer : public TComponent {
   Cardinal FInterval = 1000;
   bool FEnabled = true;
   bool FRunning = false;
-
- public:
-  QM_CLASS_INFO("ExtCtrls") {
-    d.Property(u"Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(1);
-    d.Property(u"Interval", &TTimer::Interval, &TTimer::SetInterval).Default(1000);
-    d.Property(u"OnTimer", &TTimer::OnTimer, &TTimer::OnTimer);
-  }
 };
 
 // The unit's start and end: its classes registered for form text.

@@ -8,7 +8,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Threads.h"
-#include "platform/vcl/ControlsPrivate.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/internal/Controls.h"
 
 using namespace vcl_detail;
 
@@ -674,4 +675,36 @@ void TCustomFrame::GetChildren(const std::function<void(TComponent* Child)>& pro
   // children too when the frame is written on its own.
   for (Integer i = 0; i < ComponentCount(); ++i)
     if (!Components(i)->HasParent()) proc(Components(i));
+}
+
+QM_CLASS_IMPL(TForm)
+QM_CLASS_IMPL(TCustomFrame)
+QM_CLASS_IMPL(TFrame)
+QM_CLASS_IMPL(TMonitor)
+QM_CLASS_IMPL(TScreen)
+QM_CLASS_IMPL(TMouse)
+QM_CLASS_IMPL(TApplication)
+
+QM_CLASS_INFO(TCustomForm, "Forms") {
+  d.Property(u"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+  d.Property(u"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  d.Property(u"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+  d.Property(u"ClientHeight", &TCustomForm::StoredClientHeight, &TCustomForm::SetClientHeight);
+  d.Property(u"ClientWidth", &TCustomForm::StoredClientWidth, &TCustomForm::SetClientWidth);
+  d.Property(u"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+  d.Property(u"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(0);
+  d.Property(u"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
+  d.Property(u"PopupMode", &TCustomForm::PopupMode, &TCustomForm::SetPopupMode).Default(pmNone);
+  d.Property(u"PopupParent", &TCustomForm::PopupParent, &TCustomForm::SetPopupParent);
+  d.Property(u"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+  d.Property(u"WindowState", &TCustomForm::StoredWindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+  d.Property(u"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
+  d.Property(u"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
+  d.Property(u"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
+  d.Property(u"OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
+  d.Property(u"OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
+  d.Property(u"OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
+  d.Property(u"OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
+  d.Property(u"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
 }

@@ -6,22 +6,17 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/Forward.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/Menus.h"
+#include "platform/vcl/UITypes.h"
 
-class TStrings;
-class TStringList;
-
-enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-using TBorderStyle = TFormBorderStyle;
 enum TBorderIcon : uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 template <>
 struct TSetTraits<TBorderIcon> {
   static constexpr int Count = 4;
 };
 using TBorderIcons = TSet<TBorderIcon>;
-QM_ENUM_INFO(TFormBorderStyle, "TFormBorderStyle",
-             {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"})
 QM_ENUM_INFO(TBorderIcon, "TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"})
 QM_SET_INFO(TBorderIcons, "TBorderIcons")
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
@@ -44,18 +39,6 @@ QM_ENUM_INFO(TPosition, "TPosition",
               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"})
 QM_ENUM_INFO(TWindowState, "TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"})
 QM_ENUM_INFO(TPopupMode, "TPopupMode", {"pmNone", "pmAuto", "pmExplicit"})
-enum TFormStateItem : uint8_t { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
-template <>
-struct TSetTraits<TFormStateItem> {
-  static constexpr int Count = 6;
-};
-using TFormState = TSet<TFormStateItem>;
-
-using TModalResult = Integer;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                       mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10, mrContinue = 11, mrAll = 12,
-                       mrNoToAll = 13, mrYesToAll = 14;
-
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
@@ -199,31 +182,6 @@ class TCustomForm : public TCustomControl {
   TWindowState StoredWindowState() const { return FWindowState; }
   Integer StoredClientWidth() const { return const_cast<TCustomForm*>(this)->ClientWidth(); }
   Integer StoredClientHeight() const { return const_cast<TCustomForm*>(this)->ClientHeight(); }
-
- public:
-  QM_CLASS_INFO("Forms") {
-    d.Property(u"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
-    d.Property(u"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
-        .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
-    d.Property(u"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
-    d.Property(u"ClientHeight", &TCustomForm::StoredClientHeight, &TCustomForm::SetClientHeight);
-    d.Property(u"ClientWidth", &TCustomForm::StoredClientWidth, &TCustomForm::SetClientWidth);
-    d.Property(u"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
-    d.Property(u"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(0);
-    d.Property(u"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
-    d.Property(u"PopupMode", &TCustomForm::PopupMode, &TCustomForm::SetPopupMode).Default(pmNone);
-    d.Property(u"PopupParent", &TCustomForm::PopupParent, &TCustomForm::SetPopupParent);
-    d.Property(u"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
-    d.Property(u"WindowState", &TCustomForm::StoredWindowState, &TCustomForm::SetWindowState).Default(wsNormal);
-    d.Property(u"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
-    d.Property(u"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);
-    d.Property(u"OnCloseQuery", &TCustomForm::OnCloseQuery, &TCustomForm::OnCloseQuery);
-    d.Property(u"OnCreate", &TCustomForm::OnCreate, &TCustomForm::OnCreate);
-    d.Property(u"OnDeactivate", &TCustomForm::OnDeactivate, &TCustomForm::OnDeactivate);
-    d.Property(u"OnDestroy", &TCustomForm::OnDestroy, &TCustomForm::OnDestroy);
-    d.Property(u"OnHide", &TCustomForm::OnHide, &TCustomForm::OnHide);
-    d.Property(u"OnShow", &TCustomForm::OnShow, &TCustomForm::OnShow);
-  }
 };
 
 class TForm : public TCustomForm {

@@ -5,9 +5,9 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringLists.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/internal/Controls.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/Modules.h"
 #include "platform/win/Ole.h"

@@ -107,3 +107,16 @@ TColor StringToColor(const String& s) {
   // Hex texts may fill all 32 bits, so $FF000008 reads as the system colour.
   return StrToInt(s);
 }
+
+QM_CLASS_IMPL(EInvalidGraphic)
+QM_CLASS_IMPL(EInvalidGraphicOperation)
+QM_CLASS_IMPL(EOutOfResources)
+QM_CLASS_IMPL(TGraphicsObject)
+QM_CLASS_IMPL(TFont)
+QM_CLASS_IMPL(TPen)
+QM_CLASS_IMPL(TBrush)
+QM_CLASS_IMPL(TCanvas)
+QM_CLASS_IMPL(TGraphic)
+QM_CLASS_IMPL(TBitmap)
+QM_CLASS_IMPL(TIcon)
+QM_CLASS_IMPL(TPicture)

@@ -10,9 +10,11 @@
 #include "platform/rtl/Delegates.h"
 #include "platform/rtl/Events.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Objects.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/Types.h"
+#include "platform/vcl/Forward.h"
 #include "platform/win/WinTypes.h"
 
 using TColor = int32_t;
@@ -79,15 +81,6 @@ using TFontStyles = TSet<TFontStyle>;
 // that has the object selected answers by deselecting it before the old
 // handle goes. OnChange is a comparable delegate: components save a
 // canvas font's handler, put their own in and later compare and restore it.
-
-
-class TStream;
-class TCanvas;
-class TGraphic;
-class TBitmap;
-class TIcon;
-class TPicture;
-class TCriticalSection;
 
 QM_EXCEPTION(EInvalidGraphic, Exception)
 QM_EXCEPTION(EInvalidGraphicOperation, Exception)

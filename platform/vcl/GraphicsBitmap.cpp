@@ -10,7 +10,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GraphicsDib.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GlobalMemory.h"
@@ -178,6 +178,7 @@ class TBitmapCanvas : public TCanvas {
   TBitmap* FBitmap;
   HGDIOBJ FOldBitmap = nullptr;
 };
+QM_CLASS_IMPL(TBitmapCanvas)
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Png.h"
 

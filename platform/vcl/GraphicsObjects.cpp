@@ -6,7 +6,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 

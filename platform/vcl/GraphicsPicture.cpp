@@ -5,13 +5,13 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/Streaming.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GraphicsInfo.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 
 namespace {
 

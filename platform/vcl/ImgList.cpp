@@ -480,3 +480,7 @@ void TCustomImageList::Assign(TPersistent* source) {
   }
   TComponent::Assign(source);
 }
+
+QM_CLASS_IMPL(TChangeLink)
+QM_CLASS_IMPL(TCustomImageList)
+QM_CLASS_IMPL(TImageList)

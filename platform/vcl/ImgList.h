@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/vcl/Forward.h"
 #include "platform/vcl/Graphics.h"
-
-class TCustomImageList;
 
 inline constexpr const char16_t* SImageIndexError = u"Invalid ImageList Index";
 inline constexpr const char16_t* SReplaceImage = u"Unable to Replace Image";

@@ -10,7 +10,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 #include "platform/win/Gdi.h"
 
 using vcl_detail::DeleteGdiHandle;
@@ -416,3 +416,6 @@ void FinalizeJpegUnit() {
   TPicture::UnregisterGraphicClass(TJPEGImage::StaticClass());
   UnRegisterClass(TJPEGImage::StaticClass());
 }
+
+QM_CLASS_IMPL(EJPEG)
+QM_CLASS_IMPL(TJPEGImage)

@@ -12,9 +12,9 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/internal/Controls.h"
 
 namespace {
 
@@ -877,4 +877,34 @@ void FinalizeMenusUnit() {
   gPopupWindow = nullptr;
   delete gPopupMenus;
   gPopupMenus = nullptr;
+}
+
+QM_CLASS_IMPL(EMenuError)
+QM_CLASS_IMPL(TMenuActionLink)
+QM_CLASS_IMPL(TMainMenu)
+
+QM_CLASS_INFO(TMenuItem, "Menus") {
+  d.Property(u"Action", &TMenuItem::Action, &TMenuItem::SetAction);
+  d.Property(u"Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::IsBitmapStored);
+  d.Property(u"Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
+  d.Property(u"Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(0);
+  d.Property(u"Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(0);
+  d.Property(u"Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(1);
+  d.Property(u"GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(0);
+  d.Property(u"Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
+  d.Property(u"ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
+  d.Property(u"OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
+  d.Property(u"RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(0);
+  d.Property(u"ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
+  d.Property(u"SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
+  d.Property(u"Tag", &TMenuItem::StoredTag, &TMenuItem::SetTag).Default(0);
+  d.Property(u"Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(1);
+}
+
+QM_CLASS_INFO(TMenu, "Menus") { d.Property(u"Images", &TMenu::Images, &TMenu::SetImages); }
+
+QM_CLASS_INFO(TPopupMenu, "Menus") {
+  d.Property(u"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
+  d.Property(u"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(1);
+  d.Property(u"OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::OnPopup);
 }

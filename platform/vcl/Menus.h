@@ -10,11 +10,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forward.h"
 #include "platform/win/WinMenu.h"
-
-class TMenu;
-class TMenuItem;
-class TMenuActionLink;
 
 QM_EXCEPTION(EMenuError, Exception)
 
@@ -173,25 +170,6 @@ class TMenuItem : public TComponent {
   TMenu* FMenu = nullptr;  // set on a menu's root item only
   std::vector<TMenuItem*> FItems;
   TMenuActionLink* FActionLink = nullptr;
-
- public:
-  QM_CLASS_INFO("Menus") {
-    d.Property(u"Action", &TMenuItem::Action, &TMenuItem::SetAction);
-    d.Property(u"Bitmap", &TMenuItem::Bitmap, &TMenuItem::SetBitmap).Stored(&TMenuItem::IsBitmapStored);
-    d.Property(u"Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
-    d.Property(u"Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(0);
-    d.Property(u"Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(0);
-    d.Property(u"Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(1);
-    d.Property(u"GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex).Default(0);
-    d.Property(u"Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
-    d.Property(u"ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
-    d.Property(u"OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
-    d.Property(u"RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(0);
-    d.Property(u"ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
-    d.Property(u"SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
-    d.Property(u"Tag", &TMenuItem::StoredTag, &TMenuItem::SetTag).Default(0);
-    d.Property(u"Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(1);
-  }
 };
 
 // The link of a menu item: the item follows each property of its action
@@ -268,9 +246,6 @@ class TMenu : public TComponent {
   TMenuItem* FItems = nullptr;
   TCustomImageList* FImages = nullptr;
   TChangeLink* FImagesLink = nullptr;
-
- public:
-  QM_CLASS_INFO("Menus") { d.Property(u"Images", &TMenu::Images, &TMenu::SetImages); }
 };
 
 // The menu a form shows in its menu bar (the form's Menu property).
@@ -322,13 +297,6 @@ class TPopupMenu : public TMenu {
   TPoint FPopupPoint;
   bool FAutoPopup = true;
   TPopupAlignment FAlignment = paLeft;
-
- public:
-  QM_CLASS_INFO("Menus") {
-    d.Property(u"Alignment", &TPopupMenu::Alignment, &TPopupMenu::SetAlignment).Default(paLeft);
-    d.Property(u"AutoPopup", &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default(1);
-    d.Property(u"OnPopup", &TPopupMenu::OnPopup, &TPopupMenu::OnPopup);
-  }
 };
 
 // The menus unit's start and end: registers the menu classes for form

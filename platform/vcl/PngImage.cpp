@@ -7,7 +7,7 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/GraphicsDib.h"
-#include "platform/vcl/GraphicsPrivate.h"
+#include "platform/vcl/internal/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Png.h"
 
@@ -199,3 +199,5 @@ void FinalizePngImageUnit() {
   TPicture::UnregisterGraphicClass(TPngImage::StaticClass());
   UnRegisterClass(TPngImage::StaticClass());
 }
+
+QM_CLASS_IMPL(TPngImage)

@@ -386,3 +386,6 @@ TPrinter* SetPrinter(TPrinter* p) {
   TheP = p;
   return old;
 }
+
+QM_CLASS_IMPL(EPrinter)
+QM_CLASS_IMPL(TPrinter)

@@ -8,10 +8,8 @@
 // PageHeight are the printable area, which the canvas's origin starts.
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Forward.h"
 #include "platform/vcl/Graphics.h"
-
-class TStrings;
-class TStringList;
 
 QM_EXCEPTION(EPrinter, Exception)
 

@@ -80,3 +80,10 @@ void FinalizeStdActnsUnit() {
   UnRegisterClasses({TEditSelectAll::StaticClass(), TEditCopy::StaticClass(), TEditCut::StaticClass(),
                      TEditPaste::StaticClass(), TEditDelete::StaticClass()});
 }
+
+QM_CLASS_IMPL(TEditAction)
+QM_CLASS_IMPL(TEditSelectAll)
+QM_CLASS_IMPL(TEditCopy)
+QM_CLASS_IMPL(TEditCut)
+QM_CLASS_IMPL(TEditPaste)
+QM_CLASS_IMPL(TEditDelete)

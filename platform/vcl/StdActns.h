@@ -6,8 +6,7 @@
 // them alike, and each enables itself by what the edit window can do now.
 
 #include "platform/vcl/ActnList.h"
-
-class TWinControl;
+#include "platform/vcl/Forward.h"
 
 // An action on the focused edit window. A target takes it when the focus
 // is in an edit window that is the target's own window or lies inside it;

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/StdCtrlsPrivate.h"
+#include "platform/vcl/internal/StdCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 
@@ -407,4 +407,116 @@ void FinalizeStdCtrlsUnit() {
                      TCheckBox::StaticClass(), TRadioButton::StaticClass(), TGroupBox::StaticClass(),
                      TStaticText::StaticClass(), TListBox::StaticClass(), TComboBox::StaticClass(),
                      TScrollBar::StaticClass()});
+}
+
+QM_CLASS_IMPL(TLabel)
+QM_CLASS_IMPL(TMemoStrings)
+QM_CLASS_IMPL(TMemo)
+QM_CLASS_IMPL(TButtonControl)
+QM_CLASS_IMPL(TCheckBox)
+QM_CLASS_IMPL(TCustomGroupBox)
+QM_CLASS_IMPL(TGroupBox)
+QM_CLASS_IMPL(TStaticText)
+QM_CLASS_IMPL(TListBoxStrings)
+QM_CLASS_IMPL(TListBox)
+QM_CLASS_IMPL(TComboBox)
+
+QM_CLASS_INFO(TCustomLabel, "StdCtrls") {
+  d.Property(u"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default(taLeftJustify);
+  d.Property(u"EllipsisPosition", &TCustomLabel::EllipsisPosition, &TCustomLabel::SetEllipsisPosition)
+      .Default(epNone);
+  d.Property(u"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
+  d.Property(u"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop);
+  d.Property(u"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(1);
+  d.Property(u"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent);
+  d.Property(u"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(0);
+}
+
+QM_CLASS_INFO(TCustomEdit, "StdCtrls") {
+  d.Property(u"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify);
+  d.Property(u"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(1);
+  d.Property(u"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
+  d.Property(u"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
+  d.Property(u"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(1);
+  d.Property(u"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
+  d.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
+  d.Property(u"NumbersOnly", &TCustomEdit::NumbersOnly, &TCustomEdit::SetNumbersOnly).Default(0);
+  d.Property(u"PasswordChar", &TCustomEdit::PasswordCharValue, &TCustomEdit::SetPasswordChar).Default(0);
+  d.Property(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(0);
+  d.Property(u"TextHint", &TCustomEdit::TextHint, &TCustomEdit::SetTextHint);
+}
+
+QM_CLASS_INFO(TEdit, "StdCtrls") { d.Property(u"Text", &TEdit::StoredText, &TEdit::SetText); }
+
+QM_CLASS_INFO(TCustomMemo, "StdCtrls") {
+  d.Property(u"Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines).Stored(&TCustomMemo::IsLinesStored);
+  d.Property(u"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
+  d.Property(u"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns).Default(1);
+  d.Property(u"WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs).Default(0);
+  d.Property(u"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default(1);
+}
+
+QM_CLASS_INFO(TButton, "StdCtrls") {
+  d.Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(0);
+  d.Property(u"Default", &TButton::Default, &TButton::SetDefault).Default(0);
+  d.Property(u"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+}
+
+QM_CLASS_INFO(TCustomCheckBox, "StdCtrls") {
+  d.Property(u"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).Default(taRightJustify);
+  d.Property(u"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0);
+  d.Property(u"Checked", &TCustomCheckBox::CheckedValue, &TCustomCheckBox::SetChecked).Default(0);
+  d.Property(u"State", &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked);
+}
+
+QM_CLASS_INFO(TRadioButton, "StdCtrls") {
+  d.Property(u"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
+  d.Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(0);
+}
+
+QM_CLASS_INFO(TCustomStaticText, "StdCtrls") {
+  d.Property(u"Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
+  d.Property(u"BorderStyle", &TCustomStaticText::BorderStyle, &TCustomStaticText::SetBorderStyle).Default(sbsNone);
+  d.Property(u"FocusControl", &TCustomStaticText::FocusControl, &TCustomStaticText::SetFocusControl);
+  d.Property(u"ShowAccelChar", &TCustomStaticText::ShowAccelChar, &TCustomStaticText::SetShowAccelChar).Default(1);
+  d.Property(u"Transparent", &TCustomStaticText::Transparent, &TCustomStaticText::SetTransparent).Default(0);
+}
+
+QM_CLASS_INFO(TCustomListBox, "StdCtrls") {
+  d.Property(u"BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
+  d.Property(u"ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(1);
+  d.Property(u"ItemHeight", &TCustomListBox::StoredItemHeight, &TCustomListBox::SetItemHeight).Default(0);
+  d.Property(u"ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
+  d.Property(u"Items", &TCustomListBox::Items, &TCustomListBox::SetItems).Stored(&TCustomListBox::IsItemsStored);
+  d.Property(u"OnDrawItem", &TCustomListBox::OnDrawItem, &TCustomListBox::OnDrawItem);
+  d.Property(u"OnMeasureItem", &TCustomListBox::OnMeasureItem, &TCustomListBox::OnMeasureItem);
+  d.Property(u"MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(0);
+  d.Property(u"Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(0);
+  d.Property(u"Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
+}
+
+QM_CLASS_INFO(TCustomComboBox, "StdCtrls") {
+  d.Property(u"DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
+  d.Property(u"ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex).Default(-1);
+  d.Property(u"Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems).Stored(&TCustomComboBox::IsItemsStored);
+  d.Property(u"MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).Default(0);
+  d.Property(u"OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
+  d.Property(u"OnCloseUp", &TCustomComboBox::OnCloseUp, &TCustomComboBox::OnCloseUp);
+  d.Property(u"OnDropDown", &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);
+  d.Property(u"OnSelect", &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
+  d.Property(u"Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(0);
+  d.Property(u"Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown);
+  d.Property(u"Text", &TCustomComboBox::StoredText, &TCustomComboBox::SetText);
+}
+
+QM_CLASS_INFO(TScrollBar, "StdCtrls") {
+  d.Property(u"Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
+  d.Property(u"LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
+  d.Property(u"Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);
+  d.Property(u"Min", &TScrollBar::Min, &TScrollBar::SetMin).Default(0);
+  d.Property(u"OnChange", &TScrollBar::OnChange, &TScrollBar::OnChange);
+  d.Property(u"OnScroll", &TScrollBar::OnScroll, &TScrollBar::OnScroll);
+  d.Property(u"PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize).Default(0);
+  d.Property(u"Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
+  d.Property(u"SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
 }

@@ -17,7 +17,8 @@
 
 #include "platform/rtl/StringLists.h"
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/Forward.h"
+#include "platform/vcl/UITypes.h"
 
 // ---------------------------------------------------------------------------
 // Kinds
@@ -122,18 +123,6 @@ class TCustomLabel : public TGraphicControl {
   bool FShowAccelChar = true;
   TEllipsisPosition FEllipsisPosition = epNone;
   TWinControl* FFocusControl = nullptr;
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default(taLeftJustify);
-    d.Property(u"EllipsisPosition", &TCustomLabel::EllipsisPosition, &TCustomLabel::SetEllipsisPosition)
-        .Default(epNone);
-    d.Property(u"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
-    d.Property(u"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop);
-    d.Property(u"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(1);
-    d.Property(u"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent);
-    d.Property(u"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(0);
-  }
 };
 
 class TLabel : public TCustomLabel {
@@ -222,36 +211,15 @@ class TCustomEdit : public TWinControl {
   // The selection, kept while the window is remade.
   Integer FKeepSelStart = 0, FKeepSelEnd = 0;
   Char PasswordCharValue() const { return FPasswordChar; }
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify);
-    d.Property(u"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(1);
-    d.Property(u"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
-    d.Property(u"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
-    d.Property(u"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(1);
-    d.Property(u"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
-    d.Property(u"OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
-    d.Property(u"NumbersOnly", &TCustomEdit::NumbersOnly, &TCustomEdit::SetNumbersOnly).Default(0);
-    d.Property(u"PasswordChar", &TCustomEdit::PasswordCharValue, &TCustomEdit::SetPasswordChar).Default(0);
-    d.Property(u"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(0);
-    d.Property(u"TextHint", &TCustomEdit::TextHint, &TCustomEdit::SetTextHint);
-  }
 };
 
 class TEdit : public TCustomEdit {
   QM_CLASS(TEdit, TCustomEdit)
  public:
   explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
-
- public:
-  QM_CLASS_INFO("StdCtrls") { d.Property(u"Text", &TEdit::StoredText, &TEdit::SetText); }
-
  private:
   String StoredText() const { return const_cast<TEdit*>(this)->Text(); }
 };
-
-class TCustomMemo;
 
 // A memo's lines: the window's text line by line (lines end at the breaks
 // in the text; wrapping for the width does not split them).
@@ -309,15 +277,6 @@ class TCustomMemo : public TCustomEdit {
   bool FWantReturns = true;
   bool FWantTabs = false;
   bool IsLinesStored() const { return FLines->Count() > 0; }
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"Lines", &TCustomMemo::Lines, &TCustomMemo::SetLines).Stored(&TCustomMemo::IsLinesStored);
-    d.Property(u"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars).Default(ssNone);
-    d.Property(u"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns).Default(1);
-    d.Property(u"WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs).Default(0);
-    d.Property(u"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default(1);
-  }
 };
 
 class TMemo : public TCustomMemo {
@@ -389,13 +348,6 @@ class TButton : public TButtonControl {
   bool FCancel = false;
   bool FActive = false;
   TModalResult FModalResult = mrNone;
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"Cancel", &TButton::Cancel, &TButton::SetCancel).Default(0);
-    d.Property(u"Default", &TButton::Default, &TButton::SetDefault).Default(0);
-    d.Property(u"ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
-  }
 };
 
 class TCustomCheckBox : public TButtonControl {
@@ -423,14 +375,6 @@ class TCustomCheckBox : public TButtonControl {
   bool FAllowGrayed = false;
   TAlignment FAlignment = taRightJustify;
   bool CheckedValue() const { return Checked(); }
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).Default(taRightJustify);
-    d.Property(u"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0);
-    d.Property(u"Checked", &TCustomCheckBox::CheckedValue, &TCustomCheckBox::SetChecked).Default(0);
-    d.Property(u"State", &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked);
-  }
 };
 
 class TCheckBox : public TCustomCheckBox {
@@ -458,12 +402,6 @@ class TRadioButton : public TButtonControl {
  private:
   bool FChecked = false;
   TAlignment FAlignment = taRightJustify;
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
-    d.Property(u"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(0);
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -518,15 +456,6 @@ class TCustomStaticText : public TCustomControl {
   TWinControl* FFocusControl = nullptr;
   bool FShowAccelChar = true;
   bool FTransparent = false;
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"Alignment", &TCustomStaticText::Alignment, &TCustomStaticText::SetAlignment).Default(taLeftJustify);
-    d.Property(u"BorderStyle", &TCustomStaticText::BorderStyle, &TCustomStaticText::SetBorderStyle).Default(sbsNone);
-    d.Property(u"FocusControl", &TCustomStaticText::FocusControl, &TCustomStaticText::SetFocusControl);
-    d.Property(u"ShowAccelChar", &TCustomStaticText::ShowAccelChar, &TCustomStaticText::SetShowAccelChar).Default(1);
-    d.Property(u"Transparent", &TCustomStaticText::Transparent, &TCustomStaticText::SetTransparent).Default(0);
-  }
 };
 
 class TStaticText : public TCustomStaticText {
@@ -537,8 +466,6 @@ class TStaticText : public TCustomStaticText {
 
 // ---------------------------------------------------------------------------
 // List boxes
-
-class TCustomListBox;
 
 // A list box's items: each string with its object and whether it is selected.
 class TListBoxStrings : public TStrings {
@@ -664,20 +591,6 @@ class TCustomListBox : public TCustomControl {
   TBorderStyle FBorderStyle = bsSingle;
   Integer StoredItemHeight() const { return FItemHeight; }
   bool IsItemsStored() const { return FItems->Count() > 0; }
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).Default(bsSingle);
-    d.Property(u"ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(1);
-    d.Property(u"ItemHeight", &TCustomListBox::StoredItemHeight, &TCustomListBox::SetItemHeight).Default(0);
-    d.Property(u"ItemIndex", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
-    d.Property(u"Items", &TCustomListBox::Items, &TCustomListBox::SetItems).Stored(&TCustomListBox::IsItemsStored);
-    d.Property(u"OnDrawItem", &TCustomListBox::OnDrawItem, &TCustomListBox::OnDrawItem);
-    d.Property(u"OnMeasureItem", &TCustomListBox::OnMeasureItem, &TCustomListBox::OnMeasureItem);
-    d.Property(u"MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(0);
-    d.Property(u"Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(0);
-    d.Property(u"Style", &TCustomListBox::Style, &TCustomListBox::SetStyle).Default(lbStandard);
-  }
 };
 
 class TListBox : public TCustomListBox {
@@ -688,8 +601,6 @@ class TListBox : public TCustomListBox {
 
 // ---------------------------------------------------------------------------
 // Combo boxes
-
-class TCustomComboBox;
 
 class TCustomComboBox : public TCustomControl {
   QM_CLASS(TCustomComboBox, TCustomControl)
@@ -771,21 +682,6 @@ class TCustomComboBox : public TCustomControl {
   Integer FChosenCount = 0;
   bool IsItemsStored() const { return FItems->Count() > 0; }
   String StoredText() const { return const_cast<TCustomComboBox*>(this)->GetText(); }
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
-    d.Property(u"ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex).Default(-1);
-    d.Property(u"Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems).Stored(&TCustomComboBox::IsItemsStored);
-    d.Property(u"MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).Default(0);
-    d.Property(u"OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
-    d.Property(u"OnCloseUp", &TCustomComboBox::OnCloseUp, &TCustomComboBox::OnCloseUp);
-    d.Property(u"OnDropDown", &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);
-    d.Property(u"OnSelect", &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
-    d.Property(u"Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(0);
-    d.Property(u"Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle).Default(csDropDown);
-    d.Property(u"Text", &TCustomComboBox::StoredText, &TCustomComboBox::SetText);
-  }
 };
 
 class TComboBox : public TCustomComboBox {
@@ -852,19 +748,6 @@ class TScrollBar : public TCustomControl {
   Integer FDragOffset = 0;
   Integer FTrackPos = 0;
   UINT_PTR FTimer = 0;
-
- public:
-  QM_CLASS_INFO("StdCtrls") {
-    d.Property(u"Kind", &TScrollBar::Kind, &TScrollBar::SetKind).Default(sbHorizontal);
-    d.Property(u"LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange).Default(1);
-    d.Property(u"Max", &TScrollBar::Max, &TScrollBar::SetMax).Default(100);
-    d.Property(u"Min", &TScrollBar::Min, &TScrollBar::SetMin).Default(0);
-    d.Property(u"OnChange", &TScrollBar::OnChange, &TScrollBar::OnChange);
-    d.Property(u"OnScroll", &TScrollBar::OnScroll, &TScrollBar::OnScroll);
-    d.Property(u"PageSize", &TScrollBar::PageSize, &TScrollBar::SetPageSize).Default(0);
-    d.Property(u"Position", &TScrollBar::Position, &TScrollBar::SetPosition).Default(0);
-    d.Property(u"SmallChange", &TScrollBar::SmallChange, &TScrollBar::SetSmallChange).Default(1);
-  }
 };
 
 void InitializeStdCtrlsUnit();

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/StdCtrlsPrivate.h"
+#include "platform/vcl/internal/StdCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 

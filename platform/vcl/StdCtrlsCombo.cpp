@@ -8,7 +8,7 @@
 
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/StdCtrlsPrivate.h"
+#include "platform/vcl/internal/StdCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 
@@ -66,6 +66,7 @@ class TComboEditControl : public TCustomEdit {
  private:
   TCustomComboBox* FCombo;
 };
+QM_CLASS_IMPL(TComboEditControl)
 
 // The popup list: a list box in a window of its own above everything,
 // which never takes the activation or the focus.
@@ -91,6 +92,7 @@ class TComboListControl : public TCustomListBox {
     TCustomListBox::WndProc(message);
   }
 };
+QM_CLASS_IMPL(TComboListControl)
 
 // ---------------------------------------------------------------------------
 // TCustomComboBox

@@ -7,7 +7,7 @@
 
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/StdCtrlsPrivate.h"
+#include "platform/vcl/internal/StdCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 

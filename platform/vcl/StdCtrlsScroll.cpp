@@ -7,7 +7,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/StdCtrlsPrivate.h"
+#include "platform/vcl/internal/StdCtrls.h"
 #include "platform/win/Gdi.h"
 
 using namespace stdctrls_detail;

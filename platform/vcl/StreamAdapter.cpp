@@ -109,3 +109,5 @@ HRESULT TStreamAdapter::Clone(IStream** out) {
   if (out) *out = nullptr;
   return E_NOTIMPL;
 }
+
+QM_CLASS_IMPL(TStreamAdapter)

@@ -3,9 +3,8 @@
 // objects can hand out any TStream (a memory stream of the tree's nodes, a
 // file) as TYMED_ISTREAM.
 
+#include "platform/rtl/Forward.h"
 #include "platform/win/Com.h"
-
-class TStream;
 
 enum TStreamOwnership : uint8_t { soReference, soOwned };
 

@@ -253,7 +253,7 @@ namespace {
 
 template <class Intf, class Item>
 class TListEnum : public TInterfacedObject, public virtual Intf {
-  QM_CLASS(TListEnum, TInterfacedObject)
+  QM_CLASS_INLINE(TListEnum, TInterfacedObject)
   QM_INTERFACES(Intf)
  public:
   TListEnum(std::vector<Item> items, size_t pos) : FItems(std::move(items)), FPos(pos) {}
@@ -384,6 +384,7 @@ class TDataAdviseHolder : public TInterfacedObject, public virtual IDataAdviseHo
   std::vector<TConnection> FConnections;
   DWORD FNext = 1;
 };
+QM_CLASS_IMPL(TDataAdviseHolder)
 
 }  // namespace
 

@@ -157,6 +157,7 @@ class THGlobalStream : public TInterfacedObject, public virtual IStream {
   std::shared_ptr<TSharedBlock> FShared;
   LargeUInt FPos;
 };
+QM_CLASS_IMPL(THGlobalStream)
 
 }  // namespace
 

@@ -110,6 +110,7 @@ class TBlockDataObject : public TInterfacedObject, public virtual IDataObject {
 
   TFormatBlocks FBlocks;
 };
+QM_CLASS_IMPL(TBlockDataObject)
 
 bool IsTextFormat(CLIPFORMAT cf) { return cf == CF_TEXT || cf == CF_OEMTEXT || cf == CF_UNICODETEXT; }
 

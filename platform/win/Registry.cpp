@@ -304,3 +304,6 @@ void TRegistry::WriteBool(const String& name, bool value) { WriteInteger(name, v
 void TRegistry::WriteBinaryData(const String& name, const void* buffer, Integer bufSize) {
   PutData(name, buffer, static_cast<DWORD>(bufSize < 0 ? 0 : bufSize), REG_BINARY);
 }
+
+QM_CLASS_IMPL(ERegistryException)
+QM_CLASS_IMPL(TRegistry)

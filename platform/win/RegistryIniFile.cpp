@@ -171,3 +171,5 @@ bool TRegistryIniFile::ValueExists(const String& section, const String& ident) {
 void TRegistryIniFile::UpdateFile() {
   if (FOpen) RegFlushKey(FRegistry->CurrentKey());
 }
+
+QM_CLASS_IMPL(TRegistryIniFile)

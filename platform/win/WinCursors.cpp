@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/win/LastError.h"
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace wm {
 

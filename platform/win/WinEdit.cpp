@@ -20,7 +20,7 @@
 #include "platform/win/Locale.h"
 #include "platform/win/WinEdit.h"
 #include "platform/win/WinMenu.h"
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace {
 

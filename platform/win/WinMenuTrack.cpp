@@ -27,7 +27,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/LastError.h"
 #include "platform/win/WinMenu.h"
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace {
 

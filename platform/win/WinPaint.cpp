@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/win/LastError.h"
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace wm {
 

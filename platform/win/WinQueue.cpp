@@ -13,7 +13,7 @@
 #include "platform/rtl/Threads.h"
 #include "platform/win/KernelObjects.h"
 #include "platform/win/LastError.h"
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace wm {
 

@@ -6,7 +6,7 @@
 
 #include "platform/rtl/Threads.h"
 #include "platform/win/LastError.h"
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace wm {
 

@@ -3,7 +3,7 @@
 #include "platform/win/WinTestInput.h"
 
 #include "platform/win/Png.h"
-#include "platform/win/WindowsInternal.h"
+#include "platform/win/internal/Windows.h"
 
 namespace {
 

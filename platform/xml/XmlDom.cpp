@@ -706,3 +706,10 @@ void TXmlDocument::AdoptContent(TXmlDocument& source) {
 }
 
 TXmlDocumentRef NewXmlDocument() { return TXmlDocumentRef(NewObject<TXmlDocument>(), TObjectDeleter()); }
+
+QM_CLASS_IMPL(EXmlError)
+QM_CLASS_IMPL(EXmlParseError)
+QM_CLASS_IMPL(TXmlNode)
+QM_CLASS_IMPL(TXmlDocument)
+
+QM_CLASS_IMPL(EXmlTooManyNames)

@@ -360,6 +360,7 @@ class TWordLex : public TSrcCustomHighlighter {
   TSrcHighlighterAttributes* fWords;
   bool fEol = false;
 };
+QM_CLASS_IMPL(TWordLex)
 
 struct TToken {
   Integer Pos;

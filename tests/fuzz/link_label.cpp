@@ -27,6 +27,7 @@ class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
   void SupplyDynamicSource(String& source, TDynamicNode*) override { source = Source; }
   String Source;
 };
+QM_CLASS_IMPL(Supplier)
 
 // Checks the links of every node below `node` and lays each string node out
 // in a rectangle of its own; answers the number of nodes.

@@ -34,17 +34,18 @@ class TNode : public TObject {
  public:
   Integer FWeight = 0;
   String FLabel;
-  QM_CLASS_INFO("Fuzz") { QM_FIELDS(mvPublic, FWeight, FLabel); }
 };
+QM_CLASS_INFO(TNode, "Fuzz") { QM_FIELDS(mvPublic, FWeight, FLabel); }
 class TBigNode : public TNode {
   QM_CLASS(TBigNode, TNode)
  public:
   std::vector<Integer> FMore;
-  QM_CLASS_INFO("Fuzz") { QM_FIELDS(mvPublic, FMore); }
 };
+QM_CLASS_INFO(TBigNode, "Fuzz") { QM_FIELDS(mvPublic, FMore); }
 class TOther : public TObject {
   QM_CLASS(TOther, TObject)
 };
+QM_CLASS_IMPL(TOther)
 
 struct TSample {
   Integer A = 0;
@@ -179,6 +180,7 @@ class TFuzzContext : public TInterfacedObject, public virtual IDeserializationCo
   size_t FPos = 0;
   std::vector<TObject*> FTypeObjects;
 };
+QM_CLASS_IMPL(TFuzzContext)
 
 }  // namespace
 

@@ -16,18 +16,28 @@ namespace {
 class TA : public TObject {
   QM_CLASS(TA, TObject)
 };
+QM_CLASS_IMPL(TA)
+
 class TB : public TA {
   QM_CLASS(TB, TA)
 };
+QM_CLASS_IMPL(TB)
+
 class TC : public TB {
   QM_CLASS(TC, TB)
 };
+QM_CLASS_IMPL(TC)
+
 class TX : public TObject {
   QM_CLASS(TX, TObject)
 };
+QM_CLASS_IMPL(TX)
+
 class TY : public TObject {
   QM_CLASS(TY, TObject)
 };
+QM_CLASS_IMPL(TY)
+
 
 TEST(RegisteredClassListTest, AncestorsStandFirstAndTheNearestRegistrationWins) {
   TwkRegisteredClassList list;
@@ -109,6 +119,8 @@ class THandlerOwner : public TObject {
   int FId;
   bool FLeave;
 };
+QM_CLASS_IMPL(THandlerOwner)
+
 
 TEST(EventHandlerCollectionTest, AHandlerRemovingItselfSkipsNobody) {
   TwkEventHandlerCollection events;
@@ -148,6 +160,7 @@ class TItem : public TCollectionItem {
   using TCollectionItem::TCollectionItem;
   int Key = 0;
 };
+QM_CLASS_IMPL(TItem)
 
 TEST(OwnedInterfacedCollectionTest, SortingKeepsOrderWithoutAComparisonAndFollowsOne) {
   TOwned<TwkOwnedInterfacedCollection> c(NewObject<TwkOwnedInterfacedCollection>(nullptr, TItem::StaticClass()));

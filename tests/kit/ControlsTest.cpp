@@ -144,6 +144,8 @@ class TSettingListener : public TInterfacedObject, public virtual IqmSystemInfoL
   void SystemInfoChanged(Integer parameter) override { Codes.push_back(parameter); }
   std::vector<Integer> Codes;
 };
+QM_CLASS_IMPL(TSettingListener)
+
 
 TEST(SystemInfoTest, OnlyANamedSettingReachesTheListeners) {
   TqmSystemInfo* info = qmGlobalSystemInfo();
@@ -217,6 +219,8 @@ class TOwnPopup : public TComponent, public virtual IwkPopupMenu {
   void Popup(Integer x, Integer y) override { At = TPoint{x, y}; }
   TPoint At{-1, -1};
 };
+QM_CLASS_IMPL(TOwnPopup)
+
 
 TEST(ControlsRoutinesTest, APopupMenuOfTheFamilyShowsThroughItsInterface) {
   TOwned<TOwnPopup> own(NewObject<TOwnPopup>(nullptr));
@@ -301,6 +305,8 @@ class TTrackingCaller : public TInterfacedObject, public virtual IwkMouseTrackin
   void MouseLeave() override { ++Left; }
   int Left = 0;
 };
+QM_CLASS_IMPL(TTrackingCaller)
+
 
 // A panel that notes the CM_MOUSELEAVE it is sent.
 class TLeavePanel : public TPanel {
@@ -315,6 +321,8 @@ class TLeavePanel : public TPanel {
     inherited::WndProc(m);
   }
 };
+QM_CLASS_IMPL(TLeavePanel)
+
 
 class TTrackingTest : public TControlsTest {
  protected:
@@ -470,6 +478,8 @@ class TRedControl : public TCustomControl {
     Canvas()->FillRect(ClientRect());
   }
 };
+QM_CLASS_IMPL(TRedControl)
+
 
 TEST_F(TControlsTest, BufferedPaintingWithoutTheLibraryPaintsIntoTheWindowsDC) {
   TForm* form = NewForm();

@@ -23,18 +23,24 @@ class TPoint3 : public TwkOwnedPersistent {
     Value = static_cast<TPoint3*>(source)->Value;
   }
 };
+QM_CLASS_IMPL(TPoint3)
+
 
 class TPoint3Child : public TPoint3 {
   QM_CLASS(TPoint3Child, TPoint3)
  public:
   using TPoint3::TPoint3;
 };
+QM_CLASS_IMPL(TPoint3Child)
+
 
 class TPoint3Sibling : public TwkOwnedPersistent {
   QM_CLASS(TPoint3Sibling, TwkOwnedPersistent)
  public:
   using TwkOwnedPersistent::TwkOwnedPersistent;
 };
+QM_CLASS_IMPL(TPoint3Sibling)
+
 
 TEST(OwnedPersistentTest, AssignTakesItsOwnClassAndDescendantsOnly) {
   TOwned<TPoint3> a(NewObject<TPoint3>(nullptr));

@@ -222,6 +222,8 @@ class TCountingListener : public TNoRefCountObject, public virtual IqmLocalizerL
   void TranslationChanged() override { ++Calls; }
   int Calls = 0;
 };
+QM_CLASS_IMPL(TCountingListener)
+
 
 TEST(ResourceStringsTest, ProductsKeepNamesSortedAndProductNamesCaseSensitive) {
   TqmResourceStringsRepository repository;

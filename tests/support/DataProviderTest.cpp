@@ -25,6 +25,7 @@ class TTestItem : public TAuxBaseDataItem {
   bool MayBeDeleted() override { return Deletable; }
   bool Deletable = true;
 };
+QM_CLASS_IMPL(TTestItem)
 
 class TRecordingProvider : public TInterfacedObject, public virtual IAuxDataProvider {
   QM_CLASS(TRecordingProvider, TInterfacedObject)
@@ -73,6 +74,7 @@ class TRecordingProvider : public TInterfacedObject, public virtual IAuxDataProv
   std::vector<Ref<IInterface>> ConsumerStack;
   std::vector<Ref<IAuxDataContext>> ContextStack;
 };
+QM_CLASS_IMPL(TRecordingProvider)
 
 class DataProviderTest : public ::testing::Test {
  protected:
@@ -118,11 +120,13 @@ class TTestExtension : public TAggregatedPersistentEx, public virtual IAuxDataCo
   int Reverts = 0;
   bool Equal = true;
 };
+QM_CLASS_IMPL(TTestExtension)
 class TOtherExtension : public TAggregatedPersistentEx {
   QM_CLASS(TOtherExtension, TAggregatedPersistentEx)
  public:
   using TAggregatedPersistentEx::TAggregatedPersistentEx;
 };
+QM_CLASS_IMPL(TOtherExtension)
 class TTrackedPersistent : public TExtensibleInterfacedPersistent {
   QM_CLASS(TTrackedPersistent, TExtensibleInterfacedPersistent)
  public:
@@ -131,6 +135,7 @@ class TTrackedPersistent : public TExtensibleInterfacedPersistent {
   }
   bool* Freed = nullptr;
 };
+QM_CLASS_IMPL(TTrackedPersistent)
 
 TEST(ExtensiblePersistentTest, CountsFromZeroAndFreesWithTheLastReference) {
   bool freed = false;
@@ -244,6 +249,7 @@ class TTestManagement : public TAuxBaseDataItemsListManagement {
   using TAuxBaseDataItemsListManagement::TAuxBaseDataItemsListManagement;
   Ref<IAuxDataItem> NewItem() override { return AdoptItem(Ref<IAuxDataItem>(NewObject<TTestItem>(OwnerItems()))); }
 };
+QM_CLASS_IMPL(TTestManagement)
 
 TEST_F(DataProviderTest, ManagementAnnouncesEveryChange) {
   NewObject<TTestManagement>(RootList());
@@ -291,6 +297,7 @@ class TTestContextsManager : public TAuxBaseDataContextsManager {
   using TAuxBaseDataContextsManager::TAuxBaseDataContextsManager;
   Ref<IAuxDataContext> NewContext() override { return nullptr; }
 };
+QM_CLASS_IMPL(TTestContextsManager)
 
 TEST_F(DataProviderTest, ContextNamesAreUniqueInTheirList) {
   RegisterExtensionClass<TTestContextsManager>();
@@ -415,6 +422,7 @@ class TRepaintCounter : public TControl {
   void Invalidate() override { ++Repaints; }
   int Repaints = 0;
 };
+QM_CLASS_IMPL(TRepaintCounter)
 
 TEST_F(ConsumerTest, AnOwnerControlRepaintsWithEveryChange) {
   TOwned<TRepaintCounter> owner = MakeOwned<TRepaintCounter>(nullptr);
@@ -445,6 +453,7 @@ class TConsumerControl : public TControl {
  private:
   int* FRepaints;
 };
+QM_CLASS_IMPL(TConsumerControl)
 
 TEST_F(ConsumerTest, AControlBeingDestroyedIsNotRepainted) {
   int repaints = 0;
@@ -658,6 +667,7 @@ class TContextWatcher : public TAuxDataItemAggregatedObject {
   void NotifyContextDestroying(const Ref<IAuxDataContext>& context) override { Heard.push_back(context.Get()); }
   std::vector<IAuxDataContext*> Heard;
 };
+QM_CLASS_IMPL(TContextWatcher)
 class TListWatcher : public TAuxDataItemsAggregatedObject {
   QM_CLASS(TListWatcher, TAuxDataItemsAggregatedObject)
  public:
@@ -665,6 +675,7 @@ class TListWatcher : public TAuxDataItemsAggregatedObject {
   void NotifyContextDestroying(const Ref<IAuxDataContext>& context) override { Heard.push_back(context.Get()); }
   std::vector<IAuxDataContext*> Heard;
 };
+QM_CLASS_IMPL(TListWatcher)
 
 TEST_F(DataProviderTest, ADestroyedContextIsToldToEveryItemAndExtension) {
   Ref<IAuxDataItem> a = Add(FProvider->Root, u"A");
@@ -724,6 +735,7 @@ class TComponentProvider : public TRecordingProvider, public virtual IInterfaceC
   TComponent* GetComponent() override { return Component; }
   TComponent* Component = nullptr;
 };
+QM_CLASS_IMPL(TComponentProvider)
 
 TEST(ItemNamePathTest, TheItemIsNamedAfterTheProvidersComponent) {
   Ref<TComponentProvider> provider(NewObject<TComponentProvider>());
@@ -768,6 +780,7 @@ class TDynamicList : public TAuxBaseDataItems {
   Ref<IAuxDataItem> ItemAt(Integer index) override { return Items.at(static_cast<size_t>(index)); }
   std::vector<Ref<IAuxDataItem>> Items;
 };
+QM_CLASS_IMPL(TDynamicList)
 
 class TTrackedItem : public TAuxBaseDataItem {
   QM_CLASS(TTrackedItem, TAuxBaseDataItem)
@@ -776,6 +789,7 @@ class TTrackedItem : public TAuxBaseDataItem {
   ~TTrackedItem() override { *Freed = true; }
   bool* Freed = nullptr;
 };
+QM_CLASS_IMPL(TTrackedItem)
 
 TEST_F(DataProviderTest, ItemsOfADynamicListLiveWhileReferenced) {
   bool freed = false;
@@ -891,6 +905,7 @@ class TTestServer : public TInterfacedObject, public virtual IAuxDataConsumerSer
   void ServerProviderChanged(const Ref<IAuxDataConsumerClientNotify>& client) override { Clients.push_back(client.Get()); }
   std::vector<IAuxDataConsumerClientNotify*> Clients;
 };
+QM_CLASS_IMPL(TTestServer)
 
 // A service that writes down what the consumer tells it.
 class TListeningService : public TAuxDataConsumerAggregatedObject {
@@ -909,6 +924,7 @@ class TListeningService : public TAuxDataConsumerAggregatedObject {
   bool FailViewChange = false;
   std::vector<String> Log;
 };
+QM_CLASS_IMPL(TListeningService)
 
 class TActivatedItem : public TTestItem, public virtual IAuxDataItemActivation {
   QM_CLASS(TActivatedItem, TTestItem)
@@ -918,6 +934,7 @@ class TActivatedItem : public TTestItem, public virtual IAuxDataItemActivation {
   void Activate(TComponent* owner) override { ActivatedBy.push_back(owner); }
   std::vector<TComponent*> ActivatedBy;
 };
+QM_CLASS_IMPL(TActivatedItem)
 
 TEST_F(ConsumerTest, ServersAndServicesHearWhatConcernsThem) {
   RegisterExtensionClass<TListeningService>();
@@ -1039,6 +1056,7 @@ class TFailingContextProvider : public TRecordingProvider {
   }
   bool FailPush = false, FailPop = false;
 };
+QM_CLASS_IMPL(TFailingContextProvider)
 
 TEST(ConsumerEnterTest, AFailedContextStepUndoesTheConsumerStep) {
   Ref<TFailingContextProvider> provider(NewObject<TFailingContextProvider>());
@@ -1073,6 +1091,7 @@ class TShownItem : public TTestItem, public virtual IAuxDataItemVisibility {
   Byte Visibility() override { return State; }
   Byte State = 3;
 };
+QM_CLASS_IMPL(TShownItem)
 
 TEST_F(ViewListTest, HiddenItemsAndTheirSubItemsGetNoRows) {
   // Under p: q, a hidden h (with its own child), r; then a hidden top-level g.

@@ -123,6 +123,7 @@ TEST_F(LinkLabelTest, DeepNestingIsRefused) {
 class TOwnNode : public TNode {
   QM_CLASS(TOwnNode, TNode)
 };
+QM_CLASS_IMPL(TOwnNode)
 
 class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
   QM_CLASS(Supplier, TInterfacedObject)
@@ -134,6 +135,7 @@ class Supplier : public TInterfacedObject, public virtual IDynamicNodeHandler {
   String Source;
   std::vector<Integer> Numbers;
 };
+QM_CLASS_IMPL(Supplier)
 
 TEST_F(LinkLabelTest, AMegabyteOfEntitiesDecodes) {
   String caption;

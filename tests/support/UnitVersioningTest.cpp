@@ -106,6 +106,7 @@ class CountingProvider : public TCustomUnitVersioningProvider {
   static inline int Loads = 0;
   static inline int Releases = 0;
 };
+QM_CLASS_IMPL(CountingProvider)
 
 TEST_F(UnitVersioningTest, ProvidersAreHeldOncePerClassAndTold) {
   FRegistry->RegisterProvider(CountingProvider::StaticClass());

@@ -315,6 +315,8 @@ class TFakeEditLink : public TInterfacedObject, public virtual ILTEditLink {
   void ProcessMessage(TMessage&) override {}
   void SetBounds(const TRect&) override {}
 };
+QM_CLASS_IMPL(TFakeEditLink)
+
 
 class LazyTreeEditing : public TLazyTreeTest {
  protected:

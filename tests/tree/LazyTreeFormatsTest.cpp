@@ -21,6 +21,8 @@ class TPlainTree : public TBaseLazyTree {
   explicit TPlainTree(TComponent* owner) : TBaseLazyTree(owner) {}
   using TBaseLazyTree::ListNativeFormats;
 };
+QM_CLASS_IMPL(TPlainTree)
+
 
 // Every name the registry offers a class, with the tree's filter.
 std::vector<String> Offered(TTestTree* t) {

@@ -437,6 +437,8 @@ class TOwnOptions : public TStringTreeOptions {
  public:
   explicit TOwnOptions(TComponent* owner) : TStringTreeOptions(owner) {}
 };
+QM_CLASS_IMPL(TOwnOptions)
+
 
 class TOwnOptionsTree : public TTestTree {
   QM_CLASS(TOwnOptionsTree, TTestTree)
@@ -446,6 +448,8 @@ class TOwnOptionsTree : public TTestTree {
  protected:
   TClass GetOptionsClass() override { return TOwnOptions::StaticClass(); }
 };
+QM_CLASS_IMPL(TOwnOptionsTree)
+
 
 TEST_F(LazyTreeNodes, ADescendantsOptionsClassIsTheOneMade) {
   TOwned<TOwnOptionsTree> t = MakeOwned<TOwnOptionsTree>(nullptr);

@@ -133,14 +133,17 @@ class TMadeByDefault : public TObject {
   void AfterConstruction() override { Constructed = true; }
   bool Constructed = false;
 };
+QM_CLASS_IMPL(TMadeByDefault)
 class TMadeDerived : public TMadeByDefault {
   QM_CLASS(TMadeDerived, TMadeByDefault)
 };
+QM_CLASS_IMPL(TMadeDerived)
 class TNeedsArgument : public TObject {
   QM_CLASS(TNeedsArgument, TObject)
  public:
   explicit TNeedsArgument(int) {}
 };
+QM_CLASS_IMPL(TNeedsArgument)
 
 TEST(CreateObjectTest, MakesAnInstanceOfTheClassItself) {
   TOwned<TObject> obj(CreateObjectFromClassInfo(::TypeInfo<TMadeDerived>()));

@@ -9,20 +9,21 @@ class TShape : public TObject {
   QM_CLASS(TShape, TObject)
  public:
   Integer FSize = 0;
-  QM_CLASS_INFO("Shapes") { QM_FIELDS(mvPublic, FSize); }
 };
+QM_CLASS_INFO(TShape, "Shapes") { QM_FIELDS(mvPublic, FSize); }
 class TCircle : public TShape {
   QM_CLASS(TCircle, TShape)
  public:
   Integer FRadius = 0;
-  QM_CLASS_INFO("Shapes") { QM_FIELDS(mvPublic, FRadius); }
 };
+QM_CLASS_INFO(TCircle, "Shapes") { QM_FIELDS(mvPublic, FRadius); }
 class TStranger : public TObject {
   QM_CLASS(TStranger, TObject)
  public:
   static inline int Made = 0;
   TStranger() { ++Made; }
 };
+QM_CLASS_IMPL(TStranger)
 
 // Writes and reads itself; the hook can be told to leave a block open or to
 // fail after reading.
@@ -50,6 +51,7 @@ class TSelfWriter : public TInterfacedObject,
     if (FailAfter) throw EInvalidOperation("refused");
   }
 };
+QM_CLASS_IMPL(TSelfWriter)
 
 // Orders itself, directly.
 class TRanked : public TInterfacedObject, public virtual typesupport::IObjectComparable {
@@ -58,6 +60,7 @@ class TRanked : public TInterfacedObject, public virtual typesupport::IObjectCom
  public:
   NativeInt CompareTo(TObject*) override { return 42; }
 };
+QM_CLASS_IMPL(TRanked)
 
 // Hands out another object's IObjectComparable: a delegated implementation.
 class TDelegating : public TInterfacedObject {
@@ -72,11 +75,12 @@ class TDelegating : public TInterfacedObject {
     return inherited::GetInterface(iid, obj);
   }
 };
+QM_CLASS_IMPL(TDelegating)
 
 class TSecretShape : public TObject {
   QM_CLASS(TSecretShape, TObject)
-  QM_CLASS_INFO("Shapes") { d.Attribute<typesupport::NonSerializedAttribute>(); }
 };
+QM_CLASS_INFO(TSecretShape, "Shapes") { d.Attribute<typesupport::NonSerializedAttribute>(); }
 }  // namespace objects
 
 namespace typesupport {

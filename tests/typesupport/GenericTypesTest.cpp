@@ -29,14 +29,17 @@ class TIntegerProbe : public TSignedProbe {
     AContext->GetValue(AInfo, AValue);
   }
 };
+QM_CLASS_IMPL(TIntegerProbe)
 // The class a program would register for Integer.
 class TCustomIntegerType : public TIntegerProbe {
   QM_CLASS(TCustomIntegerType, TIntegerProbe)
 };
+QM_CLASS_IMPL(TCustomIntegerType)
 // An Integer type object without serialization of its own.
 class TPlainIntegerType : public TSignedProbe {
   QM_CLASS(TPlainIntegerType, TSignedProbe)
 };
+QM_CLASS_IMPL(TPlainIntegerType)
 
 TClass ClassOf(const Ref<IType<Integer>>& type) { return dynamic_cast<TObject*>(type.Get())->ClassType(); }
 
@@ -187,6 +190,7 @@ TEST_F(GenericTypeTest, TheComparerViewsAreTheObjectsOwn) {
 class TExt : public TTypeExtension {
   QM_CLASS(TExt, TTypeExtension)
 };
+QM_CLASS_IMPL(TExt)
 
 NativeInt AbsCompare(const Integer& a, const Integer& b) { return std::abs(a) - std::abs(b); }
 NativeInt AbsHash(const Integer& a) { return 1000 + std::abs(a); }
@@ -284,6 +288,7 @@ TEST_F(GenericTypeTest, FirstUsesFromManyThreadsShareOnePublishedObject) {
 class TCustomWordType : public TProbeType<Word> {
   QM_CLASS(TCustomWordType, TProbeType<Word>)
 };
+QM_CLASS_IMPL(TCustomWordType)
 
 TEST_F(GenericTypeTest, ReadersRacingRegistrationAlwaysGetALiveObject) {
   std::atomic<bool> stop{false};

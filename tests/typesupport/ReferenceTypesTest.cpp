@@ -25,6 +25,7 @@ class TProbe : public TInterfacedObject, public virtual IProbe {
  public:
   int Value() override { return 1; }
 };
+QM_CLASS_IMPL(TProbe)
 }  // namespace pointed
 
 namespace typesupport {

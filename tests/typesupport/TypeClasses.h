@@ -12,7 +12,7 @@ namespace typesupport::testing {
 
 template <class T, TTypeFamily F = tfUnsignedInteger>
 class TProbeType : public TType<T> {
-  QM_CLASS(TProbeType, TType<T>)
+  QM_CLASS_INLINE(TProbeType, TType<T>)
  public:
   TProbeType() { this->FTypeFamily = F; }
   NativeInt Compare(const T& a, const T& b) const override { return a < b ? -1 : b < a ? 1 : 0; }

@@ -26,6 +26,7 @@ using TUInt64Probe = TProbeType<UInt64>;
 class T3Probe : public TProbeType<Cardinal> {
   QM_CLASS(T3Probe, TProbeType<Cardinal>)
 };
+QM_CLASS_IMPL(T3Probe)
 class TSizedProbe : public TType<Byte> {
   QM_CLASS(TSizedProbe, TType<Byte>)
  public:
@@ -36,6 +37,7 @@ class TSizedProbe : public TType<Byte> {
   String GetString(const Byte&) const override { return u""; }
   static TType<>* Make(NativeUInt size) { return NewObject<TSizedProbe>(size); }
 };
+QM_CLASS_IMPL(TSizedProbe)
 
 class FactoryTest : public ::testing::Test {
  protected:
@@ -142,6 +144,7 @@ class TCountingExtension : public TTypeExtension {
   TCountingExtension() { ++Made; }
   static inline int Made = 0;
 };
+QM_CLASS_IMPL(TCountingExtension)
 
 TEST(TypeObjectTest, ExtensionsAreFoundByTheTypeObjectsClass) {
   Ref<TTypeExtender> extender(NewObject<TTypeExtender>());
@@ -188,18 +191,23 @@ TEST(TypeObjectTest, ExtensionsAreFoundByTheTypeObjectsClass) {
 class TAnimal : public TObject {
   QM_CLASS(TAnimal, TObject)
 };
+QM_CLASS_IMPL(TAnimal)
 class TDog : public TAnimal {
   QM_CLASS(TDog, TAnimal)
 };
+QM_CLASS_IMPL(TDog)
 class TPuppy : public TDog {
   QM_CLASS(TPuppy, TDog)
 };
+QM_CLASS_IMPL(TPuppy)
 class TAnimalType : public TProbeType<Byte> {
   QM_CLASS(TAnimalType, TProbeType<Byte>)
 };
+QM_CLASS_IMPL(TAnimalType)
 class TDogType : public TProbeType<Byte> {
   QM_CLASS(TDogType, TProbeType<Byte>)
 };
+QM_CLASS_IMPL(TDogType)
 
 // Registers directly in the registry, as TType<T>::Register would for T.
 class TRegistration {
@@ -247,6 +255,7 @@ class TRaisingType : public TProbeType<Byte> {
  public:
   TRaisingType() { throw EInvalidOperation("no"); }
 };
+QM_CLASS_IMPL(TRaisingType)
 
 TEST(CustomTypeTest, AFailingConstructorLeavesTheRegistryFree) {
   TRegistration reg(::TypeInfo<TDog>(), TRaisingType::StaticClass());
@@ -301,6 +310,7 @@ TEST(TypeObjectTest, ManagementFollowsWhatTheValuesHold) {
 class TNotToBeWritten : public NonSerializedAttribute {
   QM_CLASS(TNotToBeWritten, NonSerializedAttribute)
 };
+QM_CLASS_IMPL(TNotToBeWritten)
 struct TSecret {
   Integer Pin = 0;
 };
@@ -326,6 +336,7 @@ using TDoubleProbe = TProbeType<double, tfReal>;
 class TMomentType : public TDoubleProbe {
   QM_CLASS(TMomentType, TDoubleProbe)
 };
+QM_CLASS_IMPL(TMomentType)
 
 TEST(AliasArgumentTest, AnAliasHasItsOwnInformationCachesAndRegistration) {
   testing::EnsureSlot(TDefaultTypeSlot::Double, TDoubleProbe::StaticClass());

@@ -40,14 +40,14 @@ class TBase : public TObject {
   QM_CLASS(TBase, TObject)
  public:
   Integer FValue = 1;
-  QM_CLASS_INFO("Unit1") { QM_FIELDS(mvPublic, FValue); }
 };
+QM_CLASS_INFO(TBase, "Unit1") { QM_FIELDS(mvPublic, FValue); }
 class TDerived : public TBase {
   QM_CLASS(TDerived, TBase)
  public:
   Int64 FValue = 2;
-  QM_CLASS_INFO("Unit2") { QM_FIELDS(mvPublic, FValue); }
 };
+QM_CLASS_INFO(TDerived, "Unit2") { QM_FIELDS(mvPublic, FValue); }
 }  // namespace Unit1
 
 namespace typesupport {
@@ -152,6 +152,7 @@ class TCoupleType : public TRecordType<TCouple> {
     AContext->AddValue(AInfo, AValue.S + u"!");
   }
 };
+QM_CLASS_IMPL(TCoupleType)
 
 TEST_F(WalkerTest, ARegisteredRecordClassWritesTheRecordsItMeets) {
   TType<TCouple>::Register(TCoupleType::StaticClass());
@@ -168,6 +169,7 @@ class TStubborn : public TRecordingContext {
  public:
   TObject* GetTypeObject(PTypeInfo, const TTypeObjectFactory&) override { return nullptr; }
 };
+QM_CLASS_IMPL(TStubborn)
 
 TEST_F(WalkerTest, AContextThatAnswersNoTypeObjectEndsInTheAssertion) {
   Ref<TStubborn> stubborn = NewObject<TStubborn>();

@@ -73,6 +73,7 @@ class TBaseRoutines : public TBaseTarvixXMLConfiguration {
   void BaseSaveToFile(const String& name) { TBaseTarvixConfiguration::SaveToFile(name); }
   void BaseLoadFromFile(const String& name) { TBaseTarvixConfiguration::LoadFromFile(name); }
 };
+QM_CLASS_IMPL(TBaseRoutines)
 
 TEST(BaseConfigurationTest, StreamsAreAbstractAndFilesGoThroughThem) {
   TOwned<TBaseRoutines> config = MakeOwned<TBaseRoutines>(nullptr);

@@ -216,6 +216,7 @@ class TCallbackStream : public TMemoryStream {
     return inherited::Write(buffer, count);
   }
 };
+QM_CLASS_IMPL(TCallbackStream)
 
 TEST(ThreadSafeConfigurationTest, TheLockLetsTheThreadThatHoldsItIn) {
   Ref<ITarvixFlatXMLConfiguration> flat = NewFlat();

@@ -52,6 +52,7 @@ class TNotingTarget : public TInterfacedObject, public virtual IDropTarget {
     return S_OK;
   }
 };
+QM_CLASS_IMPL(TNotingTarget)
 
 // Drops when the button is up, cancels on Escape, and lets the loop show
 // the standard cursors.
@@ -65,6 +66,7 @@ class TButtonSource : public TInterfacedObject, public virtual IDropSource {
   }
   HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
+QM_CLASS_IMPL(TButtonSource)
 
 LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 

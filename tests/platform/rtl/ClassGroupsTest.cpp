@@ -10,18 +10,28 @@ namespace {
 class TGroupRoot : public TPersistent {
   QM_CLASS(TGroupRoot, TPersistent)
 };
+QM_CLASS_IMPL(TGroupRoot)
+
 class TGroupChild : public TGroupRoot {
   QM_CLASS(TGroupChild, TGroupRoot)
 };
+QM_CLASS_IMPL(TGroupChild)
+
 class TOtherRoot : public TPersistent {
   QM_CLASS(TOtherRoot, TPersistent)
 };
+QM_CLASS_IMPL(TOtherRoot)
+
 class TOtherChild : public TOtherRoot {
   QM_CLASS(TOtherChild, TOtherRoot)
 };
+QM_CLASS_IMPL(TOtherChild)
+
 class TStray : public TPersistent {
   QM_CLASS(TStray, TPersistent)
 };
+QM_CLASS_IMPL(TStray)
+
 
 TEST(ClassGroupsTest, DescendantsJoinTheGroupOfTheirGroupClass) {
   StartClassGroup(TGroupRoot::StaticClass());

@@ -28,15 +28,18 @@ String ErrorOf(Fn fn) {
 class TRegisteredBase : public TPersistent {
   QM_CLASS(TRegisteredBase, TPersistent)
 };
+QM_CLASS_IMPL(TRegisteredBase)
 class TRegisteredLeaf : public TRegisteredBase {
   QM_CLASS(TRegisteredLeaf, TRegisteredBase)
 };
+QM_CLASS_IMPL(TRegisteredLeaf)
 
 // Another class of the same name in another scope.
 namespace other {
 class TRegisteredLeaf : public TPersistent {
   QM_CLASS(TRegisteredLeaf, TPersistent)
 };
+QM_CLASS_IMPL(TRegisteredLeaf)
 }  // namespace other
 
 // ---------------------------------------------------------------------------
@@ -59,10 +62,12 @@ class TNamedItem : public TCollectionItem {
  protected:
   String GetDisplayName() override { return FText.empty() ? inherited::GetDisplayName() : FText; }
 };
+QM_CLASS_IMPL(TNamedItem)
 
 class TOtherItem : public TCollectionItem {
   QM_CLASS(TOtherItem, TCollectionItem)
 };
+QM_CLASS_IMPL(TOtherItem)
 
 // Records the hooks a collection calls.
 class TLoggingCollection : public TOwnedCollection {
@@ -84,6 +89,7 @@ class TLoggingCollection : public TOwnedCollection {
     inherited::Update(item);
   }
 };
+QM_CLASS_IMPL(TLoggingCollection)
 
 // A component that publishes a collection and a persistent it owns, as a
 // grid publishes its columns and its font.
@@ -98,6 +104,7 @@ class TSubFont : public TPersistent {
  private:
   TPersistent* FOwner;
 };
+QM_CLASS_IMPL(TSubFont)
 
 class TGridLike : public TComponent {
   QM_CLASS(TGridLike, TComponent)
@@ -115,16 +122,17 @@ class TGridLike : public TComponent {
   TLoggingCollection* Columns() const { return FColumns; }
   TLoggingCollection* Hidden() const { return FHidden; }  // owned, but not published
   TSubFont* Font() const { return FFont; }
-  QM_CLASS_INFO("ClassesTest") {
-    d.Property(u"Columns", &TGridLike::Columns);
-    d.Property(u"Font", &TGridLike::Font);
-  }
+
 
  private:
   TLoggingCollection* FColumns;
   TLoggingCollection* FHidden;
   TSubFont* FFont;
 };
+QM_CLASS_INFO(TGridLike, "ClassesTest") {
+  d.Property(u"Columns", &TGridLike::Columns);
+  d.Property(u"Font", &TGridLike::Font);
+}
 
 std::vector<int> IdsOf(const TCollection& c) {
   std::vector<int> ids;
@@ -148,6 +156,7 @@ class TWatcher : public TComponent {
   }
   TComponent* FLinked = nullptr;
 };
+QM_CLASS_IMPL(TWatcher)
 
 // A Notification override that does not call the inherited one.
 class TStubbornWatcher : public TComponent {
@@ -160,6 +169,7 @@ class TStubbornWatcher : public TComponent {
   }
   int FRemovals = 0;
 };
+QM_CLASS_IMPL(TStubbornWatcher)
 
 TWatcher* MakeWatcher(TComponent* owner, const char16_t* name) {
   TWatcher* w = NewObject<TWatcher>(owner);
@@ -400,6 +410,7 @@ class TRefusingCollection : public TCollection {
     inherited::Update(item);
   }
 };
+QM_CLASS_IMPL(TRefusingCollection)
 
 TEST(Collections, AnUpdateThatRaisesPassesItsErrorToTheCaller) {
   TOwned<TCollection> other = MakeOwned<TCollection>(TOtherItem::StaticClass());
@@ -667,6 +678,7 @@ class TListingFiler : public TFiler {
   void File(TPersistent* instance) { CallDefineProperties(instance, this); }
   std::vector<String> Defined;
 };
+QM_CLASS_IMPL(TListingFiler)
 
 class TWithExtras : public TPersistent {
   QM_CLASS(TWithExtras, TPersistent)
@@ -677,6 +689,7 @@ class TWithExtras : public TPersistent {
     filer->DefineBinaryProperty(u"Blob", nullptr, nullptr, false);
   }
 };
+QM_CLASS_IMPL(TWithExtras)
 
 }  // namespace
 

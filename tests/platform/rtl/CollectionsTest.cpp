@@ -23,6 +23,7 @@ class TTracked : public TObject {
   ~TTracked() override { gFreed.push_back(FName); }
   String FName;
 };
+QM_CLASS_IMPL(TTracked)
 
 class CollectionsTest : public ::testing::Test {
  protected:
@@ -578,6 +579,7 @@ class TListenerObj : public TInterfacedObject, public virtual IListener {
   int Id() override { return FId; }
   int FId;
 };
+QM_CLASS_IMPL(TListenerObj)
 }  // namespace
 
 TEST(InterfaceList, HoldsCountedReferences) {

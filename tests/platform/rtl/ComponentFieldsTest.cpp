@@ -20,12 +20,14 @@ class TPart : public TComponent {
  public:
   using TComponent::TComponent;
 };
+QM_CLASS_IMPL(TPart)
 
 class TGauge : public TComponent {
   QM_CLASS(TGauge, TComponent)
  public:
   using TComponent::TComponent;
 };
+QM_CLASS_IMPL(TGauge)
 
 // A form-like owner: component fields of the part's class and of a broader
 // one, one of a class the parts are not, one that is public only.
@@ -37,12 +39,11 @@ class TBoard : public TComponent {
   TComponent* Part2 = nullptr;
   TGauge* Gauge1 = nullptr;
   TPart* Kept = nullptr;
-
-  QM_CLASS_INFO("Boards") {
-    QM_FIELDS(mvPublished, Part1, Part2, Gauge1);
-    QM_FIELDS(mvPublic, Kept);
-  }
 };
+QM_CLASS_INFO(TBoard, "Boards") {
+  QM_FIELDS(mvPublished, Part1, Part2, Gauge1);
+  QM_FIELDS(mvPublic, Kept);
+}
 
 // An owner without a description of its own inherits the fields.
 class TSubBoard : public TBoard {
@@ -50,6 +51,7 @@ class TSubBoard : public TBoard {
  public:
   using TBoard::TBoard;
 };
+QM_CLASS_IMPL(TSubBoard)
 
 // Notes, for each notification about a part, whether its field holds it.
 class TWatchingBoard : public TBoard {
@@ -63,6 +65,7 @@ class TWatchingBoard : public TBoard {
   }
   std::vector<String> Seen;
 };
+QM_CLASS_IMPL(TWatchingBoard)
 
 TPart* MakePart(TComponent* owner, const char16_t* name) {
   TPart* p = NewObject<TPart>(owner);

@@ -34,11 +34,11 @@ class TOptions : public TPersistent {
  public:
   Integer FDepth = 1;
   String FLabel;
-  QM_CLASS_INFO("Forms") {
-    d.Property(u"Depth", &TOptions::FDepth, &TOptions::FDepth).Default(1);
-    d.Property(u"Label", &TOptions::FLabel, &TOptions::FLabel);
-  }
 };
+QM_CLASS_INFO(TOptions, "Forms") {
+  d.Property(u"Depth", &TOptions::FDepth, &TOptions::FDepth).Default(1);
+  d.Property(u"Label", &TOptions::FLabel, &TOptions::FLabel);
+}
 
 class TItem : public TCollectionItem {
   QM_CLASS(TItem, TCollectionItem)
@@ -47,18 +47,19 @@ class TItem : public TCollectionItem {
   String FText;
   Integer FWidth = 0;
   TComponent* FLink = nullptr;
-  QM_CLASS_INFO("Forms") {
-    d.Property(u"Text", &TItem::FText, &TItem::FText);
-    d.Property(u"Width", &TItem::FWidth, &TItem::FWidth).Default(0);
-    d.Property(u"Link", &TItem::FLink, &TItem::FLink);
-  }
 };
+QM_CLASS_INFO(TItem, "Forms") {
+  d.Property(u"Text", &TItem::FText, &TItem::FText);
+  d.Property(u"Width", &TItem::FWidth, &TItem::FWidth).Default(0);
+  d.Property(u"Link", &TItem::FLink, &TItem::FLink);
+}
 
 class TItems : public TCollection {
   QM_CLASS(TItems, TCollection)
  public:
   TItems() : TCollection(TItem::StaticClass()) {}
 };
+QM_CLASS_IMPL(TItems)
 
 class TBox;
 
@@ -75,6 +76,7 @@ class TBoxHolder : public TComponent {
  protected:
   void SetChildOrder(TComponent* child, int order) override;
 };
+QM_CLASS_IMPL(TBoxHolder)
 
 class TBox : public TBoxHolder {
   QM_CLASS(TBox, TBoxHolder)
@@ -129,25 +131,23 @@ class TBox : public TBoxHolder {
 
  private:
   TBoxHolder* FParent = nullptr;
-
- public:
-  QM_CLASS_INFO("Forms") {
-    d.Property(u"Caption", &TBox::FCaption, &TBox::FCaption);
-    d.Property(u"Size", &TBox::FSize, &TBox::FSize).Default(0);
-    d.Property(u"Kind", &TBox::FKind, &TBox::FKind).Default(kdPlain);
-    d.Property(u"Flags", &TBox::FFlags, &TBox::FFlags).Default(TFlags{});
-    d.Property(u"Ratio", &TBox::FRatio, &TBox::FRatio);
-    d.Property(u"Big", &TBox::FBig, &TBox::FBig);
-    d.Property(u"Buddy", &TBox::FBuddy, &TBox::FBuddy);
-    d.Property(u"OnPing", &TBox::FOnPing, &TBox::FOnPing);
-    d.Property(u"OnNudge", &TBox::FOnNudge, &TBox::FOnNudge);
-    d.Property(u"Value", &TBox::FValue, &TBox::FValue);
-    d.Property(u"Mark", &TBox::FMark, &TBox::FMark).Default(0);
-    d.Property(u"AnsiMark", &TBox::FAnsiMark, &TBox::FAnsiMark).Default(0);
-    d.Property(u"Stamp", &TBox::Stamp);
-    d.Property(u"Partner", &TBox::Partner);
-  }
 };
+QM_CLASS_INFO(TBox, "Forms") {
+  d.Property(u"Caption", &TBox::FCaption, &TBox::FCaption);
+  d.Property(u"Size", &TBox::FSize, &TBox::FSize).Default(0);
+  d.Property(u"Kind", &TBox::FKind, &TBox::FKind).Default(kdPlain);
+  d.Property(u"Flags", &TBox::FFlags, &TBox::FFlags).Default(TFlags{});
+  d.Property(u"Ratio", &TBox::FRatio, &TBox::FRatio);
+  d.Property(u"Big", &TBox::FBig, &TBox::FBig);
+  d.Property(u"Buddy", &TBox::FBuddy, &TBox::FBuddy);
+  d.Property(u"OnPing", &TBox::FOnPing, &TBox::FOnPing);
+  d.Property(u"OnNudge", &TBox::FOnNudge, &TBox::FOnNudge);
+  d.Property(u"Value", &TBox::FValue, &TBox::FValue);
+  d.Property(u"Mark", &TBox::FMark, &TBox::FMark).Default(0);
+  d.Property(u"AnsiMark", &TBox::FAnsiMark, &TBox::FAnsiMark).Default(0);
+  d.Property(u"Stamp", &TBox::Stamp);
+  d.Property(u"Partner", &TBox::Partner);
+}
 
 TBoxHolder::~TBoxHolder() {
   for (TBox* b : Boxes) b->ForgetParent();
@@ -199,26 +199,25 @@ class TSheet : public TBoxHolder {
   TBox* Box3 = nullptr;    // set by name when the form is read
   TItems* Box2 = nullptr;  // a field of another class than the component of its name
   TItems* Spare = nullptr;  // published, but no box fits it
-
-  QM_CLASS_INFO("Forms") {
-    QM_FIELDS(mvPublished, Box3, Spare);
-    QM_FIELDS(mvPublic, Box2);
-    d.Property(u"Title", &TSheet::FTitle, &TSheet::FTitle);
-    d.Property(u"Items", &TSheet::Items);
-    d.Property(u"Options", &TSheet::Options);
-    d.Property(u"Lines", &TSheet::Lines);
-    d.Method(u"BoxPing", &TSheet::BoxPing);
-    d.Method(u"BoxCount", &TSheet::BoxCount);
-  }
 };
+QM_CLASS_INFO(TSheet, "Forms") {
+  QM_FIELDS(mvPublished, Box3, Spare);
+  QM_FIELDS(mvPublic, Box2);
+  d.Property(u"Title", &TSheet::FTitle, &TSheet::FTitle);
+  d.Property(u"Items", &TSheet::Items);
+  d.Property(u"Options", &TSheet::Options);
+  d.Property(u"Lines", &TSheet::Lines);
+  d.Method(u"BoxPing", &TSheet::BoxPing);
+  d.Method(u"BoxCount", &TSheet::BoxCount);
+}
 
 // A form that inherits another's form data and adds its own.
 class TSheet2 : public TSheet {
   QM_CLASS(TSheet2, TSheet)
  public:
   using TSheet::TSheet;
-  QM_CLASS_INFO("Forms") {}
 };
+QM_CLASS_INFO(TSheet2, "Forms") {}
 
 }  // namespace forms
 

@@ -23,6 +23,8 @@ class TCountingOwner : public TPersistent, public TInterfaceTable, public virtua
   }
   int32_t Count = 0;
 };
+QM_CLASS_IMPL(TCountingOwner)
+
 
 class TOwnedThing : public TInterfacedPersistent {
   QM_CLASS(TOwnedThing, TInterfacedPersistent)
@@ -35,10 +37,14 @@ class TOwnedThing : public TInterfacedPersistent {
  private:
   TPersistent* FOwner;
 };
+QM_CLASS_IMPL(TOwnedThing)
+
 
 class TPersistentOwner : public TPersistent {
   QM_CLASS(TPersistentOwner, TPersistent)
 };
+QM_CLASS_IMPL(TPersistentOwner)
+
 
 TEST(InterfacedPersistentTest, WithoutAnInterfacedOwnerNothingIsCounted) {
   TPersistentOwner owner;

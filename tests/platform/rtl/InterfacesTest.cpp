@@ -44,6 +44,7 @@ class TGreeter : public TInterfacedObject, public virtual IGreeter {
   ~TGreeter() override { --gAlive; }
   String Greet() override { return u"hello"; }
 };
+QM_CLASS_IMPL(TGreeter)
 
 // Lists only ILoudGreeter: as in Pascal, IGreeter is not answered unless a
 // class lists it, here through its base.
@@ -53,6 +54,7 @@ class TLoudGreeter : public TGreeter, public virtual ILoudGreeter {
  public:
   String Shout() override { return u"HELLO"; }
 };
+QM_CLASS_IMPL(TLoudGreeter)
 
 class TOnlyLoud : public TInterfacedObject, public virtual ILoudGreeter {
   QM_CLASS(TOnlyLoud, TInterfacedObject)
@@ -61,6 +63,7 @@ class TOnlyLoud : public TInterfacedObject, public virtual ILoudGreeter {
   String Greet() override { return u"hi"; }
   String Shout() override { return u"HI"; }
 };
+QM_CLASS_IMPL(TOnlyLoud)
 
 // Hands itself out while being made; the object must survive that.
 class TSelfReferencing : public TInterfacedObject, public virtual ICounter {
@@ -77,6 +80,7 @@ class TSelfReferencing : public TInterfacedObject, public virtual ICounter {
   int FSeen = 0;
   int FCount = 0;
 };
+QM_CLASS_IMPL(TSelfReferencing)
 
 class TUncounted : public TNoRefCountObject, public virtual ICounter {
   QM_CLASS(TUncounted, TNoRefCountObject)
@@ -86,6 +90,7 @@ class TUncounted : public TNoRefCountObject, public virtual ICounter {
   ~TUncounted() override { --gAlive; }
   int Next() override { return 7; }
 };
+QM_CLASS_IMPL(TUncounted)
 
 // Implements ICounter for the controller that owns it.
 class TCounterPart : public TAggregatedObject, public virtual ICounter {
@@ -95,6 +100,7 @@ class TCounterPart : public TAggregatedObject, public virtual ICounter {
   using TAggregatedObject::TAggregatedObject;
   int Next() override { return 42; }
 };
+QM_CLASS_IMPL(TCounterPart)
 
 class TContainedCounter : public TContainedObject, public virtual ICounter {
   QM_CLASS(TContainedCounter, TContainedObject)
@@ -103,6 +109,7 @@ class TContainedCounter : public TContainedObject, public virtual ICounter {
   using TContainedObject::TContainedObject;
   int Next() override { return 43; }
 };
+QM_CLASS_IMPL(TContainedCounter)
 
 // A controller that answers ICounter through an aggregated part.
 class TController : public TInterfacedObject, public virtual IGreeter {
@@ -121,6 +128,7 @@ class TController : public TInterfacedObject, public virtual IGreeter {
   }
   TOwned<TCounterPart> FPart;
 };
+QM_CLASS_IMPL(TController)
 
 class TPlainThing : public TInterfacedObject, public virtual IPlain {
   QM_CLASS(TPlainThing, TInterfacedObject)
@@ -129,6 +137,7 @@ class TPlainThing : public TInterfacedObject, public virtual IPlain {
   ~TPlainThing() override { --gAlive; }
   int Value() override { return 5; }
 };
+QM_CLASS_IMPL(TPlainThing)
 
 class InterfacesTest : public ::testing::Test {
  protected:

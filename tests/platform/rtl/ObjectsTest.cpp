@@ -22,12 +22,14 @@ class TBaseThing : public TPersistent {
   }
   virtual String Kind() const { return u"base"; }
 };
+QM_CLASS_IMPL(TBaseThing)
 
 class TDerivedThing : public TBaseThing {
   QM_CLASS(TDerivedThing, TBaseThing)
  public:
   String Kind() const override { return u"derived"; }
 };
+QM_CLASS_IMPL(TDerivedThing)
 
 }  // namespace
 

@@ -46,31 +46,29 @@ class TWidget : public TPersistent {
 
  private:
   String FCaption;
-
- public:
-  QM_CLASS_INFO("Widgets") {
-    d.Property(u"Width", &TWidget::FWidth, &TWidget::FWidth).Default(10);
-    d.Property(u"Shade", &TWidget::FShade, &TWidget::FShade).Default(shMedium);
-    d.Property(u"Edges", &TWidget::FEdges, &TWidget::FEdges).Default(TEdges{edLeft});
-    d.Property(u"Ratio", &TWidget::FRatio, &TWidget::FRatio).Stored(false);
-    d.Property(u"Caption", &TWidget::Caption, &TWidget::SetCaption).Stored(&TWidget::IsCaptionStored);
-    d.Property(u"Buddy", &TWidget::FBuddy, &TWidget::FBuddy);
-    d.Property(u"OnClick", &TWidget::FOnClick, &TWidget::FOnClick);
-    d.Property(u"Tag", &TWidget::FTag, &TWidget::FTag);
-    d.Property(u"Big", &TWidget::FBig, &TWidget::FBig);
-    d.Property<alias::TDateTime>(u"Stamp", &TWidget::FStamp, &TWidget::FStamp);
-    d.Property(u"Left", &TWidget::Coord, &TWidget::SetCoord).Index(0);
-    d.Property(u"Top", &TWidget::Coord, &TWidget::SetCoord).Index(1);
-    d.Property(u"Area", &TWidget::Area);
-  }
 };
+QM_CLASS_INFO(TWidget, "Widgets") {
+  d.Property(u"Width", &TWidget::FWidth, &TWidget::FWidth).Default(10);
+  d.Property(u"Shade", &TWidget::FShade, &TWidget::FShade).Default(shMedium);
+  d.Property(u"Edges", &TWidget::FEdges, &TWidget::FEdges).Default(TEdges{edLeft});
+  d.Property(u"Ratio", &TWidget::FRatio, &TWidget::FRatio).Stored(false);
+  d.Property(u"Caption", &TWidget::Caption, &TWidget::SetCaption).Stored(&TWidget::IsCaptionStored);
+  d.Property(u"Buddy", &TWidget::FBuddy, &TWidget::FBuddy);
+  d.Property(u"OnClick", &TWidget::FOnClick, &TWidget::FOnClick);
+  d.Property(u"Tag", &TWidget::FTag, &TWidget::FTag);
+  d.Property(u"Big", &TWidget::FBig, &TWidget::FBig);
+  d.Property<alias::TDateTime>(u"Stamp", &TWidget::FStamp, &TWidget::FStamp);
+  d.Property(u"Left", &TWidget::Coord, &TWidget::SetCoord).Index(0);
+  d.Property(u"Top", &TWidget::Coord, &TWidget::SetCoord).Index(1);
+  d.Property(u"Area", &TWidget::Area);
+}
 
 class TPanel : public TWidget {
   QM_CLASS(TPanel, TWidget)
  public:
   Integer FDepth = 0;
-  QM_CLASS_INFO("Widgets") { d.Property(u"Depth", &TPanel::FDepth, &TPanel::FDepth); }
 };
+QM_CLASS_INFO(TPanel, "Widgets") { d.Property(u"Depth", &TPanel::FDepth, &TPanel::FDepth); }
 
 // A form with a component field and an event handler, as a form file binds
 // them.
@@ -95,21 +93,21 @@ class TForm1 : public TPersistent {
     inherited::AfterConstruction();
     Constructed = true;
   }
-
-  QM_CLASS_INFO("Unit1") {
-    QM_FIELDS(mvPublished, Button1);
-    QM_FIELDS(mvPublic, Hidden);
-    d.Method(u"Button1Click", &TForm1::Button1Click);
-    d.Method(u"Other", &TForm1::Other);
-    d.Method(u"Answer", &TForm1::Answer, mvPublic);
-    d.Method(u"Join", &TForm1::Join, mvPublic);
-    d.Method(u"Twice", &TForm1::Twice);
-    d.Constructor();
-  }
 };
+QM_CLASS_INFO(TForm1, "Unit1") {
+  QM_FIELDS(mvPublished, Button1);
+  QM_FIELDS(mvPublic, Hidden);
+  d.Method(u"Button1Click", &TForm1::Button1Click);
+  d.Method(u"Other", &TForm1::Other);
+  d.Method(u"Answer", &TForm1::Answer, mvPublic);
+  d.Method(u"Join", &TForm1::Join, mvPublic);
+  d.Method(u"Twice", &TForm1::Twice);
+  d.Constructor();
+}
 class TForm2 : public TForm1 {
   QM_CLASS(TForm2, TForm1)
 };
+QM_CLASS_IMPL(TForm2)
 
 // Events as the class library declares them: std::function members.
 class TEventWidget : public TPersistent {
@@ -117,11 +115,11 @@ class TEventWidget : public TPersistent {
  public:
   std::function<void(TObject*)> OnClick;
   std::function<void(Integer)> OnCount;
-  QM_CLASS_INFO("Widgets") {
-    d.Property(u"OnClick", &TEventWidget::OnClick, &TEventWidget::OnClick);
-    d.Property(u"OnCount", &TEventWidget::OnCount, &TEventWidget::OnCount);
-  }
 };
+QM_CLASS_INFO(TEventWidget, "Widgets") {
+  d.Property(u"OnClick", &TEventWidget::OnClick, &TEventWidget::OnClick);
+  d.Property(u"OnCount", &TEventWidget::OnCount, &TEventWidget::OnCount);
+}
 }  // namespace widgets
 
 using namespace widgets;
@@ -417,10 +415,12 @@ class TSquare : public TInterfacedObject, public virtual IShape {
  public:
   Integer Corners() override { return 4; }
 };
+QM_CLASS_IMPL(TSquare)
 class TCube : public TSquare, public virtual ISolid {
   QM_CLASS(TCube, TSquare)
   QM_INTERFACES(ISolid)
 };
+QM_CLASS_IMPL(TCube)
 }  // namespace widgets
 
 TEST(Published, InterfaceTablesOfClassesAndTheirAncestors) {
@@ -467,6 +467,7 @@ class TFramed : public TInterfacedObject {
  private:
   Ref<IShape> FInner;
 };
+QM_CLASS_IMPL(TFramed)
 }  // namespace widgets
 
 TEST(Published, DelegatedInterfacesAreToldApart) {

@@ -11,6 +11,7 @@
 class TSkipAttribute : public TCustomAttribute {
   QM_CLASS(TSkipAttribute, TCustomAttribute)
 };
+QM_CLASS_IMPL(TSkipAttribute)
 class TLabelAttribute : public TCustomAttribute {
   QM_CLASS(TLabelAttribute, TCustomAttribute)
  public:
@@ -19,6 +20,7 @@ class TLabelAttribute : public TCustomAttribute {
   String Text;
   int Weight = 0;
 };
+QM_CLASS_IMPL(TLabelAttribute)
 
 namespace geo {
 struct TSpot {
@@ -62,26 +64,25 @@ class TBase : public TPersistent {
 
  protected:
   String FName = u"base";
-
-  QM_CLASS_INFO("Unit1") {
-    QM_FIELDS(mvPrivate, FValue);
-    QM_FIELDS(mvProtected, FName);
-  }
 };
+QM_CLASS_INFO(TBase, "Unit1") {
+  QM_FIELDS(mvPrivate, FValue);
+  QM_FIELDS(mvProtected, FName);
+}
 
 class TDerived : public TBase {
   QM_CLASS(TDerived, TBase)
   // Hides TBase's FValue.
   Int64 FValue = 2;
   double FRatio = 0.5;
-
-  QM_CLASS_INFO("Unit2") { QM_FIELDS(mvPrivate, FValue, FRatio); }
 };
+QM_CLASS_INFO(TDerived, "Unit2") { QM_FIELDS(mvPrivate, FValue, FRatio); }
 
 // Described nowhere: inherits its parent's fields and adds none.
 class TPlain : public TDerived {
   QM_CLASS(TPlain, TDerived)
 };
+QM_CLASS_IMPL(TPlain)
 }  // namespace unit1
 
 TEST(Rtti, RecordFieldsInOrderWithOffsetsTypesAndAttributes) {
@@ -343,7 +344,7 @@ QM_SET_INFO(TTones, "TTones")
 // Each instantiation of a class template is a class of its own.
 template <class T>
 class TBox : public TObject {
-  QM_CLASS(TBox, TObject)
+  QM_CLASS_INLINE(TBox, TObject)
  public:
   T Value{};
 };
@@ -419,8 +420,8 @@ class TPinger : public TInterfacedObject, public virtual IPing {
   QM_CLASS(TPinger, TInterfacedObject)
   QM_INTERFACES(IPing)
   Integer FCount = 5;
-  QM_CLASS_INFO("Geo") { QM_FIELDS(mvPrivate, FCount); }
 };
+QM_CLASS_INFO(TPinger, "Geo") { QM_FIELDS(mvPrivate, FCount); }
 }  // namespace geo
 
 TEST(Rtti, FieldsWithoutTypeInformationAndClassesWithVirtualBases) {

@@ -58,6 +58,7 @@ class TExactStream : public TMemoryStream {
     return p;
   }
 };
+QM_CLASS_IMPL(TExactStream)
 
 }  // namespace
 
@@ -355,6 +356,7 @@ class TCountingStream : public TStream {
   Int64 Seek(Int64, TSeekOrigin) override { return static_cast<Int64>(FTotal); }
   uint64_t FTotal = 0;
 };
+QM_CLASS_IMPL(TCountingStream)
 
 TEST(Streams, WriteWholeWritesSizesAboveThirtyTwoBitsWhole) {
   // The buffer is never read by this stream, so its size can be any.

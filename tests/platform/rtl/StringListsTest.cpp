@@ -44,6 +44,7 @@ class TTracked : public TObject {
  public:
   ~TTracked() override { ++gFreed; }
 };
+QM_CLASS_IMPL(TTracked)
 
 // An encoding that fails when asked for bytes, as a save can fail half-way.
 class TFailingEncoding : public TEncoding {
@@ -55,6 +56,7 @@ class TFailingEncoding : public TEncoding {
   Cardinal CodePage() const override { return 0; }
   String EncodingName() const override { return u"failing"; }
 };
+QM_CLASS_IMPL(TFailingEncoding)
 
 // A list whose writer puts out some bytes and then fails.
 class THalfWriter : public TStringList {
@@ -66,6 +68,7 @@ class THalfWriter : public TStringList {
     throw EWriteError(u"Stream write error");
   }
 };
+QM_CLASS_IMPL(THalfWriter)
 
 // The least a descendant of the abstract list writes, with a trace of the
 // hooks the base goes through, as an editor's line buffer would have.
@@ -92,6 +95,7 @@ class TTraceStrings : public TStrings {
   }
   void SetUpdateState(bool updating) override { Trace.push_back(updating ? "begin" : "end"); }
 };
+QM_CLASS_IMPL(TTraceStrings)
 
 // A plain list's descendant that counts what Add sees.
 class TCountingList : public TStringList {
@@ -103,6 +107,7 @@ class TCountingList : public TStringList {
     return TStringList::Add(s);
   }
 };
+QM_CLASS_IMPL(TCountingList)
 
 }  // namespace
 

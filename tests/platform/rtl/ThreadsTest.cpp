@@ -33,6 +33,7 @@ class TTestThread : public TThread {
   TBody FBody;
   TEvent* FDestroyed;
 };
+QM_CLASS_IMPL(TTestThread)
 
 }  // namespace
 
@@ -183,6 +184,7 @@ class TSelfFreeingThread : public TTestThread {
     SetFreeOnTerminate(true);
   }
 };
+QM_CLASS_IMPL(TSelfFreeingThread)
 
 TEST(Threads, AThreadThatFreesItselfAtOnceLeavesItsCreatorUnharmed) {
   TEvent destroyed(false, false);

@@ -39,6 +39,7 @@ struct THolder {
 class TSomeObject : public TPersistent {
   QM_CLASS(TSomeObject, TPersistent)
 };
+QM_CLASS_IMPL(TSomeObject)
 }  // namespace fixture
 
 using fixture::TPaintOption;

@@ -374,6 +374,7 @@ class TDigitsVariantType : public TCustomVariantType {
     left = Make(out);
   }
 };
+QM_CLASS_IMPL(TDigitsVariantType)
 
 }  // namespace
 

@@ -40,6 +40,7 @@ class TKeyBox : public TCustomControl {
     TCustomControl::KeyDown(key, shift);
   }
 };
+QM_CLASS_IMPL(TKeyBox)
 
 // A clickable control that shows its caption.
 class TClickBox : public TGraphicControl {
@@ -47,6 +48,7 @@ class TClickBox : public TGraphicControl {
  public:
   explicit TClickBox(TComponent* owner) : TGraphicControl(owner) { SetBounds(100, 10, 60, 20); }
 };
+QM_CLASS_IMPL(TClickBox)
 
 class TActionsFormTest : public ::testing::Test {
  protected:
@@ -368,12 +370,11 @@ class TActionForm : public TForm {
     Log.push_back("update " + UTF8Encode(action->Name()));
     handled = true;
   }
-
-  QM_CLASS_INFO("ActionForms") {
-    d.Method(u"actScanExecute", &TActionForm::actScanExecute);
-    d.Method(u"ActionsUpdate", &TActionForm::ActionsUpdate);
-  }
 };
+QM_CLASS_INFO(TActionForm, "ActionForms") {
+  d.Method(u"actScanExecute", &TActionForm::actScanExecute);
+  d.Method(u"ActionsUpdate", &TActionForm::ActionsUpdate);
+}
 
 TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
   RegisterClasses({TActionForm::StaticClass(), TClickBox::StaticClass()});

@@ -43,6 +43,7 @@ class TRecordingLink : public TActionLink {
     TActionLink::Change();
   }
 };
+QM_CLASS_IMPL(TRecordingLink)
 
 class TActnListTest : public ::testing::Test {
  protected:

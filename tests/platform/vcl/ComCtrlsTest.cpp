@@ -88,6 +88,7 @@ class TFocusSpot : public TCustomControl {
     SetBounds(10, 10, 40, 20);
   }
 };
+QM_CLASS_IMPL(TFocusSpot)
 
 TPoint Middle(const TRect& r) { return Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
@@ -1009,13 +1010,12 @@ class THandlersForm : public TForm {
     allow = true;
   }
   void pcViewChange(TObject*) { Log.push_back("change"); }
-
-  QM_CLASS_INFO("ComCtrlsTests") {
-    d.Method(u"tmrLoadedTimer", &THandlersForm::tmrLoadedTimer);
-    d.Method(u"pcViewChanging", &THandlersForm::pcViewChanging);
-    d.Method(u"pcViewChange", &THandlersForm::pcViewChange);
-  }
 };
+QM_CLASS_INFO(THandlersForm, "ComCtrlsTests") {
+  d.Method(u"tmrLoadedTimer", &THandlersForm::tmrLoadedTimer);
+  d.Method(u"pcViewChanging", &THandlersForm::pcViewChanging);
+  d.Method(u"pcViewChange", &THandlersForm::pcViewChange);
+}
 
 }  // namespace
 

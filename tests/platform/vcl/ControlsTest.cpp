@@ -33,6 +33,7 @@ class TBox : public TCustomControl {
     SetBounds(0, 0, 50, 50);
   }
 };
+QM_CLASS_IMPL(TBox)
 
 // A control that takes the focus and records its entries and exits.
 class TFocusBox : public TCustomControl {
@@ -43,6 +44,7 @@ class TFocusBox : public TCustomControl {
     SetBounds(0, 0, 40, 20);
   }
 };
+QM_CLASS_IMPL(TFocusBox)
 
 // Paints its left half red and its right half blue, noting the DC it got.
 class TPainter : public TCustomControl {
@@ -62,6 +64,7 @@ class TPainter : public TCustomControl {
     Canvas()->FillRect(Rect(Width() / 2, 0, Width(), Height()));
   }
 };
+QM_CLASS_IMPL(TPainter)
 
 class TSpot : public TGraphicControl {
   QM_CLASS(TSpot, TGraphicControl)
@@ -74,6 +77,7 @@ class TSpot : public TGraphicControl {
     Canvas()->FillRect(Rect(0, 0, Width(), Height()));
   }
 };
+QM_CLASS_IMPL(TSpot)
 
 class TControlsTest : public TControlFormTest {};
 

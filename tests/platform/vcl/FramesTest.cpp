@@ -20,6 +20,7 @@ class TFrameBox : public TCustomControl {
  public:
   explicit TFrameBox(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 40, 20); }
 };
+QM_CLASS_IMPL(TFrameBox)
 
 class TPickFrame : public TFrame {
   QM_CLASS(TPickFrame, TFrame)
@@ -27,38 +28,46 @@ class TPickFrame : public TFrame {
   explicit TPickFrame(TComponent* owner) : TFrame(owner) {}
   int Clicks = 0;
   void BoxClick(TObject*) { ++Clicks; }
-  QM_CLASS_INFO("Frames") { d.Method(u"BoxClick", &TPickFrame::BoxClick); }
 };
+QM_CLASS_INFO(TPickFrame, "Frames") { d.Method(u"BoxClick", &TPickFrame::BoxClick); }
 
 class TBrokenFrame : public TFrame {
   QM_CLASS(TBrokenFrame, TFrame)
  public:
   explicit TBrokenFrame(TComponent* owner) : TFrame(owner) {}
 };
+QM_CLASS_IMPL(TBrokenFrame)
 
 class TSelfFrame : public TFrame {
   QM_CLASS(TSelfFrame, TFrame)
  public:
   explicit TSelfFrame(TComponent* owner) : TFrame(owner) {}
 };
+QM_CLASS_IMPL(TSelfFrame)
+
 
 class TOuterFrame : public TFrame {
   QM_CLASS(TOuterFrame, TFrame)
  public:
   explicit TOuterFrame(TComponent* owner) : TFrame(owner) {}
 };
+QM_CLASS_IMPL(TOuterFrame)
+
 
 class TInnerFrame : public TFrame {
   QM_CLASS(TInnerFrame, TFrame)
  public:
   explicit TInnerFrame(TComponent* owner) : TFrame(owner) {}
 };
+QM_CLASS_IMPL(TInnerFrame)
+
 
 class THostForm : public TForm {
   QM_CLASS(THostForm, TForm)
  public:
   explicit THostForm(TComponent* owner) : TForm(owner) {}
 };
+QM_CLASS_IMPL(THostForm)
 
 const std::string kPickFrameText =
     "object PickFrame: TPickFrame\n"

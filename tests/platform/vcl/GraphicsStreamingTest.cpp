@@ -18,8 +18,10 @@ class TSwatch : public TComponent {
  public:
   using TComponent::TComponent;
   TColor FColor = clWindow;
-  QM_CLASS_INFO("Paint") { d.Property<alias::TColor>(u"Color", &TSwatch::FColor, &TSwatch::FColor).Default(clWindow); }
 };
+QM_CLASS_INFO(TSwatch, "Paint") {
+  d.Property<alias::TColor>(u"Color", &TSwatch::FColor, &TSwatch::FColor).Default(clWindow);
+}
 
 // A component with a bitmap and a picture of its own, as forms hold them.
 class TPlate : public TComponent {
@@ -36,11 +38,11 @@ class TPlate : public TComponent {
   void SetPicture(TPicture* value) { FPicture->Assign(value); }
   TBitmap* FImage = NewObject<TBitmap>();
   TPicture* FPicture = NewObject<TPicture>();
-  QM_CLASS_INFO("Paint") {
-    d.Property(u"Image", &TPlate::Image, &TPlate::SetImage);
-    d.Property(u"Picture", &TPlate::Picture, &TPlate::SetPicture);
-  }
 };
+QM_CLASS_INFO(TPlate, "Paint") {
+  d.Property(u"Image", &TPlate::Image, &TPlate::SetImage);
+  d.Property(u"Picture", &TPlate::Picture, &TPlate::SetPicture);
+}
 
 }  // namespace paint
 

@@ -40,6 +40,7 @@ class TMenuTarget : public TCustomControl {
     SetBounds(10, 10, 120, 60);
   }
 };
+QM_CLASS_IMPL(TMenuTarget)
 
 // A graphic control, whose right clicks come through its parent's window.
 class TMenuSpot : public TGraphicControl {
@@ -47,6 +48,7 @@ class TMenuSpot : public TGraphicControl {
  public:
   explicit TMenuSpot(TComponent* owner) : TGraphicControl(owner) {}
 };
+QM_CLASS_IMPL(TMenuSpot)
 
 // Each time a menu loop goes idle (WM_ENTERIDLE, seen by a call hook since
 // the menu's owner may be a window of the menus unit) the next step of the
@@ -1135,11 +1137,11 @@ class TMenuForm : public TForm {
   std::vector<TObject*> Opened, Popped;
   void OpenClick(TObject* sender) { Opened.push_back(sender); }
   void MenuPopup(TObject* sender) { Popped.push_back(sender); }
-  QM_CLASS_INFO("MenusTest") {
-    d.Method(u"OpenClick", &TMenuForm::OpenClick);
-    d.Method(u"MenuPopup", &TMenuForm::MenuPopup);
-  }
 };
+QM_CLASS_INFO(TMenuForm, "MenusTest") {
+  d.Method(u"OpenClick", &TMenuForm::OpenClick);
+  d.Method(u"MenuPopup", &TMenuForm::MenuPopup);
+}
 
 TEST_F(TMenusTest, AMenuIsReadFromFormTextAndWrittenBack) {
   TOwned<TMenuForm> owned = MakeOwned<TMenuForm>(static_cast<TComponent*>(nullptr));

@@ -50,6 +50,7 @@ class TSampleBox : public TCustomControl {
     Canvas()->FillRect(ClientRect());
   }
 };
+QM_CLASS_IMPL(TSampleBox)
 
 // A windowed control with nothing of its own, for texts of plain controls.
 class TPlainBox : public TCustomControl {
@@ -57,6 +58,7 @@ class TPlainBox : public TCustomControl {
  public:
   explicit TPlainBox(TComponent* owner) : TCustomControl(owner) {}
 };
+QM_CLASS_IMPL(TPlainBox)
 
 // A label: its caption painted on the parent.
 class TSampleLabel : public TGraphicControl {
@@ -71,6 +73,7 @@ class TSampleLabel : public TGraphicControl {
     Canvas()->TextOut(0, 0, Caption());
   }
 };
+QM_CLASS_IMPL(TSampleLabel)
 
 // A custom control that draws a small scene through its canvas.
 class TSamplePainter : public TCustomControl {
@@ -93,6 +96,7 @@ class TSamplePainter : public TCustomControl {
     c->LineTo(Width() - 10, 10);
   }
 };
+QM_CLASS_IMPL(TSamplePainter)
 
 // The handlers the sample form's text binds by name. A form of this class
 // has no form text of its own, so text written from the sample form reads
@@ -113,14 +117,13 @@ class TSampleHandlers : public TForm {
   void FormResize(TObject*) { ++Resizes; }
   void FormKeyDown(TObject*, Word& key, TShiftState) { KeysDown.push_back(key); }
   void DrawingClick(TObject* sender) { Clicked.push_back(sender); }
-
-  QM_CLASS_INFO("StreamedForms") {
-    d.Method(u"FormCreate", &TSampleHandlers::FormCreate);
-    d.Method(u"FormResize", &TSampleHandlers::FormResize);
-    d.Method(u"FormKeyDown", &TSampleHandlers::FormKeyDown);
-    d.Method(u"DrawingClick", &TSampleHandlers::DrawingClick);
-  }
 };
+QM_CLASS_INFO(TSampleHandlers, "StreamedForms") {
+  d.Method(u"FormCreate", &TSampleHandlers::FormCreate);
+  d.Method(u"FormResize", &TSampleHandlers::FormResize);
+  d.Method(u"FormKeyDown", &TSampleHandlers::FormKeyDown);
+  d.Method(u"DrawingClick", &TSampleHandlers::DrawingClick);
+}
 
 class TSampleForm : public TSampleHandlers {
   QM_CLASS(TSampleForm, TSampleHandlers)
@@ -137,6 +140,7 @@ class TSampleForm : public TSampleHandlers {
     LoadedLog().push_back(Name());
   }
 };
+QM_CLASS_IMPL(TSampleForm)
 
 class TStreamedFormTest : public ::testing::Test {
  protected:
@@ -370,6 +374,7 @@ class TDamagedForm : public TSampleHandlers {
  public:
   explicit TDamagedForm(TComponent* owner) : TSampleHandlers(owner) {}
 };
+QM_CLASS_IMPL(TDamagedForm)
 
 TEST_F(TStreamedFormTest, AFormWhoseTextIsDamagedIsNotMadeAndLeavesNothing) {
   static const std::string text =

@@ -23,6 +23,7 @@ class TProbe : public TInterfacedObject, public virtual IProbe {
  public:
   int Answer() override { return 42; }
 };
+QM_CLASS_IMPL(TProbe)
 
 class TProbeFactory : public TInterfacedObject, public virtual IClassFactory {
   QM_CLASS(TProbeFactory, TInterfacedObject)
@@ -36,6 +37,7 @@ class TProbeFactory : public TInterfacedObject, public virtual IClassFactory {
   }
   HRESULT LockServer(BOOL) override { return S_OK; }
 };
+QM_CLASS_IMPL(TProbeFactory)
 
 std::string StreamText(IStream* s) {
   std::string out;
@@ -305,6 +307,7 @@ class TSink : public TInterfacedObject, public virtual IAdviseSink {
   void OnSave() override {}
   void OnClose() override {}
 };
+QM_CLASS_IMPL(TSink)
 
 }  // namespace
 

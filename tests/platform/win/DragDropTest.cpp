@@ -50,6 +50,7 @@ class TStandardSource : public TInterfacedObject, public virtual IDropSource {
     return DRAGDROP_S_USEDEFAULTCURSORS;
   }
 };
+QM_CLASS_IMPL(TStandardSource)
 
 // Copies with Ctrl held, moves otherwise; logs what it was told.
 class TRecordingTarget : public TInterfacedObject, public virtual IDropTarget {
@@ -94,6 +95,7 @@ class TRecordingTarget : public TInterfacedObject, public virtual IDropTarget {
     *effect = (*effect & want) ? want : DROPEFFECT_NONE;
   }
 };
+QM_CLASS_IMPL(TRecordingTarget)
 
 // Answers by where in its window the cursor is: move, copy, then link.
 class TZonedTarget : public TInterfacedObject, public virtual IDropTarget {
@@ -113,6 +115,7 @@ class TZonedTarget : public TInterfacedObject, public virtual IDropTarget {
     return S_OK;
   }
 };
+QM_CLASS_IMPL(TZonedTarget)
 
 class DragDrop : public TWindowTest {
  protected:

@@ -9,7 +9,7 @@
 #include "platform/win/OleData.h"
 
 class TTestDataObject : public TInterfacedObject, public virtual IDataObject {
-  QM_CLASS(TTestDataObject, TInterfacedObject)
+  QM_CLASS_INLINE(TTestDataObject, TInterfacedObject)
   QM_INTERFACES(IDataObject)
  public:
   struct TOffer {

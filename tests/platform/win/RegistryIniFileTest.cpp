@@ -143,6 +143,7 @@ class TVastStream : public TStream {
   Int64 Size() override { return Int64{3} << 30; }
   Int64 FPos = 0;
 };
+QM_CLASS_IMPL(TVastStream)
 
 TEST_F(RegistryIniFileTest, BinaryStreamsAboveAThirtyTwoBitCountAreRefused) {
   auto ini = MakeOwned<TRegistryIniFile>(u"Software\\Quillmap\\Bin");

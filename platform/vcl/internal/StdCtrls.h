@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/vcl/GraphicsPrivate.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/internal/Graphics.h"
 
 namespace stdctrls_detail {
 // DrawText on the canvas with its font, the background left as it is.

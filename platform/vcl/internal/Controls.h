@@ -4,9 +4,8 @@
 // application sets to take exceptions raised inside a window procedure.
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/GraphicsPrivate.h"
-
-class TMainMenu;
+#include "platform/vcl/Forward.h"
+#include "platform/vcl/internal/Graphics.h"
 
 namespace vcl_detail {
 

@@ -4,10 +4,9 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
 #include "platform/win/Gdi.h"
-
-class TStream;
 
 namespace vcl_detail {
 

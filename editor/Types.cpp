@@ -1,0 +1,3 @@
+#include "editor/Types.h"
+
+QM_CLASS_IMPL(editor::ESrcError)

@@ -1,0 +1,3 @@
+#include "foundation/Classes.h"
+
+QM_CLASS_IMPL(foundation::TFileInfo)

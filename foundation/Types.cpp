@@ -1,0 +1,3 @@
+#include "foundation/Types.h"
+
+QM_CLASS_IMPL(foundation::ETarvixError)

@@ -1,0 +1,3 @@
+#include "support/Types.h"
+
+QM_CLASS_IMPL(support::EAuxException)

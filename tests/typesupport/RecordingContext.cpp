@@ -1,0 +1,3 @@
+#include "RecordingContext.h"
+
+QM_CLASS_IMPL(typesupport::testing::TRecordingContext)
