@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/rtl/Startup.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Modules.h"
 #include "support/AnsiStrings.h"
 #include "support/Base.h"
@@ -88,6 +89,20 @@ void FinishRTTI() {
 
 }  // namespace
 
+void AssignDragCursorAliases() {
+  TScreen* screen = Screen();
+  if (!screen) return;
+  // A cursor the screen cannot load leaves its slot as it was: the aliases
+  // are a convenience, no reason to stop the program's start.
+  try {
+    screen->SetCursors(368, screen->Cursors(crMultiDrag));
+    screen->SetCursors(369, screen->Cursors(crDrag));
+    screen->SetCursors(370, screen->Cursors(crMultiDrag));
+    screen->SetCursors(371, screen->Cursors(crMultiDrag));
+  } catch (const Exception&) {
+  }
+}
+
 const TVersionedUnit* VersionedUnits(size_t& count) {
   count = std::size(kUnits);
   return kUnits;
@@ -126,4 +141,5 @@ void RegisterUnits_support() {
   RegisterUnit("support.SupBase", &Init<24, &ReadAnsiReplacementChar>, &Fini<>);
   RegisterUnit("support.SupRTTI", &Init<25, &CreateTypeList>, &Fini<&FinishRTTI>);
   RegisterUnit("support.SupMime", &Init<26>, &Fini<>);
+  RegisterUnit("support.DragCursorAliases", &AssignDragCursorAliases, nullptr);
 }

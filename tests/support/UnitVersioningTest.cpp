@@ -5,6 +5,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Modules.h"
 #include "support/Units.h"
 #include "support/UnitVersioning.h"
@@ -147,6 +148,17 @@ TEST(SupportUnitsTest, TheUnitsRegisterInOrderAndEndWithNothingLeft) {
   ResetUnitVersioningRegistry();
   for (size_t i = 0; i < count; ++i) AddUnitVersionInfo(SupportInstance(), &units[i].Info);
   EXPECT_EQ(AcquireUnitVersioningRegistry()->Count(), 27);
+}
+
+// The last unit gives the drag cursors four more slots.
+TEST(SupportUnitsTest, TheDragCursorAliasesAnswerTheDragCursors) {
+  ASSERT_NE(Screen(), nullptr);
+  EXPECT_NE(Screen()->Cursors(crMultiDrag), nullptr);
+  EXPECT_EQ(Screen()->Cursors(368), Screen()->Cursors(crMultiDrag));
+  EXPECT_EQ(Screen()->Cursors(369), Screen()->Cursors(crDrag));
+  EXPECT_EQ(Screen()->Cursors(370), Screen()->Cursors(crMultiDrag));
+  EXPECT_EQ(Screen()->Cursors(371), Screen()->Cursors(crMultiDrag));
+  EXPECT_NE(Screen()->Cursors(369), Screen()->Cursors(368));
 }
 
 }  // namespace
