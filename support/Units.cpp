@@ -6,7 +6,12 @@
 #include "platform/rtl/Startup.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Modules.h"
+#include "platform/rtl/Classes.h"
 #include "support/AnsiStrings.h"
+#include "support/DataConsumer.h"
+#include "support/DataContexts.h"
+#include "support/DataItemTexts.h"
+#include "support/DataItemsRenderer.h"
 #include "support/Base.h"
 #include "support/Registry.h"
 #include "support/RTTI.h"
@@ -89,6 +94,24 @@ void FinishRTTI() {
 
 }  // namespace
 
+// The platform keeps one group of streamable classes, so the data
+// provider's base classes need no group of their own.
+const std::initializer_list<TClass>& DataProviderClasses() {
+  static const std::initializer_list<TClass> classes = {
+      TAuxDataItemsList::StaticClass(),           TAuxCustomDataItemsImages::StaticClass(),
+      TAuxCustomDataItemsTextRenderer::StaticClass(), TAuxBaseDataItemsListManagement::StaticClass(),
+      TAuxBaseDataItem::StaticClass(),            TAuxDataItemTextImpl::StaticClass(),
+      TAuxDataItemImageImpl::StaticClass(),       TAuxDataItemContextTextImpl::StaticClass(),
+      TAuxDataItemBlockableTextImpl::StaticClass(), TAuxDataConsumer::StaticClass(),
+      TAuxDataConsumerItemSelect::StaticClass(),  TAuxDataContexts::StaticClass(),
+      TAuxDataContext::StaticClass(),             TAuxManagedDataContext::StaticClass(),
+      TAuxFixedDataContext::StaticClass()};
+  return classes;
+}
+
+void RegisterDataProviderClasses() { RegisterClasses(DataProviderClasses()); }
+void UnregisterDataProviderClasses() { UnRegisterClasses(DataProviderClasses()); }
+
 void AssignDragCursorAliases() {
   TScreen* screen = Screen();
   if (!screen) return;
@@ -141,5 +164,6 @@ void RegisterUnits_support() {
   RegisterUnit("support.SupBase", &Init<24, &ReadAnsiReplacementChar>, &Fini<>);
   RegisterUnit("support.SupRTTI", &Init<25, &CreateTypeList>, &Fini<&FinishRTTI>);
   RegisterUnit("support.SupMime", &Init<26>, &Fini<>);
+  RegisterUnit("support.AuxDataProviderImpl", &RegisterDataProviderClasses, &UnregisterDataProviderClasses);
   RegisterUnit("support.DragCursorAliases", &AssignDragCursorAliases, nullptr);
 }
