@@ -30,6 +30,12 @@ class TAuxDataItemTextImpl : public TAuxBaseDataItemTextImpl {
 
  private:
   String FText;
+  String TextValue() const { return FText; }
+
+ public:
+  QM_CLASS_INFO("AuxDataProviderImpl") {
+    d.Property(u"Text", &TAuxDataItemTextImpl::TextValue, &TAuxDataItemTextImpl::SetText);
+  }
 };
 
 class TAuxDataItemBlockableTextImpl : public TAuxDataItemTextImpl {
@@ -43,6 +49,12 @@ class TAuxDataItemBlockableTextImpl : public TAuxDataItemTextImpl {
 
  private:
   bool FReadOnly = false;
+
+ public:
+  QM_CLASS_INFO("AuxDataProviderImpl") {
+    d.Property(u"ReadOnly", &TAuxDataItemBlockableTextImpl::ReadOnly, &TAuxDataItemBlockableTextImpl::SetReadOnly)
+        .Default(0);
+  }
 };
 
 // A text of its own for each context that was given one; a context without
@@ -90,6 +102,19 @@ class TAuxDataItemImageImpl : public TAuxBaseDataItemImageImpl {
   TAlignment FAlignment = taLeftJustify;
   Integer FImageIndex = 0;
   Integer FSelectedIndex = 0;
+  TAlignment AlignmentValue() const { return FAlignment; }
+  Integer ImageIndexValue() const { return FImageIndex; }
+  Integer SelectedIndexValue() const { return FSelectedIndex; }
+
+ public:
+  QM_CLASS_INFO("AuxDataProviderImpl") {
+    d.Property(u"Alignment", &TAuxDataItemImageImpl::AlignmentValue, &TAuxDataItemImageImpl::SetAlignment).Default(0);
+    d.Property(u"ImageIndex", &TAuxDataItemImageImpl::ImageIndexValue, &TAuxDataItemImageImpl::SetImageIndex)
+        .Default(0);
+    d.Property(u"SelectedIndex", &TAuxDataItemImageImpl::SelectedIndexValue,
+               &TAuxDataItemImageImpl::SetSelectedIndex)
+        .Default(0);
+  }
 };
 
 }  // namespace support

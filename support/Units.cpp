@@ -109,7 +109,18 @@ const std::initializer_list<TClass>& DataProviderClasses() {
   return classes;
 }
 
-void RegisterDataProviderClasses() { RegisterClasses(DataProviderClasses()); }
+void RegisterDataProviderClasses() {
+  RegisterClasses(DataProviderClasses());
+  // What form data names is made through these.
+  RegisterDataItemClass<TAuxBaseDataItem>();
+  RegisterDataItemsClass<TAuxDataItemsList>();
+  RegisterExtensionClass<TAuxDataItemTextImpl>();
+  RegisterExtensionClass<TAuxDataItemBlockableTextImpl>();
+  RegisterExtensionClass<TAuxDataItemContextTextImpl>();
+  RegisterExtensionClass<TAuxDataItemImageImpl>();
+  RegisterExtensionClass<TAuxCustomDataItemsImages>();
+  RegisterExtensionClass<TAuxCustomDataItemsTextRenderer>();
+}
 void UnregisterDataProviderClasses() { UnRegisterClasses(DataProviderClasses()); }
 
 void AssignDragCursorAliases() {

@@ -1218,3 +1218,187 @@ TEST_F(ViewListTest, NewItemsUnderASelectedRootAreRootRows) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Streaming of extensions, items and sub-items
+
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/FormText.h"
+#include "support/DataItemTexts.h"
+
+namespace {
+
+// A component that publishes an item list, as a provider would.
+class TItemHolder : public TComponent {
+  QM_CLASS(TItemHolder, TComponent)
+ public:
+  explicit TItemHolder(TComponent* owner) : TComponent(owner), FList(NewObject<TAuxDataItemsList>()) {}
+  TAuxDataItemsList* Data() const { return static_cast<TAuxDataItemsList*>(FList->ImplementingObject()); }
+  void SetData(TAuxDataItemsList*) {}
+  Ref<IAuxDataItems> List() const { return FList; }
+
+ private:
+  Ref<IAuxDataItems> FList;
+
+ public:
+  QM_CLASS_INFO("DataProviderTest") { d.Property(u"Data", &TItemHolder::Data, &TItemHolder::SetData); }
+};
+
+// An item that comes with a text extension of its own.
+class TTextItem : public TAuxBaseDataItem {
+  QM_CLASS(TTextItem, TAuxBaseDataItem)
+ public:
+  using TAuxBaseDataItem::TAuxBaseDataItem;
+  void CreateBuiltInExtensions() override { NewObject<TAuxDataItemTextImpl>(this); }
+};
+
+// An extension class nobody registered for streaming.
+class TUnstreamedExtension : public TAuxDataItemAggregatedObject {
+  QM_CLASS(TUnstreamedExtension, TAuxDataItemAggregatedObject)
+ public:
+  using TAuxDataItemAggregatedObject::TAuxDataItemAggregatedObject;
+};
+
+class DataStreamingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!GetClass(u"TItemHolder")) RegisterClasses({TItemHolder::StaticClass(), TTextItem::StaticClass()});
+    RegisterDataItemClass<TTextItem>();
+  }
+  template <class T = TAuxBaseDataItem>
+  TAuxBaseDataItem* AddItem(const Ref<IAuxDataItems>& list, const String& id) {
+    auto* item = NewObject<T>(list);
+    item->SetID(id);
+    static_cast<TAuxBaseDataItems*>(list->ImplementingObject())->InternalAdd(Ref<IAuxDataItem>(item));
+    return item;
+  }
+  static String TextOf(const Ref<IAuxDataItem>& item) {
+    Ref<IAuxDataItemText> t;
+    return Supports(item, t) ? t->ReadText() : u"(none)";
+  }
+  // A holder with two items, the first with a text, an image index and a
+  // sub-item, the second with a read-only text.
+  TOwned<TItemHolder> Filled() {
+    TOwned<TItemHolder> h = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+    h->SetName(u"Holder");
+    TAuxBaseDataItem* first = AddItem(h->List(), u"first");
+    NewObject<TAuxDataItemTextImpl>(first)->SetText(u"Hello");
+    NewObject<TAuxDataItemImageImpl>(first)->SetImageIndex(3);
+    auto* sub = NewObject<TAuxDataItemsList>(Ref<IAuxDataItem>(first));
+    (void)sub;
+    TAuxBaseDataItem* child = AddItem(SubItemsOf(Ref<IAuxDataItem>(first)), u"child");
+    NewObject<TAuxDataItemTextImpl>(child)->SetText(u"Sub");
+    TAuxBaseDataItem* second = AddItem(h->List(), u"second");
+    NewObject<TAuxDataItemBlockableTextImpl>(second)->SetReadOnly(true);
+    return h;
+  }
+  void ExpectFilled(TItemHolder* h) {
+    ASSERT_EQ(h->List()->ItemCount(), 2);
+    Ref<IAuxDataItem> first = h->List()->ItemAt(0);
+    EXPECT_EQ(first->ItemIdentifier(), u"first");
+    EXPECT_EQ(TextOf(first), u"Hello");
+    Ref<IAuxDataItemImage> image;
+    ASSERT_TRUE(Supports(first, image));
+    EXPECT_EQ(image->GetImageIndex(), 3);
+    Ref<IAuxDataItems> sub = SubItemsOf(first);
+    ASSERT_TRUE(sub);
+    ASSERT_EQ(sub->ItemCount(), 1);
+    EXPECT_EQ(sub->ItemAt(0)->ItemIdentifier(), u"child");
+    EXPECT_EQ(TextOf(sub->ItemAt(0)), u"Sub");
+    Ref<IAuxDataItemText> second;
+    ASSERT_TRUE(Supports(h->List()->ItemAt(1), second));
+    EXPECT_FALSE(second->IsEditable());
+  }
+};
+
+TEST_F(DataStreamingTest, ExtensionsItemsAndSubItemsRoundTripThroughFormTextAndBinaryData) {
+  TOwned<TItemHolder> h = Filled();
+  const std::string text = TextOfForm(h.get());
+  EXPECT_NE(text.find("Data.Items = <"), std::string::npos) << text;
+  EXPECT_NE(text.find("ClassName = 'TAuxDataItemTextImpl'"), std::string::npos) << text;
+  EXPECT_NE(text.find("SubItems = <"), std::string::npos) << text;
+
+  TOwned<TItemHolder> fromText = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  ReadFormText(fromText.get(), text);
+  ExpectFilled(fromText.get());
+  EXPECT_EQ(TextOfForm(fromText.get()), text);
+
+  TOwned<TMemoryStream> binary = MakeOwned<TMemoryStream>();
+  {
+    TOwned<TWriter> writer = MakeOwned<TWriter>(binary.get());
+    writer->WriteRootComponent(h.get());
+  }
+  binary->SetPosition(0);
+  TOwned<TItemHolder> fromBinary = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  {
+    TOwned<TReader> reader = MakeOwned<TReader>(binary.get());
+    reader->ReadRootComponent(fromBinary.get());
+  }
+  ExpectFilled(fromBinary.get());
+}
+
+TEST_F(DataStreamingTest, OnlyRegisteredExtensionsAreWrittenAndAPresentOneIsFilled) {
+  TOwned<TItemHolder> h = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  h->SetName(u"Holder");
+  NewObject<TUnstreamedExtension>(AddItem(h->List(), u"plain"));
+  std::string text = TextOfForm(h.get());
+  EXPECT_EQ(text.find("Extensions"), std::string::npos) << text;
+
+  // An item whose class makes its text itself gets the stored text in it.
+  TOwned<TItemHolder> t = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  t->SetName(u"Holder");
+  auto* item = AddItem<TTextItem>(t->List(), u"t");
+  Ref<IAuxDataItemText> own;
+  ASSERT_TRUE(Supports(Ref<IAuxDataItem>(item), own));
+  own->WriteText(u"stored");
+  text = TextOfForm(t.get());
+  TOwned<TItemHolder> back = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  ReadFormText(back.get(), text);
+  ASSERT_EQ(back->List()->ItemCount(), 1);
+  auto* read = static_cast<TAuxBaseDataItem*>(back->List()->ItemAt(0)->ImplementingObject());
+  EXPECT_EQ(read->ExtensionCount(), 1);
+  EXPECT_EQ(TextOf(back->List()->ItemAt(0)), u"stored");
+}
+
+TEST_F(DataStreamingTest, TheThreeErrorsLeaveWhatWasReadInPlace) {
+  const std::string good = "  item\n    ClassName = 'TAuxBaseDataItem'\n    ID = 'kept'\n  end";
+  const struct {
+    std::string items;
+    const char* why;
+  } cases[] = {
+      {"5", "Expected collection"},
+      {"<\n" + good + "\n  item\n    ID = 'x'\n  end>", "Missing ClassName property"},
+      {"<\n" + good + "\n  item\n    ClassName = 'TItemHolder'\n  end>", "Invalid class type"},
+  };
+  for (const auto& c : cases) {
+    TOwned<TItemHolder> h = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+    const std::string text = "object Holder: TItemHolder\n  Data.Items = " + c.items + "\nend\n";
+    try {
+      ReadFormText(h.get(), text);
+      ADD_FAILURE() << c.why;
+    } catch (const Exception& e) {
+      EXPECT_NE(UTF8Encode(e.Message()).find(c.why), std::string::npos) << UTF8Encode(e.Message());
+    }
+    if (std::string(c.why) != "Expected collection") {
+      ASSERT_EQ(h->List()->ItemCount(), 1) << c.why;
+      EXPECT_EQ(h->List()->ItemAt(0)->ItemIdentifier(), u"kept");
+    }
+  }
+}
+
+TEST_F(DataStreamingTest, TheWritersPathIsReachedOnlyThroughAWriter) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> writer = MakeOwned<TWriter>(s.get());
+  THackWriter::SetPropPath(writer.get(), u"Data.");
+  EXPECT_EQ(THackWriter::GetPropPath(writer.get()), u"Data.");
+  TOwned<TReader> reader = MakeOwned<TReader>(s.get());
+  try {
+    THackWriter::GetPropPath(reader.get());
+    ADD_FAILURE() << "no error";
+  } catch (const EAuxException& e) {
+    EXPECT_EQ(e.Message(), u"internal error");
+  }
+}
+
+}  // namespace
