@@ -1,14 +1,18 @@
 // The data-provider framework against a provider that records what it is
 // told: extensible persistents, items and paths, contexts, the consumer and
-// its view list.
+// its view list, and the streaming of extensions, items and sub-items.
 
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/FormText.h"
 #include "support/DataConsumerViewList.h"
 #include "support/DataContexts.h"
+#include "support/DataItemTexts.h"
 #include "support/DataItems.h"
 
 #include "DataProviderFixture.h"
@@ -1221,11 +1225,6 @@ TEST_F(ViewListTest, NewItemsUnderASelectedRootAreRootRows) {
 
 // ---------------------------------------------------------------------------
 // Streaming of extensions, items and sub-items
-
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/Streams.h"
-#include "platform/vcl/FormText.h"
-#include "support/DataItemTexts.h"
 
 namespace {
 

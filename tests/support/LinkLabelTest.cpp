@@ -1,10 +1,17 @@
 // The link label's caption: markup parsed into a node tree, and the hit
-// tests over the rectangles the text was laid out in.
+// tests over the rectangles the text was laid out in; then the label on a
+// form, through real input and its pixels.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/rtl/StringLists.h"
+#include "platform/vcl/ControlFormFixture.h"
+#include "support/LinkLabel.h"
 #include "support/LinkLabelParser.h"
+
+#include "LauncherRecorder.h"
 
 using namespace support;
 
@@ -292,11 +299,6 @@ TEST(StringToolsTest, SmallTextHelpers) {
 // ---------------------------------------------------------------------------
 // The label on a form, through real input and its pixels.
 
-#include <filesystem>
-
-#include "LauncherRecorder.h"
-#include "platform/vcl/ControlFormFixture.h"
-#include "support/LinkLabel.h"
 
 namespace {
 
