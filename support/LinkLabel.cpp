@@ -4,6 +4,7 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringLists.h"
+#include "platform/vcl/StdCtrls.h"
 #include "support/Themes.h"
 
 namespace support {
@@ -29,7 +30,7 @@ bool IsBelow(TNode* node, TNode* ancestor) {
 }  // namespace
 
 TAuxCustomLinkLabel::TAuxCustomLinkLabel(TComponent* owner)
-    : TAuxExGraphicControl(owner), FText(MakeOwned<TStringList>()) {
+    : TAuxExGraphicControl(owner), FText(MakeOwned<TStringList>()), FLayout(tlTop) {
   SetControlStyle(ControlStyle() + csOpaque + csReplicatable);
   AddThemeControlStyle(this, {csParentBackground});
   SetWidth(160);

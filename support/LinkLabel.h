@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 
-#include "platform/vcl/StdCtrls.h"
 #include "support/ExControls.h"
 #include "support/LinkLabelParser.h"
 #include "support/LinkLabelRenderer.h"
+
+// Declared with the standard controls: tlTop, tlCenter, tlBottom.
+enum TTextLayout : uint8_t;
 
 namespace support {
 
@@ -119,7 +121,7 @@ class TAuxCustomLinkLabel : public TAuxExGraphicControl, public virtual IDynamic
   Integer FMarginHeight = 0;
   TCursor FOriginalCursor = crDefault;
   Ref<IParser> FParser;
-  TTextLayout FLayout = tlTop;
+  TTextLayout FLayout;  // tlTop from the constructor
   String FCaption;
   std::unique_ptr<TNodeTree> FNodeTree;
 };

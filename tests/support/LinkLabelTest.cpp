@@ -8,6 +8,7 @@
 
 #include "platform/rtl/StringLists.h"
 #include "platform/vcl/ControlFormFixture.h"
+#include "platform/vcl/StdCtrls.h"
 #include "support/LinkLabel.h"
 #include "support/LinkLabelParser.h"
 
