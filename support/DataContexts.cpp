@@ -1,5 +1,7 @@
 #include "support/DataContexts.h"
 
+#include <atomic>
+
 #include "platform/rtl/Strings.h"
 
 namespace support {
@@ -99,8 +101,15 @@ void TAuxBaseDataContextsManager::DeleteContext(const Ref<IAuxDataContext>& cont
 
 void TAuxBaseDataContextsManager::ClearContexts() { List()->InternalClear(); }
 
+namespace {
+uint64_t NextContextSerial() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+}  // namespace
+
 TAuxBaseDataContext::TAuxBaseDataContext(TAuxBaseDataContexts* contexts, const TAuxDataContextID& name)
-    : FContexts(contexts), FInitialName(name) {
+    : FContexts(contexts), FInitialName(name), FSerial(NextContextSerial()) {
   if (!contexts) throw EAuxDataContexts(SContextNeedsList);
 }
 

@@ -90,6 +90,9 @@ class TAuxBaseDataContext : public TExtensibleInterfacedPersistent, public virtu
   TObject* ImplementingObject() override { return this; }
   Ref<IAuxDataContexts> OwnerContexts() override;
   bool MayBeDeleted() override { return true; }
+  // Taken at construction from a process-wide counter: unlike the address,
+  // no later context has it, so texts kept per context never pass on.
+  uint64_t Serial() const { return FSerial; }
   // Only contexts that cannot be deleted are streamed.
   virtual bool CanStream() { return !MayBeDeleted(); }
 
@@ -99,6 +102,7 @@ class TAuxBaseDataContext : public TExtensibleInterfacedPersistent, public virtu
  private:
   TAuxBaseDataContexts* FContexts;
   TAuxDataContextID FInitialName;
+  uint64_t FSerial;
 };
 
 class TAuxDataContext : public TAuxBaseDataContext {

@@ -2,8 +2,11 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace support {
@@ -353,9 +356,121 @@ void TAuxBaseDataItemsListManagement::RemoveItem(Ref<IAuxDataItem>& item) {
   if (p) p->CompleteChange(pcrDelete, nullptr);
 }
 
+// ---------------------------------------------------------------------------
+// Streaming
+
+namespace {
+
+template <class Maker>
+struct TMakers {
+  std::mutex Lock;
+  std::map<TClass, Maker> Map;
+  void Add(TClass cls, Maker maker) {
+    std::lock_guard guard(Lock);
+    Map[cls] = maker;
+  }
+  // The maker of exactly this class: an ancestor's would make another.
+  Maker Find(TClass cls) {
+    std::lock_guard guard(Lock);
+    auto it = Map.find(cls);
+    return it == Map.end() ? nullptr : it->second;
+  }
+};
+TMakers<TDataItemMaker>& ItemMakers() {
+  static TMakers<TDataItemMaker> makers;
+  return makers;
+}
+TMakers<TDataItemsMaker>& ListMakers() {
+  static TMakers<TDataItemsMaker> makers;
+  return makers;
+}
+
+}  // namespace
+
+void RegisterDataItemMaker(TClass cls, TDataItemMaker maker) { ItemMakers().Add(cls, maker); }
+void RegisterDataItemsMaker(TClass cls, TDataItemsMaker maker) { ListMakers().Add(cls, maker); }
+
+void TAuxBaseDataItems::DefineProperties(TFiler* filer) {
+  inherited::DefineProperties(filer);
+  filer->DefineProperty(
+      u"Items",
+      [this](TReader* reader) {
+        SuspendRefCount();
+        TScopeExit resume([this] { ResumeRefCount(); });
+        data_streaming::ReadCollectionMarker(reader);
+        while (!reader->EndOfList()) {
+          reader->ReadListBegin();
+          TClass cls = data_streaming::ReadEntryClass(reader, TAuxBaseDataItem::StaticClass());
+          TDataItemMaker make = ItemMakers().Find(cls);
+          if (!make) throw EReadError(SInvalidClassType);
+          TAuxBaseDataItem* item = make(Ref<IAuxDataItems>(static_cast<IAuxDataItems*>(this)));
+          {
+            Ref<IAuxDataItem> held(item);
+            try {
+              InternalAdd(held);
+            } catch (...) {
+              // Not in the list: a counted item goes with the reference,
+              // an owned one is freed here.
+              held = nullptr;
+              if (!IsDynamicList()) FreeObject(item);
+              throw;
+            }
+          }
+          data_streaming::ReadEntryProperties(reader, item);
+        }
+        reader->ReadListEnd();
+      },
+      [this](TWriter* writer) {
+        data_streaming::WriteEntries(writer, [this](const std::function<void(TPersistent*)>& write) {
+          for (Integer i = 0; i < ItemCount(); ++i) {
+            Ref<IAuxDataItem> item = ItemAt(i);
+            if (CanStreamItem(item)) write(static_cast<TAuxBaseDataItem*>(item->ImplementingObject()));
+          }
+        });
+      },
+      true);
+}
+
+void TAuxBaseDataItem::DefineProperties(TFiler* filer) {
+  inherited::DefineProperties(filer);
+  Ref<IAuxDataItems> sub = SubItemsOf(Ref<IAuxDataItem>(static_cast<IAuxDataItem*>(this)));
+  filer->DefineProperty(
+      u"SubItems",
+      [this](TReader* reader) {
+        SuspendRefCount();
+        TScopeExit resume([this] { ResumeRefCount(); });
+        data_streaming::ReadCollectionMarker(reader);
+        reader->ReadListBegin();
+        TClass cls = data_streaming::ReadEntryClass(reader, TAuxBaseDataItems::StaticClass());
+        // A sub-item list of another class goes; one of this class is filled.
+        const Integer index = IndexOfExtensionClass(TAuxBaseDataItemSubItems::StaticClass());
+        if (index >= 0) {
+          auto* holder = static_cast<TAuxBaseDataItemSubItems*>(Extensions(index));
+          if (holder->Items()->ImplementingObject()->ClassType() != cls) RemoveExtension(holder);
+        }
+        Ref<IAuxDataItems> list = SubItemsOf(Ref<IAuxDataItem>(static_cast<IAuxDataItem*>(this)));
+        if (!list) {
+          TDataItemsMaker make = ListMakers().Find(cls);
+          if (!make) throw EReadError(SInvalidClassType);
+          make(Ref<IAuxDataItem>(static_cast<IAuxDataItem*>(this)));
+          list = SubItemsOf(Ref<IAuxDataItem>(static_cast<IAuxDataItem*>(this)));
+        }
+        data_streaming::ReadEntryProperties(reader, static_cast<TAuxBaseDataItems*>(list->ImplementingObject()));
+        reader->ReadListEnd();
+      },
+      [sub](TWriter* writer) {
+        data_streaming::WriteEntries(writer, [&](const std::function<void(TPersistent*)>& write) {
+          write(static_cast<TAuxBaseDataItems*>(sub->ImplementingObject()));
+        });
+      },
+      sub != nullptr);
+}
+
 }  // namespace support
 
-QM_CLASS_IMPL(support::TAuxBaseDataItem)
+QM_CLASS_INFO(support::TAuxBaseDataItem, "AuxDataProviderImpl") {
+  d.Property(u"ID", &TAuxBaseDataItem::IDValue, &TAuxBaseDataItem::SetID);
+}
 QM_CLASS_IMPL(support::TAuxBaseDataItems)
 QM_CLASS_IMPL(support::TAuxDataItemsList)
 QM_CLASS_IMPL(support::TAuxDataItemAggregatedObject)

@@ -46,6 +46,9 @@ class TAuxBaseDataItem : public TExtensibleInterfacedPersistent, public virtual 
   virtual bool IsEqualToAncestor();
   // "<provider component>: Item[<ID>]", "Unknown" without a component.
   String GetNamePath() override;
+  // "SubItems" besides "Extensions": the sub-item list by class name with
+  // its properties, written only when the item has one.
+  void DefineProperties(TFiler* filer) override;
 
  protected:
   TPersistent* GetOwner() override;
@@ -56,6 +59,8 @@ class TAuxBaseDataItem : public TExtensibleInterfacedPersistent, public virtual 
   IAuxDataItems* FItems;
   Ref<IAuxDataItems> FItemsIntf;  // only for a dynamic list
   TAuxDataItemID FID;
+
+  TAuxDataItemID IDValue() const { return FID; }
 };
 
 class TAuxBaseDataItems : public TExtensibleInterfacedPersistent,
@@ -86,6 +91,9 @@ class TAuxBaseDataItems : public TExtensibleInterfacedPersistent,
   Ref<IAuxDataItem> SearchID(const TAuxDataItemID& id, bool recursive) override;
 
   void ForgetSubAggregate() { FSubAggregate = nullptr; }
+  // "Items" besides "Extensions", always written: each streamable item by
+  // class name with its properties.
+  void DefineProperties(TFiler* filer) override;
 
  private:
   IAuxDataItem* FParent = nullptr;
@@ -176,6 +184,25 @@ class TAuxBaseDataItemsListManagement : public TAuxBaseDataItemsManagement {
   TAuxDataItemsList* List();
   Ref<IAuxDataProvider> Provider();
 };
+
+// The makers streaming uses for item and sub-item list classes, which take
+// their list or parent item: the C++ form of their virtual constructors.
+using TDataItemMaker = TAuxBaseDataItem* (*)(const Ref<IAuxDataItems>& owner);
+using TDataItemsMaker = TAuxBaseDataItems* (*)(const Ref<IAuxDataItem>& parent);
+void RegisterDataItemMaker(TClass cls, TDataItemMaker maker);
+void RegisterDataItemsMaker(TClass cls, TDataItemsMaker maker);
+template <class T>
+void RegisterDataItemClass() {
+  RegisterDataItemMaker(T::StaticClass(), [](const Ref<IAuxDataItems>& owner) -> TAuxBaseDataItem* {
+    return NewObject<T>(owner);
+  });
+}
+template <class T>
+void RegisterDataItemsClass() {
+  RegisterDataItemsMaker(T::StaticClass(), [](const Ref<IAuxDataItem>& parent) -> TAuxBaseDataItems* {
+    return NewObject<T>(parent);
+  });
+}
 
 // The sub-item list of an item, nil when it has none.
 Ref<IAuxDataItems> SubItemsOf(const Ref<IAuxDataItem>& item);

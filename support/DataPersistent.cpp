@@ -6,6 +6,8 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 
 namespace support {
 
@@ -168,8 +170,90 @@ TAggregatedPersistentEx* CreateExtension(TClass cls, TExtensibleInterfacedPersis
   return maker ? maker(owner) : nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// Streaming
+
+String& THackWriter::PropPathField(TFiler* filer) {
+  auto* writer = dynamic_cast<TWriter*>(filer);
+  if (!writer) throw EAuxException(SInternalError);
+  // The member reached through this class is the writer's own field.
+  return writer->*(&THackWriter::FPropPath);
+}
+
+void THackWriter::SetPropPath(TFiler* filer, const String& value) {
+  String& path = PropPathField(filer);
+  if (path != value) path = value;
+}
+
+namespace data_streaming {
+
+void WriteEntries(TWriter* writer, const std::function<void(const std::function<void(TPersistent*)>&)>& each) {
+  writer->WriteValue(vaCollection);
+  const String saved = THackWriter::GetPropPath(writer);
+  THackWriter::SetPropPath(writer, u"");
+  TScopeExit restore([&] { THackWriter::SetPropPath(writer, saved); });
+  each([&](TPersistent* entry) {
+    writer->WriteListBegin();
+    writer->WriteStr(u"ClassName");
+    writer->WriteString(entry->ClassName());
+    writer->WriteProperties(entry);
+    writer->WriteListEnd();
+  });
+  writer->WriteListEnd();
+}
+
+void ReadCollectionMarker(TReader* reader) {
+  if (reader->ReadValue() != vaCollection) throw EReadError(SExpectedCollection);
+}
+
+TClass ReadEntryClass(TReader* reader, TClass base) {
+  if (reader->EndOfList() || !SameText(reader->ReadStr(), u"ClassName")) throw EReadError(SMissingClassName);
+  TClass cls = GetClass(reader->ReadString());
+  if (!cls || !TObject::ClassInheritsFrom(cls, base)) throw EReadError(SInvalidClassType);
+  return cls;
+}
+
+void ReadEntryProperties(TReader* reader, TPersistent* instance) {
+  while (!reader->EndOfList()) reader->ReadProperty(instance);
+  reader->ReadListEnd();
+}
+
+}  // namespace data_streaming
+
+void TExtensibleInterfacedPersistent::DefineProperties(TFiler* filer) {
+  inherited::DefineProperties(filer);
+  const bool any = std::any_of(FAdditionalIntfImpl.begin(), FAdditionalIntfImpl.end(),
+                               [&](TAggregatedPersistentEx* e) { return CanStreamExtension(e); });
+  filer->DefineProperty(
+      u"Extensions",
+      [this](TReader* reader) {
+        // Interfaces taken while reading must not free the object.
+        SuspendRefCount();
+        TScopeExit resume([this] { ResumeRefCount(); });
+        data_streaming::ReadCollectionMarker(reader);
+        while (!reader->EndOfList()) {
+          reader->ReadListBegin();
+          TClass cls = data_streaming::ReadEntryClass(reader, TAggregatedPersistentEx::StaticClass());
+          const Integer index = IndexOfExtensionClass(cls);
+          TAggregatedPersistentEx* extension = index >= 0 ? Extensions(index) : CreateExtension(cls, this);
+          if (!extension) throw EReadError(SInvalidClassType);
+          data_streaming::ReadEntryProperties(reader, extension);
+        }
+        reader->ReadListEnd();
+      },
+      [this](TWriter* writer) {
+        data_streaming::WriteEntries(writer, [this](const std::function<void(TPersistent*)>& write) {
+          for (TAggregatedPersistentEx* e : std::vector<TAggregatedPersistentEx*>(FAdditionalIntfImpl))
+            if (CanStreamExtension(e)) write(e);
+        });
+      },
+      any);
+}
+
 }  // namespace support
 
 QM_CLASS_IMPL(support::TExtensibleInterfacedPersistent)
 QM_CLASS_IMPL(support::TAggregatedPersistent)
 QM_CLASS_IMPL(support::TAggregatedPersistentEx)
+
+QM_CLASS_IMPL(support::THackWriter)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/rtl/Interfaces.h"
+#include "platform/rtl/Streaming.h"
 #include "support/DataProviderIntf.h"
 #include "support/Forward.h"
 
@@ -49,6 +50,9 @@ class TExtensibleInterfacedPersistent : public TPersistent, public TInterfaceTab
   // Descendants make the extensions they always have here.
   virtual void CreateBuiltInExtensions() {}
   virtual bool CanStreamExtension(TAggregatedPersistentEx* extension);
+  // "Extensions": each streamable extension by class name with its
+  // published properties; written only when there is one.
+  void DefineProperties(TFiler* filer) override;
 
   // EAuxException "Implementation of that class already exists" when an
   // extension of that class (or a descendant of it) is there.
@@ -127,5 +131,38 @@ void RegisterExtensionClass() {
     return NewObject<T>(owner);
   });
 }
+
+inline constexpr const char16_t* SInternalError = u"internal error";
+inline constexpr const char16_t* SExpectedCollection = u"Expected collection";
+inline constexpr const char16_t* SMissingClassName = u"Missing ClassName property";
+inline constexpr const char16_t* SInvalidClassType = u"Invalid class type";
+
+// Reads and writes the property-path prefix of the component writer, which
+// nested lists clear while they write their entries' properties.
+class THackWriter : public TWriter {
+  QM_CLASS(THackWriter, TWriter)
+ public:
+  using TWriter::TWriter;
+  // EAuxException "internal error" for a filer that is no writer.
+  static String GetPropPath(TFiler* filer) { return PropPathField(filer); }
+  // Assigns only when the path differs.
+  static void SetPropPath(TFiler* filer, const String& value);
+
+ private:
+  static String& PropPathField(TFiler* filer);
+};
+
+namespace data_streaming {
+// A collection of entries: the marker, then for each entry a list with the
+// "ClassName" property first; the writer's path is cleared meanwhile.
+void WriteEntries(TWriter* writer, const std::function<void(const std::function<void(TPersistent*)>&)>& each);
+// After an entry's list begin: its class, which must descend from base;
+// EReadError "Missing ClassName property" or "Invalid class type".
+TClass ReadEntryClass(TReader* reader, TClass base);
+// The collection marker; EReadError "Expected collection" for another value.
+void ReadCollectionMarker(TReader* reader);
+// The rest of an entry's properties, into instance, and its list end.
+void ReadEntryProperties(TReader* reader, TPersistent* instance);
+}  // namespace data_streaming
 
 }  // namespace support

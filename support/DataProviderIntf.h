@@ -9,6 +9,9 @@
 
 #include "platform/rtl/Forward.h"
 #include "platform/rtl/Interfaces.h"
+#include "platform/rtl/Sets.h"
+#include "platform/rtl/Types.h"
+#include "platform/vcl/Forward.h"
 #include "support/Forward.h"
 #include "support/Types.h"
 
@@ -32,6 +35,13 @@ enum TDataProviderChangeReason : uint8_t {
 };
 
 enum TProviderDrawState : uint8_t { pdsSelected, pdsGrayed, pdsDisabled, pdsChecked, pdsFocused, pdsDefault, pdsHot };
+}  // namespace support
+template <>
+struct TSetTraits<support::TProviderDrawState> {
+  static constexpr int Count = 7;
+};
+namespace support {
+using TProviderDrawStates = TSet<TProviderDrawState>;
 
 enum TAuxDataConsumerChangeReason : uint8_t {
   ccrProviderSelect,
@@ -231,6 +241,54 @@ struct IAuxDataConsumerVisibility : virtual IInterface {
 struct IAuxDataItemVisibility : virtual IInterface {
   QM_IID(IAuxDataItemVisibility, "{5BD81E0B-DAD2-4560-943A-205E0FF2A97F}")
   virtual Byte Visibility() = 0;
+};
+
+// The text of an item, through an extension.
+struct IAuxDataItemText : virtual IInterface {
+  QM_IID(IAuxDataItemText, "{94FA56D9-281B-4252-B46D-15E7BADA70DA}")
+  virtual String ReadText() = 0;
+  virtual void WriteText(const String& value) = 0;
+  virtual bool IsEditable() = 0;
+};
+
+// The image indexes of an item.
+struct IAuxDataItemImage : virtual IInterface {
+  QM_IID(IAuxDataItemImage, "{6425D73A-90CF-42ED-9AB2-63125A4C0774}")
+  virtual TAlignment GetAlignment() = 0;
+  virtual void SetAlignment(TAlignment value) = 0;
+  virtual Integer GetImageIndex() = 0;
+  virtual void SetImageIndex(Integer value) = 0;
+  virtual Integer GetSelectedIndex() = 0;
+  virtual void SetSelectedIndex(Integer value) = 0;
+};
+
+// The image lists of an item list; the lists are borrowed.
+struct IAuxDataItemsImages : virtual IInterface {
+  QM_IID(IAuxDataItemsImages, "{735755A6-AD11-460C-B985-46464D73EDBC}")
+  virtual TCustomImageList* GetDisabledImages() = 0;
+  virtual void SetDisabledImages(TCustomImageList* value) = 0;
+  virtual TCustomImageList* GetHotImages() = 0;
+  virtual void SetHotImages(TCustomImageList* value) = 0;
+  virtual TCustomImageList* GetImages() = 0;
+  virtual void SetImages(TCustomImageList* value) = 0;
+};
+
+// Draws and measures the items of a list.
+struct IAuxDataItemsRenderer : virtual IInterface {
+  QM_IID(IAuxDataItemsRenderer, "{4EA490F4-7CCF-44A1-AA26-5320CDE9FAFC}")
+  virtual void DrawItemAt(TCanvas* canvas, TRect& rect, Integer index, TProviderDrawStates state) = 0;
+  virtual TSize MeasureItemAt(TCanvas* canvas, Integer index) = 0;
+  virtual void DrawDataItem(TCanvas* canvas, TRect& rect, const Ref<IAuxDataItem>& item,
+                            TProviderDrawStates state) = 0;
+  virtual TSize MeasureDataItem(TCanvas* canvas, const Ref<IAuxDataItem>& item) = 0;
+  virtual TSize AverageItemSize(TCanvas* canvas) = 0;
+};
+
+// Asked for by identifier only: an item that draws and measures itself.
+struct IAuxDataItemSelfPainter : virtual IInterface {
+  QM_IID(IAuxDataItemSelfPainter, "{9E877A0D-01C2-4204-AA74-84D6516BBEB9}")
+  virtual void Draw(TCanvas* canvas, TRect& rect, TProviderDrawStates state) = 0;
+  virtual TSize Measure(TCanvas* canvas) = 0;
 };
 
 }  // namespace support

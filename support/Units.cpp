@@ -4,8 +4,14 @@
 #include <iterator>
 
 #include "platform/rtl/Startup.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Modules.h"
+#include "platform/rtl/Classes.h"
 #include "support/AnsiStrings.h"
+#include "support/DataConsumer.h"
+#include "support/DataContexts.h"
+#include "support/DataItemTexts.h"
+#include "support/DataItemsRenderer.h"
 #include "support/Base.h"
 #include "support/Registry.h"
 #include "support/RTTI.h"
@@ -88,6 +94,49 @@ void FinishRTTI() {
 
 }  // namespace
 
+// The platform keeps one group of streamable classes, so the data
+// provider's base classes need no group of their own.
+const std::initializer_list<TClass>& DataProviderClasses() {
+  static const std::initializer_list<TClass> classes = {
+      TAuxDataItemsList::StaticClass(),           TAuxCustomDataItemsImages::StaticClass(),
+      TAuxCustomDataItemsTextRenderer::StaticClass(), TAuxBaseDataItemsListManagement::StaticClass(),
+      TAuxBaseDataItem::StaticClass(),            TAuxDataItemTextImpl::StaticClass(),
+      TAuxDataItemImageImpl::StaticClass(),       TAuxDataItemContextTextImpl::StaticClass(),
+      TAuxDataItemBlockableTextImpl::StaticClass(), TAuxDataConsumer::StaticClass(),
+      TAuxDataConsumerItemSelect::StaticClass(),  TAuxDataContexts::StaticClass(),
+      TAuxDataContext::StaticClass(),             TAuxManagedDataContext::StaticClass(),
+      TAuxFixedDataContext::StaticClass()};
+  return classes;
+}
+
+void RegisterDataProviderClasses() {
+  RegisterClasses(DataProviderClasses());
+  // What form data names is made through these.
+  RegisterDataItemClass<TAuxBaseDataItem>();
+  RegisterDataItemsClass<TAuxDataItemsList>();
+  RegisterExtensionClass<TAuxDataItemTextImpl>();
+  RegisterExtensionClass<TAuxDataItemBlockableTextImpl>();
+  RegisterExtensionClass<TAuxDataItemContextTextImpl>();
+  RegisterExtensionClass<TAuxDataItemImageImpl>();
+  RegisterExtensionClass<TAuxCustomDataItemsImages>();
+  RegisterExtensionClass<TAuxCustomDataItemsTextRenderer>();
+}
+void UnregisterDataProviderClasses() { UnRegisterClasses(DataProviderClasses()); }
+
+void AssignDragCursorAliases() {
+  TScreen* screen = Screen();
+  if (!screen) return;
+  // A cursor the screen cannot load leaves its slot as it was: the aliases
+  // are a convenience, no reason to stop the program's start.
+  try {
+    screen->SetCursors(368, screen->Cursors(crMultiDrag));
+    screen->SetCursors(369, screen->Cursors(crDrag));
+    screen->SetCursors(370, screen->Cursors(crMultiDrag));
+    screen->SetCursors(371, screen->Cursors(crMultiDrag));
+  } catch (const Exception&) {
+  }
+}
+
 const TVersionedUnit* VersionedUnits(size_t& count) {
   count = std::size(kUnits);
   return kUnits;
@@ -126,4 +175,6 @@ void RegisterUnits_support() {
   RegisterUnit("support.SupBase", &Init<24, &ReadAnsiReplacementChar>, &Fini<>);
   RegisterUnit("support.SupRTTI", &Init<25, &CreateTypeList>, &Fini<&FinishRTTI>);
   RegisterUnit("support.SupMime", &Init<26>, &Fini<>);
+  RegisterUnit("support.AuxDataProviderImpl", &RegisterDataProviderClasses, &UnregisterDataProviderClasses);
+  RegisterUnit("support.DragCursorAliases", &AssignDragCursorAliases, nullptr);
 }

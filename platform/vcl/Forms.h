@@ -55,6 +55,9 @@ struct THintInfo {
   Integer ReshowTimeout = 0;
   Integer HideTimeout = 0;
   String HintStr;
+  // The class of the window to show the hint in; the application's until
+  // the control's CM_HINTSHOW answer names another.
+  THintWindowClass HintWindowClass = nullptr;
   void* HintData = nullptr;
 };
 using TShowHintEvent = std::function<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;

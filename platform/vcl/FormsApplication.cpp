@@ -374,11 +374,19 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   info.CursorRect = c->ClientRect();
   info.HideTimeout = FHintHidePause;
   info.HintStr = ShortHint(c->Hint());
+  info.HintWindowClass = FHintWindowClass;
   bool canShow = c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
   if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
   if (!canShow || info.HintStr.empty()) return;
+  // A control may ask for a hint window of its own class: the window of
+  // another class goes, and one of the asked class takes its place.
+  if (FHintWindow && info.HintWindowClass && FHintWindow->ClassType() != info.HintWindowClass) {
+    FreeObject(FHintWindow);
+    FHintWindow = nullptr;
+  }
   if (!FHintWindow) {
-    TObject* obj = FHintWindowClass && FHintWindowClass->Factory ? FHintWindowClass->Factory(nullptr) : nullptr;
+    const TClass cls = info.HintWindowClass ? info.HintWindowClass : FHintWindowClass;
+    TObject* obj = cls && cls->Factory ? cls->Factory(nullptr) : nullptr;
     FHintWindow = dynamic_cast<THintWindow*>(obj);
     if (!FHintWindow) {
       FreeObject(obj);

@@ -3,6 +3,8 @@
 // its messages and events carry, for headers that need only a pointer or a
 // reference. The kinds its units share are complete in UITypes.h.
 
+#include <cstdint>
+
 // ActnCtrls.h
 class TCustomButtonControl;
 class TCustomActionToolBar;
@@ -49,6 +51,7 @@ class TToolButton;
 class TToolBar;
 
 // Controls.h
+enum TAlignment : uint8_t;
 struct TMessage;
 struct TDragRec;
 class TSizeConstraints;

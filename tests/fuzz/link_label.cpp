@@ -4,7 +4,9 @@
 // that lone surrogates and NUL reach the parser, else UTF-8). Parsing
 // either gives a tree whose parent and root links hold together and whose
 // walks and hit tests end, or fails with EParserError; anything else is a
-// fault.
+// fault. Each tree is then drawn twice on a 160-pixel bitmap by the default
+// renderer (the second pass from the word measurements of the first) and
+// hit-tested across what was drawn.
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Startup.h"
 #include "support/LinkLabelParser.h"
+#include "support/LinkLabelRenderer.h"
 #include "tests/fuzz/Check.h"
 
 using namespace support;
@@ -81,6 +84,33 @@ void Explore(TNodeTree& tree) {
   tree.Root()->Text();
 }
 
+void Render(TNodeTree& tree) {
+  static TBitmap* bitmap = [] {
+    auto* b = NewObject<TBitmap>(160, 64);
+    return b;
+  }();
+  Ref<TDefaultRenderer> renderer(NewObject<TDefaultRenderer>());
+  renderer->SetLinkColor(clBlue);
+  renderer->SetLinkStyle({fsUnderline, fsBold});
+  const TRect area = Rect(0, 0, 159, 63);
+  renderer->RenderTree(bitmap->Canvas(), area, &tree);
+  const Integer height = renderer->GetTextHeight();
+  renderer->RenderTree(bitmap->Canvas(), area, &tree);
+  Check(renderer->GetTextHeight() == height, "a second pass gives another text height");
+  for (int y = -2; y < std::min<Integer>(height, 400) + 2; y += 5)
+    for (int x = -2; x < 170; x += 9) {
+      const TPoint p{x, y};
+      TNode* hit = tree.GetNodeAtPointOfClass(p, TLinkNode::StaticClass());
+      Check(!hit || hit->InheritsFrom(TLinkNode::StaticClass()), "a link hit of another class");
+      if (tree.IsPointInNodeClass(p, TLinkNode::StaticClass()) && hit)
+        static_cast<TLinkNode*>(hit)->SetState(lsHot);
+    }
+  // A node pass over each link, as the label draws a lit link.
+  Ref<INodeEnumerator> links = tree.GetTopLevelNodeEnumerator(TLinkNode::StaticClass());
+  for (int n = 0; links->HasNext() && n < 16; ++n)
+    renderer->RenderNode(bitmap->Canvas(), area, static_cast<TAreaNode*>(links->GetNext()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -107,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     std::unique_ptr<TNodeTree> tree = parser->Parse(caption);
     Explore(*tree);
+    Render(*tree);
   } catch (const EParserError&) {
   }
   parser->SetDynamicNodeHandler(nullptr);

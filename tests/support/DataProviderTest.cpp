@@ -1,111 +1,26 @@
 // The data-provider framework against a provider that records what it is
 // told: extensible persistents, items and paths, contexts, the consumer and
-// its view list.
+// its view list, and the streaming of extensions, items and sub-items.
 
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/FormText.h"
 #include "support/DataConsumerViewList.h"
 #include "support/DataContexts.h"
+#include "support/DataItemTexts.h"
 #include "support/DataItems.h"
 
+#include "DataProviderFixture.h"
+
 using namespace support;
+using namespace support_test;
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Fixtures
-
-class TTestItem : public TAuxBaseDataItem {
-  QM_CLASS(TTestItem, TAuxBaseDataItem)
- public:
-  using TAuxBaseDataItem::TAuxBaseDataItem;
-  bool MayBeDeleted() override { return Deletable; }
-  bool Deletable = true;
-};
-QM_CLASS_IMPL(TTestItem)
-
-class TRecordingProvider : public TInterfacedObject, public virtual IAuxDataProvider {
-  QM_CLASS(TRecordingProvider, TInterfacedObject)
-  QM_INTERFACES(IAuxDataProvider)
- public:
-  // The root list and the contexts answer for the provider.
-  HRESULT QueryInterface(const TGUID& iid, void** obj) override {
-    if (TInterfacedObject::QueryInterface(iid, obj) == S_OK) return S_OK;
-    if (Root && (iid == IAuxDataItems::IID || iid == IAuxDataIDSearch::IID)) return Root->QueryInterface(iid, obj);
-    if (Contexts && iid == IAuxDataContexts::IID) return Contexts->QueryInterface(iid, obj);
-    return E_NOINTERFACE;
-  }
-  void AddChangeListener(const Ref<IAuxDataProviderNotify>& l) override { Listeners.push_back(l.Get()); }
-  void RemoveChangeListener(const Ref<IAuxDataProviderNotify>& l) override {
-    std::erase(Listeners, l.Get());
-  }
-  Ref<IAuxDataItems> RootItemList() override { return Root; }
-  void AnnounceChange(TDataProviderChangeReason reason, const Ref<IInterface>& source) override {
-    Log.push_back(u"announce " + IntToStr(static_cast<Int64>(reason)) + (source ? u"" : u" nil"));
-    Sources.push_back(source.Get());
-    Ref<IAuxDataProvider> self(this);
-    for (IAuxDataProviderNotify* l : std::vector<IAuxDataProviderNotify*>(Listeners))
-      l->BeforeProviderChange(self, reason, source);
-  }
-  void CompleteChange(TDataProviderChangeReason reason, const Ref<IInterface>& source) override {
-    Log.push_back(u"complete " + IntToStr(static_cast<Int64>(reason)) + (source ? u"" : u" nil"));
-    Sources.push_back(source.Get());
-    Ref<IAuxDataProvider> self(this);
-    for (IAuxDataProviderNotify* l : std::vector<IAuxDataProviderNotify*>(Listeners))
-      l->AfterProviderChange(self, reason, source);
-  }
-  std::vector<TClass> ConsumerServiceClasses() override { return ServiceClasses; }
-  void PushConsumer(const Ref<IInterface>& c) override { ConsumerStack.push_back(c); }
-  Ref<IInterface> CurrentConsumer() override { return ConsumerStack.empty() ? nullptr : ConsumerStack.back(); }
-  void PopConsumer() override { ConsumerStack.pop_back(); }
-  void PushContext(const Ref<IAuxDataContext>& c) override { ContextStack.push_back(c); }
-  Ref<IAuxDataContext> CurrentContext() override { return ContextStack.empty() ? nullptr : ContextStack.back(); }
-  void PopContext() override { ContextStack.pop_back(); }
-
-  Ref<IAuxDataItems> Root;
-  Ref<IAuxDataContexts> Contexts;
-  std::vector<TClass> ServiceClasses;
-  std::vector<String> Log;
-  std::vector<IInterface*> Sources;
-  std::vector<IAuxDataProviderNotify*> Listeners;
-  std::vector<Ref<IInterface>> ConsumerStack;
-  std::vector<Ref<IAuxDataContext>> ContextStack;
-};
-QM_CLASS_IMPL(TRecordingProvider)
-
-class DataProviderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FProvider = Ref<TRecordingProvider>(NewObject<TRecordingProvider>());
-    FProvider->Root = Ref<IAuxDataItems>(NewObject<TAuxDataItemsList>(Ref<IAuxDataProvider>(FProvider.Get())));
-  }
-  void TearDown() override {
-    // The lists hold the provider and the provider the lists.
-    FProvider->Root = nullptr;
-    FProvider->Contexts = nullptr;
-  }
-
-  TAuxDataItemsList* RootList() { return static_cast<TAuxDataItemsList*>(FProvider->Root->ImplementingObject()); }
-
-  // A new item with that ID at the end of the list.
-  Ref<IAuxDataItem> Add(const Ref<IAuxDataItems>& list, const String& id) {
-    auto* item = NewObject<TTestItem>(list);
-    item->SetID(id);
-    static_cast<TAuxBaseDataItems*>(list->ImplementingObject())->InternalAdd(Ref<IAuxDataItem>(item));
-    return Ref<IAuxDataItem>(item);
-  }
-  // The sub-item list of an item, made on first use.
-  Ref<IAuxDataItems> Sub(const Ref<IAuxDataItem>& parent) {
-    if (Ref<IAuxDataItems> existing = SubItemsOf(parent)) return existing;
-    NewObject<TAuxDataItemsList>(parent);
-    return SubItemsOf(parent);
-  }
-
-  Ref<TRecordingProvider> FProvider;
-};
 
 // ---------------------------------------------------------------------------
 // Extensible persistents
@@ -1321,6 +1236,189 @@ TEST_F(ViewListTest, NewItemsUnderASelectedRootAreRootRows) {
   EXPECT_EQ(View()->IndexOfItem(w), 3);
   EXPECT_EQ(View()->Item(3), w);
   t = u = w = nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Streaming of extensions, items and sub-items
+
+namespace {
+
+// A component that publishes an item list, as a provider would.
+class TItemHolder : public TComponent {
+  QM_CLASS(TItemHolder, TComponent)
+ public:
+  explicit TItemHolder(TComponent* owner) : TComponent(owner), FList(NewObject<TAuxDataItemsList>()) {}
+  TAuxDataItemsList* Data() const { return static_cast<TAuxDataItemsList*>(FList->ImplementingObject()); }
+  void SetData(TAuxDataItemsList*) {}
+  Ref<IAuxDataItems> List() const { return FList; }
+
+ private:
+  Ref<IAuxDataItems> FList;
+
+};
+QM_CLASS_INFO(TItemHolder, "DataProviderTest") { d.Property(u"Data", &TItemHolder::Data, &TItemHolder::SetData); }
+
+
+// An item that comes with a text extension of its own.
+class TTextItem : public TAuxBaseDataItem {
+  QM_CLASS(TTextItem, TAuxBaseDataItem)
+ public:
+  using TAuxBaseDataItem::TAuxBaseDataItem;
+  void CreateBuiltInExtensions() override { NewObject<TAuxDataItemTextImpl>(this); }
+};
+QM_CLASS_IMPL(TTextItem)
+
+
+// An extension class nobody registered for streaming.
+class TUnstreamedExtension : public TAuxDataItemAggregatedObject {
+  QM_CLASS(TUnstreamedExtension, TAuxDataItemAggregatedObject)
+ public:
+  using TAuxDataItemAggregatedObject::TAuxDataItemAggregatedObject;
+};
+QM_CLASS_IMPL(TUnstreamedExtension)
+
+
+class DataStreamingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!GetClass(u"TItemHolder")) RegisterClasses({TItemHolder::StaticClass(), TTextItem::StaticClass()});
+    RegisterDataItemClass<TTextItem>();
+  }
+  template <class T = TAuxBaseDataItem>
+  TAuxBaseDataItem* AddItem(const Ref<IAuxDataItems>& list, const String& id) {
+    auto* item = NewObject<T>(list);
+    item->SetID(id);
+    static_cast<TAuxBaseDataItems*>(list->ImplementingObject())->InternalAdd(Ref<IAuxDataItem>(item));
+    return item;
+  }
+  static String TextOf(const Ref<IAuxDataItem>& item) {
+    Ref<IAuxDataItemText> t;
+    return Supports(item, t) ? t->ReadText() : u"(none)";
+  }
+  // A holder with two items, the first with a text, an image index and a
+  // sub-item, the second with a read-only text.
+  TOwned<TItemHolder> Filled() {
+    TOwned<TItemHolder> h = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+    h->SetName(u"Holder");
+    TAuxBaseDataItem* first = AddItem(h->List(), u"first");
+    NewObject<TAuxDataItemTextImpl>(first)->SetText(u"Hello");
+    NewObject<TAuxDataItemImageImpl>(first)->SetImageIndex(3);
+    auto* sub = NewObject<TAuxDataItemsList>(Ref<IAuxDataItem>(first));
+    (void)sub;
+    TAuxBaseDataItem* child = AddItem(SubItemsOf(Ref<IAuxDataItem>(first)), u"child");
+    NewObject<TAuxDataItemTextImpl>(child)->SetText(u"Sub");
+    TAuxBaseDataItem* second = AddItem(h->List(), u"second");
+    NewObject<TAuxDataItemBlockableTextImpl>(second)->SetReadOnly(true);
+    return h;
+  }
+  void ExpectFilled(TItemHolder* h) {
+    ASSERT_EQ(h->List()->ItemCount(), 2);
+    Ref<IAuxDataItem> first = h->List()->ItemAt(0);
+    EXPECT_EQ(first->ItemIdentifier(), u"first");
+    EXPECT_EQ(TextOf(first), u"Hello");
+    Ref<IAuxDataItemImage> image;
+    ASSERT_TRUE(Supports(first, image));
+    EXPECT_EQ(image->GetImageIndex(), 3);
+    Ref<IAuxDataItems> sub = SubItemsOf(first);
+    ASSERT_TRUE(sub);
+    ASSERT_EQ(sub->ItemCount(), 1);
+    EXPECT_EQ(sub->ItemAt(0)->ItemIdentifier(), u"child");
+    EXPECT_EQ(TextOf(sub->ItemAt(0)), u"Sub");
+    Ref<IAuxDataItemText> second;
+    ASSERT_TRUE(Supports(h->List()->ItemAt(1), second));
+    EXPECT_FALSE(second->IsEditable());
+  }
+};
+
+TEST_F(DataStreamingTest, ExtensionsItemsAndSubItemsRoundTripThroughFormTextAndBinaryData) {
+  TOwned<TItemHolder> h = Filled();
+  const std::string text = TextOfForm(h.get());
+  EXPECT_NE(text.find("Data.Items = <"), std::string::npos) << text;
+  EXPECT_NE(text.find("ClassName = 'TAuxDataItemTextImpl'"), std::string::npos) << text;
+  EXPECT_NE(text.find("SubItems = <"), std::string::npos) << text;
+
+  TOwned<TItemHolder> fromText = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  ReadFormText(fromText.get(), text);
+  ExpectFilled(fromText.get());
+  EXPECT_EQ(TextOfForm(fromText.get()), text);
+
+  TOwned<TMemoryStream> binary = MakeOwned<TMemoryStream>();
+  {
+    TOwned<TWriter> writer = MakeOwned<TWriter>(binary.get());
+    writer->WriteRootComponent(h.get());
+  }
+  binary->SetPosition(0);
+  TOwned<TItemHolder> fromBinary = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  {
+    TOwned<TReader> reader = MakeOwned<TReader>(binary.get());
+    reader->ReadRootComponent(fromBinary.get());
+  }
+  ExpectFilled(fromBinary.get());
+}
+
+TEST_F(DataStreamingTest, OnlyRegisteredExtensionsAreWrittenAndAPresentOneIsFilled) {
+  TOwned<TItemHolder> h = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  h->SetName(u"Holder");
+  NewObject<TUnstreamedExtension>(AddItem(h->List(), u"plain"));
+  std::string text = TextOfForm(h.get());
+  EXPECT_EQ(text.find("Extensions"), std::string::npos) << text;
+
+  // An item whose class makes its text itself gets the stored text in it.
+  TOwned<TItemHolder> t = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  t->SetName(u"Holder");
+  auto* item = AddItem<TTextItem>(t->List(), u"t");
+  Ref<IAuxDataItemText> own;
+  ASSERT_TRUE(Supports(Ref<IAuxDataItem>(item), own));
+  own->WriteText(u"stored");
+  text = TextOfForm(t.get());
+  TOwned<TItemHolder> back = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+  ReadFormText(back.get(), text);
+  ASSERT_EQ(back->List()->ItemCount(), 1);
+  auto* read = static_cast<TAuxBaseDataItem*>(back->List()->ItemAt(0)->ImplementingObject());
+  EXPECT_EQ(read->ExtensionCount(), 1);
+  EXPECT_EQ(TextOf(back->List()->ItemAt(0)), u"stored");
+}
+
+TEST_F(DataStreamingTest, TheThreeErrorsLeaveWhatWasReadInPlace) {
+  const std::string good = "  item\n    ClassName = 'TAuxBaseDataItem'\n    ID = 'kept'\n  end";
+  const struct {
+    std::string items;
+    const char* why;
+  } cases[] = {
+      {"5", "Expected collection"},
+      {"<\n" + good + "\n  item\n    ID = 'x'\n  end>", "Missing ClassName property"},
+      {"<\n" + good + "\n  item\n    ClassName = 'TItemHolder'\n  end>", "Invalid class type"},
+  };
+  for (const auto& c : cases) {
+    TOwned<TItemHolder> h = MakeOwned<TItemHolder>(static_cast<TComponent*>(nullptr));
+    const std::string text = "object Holder: TItemHolder\n  Data.Items = " + c.items + "\nend\n";
+    try {
+      ReadFormText(h.get(), text);
+      ADD_FAILURE() << c.why;
+    } catch (const Exception& e) {
+      EXPECT_NE(UTF8Encode(e.Message()).find(c.why), std::string::npos) << UTF8Encode(e.Message());
+    }
+    if (std::string(c.why) != "Expected collection") {
+      ASSERT_EQ(h->List()->ItemCount(), 1) << c.why;
+      EXPECT_EQ(h->List()->ItemAt(0)->ItemIdentifier(), u"kept");
+    }
+  }
+}
+
+TEST_F(DataStreamingTest, TheWritersPathIsReachedOnlyThroughAWriter) {
+  TOwned<TMemoryStream> s = MakeOwned<TMemoryStream>();
+  TOwned<TWriter> writer = MakeOwned<TWriter>(s.get());
+  THackWriter::SetPropPath(writer.get(), u"Data.");
+  EXPECT_EQ(THackWriter::GetPropPath(writer.get()), u"Data.");
+  TOwned<TReader> reader = MakeOwned<TReader>(s.get());
+  try {
+    THackWriter::GetPropPath(reader.get());
+    ADD_FAILURE() << "no error";
+  } catch (const EAuxException& e) {
+    EXPECT_EQ(e.Message(), u"internal error");
+  }
 }
 
 }  // namespace

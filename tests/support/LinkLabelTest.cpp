@@ -1,10 +1,18 @@
 // The link label's caption: markup parsed into a node tree, and the hit
-// tests over the rectangles the text was laid out in.
+// tests over the rectangles the text was laid out in; then the label on a
+// form, through real input and its pixels.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/rtl/StringLists.h"
+#include "platform/vcl/ControlFormFixture.h"
+#include "platform/vcl/StdCtrls.h"
+#include "support/LinkLabel.h"
 #include "support/LinkLabelParser.h"
+
+#include "LauncherRecorder.h"
 
 using namespace support;
 
@@ -287,6 +295,336 @@ TEST(StringToolsTest, SmallTextHelpers) {
   EXPECT_EQ(TStringTools::RemoveCRLF(u"a\r\nb\r\r\nc\n\r"), u"ab\rc\n\r");
   EXPECT_EQ(TStringTools::EscapeBackslashes(u"a\\b\\\\"), u"a\\\\b\\\\\\\\");
   EXPECT_EQ(TStringTools::DecodeAngleEntities(u"&lt;&gt;&l&lt;t;&amp;&gt"), u"<>&l<t;&amp;&gt");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The label on a form, through real input and its pixels.
+
+
+namespace {
+
+class TCountingLabel : public TAuxCustomLinkLabel {
+  QM_CLASS(TCountingLabel, TAuxCustomLinkLabel)
+ public:
+  explicit TCountingLabel(TComponent* owner) : TAuxCustomLinkLabel(owner) {}
+  int Paints = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    TAuxCustomLinkLabel::Paint();
+  }
+};
+QM_CLASS_IMPL(TCountingLabel)
+
+
+class LinkLabelControlTest : public TControlFormTest {
+ protected:
+  void SetUp() override {
+    TControlFormTest::SetUp();
+    Form = NewForm(320, 200);
+    Form->SetColor(clWhite);
+    L = Add<TCountingLabel>(Form);
+    L->SetBounds(10, 10, 200, 17);
+    L->Font()->SetSize(14);
+  }
+  struct TClick {
+    Integer Number;
+    String Text, Param;
+  };
+  void NoteClicks() {
+    L->OnLinkClick = [this](TObject*, Integer n, const String& text, const String& param) {
+      Clicks.push_back({n, text, param});
+    };
+  }
+  TLinkNode* Link(Integer index) {
+    return static_cast<TLinkNode*>(L->NodeTree()->GetSpecificNodeOfClass(index, TLinkNode::StaticClass()));
+  }
+  // The link's area on the label, from the rectangles of its text.
+  TRect LinkRect(Integer index) {
+    Ref<IRectEnumerator> rects = Link(index)->GetRectEnumerator();
+    TRect r;
+    rects->GetNext(r);
+    const TPoint s = L->NodeTree()->Root()->StartingPoint();
+    return Rect(r.Left + s.X, r.Top + s.Y, r.Right + s.X, r.Bottom + s.Y);
+  }
+  // A point on the form over the middle of a link.
+  POINT OverLink(Integer index) {
+    const TRect r = LinkRect(index);
+    return POINT{L->Left() + (r.Left + r.Right) / 2, L->Top() + (r.Top + r.Bottom) / 2};
+  }
+  int CountInLink(Integer index, TColor color) { return CountColor(L, LinkRect(index), Rgb(color)); }
+  std::vector<COLORREF> PixelsOutside(const TRect& skip) {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < L->Height(); ++y)
+      for (int x = 0; x < L->Width(); ++x)
+        if (!(x >= skip.Left && x < skip.Right && y >= skip.Top && y < skip.Bottom)) out.push_back(Pixel(L, x, y));
+    return out;
+  }
+  Integer LineHeight() {
+    TOwned<TBitmap> b = MakeOwned<TBitmap>(4, 4);
+    b->Canvas()->SetFont(L->Font());
+    b->Canvas()->Font()->SetStyle({});
+    return b->Canvas()->TextHeight(u"Yy");
+  }
+
+  TForm* Form = nullptr;
+  TCountingLabel* L = nullptr;
+  std::vector<TClick> Clicks;
+};
+
+TEST_F(LinkLabelControlTest, StartsWithItsDefaults) {
+  TOwned<TAuxCustomLinkLabel> fresh = MakeOwned<TAuxCustomLinkLabel>(static_cast<TComponent*>(nullptr));
+  EXPECT_EQ(fresh->Width(), 160);
+  EXPECT_EQ(fresh->Height(), 17);
+  EXPECT_EQ(fresh->LinkColor(), static_cast<TColor>(0xFF0000));
+  EXPECT_EQ(fresh->LinkColorClicked(), static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(fresh->LinkColorHot(), static_cast<TColor>(0x800080));
+  EXPECT_EQ(fresh->LinkStyle(), TFontStyles{fsUnderline});
+  EXPECT_EQ(fresh->LinkCursor(), -21);
+  EXPECT_EQ(fresh->Layout(), tlTop);
+  EXPECT_TRUE(fresh->AutoHeight());
+  EXPECT_FALSE(fresh->Transparent());
+  EXPECT_FALSE(fresh->HotLinks());
+  EXPECT_TRUE(fresh->ControlStyle().Contains(csParentBackground));
+}
+
+TEST_F(LinkLabelControlTest, TheSameCaptionTwiceParsesOnce) {
+  int changes = 0;
+  L->OnCaptionChanged = [&](TObject*) { ++changes; };
+  L->SetCaption(u"a <B>b</B>");
+  TNodeTree* tree = L->NodeTree();
+  L->SetCaption(u"a <B>b</B>");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(L->NodeTree(), tree);
+  EXPECT_EQ(L->Text()->Count(), 1);
+  // Lines set as a list become one caption.
+  TOwned<TStringList> lines = MakeOwned<TStringList>();
+  lines->Add(u"one");
+  lines->Add(u"<B>two</B>");
+  L->SetText(lines.get());
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(L->NodeTree()->Root()->Text(), u"onetwo");
+}
+
+TEST_F(LinkLabelControlTest, TheHeightFollowsTheTextUnlessAlignedToASide) {
+  L->SetMarginHeight(3);
+  L->SetCaption(u"Hello <P>World");
+  Pump();
+  EXPECT_EQ(L->Height(), 3 * LineHeight() + 6);
+  L->SetMarginHeight(0);
+  L->SetCaption(u"one line");
+  L->SetAlign(alLeft);
+  const Integer aligned = L->Height();
+  Pump();
+  EXPECT_EQ(L->Height(), aligned);
+  L->SetAlign(alNone);
+  L->Invalidate();
+  Pump();
+  EXPECT_EQ(L->Height(), LineHeight());
+}
+
+TEST_F(LinkLabelControlTest, AClickOnTheSecondLinkReportsItsNumberTextAndParameter) {
+  NoteClicks();
+  L->SetCaption(u"Read <LINK=First Page>this</LINK> or <LINK=Next Page>more</LINK>");
+  Pump();
+  const POINT p = OverLink(1);
+  TestClick(Form->Handle(), p.x, p.y);
+  Pump();
+  ASSERT_EQ(Clicks.size(), 1u);
+  EXPECT_EQ(Clicks[0].Number, 1);
+  EXPECT_EQ(Clicks[0].Text, u"more");
+  EXPECT_EQ(Clicks[0].Param, u"Next Page");
+  // Outside the links nothing is reported.
+  TestClick(Form->Handle(), L->Left() + 2, L->Top() + 2);
+  Pump();
+  EXPECT_EQ(Clicks.size(), 1u);
+}
+
+TEST_F(LinkLabelControlTest, AParameterWithShellCharactersReachesTheLauncherAsOneArgument) {
+  const String param = u"mailto:a@b?x=$(touch p);rm -rf ~|`id`&y='\"";
+  TLauncherRecorder recorder;
+  L->OnLinkClick = [&](TObject*, Integer, const String&, const String& linkParam) {
+    Clicks.push_back({0, u"", linkParam});
+    ShellExecute(nullptr, u"open", linkParam.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  };
+  L->SetCaption(u"<LINK=" + param + u">mail</LINK>");
+  Pump();
+  const POINT p = OverLink(0);
+  TestClick(Form->Handle(), p.x, p.y);
+  Pump();
+  ASSERT_EQ(Clicks.size(), 1u);
+  EXPECT_EQ(Clicks[0].Param, param);
+  EXPECT_EQ(recorder.Take(), TLauncherRecorder::OneArgument(UTF8Encode(param)));
+}
+
+TEST_F(LinkLabelControlTest, APressedLinkIsDrawnInTheClickedColourAndAloneWithoutAPaint) {
+  L->SetCaption(u"Go <LINK=x>there</LINK> now");
+  Pump();
+  const TRect link = LinkRect(0);
+  const std::vector<COLORREF> outside = PixelsOutside(link);
+  EXPECT_GT(CountInLink(0, clBlue), 0);
+  const int paints = L->Paints;
+  const POINT p = OverLink(0);
+  TestMouseDown(Form->Handle(), p.x, p.y);
+  Pump();
+  EXPECT_GT(CountInLink(0, clRed), 0);
+  EXPECT_EQ(CountInLink(0, clBlue), 0);
+  EXPECT_EQ(PixelsOutside(link), outside);
+  TestMouseUp(Form->Handle(), p.x, p.y);
+  Pump();
+  EXPECT_GT(CountInLink(0, clBlue), 0);
+  EXPECT_EQ(CountInLink(0, clRed), 0);
+  EXPECT_EQ(L->Paints, paints);
+  EXPECT_EQ(PixelsOutside(link), outside);
+}
+
+TEST_F(LinkLabelControlTest, HotLinksLightUpUnderTheMouseAndOtherwiseOnlyTheCursorChanges) {
+  L->SetCursor(crIBeam);
+  L->SetCaption(u"Go <LINK=x>there</LINK> now");
+  Pump();
+  const POINT p = OverLink(0);
+  TestMouseMove(Form->Handle(), p.x, p.y);
+  Pump();
+  EXPECT_EQ(L->Cursor(), crHandPoint);
+  EXPECT_GT(CountInLink(0, clBlue), 0);
+  EXPECT_EQ(CountInLink(0, clPurple), 0);
+  TestMouseMove(Form->Handle(), L->Left() + 2, L->Top() + 2);
+  Pump();
+  EXPECT_EQ(L->Cursor(), crIBeam);
+
+  L->SetHotLinks(true);
+  const int paints = L->Paints;
+  TestMouseMove(Form->Handle(), p.x, p.y);
+  Pump();
+  EXPECT_GT(CountInLink(0, clPurple), 0);
+  EXPECT_EQ(CountInLink(0, clBlue), 0);
+  // Off the label altogether: the leave puts the link back.
+  TestMouseMove(Form->Handle(), 300, 190);
+  Pump();
+  EXPECT_GT(CountInLink(0, clBlue), 0);
+  EXPECT_EQ(CountInLink(0, clPurple), 0);
+  EXPECT_EQ(L->Paints, paints);
+}
+
+TEST_F(LinkLabelControlTest, PlaceHoldersShowWhatTheProgramSupplies) {
+  L->OnDynamicTagInit = [](TObject*, String& source, Integer number) {
+    source = number == 0 ? u"<B>first</B>" : u"second";
+  };
+  L->SetCaption(u"a <DYNAMIC> b <DYNAMIC>");
+  EXPECT_EQ(L->GetDynamicTagContents(0), u"first");
+  EXPECT_EQ(L->GetDynamicTagContents(1), u"second");
+  L->UpdateDynamicTag(1, u"<I>new</I>");
+  EXPECT_EQ(L->GetDynamicTagContents(1), u"new");
+  EXPECT_EQ(L->NodeTree()->Root()->Text(), u"a first b new");
+  try {
+    L->GetDynamicTagContents(2);
+    ADD_FAILURE() << "no error";
+  } catch (const ELinkLabelError& e) {
+    EXPECT_EQ(e.Message(), u"Unable to locate specified node");
+  }
+  try {
+    L->UpdateDynamicTag(7, u"x");
+    ADD_FAILURE() << "no error";
+  } catch (const ELinkLabelError& e) {
+    EXPECT_EQ(e.Message(), u"TAuxCustomLinkLabel.UpdateDynamicTag: Tag not found");
+  }
+}
+
+TEST_F(LinkLabelControlTest, ATransparentLabelShowsItsParentsPixels) {
+  Form->SetColor(clYellow);
+  L->SetColor(clAqua);
+  L->SetCaption(u"x");
+  Pump();
+  EXPECT_EQ(Pixel(L, 150, 5), Rgb(clAqua));
+  L->SetTransparent(true);
+  Pump();
+  EXPECT_TRUE(L->Transparent());
+  EXPECT_EQ(Pixel(L, 150, 5), Rgb(clYellow));
+  EXPECT_FALSE(L->ControlStyle().Contains(csParentBackground));
+}
+
+TEST_F(LinkLabelControlTest, AFontOrLinkStyleChangeClearsTheWordMeasurements) {
+  L->SetCaption(u"plain <LINK=x>link</LINK>");
+  Pump();
+  TStringNode* plain = static_cast<TStringNode*>(L->NodeTree()->Root()->Children()[0]);
+  auto* linkText = static_cast<TStringNode*>(Link(0)->Children()[0]);
+  ASSERT_TRUE(plain->IsWordInfoInArray(0));
+  const Integer plainWidth = linkText->GetWordInfo(0).Width;
+  L->Font()->SetSize(20);
+  EXPECT_FALSE(plain->IsWordInfoInArray(0));
+  Pump();
+  ASSERT_TRUE(linkText->IsWordInfoInArray(0));
+  L->Font()->SetSize(14);
+  Pump();
+  // A bold link measures its words again, in bold.
+  L->SetLinkStyle({fsBold});
+  EXPECT_FALSE(linkText->IsWordInfoInArray(0));
+  Pump();
+  ASSERT_TRUE(linkText->IsWordInfoInArray(0));
+  EXPECT_GT(linkText->GetWordInfo(0).Width, plainWidth);
+}
+
+TEST_F(LinkLabelControlTest, AHandlerMayFreeTheLabelOrChangeItsCaption) {
+  L->SetCaption(u"<LINK=a>one</LINK> <LINK=b>two</LINK>");
+  Pump();
+  L->OnLinkClick = [this](TObject*, Integer, const String&, const String&) { L->SetCaption(u"<LINK=c>new</LINK>"); };
+  POINT p = OverLink(1);
+  TestClick(Form->Handle(), p.x, p.y);
+  Pump();
+  EXPECT_EQ(L->Caption(), u"<LINK=c>new</LINK>");
+  p = OverLink(0);
+  L->OnLinkClick = [this](TObject* sender, Integer, const String&, const String&) {
+    // The handler goes with the label: nothing of it is read afterwards.
+    TCountingLabel*& label = L;
+    FreeObject(sender);
+    label = nullptr;
+  };
+  TestClick(Form->Handle(), p.x, p.y);
+  Pump();
+  EXPECT_EQ(L, nullptr);
+}
+
+TEST_F(LinkLabelControlTest, SizesThatLeaveNoRoomPaintNothingAndRaiseNothing) {
+  L->SetCaption(u"some <B>text</B>");
+  // Margins wider than the label.
+  L->SetMarginWidth(150);
+  L->Invalidate();
+  EXPECT_NO_THROW(Pump());
+  L->SetMarginWidth(0);
+  // A label of no size.
+  L->SetAutoHeight(false);
+  L->SetBounds(10, 10, 0, 0);
+  EXPECT_NO_THROW(L->Repaint());
+  EXPECT_NO_THROW(Pump());
+  // A height the constraints refuse: the label still paints its text.
+  L->SetBounds(10, 10, 200, 17);
+  L->SetAutoHeight(true);
+  L->SetCaption(u"a<P>b<P>c");
+  L->Constraints()->SetMaxHeight(17);
+  L->Invalidate();
+  Pump();
+  EXPECT_EQ(L->Height(), 17);
+  EXPECT_GT(CountColor(L, Rect(0, 0, 200, 17), Rgb(clBlack)), 0);
+}
+
+TEST_F(LinkLabelControlTest, AGalleryPictureShowsStylesColoursLinksAndAHotLink) {
+  Form->SetColor(clBtnFace);
+  L->SetBounds(10, 10, 300, 17);
+  L->SetHotLinks(true);
+  L->SetCaption(
+      u"<B>Quillmap</B> shows <COLOR=clGreen>units</COLOR> and <COLOR=clMaroon>forms</COLOR>.<BR>"
+      u"Open the <LINK=help>help</LINK> or the <LINK=site>web site</LINK>.");
+  Pump();
+  const POINT p = OverLink(1);
+  TestMouseMove(Form->Handle(), p.x, p.y);
+  Pump();
+  EXPECT_GT(CountInLink(1, clPurple), 0);
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(TestSaveWindowPng(Form->Handle(), UTF8ToString((dir / "link_label.png").string())));
 }
 
 }  // namespace

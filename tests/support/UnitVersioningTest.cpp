@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Modules.h"
 #include "support/Units.h"
 #include "support/UnitVersioning.h"
@@ -148,6 +150,33 @@ TEST(SupportUnitsTest, TheUnitsRegisterInOrderAndEndWithNothingLeft) {
   ResetUnitVersioningRegistry();
   for (size_t i = 0; i < count; ++i) AddUnitVersionInfo(SupportInstance(), &units[i].Info);
   EXPECT_EQ(AcquireUnitVersioningRegistry()->Count(), 27);
+}
+
+// The data provider's classes are known by name from its start to its end.
+TEST(SupportUnitsTest, TheDataProviderClassesAreFoundByNameWhileTheUnitRuns) {
+  const char16_t* names[] = {u"TAuxDataItemsList", u"TAuxCustomDataItemsImages", u"TAuxCustomDataItemsTextRenderer",
+                             u"TAuxBaseDataItemsListManagement", u"TAuxBaseDataItem", u"TAuxDataItemTextImpl",
+                             u"TAuxDataItemImageImpl", u"TAuxDataItemContextTextImpl",
+                             u"TAuxDataItemBlockableTextImpl", u"TAuxDataConsumer", u"TAuxDataConsumerItemSelect",
+                             u"TAuxDataContexts", u"TAuxDataContext", u"TAuxManagedDataContext",
+                             u"TAuxFixedDataContext"};
+  for (const char16_t* name : names) EXPECT_NE(GetClass(name), nullptr) << UTF8Encode(name);
+  UnregisterDataProviderClasses();
+  for (const char16_t* name : names) EXPECT_EQ(GetClass(name), nullptr) << UTF8Encode(name);
+  // As the program started.
+  RegisterDataProviderClasses();
+  EXPECT_NE(GetClass(u"TAuxFixedDataContext"), nullptr);
+}
+
+// The last unit gives the drag cursors four more slots.
+TEST(SupportUnitsTest, TheDragCursorAliasesAnswerTheDragCursors) {
+  ASSERT_NE(Screen(), nullptr);
+  EXPECT_NE(Screen()->Cursors(crMultiDrag), nullptr);
+  EXPECT_EQ(Screen()->Cursors(368), Screen()->Cursors(crMultiDrag));
+  EXPECT_EQ(Screen()->Cursors(369), Screen()->Cursors(crDrag));
+  EXPECT_EQ(Screen()->Cursors(370), Screen()->Cursors(crMultiDrag));
+  EXPECT_EQ(Screen()->Cursors(371), Screen()->Cursors(crMultiDrag));
+  EXPECT_NE(Screen()->Cursors(369), Screen()->Cursors(368));
 }
 
 }  // namespace
