@@ -8,12 +8,41 @@
 
 #include "kit/Forward.h"
 #include "platform/rtl/Objects.h"
+#include "platform/rtl/Sets.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/WinTypes.h"
 
+class TCustomImageList;
+enum TAlignment : uint8_t;
+
 namespace kit {
+enum TwkAlignmentVert : uint8_t;
+enum TwkBorder : uint8_t { bLeft, bTop, bRight, bBottom };
+}  // namespace kit
+template <>
+struct TSetTraits<kit::TwkBorder> {
+  static constexpr int Count = 4;
+};
+
+namespace kit {
+
+using TwkBorders = TSet<TwkBorder>;
+inline constexpr TwkBorders wkAllBorders{bLeft, bTop, bRight, bBottom};
+
+// raPlus90 is a quarter turn counter-clockwise, raMinus90 one clockwise.
+enum TwkRotationAngle : uint8_t { ra0, raPlus90, raMinus90, ra180 };
+
+// The component family's text-flag word; wkTextFlagsToDrawTextFlags makes
+// DrawText flags of it.
+inline constexpr Integer wktfLeft = 0x0001, wktfRight = 0x0002, wktfCenterX = 0x0004, wktfTop = 0x0008,
+                         wktfBottom = 0x0010, wktfCenterY = 0x0020, wktfSingleLine = 0x0040,
+                         wktfNoClip = 0x0080, wktfExpandTabs = 0x0100, wktfShowPrefix = 0x0200,
+                         wktfWordBreak = 0x0400, wktfEndEllipsis = 0x0800, wktfCalcRect = 0x1000,
+                         wktfPathEllipsis = 0x2000, wktfDontBreakChars = 0x4000,
+                         wktfNoFullWidthCharBreak = 0x8000;
+UINT wkTextFlagsToDrawTextFlags(Integer flags);
 
 // ---------------------------------------------------------------------------
 // Regions
@@ -146,6 +175,62 @@ class TwkCanvas : public TObject {
   void SetFontAngle(Integer value);
   void Refresh();
 
+  // Fills and frames: clNone draws nothing, clDefault keeps the brush colour.
+  // A true `excludeRect` (`excludeFrame`) takes what was drawn out of the clip.
+  void FillRect(const TRect& r, TColor color = clDefault);
+  // Tiled from the canvas origin, so neighbouring fills line up.
+  void FillRect(const TRect& r, TBitmap* bitmap, bool excludeRect = false);
+  void FillRect(TRect r, const TwkViewParams& params, TwkBorders borders = {}, TColor borderColor = clDefault,
+                Integer lineWidth = 1, bool excludeRect = false);
+  void FrameRect(const TRect& r, TColor color = clDefault, Integer lineWidth = 1, TwkBorders borders = wkAllBorders,
+                 bool excludeFrame = false);
+  void ExcludeFrameRect(const TRect& r, Integer lineWidth = 1, TwkBorders borders = wkAllBorders);
+  void DrawComplexFrame(const TRect& r, TColor leftTopColor, TColor rightBottomColor,
+                        TwkBorders borders = wkAllBorders, Integer borderWidth = 1);
+  void DrawEdge(const TRect& r, bool sunken, bool outer, TwkBorders borders = wkAllBorders);
+  void InvertRect(const TRect& r);
+  void InvertFrame(const TRect& r, Integer borderSize);
+  void DrawFocusRect(const TRect& r);
+  // Only the sides in `borders` show.
+  void DrawFocusRectEx(const TRect& r, TwkBorders borders, bool exclude = false);
+  void DrawDesignSelection(TRect r, Integer width);
+  void FillRegion(TwkRegion* region, TColor color = clDefault);
+  void FillRegion(HRGN region, TColor color = clDefault);
+  void FrameRegion(TwkRegion* region, TColor color = clDefault, Integer borderWidth = 1, Integer borderHeight = 1);
+  void FrameRegion(HRGN region, TColor color = clDefault, Integer borderWidth = 1, Integer borderHeight = 1);
+  void DrawRegion(TwkRegion* region, TColor contentColor = clDefault, TColor borderColor = clDefault,
+                  Integer borderWidth = 1, Integer borderHeight = 1);
+  void DrawRegion(HRGN region, TColor contentColor = clDefault, TColor borderColor = clDefault,
+                  Integer borderWidth = 1, Integer borderHeight = 1);
+
+  void Pie(const TRect& r, const TPoint& radial1, const TPoint& radial2);
+  // Degrees counter-clockwise from three o'clock.
+  void Pie(const TRect& r, Integer startAngle, Integer sweepAngle);
+
+  void DrawGlyph(Integer x, Integer y, TBitmap* glyph, bool enabled = true, TColor backgroundColor = clNone);
+  void DrawImage(TCustomImageList* images, Integer x, Integer y, Integer index, bool enabled = true);
+  // The bitmap blended with a constant opacity over `background` (nil: what
+  // the canvas shows there).
+  void TransparentDraw(Integer x, Integer y, TBitmap* bitmap, Byte alpha, TBitmap* background = nullptr);
+  void RotateBitmap(TBitmap* bitmap, TwkRotationAngle rotationAngle, bool flipVertically = false);
+  void FlipHorizontally(TBitmap* bitmap);
+
+  TSize TextExtent(const String& text);
+  Integer TextWidth(const String& text) { return TextExtent(text).cx; }
+  Integer TextHeight(const String& text) { return TextExtent(text).cy; }
+  Integer FontHeight(TFont* font);
+  // Where the text lies inside r when drawn with the flags.
+  void TextExtent(const String& text, TRect& r, Integer flags);
+  void DrawTexT(const String& text, TRect& r, Integer flags, bool enabled = true,
+                TwkRotationAngle rotationAngle = ra0);
+  void DrawTexT(const String& text, const TRect& r, TAlignment alignmentHorz, TwkAlignmentVert alignmentVert,
+                bool multiLine, bool showEndEllipsis);
+  void AlignMultiLineTextRectVertically(TRect& r, const String& text, TwkAlignmentVert alignmentVert,
+                                        bool wordBreak, bool showPrefix, bool enabled = true,
+                                        bool dontBreakChars = false, bool endEllipsis = false);
+  // One rectangle per output line of the text laid out in r.
+  void GetTextStringsBounds(String text, const TRect& r, Integer flags, bool enabled, std::vector<TRect>& bounds);
+
   // Forwarders to the wrapped canvas.
   void AngleArc(Integer x, Integer y, Cardinal radius, Single startAngle, Single sweepAngle);
   void Arc(Integer x1, Integer y1, Integer x2, Integer y2, Integer x3, Integer y3, Integer x4, Integer y4);
@@ -250,6 +335,18 @@ enum class TwkResizeMode : uint8_t { SystemWhenAvailable, Force };
 // all four channels alike. On the NT family without Force, StretchBlt in
 // HALFTONE mode does it.
 void wkLanczosResizeBitmap(TBitmap* source, TBitmap* dest, TwkResizeMode mode);
+
+// ---------------------------------------------------------------------------
+// Text
+
+// DrawText in the DC's text colour (clDefault: left alone) with the
+// background mode, both restored; answers DrawText's result.
+Integer wkDrawColoredText(HDC dc, const String& text, TRect& r, Integer bkMode, TColor color, Integer count,
+                          UINT format);
+Integer wkDrawCanvasText(TCanvas* canvas, const String& text, const TRect& r, TColor color, UINT format);
+// Turned text is drawn into a bitmap turned the other way and turned back.
+void wkDrawRotatedText(TwkCanvas* canvas, const String& text, const TRect& r, TwkRotationAngle rotationAngle,
+                       TColor color, UINT format);
 
 // ---------------------------------------------------------------------------
 // DPI
