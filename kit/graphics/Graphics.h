@@ -4,9 +4,11 @@
 // screen and paint canvases, and the smooth resampler of 32-bit bitmaps.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kit/Forward.h"
+#include "kit/core/Core.h"
 #include "platform/rtl/Objects.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/TypeInfo.h"
@@ -326,6 +328,149 @@ TwkScreenCanvas* wkGlobalScreenCanvas();
 TwkPaintCanvas* wkGlobalPaintCanvas();
 // Makes the font's handle again without anti-aliasing.
 void wkSetFontNonAntialiased(TFont* font);
+
+// ---------------------------------------------------------------------------
+// Bitmaps
+
+// A bitmap with a kit canvas of its own, update locking that folds changes
+// into one notification, and rotation. Made at its final size and format
+// with one change notification.
+class TwkBitmap : public TBitmap {
+  QM_CLASS(TwkBitmap, TBitmap)
+ public:
+  // The caller owns what the factories make. A descendant's CreateSize
+  // without a format takes its own default format.
+  static TwkBitmap* Create() { return CreateSize(0, 0); }
+  static TwkBitmap* CreateSize(Integer width, Integer height) { return NewObject<TwkBitmap>(width, height); }
+  static TwkBitmap* CreateSize(const TRect& r) { return CreateSize(r.Right - r.Left, r.Bottom - r.Top); }
+  static TwkBitmap* CreateSize(Integer width, Integer height, TPixelFormat format) {
+    return NewObject<TwkBitmap>(width, height, format);
+  }
+  static TwkBitmap* CreateSize(const TRect& r, TPixelFormat format) {
+    return CreateSize(r.Right - r.Left, r.Bottom - r.Top, format);
+  }
+  TwkBitmap() : TwkBitmap(0, 0) {}
+  TwkBitmap(Integer width, Integer height);
+  TwkBitmap(Integer width, Integer height, TPixelFormat format);
+  ~TwkBitmap() override;
+  void AfterConstruction() override;
+
+  TRect ClientRect() { return TRect{0, 0, Width(), Height()}; }
+  TwkCanvas* wkCanvas();
+
+  void BeginUpdate() { ++FLockCount; }
+  void CancelUpdate() { --FLockCount; }
+  enum class TUpdateEnd : uint8_t { IfChanged, Force };
+  void EndUpdate(TUpdateEnd end = TUpdateEnd::IfChanged);
+
+  // Negative sizes count as 0; an unchanged size does nothing.
+  void SetSize(Integer width, Integer height) override;
+  void SetSize(const TRect& r) { SetSize(r.Right - r.Left, r.Bottom - r.Top); }
+  void CopyBitmap(TBitmap* srcBitmap, DWORD copyMode = static_cast<DWORD>(cmSrcCopy));
+  void CopyBitmap(TBitmap* srcBitmap, const TRect& destRect, const TPoint& srcTopLeft, DWORD copyMode = static_cast<DWORD>(cmSrcCopy));
+  void Rotate(TwkRotationAngle rotationAngle, bool flipVertically = false);
+
+ protected:
+  void Changed(TObject* sender) override;
+  virtual TPixelFormat DefaultPixelFormat() const { return pf24bit; }
+  virtual void Initialize(Integer width, Integer height, TPixelFormat format);
+  // Runs after every change that arrives unlocked.
+  virtual void Update() {}
+
+ private:
+  Integer FInitialWidth, FInitialHeight;
+  std::optional<TPixelFormat> FInitialFormat;
+  TOwned<TwkCanvas> FwkCanvas;
+  Integer FLockCount = 0;
+  bool FModified = false;
+
+ public:
+  QM_CLASS_INFO("wkGraphics") {}
+};
+
+// A bitmap that is always 32 bits per pixel, with whole-bitmap colour
+// operations that read the pixels once and write them back once.
+class TwkBitmap32 : public TwkBitmap {
+  QM_CLASS(TwkBitmap32, TwkBitmap)
+ public:
+  enum class TClearing : uint8_t { Keep, Clear };
+  static TwkBitmap32* CreateSize(Integer width, Integer height, TClearing clearing = TClearing::Keep);
+  static TwkBitmap32* CreateSize(const TRect& r, TClearing clearing = TClearing::Keep) {
+    return CreateSize(r.Right - r.Left, r.Bottom - r.Top, clearing);
+  }
+  using TwkBitmap::TwkBitmap;
+  TwkBitmap32() : TwkBitmap(0, 0) {}
+
+  bool IsAlphaUsed();
+  // Whatever the stream held, the bitmap is 32-bit afterwards.
+  void LoadFromStream(TStream* stream) override;
+  // All pixels, rows bottom-up; colours of another count than the pixels'
+  // are not written.
+  void GetBitmapColors(TRGBColors& colors);
+  void SetBitmapColors(const TRGBColors& colors);
+
+  // Transparent black everywhere.
+  virtual void Clear();
+  void MakeOpaque() { SetAlphaChannel(255); }
+  void SetAlphaChannel(Byte alpha);
+  void Darken(Integer percent);
+  void Lighten(Integer percent);
+  void Invert();
+  // Pixels under the white of the mask become 0.
+  void Filter(TwkBitmap32* maskBitmap);
+  // The colour's pixels become transparent black (their alpha not looked
+  // at); other pixels without alpha become opaque.
+  void RecoverTransparency(TColor transparentColor);
+  void AlphaBlend(TwkBitmap32* destBitmap, const TRect& r, bool smoothImage, Byte constantAlpha = 255);
+
+ protected:
+  TPixelFormat DefaultPixelFormat() const override { return pf32bit; }
+  // Raises EqmException "Wrong PixelFormat" when another format was left.
+  void Update() override;
+
+ public:
+  QM_CLASS_INFO("wkGraphics") {}
+};
+
+// Colours as RGBQUAD values with alpha 0.
+class TwkColorList : public TObject {
+  QM_CLASS(TwkColorList, TObject)
+ public:
+  Integer Add(TColor color);
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  uint32_t Items(Integer index) const { return FItems.at(static_cast<size_t>(index)); }
+  void Clear() { FItems.clear(); }
+
+ private:
+  std::vector<uint32_t> FItems;
+
+ public:
+  QM_CLASS_INFO("wkGraphics") {}
+};
+
+// A new size keeping the picture: stretched over the new area, or unscaled
+// and centred on the mask colour (clNone: transparent black).
+void wkResizeImageBitmap(TwkBitmap32* bitmap, Integer width, Integer height, bool stretch, bool smooth,
+                         TColor maskColor);
+void wkDrawBitmapInto(TBitmap* dest, TBitmap* source);
+// The caller owns the copy.
+TBitmap* wkDuplicateBitmap(TBitmap* bitmap);
+HBITMAP wkCopyBitmapHandle(HBITMAP handle);
+Integer wkImageCountInBitmap(TBitmap* bitmap, Integer width, Integer height);
+bool wkImageListsEqual(TCustomImageList* list1, TCustomImageList* list2);
+
+// ---------------------------------------------------------------------------
+// Blits and blends
+
+void wkBlitRect(HDC dest, HDC source, const TRect& destRect, DWORD rop, const TPoint& sourceTopLeft = TPoint{0, 0});
+void wkBlitBitmap(HDC dest, TBitmap* source, const TRect& destRect, DWORD rop,
+                  const TPoint& sourceTopLeft = TPoint{0, 0});
+void wkFillBitmapBlack(TBitmap* bitmap);
+// The source rectangle (premultiplied, times the constant alpha) over the
+// destination rectangle, stretched when they differ, smoothly when asked.
+void wkAlphaBlendBitmap(TwkBitmap32* dest, TwkBitmap32* source, const TRect& destRect, const TRect& sourceRect,
+                        bool smooth, Byte constantAlpha = 255);
+void wkBlendPixel(const RGBQUAD& source, RGBQUAD& dest, Byte constantAlpha);
 
 // ---------------------------------------------------------------------------
 // Smooth resize

@@ -2,6 +2,7 @@
 
 #include "kit/graphics/Graphics.h"
 #include "kit/internal/GraphicsInternal.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
@@ -75,6 +76,9 @@ void InitializeGraphicsUnit() {
   MsImg32 = LoadLibrary(u"msimg32.dll");
   kit_detail::gAlphaBlend =
       MsImg32 ? ProcAs<kit_detail::TAlphaBlend>(GetProcAddress(MsImg32, "AlphaBlend")) : nullptr;
+  // Form data names the bitmap classes.
+  RegisterClass(TwkBitmap::StaticClass());
+  RegisterClass(TwkBitmap32::StaticClass());
   const HDC dc = GetDC(nullptr);
   ScreenPixelsPerInch = TPoint{GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY)};
   ReleaseDC(nullptr, dc);
@@ -83,6 +87,8 @@ void InitializeGraphicsUnit() {
 void FinalizeGraphicsUnit() {
   kit_detail::GraphicsFinalizing = true;
   kit_detail::FreeGlobalCanvases();
+  UnRegisterClass(TwkBitmap32::StaticClass());
+  UnRegisterClass(TwkBitmap::StaticClass());
   if (MsImg32) FreeLibrary(MsImg32);
   MsImg32 = nullptr;
   kit_detail::gAlphaBlend = nullptr;
