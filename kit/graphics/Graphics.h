@@ -14,6 +14,7 @@
 #include "platform/rtl/TypeInfo.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/WinTypes.h"
 
 class TCustomImageList;
@@ -443,6 +444,78 @@ class TwkColorList : public TObject {
 
  private:
   std::vector<uint32_t> FItems;
+
+ public:
+  QM_CLASS_INFO("wkGraphics") {}
+};
+
+// ---------------------------------------------------------------------------
+// Alpha bitmap
+
+struct TwkHatchData {
+  RGBQUAD Color1{};
+  Byte Alpha1 = 0;
+  RGBQUAD Color2{};
+  Byte Alpha2 = 0;
+  Byte Step = 0;  // 0 counts as 1
+};
+
+enum TwkBitmapTransformationMode : uint8_t {
+  btmDingy,
+  btmDirty,
+  btmGrayScale,
+  btmSetOpaque,
+  btmMakeMask,
+  btmFade,
+  btmDisable,
+  btmCorrectBlend,
+  btmHatch,
+  btmClear,
+  btmResetAlpha
+};
+
+// The 32-bit surface the glyph painter prepares images on. A pixel is
+// transparent when its whole value is the background colour, or when its
+// red, green and blue are those of a colour of the transparent list.
+class TwkAlphaBitmap : public TwkBitmap32 {
+  QM_CLASS(TwkAlphaBitmap, TwkBitmap32)
+ public:
+  static TwkAlphaBitmap* CreateSize(Integer width, Integer height) {
+    return NewObject<TwkAlphaBitmap>(width, height, RGBQUAD{});
+  }
+  static TwkAlphaBitmap* CreateSize(Integer width, Integer height, RGBQUAD transparentBkColor) {
+    return NewObject<TwkAlphaBitmap>(width, height, transparentBkColor);
+  }
+  TwkAlphaBitmap(Integer width, Integer height, RGBQUAD transparentBkColor);
+  ~TwkAlphaBitmap() override;
+
+  RGBQUAD TransparentBkColor() const { return FTransparentBkColor; }
+  void SetTransparentBkColor(RGBQUAD value) { FTransparentBkColor = value; }
+  TwkColorList* TransparentPixels() const { return FTransparentPixels.get(); }
+  // The pixel the running transformation is at; y counts from the bottom.
+  TPoint CurrentColorIndex() const { return FCurrentColorIndex; }
+
+  // The background colour everywhere when it is not see-through.
+  void Clear() override;
+  void RefreshImage(Integer width, Integer height);
+  void RefreshImage(const TRect& r) { RefreshImage(r.Right - r.Left, r.Bottom - r.Top); }
+  // Pixels without alpha become opaque, except those of the colour.
+  void RecoverAlphaChannel(TColor transparentColor);
+  void DrawHatch(const TwkHatchData& hatchData);
+  void DrawHatch(TColor color1, TColor color2, Byte step, Byte alpha1, Byte alpha2);
+  void Shade(TwkAlphaBitmap* maskBitmap);
+  // A shadow of the mask's shape below and right of the picture; with
+  // inflateSize the bitmap grows by the shadow's size.
+  void DrawShadow(TwkAlphaBitmap* maskBitmap, Integer shadowSize, TColor shadowColor, bool inflateSize);
+  // One pass over the pixels, columns outer and rows from the bottom.
+  void TransformBitmap(TwkBitmapTransformationMode mode);
+  bool IsColorTransparent(const RGBQUAD& color) const;
+
+ private:
+  RGBQUAD FTransparentBkColor;
+  TOwned<TwkColorList> FTransparentPixels;
+  TPoint FCurrentColorIndex{};
+  TwkHatchData FHatchData;
 
  public:
   QM_CLASS_INFO("wkGraphics") {}
