@@ -19,6 +19,8 @@
 
 class TCustomImageList;
 enum TAlignment : uint8_t;
+enum TDrawingStyle : uint8_t;
+enum TImageType : uint8_t;
 
 namespace kit {
 enum TwkAlignmentVert : uint8_t;
@@ -544,6 +546,23 @@ void wkFillBitmapBlack(TBitmap* bitmap);
 void wkAlphaBlendBitmap(TwkBitmap32* dest, TwkBitmap32* source, const TRect& destRect, const TRect& sourceRect,
                         bool smooth, Byte constantAlpha = 255);
 void wkBlendPixel(const RGBQUAD& source, RGBQUAD& dest, Byte constantAlpha);
+// Image-list draw flags (ILD_*) of a drawing style and image type.
+UINT wkImageListDrawStyleFlags(TDrawingStyle drawingStyle, TImageType imageType);
+
+enum TwkImageDrawMode : uint8_t { idmNormal, idmDisabled, idmFaded, idmGrayScale, idmDingy, idmShadowed };
+// Draws the glyph, or else the list's image, into imageRect (stretched when
+// the sizes differ) in the look of the mode, repainting all of drawRect:
+// on the brush, or on what the DC showed there without one. Transparent
+// are the image's alpha, the list's mask, `transparentColor` (unless
+// clNone) and, when asked, the glyph's transparent colour. Uses the unit's
+// work bitmaps, so it is not re-entrant.
+enum class TwkGlyphTransparency : uint8_t { Ignore, UseGlyphColor };
+void wkDrawGlyphOrImage(HDC dc, const TRect& imageRect, const TRect& drawRect, TBitmap* glyph,
+                        TCustomImageList* images, Integer imageIndex, TwkImageDrawMode mode, bool smooth,
+                        HBRUSH backgroundBrush, TColor transparentColor,
+                        TwkGlyphTransparency glyphTransparency = TwkGlyphTransparency::Ignore);
+// Hatches the DC's rectangle (DrawHatch of the alpha bitmap).
+void wkDrawHatchOverRect(HDC dc, const TRect& r, TColor color1, TColor color2, Byte step, Byte alpha1, Byte alpha2);
 
 // ---------------------------------------------------------------------------
 // Smooth resize

@@ -87,6 +87,7 @@ void InitializeGraphicsUnit() {
 void FinalizeGraphicsUnit() {
   kit_detail::GraphicsFinalizing = true;
   kit_detail::FreeGlobalCanvases();
+  kit_detail::FreeWorkBitmaps();
   UnRegisterClass(TwkBitmap32::StaticClass());
   UnRegisterClass(TwkBitmap::StaticClass());
   if (MsImg32) FreeLibrary(MsImg32);

@@ -13,5 +13,7 @@ extern TAlphaBlend gAlphaBlend;
 // handed out nor made again.
 extern bool GraphicsFinalizing;
 void FreeGlobalCanvases();
+// The glyph painter's draw, image and mask bitmaps.
+void FreeWorkBitmaps();
 
 }  // namespace kit_detail

@@ -546,11 +546,14 @@ TEST(GraphicsBitmapTransformTest, RotationsAndFlipsMoveThePixels) {
 
 }  // namespace
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "kit/internal/GraphicsInternal.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Png.h"
 
 namespace {
@@ -626,9 +629,9 @@ std::filesystem::path GalleryDir() {
 TEST(GraphicsGallery, CanvasDrawing) {
   TOwned<TBitmap> picture(NewObject<TBitmap>());
   picture->SetPixelFormat(pf32bit);
-  picture->SetSize(400, 220);
+  picture->SetSize(400, 300);
   TOwned<TwkCanvas> c(NewObject<TwkCanvas>(picture->Canvas()));
-  c->FillRect(TRect{0, 0, 400, 220}, clBtnFace);
+  c->FillRect(TRect{0, 0, 400, 300}, clBtnFace);
 
   // Frames and edges.
   c->FrameRect(TRect{10, 10, 60, 40}, clNavy, 3);
@@ -692,6 +695,50 @@ TEST(GraphicsGallery, CanvasDrawing) {
   wkLanczosResizeBitmap(small.get(), large.get(), TwkResizeMode::Force);
   c->Draw(270, 140, small.get());
   c->Draw(290, 140, large.get());
+
+  // The six looks of a soft-edged alpha image and of a masked one over a
+  // checkerboard, then the alpha image stretched, plain and smooth.
+  for (int y = 220; y < 300; y += 8)
+    for (int x = 0; x < 400; x += 8) c->FillRect(TRect{x, y, x + 8, y + 8}, ((x + y) / 8) % 2 ? clWhite : clSilver);
+  TOwned<TwkBitmap32> disc(TwkBitmap32::CreateSize(16, 16));
+  TRGBColors px(256);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const double d = std::hypot(x - 7.5, y - 7.5);
+      const double a = std::clamp(7.5 - d, 0.0, 1.0);
+      const auto alpha = static_cast<BYTE>(a * 255);
+      // Premultiplied: a red-to-blue ramp scaled by alpha.
+      px[static_cast<size_t>(y * 16 + x)] =
+          RGBQUAD{BYTE(x * 16 * a), BYTE(60 * a), BYTE((255 - x * 16) * a), alpha};
+    }
+  disc->SetBitmapColors(px);
+  TOwned<TCustomImageList> alphaList(TCustomImageList::CreateSize(16, 16));
+  alphaList->SetColorDepth(cd32Bit);
+  alphaList->Add(disc.get(), nullptr);
+  TOwned<TBitmap> masked(NewObject<TBitmap>());
+  masked->SetPixelFormat(pf24bit);
+  masked->SetSize(16, 16);
+  masked->Canvas()->Brush()->SetColor(clFuchsia);
+  masked->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  masked->Canvas()->Brush()->SetColor(clNavy);
+  masked->Canvas()->Pen()->SetColor(clYellow);
+  masked->Canvas()->Rectangle(2, 2, 14, 14);
+  TOwned<TCustomImageList> maskedList(TCustomImageList::CreateSize(16, 16));
+  maskedList->SetColorDepth(cd24Bit);
+  maskedList->AddMasked(masked.get(), clFuchsia);
+  const HDC dc = picture->Canvas()->Handle();
+  for (int mode = idmNormal; mode <= idmShadowed; ++mode) {
+    const int x = 10 + mode * 30;
+    wkDrawGlyphOrImage(dc, TRect{x, 228, x + 16, 244}, TRect{x - 2, 226, x + 20, 248}, nullptr, alphaList.get(), 0,
+                       static_cast<TwkImageDrawMode>(mode), false, nullptr, clNone);
+    wkDrawGlyphOrImage(dc, TRect{x, 256, x + 16, 272}, TRect{x - 2, 254, x + 20, 276}, nullptr, maskedList.get(), 0,
+                       static_cast<TwkImageDrawMode>(mode), false, nullptr, clNone);
+  }
+  wkDrawGlyphOrImage(dc, TRect{200, 226, 264, 290}, TRect{200, 226, 264, 290}, nullptr, alphaList.get(), 0,
+                     idmNormal, false, nullptr, clNone);
+  wkDrawGlyphOrImage(dc, TRect{280, 226, 344, 290}, TRect{280, 226, 344, 290}, nullptr, alphaList.get(), 0,
+                     idmNormal, true, nullptr, clNone);
+  wkDrawHatchOverRect(dc, TRect{350, 226, 390, 290}, clNavy, clWhite, 4, 160, 60);
 
   const std::filesystem::path path = GalleryDir() / "kit_graphics.png";
   ASSERT_TRUE(SavePng(picture->Handle(), UTF8ToString(path.string())));
