@@ -18,6 +18,11 @@
 #include "platform/win/WinTypes.h"
 
 class TCustomImageList;
+class TChangeLink;
+class TControl;
+class TComponent;
+class TStrings;
+struct LOGFONTW;
 enum TAlignment : uint8_t;
 enum TDrawingStyle : uint8_t;
 enum TImageType : uint8_t;
@@ -584,6 +589,73 @@ Integer wkDrawCanvasText(TCanvas* canvas, const String& text, const TRect& r, TC
 // Turned text is drawn into a bitmap turned the other way and turned back.
 void wkDrawRotatedText(TwkCanvas* canvas, const String& text, const TRect& r, TwkRotationAngle rotationAngle,
                        TColor color, UINT format);
+
+// The smallest rectangle in which the text fits in at most `rowCount` rows
+// (0 or less: any number); with TMaxHeight::Return the bottom is the limit.
+enum class TwkMaxRectHeight : uint8_t { Measured, Return };
+void wkMeasureTextRect(HDC dc, const String& text, Integer rowCount, TRect& r,
+                       TwkMaxRectHeight maxHeight = TwkMaxRectHeight::Measured);
+TSize wkMeasureTextSize(HDC dc, const String& text);
+// Adds the text's lines as they wrap at words in r's width; a first word
+// wider than r comes after an empty first line.
+void wkWrapTextToList(const String& text, TwkCanvas* canvas, const TRect& r, TStrings* list);
+bool wkTextOutAt(HDC dc, const String& text, const TPoint& p, Integer count, UINT options, const TRect& r);
+bool wkGetTextExtent(HDC dc, const String& text, TSize& size, Integer count = -1);
+Integer wkDCTextHeight(HDC dc);
+Integer wkFontTextHeight(TFont* font);
+TSize wkFontTextExtent(TFont* font, const String& text, Integer fontSize = 0);
+Integer wkFontTextWidth(TFont* font, const String& text, Integer fontSize = 0);
+
+// ---------------------------------------------------------------------------
+// Bitmaps, images and sizes
+
+TBitmap* wkCreateBitmap(Integer width, Integer height, TPixelFormat format = pfDevice);
+TBitmap* wkCreateBitmapOfSize(const TSize& size, TPixelFormat format = pfDevice);
+TBitmap* wkCreateBitmapOfRect(const TRect& r, TPixelFormat format = pfDevice);
+bool wkIsGraphicAssigned(TGraphic* graphic);
+bool wkIsBitmapAssigned(TBitmap* bitmap);
+bool wkIsImageIndexValid(TCustomImageList* images, Integer index);
+TSize wkGetImageSize(TBitmap* glyph, TCustomImageList* images, Integer index);
+// Moves the field to `value`, the change link's registration and the free
+// notification with it, and tells the link.
+void wkAssignImageList(TCustomImageList* value, TCustomImageList*& field, TChangeLink* changeLink,
+                       TComponent* notifyComponent);
+void wkExchangeValues(Integer& a, Integer& b);
+// The size the current cursor really covers, from its mask.
+TSize wkGetCursorSize();
+
+// ---------------------------------------------------------------------------
+// Colours
+
+Integer wkClampColorChannel(Integer value);
+bool wkIsRealColor(TColor color);
+bool wkSameColorValue(TColor a, TColor b);
+TColor wkNearestScreenColor(TColor color);
+// Lighter (percent above 0) or darker in terms of saturation and value.
+TColor wkAdjustColorBrightness(TColor color, Integer percent);
+// Weighted button face, highlight and window colours, in percent.
+TColor wkMixSystemColors(ShortInt btnFaceWeight, ShortInt highlightWeight, ShortInt windowWeight);
+TColor wkUltraFlatPressedColor();
+TColor wkUltraFlatHotColor();
+
+// ---------------------------------------------------------------------------
+// GDI objects and windows
+
+bool wkGetBitmapInfo(HBITMAP bitmap, BITMAP& data);
+bool wkGetBrushObject(HBRUSH brush, LOGBRUSH& data);
+bool wkGetLogBrush(HBRUSH brush, LOGBRUSH& data);
+bool wkGetLogFont(HFONT font, LOGFONTW& data);
+bool wkGetPenObject(HPEN pen, LOGPEN& data);
+void wkInvalidateWindowRect(HWND wnd, const TRect& r, bool eraseBackground);
+void wkInvalidateWindow(HWND wnd, bool eraseBackground);
+// The direct children of the parent, in the order they are enumerated.
+void wkGetChildWindows(HWND parent, std::vector<HWND>& list);
+void wkAssignDefaultFont(TFont* font);
+// What lies behind the control, painted from its parent into the canvas.
+void wkDrawParentBackground(TControl* control, TCanvas* canvas, const TRect& r);
+void wkDrawParentImage(TControl* control, TCanvas* canvas, const TRect& r, bool paintChildren);
+void wkDrawParentImageAt(TControl* control, TCanvas* canvas, const TRect& r, bool paintChildren,
+                         const TPoint& point);
 
 // ---------------------------------------------------------------------------
 // DPI
