@@ -133,6 +133,47 @@ TEST(GraphicsParentImageTest, ANestedPaintOfTheSameParentReturnsAtOnce) {
   EXPECT_EQ(target->Canvas()->Pixels(5, 5), clRed);  // the form behind the panel
 }
 
+// A cursor of a monochrome mask only: the mask's top rows (the AND part)
+// are 0 where the cursor shows.
+HCURSOR MaskCursor(int width, int height, int shownRows, DWORD hotspotY) {
+  const int rowLength = (width + 15) / 16 * 2;  // a device bitmap pads rows to words
+  std::vector<uint8_t> bits(static_cast<size_t>(rowLength * height), 0xFF);
+  for (int y = 0; y < shownRows; ++y) bits[static_cast<size_t>(y * rowLength)] = 0x00;
+  ICONINFO info{};
+  info.fIcon = FALSE;
+  info.yHotspot = hotspotY;
+  info.hbmMask = CreateBitmap(width, height, 1, 1, bits.data());
+  HCURSOR cursor = CreateIconIndirect(&info);
+  DeleteObject(info.hbmMask);
+  return cursor;
+}
+
+TEST(GraphicsCursorSizeTest, TheMaskTellsHowFarTheCursorReaches) {
+  struct TCase {
+    int Width, Height, ShownRows;
+    DWORD HotspotY;
+    TSize Expected;
+  };
+  // (bytes from the first shown row to the top, less one) div the row
+  // length, less the hotspot; a mask less high than wide is scanned within
+  // its own bytes.
+  const TCase cases[] = {
+      {32, 64, 6, 0, {32, 5}},
+      {32, 64, 6, 2, {32, 3}},
+      {32, 16, 6, 0, {32, 5}},
+  };
+  for (const TCase& c : cases) {
+    HCURSOR cursor = MaskCursor(c.Width, c.Height, c.ShownRows, c.HotspotY);
+    ASSERT_NE(cursor, nullptr);
+    HCURSOR previous = SetCursor(cursor);
+    const TSize size = wkGetCursorSize();
+    SetCursor(previous);
+    DestroyCursor(cursor);
+    EXPECT_EQ(size.cx, c.Expected.cx) << c.Height;
+    EXPECT_EQ(size.cy, c.Expected.cy) << c.Height << " " << c.HotspotY;
+  }
+}
+
 TEST(GraphicsUnitTest, TheBitmapClassesAreKnownByName) {
   EXPECT_EQ(GetClass(u"TwkBitmap"), TwkBitmap::StaticClass());
   EXPECT_EQ(GetClass(u"TwkBitmap32"), TwkBitmap32::StaticClass());
