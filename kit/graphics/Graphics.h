@@ -1,7 +1,10 @@
 #pragma once
 // The component family's drawing layer: regions for clip arithmetic, the
-// canvas every painter draws on with its three save stacks, the shared
-// screen and paint canvases, and the smooth resampler of 32-bit bitmaps.
+// canvas every painter draws on with its three save stacks and its frames,
+// fills and text, the shared screen and paint canvases, bitmaps with update
+// locking, 32-bit and alpha bitmaps with their pixel transformations, the
+// glyph painter, the smooth resampler, and the text, colour and window
+// routines around them.
 
 #include <memory>
 #include <optional>
@@ -283,8 +286,8 @@ class TwkCanvas : public TObject {
 // ---------------------------------------------------------------------------
 // Screen and paint canvases
 
-// A canvas on the desktop's DC, taken when the handle is first asked for
-// and given back by Release (or by Dormant of the owner).
+// The canvas of the desktop's DC that TwkScreenCanvas wraps (private to
+// the unit's source).
 class TScreenCanvas;
 
 // The shared measuring canvas: callers measure and then call Dormant.
@@ -514,7 +517,7 @@ class TwkAlphaBitmap : public TwkBitmap32 {
   // A shadow of the mask's shape below and right of the picture; with
   // inflateSize the bitmap grows by the shadow's size.
   void DrawShadow(TwkAlphaBitmap* maskBitmap, Integer shadowSize, TColor shadowColor, bool inflateSize);
-  // One pass over the pixels, columns outer and rows from the bottom.
+  // One pass over the pixels, rows from the bottom.
   void TransformBitmap(TwkBitmapTransformationMode mode);
   bool IsColorTransparent(const RGBQUAD& color) const;
 

@@ -909,7 +909,15 @@ TCanvas* NewCanvasTakingOver(HDC dc) {
 
 TwkPaintCanvas::TwkPaintCanvas() : TwkCanvas(nullptr) {}
 
-TwkPaintCanvas::~TwkPaintCanvas() { FSavedStates.clear(); }
+TwkPaintCanvas::~TwkPaintCanvas() {
+  // Levels still open keep their DCs as they are, but their canvases go.
+  for (Integer level = FCounter - 1; level >= 0; --level) {
+    const TwkPaintCanvasState& state = FSavedStates[static_cast<size_t>(level)];
+    if (state.OwnsCanvas) FreeObject(FCanvas);
+    FCanvas = state.PrevCanvas;
+  }
+  FSavedStates.clear();
+}
 
 void TwkPaintCanvas::PushLevel(TCanvas* canvas, Integer saveIndex) {
   const size_t needed = static_cast<size_t>(FCounter) + 1;

@@ -268,6 +268,14 @@ TEST(GraphicsPaintCanvasTest, LevelsNestAndTheArrayGrowsByFour) {
   EXPECT_EQ(outer->LockCount(), 0);
 }
 
+TEST(GraphicsPaintCanvasTest, APaintCanvasFreedWithOpenLevelsFreesTheirCanvases) {
+  TOwned<TBitmap> bitmap(NewObject<TBitmap>(8, 8));
+  TOwned<TwkPaintCanvas> paint(NewObject<TwkPaintCanvas>());
+  paint->BeginPaint(bitmap->Canvas()->Handle());
+  paint->BeginPaint(bitmap->Canvas()->Handle());
+  paint.reset();  // the leak check of the sanitizer build sees the rest
+}
+
 TEST(GraphicsScreenCanvasTest, TheDesktopDCIsHeldOnlyUntilDormant) {
   TOwned<TwkScreenCanvas> screen(NewObject<TwkScreenCanvas>());
   EXPECT_FALSE(screen->HandleAllocated());
