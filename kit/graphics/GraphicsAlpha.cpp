@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kit/graphics/Graphics.h"
+#include "kit/internal/GraphicsInternal.h"
 #include "platform/rtl/Format.h"
 #include "platform/win/Gdi.h"
 
@@ -21,17 +23,19 @@ RGBQUAD AsQuad(uint32_t v) {
   return RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
 }
 
-BYTE Clamp(long double v) { return static_cast<BYTE>(std::clamp(v, 0.0L, 255.0L)); }
 BYTE ClampInt(Integer v) { return static_cast<BYTE>(std::clamp(v, 0, 255)); }
 
-// Grey of the weights, in extended precision with single-precision weights
-// and rounding halves to even; alpha stays.
+// Grey of single-precision weights, rounding halves to even; alpha stays.
+// The products of bytes and single-precision weights and their sum are
+// exact in double precision, so this is the extended-precision result.
 void MakeGrey(RGBQUAD& q, float wr, float wg, float wb) {
-  const long double v = std::nearbyint(static_cast<long double>(q.rgbRed) * wr +
-                                       static_cast<long double>(q.rgbGreen) * wg +
-                                       static_cast<long double>(q.rgbBlue) * wb);
-  q.rgbRed = q.rgbGreen = q.rgbBlue = Clamp(v);
+  const double v = static_cast<double>(q.rgbRed) * wr + static_cast<double>(q.rgbGreen) * wg +
+                   static_cast<double>(q.rgbBlue) * wb;
+  q.rgbRed = q.rgbGreen = q.rgbBlue = static_cast<BYTE>(std::min(kit_detail::RoundHalfEven(v), 255));
 }
+
+// MulDiv of non-negative values: the quotient rounded half away from zero.
+inline Integer MulDivPositive(Integer a, Integer b, Integer c) { return (a * b + c / 2) / c; }
 
 constexpr DWORD DestinationAndBrushAndNotSource = 0x00200F09;
 constexpr DWORD BrushWhereSourceIsWhite = 0x00E20746;
@@ -93,23 +97,32 @@ void TwkAlphaBitmap::TransformBitmap(TwkBitmapTransformationMode mode) {
   }();
   // A step of 0 would divide by zero: it draws as cells of one pixel.
   const Integer step = std::max<Integer>(FHatchData.Step, 1);
-  for (Integer x = 0; x < w; ++x)
-    for (Integer y = 0; y < h; ++y) {
+  // The blends of a constant colour, looked up per channel.
+  std::optional<kit_detail::TBlendTable> first, second;
+  if (mode == btmDirty) first.emplace(dirtyOver, 238);
+  if (mode == btmHatch) {
+    first.emplace(FHatchData.Color1, FHatchData.Alpha1);
+    second.emplace(FHatchData.Color2, FHatchData.Alpha2);
+  }
+  // Each pixel's rule looks at that pixel alone, so the pass goes along the
+  // rows, as they lie in memory, rather than down the columns.
+  for (Integer y = 0; y < h; ++y)
+    for (Integer x = 0; x < w; ++x) {
       FCurrentColorIndex = TPoint{x, y};
       RGBQUAD& q = colors[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
       switch (mode) {
         case btmDingy:
           if (IsColorTransparent(q)) break;
           if (q.rgbReserved == 255) {
-            for (BYTE* c : {&q.rgbRed, &q.rgbGreen, &q.rgbBlue}) *c = ClampInt(*c + MulDiv(255 - *c, 3, 10));
+            for (BYTE* c : {&q.rgbRed, &q.rgbGreen, &q.rgbBlue}) *c = ClampInt(*c + MulDivPositive(255 - *c, 3, 10));
           } else {
-            for (BYTE* c : {&q.rgbRed, &q.rgbGreen, &q.rgbBlue, &q.rgbReserved}) *c = ClampInt(MulDiv(*c, 200, 255));
+            for (BYTE* c : {&q.rgbRed, &q.rgbGreen, &q.rgbBlue, &q.rgbReserved}) *c = ClampInt(MulDivPositive(*c, 200, 255));
           }
           break;
         case btmDirty:
           if (IsColorTransparent(q)) break;
           MakeGrey(q, 0.299f, 0.587f, 0.114f);
-          wkBlendPixel(dirtyOver, q, 238);
+          first->Apply(q);
           break;
         case btmGrayScale:
           if (IsColorTransparent(q)) break;
@@ -128,9 +141,9 @@ void TwkAlphaBitmap::TransformBitmap(TwkBitmapTransformationMode mode) {
           break;
         case btmHatch:
           if ((x / step + y / step) % 2 == 1)
-            wkBlendPixel(FHatchData.Color2, q, FHatchData.Alpha2);
+            second->Apply(q);
           else
-            wkBlendPixel(FHatchData.Color1, q, FHatchData.Alpha1);
+            first->Apply(q);
           break;
         case btmClear: q = FTransparentBkColor; break;
         case btmResetAlpha: q.rgbReserved = 0; break;

@@ -42,13 +42,10 @@ void wkFillBitmapBlack(TBitmap* bitmap) {
 void wkBlendPixel(const RGBQUAD& source, RGBQUAD& dest, Byte constantAlpha) {
   const float k = static_cast<float>(constantAlpha) / 255.0f;
   const float m = 1.0f - static_cast<float>(source.rgbReserved) * k / 255.0f;
-  // nearbyint rounds halves to even.
-  auto mix = [&](BYTE s, BYTE d) {
-    const float v = std::nearbyint(static_cast<float>(s) * k + static_cast<float>(d) * m);
-    return static_cast<BYTE>(std::clamp(v, 0.0f, 255.0f));
-  };
-  dest = RGBQUAD{mix(source.rgbBlue, dest.rgbBlue), mix(source.rgbGreen, dest.rgbGreen),
-                 mix(source.rgbRed, dest.rgbRed), mix(source.rgbReserved, dest.rgbReserved)};
+  using kit_detail::BlendChannel;
+  dest = RGBQUAD{BlendChannel(source.rgbBlue, dest.rgbBlue, k, m), BlendChannel(source.rgbGreen, dest.rgbGreen, k, m),
+                 BlendChannel(source.rgbRed, dest.rgbRed, k, m),
+                 BlendChannel(source.rgbReserved, dest.rgbReserved, k, m)};
 }
 
 namespace {
@@ -82,11 +79,17 @@ void wkAlphaBlendBitmap(TwkBitmap32* dest, TwkBitmap32* source, const TRect& des
   }
   TOwned<TwkBitmap32> sourceCopy = CopyOfRect(source->Canvas()->Handle(), sourceRect);
   TOwned<TwkBitmap32> destCopy = CopyOfRect(destDC, destRect);
-  TOwned<TwkBitmap32> resized(TwkBitmap32::CreateSize(dw, dh, TwkBitmap32::TClearing::Clear));
-  if (smoothStretch) {
-    wkLanczosResizeBitmap(sourceCopy.get(), resized.get(), TwkResizeMode::Force);
-  } else {
-    StretchBlt(resized->Canvas()->Handle(), 0, 0, dw, dh, sourceCopy->Canvas()->Handle(), 0, 0, sw, sh, SRCCOPY);
+  // The source copy at the destination's size; a copy of that size already
+  // is it.
+  TOwned<TwkBitmap32> resizedCopy;
+  TwkBitmap32* resized = sourceCopy.get();
+  if (dw != sw || dh != sh) {
+    resizedCopy.reset(TwkBitmap32::CreateSize(dw, dh, TwkBitmap32::TClearing::Clear));
+    resized = resizedCopy.get();
+    if (smoothStretch)
+      wkLanczosResizeBitmap(sourceCopy.get(), resized, TwkResizeMode::Force);
+    else
+      StretchBlt(resized->Canvas()->Handle(), 0, 0, dw, dh, sourceCopy->Canvas()->Handle(), 0, 0, sw, sh, SRCCOPY);
   }
   if (!kit_detail::gAlphaBlend || !kit_detail::gAlphaBlend(destCopy->Canvas()->Handle(), 0, 0, dw, dh,
                                                          resized->Canvas()->Handle(), 0, 0, dw, dh, blend)) {
@@ -94,7 +97,18 @@ void wkAlphaBlendBitmap(TwkBitmap32* dest, TwkBitmap32* source, const TRect& des
     resized->GetBitmapColors(over);
     destCopy->GetBitmapColors(under);
     if (over.size() == under.size()) {
-      for (size_t i = 0; i < under.size(); ++i) wkBlendPixel(over[i], under[i], constantAlpha);
+      // wkBlendPixel, with m taken from a table of the source alphas.
+      const float k = static_cast<float>(constantAlpha) / 255.0f;
+      float m[256];
+      for (int a = 0; a < 256; ++a) m[a] = 1.0f - static_cast<float>(a) * k / 255.0f;
+      using kit_detail::BlendChannel;
+      for (size_t i = 0; i < under.size(); ++i) {
+        const RGBQUAD& s = over[i];
+        RGBQUAD& d = under[i];
+        const float mi = m[s.rgbReserved];
+        d = RGBQUAD{BlendChannel(s.rgbBlue, d.rgbBlue, k, mi), BlendChannel(s.rgbGreen, d.rgbGreen, k, mi),
+                    BlendChannel(s.rgbRed, d.rgbRed, k, mi), BlendChannel(s.rgbReserved, d.rgbReserved, k, mi)};
+      }
       destCopy->SetBitmapColors(under);
     }
   }
