@@ -128,7 +128,9 @@ TEST(GraphicsBitmap32Test, ColourOperationsChangeTheChannelsAsTold) {
     const RGBQUAD q = First(b.get());
     EXPECT_EQ(q.rgbBlue, c.Out) << c.Name;
     EXPECT_EQ(q.rgbRed, c.Out) << c.Name;
-    if (std::string(c.Name) != "invert") EXPECT_EQ(q.rgbReserved, 77) << c.Name;
+    if (std::string(c.Name) != "invert") {
+      EXPECT_EQ(q.rgbReserved, 77) << c.Name;
+    }
   }
   TOwned<TwkBitmap32> b = Filled(2, 2, RGBQUAD{1, 2, 3, 4});
   b->MakeOpaque();
