@@ -40,6 +40,18 @@ class TwkSize;
 // core/ThemeManager.h
 class TqmThemeChangedNotificator;
 
+// graphics/Graphics.h
+class TwkRegion;
+class TwkCanvas;
+class TwkScreenCanvas;
+class TwkPaintCanvas;
+class TwkBitmap;
+class TwkBitmap32;
+class TwkAlphaBitmap;
+class TwkColorList;
+struct TwkViewParams;
+struct TwkHatchData;
+
 // controls/Controls.h
 class TwkMessageWindow;
 class TwkSystemController;

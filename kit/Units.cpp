@@ -12,6 +12,7 @@
 #include "kit/core/SmallUnits.h"
 #include "kit/core/ThemeManager.h"
 #include "kit/core/UxTheme.h"
+#include "kit/graphics/Graphics.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_kit() {
@@ -29,4 +30,5 @@ void RegisterUnits_kit() {
   RegisterUnit("kit.wkDateGlobal", nullptr, &FinalizeThirdDateUnit);
   RegisterUnit("kit.wkControls", &InitializeControlsUnit, &FinalizeControlsUnit);
   RegisterUnit("kit.wkClasses", &InitializeClassesUnit, &FinalizeClassesUnit);
+  RegisterUnit("kit.wkGraphics", &kit::InitializeGraphicsUnit, &kit::FinalizeGraphicsUnit);
 }

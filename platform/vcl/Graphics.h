@@ -216,6 +216,8 @@ enum TPenMode : uint8_t {
   pmXor,
   pmNotXor
 };
+// The binary raster operation (R2_*) a pen of the mode draws with.
+int PenModeToROP2(TPenMode mode);
 
 class TPen : public TGraphicsObject {
   QM_CLASS(TPen, TGraphicsObject)

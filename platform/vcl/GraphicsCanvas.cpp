@@ -26,6 +26,8 @@ COLORREF RGBOf(TColor color) { return static_cast<COLORREF>(ColorToRGB(color)); 
 
 }  // namespace
 
+int PenModeToROP2(TPenMode mode) { return PenModes[mode]; }
+
 UINT TextFormatFlags(TTextFormat format) {
   static constexpr UINT Flags[] = {
       DT_BOTTOM,    DT_CALCRECT,       DT_CENTER,   DT_EDITCONTROL, DT_END_ELLIPSIS, DT_PATH_ELLIPSIS,
@@ -117,7 +119,7 @@ void TCanvas::SelectFont() {
 void TCanvas::SelectPen() {
   HGDIOBJ old = SelectObject(FHandle, FPen->Handle());
   if (!FOldPen) FOldPen = old;
-  SetROP2(FHandle, PenModes[FPen->Mode()]);
+  SetROP2(FHandle, PenModeToROP2(FPen->Mode()));
   FState.Include(csPenValid);
 }
 
