@@ -279,8 +279,6 @@ class TwkCanvas : public TObject {
   std::vector<std::unique_ptr<TwkRegion, TObjectDeleter>> FSavedRegions;
   std::vector<TwkCanvasState> FSavedStates;
 
- public:
-  QM_CLASS_INFO("wkGraphics") {}
 };
 
 // ---------------------------------------------------------------------------
@@ -299,8 +297,6 @@ class TwkScreenCanvas : public TwkCanvas {
   // Releases the desktop DC; the next use of Handle takes a new one.
   void Dormant();
 
- public:
-  QM_CLASS_INFO("wkGraphics") {}
 };
 
 struct TwkPaintCanvasState {
@@ -330,8 +326,6 @@ class TwkPaintCanvas : public TwkCanvas {
   Integer FCounter = 0;
   std::vector<TwkPaintCanvasState> FSavedStates;
 
- public:
-  QM_CLASS_INFO("wkGraphics") {}
 };
 
 // The shared instances, made on first call; nil once the unit's end began.
@@ -395,8 +389,6 @@ class TwkBitmap : public TBitmap {
   Integer FLockCount = 0;
   bool FModified = false;
 
- public:
-  QM_CLASS_INFO("wkGraphics") {}
 };
 
 // A bitmap that is always 32 bits per pixel, with whole-bitmap colour
@@ -439,8 +431,6 @@ class TwkBitmap32 : public TwkBitmap {
   // Raises EqmException "Wrong PixelFormat" when another format was left.
   void Update() override;
 
- public:
-  QM_CLASS_INFO("wkGraphics") {}
 };
 
 // Colours as RGBQUAD values with alpha 0.
@@ -455,8 +445,6 @@ class TwkColorList : public TObject {
  private:
   std::vector<uint32_t> FItems;
 
- public:
-  QM_CLASS_INFO("wkGraphics") {}
 };
 
 // ---------------------------------------------------------------------------
@@ -527,8 +515,6 @@ class TwkAlphaBitmap : public TwkBitmap32 {
   TPoint FCurrentColorIndex{};
   TwkHatchData FHatchData;
 
- public:
-  QM_CLASS_INFO("wkGraphics") {}
 };
 
 // A new size keeping the picture: stretched over the new area, or unscaled

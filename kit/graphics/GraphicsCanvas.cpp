@@ -841,10 +841,8 @@ class TScreenCanvas : public TCanvas {
  private:
   HDC FDeviceContext = nullptr;
   HWND FWindowHandle = nullptr;
-
- public:
-  QM_CLASS_INFO("wkGraphics") {}
 };
+QM_CLASS_INFO(TScreenCanvas, "wkGraphics") {}
 
 TwkScreenCanvas::TwkScreenCanvas() : TwkCanvas(NewObject<TScreenCanvas>()) {}
 
