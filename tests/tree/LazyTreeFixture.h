@@ -76,9 +76,33 @@ class TTestTree : public TCustomLazyStringTree {
 class TLazyTreeTest : public TControlFormTest {
  protected:
   void TearDown() override {
+    // The tests' handlers take their locals by reference, and freeing a
+    // tree clears it, which tells them: they go before the trees.
+    for (TBaseLazyTree* t : FTrees) DropHandlers(t);
+    for (TBaseLazyTree* t : FShownTrees) DropHandlers(t);
     for (auto it = FTrees.rbegin(); it != FTrees.rend(); ++it) FreeObject(*it);
     FTrees.clear();
+    FShownTrees.clear();
     TControlFormTest::TearDown();
+  }
+  static void DropHandlers(TBaseLazyTree* t) {
+    t->OnStateChange = nullptr;
+    t->OnUpdating = nullptr;
+    t->OnStructureChange = nullptr;
+    t->OnChange = nullptr;
+    t->OnFreeNode = nullptr;
+    t->OnFocusChanged = nullptr;
+    t->OnFocusChanging = nullptr;
+    t->OnRemoveFromSelection = nullptr;
+    t->OnAddToSelection = nullptr;
+    t->OnChecking = nullptr;
+    t->OnChecked = nullptr;
+    t->OnEditCancelled = nullptr;
+    t->OnEdited = nullptr;
+    t->OnStartOperation = nullptr;
+    t->OnEndOperation = nullptr;
+    t->OnCollapsing = nullptr;
+    t->OnCollapsed = nullptr;
   }
   // A tree without a window.
   template <class T = TTestTree>
@@ -94,6 +118,7 @@ class TLazyTreeTest : public TControlFormTest {
   T* NewShownTree() {
     TForm* f = NewForm(300, 200);
     T* t = Add<T>(f);
+    FShownTrees.push_back(t);
     MMXPresent = false;
     t->HandleNeeded();
     Pump();
@@ -102,6 +127,7 @@ class TLazyTreeTest : public TControlFormTest {
 
  private:
   std::vector<TTestTree*> FTrees;
+  std::vector<TBaseLazyTree*> FShownTrees;
 };
 
 }  // namespace tree_test
