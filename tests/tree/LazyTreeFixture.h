@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/vcl/ControlFormFixture.h"
+#include "tests/tree/LazyTreeInvariants.h"
 #include "tree/LazyTrees.h"
 
 namespace tree_test {
@@ -20,7 +21,24 @@ class TTestTree : public TCustomLazyStringTree {
  public:
   explicit TTestTree(TComponent* owner) : TCustomLazyStringTree(owner) {}
 
+  using TBaseLazyTree::AddToSelection;
   using TBaseLazyTree::AdviseChangeEvent;
+  using TBaseLazyTree::Animate;
+  using TBaseLazyTree::ApplyCheckStateWithPropagation;
+  using TBaseLazyTree::DoCheckClick;
+  using TBaseLazyTree::FindNodeInSelection;
+  using TBaseLazyTree::GetCacheEntryCount;
+  using TBaseLazyTree::GetCheckImage;
+  using TBaseLazyTree::GetNextCheckState;
+  using TBaseLazyTree::InternalAddToSelection;
+  using TBaseLazyTree::InternalCacheNode;
+  using TBaseLazyTree::InternalClearSelection;
+  using TBaseLazyTree::InternalRemoveFromSelection;
+  using TBaseLazyTree::PackNodeArray;
+  using TBaseLazyTree::RemoveFromSelection;
+  using TBaseLazyTree::SelectNodeRange;
+  using TBaseLazyTree::ToggleSelectionRange;
+  using TBaseLazyTree::UnselectNodeRange;
   using TBaseLazyTree::AllocateNode;
   using TBaseLazyTree::Change;
   using TBaseLazyTree::CountShownDescendants;
@@ -59,6 +77,9 @@ class TTestTree : public TCustomLazyStringTree {
     DoFreeNode(node);
   }
   void SetFocused(PLazyNode node) { FFocusedNode = node; }
+  const TNodeArray& Selection() const { return FSelection; }
+  const TNodeArray& TempCache() const { return FTempNodeCache; }
+  PLazyNode RangeAnchor() const { return FRangeAnchor; }
   void Select(PLazyNode node) {
     node->States.Include(vsSelected);
     FSelection.push_back(node);
@@ -75,6 +96,14 @@ class TTestTree : public TCustomLazyStringTree {
 
 class TLazyTreeTest : public TControlFormTest {
  protected:
+  // Every invariant of the node store holds.
+  static void ExpectConsistent(TBaseLazyTree* t) { EXPECT_EQ(TTreeInvariants::Fault(t), ""); }
+  // A tree whose nodes carry `dataSize` bytes of user data.
+  TTestTree* NewDataTree(Integer dataSize) {
+    TTestTree* t = NewTree();
+    t->SetNodeDataSize(dataSize);
+    return t;
+  }
   void TearDown() override {
     // The tests' handlers take their locals by reference, and freeing a
     // tree clears it, which tells them: they go before the trees.
