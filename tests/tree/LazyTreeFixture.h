@@ -77,6 +77,7 @@ class TTestTree : public TCustomLazyStringTree {
     DoFreeNode(node);
   }
   void SetFocused(PLazyNode node) { FFocusedNode = node; }
+  void SetHot(PLazyNode node) { FCurrentHotNode = node; }
   const TNodeArray& Selection() const { return FSelection; }
   const TNodeArray& TempCache() const { return FTempNodeCache; }
   PLazyNode RangeAnchor() const { return FRangeAnchor; }
