@@ -217,13 +217,11 @@ PLazyNode TBaseLazyTree::GetNextLevel(PLazyNode node, uint32_t nodeLevel) {
 
 PLazyNode TBaseLazyTree::GetPreviousLevel(PLazyNode node, uint32_t nodeLevel) {
   if (!node || node == FRoot) return nullptr;
+  // From below the level, its own ancestor at the level comes before it.
   uint32_t level = GetNodeLevel(node);
-  for (; level > nodeLevel; --level) node = node->Parent;
-  // The node's own ancestor at the level comes before it.
-  if (level == nodeLevel && node != FRoot) {
-    PLazyNode n = GetPrevious(node);
-    while (n && GetNodeLevel(n) != nodeLevel) n = GetPrevious(n);
-    return n;
+  if (level > nodeLevel) {
+    for (; level > nodeLevel; --level) node = node->Parent;
+    return Touch(node, true);
   }
   PLazyNode n = GetPrevious(node);
   while (n && GetNodeLevel(n) != nodeLevel) n = GetPrevious(n);

@@ -99,6 +99,9 @@ TEST_F(LazyTreeIteration, TheSearchingSetsFindFromEitherEnd) {
   EXPECT_EQ(t->GetNextLevel(A11, 1), A2);
   EXPECT_EQ(t->GetNextLevel(A2, 1), nullptr);
   EXPECT_EQ(t->GetPreviousLevel(A2, 1), A1);
+  EXPECT_EQ(t->GetPreviousLevel(A11, 1), A1);
+  EXPECT_EQ(t->GetPreviousLevel(A1, 1), nullptr);
+  EXPECT_EQ(t->GetPreviousLevel(B, 0), A);
 }
 
 TEST_F(LazyTreeIteration, TheQueriesAnswerFromTheCachedTotals) {
