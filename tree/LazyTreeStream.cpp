@@ -27,6 +27,8 @@ constexpr Integer BaseBodySize = 17, BaseBodySizeV1 = 12;
 // The states written: the ones that say what is being done to a node now
 // are left out.
 constexpr uint16_t StoredStatesMask = 0xDDE9;
+// The deepest nesting of nodes a stream may hold.
+constexpr uint32_t MaxStreamDepth = 2000;
 // The states taken when read: only what a node keeps between sessions.
 const TLazyNodeStates TransientStates{vsChecking, vsCutOrCopy,  vsDeleting, vsInitialUserData,
                                       vsHeightMeasured, vsClearing, vsToggling, vsAllChildrenHidden};
@@ -153,6 +155,11 @@ void TBaseLazyTree::SkipNode(TStream* stream) {
 }
 
 void TBaseLazyTree::ReadNode(TStream* stream, Integer version, PLazyNode node) {
+  // The tree is walked and taken apart by recursion: a nesting deeper than
+  // any real tree would overflow the stack later, so it is refused here.
+  if (FReadDepth >= MaxStreamDepth) RaiseCorrupt();
+  ++FReadDepth;
+  TScopeExit up([this] { --FReadDepth; });
   const TChunkHeader header = ReadChunkHeader(stream);
   if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
   const Int64 end = ChunkEnd(stream, header.Size, ReadLimit(stream));

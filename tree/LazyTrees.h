@@ -2063,6 +2063,7 @@ class TBaseLazyTree : public TCustomControl {
   uint32_t FCheckPropagationCount = 0;
   // The end of the stream chunk being read, -1 outside one.
   Int64 FChunkLimit = -1;
+  uint32_t FReadDepth = 0;
   PLazyNode FCheckNode = nullptr;
   TCheckState FPendingCheckState = csUncheckedNormal;
 

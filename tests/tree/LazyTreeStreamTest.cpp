@@ -247,6 +247,20 @@ TEST_F(LazyTreeStream, ALoadBrokenInsideTheSecondChildKeepsWhatWasReadWithTotals
   ExpectConsistent(u);
 }
 
+TEST_F(LazyTreeStream, ANestingDeeperThanAnyTreeIsRefusedBeforeTheStackRunsOut) {
+  auto nested = [](int depth) {
+    TBytes8 node = Chunk(1, Base(0, Leaf));
+    for (int i = 1; i < depth; ++i) node = Chunk(1, Base(1, Leaf | (1 << vsHasChildren), node));
+    return Header() + Count(1) + node;
+  };
+  TTestTree* t = NewTree();
+  EXPECT_EQ(LoadError(t, nested(2001)), 2006);
+  ExpectConsistent(t);
+  EXPECT_EQ(LoadError(t, nested(2000)), 0);
+  EXPECT_EQ(t->TotalCount(), 2000u);
+  ExpectConsistent(t);
+}
+
 TEST_F(LazyTreeStream, AnUninitialisedNodeGivenChildrenSavesAStreamThatLoadsBack) {
   TTestTree* t = NewTree();
   PLazyNode n = t->AddChild(nullptr);
