@@ -552,7 +552,7 @@ void TBaseLazyTree::DoInitChildren(PLazyNode node, uint32_t& childCount) {
   if (OnInitChildren) OnInitChildren(this, node, childCount);
 }
 
-void TBaseLazyTree::DoInitNode(PLazyNode parentNode, PLazyNode node, TLazyNodeStates& initialStates) {
+void TBaseLazyTree::DoInitNode(PLazyNode parentNode, PLazyNode node, TLazyNodeInitStates& initialStates) {
   if (OnInitNode) OnInitNode(this, parentNode, node, initialStates);
 }
 

@@ -1,32 +1,12 @@
 // Operations of the tree whose work belongs to parts of the control that
-// are not built yet: selection, mouse and keyboard, painting, geometry,
-// scrolling, expanding, sorting, streaming, node operations, clipboard and
-// drag and drop. Each answers its neutral value here, so that the class
-// has every slot; a part that is built moves its operations into the file
-// of its concern.
+// are not built yet: mouse and keyboard, painting, geometry, scrolling, the
+// position cache's worker, editing, clipboard and drag and drop. Each
+// answers its neutral value here, so that the class has every slot; a part
+// that is built moves its operations into the file of its concern.
 #include "platform/win/Ole.h"
 #include "tree/LazyTrees.h"
 
 namespace tree {
-
-// Selection
-void TBaseLazyTree::AddToSelection(PLazyNode) {}
-void TBaseLazyTree::AddToSelection(const TNodeArray&, Integer, bool) {}
-void TBaseLazyTree::ClearTempCache() {}
-bool TBaseLazyTree::FindNodeInSelection(PLazyNode, Integer& index, Integer, Integer) {
-  index = -1;
-  return false;
-}
-void TBaseLazyTree::InternalCacheNode(PLazyNode) {}
-void TBaseLazyTree::InternalClearSelection() {}
-void TBaseLazyTree::InternalRemoveFromSelection(PLazyNode) {}
-void TBaseLazyTree::RemoveFromSelection(PLazyNode) {}
-void TBaseLazyTree::SelectNodeRange(PLazyNode, PLazyNode, bool) {}
-void TBaseLazyTree::SetFocusedNodeAndColumn(PLazyNode, TColumnIndex) {}
-void TBaseLazyTree::ToggleSelectionRange(PLazyNode, PLazyNode) {}
-void TBaseLazyTree::UnselectNodeRange(PLazyNode, PLazyNode) {}
-void TBaseLazyTree::SelectAll(bool) {}
-void TBaseLazyTree::ClearSelection() { InternalClearSelection(); }
 
 // Painting
 void TBaseLazyTree::Paint() { inherited::Paint(); }
@@ -56,12 +36,6 @@ void TBaseLazyTree::PaintCellSelection(const TLTPaintInfo&, const TRect&) {}
 void TBaseLazyTree::PaintTree(TCanvas*, const TRect&, const TPoint&, TLTInternalPaintOptions, TPixelFormat) {}
 void TBaseLazyTree::UpdateWindowAndDragImage(TBaseLazyTree*, const TRect&, bool, bool) {}
 TSize TBaseLazyTree::GetBorderDimensions() { return TSize{0, 0}; }
-
-// Check states
-bool TBaseLazyTree::CheckParentCheckState(PLazyNode, TCheckState) { return true; }
-TCheckState TBaseLazyTree::GetNextCheckState(TCheckType, TCheckState checkState) { return checkState; }
-void TBaseLazyTree::DoCheckClick(PLazyNode, TCheckState) {}
-Integer TBaseLazyTree::GetCheckImage(PLazyNode, TCheckType, TCheckState, bool) { return -1; }
 
 // Geometry and hit testing
 void TBaseLazyTree::ComputeHitPositionsLTR(THitInfo&, Integer, Integer, TAlignment) {}
@@ -106,41 +80,13 @@ bool TBaseLazyTree::HasPopupMenu(PLazyNode node, TColumnIndex column, const TPoi
 }
 THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
 
-// Initialisation, expanding, sorting and node operations
-void TBaseLazyTree::InitChildren(PLazyNode) {}
-void TBaseLazyTree::InitNode(PLazyNode) {}
-void TBaseLazyTree::ReinitChildren(PLazyNode, bool) {}
-void TBaseLazyTree::ReinitNode(PLazyNode, bool) {}
-void TBaseLazyTree::ResetNode(PLazyNode) {}
-void TBaseLazyTree::Animate(uint32_t, uint32_t, const TLTAnimationCallback&, void*) {}
-void TBaseLazyTree::FullCollapse(PLazyNode) {}
-void TBaseLazyTree::FullExpand(PLazyNode) {}
-void TBaseLazyTree::ToggleNode(PLazyNode) {}
-void TBaseLazyTree::Sort(PLazyNode, TColumnIndex, TSortDirection, bool) {}
-void TBaseLazyTree::SortTree(TColumnIndex, TSortDirection, bool) {}
-PLazyNode TBaseLazyTree::AddChild(PLazyNode, void*) { return nullptr; }
-void TBaseLazyTree::Clear() {}
-void TBaseLazyTree::DeleteSelectedNodes() {}
-void TBaseLazyTree::SetRootNodeCount(uint32_t) {}
+// The position cache's worker
 bool TBaseLazyTree::DoValidateCache() { return false; }
-void TBaseLazyTree::StopBackgroundValidation() {}
 
 // Editing
 bool TBaseLazyTree::CanEdit(PLazyNode, TColumnIndex) { return false; }
 bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }
 void TBaseLazyTree::UpdateEditBounds() {}
-
-// Streams
-void TBaseLazyTree::LoadFromFile(const String&) {}
-void TBaseLazyTree::LoadFromStream(TStream*) {}
-void TBaseLazyTree::SaveToStream(TStream*, PLazyNode) {}
-void TBaseLazyTree::LoadNodeFromStream(TStream*, uint32_t, PLazyNode) {}
-void TBaseLazyTree::PatchChunkSize(TStream*, Int64, Int64) {}
-bool TBaseLazyTree::ReadNodeChunk(TStream*, Integer, PLazyNode, Integer, Integer) { return false; }
-void TBaseLazyTree::ReadNode(TStream*, Integer, PLazyNode) {}
-void TBaseLazyTree::SkipNode(TStream*) {}
-void TBaseLazyTree::WriteNodeChunks(TStream*, PLazyNode) {}
-void TBaseLazyTree::WriteNode(TStream*, PLazyNode) {}
 
 // Clipboard and drag and drop
 void TBaseLazyTree::CopyToClipBoard() {}

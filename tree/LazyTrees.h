@@ -10,6 +10,7 @@
 // defaults are a contract with those descendants.
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/rtl/Interfaces.h"
@@ -618,6 +619,29 @@ struct ILTDragManager : virtual IInterface {
 // ---------------------------------------------------------------------------
 // Events (Sender is the tree, or its header for the header events)
 
+// What the application answers when a node is initialised; ivsReInit is
+// given to it, never read back.
+enum TLazyNodeInitState : uint8_t {
+  ivsDisabled,
+  ivsExpanded,
+  ivsHasChildren,
+  ivsMultiline,
+  ivsSelected,
+  ivsFiltered,
+  ivsReInit,
+};
+}  // namespace tree
+template <>
+struct TSetTraits<tree::TLazyNodeInitState> {
+  static constexpr int Count = 7;
+};
+namespace tree {
+using TLazyNodeInitStates = TSet<TLazyNodeInitState>;
+QM_ENUM_INFO(TLazyNodeInitState, "TLazyNodeInitState",
+             {"ivsDisabled", "ivsExpanded", "ivsHasChildren", "ivsMultiline", "ivsSelected", "ivsFiltered",
+              "ivsReInit"})
+QM_SET_INFO(TLazyNodeInitStates, "TLazyNodeInitStates")
+
 using TLTChangeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
 using TLTStructureChangeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TChangeReason Reason)>;
 using TLTChangingEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, bool& Allowed)>;
@@ -635,7 +659,7 @@ using TLTUpdatingEvent = std::function<void(TBaseLazyTree* Sender, TLTUpdateStat
 using TLTFreeNodeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
 using TLTGetNodeDataSizeEvent = std::function<void(TBaseLazyTree* Sender, Integer& NodeDataSize)>;
 using TLTInitNodeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode ParentNode, PLazyNode Node,
-                                            TLazyNodeStates& InitialStates)>;
+                                            TLazyNodeInitStates& InitialStates)>;
 using TLTInitChildrenEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, uint32_t& ChildCount)>;
 using TLTGetCellIsEmptyEvent =
     std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, bool& IsEmpty)>;
@@ -711,6 +735,8 @@ using TLTIncrementalSearchEvent =
 using TLTKeyActionEvent =
     std::function<void(TBaseLazyTree* Sender, Word& CharCode, TShiftState& Shift, bool& DoDefault)>;
 using TLTSaveNodeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TStream* Stream)>;
+using TLTSaveTreeEvent = std::function<void(TBaseLazyTree* Sender, TStream* Stream)>;
+using TLTGetNodeProc = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, void* Data, bool& Abort)>;
 using TLTMeasureItemEvent =
     std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, PLazyNode Node, Integer& NodeHeight)>;
 using TLTNodeCopiedEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
@@ -1107,6 +1133,60 @@ namespace tree {
 using TLTInternalPaintOptions = TSet<TLTInternalPaintOption>;
 using TLTAnimationCallback = std::function<bool(uint32_t Step, uint32_t StepSize, void* Data)>;
 
+enum TLTNodeEnumerationMode : uint8_t {
+  vneAll,
+  vneChecked,
+  vneChild,
+  vneCutCopy,
+  vneInitialized,
+  vneLeaf,
+  vneLevel,
+  vneNoInit,
+  vneSelected,
+  vneVisible,
+  vneVisibleChild,
+  vneVisibleNoInitChild,
+  vneVisibleNoInit,
+};
+
+struct TLTNodeEnumeration;
+
+// Walks an enumeration's set; in a range-for the current node is the
+// element and the walk ends at the sentinel.
+struct TLTNodeEnumerator {
+  PLazyNode FNode = nullptr;
+  bool FCanModeNext = true;
+  TLTNodeEnumeration* FEnumeration = nullptr;  // borrowed: the enumeration being walked
+
+  PLazyNode Current() const { return FNode; }
+  bool MoveNext();
+  PLazyNode operator*() const { return FNode; }
+  TLTNodeEnumerator& operator++() {
+    MoveNext();
+    return *this;
+  }
+  bool operator==(std::default_sentinel_t) const { return !FCanModeNext; }
+};
+
+// One of the tree's node sets with its parameters (Nodes, VisibleNodes...).
+struct TLTNodeEnumeration {
+  TLTNodeEnumerationMode FMode = vneAll;
+  TBaseLazyTree* FTree = nullptr;  // borrowed
+  bool FConsiderChildrenAbove = false;
+  PLazyNode FNode = nullptr;
+  uint32_t FNodeLevel = 0;
+  TCheckState FState = csCheckedNormal;
+  bool FIncludeFiltered = true;
+
+  TLTNodeEnumerator GetEnumerator() { return TLTNodeEnumerator{nullptr, true, this}; }
+  TLTNodeEnumerator begin() {
+    TLTNodeEnumerator e = GetEnumerator();
+    e.MoveNext();
+    return e;
+  }
+  std::default_sentinel_t end() const { return {}; }
+};
+
 class TBaseLazyTree : public TCustomControl {
   QM_CLASS(TBaseLazyTree, TCustomControl)
  public:
@@ -1121,7 +1201,8 @@ class TBaseLazyTree : public TCustomControl {
   void SetNodeDataSize(Integer value);
   uint32_t TotalInternalDataSize() const { return FTotalInternalDataSize; }
   // The nodes below the hidden root.
-  uint32_t TotalCount() const { return FRoot ? FRoot->TotalCount - 1 : 0; }
+  // Creates every child list first, so the count is the whole tree's.
+  uint32_t TotalCount();
   uint32_t VisibleCount() const { return FVisibleCount; }
   uint32_t RootNodeCount() const { return FRoot ? FRoot->ChildCount : 0; }
   void SetRootNodeCount(uint32_t value);
@@ -1309,7 +1390,158 @@ class TBaseLazyTree : public TCustomControl {
   void UpdateHorizontalScrollBar(bool doRepaint);
   void UpdateVerticalScrollBar(bool doRepaint);
 
+  // --- Node properties: each setter keeps the cached totals, the visible
+  // count and the hidden-children flags, and repaints what changed
+  TCheckState CheckState(PLazyNode node) const { return node->CheckState; }
+  void SetCheckState(PLazyNode node, TCheckState value);
+  TCheckType CheckType(PLazyNode node) const { return node->CheckType; }
+  void SetCheckType(PLazyNode node, TCheckType value);
+  // Nil stands for the root.
+  uint32_t ChildCount(PLazyNode node) const { return (node ? node : FRoot)->ChildCount; }
+  void SetChildCount(PLazyNode node, uint32_t newChildCount);
+  bool ChildrenInitialized(PLazyNode node) const;
+  bool Expanded(PLazyNode node) const { return node && node->States.Contains(vsExpanded); }
+  void SetExpanded(PLazyNode node, bool value);
+  void SetFullyVisible(PLazyNode node, bool value);
+  bool HasChildren(PLazyNode node) const { return (node ? node : FRoot)->States.Contains(vsHasChildren); }
+  void SetHasChildren(PLazyNode node, bool value);
+  bool IsDisabled(PLazyNode node) const { return node && node->States.Contains(vsDisabled); }
+  void SetIsDisabled(PLazyNode node, bool value);
+  bool IsFiltered(PLazyNode node) const { return node->States.Contains(vsFiltered); }
+  void SetIsFiltered(PLazyNode node, bool value);
+  bool IsVisible(PLazyNode node);
+  void SetIsVisible(PLazyNode node, bool value);
+  bool MultiLine(PLazyNode node) const { return node && node != FRoot && node->States.Contains(vsMultiline); }
+  void SetMultiLine(PLazyNode node, bool value);
+  uint32_t NodeHeight(PLazyNode node);
+  void SetNodeHeight(PLazyNode node, uint32_t value);
+  PLazyNode NodeParent(PLazyNode node) const { return node && node->Parent != FRoot ? node->Parent : nullptr; }
+  void SetNodeParent(PLazyNode node, PLazyNode value);
+  bool Selected(PLazyNode node) const { return node && node->States.Contains(vsSelected); }
+  void SetSelected(PLazyNode node, bool value);
+  uint8_t VerticalAlignment(PLazyNode node) const { return node->Align; }
+  void SetVerticalAlignment(PLazyNode node, uint8_t value);
+  bool VisiblePath(PLazyNode node) const;
+  void SetVisiblePath(PLazyNode node, bool value);
+  PLazyNode TopNode();
+  void SetTopNode(PLazyNode node);
+  PLazyNode BottomNode();
+  void SetBottomNode(PLazyNode node);
+  uint32_t CheckedCount();
+  uint32_t CutCopyCount();
+  TPoint OffsetXY() const { return TPoint{FOffsetX, FOffsetY}; }
+  void SetOffsetX(Integer value);
+  void SetOffsetY(Integer value);
+  void SetOffsetXY(const TPoint& value);
+  void SetFocusedNode(PLazyNode value);
+  // Negative when node1 comes first in tree order (a parent before its
+  // children unless they are shown above it).
+  Integer CompareNodeOrder(PLazyNode node1, PLazyNode node2, bool considerChildrenAbove = false);
+
+  // --- Initialisation
+  void ValidateNode(PLazyNode node, bool recursive);
+  void ValidateChildren(PLazyNode node, bool recursive);
+
+  // --- Node operations
+  PLazyNode InsertNode(PLazyNode node, TLTNodeAttachMode mode, void* userData = nullptr);
+  void DeleteNode(PLazyNode node, bool reindex = true);
+  void DeleteChildren(PLazyNode node, bool resetHasChildren = false);
+  PLazyNode CopyTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode mode, bool childrenOnly);
+  PLazyNode CopyTo(PLazyNode source, TBaseLazyTree* tree, TLTNodeAttachMode mode, bool childrenOnly);
+  void MoveTo(PLazyNode source, PLazyNode target, TLTNodeAttachMode mode, bool childrenOnly);
+  void MoveTo(PLazyNode node, TBaseLazyTree* tree, TLTNodeAttachMode mode, bool childrenOnly);
+  void Assign(TPersistent* source) override;
+
+  // --- Iteration. The forms without NoInit initialise what they return
+  // and create the children they look into; the NoInit forms only follow
+  // the links and never call the application.
+  PLazyNode GetFirst(bool considerChildrenAbove = false);
+  PLazyNode GetFirstNoInit(bool considerChildrenAbove = false);
+  PLazyNode GetNext(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetNextNoInit(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetPrevious(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetPreviousNoInit(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetLast(PLazyNode node = nullptr, bool considerChildrenAbove = false);
+  PLazyNode GetLastNoInit(PLazyNode node = nullptr, bool considerChildrenAbove = false);
+  PLazyNode GetFirstInitialized(bool considerChildrenAbove = false);
+  PLazyNode GetNextInitialized(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetPreviousInitialized(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetLastInitialized(PLazyNode node = nullptr, bool considerChildrenAbove = false);
+  PLazyNode GetFirstChecked(TCheckState state = csCheckedNormal, bool considerChildrenAbove = false);
+  PLazyNode GetNextChecked(PLazyNode node, TCheckState state, bool considerChildrenAbove = false);
+  PLazyNode GetNextChecked(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetPreviousChecked(PLazyNode node, TCheckState state = csCheckedNormal, bool considerChildrenAbove = false);
+  PLazyNode GetFirstCutCopy(bool considerChildrenAbove = false);
+  PLazyNode GetNextCutCopy(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetPreviousCutCopy(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetFirstSelected(bool considerChildrenAbove = false);
+  PLazyNode GetNextSelected(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetPreviousSelected(PLazyNode node, bool considerChildrenAbove = false);
+  PLazyNode GetFirstLeaf();
+  PLazyNode GetNextLeaf(PLazyNode node);
+  PLazyNode GetPreviousLeaf(PLazyNode node);
+  PLazyNode GetFirstLevel(uint32_t nodeLevel);
+  PLazyNode GetNextLevel(PLazyNode node, uint32_t nodeLevel);
+  PLazyNode GetPreviousLevel(PLazyNode node, uint32_t nodeLevel);
+  PLazyNode GetFirstChild(PLazyNode node);
+  PLazyNode GetNextSibling(PLazyNode node);
+  PLazyNode GetPreviousSibling(PLazyNode node);
+  PLazyNode GetLastChild(PLazyNode node);
+  PLazyNode GetLastChildNoInit(PLazyNode node);
+  PLazyNode GetFirstVisible(PLazyNode node = nullptr, bool considerChildrenAbove = true, bool includeFiltered = true);
+  PLazyNode GetNextVisible(PLazyNode node, bool considerChildrenAbove = true);
+  PLazyNode GetPreviousVisible(PLazyNode node, bool considerChildrenAbove = true);
+  PLazyNode GetLastVisible(PLazyNode node = nullptr, bool considerChildrenAbove = true, bool includeFiltered = true);
+  PLazyNode GetFirstVisibleNoInit(PLazyNode node = nullptr, bool considerChildrenAbove = true,
+                                  bool includeFiltered = true);
+  PLazyNode GetNextVisibleNoInit(PLazyNode node, bool considerChildrenAbove = true);
+  PLazyNode GetPreviousVisibleNoInit(PLazyNode node, bool considerChildrenAbove = true);
+  PLazyNode GetLastVisibleNoInit(PLazyNode node = nullptr, bool considerChildrenAbove = true,
+                                 bool includeFiltered = true);
+  PLazyNode GetFirstVisibleChild(PLazyNode node, bool includeFiltered = true);
+  PLazyNode GetNextVisibleSibling(PLazyNode node, bool includeFiltered = true);
+  PLazyNode GetPreviousVisibleSibling(PLazyNode node, bool includeFiltered = true);
+  PLazyNode GetLastVisibleChild(PLazyNode node, bool includeFiltered = true);
+  PLazyNode GetFirstVisibleChildNoInit(PLazyNode node, bool includeFiltered = true);
+  PLazyNode GetNextVisibleSiblingNoInit(PLazyNode node, bool includeFiltered = true);
+  PLazyNode GetPreviousVisibleSiblingNoInit(PLazyNode node, bool includeFiltered = true);
+  PLazyNode GetLastVisibleChildNoInit(PLazyNode node, bool includeFiltered = true);
+  PLazyNode IterateSubtree(PLazyNode node, const TLTGetNodeProc& callback, void* data, TLazyNodeStates filter = {},
+                           bool doInit = false, bool childNodesOnly = false);
+  uint32_t AbsoluteIndex(PLazyNode node);
+  uint32_t GetNodeLevel(PLazyNode node) const;
+  bool HasAsParent(PLazyNode node, PLazyNode potentialParent) const;
+  PLazyNode GetVisibleParent(PLazyNode node, bool includeFiltered = false);
+  TNodeArray GetSortedSelection(bool resolve);
+  TNodeArray GetSortedCutCopySet(bool resolve);
+  void ClearChecked();
+  bool GetEffectivelyFiltered(PLazyNode node) const { return node && IsEffectivelyFiltered(node); }
+  bool GetEffectivelyVisible(PLazyNode node) const { return node && IsEffectivelyVisible(node); }
+  TLTNodeEnumeration Nodes(bool considerChildrenAbove = false);
+  TLTNodeEnumeration CheckedNodes(TCheckState state = csCheckedNormal, bool considerChildrenAbove = false);
+  TLTNodeEnumeration ChildNodes(PLazyNode node);
+  TLTNodeEnumeration CutCopyNodes(bool considerChildrenAbove = false);
+  TLTNodeEnumeration InitializedNodes(bool considerChildrenAbove = false);
+  TLTNodeEnumeration LeafNodes();
+  TLTNodeEnumeration LevelNodes(uint32_t nodeLevel);
+  TLTNodeEnumeration NoInitNodes(bool considerChildrenAbove = false);
+  TLTNodeEnumeration SelectedNodes(bool considerChildrenAbove = false);
+  TLTNodeEnumeration VisibleNodes(PLazyNode node = nullptr, bool considerChildrenAbove = true,
+                                  bool includeFiltered = true);
+  TLTNodeEnumeration VisibleChildNodes(PLazyNode node, bool includeFiltered = true);
+  TLTNodeEnumeration VisibleChildNoInitNodes(PLazyNode node, bool includeFiltered = true);
+  TLTNodeEnumeration VisibleNoInitNodes(PLazyNode node = nullptr, bool considerChildrenAbove = true,
+                                        bool includeFiltered = true);
+
+  // --- Selection
+  void InvertSelection(bool visibleOnly);
+
+  // --- Streams
+  void SaveToFile(const String& fileName);
+  void AddFromStream(TStream* stream, PLazyNode targetNode);
+
   // --- Events
+  TLTChangeEvent OnAddToSelection;
   TLTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
   TLTAfterCellPaintEvent OnAfterCellPaint;
   TLTAfterItemEraseEvent OnAfterItemErase;
@@ -1371,6 +1603,7 @@ class TBaseLazyTree : public TCustomControl {
   TLTInitNodeEvent OnInitNode;
   TLTKeyActionEvent OnKeyAction;
   TLTSaveNodeEvent OnLoadNode;
+  TLTSaveTreeEvent OnLoadTree;
   TLTMeasureItemEvent OnMeasureItem;
   TLTNodeClickEvent OnNodeClick;
   TLTNodeCopiedEvent OnNodeCopied;
@@ -1385,6 +1618,7 @@ class TBaseLazyTree : public TCustomControl {
   TLTRenderOLEDataEvent OnRenderOLEData;
   TLTChangeEvent OnResetNode;
   TLTSaveNodeEvent OnSaveNode;
+  TLTSaveTreeEvent OnSaveTree;
   TLTScrollEvent OnScroll;
   TLTScrollBarShowEvent OnShowScrollbar;
   TLTOperationEvent OnStartOperation;
@@ -1416,11 +1650,72 @@ class TBaseLazyTree : public TCustomControl {
   void KillTreeTimer(UINT_PTR id);
   void SetTreeTimer(UINT_PTR id, uint32_t ms);
   void StopBackgroundValidation();
+  bool ApplyCheckStateWithPropagation(PLazyNode node, TCheckState newState);
+  PLazyNode LookUpPositionCacheByNode(PLazyNode node, uint32_t& absoluteTop);
+  PLazyNode LookUpPositionCacheByTop(uint32_t position, uint32_t& absoluteTop);
+  uint32_t GetCacheEntryCount() const;
+  // Drops the entries marked for removal (lowest address bit set), keeping
+  // the order; the number left, or -1 for an empty array.
+  static Integer PackNodeArray(TNodeArray& nodes, Integer count);
+  bool InternalAddToSelection(PLazyNode node, bool forceInsert);
+  bool InternalAddToSelection(TNodeArray& newItems, Integer newLength, bool forceInsert);
+  // The children stored in a stream chunk, linked below `node`.
+  void ReadChildren(TStream* stream, Integer version, PLazyNode node, uint32_t count, Int64 chunkEnd);
+  void ReadHeaderAndNodes(TStream* stream, PLazyNode target, bool whole);
+  bool ReadOnly() const;
+  Int64 ReadLimit(TStream* stream) const;
+  void SettleLoadedSelection(PLazyNode node);
+  PLazyNode MergeSiblings(PLazyNode left, PLazyNode right, TColumnIndex column, bool descending);
+  PLazyNode SortSiblings(PLazyNode& list, uint32_t count, TColumnIndex column, bool descending);
+  void SortSubtree(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit);
+  bool CollapseNode(PLazyNode node);
+  bool ExpandNode(PLazyNode node);
+  void DoAddToSelection(PLazyNode node);
+  void DoRemoveFromSelection(PLazyNode node);
+  void PackSelectionArray();
+  // The walks behind the iteration families; `init` makes every node
+  // handed out and every child list looked into.
+  bool ChildrenAboveOrder(bool considerChildrenAbove) const;
+  PLazyNode Touch(PLazyNode node, bool init);
+  PLazyNode FirstChildOf(PLazyNode node, bool init);
+  PLazyNode LastChildOf(PLazyNode node, bool init);
+  PLazyNode DeepestFirst(PLazyNode node, bool init);
+  PLazyNode NextBeyondSubtree(PLazyNode node) const;
+  PLazyNode WalkFirst(bool cca, bool init);
+  PLazyNode WalkNext(PLazyNode node, bool cca, bool init);
+  PLazyNode WalkLast(PLazyNode node, bool cca, bool init);
+  PLazyNode WalkPrevious(PLazyNode node, bool cca, bool init);
+  PLazyNode SearchForward(PLazyNode node, bool cca, const std::function<bool(PLazyNode)>& test, bool initResult);
+  PLazyNode SearchBackward(PLazyNode node, bool cca, const std::function<bool(PLazyNode)>& test, bool initResult);
+  bool CutCopyPending() const;
+  bool Shown(PLazyNode node, bool includeFiltered) const;
+  bool Opened(PLazyNode node) const;
+  PLazyNode VisibleSibling(PLazyNode node, bool forward, bool includeFiltered, bool init);
+  PLazyNode VisibleChild(PLazyNode node, bool first, bool includeFiltered, bool init);
+  PLazyNode VisibleStep(PLazyNode node, bool forward, bool cca, bool init);
+  PLazyNode FirstVisibleBelow(PLazyNode node, bool cca, bool includeFiltered, bool init);
+  PLazyNode LastVisibleBelow(PLazyNode node, bool cca, bool includeFiltered, bool init);
+  TNodeArray SortedSet(TLazyNodeState state, bool resolve);
+  TLTNodeEnumeration Enumeration(TLTNodeEnumerationMode mode, PLazyNode node, bool cca, bool includeFiltered);
+  void SetInitialUserData(PLazyNode node, void* userData);
+  void CancelRunningEdit();
+  void WriteSubtrees(TStream* stream, PLazyNode source, bool childrenOnly);
+  void AfterVisibleCountChange(uint32_t oldVisibleCount);
+  // Opens every collapsed ancestor of a node.
+  void OpenAncestors(PLazyNode node);
+  // Initialises a node that is not initialised yet.
+  void EnsureInitialized(PLazyNode node) {
+    if (!node->States.Contains(vsInitialized)) InitNode(node);
+  }
+  // Creates children that were announced (vsHasChildren) but never made.
+  void EnsureChildren(PLazyNode node) {
+    if (node->States.Contains(vsHasChildren) && node->ChildCount == 0) InitChildren(node);
+  }
   bool Loading() const { return ComponentState().Contains(csLoading); }
 
   // --- The virtual operations, in their slot order
   virtual void AddToSelection(PLazyNode node);
-  virtual void AddToSelection(const TNodeArray& newItems, Integer newLength, bool forceInsert = false);
+  virtual void AddToSelection(TNodeArray& newItems, Integer newLength, bool forceInsert = false);
   virtual void PlaceCellImage(TCustomImageList* images, TBiDiMode bidiMode, Integer vAlign, TRect& r,
                               TLTImageInfo& imageInfo);
   virtual TColumnIndex NextCellStartColumn(TLTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty);
@@ -1521,7 +1816,7 @@ class TBaseLazyTree : public TCustomControl {
   virtual void DoHotChange(PLazyNode oldNode, PLazyNode newNode);
   virtual Integer DoIncrementalSearch(PLazyNode node, const String& searchText);
   virtual void DoInitChildren(PLazyNode node, uint32_t& childCount);
-  virtual void DoInitNode(PLazyNode parentNode, PLazyNode node, TLazyNodeStates& initialStates);
+  virtual void DoInitNode(PLazyNode parentNode, PLazyNode node, TLazyNodeInitStates& initialStates);
   virtual bool DoKeyAction(Word& charCode, TShiftState& shift);
   virtual void DoLoadUserData(PLazyNode node, TStream* stream);
   virtual void DoMeasureItem(TCanvas* canvas, PLazyNode node, Integer& nodeHeight);
@@ -1674,6 +1969,12 @@ class TBaseLazyTree : public TCustomControl {
   String FSearchBuffer;
   PLazyNode FLastSearchNode = nullptr;
   std::unique_ptr<TClipboardFormats, TObjectDeleter> FClipboardFormats;
+  uint32_t FCheckPropagationCount = 0;
+  // The end of the stream chunk being read, -1 outside one.
+  Int64 FChunkLimit = -1;
+  uint32_t FReadDepth = 0;
+  PLazyNode FCheckNode = nullptr;
+  TCheckState FPendingCheckState = csUncheckedNormal;
 
  private:
   friend class TCustomLazyTreeOptions;

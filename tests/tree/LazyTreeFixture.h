@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/vcl/ControlFormFixture.h"
+#include "tests/tree/LazyTreeInvariants.h"
 #include "tree/LazyTrees.h"
 
 namespace tree_test {
@@ -20,7 +21,24 @@ class TTestTree : public TCustomLazyStringTree {
  public:
   explicit TTestTree(TComponent* owner) : TCustomLazyStringTree(owner) {}
 
+  using TBaseLazyTree::AddToSelection;
   using TBaseLazyTree::AdviseChangeEvent;
+  using TBaseLazyTree::Animate;
+  using TBaseLazyTree::ApplyCheckStateWithPropagation;
+  using TBaseLazyTree::DoCheckClick;
+  using TBaseLazyTree::FindNodeInSelection;
+  using TBaseLazyTree::GetCacheEntryCount;
+  using TBaseLazyTree::GetCheckImage;
+  using TBaseLazyTree::GetNextCheckState;
+  using TBaseLazyTree::InternalAddToSelection;
+  using TBaseLazyTree::InternalCacheNode;
+  using TBaseLazyTree::InternalClearSelection;
+  using TBaseLazyTree::InternalRemoveFromSelection;
+  using TBaseLazyTree::PackNodeArray;
+  using TBaseLazyTree::RemoveFromSelection;
+  using TBaseLazyTree::SelectNodeRange;
+  using TBaseLazyTree::ToggleSelectionRange;
+  using TBaseLazyTree::UnselectNodeRange;
   using TBaseLazyTree::AllocateNode;
   using TBaseLazyTree::Change;
   using TBaseLazyTree::CountShownDescendants;
@@ -59,6 +77,10 @@ class TTestTree : public TCustomLazyStringTree {
     DoFreeNode(node);
   }
   void SetFocused(PLazyNode node) { FFocusedNode = node; }
+  void SetHot(PLazyNode node) { FCurrentHotNode = node; }
+  const TNodeArray& Selection() const { return FSelection; }
+  const TNodeArray& TempCache() const { return FTempNodeCache; }
+  PLazyNode RangeAnchor() const { return FRangeAnchor; }
   void Select(PLazyNode node) {
     node->States.Include(vsSelected);
     FSelection.push_back(node);
@@ -75,10 +97,42 @@ class TTestTree : public TCustomLazyStringTree {
 
 class TLazyTreeTest : public TControlFormTest {
  protected:
+  // Every invariant of the node store holds.
+  static void ExpectConsistent(TBaseLazyTree* t) { EXPECT_EQ(TTreeInvariants::Fault(t), ""); }
+  // A tree whose nodes carry `dataSize` bytes of user data.
+  TTestTree* NewDataTree(Integer dataSize) {
+    TTestTree* t = NewTree();
+    t->SetNodeDataSize(dataSize);
+    return t;
+  }
   void TearDown() override {
+    // The tests' handlers take their locals by reference, and freeing a
+    // tree clears it, which tells them: they go before the trees.
+    for (TBaseLazyTree* t : FTrees) DropHandlers(t);
+    for (TBaseLazyTree* t : FShownTrees) DropHandlers(t);
     for (auto it = FTrees.rbegin(); it != FTrees.rend(); ++it) FreeObject(*it);
     FTrees.clear();
+    FShownTrees.clear();
     TControlFormTest::TearDown();
+  }
+  static void DropHandlers(TBaseLazyTree* t) {
+    t->OnStateChange = nullptr;
+    t->OnUpdating = nullptr;
+    t->OnStructureChange = nullptr;
+    t->OnChange = nullptr;
+    t->OnFreeNode = nullptr;
+    t->OnFocusChanged = nullptr;
+    t->OnFocusChanging = nullptr;
+    t->OnRemoveFromSelection = nullptr;
+    t->OnAddToSelection = nullptr;
+    t->OnChecking = nullptr;
+    t->OnChecked = nullptr;
+    t->OnEditCancelled = nullptr;
+    t->OnEdited = nullptr;
+    t->OnStartOperation = nullptr;
+    t->OnEndOperation = nullptr;
+    t->OnCollapsing = nullptr;
+    t->OnCollapsed = nullptr;
   }
   // A tree without a window.
   template <class T = TTestTree>
@@ -94,6 +148,7 @@ class TLazyTreeTest : public TControlFormTest {
   T* NewShownTree() {
     TForm* f = NewForm(300, 200);
     T* t = Add<T>(f);
+    FShownTrees.push_back(t);
     MMXPresent = false;
     t->HandleNeeded();
     Pump();
@@ -102,6 +157,7 @@ class TLazyTreeTest : public TControlFormTest {
 
  private:
   std::vector<TTestTree*> FTrees;
+  std::vector<TBaseLazyTree*> FShownTrees;
 };
 
 }  // namespace tree_test

@@ -1,0 +1,160 @@
+// tree_bench: the lazy tree's model at the size of a large scan: 1,000
+// top-level nodes with 999 children each, 16 bytes of user data holding a
+// 32-bit key, added with AddChild in one update. Each step is timed against
+// a plain operation on the same data, round by round, and the median of the
+// per-round ratios is reported (bench/BenchStats.h):
+//   add, FullExpand(nil), a GetFirst/GetNext walk reading each key: against
+//     push_back of 1,000,000 16-byte records into a std::vector;
+//   SortTree by the key: against std::stable_sort of the same keys, list by
+//     list;
+//   SaveToStream with OnSaveNode writing the 16 bytes, LoadFromStream with
+//     OnLoadNode reading them: against a plain write or read of the same
+//     bytes to a memory stream in 64 KB blocks.
+// Also the heap growth per node while adding.
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bench/BenchStats.h"
+#include "platform/rtl/Startup.h"
+#include "platform/rtl/Streams.h"
+#include "tree/LazyTrees.h"
+
+using namespace tree;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+constexpr int TopLevel = 1000, Children = 999;
+constexpr size_t Nodes = TopLevel * (Children + 1);
+
+struct TRecord {
+  uint32_t Key;
+  uint32_t Pad[3];
+};
+
+uint32_t Key(PLazyNode n, TBaseLazyTree* t) { return static_cast<TRecord*>(t->GetNodeData(n))->Key; }
+
+struct TRound {
+  double Baseline, Add, Expand, Walk, Sort, StableSort, Save, PlainWrite, Load, PlainRead;
+  double BytesPerNode;
+};
+
+TRound RunRound() {
+  TRound r{};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+
+  auto t0 = Clock::now();
+  {
+    std::vector<TRecord> records;
+    for (size_t i = 0; i < Nodes; ++i) records.push_back(TRecord{static_cast<uint32_t>(i), {}});
+    r.Baseline = Seconds(t0);
+  }
+
+  TOwned<TCustomLazyStringTree> t = MakeOwned<TCustomLazyStringTree>(static_cast<TComponent*>(nullptr));
+  t->SetNodeDataSize(sizeof(TRecord));
+  const size_t heapBefore = mallinfo2().uordblks;
+  t0 = Clock::now();
+  t->BeginUpdate();
+  for (int i = 0; i < TopLevel; ++i) {
+    PLazyNode top = t->AddChild(nullptr);
+    static_cast<TRecord*>(t->GetNodeData(top))->Key = next();
+    for (int j = 0; j < Children; ++j) static_cast<TRecord*>(t->GetNodeData(t->AddChild(top)))->Key = next();
+  }
+  t->EndUpdate();
+  r.Add = Seconds(t0);
+  r.BytesPerNode = double(mallinfo2().uordblks - heapBefore) / Nodes;
+
+  t0 = Clock::now();
+  t->FullExpand(nullptr);
+  r.Expand = Seconds(t0);
+
+  t0 = Clock::now();
+  uint64_t sum = 0;
+  for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n)) sum += Key(n, t.get());
+  r.Walk = Seconds(t0);
+  if (sum == 1) std::puts("");
+
+  std::vector<std::vector<uint32_t>> lists;
+  lists.emplace_back();
+  for (PLazyNode top = t->RootNode()->FirstChild; top; top = top->NextSibling) {
+    lists[0].push_back(Key(top, t.get()));
+    lists.emplace_back();
+    for (PLazyNode c = top->FirstChild; c; c = c->NextSibling) lists.back().push_back(Key(c, t.get()));
+  }
+  t0 = Clock::now();
+  for (auto& l : lists) std::stable_sort(l.begin(), l.end());
+  r.StableSort = Seconds(t0);
+  t->OnCompareNodes = [](TBaseLazyTree* s, PLazyNode a, PLazyNode b, TColumnIndex, Integer& result) {
+    const uint32_t x = Key(a, s), y = Key(b, s);
+    result = (x > y) - (x < y);
+  };
+  t0 = Clock::now();
+  t->SortTree(ColumnNone, sdAscending, false);
+  r.Sort = Seconds(t0);
+
+  t->OnSaveNode = [](TBaseLazyTree* s, PLazyNode n, TStream* st) { st->WriteBuffer(s->GetNodeData(n), 16); };
+  TOwned<TMemoryStream> saved = MakeOwned<TMemoryStream>();
+  t0 = Clock::now();
+  t->SaveToStream(saved.get());
+  r.Save = Seconds(t0);
+
+  const Int64 size = saved->Size();
+  const auto* bytes = static_cast<const uint8_t*>(saved->Memory());
+  TOwned<TMemoryStream> plain = MakeOwned<TMemoryStream>();
+  t0 = Clock::now();
+  for (Int64 at = 0; at < size; at += 65536)
+    plain->WriteBuffer(bytes + at, static_cast<Integer>(std::min<Int64>(65536, size - at)));
+  r.PlainWrite = Seconds(t0);
+
+  std::vector<uint8_t> block(65536);
+  plain->SetPosition(0);
+  t0 = Clock::now();
+  for (Int64 at = 0; at < size; at += 65536) plain->ReadBuffer(block.data(), static_cast<Integer>(std::min<Int64>(65536, size - at)));
+  r.PlainRead = Seconds(t0);
+
+  TOwned<TCustomLazyStringTree> loaded = MakeOwned<TCustomLazyStringTree>(static_cast<TComponent*>(nullptr));
+  loaded->SetNodeDataSize(sizeof(TRecord));
+  loaded->OnLoadNode = [](TBaseLazyTree* s, PLazyNode n, TStream* st) { st->ReadBuffer(s->GetNodeData(n), 16); };
+  saved->SetPosition(0);
+  t0 = Clock::now();
+  loaded->LoadFromStream(saved.get());
+  r.Load = Seconds(t0);
+  return r;
+}
+
+}  // namespace
+
+int main() {
+  TUnitsScope units;
+  constexpr int Rounds = 5;
+  std::vector<double> add, expand, walk, sort, save, load, bytes;
+  for (int i = 0; i < Rounds; ++i) {
+    const TRound r = RunRound();
+    add.push_back(r.Add / r.Baseline);
+    expand.push_back(r.Expand / r.Baseline);
+    walk.push_back(r.Walk / r.Baseline);
+    sort.push_back(r.Sort / r.StableSort);
+    save.push_back(r.Save / r.PlainWrite);
+    load.push_back(r.Load / r.PlainRead);
+    bytes.push_back(r.BytesPerNode);
+  }
+  std::printf("nodes %zu\n", Nodes);
+  std::printf("add %.1f x push_back (target 25)\n", bench::Median(add));
+  std::printf("FullExpand %.1f x push_back (target 20)\n", bench::Median(expand));
+  std::printf("walk %.1f x push_back (target 4)\n", bench::Median(walk));
+  std::printf("SortTree %.1f x stable_sort (target 6)\n", bench::Median(sort));
+  std::printf("SaveToStream %.1f x plain write (target 5)\n", bench::Median(save));
+  std::printf("LoadFromStream %.1f x plain read (target 12)\n", bench::Median(load));
+  std::printf("heap %.0f bytes a node (target 200)\n", bench::Median(bytes));
+  return 0;
+}

@@ -1,0 +1,340 @@
+// The tree stream: a 12-byte header, then one anchor chunk per node holding
+// its base chunk (with the children's anchors inside), its user-data chunk
+// and whatever chunks descendants add. Little-endian throughout; sizes are
+// 32-bit. Streams also come from files, the clipboard and drops, so every
+// size is checked against the chunk around it before anything is read or
+// allocated, and only the states that mean something on disk are taken.
+#include <cstring>
+
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Streams.h"
+#include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeShared.h"
+
+namespace tree {
+
+using namespace tree_detail;
+
+namespace {
+
+constexpr Word MagicWord1 = 0x2045, MagicWord2 = 0x0056, MagicWord3 = 0x0054, MagicWord4 = 0x0020,
+               MagicWord5 = 0x2046;
+constexpr Word StreamVersion = 2;
+
+constexpr Integer AnchorChunk = 1, BaseChunk = 2, UserChunk = 4;
+constexpr Integer ChunkHeaderSize = 8;
+constexpr Integer BaseBodySize = 17, BaseBodySizeV1 = 12;
+// The states written: the ones that say what is being done to a node now
+// are left out.
+constexpr uint16_t StoredStatesMask = 0xDDE9;
+// The deepest nesting of nodes a stream may hold.
+constexpr uint32_t MaxStreamDepth = 2000;
+// The states taken when read: only what a node keeps between sessions.
+const TLazyNodeStates TransientStates{vsChecking, vsCutOrCopy,  vsDeleting, vsInitialUserData,
+                                      vsHeightMeasured, vsClearing, vsToggling, vsAllChildrenHidden};
+
+void PutLE(uint8_t* p, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetLE(const uint8_t* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+  return v;
+}
+
+struct TChunkHeader {
+  Integer Type = 0;
+  Integer Size = 0;
+};
+
+TChunkHeader ReadChunkHeader(TStream* stream) {
+  uint8_t bytes[ChunkHeaderSize];
+  stream->ReadBuffer(bytes, ChunkHeaderSize);
+  return TChunkHeader{static_cast<Integer>(GetLE(bytes, 4)), static_cast<Integer>(GetLE(bytes + 4, 4))};
+}
+
+void WriteChunkHeader(TStream* stream, Integer type, Integer size) {
+  uint8_t bytes[ChunkHeaderSize];
+  PutLE(bytes, static_cast<uint32_t>(type), 4);
+  PutLE(bytes + 4, static_cast<uint32_t>(size), 4);
+  stream->WriteBuffer(bytes, ChunkHeaderSize);
+}
+
+[[noreturn]] void RaiseCorrupt() { RaiseLazyTreeError(SCorruptStream2, 2006); }
+
+// The end of a chunk of `size` bytes starting here, which must lie inside
+// `limit`.
+Int64 ChunkEnd(TStream* stream, Integer size, Int64 limit) {
+  const Int64 start = stream->Position();
+  if (size < 0 || start + size > limit) RaiseCorrupt();
+  return start + size;
+}
+
+}  // namespace
+
+Int64 TBaseLazyTree::ReadLimit(TStream* stream) const { return FChunkLimit >= 0 ? FChunkLimit : stream->Size(); }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void TBaseLazyTree::PatchChunkSize(TStream* stream, Int64 startPos, Int64 endPos) {
+  stream->SetPosition(startPos + 4);
+  uint8_t bytes[4];
+  PutLE(bytes, static_cast<uint32_t>(endPos - startPos - ChunkHeaderSize), 4);
+  stream->WriteBuffer(bytes, 4);
+  stream->SetPosition(endPos);
+}
+
+void TBaseLazyTree::WriteNode(TStream* stream, PLazyNode node) {
+  if (FOptions->MiscOptions().Contains(toInitOnSave)) {
+    EnsureInitialized(node);
+    EnsureChildren(node);
+  }
+  const Int64 start = stream->Position();
+  WriteChunkHeader(stream, AnchorChunk, 0);
+  WriteNodeChunks(stream, node);
+  PatchChunkSize(stream, start, stream->Position());
+}
+
+void TBaseLazyTree::WriteNodeChunks(TStream* stream, PLazyNode node) {
+  // The children of a node that is not initialised are not written, so its
+  // count says none: a reader finds exactly the children it is told of.
+  const bool withChildren = node->States.Contains(vsInitialized);
+  uint8_t base[ChunkHeaderSize + BaseBodySize] = {};
+  PutLE(base, BaseChunk, 4);
+  PutLE(base + 8, withChildren ? node->ChildCount : 0, 4);
+  PutLE(base + 12, node->NodeHeight, 4);
+  PutLE(base + 16, node->States.ToBits() & StoredStatesMask, 2);
+  base[18] = node->Align;
+  base[19] = static_cast<uint8_t>(node->CheckState);
+  base[20] = static_cast<uint8_t>(node->CheckType);
+  Int64 start = stream->Position();
+  stream->WriteBuffer(base, sizeof base);
+  if (withChildren)
+    for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) WriteNode(stream, child);
+  PatchChunkSize(stream, start, stream->Position());
+
+  start = stream->Position();
+  WriteChunkHeader(stream, UserChunk, 0);
+  DoSaveUserData(node, stream);
+  if (stream->Position() == start + ChunkHeaderSize) {
+    stream->SetPosition(start);
+    stream->SetSize(stream->Size() - ChunkHeaderSize);
+  } else {
+    PatchChunkSize(stream, start, stream->Position());
+  }
+}
+
+void TBaseLazyTree::SaveToStream(TStream* stream, PLazyNode node) {
+  uint8_t header[16];
+  const Word words[6] = {MagicWord1, MagicWord2, MagicWord3, StreamVersion, MagicWord4, MagicWord5};
+  for (int i = 0; i < 6; ++i) PutLE(header + 2 * i, words[i], 2);
+  PutLE(header + 12, node ? 1 : FRoot->ChildCount, 4);
+  stream->WriteBuffer(header, sizeof header);
+  if (node) {
+    WriteNode(stream, node);
+  } else {
+    for (PLazyNode child = FRoot->FirstChild; child; child = child->NextSibling) WriteNode(stream, child);
+  }
+  if (OnSaveTree) OnSaveTree(this, stream);
+}
+
+void TBaseLazyTree::SaveToFile(const String& fileName) {
+  TOwned<TFileStream> stream = MakeOwned<TFileStream>(fileName, fmCreate);
+  SaveToStream(stream.get(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TBaseLazyTree::SkipNode(TStream* stream) {
+  const TChunkHeader header = ReadChunkHeader(stream);
+  if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
+  stream->SetPosition(ChunkEnd(stream, header.Size, ReadLimit(stream)));
+}
+
+void TBaseLazyTree::ReadNode(TStream* stream, Integer version, PLazyNode node) {
+  // The tree is walked and taken apart by recursion: a nesting deeper than
+  // any real tree would overflow the stack later, so it is refused here.
+  if (FReadDepth >= MaxStreamDepth) RaiseCorrupt();
+  ++FReadDepth;
+  TScopeExit up([this] { --FReadDepth; });
+  const TChunkHeader header = ReadChunkHeader(stream);
+  if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
+  const Int64 end = ChunkEnd(stream, header.Size, ReadLimit(stream));
+  const Int64 outer = FChunkLimit;
+  TScopeExit restore([this, outer] { FChunkLimit = outer; });
+  while (stream->Position() < end) {
+    if (end - stream->Position() < ChunkHeaderSize) RaiseCorrupt();
+    const TChunkHeader chunk = ReadChunkHeader(stream);
+    FChunkLimit = ChunkEnd(stream, chunk.Size, end);
+    ReadNodeChunk(stream, version, node, chunk.Type, chunk.Size);
+    FChunkLimit = end;
+  }
+  if (stream->Position() != end) RaiseCorrupt();
+}
+
+void TBaseLazyTree::ReadChildren(TStream* stream, Integer version, PLazyNode node, uint32_t count, Int64 chunkEnd) {
+  // Every child takes at least its anchor and base headers and the base
+  // body: a count the chunk cannot hold is refused before any allocation.
+  const Int64 smallest = 2 * ChunkHeaderSize + (version >= 2 ? BaseBodySize : BaseBodySizeV1);
+  if (static_cast<Int64>(count) > (chunkEnd - stream->Position()) / smallest) RaiseCorrupt();
+  for (uint32_t i = 0; i < count; ++i) {
+    PLazyNode child = AllocateNode();
+    child->Parent = node;
+    child->PrevSibling = node->LastChild;
+    child->Index = node->LastChild ? node->LastChild->Index + 1 : 0;
+    if (node->LastChild) node->LastChild->NextSibling = child;
+    else node->FirstChild = child;
+    node->LastChild = child;
+    // Counted as it is linked: after a raise the count is the children
+    // that are there.
+    ++node->ChildCount;
+    node->States.Include(vsHasChildren);
+    ReadNode(stream, version, child);
+  }
+}
+
+bool TBaseLazyTree::ReadNodeChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkType,
+                                  Integer chunkSize) {
+  const Int64 end = stream->Position() + chunkSize;
+  switch (chunkType) {
+    case BaseChunk: {
+      const Integer bodySize = version >= 2 ? BaseBodySize : BaseBodySizeV1;
+      if (chunkSize < bodySize) RaiseCorrupt();
+      uint8_t body[BaseBodySize] = {};
+      stream->ReadBuffer(body, bodySize);
+      const uint32_t childCount = GetLE(body, 4);
+      TLazyNodeStates states;
+      if (version >= 2) {
+        states = TLazyNodeStates::FromBits(GetLE(body + 8, 2));
+      } else {
+        const uint8_t byte = body[8];
+        states = TLazyNodeStates::FromBits(byte);
+        states.Include(vsVisible);
+        if (byte & 0x80) states.Include(vsSelected);
+      }
+      const int at = version >= 2 ? 10 : 9;
+      node->States = states - TransientStates;
+      node->NodeHeight = static_cast<uint16_t>(GetLE(body + 4, 4));
+      node->TotalHeight = IsEffectivelyFiltered(node) ? 0 : node->NodeHeight;
+      node->TotalCount = 1;
+      node->Align = body[at];
+      node->CheckState = static_cast<TCheckState>(body[at + 1]);
+      node->CheckType = static_cast<TCheckType>(body[at + 2]);
+      ReadChildren(stream, version, node, childCount, end);
+      if (node->ChildCount > 0) RefreshHiddenChildrenFlag(node);
+      return true;
+    }
+    case UserChunk: {
+      if (chunkSize <= 0) return true;
+      const Int64 start = stream->Position();
+      DoLoadUserData(node, stream);
+      const bool read = stream->Position() != start;
+      // A handler that read less or more than its chunk ends at its end.
+      if (stream->Position() != end) stream->SetPosition(end);
+      return read;
+    }
+    default:
+      stream->SetPosition(end);
+      return false;
+  }
+}
+
+void TBaseLazyTree::SettleLoadedSelection(PLazyNode node) {
+  const bool multi = FOptions->SelectionOptions().Contains(toMultiSelect);
+  TNodeArray found;
+  PLazyNode stop = NextBeyondSubtree(node);
+  for (PLazyNode n = node; n && n != stop; n = WalkNext(n, false, false)) {
+    if (!n->States.Contains(vsSelected)) continue;
+    Integer index;
+    if (!multi) n->States.Exclude(vsSelected);
+    else if (!FindNodeInSelection(n, index, -1, -1)) found.push_back(n);
+  }
+  // Bypassing the constraints: the nodes were selected when they were saved.
+  if (!found.empty()) {
+    for (PLazyNode n : found) n->States.Exclude(vsSelected);
+    InternalAddToSelection(found, static_cast<Integer>(found.size()), true);
+  }
+}
+
+void TBaseLazyTree::LoadNodeFromStream(TStream* stream, uint32_t version, PLazyNode node) {
+  LT_ASSERT(node != FRoot, SRootNotLoadable);
+  PLazyNode parent = node->Parent;
+  const uint32_t oldHeight = node->TotalHeight;
+  const uint32_t oldShown = FullyVisible(node) ? CountShownDescendants(node) + (IsEffectivelyVisible(node) ? 1 : 0) : 0;
+  // Also after a raise, so that the nodes read before it keep the totals
+  // right.
+  TScopeExit settle([this, node, parent, oldHeight, oldShown] {
+    node->TotalCount = 1;
+    RecountTotalCount(node);
+    PropagateTotalCount(parent, static_cast<Integer>(node->TotalCount) - 1, true);
+    RecountTotalHeight(node);
+    const int64_t before = oldHeight;
+    const int64_t after = node->States.Contains(vsVisible) ? node->TotalHeight : 0;
+    if (parent->States.Contains(vsExpanded) && after != before)
+      PropagateTotalHeight(parent, static_cast<Integer>(after - before), true);
+    const uint32_t shown =
+        FullyVisible(node) ? CountShownDescendants(node) + (IsEffectivelyVisible(node) ? 1 : 0) : 0;
+    FVisibleCount = FVisibleCount - oldShown + shown;
+    if (parent != FRoot) RefreshHiddenChildrenFlag(parent);
+    SettleLoadedSelection(node);
+  });
+  ReadNode(stream, static_cast<Integer>(version), node);
+}
+
+void TBaseLazyTree::ReadHeaderAndNodes(TStream* stream, PLazyNode target, bool whole) {
+  uint8_t bytes[12];
+  if (whole) {
+    if (stream->Read(bytes, 12) < 12) RaiseLazyTreeError(SStreamTooSmall, 2004);
+  } else {
+    stream->ReadBuffer(bytes, 12);
+  }
+  Word words[6];
+  for (int i = 0; i < 6; ++i) words[i] = static_cast<Word>(GetLE(bytes + 2 * i, 2));
+  if (words[0] != MagicWord1 || words[1] != MagicWord2 || words[2] != MagicWord3 || words[5] != MagicWord5)
+    RaiseLazyTreeError(SWrongStreamFormat, 2002);
+  const Word version = words[3];
+  if (version > StreamVersion) RaiseLazyTreeError(SWrongStreamVersion, 2003);
+
+  BeginUpdate();
+  TScopeExit end([this] { EndUpdate(); });
+  // Version 1 stores no count: its nodes run to the end.
+  int64_t count = -1;
+  if (version == 2) {
+    uint8_t stored[4];
+    stream->ReadBuffer(stored, 4);
+    count = std::max<int64_t>(0, static_cast<Integer>(GetLE(stored, 4)));
+  }
+  FChunkLimit = -1;
+  while (stream->Position() < stream->Size() && count != 0) {
+    if (count > 0) --count;
+    PLazyNode node = AllocateNode();
+    LinkNode(node, target, this, amAddChildLast);
+    LoadNodeFromStream(stream, version, node);
+  }
+}
+
+void TBaseLazyTree::LoadFromStream(TStream* stream) {
+  if (ReadOnly()) return;
+  Clear();
+  ReadHeaderAndNodes(stream, FRoot, true);
+  DoNodeCopied(nullptr);
+  if (OnLoadTree) OnLoadTree(this, stream);
+}
+
+void TBaseLazyTree::AddFromStream(TStream* stream, PLazyNode targetNode) {
+  if (ReadOnly()) return;
+  if (!targetNode) targetNode = FRoot;
+  ReadHeaderAndNodes(stream, targetNode, false);
+  DoNodeCopied(targetNode == FRoot ? nullptr : targetNode);
+}
+
+void TBaseLazyTree::LoadFromFile(const String& fileName) {
+  // Opened first: a file that cannot be read leaves the tree as it is.
+  TOwned<TFileStream> stream = MakeOwned<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(stream.get());
+}
+
+}  // namespace tree
