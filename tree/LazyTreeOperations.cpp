@@ -6,6 +6,7 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Ole.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
