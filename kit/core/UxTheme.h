@@ -18,7 +18,8 @@ using HTHEME = HANDLE;
 using HPAINTBUFFER = HANDLE;
 
 struct MARGINS {
-  int cxLeftWidth = 0, cxRightWidth = 0, cyTopHeight = 0, cyBottomHeight = 0;
+  // The four widths in the order the theme library's record keeps them.
+  int LeftWidth = 0, RightWidth = 0, TopHeight = 0, BottomHeight = 0;
 };
 enum THEMESIZE : int { TS_MIN = 0, TS_TRUE = 1, TS_DRAW = 2 };
 enum BP_BUFFERFORMAT : DWORD { BPBF_COMPATIBLEBITMAP = 0, BPBF_DIB = 1, BPBF_TOPDOWNDIB = 2, BPBF_TOPDOWNMONODIB = 3 };

@@ -60,7 +60,7 @@ UINT wkTextFlagsToDrawTextFlags(Integer flags);
 // ---------------------------------------------------------------------------
 // Regions
 
-enum TwkRegionOperation : uint8_t { roSet, roAdd, roSubtract, roIntersect };
+enum TwkRegionOperation : uint8_t { rgoSet, rgoAdd, rgoSubtract, rgoIntersect };
 // Whether a region handed to a combining call is freed by it.
 enum class TwkRegionDisposal : uint8_t { Keep, Destroy };
 // Whether a clip region is in the caller's logical coordinates (the DC's
@@ -91,8 +91,8 @@ class TwkRegion : public TObject {
   TRect BoundsRect() const;
   bool IsEmpty() const;
 
-  // roSet copies `region`; the others combine in place (this minus region
-  // for roSubtract).
+  // rgoSet copies `region`; the others combine in place (this minus region
+  // for rgoSubtract).
   void Combine(TwkRegion* region, TwkRegionOperation operation,
                TwkRegionDisposal disposal = TwkRegionDisposal::Destroy);
   bool IsEqual(TwkRegion* region) const;

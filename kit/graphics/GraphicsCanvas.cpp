@@ -68,7 +68,7 @@ bool TwkRegion::IsEmpty() const {
 }
 
 void TwkRegion::Combine(TwkRegion* region, TwkRegionOperation operation, TwkRegionDisposal disposal) {
-  if (operation == roSet)
+  if (operation == rgoSet)
     CombineRgn(FHandle, region->Handle(), 0, RGN_COPY);
   else
     CombineRgn(FHandle, FHandle, region->Handle(), CombineModes[operation]);
@@ -159,7 +159,7 @@ void TwkCanvas::RestoreClipRegion() {
   if (FSavedRegions.empty()) return;
   TwkRegion* region = FSavedRegions.back().release();
   FSavedRegions.pop_back();
-  SetClipRegion(region, roSet, TwkRegionDisposal::Destroy, TwkClipOrigin::Consider);
+  SetClipRegion(region, rgoSet, TwkRegionDisposal::Destroy, TwkClipOrigin::Consider);
 }
 
 void TwkCanvas::SaveState() {
@@ -197,10 +197,10 @@ TwkRegion* TwkCanvas::GetClipRegion(TwkClipOrigin origin) {
 
 void TwkCanvas::SetClipRegion(TwkRegion* region, TwkRegionOperation operation, TwkRegionDisposal disposal,
                               TwkClipOrigin origin) {
-  if (operation != roSet) {
+  if (operation != rgoSet) {
     TwkRegion* clip = GetClipRegion(origin);
     clip->Combine(region, operation, disposal);
-    SetClipRegion(clip, roSet, TwkRegionDisposal::Destroy, origin);
+    SetClipRegion(clip, rgoSet, TwkRegionDisposal::Destroy, origin);
     return;
   }
   TPoint o{};
@@ -393,7 +393,7 @@ void TwkCanvas::FillRect(const TRect& r, TBitmap* bitmap, bool excludeRect) {
   } else {
     FCanvas->FillRect(r);
   }
-  if (excludeRect) SetClipRegion(NewObject<TwkRegion>(r), roSubtract);
+  if (excludeRect) SetClipRegion(NewObject<TwkRegion>(r), rgoSubtract);
 }
 
 void TwkCanvas::FillRect(TRect r, const TwkViewParams& params, TwkBorders borders, TColor borderColor,
@@ -412,12 +412,12 @@ void TwkCanvas::FrameRect(const TRect& r, TColor color, Integer lineWidth, TwkBo
   if (color != clDefault) SetBrushColor(color);
   for (const TRect& strip : FrameStrips(r, lineWidth, borders)) {
     FCanvas->FillRect(strip);
-    if (excludeFrame) SetClipRegion(NewObject<TwkRegion>(strip), roSubtract);
+    if (excludeFrame) SetClipRegion(NewObject<TwkRegion>(strip), rgoSubtract);
   }
 }
 
 void TwkCanvas::ExcludeFrameRect(const TRect& r, Integer lineWidth, TwkBorders borders) {
-  for (const TRect& strip : FrameStrips(r, lineWidth, borders)) SetClipRegion(NewObject<TwkRegion>(strip), roSubtract);
+  for (const TRect& strip : FrameStrips(r, lineWidth, borders)) SetClipRegion(NewObject<TwkRegion>(strip), rgoSubtract);
 }
 
 void TwkCanvas::DrawComplexFrame(const TRect& r, TColor leftTopColor, TColor rightBottomColor, TwkBorders borders,

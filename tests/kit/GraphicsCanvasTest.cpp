@@ -49,10 +49,10 @@ TEST(GraphicsRegionTest, CombineWorksInPlaceAndFreesTheOtherWhenAsked) {
     TPoint Inside, Outside;
   };
   const TCase cases[] = {
-      {roSet, {15, 15}, {5, 5}},
-      {roAdd, {25, 25}, {5, 25}},
-      {roSubtract, {5, 5}, {15, 15}},
-      {roIntersect, {15, 15}, {5, 5}},
+      {rgoSet, {15, 15}, {5, 5}},
+      {rgoAdd, {25, 25}, {5, 25}},
+      {rgoSubtract, {5, 5}, {15, 15}},
+      {rgoIntersect, {15, 15}, {5, 5}},
   };
   for (const TCase& c : cases) {
     TOwned<TwkRegion> r(NewObject<TwkRegion>(0, 0, 20, 20));
@@ -62,7 +62,7 @@ TEST(GraphicsRegionTest, CombineWorksInPlaceAndFreesTheOtherWhenAsked) {
   }
   TOwned<TwkRegion> kept(NewObject<TwkRegion>(10, 10, 30, 30));
   TOwned<TwkRegion> r(NewObject<TwkRegion>());
-  r->Combine(kept.get(), roSet, TwkRegionDisposal::Keep);
+  r->Combine(kept.get(), rgoSet, TwkRegionDisposal::Keep);
   EXPECT_TRUE(r->IsEqual(kept.get()));
 }
 
@@ -108,7 +108,7 @@ TEST_F(GraphicsCanvasClipTest, SaveIntersectRestoreLeavesTheClipAlsoWhenTheOrigi
 }
 
 TEST_F(GraphicsCanvasClipTest, SubtractWithoutClipLeavesTheSquareMinusTheRegion) {
-  Canvas->SetClipRegion(NewObject<TwkRegion>(10, 10, 20, 20), roSubtract, TwkRegionDisposal::Destroy,
+  Canvas->SetClipRegion(NewObject<TwkRegion>(10, 10, 20, 20), rgoSubtract, TwkRegionDisposal::Destroy,
                         TwkClipOrigin::Consider);
   TOwned<TwkRegion> clip(Canvas->GetClipRegion(TwkClipOrigin::Ignore));
   EXPECT_EQ(clip->BoundsRect(), (TRect{0, 0, 30000, 30000}));
@@ -120,7 +120,7 @@ TEST_F(GraphicsCanvasClipTest, SubtractWithoutClipLeavesTheSquareMinusTheRegion)
 TEST_F(GraphicsCanvasClipTest, SetClipRegionWithOriginKeepsAKeptRegionWhereItWas) {
   Canvas->SetWindowOrg(TPoint{-10, 0});  // drawing at x lands at x + 10
   TOwned<TwkRegion> region(NewObject<TwkRegion>(0, 0, 5, 5));
-  Canvas->SetClipRegion(region.get(), roSet, TwkRegionDisposal::Keep, TwkClipOrigin::Consider);
+  Canvas->SetClipRegion(region.get(), rgoSet, TwkRegionDisposal::Keep, TwkClipOrigin::Consider);
   EXPECT_EQ(region->BoundsRect(), (TRect{0, 0, 5, 5}));
   EXPECT_EQ(ClipBounds(), (TRect{10, 0, 15, 5}));
 }
