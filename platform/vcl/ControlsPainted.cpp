@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
@@ -63,19 +64,14 @@ void TCustomControl::Paint() {
 
 void TCustomControl::PaintWindow(HDC dc) {
   FCanvas->Lock();
-  try {
-    FCanvas->SetHandle(dc);
-    FControlState.Include(csCustomPaint);
-    Paint();
-  } catch (...) {
+  TScopeExit release([this] {
     FControlState.Exclude(csCustomPaint);
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FControlState.Exclude(csCustomPaint);
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  FCanvas->SetHandle(dc);
+  FControlState.Include(csCustomPaint);
+  Paint();
 }
 
 void TCustomControl::WndProc(TMessage& message) {
@@ -99,16 +95,12 @@ void TGraphicControl::WndProc(TMessage& message) {
   if (message.Msg == WM_PAINT && message.WParam) {
     FCanvas->FreeHandle();
     FCanvas->Lock();
-    try {
-      FCanvas->SetHandle(reinterpret_cast<HDC>(message.WParam));
-      Paint();
-    } catch (...) {
+    TScopeExit release([this] {
       FCanvas->SetHandle(nullptr);
       FCanvas->Unlock();
-      throw;
-    }
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    });
+    FCanvas->SetHandle(reinterpret_cast<HDC>(message.WParam));
+    Paint();
     return;
   }
   TControl::WndProc(message);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ControlsPrivate.h"
@@ -262,13 +263,10 @@ void TWinControl::CreateWindowHandle(const TCreateParams& params) {
 void TWinControl::CreateHandle() {
   if (FHandle) return;
   FControlState.Include(csCreating);
-  try {
+  {
+    TScopeExit created([this] { FControlState.Exclude(csCreating); });
     CreateWnd();
-  } catch (...) {
-    FControlState.Exclude(csCreating);
-    throw;
   }
-  FControlState.Exclude(csCreating);
   // The window now knows its real size: take it back, so that forms whose
   // frame the layer adjusted see what they got.
   TControl::UpdateBoundsRect(WindowBounds(FHandle));
@@ -826,18 +824,13 @@ void TWinControl::AlignControl(TControl* aControl) {
   }
   DisableAlign();
   FControlState.Include(csAligning);
-  try {
-    TRect r = ClientRect();
-    AlignControls(aControl, r);
-  } catch (...) {
+  TScopeExit aligned([this] {
     FControlState.Exclude(csAligning);
     FControlState.Exclude(csAlignmentNeeded);
     --FAlignLevel;
-    throw;
-  }
-  FControlState.Exclude(csAligning);
-  FControlState.Exclude(csAlignmentNeeded);
-  --FAlignLevel;
+  });
+  TRect r = ClientRect();
+  AlignControls(aControl, r);
 }
 
 void TWinControl::AdjustClientRect(TRect& rect) {
@@ -1225,24 +1218,21 @@ void TWinControl::PaintHandler(TMessage& message) {
   HDC dc = reinterpret_cast<HDC>(message.WParam);
   const bool own = dc == nullptr;
   if (own) dc = BeginPaint(FHandle, &ps);
-  try {
-    // Opaque graphic children cover their area: no need to paint under them.
-    {
-      std::optional<DCStateSaver> clip;
-      for (TControl* c : FControls) {
-        if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->FControlStyle.Contains(csOpaque)) continue;
-        if (!clip) clip.emplace(dc);
-        ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
-      }
-      DCStateSaver saved(dc);
-      PaintWindow(dc);
-    }
-    PaintControls(dc, nullptr);
-  } catch (...) {
+  TScopeExit endPaint([&] {
     if (own) EndPaint(FHandle, &ps);
-    throw;
+  });
+  // Opaque graphic children cover their area: no need to paint under them.
+  {
+    std::optional<DCStateSaver> clip;
+    for (TControl* c : FControls) {
+      if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->FControlStyle.Contains(csOpaque)) continue;
+      if (!clip) clip.emplace(dc);
+      ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+    }
+    DCStateSaver saved(dc);
+    PaintWindow(dc);
   }
-  if (own) EndPaint(FHandle, &ps);
+  PaintControls(dc, nullptr);
 }
 
 void TWinControl::WMPaint(TMessage& message) {
@@ -1258,22 +1248,16 @@ void TWinControl::WMPaint(TMessage& message) {
   HDC memDC = CreateCompatibleDC(nullptr);
   HBITMAP bmp = CreateCompatibleBitmap(dc, std::max(cr.Right, 1), std::max(cr.Bottom, 1));
   HGDIOBJ old = SelectObject(memDC, bmp);
-  auto cleanup = [&] {
+  TScopeExit cleanup([&] {
     SelectObject(memDC, old);
     DeleteDC(memDC);
     DeleteObject(bmp);
     EndPaint(FHandle, &ps);
-  };
-  try {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC), reinterpret_cast<LPARAM>(memDC));
-    TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(memDC), 0, 0};
-    PaintHandler(m);
-    BitBlt(dc, 0, 0, cr.Right, cr.Bottom, memDC, 0, 0, SRCCOPY);
-  } catch (...) {
-    cleanup();
-    throw;
-  }
-  cleanup();
+  });
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC), reinterpret_cast<LPARAM>(memDC));
+  TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(memDC), 0, 0};
+  PaintHandler(m);
+  BitBlt(dc, 0, 0, cr.Right, cr.Bottom, memDC, 0, 0, SRCCOPY);
 }
 
 void TWinControl::PaintTo(HDC dc, Integer x, Integer y) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/ControlsPrivate.h"
@@ -622,33 +623,29 @@ TModalResult TCustomForm::ShowModal() {
       PostMessage(Handle(), CM_RELEASE, 0, 0);
     }
   };
-  try {
-    Show();
-    SendMessage(Handle(), CM_ACTIVATE, 0, 0);
-    FModalResult = mrNone;
-    do {
-      Application()->HandleMessage();
-      if (Application()->Terminated())
-        FModalResult = mrCancel;
-      else if (FModalResult != mrNone && !FReleaseAfterModal)
-        CloseModal();
-    } while (FModalResult == mrNone);
-    if (HandleAllocated()) SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
-    Hide();
-  } catch (...) {
-    // The dialog goes with its loop, as on the way out without an error:
-    // left up, it would be Visible and no longer modal, and could not be
-    // shown modally again.
+  {
+    TScopeExit restored(restore);
     try {
+      Show();
+      SendMessage(Handle(), CM_ACTIVATE, 0, 0);
+      FModalResult = mrNone;
+      do {
+        Application()->HandleMessage();
+        if (Application()->Terminated())
+          FModalResult = mrCancel;
+        else if (FModalResult != mrNone && !FReleaseAfterModal)
+          CloseModal();
+      } while (FModalResult == mrNone);
+      if (HandleAllocated()) SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
       Hide();
     } catch (...) {
-      restore();
+      // The dialog goes with its loop, as on the way out without an error:
+      // left up, it would be Visible and no longer modal, and could not be
+      // shown modally again.
+      Hide();
       throw;
     }
-    restore();
-    throw;
   }
-  restore();
   return FModalResult;
 }
 
