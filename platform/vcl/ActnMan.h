@@ -45,7 +45,7 @@ class TActionClientItem : public TCollectionItem {
   TContainedAction* FAction = nullptr;
   String FCaption;
   bool FVisible = true;
-  TActionClients* FItems = nullptr;
+  TOwned<TActionClients> FItems;
   TCustomActionControl* FControl = nullptr;
 };
 
@@ -82,7 +82,7 @@ class TActionBarItem : public TCollectionItem {
   friend class TActionManager;
   friend class TCustomActionBar;
   TCustomActionBar* FActionBar = nullptr;
-  TActionClients* FItems = nullptr;
+  TOwned<TActionClients> FItems;
 };
 
 class TActionBars : public TCollection {
@@ -201,7 +201,7 @@ class TCustomActionBar : public TCustomControl {
   void ClearControls();
   void FollowManagerImages();
   TActionBarItem* FActionClient = nullptr;
-  TChangeLink* FImagesLink = nullptr;  // hears of changes of the manager's images
+  TOwned<TChangeLink> FImagesLink;  // hears of changes of the manager's images
   std::vector<TCustomActionControl*> FItemControls;
   std::vector<TCustomActionControl*> FDoomed;  // hidden, freed after the current message
 };

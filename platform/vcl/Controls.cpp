@@ -104,15 +104,15 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
   WindowProc = [this](TMessage& m) { WndProc(m); };
   FAnchors = TAnchors{akLeft, akTop};
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
-  FFont = NewObject<TFont>();
+  FFont.reset(NewObject<TFont>());
   FFont->OnChange = TNotifyDelegate(this, &TControl::FontChanged);
-  FConstraints = NewObject<TSizeConstraints>(this);
+  FConstraints.reset(NewObject<TSizeConstraints>(this));
 }
 
 TControl::~TControl() {
-  FreeObject(FActionLink);
-  FreeObject(FConstraints);
-  FreeObject(FFont);
+  FActionLink.reset();
+  FConstraints.reset();
+  FFont.reset();
 }
 
 void TControl::BeforeDestruction() {
@@ -450,7 +450,7 @@ void TControl::SetMouseCapture(bool value) {
 // --- Geometry ---------------------------------------------------------------
 
 void TControl::ConstrainedResize(Integer& newWidth, Integer& newHeight) {
-  const TSizeConstraints* c = FConstraints;
+  const TSizeConstraints* c = FConstraints.get();
   if (c->MaxWidth() > 0 && newWidth > c->MaxWidth()) newWidth = c->MaxWidth();
   if (c->MinWidth() > 0 && newWidth < c->MinWidth()) newWidth = c->MinWidth();
   if (c->MaxHeight() > 0 && newHeight > c->MaxHeight()) newHeight = c->MaxHeight();

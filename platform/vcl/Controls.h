@@ -316,7 +316,7 @@ class TControl : public TComponent {
   void SetAlign(TAlign value);
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors value);
-  TSizeConstraints* Constraints() const { return FConstraints; }
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
   void SetConstraints(TSizeConstraints* value) { FConstraints->Assign(value); }
   bool AutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool value);
@@ -349,7 +349,7 @@ class TControl : public TComponent {
   void SetColor(TColor value);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool value);
-  TFont* Font() const { return FFont; }
+  TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* value) { FFont->Assign(value); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool value);
@@ -500,7 +500,7 @@ class TControl : public TComponent {
   virtual TColor ParentColorValue();
   // The window the control's painting and mouse go through.
   virtual HWND GetDeviceContextWindow();
-  TControlActionLink* ActionLink() const { return FActionLink; }
+  TControlActionLink* ActionLink() const { return FActionLink.get(); }
   // Takes the action's properties; with checkDefaults only those the
   // control still has at their defaults.
   virtual void ActionChange(TObject* sender, bool checkDefaults);
@@ -527,8 +527,8 @@ class TControl : public TComponent {
   bool FMouseInControl = false;
   TWinControl* FParent = nullptr;
   TColor FColor = clWindow;
-  TFont* FFont = nullptr;
-  TSizeConstraints* FConstraints = nullptr;
+  TOwned<TFont> FFont;
+  TOwned<TSizeConstraints> FConstraints;
   // Watched around the handlers a control calls, which may free it.
   TLifeToken FLife;
 
@@ -555,13 +555,13 @@ class TControl : public TComponent {
   String FText;
   String FHint;
   TCursor FCursor = crDefault;
-  TComponent* FPopupMenu = nullptr;
+  TComponent* FPopupMenu = nullptr;  // borrowed: cleared when it goes, through FreeNotification
   Integer FHelpContext = 0;
   String FHelpKeyword;
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
   TCursor FDragCursor = crDrag;
-  TControlActionLink* FActionLink = nullptr;
+  TOwned<TControlActionLink> FActionLink;
 
   // What the form files read and write.
   String StoredCaption() const { return const_cast<TControl*>(this)->GetText(); }
@@ -870,7 +870,7 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
-  TCanvas* Canvas() const { return FCanvas; }
+  TCanvas* Canvas() const { return FCanvas.get(); }
   TNotifyEvent OnPaint;
 
  protected:
@@ -879,7 +879,7 @@ class TCustomControl : public TWinControl {
   void WndProc(TMessage& message) override;
 
  private:
-  TControlCanvas* FCanvas;
+  TOwned<TControlCanvas> FCanvas;
 
  public:
   QM_CLASS_INFO("Controls") { d.Property(u"OnPaint", &TCustomControl::OnPaint, &TCustomControl::OnPaint); }
@@ -890,7 +890,7 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* owner);
   ~TGraphicControl() override;
-  TCanvas* Canvas() const { return FCanvas; }
+  TCanvas* Canvas() const { return FCanvas.get(); }
   TNotifyEvent OnPaint;
 
  protected:
@@ -898,7 +898,7 @@ class TGraphicControl : public TControl {
   void WndProc(TMessage& message) override;
 
  private:
-  TControlCanvas* FCanvas;
+  TOwned<TControlCanvas> FCanvas;
 
  public:
   QM_CLASS_INFO("Controls") { d.Property(u"OnPaint", &TGraphicControl::OnPaint, &TGraphicControl::OnPaint); }

@@ -52,11 +52,11 @@ void TControlCanvas::CreateHandle() {
 // TCustomControl and TGraphicControl
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
-  FCanvas = NewObject<TControlCanvas>();
+  FCanvas.reset(NewObject<TControlCanvas>());
   FCanvas->SetControl(this);
 }
 
-TCustomControl::~TCustomControl() { FreeObject(FCanvas); }
+TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::Paint() {
   if (OnPaint) OnPaint(this);
@@ -81,11 +81,11 @@ void TCustomControl::WndProc(TMessage& message) {
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {
-  FCanvas = NewObject<TControlCanvas>();
+  FCanvas.reset(NewObject<TControlCanvas>());
   FCanvas->SetControl(this);
 }
 
-TGraphicControl::~TGraphicControl() { FreeObject(FCanvas); }
+TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::Paint() {
   if (OnPaint) OnPaint(this);

@@ -25,11 +25,11 @@ TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
   FColor = clBtnFace;
   FWidth = 320;
   FHeight = 240;
-  FIcon = NewObject<TIcon>();
+  FIcon.reset(NewObject<TIcon>());
   FFormState.Include(fsCreating);
 }
 
-TCustomForm::~TCustomForm() { FreeObject(FIcon); }
+TCustomForm::~TCustomForm() = default;
 
 void TCustomForm::AfterConstruction() {
   TCustomControl::AfterConstruction();

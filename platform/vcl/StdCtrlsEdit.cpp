@@ -400,10 +400,10 @@ TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) {
   SetBounds(Left(), Top(), 185, 89);
   FAutoSize = false;
   FControlStyle.Exclude(csFixedHeight);
-  FLines = NewObject<TMemoStrings>(this);
+  FLines.reset(NewObject<TMemoStrings>(this));
 }
 
-TCustomMemo::~TCustomMemo() { FreeObject(FLines); }
+TCustomMemo::~TCustomMemo() = default;
 
 void TCustomMemo::CreateParams(TCreateParams& params) {
   TCustomEdit::CreateParams(params);
