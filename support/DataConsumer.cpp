@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 #include "support/DataConsumerViewList.h"
 #include "support/DataItems.h"
@@ -246,14 +247,9 @@ void TAuxDataConsumer::Leave() {
 }
 
 void TAuxDataConsumer::ViewChanged(TAuxDataConsumerAggregatedObject* from) {
-  try {
-    for (TAuxDataConsumerAggregatedObject* s : Services())
-      if (s != from) s->ViewChanged(from);
-  } catch (...) {
-    DoChanged(ccrViewChange);
-    throw;
-  }
-  DoChanged(ccrViewChange);
+  TScopeExit changed([this] { DoChanged(ccrViewChange); });
+  for (TAuxDataConsumerAggregatedObject* s : Services())
+    if (s != from) s->ViewChanged(from);
 }
 
 void TAuxDataConsumer::ItemSelected(const Ref<IAuxDataItem>& item) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "support/DataPersistent.h"
 #include "support/Forward.h"
 
@@ -75,13 +76,8 @@ class TAuxDataConsumer : public TExtensibleInterfacedPersistent,
   template <class F>
   void Entered(F&& f) {
     Enter();
-    try {
-      f();
-    } catch (...) {
-      Leave();
-      throw;
-    }
-    Leave();
+    TScopeExit leave([this] { Leave(); });
+    f();
   }
   void ItemSelected(const Ref<IAuxDataItem>& item);
   bool IsLoading();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
 namespace support {
@@ -117,13 +118,8 @@ void TAuxBaseDataContext::AfterConstruction() {
   inherited::AfterConstruction();
   // The name is stored through the subclass, which only now is whole.
   ++FRefCount;
-  try {
-    Rename(FInitialName);
-  } catch (...) {
-    --FRefCount;
-    throw;
-  }
-  --FRefCount;
+  TScopeExit release([this] { --FRefCount; });
+  Rename(FInitialName);
 }
 
 void TAuxBaseDataContext::Rename(const TAuxDataContextID& name) {

@@ -45,13 +45,10 @@ void TAuxBaseDataItem::AssignNewID() {
 void TAuxBaseDataItem::WithEmptyContext(void (*step)(TAuxBaseDataItem*)) {
   Ref<IAuxDataProvider> provider = FItems ? FItems->OwningProvider() : nullptr;
   if (provider) provider->PushContext(nullptr);
-  try {
-    step(this);
-  } catch (...) {
+  TScopeExit pop([&provider] {
     if (provider) provider->PopContext();
-    throw;
-  }
-  if (provider) provider->PopContext();
+  });
+  step(this);
 }
 
 int32_t TAuxBaseDataItem::_AddRef() {
@@ -73,15 +70,10 @@ int32_t TAuxBaseDataItem::_Release() {
   // The provider is held across the release: the item may be freed by it.
   Ref<IAuxDataProvider> provider = FItems->OwningProvider();
   if (provider) provider->PushContext(nullptr);
-  int32_t count;
-  try {
-    count = inherited::_Release();
-  } catch (...) {
+  TScopeExit pop([&provider] {
     if (provider) provider->PopContext();
-    throw;
-  }
-  if (provider) provider->PopContext();
-  return count;
+  });
+  return inherited::_Release();
 }
 
 Ref<IAuxDataItems> TAuxBaseDataItem::ItemsOwner() { return Ref<IAuxDataItems>(FItems); }

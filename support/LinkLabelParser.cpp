@@ -1,5 +1,6 @@
 #include "support/LinkLabelParser.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
 
@@ -74,13 +75,8 @@ void TElementEnumerator::GetNextElement(TElement& element, bool pop) {
 std::unique_ptr<TNodeTree> TDefaultParser::Parse(const String& text) {
   auto tree = std::make_unique<TNodeTree>();
   FEnum = Ref<IElementEnumerator>(NewObject<TElementEnumerator>(TStringTools::RemoveCRLF(text)));
-  try {
-    ParseNode(tree->Root());
-  } catch (...) {
-    FEnum = nullptr;
-    throw;
-  }
-  FEnum = nullptr;
+  TScopeExit release([this] { FEnum = nullptr; });
+  ParseNode(tree->Root());
   return tree;
 }
 

@@ -107,7 +107,7 @@ Integer TShortCutList::IndexOfShortCut(TShortCut shortCut) const {
 // ---------------------------------------------------------------------------
 // TCustomAction
 
-TCustomAction::~TCustomAction() { FreeObject(FSecondaryShortCuts); }
+TCustomAction::~TCustomAction() = default;
 
 template <class Set>
 void TCustomAction::TellLinks(Set set) {
@@ -199,8 +199,8 @@ void TCustomAction::SetShortCut(TShortCut value) {
 }
 
 TShortCutList* TCustomAction::SecondaryShortCuts() {
-  if (!FSecondaryShortCuts) FSecondaryShortCuts = NewObject<TShortCutList>();
-  return FSecondaryShortCuts;
+  if (!FSecondaryShortCuts) FSecondaryShortCuts.reset(NewObject<TShortCutList>());
+  return FSecondaryShortCuts.get();
 }
 
 void TCustomAction::SetSecondaryShortCuts(TShortCutList* value) {
@@ -208,7 +208,7 @@ void TCustomAction::SetSecondaryShortCuts(TShortCutList* value) {
     if (FSecondaryShortCuts) FSecondaryShortCuts->Clear();
     return;
   }
-  if (value != FSecondaryShortCuts) SecondaryShortCuts()->Assign(value);
+  if (value != FSecondaryShortCuts.get()) SecondaryShortCuts()->Assign(value);
 }
 
 bool TCustomAction::HasShortCut(TShortCut shortCut) const {

@@ -136,7 +136,7 @@ class TCustomAction : public TContainedAction {
   bool FShownEnabled = true;        // what the clients show while the list is suspended
   bool FVisible = true;
   TShortCut FShortCut = 0;
-  TShortCutList* FSecondaryShortCuts = nullptr;
+  TOwned<TShortCutList> FSecondaryShortCuts;
   Integer FImageIndex = -1;
   String FHint;
   Integer FHelpContext = 0;
@@ -204,7 +204,7 @@ class TCustomActionList : public TComponent {
  private:
   friend class TContainedAction;
   std::vector<TContainedAction*> FActions;
-  TCustomImageList* FImages = nullptr;
+  TCustomImageList* FImages = nullptr;  // borrowed: cleared when it goes, through FreeNotification
   TActionListState FState = asNormal;
 };
 

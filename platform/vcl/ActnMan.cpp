@@ -29,7 +29,7 @@ TActionClientItem::~TActionClientItem() {
     FControl->SetActionClient(nullptr);
     FControl = nullptr;
   }
-  FreeObject(FItems);
+  FItems.reset();
 }
 
 void TActionClientItem::SetAction(TContainedAction* value) {
@@ -64,8 +64,8 @@ void TActionClientItem::SetVisible(bool value) {
 }
 
 TActionClients* TActionClientItem::Items() {
-  if (!FItems) FItems = NewObject<TActionClients>(static_cast<TPersistent*>(this));
-  return FItems;
+  if (!FItems) FItems.reset(NewObject<TActionClients>(static_cast<TPersistent*>(this)));
+  return FItems.get();
 }
 
 bool TActionClientItem::HasItems() const { return FItems && FItems->Count() > 0; }
@@ -94,7 +94,7 @@ void TActionClients::Update(TCollectionItem*) {
 
 TActionBarItem::~TActionBarItem() {
   SetActionBar(nullptr);
-  FreeObject(FItems);
+  FItems.reset();
 }
 
 void TActionBarItem::SetActionBar(TCustomActionBar* value) {
@@ -105,8 +105,8 @@ void TActionBarItem::SetActionBar(TCustomActionBar* value) {
 }
 
 TActionClients* TActionBarItem::Items() {
-  if (!FItems) FItems = NewObject<TActionClients>(static_cast<TPersistent*>(this));
-  return FItems;
+  if (!FItems) FItems.reset(NewObject<TActionClients>(static_cast<TPersistent*>(this)));
+  return FItems.get();
 }
 
 TActionManager* TActionBarItem::ActionManager() const {
@@ -167,7 +167,7 @@ void TActionManager::Notification(TComponent* component, TOperation operation) {
       continue;
     }
     bool touched = false;
-    ForEachClient(bar->FItems, [&](TActionClientItem* item) {
+    ForEachClient(bar->FItems.get(), [&](TActionClientItem* item) {
       if (item->FAction == component) {
         item->FAction = nullptr;
         touched = true;
@@ -316,7 +316,7 @@ TCustomActionBar::TCustomActionBar(TComponent* owner) : TCustomControl(owner) {
 TCustomActionBar::~TCustomActionBar() {
   if (FActionClient) FActionClient->FActionBar = nullptr;
   FActionClient = nullptr;
-  FreeObject(FImagesLink);
+  FImagesLink.reset();
 }
 
 TActionManager* TCustomActionBar::ActionManager() const {

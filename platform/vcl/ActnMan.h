@@ -41,7 +41,7 @@ class TActionClientItem : public TCollectionItem {
   TContainedAction* FAction = nullptr;
   String FCaption;
   bool FVisible = true;
-  TActionClients* FItems = nullptr;
+  TOwned<TActionClients> FItems;
   TCustomActionControl* FControl = nullptr;
 };
 
@@ -78,7 +78,7 @@ class TActionBarItem : public TCollectionItem {
   friend class TActionManager;
   friend class TCustomActionBar;
   TCustomActionBar* FActionBar = nullptr;
-  TActionClients* FItems = nullptr;
+  TOwned<TActionClients> FItems;
 };
 
 class TActionBars : public TCollection {
@@ -187,7 +187,7 @@ class TCustomActionBar : public TCustomControl {
   void ClearControls();
   void FollowManagerImages();
   TActionBarItem* FActionClient = nullptr;
-  TChangeLink* FImagesLink = nullptr;  // hears of changes of the manager's images
+  TOwned<TChangeLink> FImagesLink;  // hears of changes of the manager's images
   std::vector<TCustomActionControl*> FItemControls;
   std::vector<TCustomActionControl*> FDoomed;  // hidden, freed after the current message
 };

@@ -171,7 +171,7 @@ class TTabControl : public TCustomTabControl {
  public:
   explicit TTabControl(TComponent* owner);
   ~TTabControl() override;
-  TStrings* Tabs() const { return FTabs; }
+  TStrings* Tabs() const { return FTabs.get(); }
   void SetTabs(TStrings* value) { FTabs->Assign(value); }
   Integer TabIndex() const { return FTabIndex; }
   // -1 or an index of Tabs; others are ignored, as the system's control does.
@@ -184,7 +184,7 @@ class TTabControl : public TCustomTabControl {
   void SelectTab(Integer index) override { SetTabIndex(index); }
 
  private:
-  TStringList* FTabs;
+  TOwned<TStringList> FTabs;
   Integer FTabIndex = -1;
 };
 
@@ -396,7 +396,7 @@ class TToolBar : public TCustomControl {
   // captions and images when they need more.
   TSize ButtonSize();
   std::vector<TToolButton*> FButtons;
-  TCustomImageList* FImages = nullptr;
+  TCustomImageList* FImages = nullptr;  // borrowed: cleared when it goes, through FreeNotification
   Integer FButtonWidth = 23;
   Integer FButtonHeight = 22;
   Integer FIndent = 0;

@@ -217,7 +217,7 @@ void TCustomTabControl::WndProc(TMessage& message) {
 // TTabControl
 
 TTabControl::TTabControl(TComponent* owner) : TCustomTabControl(owner) {
-  FTabs = NewObject<TStringList>();
+  FTabs.reset(NewObject<TStringList>());
   FTabs->OnChange = [this](TObject*) {
     // A first tab is selected as it comes, and a selection past the end
     // falls back to the last tab.
@@ -230,7 +230,7 @@ TTabControl::TTabControl(TComponent* owner) : TCustomTabControl(owner) {
 
 TTabControl::~TTabControl() {
   FTabs->OnChange = nullptr;
-  FreeObject(FTabs);
+  FTabs.reset();
 }
 
 void TTabControl::SetTabIndex(Integer value) {

@@ -104,15 +104,15 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
   WindowProc = [this](TMessage& m) { WndProc(m); };
   FAnchors = TAnchors{akLeft, akTop};
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
-  FFont = NewObject<TFont>();
+  FFont.reset(NewObject<TFont>());
   FFont->OnChange = TNotifyDelegate(this, &TControl::FontChanged);
-  FConstraints = NewObject<TSizeConstraints>(this);
+  FConstraints.reset(NewObject<TSizeConstraints>(this));
 }
 
 TControl::~TControl() {
-  FreeObject(FActionLink);
-  FreeObject(FConstraints);
-  FreeObject(FFont);
+  FActionLink.reset();
+  FConstraints.reset();
+  FFont.reset();
 }
 
 void TControl::BeforeDestruction() {
@@ -208,42 +208,23 @@ void TControl::WndProc(TMessage& message) {
     case WM_MBUTTONUP:
       WMMouse(message, mbMiddle, false, false);
       return;
-    case WM_MOUSEMOVE: {
-      const TPoint p = LParamToPoint(message.LParam);
-      MouseMove(KeysToShiftState(static_cast<WORD>(message.WParam)), p.X, p.Y);
+    case WM_MOUSEMOVE:
+      WMMouseMove(message);
       break;
-    }
     case WM_CONTEXTMENU:
       if (vcl_detail::ContextPopup(this, message)) return;
       break;
     case WM_CANCELMODE:
-      // The press is over (a dialog took the mouse): it ends here, away
-      // from the control, so that a later release makes no click.
-      if (MouseCapture() && FControlState.Contains(csLButtonDown)) {
-        Perform(WM_LBUTTONUP, 0, PointToLParam(Point(-1, -1)));
-      } else {
-        if (MouseCapture()) SetMouseCapture(false);
-        FControlState.Exclude(csLButtonDown);
-        FControlState.Exclude(csClicked);
-      }
+      WMCancelMode(message);
       break;
     case WM_WINDOWPOSCHANGED:
-      // What a graphic control hears after SetBounds: only the size matters.
-      if (!dynamic_cast<TWinControl*>(this)) Resize();
+      WMWindowPosChanged(message);
       break;
     case CM_MOUSEENTER:
-      if (message.LParam == 0 || message.LParam == reinterpret_cast<LPARAM>(this)) {
-        FMouseInControl = true;
-        if (OnMouseEnter) OnMouseEnter(this);
-      }
-      if (FParent) FParent->Perform(CM_MOUSEENTER, 0, message.LParam ? message.LParam : reinterpret_cast<LPARAM>(this));
+      CMMouseEnter(message);
       return;
     case CM_MOUSELEAVE:
-      if (message.LParam == 0 || message.LParam == reinterpret_cast<LPARAM>(this)) {
-        FMouseInControl = false;
-        if (OnMouseLeave) OnMouseLeave(this);
-      }
-      if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, message.LParam ? message.LParam : reinterpret_cast<LPARAM>(this));
+      CMMouseLeave(message);
       return;
     case CM_MOUSEWHEEL:
       CMMouseWheel(message);
@@ -252,56 +233,118 @@ void TControl::WndProc(TMessage& message) {
       CMDrag(message);
       return;
     case CM_HITTEST:
-      message.Result = 1;  // HTCLIENT
+      CMHitTest(message);
       return;
     case CM_VISIBLECHANGED:
-      if (!dynamic_cast<TWinControl*>(this)) {
-        // A graphic control's area on its parent must be painted again.
-        if (FParent && FParent->HandleAllocated()) {
-          const RECT r{FLeft, FTop, FLeft + FWidth, FTop + FHeight};
-          InvalidateRect(FParent->Handle(), &r, TRUE);
-        }
-      }
+      CMVisibleChanged(message);
       break;
     case CM_ENABLEDCHANGED:
     case CM_TEXTCHANGED:
-      Invalidate();
-      break;
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
+      // Each of them changes only how the control looks.
       Invalidate();
       break;
     case CM_PARENTCOLORCHANGED:
-      if (FParentColor && FParent) {
-        const TColor c = message.WParam ? static_cast<TColor>(message.LParam) : FParent->Color();
-        SetColor(c);
-        FParentColor = true;
-      }
+      CMParentColorChanged(message);
       return;
     case CM_PARENTBIDIMODECHANGED:
-      if (FParentBiDiMode && FParent) {
-        SetBiDiMode(FParent->BiDiMode());
-        FParentBiDiMode = true;
-      }
+      CMParentBiDiModeChanged(message);
       return;
     case CM_PARENTFONTCHANGED:
-      if (FParentFont && FParent) {
-        FFont->Assign(FParent->Font());
-        FParentFont = true;
-      }
+      CMParentFontChanged(message);
       return;
     case CM_PARENTSHOWHINTCHANGED:
-      if (FParentShowHint && FParent) {
-        if (FShowHint != FParent->ShowHint()) {
-          FShowHint = FParent->ShowHint();
-          Perform(CM_SHOWHINTCHANGED, 0, 0);
-        }
-      }
+      CMParentShowHintChanged(message);
       return;
     default:
       break;
   }
   DefaultHandler(message);
+}
+
+void TControl::WMMouseMove(TMessage& message) {
+  const TPoint p = LParamToPoint(message.LParam);
+  MouseMove(KeysToShiftState(static_cast<WORD>(message.WParam)), p.X, p.Y);
+}
+
+void TControl::WMCancelMode(TMessage&) {
+  // The press is over (a dialog took the mouse): it ends here, away from the
+  // control, so that a later release makes no click.
+  if (MouseCapture() && FControlState.Contains(csLButtonDown)) {
+    Perform(WM_LBUTTONUP, 0, PointToLParam(Point(-1, -1)));
+  } else {
+    if (MouseCapture()) SetMouseCapture(false);
+    FControlState.Exclude(csLButtonDown);
+    FControlState.Exclude(csClicked);
+  }
+}
+
+void TControl::WMWindowPosChanged(TMessage&) {
+  // What a graphic control hears after SetBounds: only the size matters.
+  if (!dynamic_cast<TWinControl*>(this)) Resize();
+}
+
+// A control hears its own entering and leaving with LParam 0, and passes it
+// up with itself in LParam, so that every parent hears which child it was.
+void TControl::CMMouseEnter(TMessage& message) {
+  if (message.LParam == 0 || message.LParam == reinterpret_cast<LPARAM>(this)) {
+    FMouseInControl = true;
+    if (OnMouseEnter) OnMouseEnter(this);
+  }
+  if (FParent) FParent->Perform(CM_MOUSEENTER, 0, message.LParam ? message.LParam : reinterpret_cast<LPARAM>(this));
+}
+
+void TControl::CMMouseLeave(TMessage& message) {
+  if (message.LParam == 0 || message.LParam == reinterpret_cast<LPARAM>(this)) {
+    FMouseInControl = false;
+    if (OnMouseLeave) OnMouseLeave(this);
+  }
+  if (FParent) FParent->Perform(CM_MOUSELEAVE, 0, message.LParam ? message.LParam : reinterpret_cast<LPARAM>(this));
+}
+
+void TControl::CMHitTest(TMessage& message) {
+  message.Result = 1;  // HTCLIENT
+}
+
+void TControl::CMVisibleChanged(TMessage&) {
+  if (dynamic_cast<TWinControl*>(this)) return;
+  // A graphic control's area on its parent must be painted again.
+  if (FParent && FParent->HandleAllocated()) {
+    const RECT r{FLeft, FTop, FLeft + FWidth, FTop + FHeight};
+    InvalidateRect(FParent->Handle(), &r, TRUE);
+  }
+}
+
+void TControl::CMParentColorChanged(TMessage& message) {
+  if (FParentColor && FParent) {
+    const TColor c = message.WParam ? static_cast<TColor>(message.LParam) : FParent->Color();
+    SetColor(c);
+    FParentColor = true;
+  }
+}
+
+void TControl::CMParentBiDiModeChanged(TMessage&) {
+  if (FParentBiDiMode && FParent) {
+    SetBiDiMode(FParent->BiDiMode());
+    FParentBiDiMode = true;
+  }
+}
+
+void TControl::CMParentFontChanged(TMessage&) {
+  if (FParentFont && FParent) {
+    FFont->Assign(FParent->Font());
+    FParentFont = true;
+  }
+}
+
+void TControl::CMParentShowHintChanged(TMessage&) {
+  if (FParentShowHint && FParent) {
+    if (FShowHint != FParent->ShowHint()) {
+      FShowHint = FParent->ShowHint();
+      Perform(CM_SHOWHINTCHANGED, 0, 0);
+    }
+  }
 }
 
 void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl) {
@@ -407,7 +450,7 @@ void TControl::SetMouseCapture(bool value) {
 // --- Geometry ---------------------------------------------------------------
 
 void TControl::ConstrainedResize(Integer& newWidth, Integer& newHeight) {
-  const TSizeConstraints* c = FConstraints;
+  const TSizeConstraints* c = FConstraints.get();
   if (c->MaxWidth() > 0 && newWidth > c->MaxWidth()) newWidth = c->MaxWidth();
   if (c->MinWidth() > 0 && newWidth < c->MinWidth()) newWidth = c->MinWidth();
   if (c->MaxHeight() > 0 && newHeight > c->MaxHeight()) newHeight = c->MaxHeight();

@@ -253,7 +253,7 @@ class TControl : public TComponent {
   void SetAlign(TAlign value);
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors value);
-  TSizeConstraints* Constraints() const { return FConstraints; }
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
   void SetConstraints(TSizeConstraints* value) { FConstraints->Assign(value); }
   bool AutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool value);
@@ -286,7 +286,7 @@ class TControl : public TComponent {
   void SetColor(TColor value);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool value);
-  TFont* Font() const { return FFont; }
+  TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* value) { FFont->Assign(value); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool value);
@@ -437,7 +437,7 @@ class TControl : public TComponent {
   virtual TColor ParentColorValue();
   // The window the control's painting and mouse go through.
   virtual HWND GetDeviceContextWindow();
-  TControlActionLink* ActionLink() const { return FActionLink; }
+  TControlActionLink* ActionLink() const { return FActionLink.get(); }
   // Takes the action's properties; with checkDefaults only those the
   // control still has at their defaults.
   virtual void ActionChange(TObject* sender, bool checkDefaults);
@@ -464,8 +464,8 @@ class TControl : public TComponent {
   bool FMouseInControl = false;
   TWinControl* FParent = nullptr;
   TColor FColor = clWindow;
-  TFont* FFont = nullptr;
-  TSizeConstraints* FConstraints = nullptr;
+  TOwned<TFont> FFont;
+  TOwned<TSizeConstraints> FConstraints;
   // Watched around the handlers a control calls, which may free it.
   TLifeToken FLife;
 
@@ -476,18 +476,29 @@ class TControl : public TComponent {
   friend std::shared_ptr<const bool> vcl_detail::LifeWatch(const TControl* control);
   void UpdateAnchorRules();
   void WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl);
+  void WMMouseMove(TMessage& message);
+  void WMCancelMode(TMessage& message);
+  void WMWindowPosChanged(TMessage& message);
+  void CMMouseEnter(TMessage& message);
+  void CMMouseLeave(TMessage& message);
+  void CMHitTest(TMessage& message);
+  void CMVisibleChanged(TMessage& message);
+  void CMParentColorChanged(TMessage& message);
+  void CMParentBiDiModeChanged(TMessage& message);
+  void CMParentFontChanged(TMessage& message);
+  void CMParentShowHintChanged(TMessage& message);
   void CMDrag(TMessage& message);
   void CMMouseWheel(TMessage& message);
   String FText;
   String FHint;
   TCursor FCursor = crDefault;
-  TComponent* FPopupMenu = nullptr;
+  TComponent* FPopupMenu = nullptr;  // borrowed: cleared when it goes, through FreeNotification
   Integer FHelpContext = 0;
   String FHelpKeyword;
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
   TCursor FDragCursor = crDrag;
-  TControlActionLink* FActionLink = nullptr;
+  TOwned<TControlActionLink> FActionLink;
 
   // What the form files read and write.
   String StoredCaption() const { return const_cast<TControl*>(this)->GetText(); }
@@ -646,14 +657,32 @@ class TWinControl : public TControl {
   friend class TControl;
   friend class TDragObject;
   friend LRESULT ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
+  void TrackMouseControl(const TPoint& p);
+  bool IsControlMouseMsg(TMessage& message);
   void WMPaint(TMessage& message);
+  bool WMPrintClient(TMessage& message);
   void WMEraseBkgnd(TMessage& message);
   void WMWindowPosChanged(TMessage& message);
   void WMSetFocus(TMessage& message);
   void WMKillFocus(TMessage& message);
+  void WMCancelMode(TMessage& message);
+  void WMMouseLeave(TMessage& message);
+  bool WMMouseWheel(TMessage& message);
+  bool WMSetCursor(TMessage& message);
+  void WMSysColorChange(TMessage& message);
   void CNKeyDown(TMessage& message);
   void CNChar(TMessage& message);
+  void CNSysChar(TMessage& message);
   void CMDialogKey(TMessage& message);
+  void CMFocusChanged(TMessage& message);
+  void CMShowingChanged(TMessage& message);
+  void CMVisibleChanged(TMessage& message);
+  void CMEnabledChanged(TMessage& message);
+  void CMColorChanged(TMessage& message);
+  void CMBiDiModeChanged(TMessage& message);
+  void CMFontChanged(TMessage& message);
+  void CMParentCtl3DChanged(TMessage& message);
+  void CMSysColorChange(TMessage& message);
   void DoAlign(TAlign align, TRect& rect, TControl* aControl);
   bool DoKeyDownOrUp(TMessage& message, bool down);
   void UpdateUIState(WORD charCode) { (void)charCode; }
@@ -715,7 +744,7 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* owner);
   ~TCustomControl() override;
-  TCanvas* Canvas() const { return FCanvas; }
+  TCanvas* Canvas() const { return FCanvas.get(); }
   TNotifyEvent OnPaint;
 
  protected:
@@ -724,7 +753,7 @@ class TCustomControl : public TWinControl {
   void WndProc(TMessage& message) override;
 
  private:
-  TControlCanvas* FCanvas;
+  TOwned<TControlCanvas> FCanvas;
 };
 
 class TGraphicControl : public TControl {
@@ -732,7 +761,7 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* owner);
   ~TGraphicControl() override;
-  TCanvas* Canvas() const { return FCanvas; }
+  TCanvas* Canvas() const { return FCanvas.get(); }
   TNotifyEvent OnPaint;
 
  protected:
@@ -740,7 +769,7 @@ class TGraphicControl : public TControl {
   void WndProc(TMessage& message) override;
 
  private:
-  TControlCanvas* FCanvas;
+  TOwned<TControlCanvas> FCanvas;
 };
 
 // ---------------------------------------------------------------------------

@@ -8,13 +8,12 @@ TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Actio
 
 void TControl::SetAction(TBasicAction* value) {
   if (!value) {
-    FreeObject(FActionLink);
-    FActionLink = nullptr;
+    FActionLink.reset();
     FControlStyle.Exclude(csActionClient);
     return;
   }
   FControlStyle.Include(csActionClient);
-  if (!FActionLink) FActionLink = CreateActionLink();
+  if (!FActionLink) FActionLink.reset(CreateActionLink());
   // Later changes reach the control property by property, through the
   // link's setters, so that a value of the control's own survives them.
   FActionLink->SetAction(value);

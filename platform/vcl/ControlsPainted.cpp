@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/internal/Controls.h"
@@ -51,11 +52,11 @@ void TControlCanvas::CreateHandle() {
 // TCustomControl and TGraphicControl
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
-  FCanvas = NewObject<TControlCanvas>();
+  FCanvas.reset(NewObject<TControlCanvas>());
   FCanvas->SetControl(this);
 }
 
-TCustomControl::~TCustomControl() { FreeObject(FCanvas); }
+TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::Paint() {
   if (OnPaint) OnPaint(this);
@@ -63,19 +64,14 @@ void TCustomControl::Paint() {
 
 void TCustomControl::PaintWindow(HDC dc) {
   FCanvas->Lock();
-  try {
-    FCanvas->SetHandle(dc);
-    FControlState.Include(csCustomPaint);
-    Paint();
-  } catch (...) {
+  TScopeExit release([this] {
     FControlState.Exclude(csCustomPaint);
     FCanvas->SetHandle(nullptr);
     FCanvas->Unlock();
-    throw;
-  }
-  FControlState.Exclude(csCustomPaint);
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  });
+  FCanvas->SetHandle(dc);
+  FControlState.Include(csCustomPaint);
+  Paint();
 }
 
 void TCustomControl::WndProc(TMessage& message) {
@@ -85,11 +81,11 @@ void TCustomControl::WndProc(TMessage& message) {
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {
-  FCanvas = NewObject<TControlCanvas>();
+  FCanvas.reset(NewObject<TControlCanvas>());
   FCanvas->SetControl(this);
 }
 
-TGraphicControl::~TGraphicControl() { FreeObject(FCanvas); }
+TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::Paint() {
   if (OnPaint) OnPaint(this);
@@ -99,16 +95,12 @@ void TGraphicControl::WndProc(TMessage& message) {
   if (message.Msg == WM_PAINT && message.WParam) {
     FCanvas->FreeHandle();
     FCanvas->Lock();
-    try {
-      FCanvas->SetHandle(reinterpret_cast<HDC>(message.WParam));
-      Paint();
-    } catch (...) {
+    TScopeExit release([this] {
       FCanvas->SetHandle(nullptr);
       FCanvas->Unlock();
-      throw;
-    }
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
+    });
+    FCanvas->SetHandle(reinterpret_cast<HDC>(message.WParam));
+    Paint();
     return;
   }
   TControl::WndProc(message);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -262,13 +263,10 @@ void TWinControl::CreateWindowHandle(const TCreateParams& params) {
 void TWinControl::CreateHandle() {
   if (FHandle) return;
   FControlState.Include(csCreating);
-  try {
+  {
+    TScopeExit created([this] { FControlState.Exclude(csCreating); });
     CreateWnd();
-  } catch (...) {
-    FControlState.Exclude(csCreating);
-    throw;
   }
-  FControlState.Exclude(csCreating);
   // The window now knows its real size: take it back, so that forms whose
   // frame the layer adjusted see what they got.
   TControl::UpdateBoundsRect(WindowBounds(FHandle));
@@ -388,49 +386,15 @@ void TWinControl::WndProc(TMessage& message) {
   const UINT msg = message.Msg;
   if (FHandle && DragMessage(FHandle, message)) return;
   if (IsMouseMsg(msg)) {
-    const TPoint p = LParamToPoint(message.LParam);
-    if (msg == WM_MOUSEMOVE) {
-      // Mouse enter and leave follow the control under the pointer,
-      // graphic children included.
-      TControl* over = ControlAtPos(p, false);
-      if (!over) over = this;
-      if (over != tMouseControl) {
-        if (tMouseControl) tMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
-        tMouseControl = over;
-        over->Perform(CM_MOUSEENTER, 0, 0);
-        TRACKMOUSEEVENT t;
-        t.dwFlags = TME_LEAVE;
-        t.hwndTrack = FHandle;
-        TrackMouseEvent(&t);
-      }
-    }
-    // Graphic children take their mouse messages through the parent.
-    TControl* target = CaptureControl();
-    if (target && target->Parent() != this) target = nullptr;
-    if (target && dynamic_cast<TWinControl*>(target)) target = nullptr;
-    if (!target && !CaptureControl()) {
-      TControl* c = ControlAtPos(p, false);
-      if (c && !dynamic_cast<TWinControl*>(c)) target = c;
-    }
-    if (target) {
-      const TPoint cp = Point(p.X - target->Left(), p.Y - target->Top());
-      message.Result = target->Perform(msg, message.WParam, PointToLParam(cp));
-      return;
-    }
+    if (msg == WM_MOUSEMOVE) TrackMouseControl(LParamToPoint(message.LParam));
+    if (IsControlMouseMsg(message)) return;
   }
   switch (msg) {
     case WM_PAINT:
       WMPaint(message);
       return;
     case WM_PRINTCLIENT:
-      // Painting into the caller's DC (a paint buffer, a snapshot), as a
-      // WM_PAINT that carries its DC does.
-      if (message.WParam) {
-        TMessage m{WM_PAINT, message.WParam, 0, 0};
-        PaintHandler(m);
-        message.Result = 0;
-        return;
-      }
+      if (WMPrintClient(message)) return;
       break;
     case WM_ERASEBKGND:
       WMEraseBkgnd(message);
@@ -445,37 +409,16 @@ void TWinControl::WndProc(TMessage& message) {
       WMKillFocus(message);
       return;
     case WM_CANCELMODE:
-      // A graphic child holding the mouse through this window hears it too.
-      if (TControl* c = CaptureControl(); c && c != this && c->Parent() == this) c->Perform(WM_CANCELMODE, 0, 0);
+      WMCancelMode(message);
       break;
     case WM_MOUSELEAVE:
-      if (tMouseControl && (tMouseControl == this || tMouseControl->Parent() == this)) {
-        TControl* c = tMouseControl;
-        tMouseControl = nullptr;
-        c->Perform(CM_MOUSELEAVE, 0, 0);
-      }
+      WMMouseLeave(message);
       break;
     case WM_MOUSEWHEEL:
-      if (Perform(CM_MOUSEWHEEL, message.WParam, message.LParam) != 0) {
-        message.Result = 0;
-        return;
-      }
+      if (WMMouseWheel(message)) return;
       break;
     case WM_SETCURSOR:
-      // The cursor of the control under the pointer, graphic ones included.
-      if (reinterpret_cast<HWND>(message.WParam) == FHandle && (message.LParam & 0xFFFF) == HTCLIENT) {
-        POINT sp;
-        GetCursorPos(&sp);
-        TControl* c = ControlAtPos(ScreenToClient(Point(sp.x, sp.y)), false);
-        if (!c) c = this;
-        TCursor cur = c->Cursor();
-        if (cur == crDefault) cur = FCursor;
-        if (cur != crDefault) {
-          ::SetCursor(Screen()->Cursors(cur));
-          message.Result = 1;
-          return;
-        }
-      }
+      if (WMSetCursor(message)) return;
       break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -496,21 +439,14 @@ void TWinControl::WndProc(TMessage& message) {
       CNChar(message);
       return;
     case CN_SYSCHAR:
-      // Alt and a letter is never text, even for a control that takes
-      // characters: it is the form's accelerator.
-      message.Result = 0;
-      if (message.WParam != VK_SPACE)
-        if (TCustomForm* form = ::GetParentForm(this))
-          message.Result = form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam);
+      CNSysChar(message);
       return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
       CMDialogKey(message);
       return;
     case CM_FOCUSCHANGED:
-      // Every control hears where the focus went (buttons follow it to know
-      // which of them takes Enter).
-      Broadcast(message);
+      CMFocusChanged(message);
       return;
     case CM_ENTER:
       DoEnter();
@@ -519,41 +455,22 @@ void TWinControl::WndProc(TMessage& message) {
       DoExit();
       return;
     case CM_SHOWINGCHANGED:
-      if (FHandle)
-        SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
-                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
-                         (FShowing ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+      CMShowingChanged(message);
       return;
     case CM_VISIBLECHANGED:
-      if (!FVisible && FParent) {
-        // The focus may leave the control here, and its OnExit free it.
-        auto alive = FLife.Watch();
-        if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(this, false);
-        if (!*alive) return;
-      }
-      UpdateControlState();
+      CMVisibleChanged(message);
       return;
     case CM_ENABLEDCHANGED:
-      if (!FEnabled && FParent) {
-        auto alive = FLife.Watch();
-        if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(this, false);
-        if (!*alive) return;
-      }
-      if (FHandle) EnableWindow(FHandle, FEnabled ? TRUE : FALSE);
-      Invalidate();
+      CMEnabledChanged(message);
       return;
     case CM_COLORCHANGED:
-      Invalidate();
-      NotifyControls(CM_PARENTCOLORCHANGED);
+      CMColorChanged(message);
       return;
     case CM_BIDIMODECHANGED:
-      Invalidate();
-      NotifyControls(CM_PARENTBIDIMODECHANGED);
+      CMBiDiModeChanged(message);
       return;
     case CM_FONTCHANGED:
-      if (FHandle) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont->Handle()), 0);
-      Invalidate();
-      NotifyControls(CM_PARENTFONTCHANGED);
+      CMFontChanged(message);
       return;
     case CM_SHOWHINTCHANGED:
       NotifyControls(CM_PARENTSHOWHINTCHANGED);
@@ -562,22 +479,15 @@ void TWinControl::WndProc(TMessage& message) {
       NotifyControls(CM_PARENTCTL3DCHANGED);
       return;
     case CM_PARENTCTL3DCHANGED:
-      if (FParentCtl3D && FParent) {
-        SetCtl3D(FParent->Ctl3D());
-        FParentCtl3D = true;
-      }
+      CMParentCtl3DChanged(message);
       return;
     case CM_SYSCOLORCHANGE:
     case CM_SYSFONTCHANGED:
-      Broadcast(message);
-      message.Result = 0;
-      Invalidate();
+      CMSysColorChange(message);
       return;
-    case WM_SYSCOLORCHANGE: {
-      TMessage m{CM_SYSCOLORCHANGE, 0, 0, 0};
-      Broadcast(m);
+    case WM_SYSCOLORCHANGE:
+      WMSysColorChange(message);
       break;
-    }
     case WM_CONTEXTMENU:
       // Left for the menu unit, which replaces WindowProc's handling.
       break;
@@ -585,6 +495,159 @@ void TWinControl::WndProc(TMessage& message) {
       break;
   }
   TControl::WndProc(message);
+}
+
+void TWinControl::TrackMouseControl(const TPoint& p) {
+  // Mouse enter and leave follow the control under the pointer, graphic
+  // children included.
+  TControl* over = ControlAtPos(p, false);
+  if (!over) over = this;
+  if (over == tMouseControl) return;
+  if (tMouseControl) tMouseControl->Perform(CM_MOUSELEAVE, 0, 0);
+  tMouseControl = over;
+  over->Perform(CM_MOUSEENTER, 0, 0);
+  TRACKMOUSEEVENT t;
+  t.dwFlags = TME_LEAVE;
+  t.hwndTrack = FHandle;
+  TrackMouseEvent(&t);
+}
+
+bool TWinControl::IsControlMouseMsg(TMessage& message) {
+  // Graphic children take their mouse messages through the parent.
+  TControl* target = CaptureControl();
+  if (target && target->Parent() != this) target = nullptr;
+  if (target && dynamic_cast<TWinControl*>(target)) target = nullptr;
+  const TPoint p = LParamToPoint(message.LParam);
+  if (!target && !CaptureControl()) {
+    TControl* c = ControlAtPos(p, false);
+    if (c && !dynamic_cast<TWinControl*>(c)) target = c;
+  }
+  if (!target) return false;
+  const TPoint cp = Point(p.X - target->Left(), p.Y - target->Top());
+  message.Result = target->Perform(message.Msg, message.WParam, PointToLParam(cp));
+  return true;
+}
+
+bool TWinControl::WMPrintClient(TMessage& message) {
+  // Painting into the caller's DC (a paint buffer, a snapshot), as a
+  // WM_PAINT that carries its DC does.
+  if (!message.WParam) return false;
+  TMessage m{WM_PAINT, message.WParam, 0, 0};
+  PaintHandler(m);
+  message.Result = 0;
+  return true;
+}
+
+void TWinControl::WMCancelMode(TMessage&) {
+  // A graphic child holding the mouse through this window hears it too.
+  if (TControl* c = CaptureControl(); c && c != this && c->Parent() == this) c->Perform(WM_CANCELMODE, 0, 0);
+}
+
+void TWinControl::WMMouseLeave(TMessage&) {
+  if (tMouseControl && (tMouseControl == this || tMouseControl->Parent() == this)) {
+    TControl* c = tMouseControl;
+    tMouseControl = nullptr;
+    c->Perform(CM_MOUSELEAVE, 0, 0);
+  }
+}
+
+bool TWinControl::WMMouseWheel(TMessage& message) {
+  if (Perform(CM_MOUSEWHEEL, message.WParam, message.LParam) == 0) return false;
+  message.Result = 0;
+  return true;
+}
+
+bool TWinControl::WMSetCursor(TMessage& message) {
+  // The cursor of the control under the pointer, graphic ones included.
+  if (reinterpret_cast<HWND>(message.WParam) != FHandle || (message.LParam & 0xFFFF) != HTCLIENT) return false;
+  POINT sp;
+  GetCursorPos(&sp);
+  TControl* c = ControlAtPos(ScreenToClient(Point(sp.x, sp.y)), false);
+  if (!c) c = this;
+  TCursor cur = c->Cursor();
+  if (cur == crDefault) cur = FCursor;
+  if (cur == crDefault) return false;
+  ::SetCursor(Screen()->Cursors(cur));
+  message.Result = 1;
+  return true;
+}
+
+void TWinControl::CNSysChar(TMessage& message) {
+  // Alt and a letter is never text, even for a control that takes
+  // characters: it is the form's accelerator.
+  message.Result = 0;
+  if (message.WParam != VK_SPACE)
+    if (TCustomForm* form = ::GetParentForm(this))
+      message.Result = form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam);
+}
+
+void TWinControl::CMFocusChanged(TMessage& message) {
+  // Every control hears where the focus went (buttons follow it to know
+  // which of them takes Enter).
+  Broadcast(message);
+}
+
+void TWinControl::CMShowingChanged(TMessage&) {
+  if (FHandle)
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                     (FShowing ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+void TWinControl::CMVisibleChanged(TMessage&) {
+  if (!FVisible && FParent) {
+    // The focus may leave the control here, and its OnExit free it.
+    auto alive = FLife.Watch();
+    if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(this, false);
+    if (!*alive) return;
+  }
+  UpdateControlState();
+}
+
+void TWinControl::CMEnabledChanged(TMessage&) {
+  if (!FEnabled && FParent) {
+    auto alive = FLife.Watch();
+    if (TCustomForm* f = ::GetParentForm(this)) f->DefocusControl(this, false);
+    if (!*alive) return;
+  }
+  if (FHandle) EnableWindow(FHandle, FEnabled ? TRUE : FALSE);
+  Invalidate();
+}
+
+void TWinControl::CMColorChanged(TMessage&) {
+  Invalidate();
+  NotifyControls(CM_PARENTCOLORCHANGED);
+}
+
+void TWinControl::CMBiDiModeChanged(TMessage&) {
+  Invalidate();
+  NotifyControls(CM_PARENTBIDIMODECHANGED);
+}
+
+void TWinControl::CMFontChanged(TMessage&) {
+  if (FHandle) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFont->Handle()), 0);
+  Invalidate();
+  NotifyControls(CM_PARENTFONTCHANGED);
+}
+
+void TWinControl::CMParentCtl3DChanged(TMessage&) {
+  if (FParentCtl3D && FParent) {
+    SetCtl3D(FParent->Ctl3D());
+    FParentCtl3D = true;
+  }
+}
+
+// CM_SYSFONTCHANGED as well: the children hear it, and the control paints
+// again.
+void TWinControl::CMSysColorChange(TMessage& message) {
+  Broadcast(message);
+  message.Result = 0;
+  Invalidate();
+}
+
+void TWinControl::WMSysColorChange(TMessage&) {
+  TMessage m{CM_SYSCOLORCHANGE, 0, 0, 0};
+  Broadcast(m);
 }
 
 // --- Children ----------------------------------------------------------------
@@ -837,18 +900,13 @@ void TWinControl::AlignControl(TControl* aControl) {
   }
   DisableAlign();
   FControlState.Include(csAligning);
-  try {
-    TRect r = ClientRect();
-    AlignControls(aControl, r);
-  } catch (...) {
+  TScopeExit aligned([this] {
     FControlState.Exclude(csAligning);
     FControlState.Exclude(csAlignmentNeeded);
     --FAlignLevel;
-    throw;
-  }
-  FControlState.Exclude(csAligning);
-  FControlState.Exclude(csAlignmentNeeded);
-  --FAlignLevel;
+  });
+  TRect r = ClientRect();
+  AlignControls(aControl, r);
 }
 
 void TWinControl::AdjustClientRect(TRect& rect) {
@@ -1236,24 +1294,21 @@ void TWinControl::PaintHandler(TMessage& message) {
   HDC dc = reinterpret_cast<HDC>(message.WParam);
   const bool own = dc == nullptr;
   if (own) dc = BeginPaint(FHandle, &ps);
-  try {
-    // Opaque graphic children cover their area: no need to paint under them.
-    {
-      std::optional<DCStateSaver> clip;
-      for (TControl* c : FControls) {
-        if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->FControlStyle.Contains(csOpaque)) continue;
-        if (!clip) clip.emplace(dc);
-        ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
-      }
-      DCStateSaver saved(dc);
-      PaintWindow(dc);
-    }
-    PaintControls(dc, nullptr);
-  } catch (...) {
+  TScopeExit endPaint([&] {
     if (own) EndPaint(FHandle, &ps);
-    throw;
+  });
+  // Opaque graphic children cover their area: no need to paint under them.
+  {
+    std::optional<DCStateSaver> clip;
+    for (TControl* c : FControls) {
+      if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->FControlStyle.Contains(csOpaque)) continue;
+      if (!clip) clip.emplace(dc);
+      ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+    }
+    DCStateSaver saved(dc);
+    PaintWindow(dc);
   }
-  if (own) EndPaint(FHandle, &ps);
+  PaintControls(dc, nullptr);
 }
 
 void TWinControl::WMPaint(TMessage& message) {
@@ -1269,22 +1324,16 @@ void TWinControl::WMPaint(TMessage& message) {
   HDC memDC = CreateCompatibleDC(nullptr);
   HBITMAP bmp = CreateCompatibleBitmap(dc, std::max(cr.Right, 1), std::max(cr.Bottom, 1));
   HGDIOBJ old = SelectObject(memDC, bmp);
-  auto cleanup = [&] {
+  TScopeExit cleanup([&] {
     SelectObject(memDC, old);
     DeleteDC(memDC);
     DeleteObject(bmp);
     EndPaint(FHandle, &ps);
-  };
-  try {
-    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC), reinterpret_cast<LPARAM>(memDC));
-    TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(memDC), 0, 0};
-    PaintHandler(m);
-    BitBlt(dc, 0, 0, cr.Right, cr.Bottom, memDC, 0, 0, SRCCOPY);
-  } catch (...) {
-    cleanup();
-    throw;
-  }
-  cleanup();
+  });
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memDC), reinterpret_cast<LPARAM>(memDC));
+  TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(memDC), 0, 0};
+  PaintHandler(m);
+  BitBlt(dc, 0, 0, cr.Right, cr.Bottom, memDC, 0, 0, SRCCOPY);
 }
 
 void TWinControl::PaintTo(HDC dc, Integer x, Integer y) {

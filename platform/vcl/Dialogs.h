@@ -225,7 +225,7 @@ class TOpenDialog : public TCommonDialog {
   const String& FileName() const { return FFileName; }
   void SetFileName(const String& value) { FFileName = value; }
   // Every name chosen (one unless ofAllowMultiSelect), with their folders.
-  TStrings* Files() const { return FFiles; }
+  TStrings* Files() const { return FFiles.get(); }
   const String& InitialDir() const { return FInitialDir; }
   void SetInitialDir(const String& value) { FInitialDir = value; }
   TOpenOptions Options() const { return FOptions; }
@@ -244,7 +244,7 @@ class TOpenDialog : public TCommonDialog {
   friend class TFileDialogForm;
   String FTitle, FFilter, FDefaultExt, FFileName, FInitialDir;
   Integer FFilterIndex = 1;
-  TStrings* FFiles = nullptr;
+  TOwned<TStrings> FFiles;
   TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
   std::vector<String> ResolveNames(const std::vector<String>& typed) const;
 };

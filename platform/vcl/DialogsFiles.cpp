@@ -169,7 +169,7 @@ bool MatchesFileMask(const String& name, const String& mask) {
 
 TOpenDialog::TOpenDialog(TComponent* owner) : TCommonDialog(owner), FFiles(NewObject<TStringList>()) {}
 
-TOpenDialog::~TOpenDialog() { FreeObject(FFiles); }
+TOpenDialog::~TOpenDialog() = default;
 
 String TOpenDialog::FolderShown() const {
   if (!FInitialDir.empty()) return ExpandFileName(FInitialDir);

@@ -309,12 +309,12 @@ void TCustomPanel::Paint() {
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
   FControlStyle.Include(csReplicatable);
-  FPicture = NewObject<TPicture>();
+  FPicture.reset(NewObject<TPicture>());
   FPicture->OnChange = [this](TObject* sender) { PictureChanged(sender); };
   SetBounds(0, 0, 105, 105);
 }
 
-TImage::~TImage() { FreeObject(FPicture); }
+TImage::~TImage() = default;
 
 TCanvas* TImage::Canvas() {
   if (!FPicture->Graphic()) FPicture->Bitmap()->SetSize(Width(), Height());

@@ -180,7 +180,7 @@ class TImage : public TGraphicControl {
   explicit TImage(TComponent* owner);
   ~TImage() override;
 
-  TPicture* Picture() const { return FPicture; }
+  TPicture* Picture() const { return FPicture.get(); }
   void SetPicture(TPicture* value) { FPicture->Assign(value); }
   // What code draws on: the picture's bitmap, made as large as the image
   // when the picture is empty; EInvalidOperation for a picture that is no
@@ -203,7 +203,7 @@ class TImage : public TGraphicControl {
 
  private:
   void PictureChanged(TObject* sender);
-  TPicture* FPicture;
+  TOwned<TPicture> FPicture;
   bool FStretch = false;
   bool FCenter = false;
   bool FProportional = false;

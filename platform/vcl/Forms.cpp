@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/Menus.h"
@@ -25,11 +26,11 @@ TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
   FColor = clBtnFace;
   FWidth = 320;
   FHeight = 240;
-  FIcon = NewObject<TIcon>();
+  FIcon.reset(NewObject<TIcon>());
   FFormState.Include(fsCreating);
 }
 
-TCustomForm::~TCustomForm() { FreeObject(FIcon); }
+TCustomForm::~TCustomForm() = default;
 
 void TCustomForm::AfterConstruction() {
   TCustomControl::AfterConstruction();
@@ -623,33 +624,29 @@ TModalResult TCustomForm::ShowModal() {
       PostMessage(Handle(), CM_RELEASE, 0, 0);
     }
   };
-  try {
-    Show();
-    SendMessage(Handle(), CM_ACTIVATE, 0, 0);
-    FModalResult = mrNone;
-    do {
-      Application()->HandleMessage();
-      if (Application()->Terminated())
-        FModalResult = mrCancel;
-      else if (FModalResult != mrNone && !FReleaseAfterModal)
-        CloseModal();
-    } while (FModalResult == mrNone);
-    if (HandleAllocated()) SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
-    Hide();
-  } catch (...) {
-    // The dialog goes with its loop, as on the way out without an error:
-    // left up, it would be Visible and no longer modal, and could not be
-    // shown modally again.
+  {
+    TScopeExit restored(restore);
     try {
+      Show();
+      SendMessage(Handle(), CM_ACTIVATE, 0, 0);
+      FModalResult = mrNone;
+      do {
+        Application()->HandleMessage();
+        if (Application()->Terminated())
+          FModalResult = mrCancel;
+        else if (FModalResult != mrNone && !FReleaseAfterModal)
+          CloseModal();
+      } while (FModalResult == mrNone);
+      if (HandleAllocated()) SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
       Hide();
     } catch (...) {
-      restore();
+      // The dialog goes with its loop, as on the way out without an error:
+      // left up, it would be Visible and no longer modal, and could not be
+      // shown modally again.
+      Hide();
       throw;
     }
-    restore();
-    throw;
   }
-  restore();
   return FModalResult;
 }
 

@@ -84,7 +84,7 @@ class TCustomForm : public TCustomControl {
   void SetPopupMode(TPopupMode value);
   TCustomForm* PopupParent() const { return FPopupParent; }
   void SetPopupParent(TCustomForm* value);
-  TIcon* Icon() const { return FIcon; }
+  TIcon* Icon() const { return FIcon.get(); }
   void SetIcon(TIcon* value);
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool value) { FKeyPreview = value; }
@@ -170,9 +170,9 @@ class TCustomForm : public TCustomControl {
   TPosition FPosition = poDesigned;
   TWindowState FWindowState = wsNormal;
   TPopupMode FPopupMode = pmNone;
-  TCustomForm* FPopupParent = nullptr;
-  TIcon* FIcon = nullptr;
-  TMainMenu* FMenu = nullptr;
+  TCustomForm* FPopupParent = nullptr;  // borrowed: cleared when it goes, through FreeNotification
+  TOwned<TIcon> FIcon;
+  TMainMenu* FMenu = nullptr;  // borrowed: cleared when it goes, through FreeNotification
   bool FKeyPreview = false;
   bool FActive = false;
   bool FPlaced = false;
@@ -262,9 +262,9 @@ class TScreen : public TComponent {
   void SetCursor(TCursor value);
 
   TStrings* Fonts();
-  TFont* HintFont() const { return FHintFont; }
-  TFont* MenuFont() const { return FMenuFont; }
-  TFont* IconFont() const { return FIconFont; }
+  TFont* HintFont() const { return FHintFont.get(); }
+  TFont* MenuFont() const { return FMenuFont.get(); }
+  TFont* IconFont() const { return FIconFont.get(); }
   Integer Width() { return GetSystemMetrics(SM_CXSCREEN); }
   Integer Height() { return GetSystemMetrics(SM_CYSCREEN); }
   TRect WorkAreaRect();
@@ -288,10 +288,10 @@ class TScreen : public TComponent {
   TWinControl* FActiveControl = nullptr;
   std::vector<std::pair<TCursor, HCURSOR>> FCursorList;
   TCursor FCursor = crDefault;
-  TStringList* FFonts = nullptr;
-  TFont* FHintFont;
-  TFont* FMenuFont;
-  TFont* FIconFont;
+  TOwned<TStringList> FFonts;
+  TOwned<TFont> FHintFont;
+  TOwned<TFont> FMenuFont;
+  TOwned<TFont> FIconFont;
   std::vector<TMonitor*> FMonitors;
 };
 
@@ -381,7 +381,7 @@ class TApplication : public TComponent {
   void SetHintColor(TColor value) { FHintColor = value; }
   void ActivateHint(const TPoint& cursorPos);
   void CancelHint();
-  THintWindow* HintWindow() const { return FHintWindow; }
+  THintWindow* HintWindow() const { return FHintWindow.get(); }
   // Forgets a control that goes (the one under the mouse, the hint's).
   void ControlDestroyed(TControl* control);
   TClass HintWindowClass() const { return FHintWindowClass; }
@@ -429,7 +429,7 @@ class TApplication : public TComponent {
   Integer FHintShortPause = 50;
   TColor FHintColor = clInfoBk;
   TClass FHintWindowClass = nullptr;
-  THintWindow* FHintWindow = nullptr;
+  TOwned<THintWindow> FHintWindow;
   TControl* FMouseControl = nullptr;
   TControl* FHintControl = nullptr;
   bool FHintActive = false;

@@ -90,8 +90,7 @@ void TApplication::BeforeDestruction() {
   // close), then the application's window.
   DestroyComponents();
   if (FHintWindow) {
-    FreeObject(FHintWindow);
-    FHintWindow = nullptr;
+    FHintWindow.reset();
   }
   if (FHandle) {
     DestroyWindow(FHandle);
@@ -387,10 +386,10 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   if (!FHintWindow) {
     const TClass cls = info.HintWindowClass ? info.HintWindowClass : FHintWindowClass;
     TObject* obj = cls && cls->Factory ? cls->Factory(nullptr) : nullptr;
-    FHintWindow = dynamic_cast<THintWindow*>(obj);
+    FHintWindow.reset(dynamic_cast<THintWindow*>(obj));
     if (!FHintWindow) {
       FreeObject(obj);
-      FHintWindow = NewObject<THintWindow>(static_cast<TComponent*>(nullptr));
+      FHintWindow.reset(NewObject<THintWindow>(static_cast<TComponent*>(nullptr)));
     }
   }
   FHintWindow->SetColor(info.HintColor);
@@ -442,14 +441,14 @@ int EnumFontName(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM data) {
 }  // namespace
 
 TScreen::TScreen(TComponent* owner) : TComponent(owner) {
-  FHintFont = NewObject<TFont>();
-  FMenuFont = NewObject<TFont>();
-  FIconFont = NewObject<TFont>();
+  FHintFont.reset(NewObject<TFont>());
+  FMenuFont.reset(NewObject<TFont>());
+  FIconFont.reset(NewObject<TFont>());
   NONCLIENTMETRICSW ncm;
   if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0)) {
-    FontFromLogFont(FHintFont, ncm.lfStatusFont);
-    FontFromLogFont(FMenuFont, ncm.lfMenuFont);
-    FontFromLogFont(FIconFont, ncm.lfMessageFont);
+    FontFromLogFont(FHintFont.get(), ncm.lfStatusFont);
+    FontFromLogFont(FMenuFont.get(), ncm.lfMenuFont);
+    FontFromLogFont(FIconFont.get(), ncm.lfMessageFont);
   }
   FHintFont->SetColor(clInfoText);
   FMenuFont->SetColor(clMenuText);
@@ -476,10 +475,10 @@ TScreen::TScreen(TComponent* owner) : TComponent(owner) {
 
 TScreen::~TScreen() {
   for (TMonitor* m : FMonitors) FreeObject(m);
-  FreeObject(FFonts);
-  FreeObject(FIconFont);
-  FreeObject(FMenuFont);
-  FreeObject(FHintFont);
+  FFonts.reset();
+  FIconFont.reset();
+  FMenuFont.reset();
+  FHintFont.reset();
 }
 
 void TScreen::AddForm(TCustomForm* form) {
@@ -531,16 +530,16 @@ void TScreen::SetCursor(TCursor value) {
 
 TStrings* TScreen::Fonts() {
   if (!FFonts) {
-    FFonts = NewObject<TStringList>();
+    FFonts.reset(NewObject<TStringList>());
     HDC dc = GetDC(nullptr);
     // An empty face name asks for every family, once each.
     LOGFONTW lf{};
     lf.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesEx(dc, &lf, EnumFontName, reinterpret_cast<LPARAM>(FFonts), 0);
+    EnumFontFamiliesEx(dc, &lf, EnumFontName, reinterpret_cast<LPARAM>(FFonts.get()), 0);
     ReleaseDC(nullptr, dc);
     FFonts->Sort();
   }
-  return FFonts;
+  return FFonts.get();
 }
 
 TRect TScreen::WorkAreaRect() {

@@ -358,11 +358,11 @@ class TCanvas : public TPersistent {
   bool TryLock();
   Integer LockCount() const { return FLockCount; }
 
-  TFont* Font() const { return FFont; }
+  TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* value);
-  TPen* Pen() const { return FPen; }
+  TPen* Pen() const { return FPen.get(); }
   void SetPen(TPen* value);
-  TBrush* Brush() const { return FBrush; }
+  TBrush* Brush() const { return FBrush.get(); }
   void SetBrush(TBrush* value);
   TCopyMode CopyMode() const { return FCopyMode; }
   void SetCopyMode(TCopyMode value) { FCopyMode = value; }
@@ -448,14 +448,14 @@ class TCanvas : public TPersistent {
 
   HDC FHandle = nullptr;
   TCanvasState FState;
-  TFont* FFont;
-  TPen* FPen;
-  TBrush* FBrush;
+  TOwned<TFont> FFont;
+  TOwned<TPen> FPen;
+  TOwned<TBrush> FBrush;
   TPoint FPenPos;
   TCopyMode FCopyMode = cmSrcCopy;
   Integer FTextFlags = 0;
   Integer FLockCount = 0;
-  TCriticalSection* FLock;
+  TOwned<TCriticalSection> FLock;
   HGDIOBJ FOldFont = nullptr, FOldPen = nullptr, FOldBrush = nullptr;
 };
 
@@ -622,7 +622,7 @@ class TBitmap : public TGraphic {
   HBITMAP FHandle = nullptr;
   HBITMAP FMaskHandle = nullptr;
   bool FMaskValid = false;
-  TBitmapCanvas* FCanvas = nullptr;
+  TOwned<TBitmapCanvas> FCanvas;
   Integer FWidth = 0, FHeight = 0;
   TPixelFormat FPixelFormat = pfDevice;
   TBitmapHandleType FHandleType = bmDDB;
@@ -689,7 +689,7 @@ class TPicture : public TPersistent {
   TPicture& operator=(const TPicture&) = delete;
   void Assign(TPersistent* source) override;
 
-  TGraphic* Graphic() const { return FGraphic; }
+  TGraphic* Graphic() const { return FGraphic.get(); }
   // A copy of the graphic (of its class) becomes the picture's.
   void SetGraphic(TGraphic* value);
   // The graphic as a bitmap (or icon), made empty of that class when the
@@ -733,7 +733,7 @@ class TPicture : public TPersistent {
   void ForceType(TClass graphicClass);
   void TakeGraphic(TGraphic* graphic);
 
-  TGraphic* FGraphic = nullptr;
+  TOwned<TGraphic> FGraphic;
 };
 
 // The graphics unit's start and end: the built-in file formats.

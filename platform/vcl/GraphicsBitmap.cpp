@@ -271,7 +271,7 @@ TBitmap::TBitmap(Integer width, Integer height) { SetSize(width, height); }
 
 TBitmap::~TBitmap() {
   FreeContext();
-  FreeObject(FCanvas);
+  FCanvas.reset();
   if (FHandle) DeleteGdiHandle(FHandle);
   if (FMaskHandle) DeleteGdiHandle(FMaskHandle);
 }
@@ -417,10 +417,10 @@ HBITMAP TBitmap::ReleaseMaskHandle() {
 
 TCanvas* TBitmap::Canvas() {
   if (!FCanvas) {
-    FCanvas = NewObject<TBitmapCanvas>(this);
+    FCanvas.reset(NewObject<TBitmapCanvas>(this));
     FCanvas->OnChange = [this](TObject* sender) { Changed(sender); };
   }
-  return FCanvas;
+  return FCanvas.get();
 }
 
 void TBitmap::Changed(TObject* sender) {

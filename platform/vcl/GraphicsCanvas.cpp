@@ -41,23 +41,23 @@ UINT TextFormatFlags(TTextFormat format) {
 }
 
 TCanvas::TCanvas() : FLock(NewObject<TCriticalSection>()) {
-  FFont = NewObject<TFont>();
+  FFont.reset(NewObject<TFont>());
   FFont->OnChange = TNotifyDelegate(this, &TCanvas::FontChanged);
-  FFont->OwnerCriticalSection = FLock;
-  FPen = NewObject<TPen>();
+  FFont->OwnerCriticalSection = FLock.get();
+  FPen.reset(NewObject<TPen>());
   FPen->OnChange = TNotifyDelegate(this, &TCanvas::PenChanged);
-  FPen->OwnerCriticalSection = FLock;
-  FBrush = NewObject<TBrush>();
+  FPen->OwnerCriticalSection = FLock.get();
+  FBrush.reset(NewObject<TBrush>());
   FBrush->OnChange = TNotifyDelegate(this, &TCanvas::BrushChanged);
-  FBrush->OwnerCriticalSection = FLock;
+  FBrush->OwnerCriticalSection = FLock.get();
 }
 
 TCanvas::~TCanvas() {
   SetHandle(nullptr);
-  FreeObject(FFont);
-  FreeObject(FPen);
-  FreeObject(FBrush);
-  FreeObject(FLock);
+  FFont.reset();
+  FPen.reset();
+  FBrush.reset();
+  FLock.reset();
 }
 
 HDC TCanvas::Handle() {

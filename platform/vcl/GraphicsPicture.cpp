@@ -113,11 +113,12 @@ String TPicture::GraphicExtension(TClass graphicClass) {
   return u"";
 }
 
-TPicture::~TPicture() { FreeObject(FGraphic); }
+TPicture::~TPicture() = default;
 
 void TPicture::TakeGraphic(TGraphic* graphic) {
-  FreeObject(FGraphic);
-  FGraphic = graphic;
+  // The old graphic is gone before the new one is held.
+  FGraphic.reset();
+  FGraphic.reset(graphic);
   if (FGraphic) FGraphic->OnChange = [this](TObject* sender) { Changed(sender); };
   Changed(this);
 }
@@ -128,18 +129,18 @@ void TPicture::ForceType(TClass graphicClass) {
 }
 
 void TPicture::SetGraphic(TGraphic* value) {
-  if (value == FGraphic) return;
+  if (value == FGraphic.get()) return;
   TakeGraphic(value ? NewGraphic(value->ClassType(), [value](TGraphic* copy) { copy->Assign(value); }) : nullptr);
 }
 
 TBitmap* TPicture::Bitmap() {
   ForceType(TBitmap::StaticClass());
-  return static_cast<TBitmap*>(FGraphic);
+  return static_cast<TBitmap*>(FGraphic.get());
 }
 
 TIcon* TPicture::Icon() {
   ForceType(TIcon::StaticClass());
-  return static_cast<TIcon*>(FGraphic);
+  return static_cast<TIcon*>(FGraphic.get());
 }
 
 Integer TPicture::Width() const { return FGraphic ? FGraphic->Width() : 0; }
@@ -162,7 +163,7 @@ void TPicture::Assign(TPersistent* source) {
   if (!source) {
     SetGraphic(nullptr);
   } else if (auto* p = dynamic_cast<TPicture*>(source)) {
-    SetGraphic(p->FGraphic);
+    SetGraphic(p->FGraphic.get());
   } else if (auto* g = dynamic_cast<TGraphic*>(source)) {
     SetGraphic(g);
   } else {
@@ -172,7 +173,7 @@ void TPicture::Assign(TPersistent* source) {
 
 void TPicture::AssignTo(TPersistent* dest) {
   if (auto* g = dynamic_cast<TGraphic*>(dest); g && FGraphic) {
-    g->Assign(FGraphic);
+    g->Assign(FGraphic.get());
     return;
   }
   TPersistent::AssignTo(dest);

@@ -30,12 +30,12 @@ void TChangeLink::Change() {
   if (OnChange) OnChange(FSender);
 }
 
-void FollowImages(TChangeLink*& link, TCustomImageList* list, TNotifyEvent changed) {
-  if (link && link->Sender()) link->Sender()->UnRegisterChanges(link);
+void FollowImages(TOwned<TChangeLink>& link, TCustomImageList* list, TNotifyEvent changed) {
+  if (link && link->Sender()) link->Sender()->UnRegisterChanges(link.get());
   if (!list) return;
-  if (!link) link = NewObject<TChangeLink>();
+  if (!link) link.reset(NewObject<TChangeLink>());
   link->OnChange = std::move(changed);
-  list->RegisterChanges(link);
+  list->RegisterChanges(link.get());
 }
 
 TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) {}

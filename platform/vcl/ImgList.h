@@ -154,9 +154,9 @@ class TCustomImageList : public TComponent {
 };
 
 // Points `link` at `list` (nil: at none), so that a change of the list's
-// images runs `changed`; the link is made on first use and freed by its
+// images runs `changed`; the link is made on first use and held by its
 // holder.
-void FollowImages(TChangeLink*& link, TCustomImageList* list, TNotifyEvent changed);
+void FollowImages(TOwned<TChangeLink>& link, TCustomImageList* list, TNotifyEvent changed);
 
 class TImageList : public TCustomImageList {
   QM_CLASS(TImageList, TCustomImageList)

@@ -257,14 +257,14 @@ Char GetHotkey(const String& text) {
 // TMenuItem
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {
-  FBitmap = NewObject<TBitmap>();
+  FBitmap.reset(NewObject<TBitmap>());
   FCommand = UniqueCommand();
 }
 
 TMenuItem::~TMenuItem() {
-  FreeObject(FActionLink);
-  FreeObject(FBitmap);
-  FreeObject(FSubMenuImagesLink);
+  FActionLink.reset();
+  FBitmap.reset();
+  FSubMenuImagesLink.reset();
   if (FPicture) DeleteObject(FPicture);
   ReleaseCommand(FCommand);
 }
@@ -391,7 +391,7 @@ void TMenuItem::UpdatePicture() {
     FPicture = MenuImagePicture(list, FImageIndex, FEnabled);
   } else if (!FBitmap->Empty()) {
     TOwned<TCustomImageList> one(TCustomImageList::CreateSize(FBitmap->Width(), FBitmap->Height()));
-    if (one->AddMasked(FBitmap, FBitmap->TransparentColor()) >= 0)
+    if (one->AddMasked(FBitmap.get(), FBitmap->TransparentColor()) >= 0)
       FPicture = MenuPicture(one->Width(), one->Height(), [&](TCanvas* c) { one->Draw(c, 0, 0, 0, FEnabled); });
   }
 }
@@ -410,11 +410,10 @@ TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Acti
 
 void TMenuItem::SetAction(TBasicAction* value) {
   if (!value) {
-    FreeObject(FActionLink);
-    FActionLink = nullptr;
+    FActionLink.reset();
     return;
   }
-  if (!FActionLink) FActionLink = NewObject<TMenuActionLink>(static_cast<TObject*>(this));
+  if (!FActionLink) FActionLink.reset(NewObject<TMenuActionLink>(static_cast<TObject*>(this)));
   FActionLink->SetAction(value);
   // An action read from a form file meets an item that may have been given
   // values of its own: those stay.
@@ -604,16 +603,15 @@ void TMenuItem::GetChildren(const std::function<void(TComponent* Child)>& proc, 
 // TMenu
 
 TMenu::TMenu(TComponent* owner) : TComponent(owner) {
-  FItems = NewObject<TMenuItem>(static_cast<TComponent*>(nullptr));
+  FItems.reset(NewObject<TMenuItem>(static_cast<TComponent*>(nullptr)));
   FItems->FMenu = this;
 }
 
-TMenu::~TMenu() { FreeObject(FImagesLink); }
+TMenu::~TMenu() = default;
 
 void TMenu::BeforeDestruction() {
   TComponent::BeforeDestruction();
-  FreeObject(FItems);
-  FItems = nullptr;
+  FItems.reset();
 }
 
 void TMenu::SetImages(TCustomImageList* value) {
@@ -673,7 +671,7 @@ TMenuItem* EnabledShortCut(TMenuItem* parent, TShortCut shortCut) {
 bool TMenu::IsShortCut(TMessage& message) {
   TShortCut sc = ShortCut(static_cast<Word>(message.WParam), KeyDataToShiftState(message.LParam));
   if (sc == 0) return false;
-  TMenuItem* item = EnabledShortCut(FItems, sc);
+  TMenuItem* item = EnabledShortCut(FItems.get(), sc);
   if (!item) return false;
   item->Click();
   return true;

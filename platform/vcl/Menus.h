@@ -76,7 +76,7 @@ class TMenuItem : public TComponent {
   void SetShortCut(TShortCut value);
   Integer ImageIndex() const { return FImageIndex; }
   void SetImageIndex(Integer value);
-  TBitmap* Bitmap() const { return FBitmap; }
+  TBitmap* Bitmap() const { return FBitmap.get(); }
   void SetBitmap(TBitmap* value);
   // The image list the sub-items take their images from, before the one
   // of an item further up or the menu's Images.
@@ -98,7 +98,7 @@ class TMenuItem : public TComponent {
   // own stays until the action changes it.
   TBasicAction* Action() const;
   void SetAction(TBasicAction* value);
-  TMenuActionLink* ActionLink() const { return FActionLink; }
+  TMenuActionLink* ActionLink() const { return FActionLink.get(); }
   // Brings the action's state to the item, and for InitiateActions to each
   // sub-item, as a drop-down opens or a shortcut is tried.
   void InitiateAction();
@@ -159,9 +159,9 @@ class TMenuItem : public TComponent {
   Byte FGroupIndex = 0;
   TShortCut FShortCut = 0;
   Integer FImageIndex = -1;
-  TBitmap* FBitmap = nullptr;
-  TCustomImageList* FSubMenuImages = nullptr;
-  TChangeLink* FSubMenuImagesLink = nullptr;  // made when the item first gets SubMenuImages
+  TOwned<TBitmap> FBitmap;
+  TCustomImageList* FSubMenuImages = nullptr;  // borrowed: cleared when it goes, through FreeNotification
+  TOwned<TChangeLink> FSubMenuImagesLink;      // made when the item first gets SubMenuImages
   HBITMAP FPicture = nullptr;  // the image or bitmap as the menu handle draws it; ours
   String FHint;
   Word FCommand = 0;
@@ -169,7 +169,7 @@ class TMenuItem : public TComponent {
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on a menu's root item only
   std::vector<TMenuItem*> FItems;
-  TMenuActionLink* FActionLink = nullptr;
+  TOwned<TMenuActionLink> FActionLink;
 };
 
 // The link of a menu item: the item follows each property of its action
@@ -213,7 +213,7 @@ class TMenu : public TComponent {
   void BeforeDestruction() override;
 
   // The root item: the menu's items are its sub-items.
-  TMenuItem* Items() const { return FItems; }
+  TMenuItem* Items() const { return FItems.get(); }
   HMENU Handle() { return FItems->Handle(); }
   bool HandleAllocated() const { return FItems->HandleAllocated(); }
   TCustomImageList* Images() const { return FImages; }
@@ -243,9 +243,9 @@ class TMenu : public TComponent {
   virtual void MenuChanged() {}
 
  private:
-  TMenuItem* FItems = nullptr;
-  TCustomImageList* FImages = nullptr;
-  TChangeLink* FImagesLink = nullptr;
+  TOwned<TMenuItem> FItems;
+  TCustomImageList* FImages = nullptr;  // borrowed: cleared when it goes, through FreeNotification
+  TOwned<TChangeLink> FImagesLink;
 };
 
 // The menu a form shows in its menu bar (the form's Menu property).
@@ -293,7 +293,7 @@ class TPopupMenu : public TMenu {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
-  TComponent* FPopupComponent = nullptr;
+  TComponent* FPopupComponent = nullptr;  // borrowed: cleared when it goes, through FreeNotification
   TPoint FPopupPoint;
   bool FAutoPopup = true;
   TPopupAlignment FAlignment = paLeft;

@@ -190,12 +190,12 @@ TPrinter::TPrinter() : FCanvas(NewObject<TCanvas>()) {}
 TPrinter::~TPrinter() {
   delete FJob;
   FJob = nullptr;
-  FreeObject(FCanvas);
-  if (FPrinters) FreeObject(FPrinters);
+  FCanvas.reset();
+  FPrinters.reset();
 }
 
 void TPrinter::Refresh() {
-  if (!FPrinters) FPrinters = NewObject<TStringList>();
+  if (!FPrinters) FPrinters.reset(NewObject<TStringList>());
   FPrinters->Clear();
   FDefaultIndex = -1;
   std::string out;
@@ -219,7 +219,7 @@ void TPrinter::Refresh() {
 
 TStrings* TPrinter::Printers() {
   if (!FPrinters) Refresh();
-  return FPrinters;
+  return FPrinters.get();
 }
 
 Integer TPrinter::PrinterIndex() {

@@ -53,7 +53,7 @@ class TPrinter : public TObject {
   bool Printing() const { return FJob != nullptr; }
 
   // Paints on the current page while printing.
-  TCanvas* Canvas() const { return FCanvas; }
+  TCanvas* Canvas() const { return FCanvas.get(); }
   HDC Handle() const;
   Integer PageWidth() const;
   Integer PageHeight() const;
@@ -82,8 +82,8 @@ class TPrinter : public TObject {
   void Finish(bool write);
   SIZE Sheet() const;
 
-  TCanvas* FCanvas;
-  TStringList* FPrinters = nullptr;
+  TOwned<TCanvas> FCanvas;
+  TOwned<TStringList> FPrinters;
   Integer FDefaultIndex = -1;
   Integer FPrinterIndex = -1;
   TPrintJob* FJob = nullptr;

@@ -30,7 +30,7 @@ class TEditAction : public TAction {
   virtual void Work(HWND edit) = 0;
 
  private:
-  TWinControl* FControl = nullptr;
+  TWinControl* FControl = nullptr;  // borrowed: cleared when it goes, through FreeNotification
 };
 
 class TEditSelectAll : public TEditAction {

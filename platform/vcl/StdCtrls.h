@@ -122,7 +122,7 @@ class TCustomLabel : public TGraphicControl {
   bool FWordWrap = false;
   bool FShowAccelChar = true;
   TEllipsisPosition FEllipsisPosition = epNone;
-  TWinControl* FFocusControl = nullptr;
+  TWinControl* FFocusControl = nullptr;  // borrowed: cleared when it goes, through FreeNotification
 };
 
 class TLabel : public TCustomLabel {
@@ -251,7 +251,7 @@ class TCustomMemo : public TCustomEdit {
  public:
   explicit TCustomMemo(TComponent* owner);
   ~TCustomMemo() override;
-  TStrings* Lines() const { return FLines; }
+  TStrings* Lines() const { return FLines.get(); }
   void SetLines(TStrings* value) { FLines->Assign(value); }
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle value);
@@ -271,7 +271,7 @@ class TCustomMemo : public TCustomEdit {
   void KeyPress(Char& key) override;
 
  private:
-  TMemoStrings* FLines;
+  TOwned<TMemoStrings> FLines;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
   bool FWantReturns = true;
@@ -453,7 +453,7 @@ class TCustomStaticText : public TCustomControl {
   Integer BorderSize() const { return FBorderStyle == sbsNone ? 0 : FBorderStyle == sbsSingle ? 1 : 2; }
   TAlignment FAlignment = taLeftJustify;
   TStaticBorderStyle FBorderStyle = sbsNone;
-  TWinControl* FFocusControl = nullptr;
+  TWinControl* FFocusControl = nullptr;  // borrowed: cleared when it goes, through FreeNotification
   bool FShowAccelChar = true;
   bool FTransparent = false;
 };
@@ -508,7 +508,7 @@ class TCustomListBox : public TCustomControl {
   explicit TCustomListBox(TComponent* owner);
   ~TCustomListBox() override;
 
-  TStrings* Items() const { return FItems; }
+  TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* value) { FItems->Assign(value); }
   Integer Count() const { return FItems->Count(); }
   // The selected item (-1: none); with multi-select the item with the focus.
@@ -577,7 +577,7 @@ class TCustomListBox : public TCustomControl {
  private:
   friend class TListBoxStrings;
   void MouseTo(Integer y, TShiftState shift, bool down);
-  TListBoxStrings* FItems;
+  TOwned<TListBoxStrings> FItems;
   Integer FSingleIndex = -1;   // the selected item without multi-select
   Integer FCaret = -1;         // the item with the focus
   Integer FAnchor = -1;        // where a Shift range starts
@@ -609,7 +609,7 @@ class TCustomComboBox : public TCustomControl {
   ~TCustomComboBox() override;
   TComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TComboBoxStyle value);
-  TStrings* Items() const { return FItems; }
+  TStrings* Items() const { return FItems.get(); }
   void SetItems(TStrings* value) { FItems->Assign(value); }
   Integer ItemIndex() const { return FItemIndex; }
   void SetItemIndex(Integer value);
@@ -623,9 +623,9 @@ class TCustomComboBox : public TCustomControl {
   Integer MaxLength() const { return FMaxLength; }
   void SetMaxLength(Integer value);
   // The edit of csDropDown; nil for the other styles.
-  TCustomEdit* EditControl() const { return FEdit; }
+  TCustomEdit* EditControl() const { return FEdit.get(); }
   // The popup list while it exists.
-  TCustomListBox* ListControl() const { return FList; }
+  TCustomListBox* ListControl() const { return FList.get(); }
   String GetText() override;
   bool Focused() override;
 
@@ -664,9 +664,9 @@ class TCustomComboBox : public TCustomControl {
   void ItemsChanging(TObject* sender);
   void ItemsChanged(TObject* sender);
   TComboBoxStyle FStyle = csDropDown;
-  TStringList* FItems = nullptr;
-  TCustomEdit* FEdit = nullptr;
-  TCustomListBox* FList = nullptr;
+  TOwned<TStringList> FItems;
+  TOwned<TCustomEdit> FEdit;
+  TOwned<TCustomListBox> FList;
   Integer FItemIndex = -1;
   Integer FDropDownCount = 8;
   Integer FMaxLength = 0;

@@ -103,7 +103,7 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomControl(owner) {
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
-  FItems = NewObject<TStringList>();
+  FItems.reset(NewObject<TStringList>());
   FItems->OnChanging = TNotifyDelegate(this, &TCustomComboBox::ItemsChanging);
   FItems->OnChange = TNotifyDelegate(this, &TCustomComboBox::ItemsChanged);
   SetStyle(csDropDown);
@@ -111,9 +111,9 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TCustomControl(owner) {
 
 TCustomComboBox::~TCustomComboBox() {
   // The edit and the list go before the items they show.
-  FreeObject(FEdit);
-  FreeObject(FList);
-  FreeObject(FItems);
+  FEdit.reset();
+  FList.reset();
+  FItems.reset();
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle value) {
@@ -122,7 +122,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
   FStyle = value;
   if (value == csDropDown || value == csSimple) {
     if (!FEdit) {
-      FEdit = NewObject<TComboEditControl>(this);
+      FEdit.reset(NewObject<TComboEditControl>(this));
       FEdit->SetParent(this);
       FEdit->SetMaxLength(FMaxLength);
     }
@@ -130,8 +130,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
     FEdit->SetText(keep);
     FSettingText = false;
   } else if (FEdit) {
-    FreeObject(FEdit);
-    FEdit = nullptr;
+    FEdit.reset();
     FItemIndex = FItems->IndexOf(keep);
   }
   PlaceEdit();
@@ -205,7 +204,7 @@ void TCustomComboBox::ItemsChanged(TObject*) {
     }
   }
   if (FItemIndex >= FItems->Count()) FItemIndex = -1;
-  if (FDroppedDown && FList) FList->Items()->Assign(FItems);
+  if (FDroppedDown && FList) FList->Items()->Assign(FItems.get());
   Invalidate();
 }
 
@@ -271,9 +270,9 @@ void TCustomComboBox::SetDroppedDown(bool value) {
   auto alive = FLife.Watch();
   if (OnDropDown) OnDropDown(this);
   if (!*alive || !Showing()) return;
-  if (!FList) FList = NewObject<TComboListControl>(this);
+  if (!FList) FList.reset(NewObject<TComboListControl>(this));
   FList->Font()->Assign(Font());
-  FList->Items()->Assign(FItems);
+  FList->Items()->Assign(FItems.get());
   FList->SetItemIndex(FItemIndex);
   const Integer rows = std::clamp(FItems->Count(), 1, FDropDownCount);
   const Integer h = rows * FList->ItemHeight() + 2;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/internal/StdCtrls.h"
@@ -53,13 +54,10 @@ void TCustomEdit::CreateParams(TCreateParams& params) {
 
 void TCustomEdit::CreateWnd() {
   FCreating = true;
-  try {
+  {
+    TScopeExit created([this] { FCreating = false; });
     TWinControl::CreateWnd();
-  } catch (...) {
-    FCreating = false;
-    throw;
   }
-  FCreating = false;
   HWND h = Handle();
   SendMessage(h, EM_LIMITTEXT, static_cast<WPARAM>(FMaxLength), 0);
   if (FPasswordChar) SendMessage(h, EM_SETPASSWORDCHAR, FPasswordChar, 0);
@@ -402,10 +400,10 @@ TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) {
   SetBounds(Left(), Top(), 185, 89);
   FAutoSize = false;
   FControlStyle.Exclude(csFixedHeight);
-  FLines = NewObject<TMemoStrings>(this);
+  FLines.reset(NewObject<TMemoStrings>(this));
 }
 
-TCustomMemo::~TCustomMemo() { FreeObject(FLines); }
+TCustomMemo::~TCustomMemo() = default;
 
 void TCustomMemo::CreateParams(TCreateParams& params) {
   TCustomEdit::CreateParams(params);

@@ -122,7 +122,7 @@ TCustomListBox::TCustomListBox(TComponent* owner)
   SetColor(clWindow);
 }
 
-TCustomListBox::~TCustomListBox() { FreeObject(FItems); }
+TCustomListBox::~TCustomListBox() = default;
 
 void TCustomListBox::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);

@@ -479,7 +479,9 @@ TEST(XmlDom, EntitiesCannotNestADocumentTooDeeply) {
   EXPECT_EQ(back->SaveToBytes(), doc->SaveToBytes());
 }
 
-TEST(XmlDom, WhatTheParserCannotReadIsNeitherHeldNorWritten) {
+// What the parser cannot read is neither held nor written: one test a limit.
+
+TEST(XmlDom, ANameOrValueLongerThanTheParserReadsIsNotHeld) {
   auto doc = NewDoc();
   TXmlNode* root = doc->CreateElement(u"r");
   doc->SetDocumentElement(root);
@@ -487,6 +489,13 @@ TEST(XmlDom, WhatTheParserCannotReadIsNeitherHeldNorWritten) {
   EXPECT_THROW(root->SetAttribute(String(50001, u'n'), u"v"), EXmlError);
   EXPECT_THROW(root->SetAttribute(u"v", String(XmlMaxValueBytes / 6 + 1, u'"')), EXmlError);
   EXPECT_EQ(root->AttributeCount(), 0);
+  root->SetAttribute(String(50000, u'n'), u"v");
+}
+
+TEST(XmlDom, AStartTagLongerThanTheParserReadsIsNotWritten) {
+  auto doc = NewDoc();
+  TXmlNode* root = doc->CreateElement(u"r");
+  doc->SetDocumentElement(root);
   root->SetAttribute(String(50000, u'n'), u"v");
   // Two values that fit alone make a start tag too long for the parser.
   root->SetAttribute(u"a", String(XmlMaxValueBytes, u'a'));
@@ -496,14 +505,26 @@ TEST(XmlDom, WhatTheParserCannotReadIsNeitherHeldNorWritten) {
   auto back = NewDoc();
   back->LoadFromBytes(doc->SaveToBytes());
   EXPECT_EQ(back->DocumentElement()->GetAttribute(u"a").size(), static_cast<size_t>(XmlMaxValueBytes));
+}
+
+TEST(XmlDom, ACommentLongerThanTheParserReadsIsNotWritten) {
+  auto doc = NewDoc();
+  TXmlNode* root = doc->CreateElement(u"r");
+  doc->SetDocumentElement(root);
   // A comment is read up to ten million bytes.
   root->AppendChild(doc->CreateComment(String(10000001, u'c')));
   EXPECT_THROW(doc->SaveToBytes(), EXmlError);
-  root->RemoveAllChildren();
+}
+
+TEST(XmlDom, ATextLongerThanTheParserReadsIsNotWritten) {
+  auto doc = NewDoc();
+  TXmlNode* root = doc->CreateElement(u"r");
+  doc->SetDocumentElement(root);
   // So is a text, counted as it is read: an escape as the character it
   // stands for, and texts next to each other as the one they become.
   TXmlNode* t = root->AppendChild(doc->CreateElement(u"t"));
   t->SetText(String(5000000, u'&') + String(2500000, u'\u00e9'));
+  auto back = NewDoc();
   back->LoadFromBytes(doc->SaveToBytes());
   EXPECT_EQ(back->DocumentElement()->FindChildElement(u"t")->Text(), t->Text());
   TXmlNode* more = t->AppendChild(doc->CreateTextNode(u"x"));
