@@ -25,22 +25,21 @@ class TAuxCustomDataItemsImages : public TAuxBaseDataItemsImagesImpl {
   QM_CLASS(TAuxCustomDataItemsImages, TAuxBaseDataItemsImagesImpl)
  public:
   using TAuxBaseDataItemsImagesImpl::TAuxBaseDataItemsImagesImpl;
-  ~TAuxCustomDataItemsImages() override;
-  TCustomImageList* GetDisabledImages() override { return ListOf(FDisabledImages); }
+  TCustomImageList* GetDisabledImages() override { return ListOf(FDisabledImages.get()); }
   void SetDisabledImages(TCustomImageList* value) override { SetList(FDisabledImages, value); }
-  TCustomImageList* GetHotImages() override { return ListOf(FHotImages); }
+  TCustomImageList* GetHotImages() override { return ListOf(FHotImages.get()); }
   void SetHotImages(TCustomImageList* value) override { SetList(FHotImages, value); }
-  TCustomImageList* GetImages() override { return ListOf(FImages); }
+  TCustomImageList* GetImages() override { return ListOf(FImages.get()); }
   void SetImages(TCustomImageList* value) override { SetList(FImages, value); }
 
  private:
   static TCustomImageList* ListOf(TChangeLink* link) { return link ? link->Sender() : nullptr; }
-  void SetList(TChangeLink*& link, TCustomImageList* value);
+  void SetList(TOwned<TChangeLink>& link, TCustomImageList* value);
 
   // Owned; each one's sender is the borrowed list.
-  TChangeLink* FDisabledImages = nullptr;
-  TChangeLink* FHotImages = nullptr;
-  TChangeLink* FImages = nullptr;
+  TOwned<TChangeLink> FDisabledImages;
+  TOwned<TChangeLink> FHotImages;
+  TOwned<TChangeLink> FImages;
 };
 
 class TAuxBaseDataItemsRenderer : public TAuxDataItemsAggregatedObject, public virtual IAuxDataItemsRenderer {

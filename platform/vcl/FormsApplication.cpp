@@ -379,10 +379,7 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   if (!canShow || info.HintStr.empty()) return;
   // A control may ask for a hint window of its own class: the window of
   // another class goes, and one of the asked class takes its place.
-  if (FHintWindow && info.HintWindowClass && FHintWindow->ClassType() != info.HintWindowClass) {
-    FreeObject(FHintWindow);
-    FHintWindow = nullptr;
-  }
+  if (FHintWindow && info.HintWindowClass && FHintWindow->ClassType() != info.HintWindowClass) FHintWindow.reset();
   if (!FHintWindow) {
     const TClass cls = info.HintWindowClass ? info.HintWindowClass : FHintWindowClass;
     TObject* obj = cls && cls->Factory ? cls->Factory(nullptr) : nullptr;
