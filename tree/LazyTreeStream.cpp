@@ -63,10 +63,9 @@ void WriteChunkHeader(TStream* stream, Integer type, Integer size) {
 
 [[noreturn]] void RaiseCorrupt() { RaiseLazyTreeError(SCorruptStream2, 2006); }
 
-// The end of a chunk of `size` bytes starting here, which must lie inside
+// The end of a chunk of `size` bytes starting at `start`, which must lie inside
 // `limit`.
-Int64 ChunkEnd(TStream* stream, Integer size, Int64 limit) {
-  const Int64 start = stream->Position();
+Int64 ChunkEnd(Int64 start, Integer size, Int64 limit) {
   if (size < 0 || start + size > limit) RaiseCorrupt();
   return start + size;
 }
@@ -151,33 +150,46 @@ void TBaseLazyTree::SaveToFile(const String& fileName) {
 void TBaseLazyTree::SkipNode(TStream* stream) {
   const TChunkHeader header = ReadChunkHeader(stream);
   if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
-  stream->SetPosition(ChunkEnd(stream, header.Size, ReadLimit(stream)));
+  stream->SetPosition(ChunkEnd(stream->Position(), header.Size, ReadLimit(stream)));
 }
 
 void TBaseLazyTree::ReadNode(TStream* stream, Integer version, PLazyNode node) {
   // The tree is walked and taken apart by recursion: a nesting deeper than
   // any real tree would overflow the stack later, so it is refused here.
   if (FReadDepth >= MaxStreamDepth) RaiseCorrupt();
-  ++FReadDepth;
-  TScopeExit up([this] { --FReadDepth; });
-  const TChunkHeader header = ReadChunkHeader(stream);
-  if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
-  const Int64 end = ChunkEnd(stream, header.Size, ReadLimit(stream));
+  // One guard for both: each one costs a look at the exceptions in flight,
+  // and this runs once a node.
   const Int64 outer = FChunkLimit;
-  TScopeExit restore([this, outer] { FChunkLimit = outer; });
-  while (stream->Position() < end) {
-    if (end - stream->Position() < ChunkHeaderSize) RaiseCorrupt();
+  ++FReadDepth;
+  TScopeExit restore([this, outer] {
+    FChunkLimit = outer;
+    --FReadDepth;
+  });
+  // The stream is asked for its position once at the start and once after
+  // each chunk, as the chunk's reader and the handlers may move it; between
+  // those a header read moves it by its size. Asking is a call through the
+  // stream, and a node has three chunk headers.
+  Int64 at = stream->Position();
+  const TChunkHeader header = ReadChunkHeader(stream);
+  at += ChunkHeaderSize;
+  if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
+  const Int64 end = ChunkEnd(at, header.Size, ReadLimit(stream));
+  while (at < end) {
+    if (end - at < ChunkHeaderSize) RaiseCorrupt();
     const TChunkHeader chunk = ReadChunkHeader(stream);
-    FChunkLimit = ChunkEnd(stream, chunk.Size, end);
+    at += ChunkHeaderSize;
+    FChunkLimit = ChunkEnd(at, chunk.Size, end);
     ReadNodeChunk(stream, version, node, chunk.Type, chunk.Size);
     FChunkLimit = end;
+    at = stream->Position();
   }
-  if (stream->Position() != end) RaiseCorrupt();
+  if (at != end) RaiseCorrupt();
 }
 
 void TBaseLazyTree::ReadChildren(TStream* stream, Integer version, PLazyNode node, uint32_t count, Int64 chunkEnd) {
   // Every child takes at least its anchor and base headers and the base
   // body: a count the chunk cannot hold is refused before any allocation.
+  if (count == 0) return;
   const Int64 smallest = 2 * ChunkHeaderSize + (version >= 2 ? BaseBodySize : BaseBodySizeV1);
   if (static_cast<Int64>(count) > (chunkEnd - stream->Position()) / smallest) RaiseCorrupt();
   for (uint32_t i = 0; i < count; ++i) {
@@ -198,7 +210,8 @@ void TBaseLazyTree::ReadChildren(TStream* stream, Integer version, PLazyNode nod
 
 bool TBaseLazyTree::ReadNodeChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkType,
                                   Integer chunkSize) {
-  const Int64 end = stream->Position() + chunkSize;
+  const Int64 start = stream->Position();
+  const Int64 end = start + chunkSize;
   switch (chunkType) {
     case BaseChunk: {
       const Integer bodySize = version >= 2 ? BaseBodySize : BaseBodySizeV1;
@@ -229,11 +242,11 @@ bool TBaseLazyTree::ReadNodeChunk(TStream* stream, Integer version, PLazyNode no
     }
     case UserChunk: {
       if (chunkSize <= 0) return true;
-      const Int64 start = stream->Position();
       DoLoadUserData(node, stream);
-      const bool read = stream->Position() != start;
+      const Int64 after = stream->Position();
+      const bool read = after != start;
       // A handler that read less or more than its chunk ends at its end.
-      if (stream->Position() != end) stream->SetPosition(end);
+      if (after != end) stream->SetPosition(end);
       return read;
     }
     default:
