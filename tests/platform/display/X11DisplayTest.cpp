@@ -366,6 +366,15 @@ HWND ShowPopup(TX11Display& display, const char* server, const char16_t* cls, WN
   }
   if (focused) {
     display.FakeMouseMove(40 + 150, 30 + 100);
+    // A manager holds the server's focus itself, and hands it on to the
+    // window a person switches to.
+    if (TXvfb::Managed()) {
+      auto desktop = TXPeer::Open(server);
+      if (!desktop || !desktop->FocusAwareAt(40 + 150, 30 + 100)) {
+        DestroyWindow(top);
+        return nullptr;
+      }
+    }
     SetFocus(top);
     TestPumpUntilIdle();
   }
