@@ -102,6 +102,11 @@ set(QM_PLAIN_PATH_CASES_rtl "TextFiles.*:StringList*")
 set(QM_PLAIN_PATH_CASES_editor "PasLex*")
 set(QM_PLAIN_PATH_CASES_foundation "Tokeniser*:*/TokeniserTokens.*:UnitParser*:UnitInfo.*:*/UnitParserCases.*:ParseBench.*")
 
+# The cases that run a second time with a window manager (openbox) on their
+# X server, by library, since every desktop runs one and it reparents, places
+# and answers for the windows the cases make.
+set(QM_MANAGED_CASES_display "X11Display.*:X11PeerDisplay.*:X11DragDrop.*:X11ClipboardFormats.*-X11Display.WindowsMovedByCodeStayWhereTheyWerePut")
+
 function(qm_all_tests)
   include(GoogleTest)
   foreach(name IN LISTS QM_LIBRARIES)
@@ -122,6 +127,11 @@ function(qm_all_tests)
     # waits on a sanitized program starting up.
     gtest_discover_tests(${name}_tests TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QM_TEST=1")
+    if(DEFINED QM_MANAGED_CASES_${name})
+      gtest_discover_tests(${name}_tests TEST_PREFIX "${name}.under-openbox." TEST_LIST ${name}_managed_tests
+        TEST_FILTER "${QM_MANAGED_CASES_${name}}" DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QM_TEST=1" ENVIRONMENT_MODIFICATION "QM_TEST_WINDOW_MANAGER=set:openbox")
+    endif()
     if(DEFINED QM_PLAIN_PATH_CASES_${name})
       add_test(NAME ${name}.without-wide-vectors COMMAND ${name}_tests
         --gtest_filter=${QM_PLAIN_PATH_CASES_${name}} --gtest_brief=1)

@@ -149,9 +149,14 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
                               nullptr);
   ASSERT_TRUE(top && child);
   ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 2; }));
+  auto inChild = [child] {
+    POINT p{30, 25};
+    ClientToScreen(child, &p);
+    return p;
+  };
+  ASSERT_TRUE(PumpUntilShownAt(*display, own.Server.Name(), inChild));
 
-  POINT p{30, 25};
-  ClientToScreen(child, &p);
+  POINT p = inChild();
   display->FakeMouseMove(p.x, p.y);
   display->FakeButton(1, true);
   display->FakeButton(1, false);
@@ -261,6 +266,11 @@ TEST(X11Display, ShowsTheSurfaceWithoutSharedMemory) {
                               nullptr);
   ASSERT_TRUE(top && child);
   ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 2; }));
+  ASSERT_TRUE(PumpUntilShownAt(*display, own.Server.Name(), [top] {
+    POINT p{150, 100};
+    ClientToScreen(top, &p);
+    return p;
+  }));
   ExpectScreenShowsSurface(*display, top);
   // A part painted again reaches the screen too.
   SetWindowPos(child, nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -344,17 +354,27 @@ using TInput = std::vector<std::pair<UINT, WPARAM>>;
 // painted through the server (its procedure ends in InputProc); `focused`
 // also rests the pointer on it and gives it the focus, as keys go where the
 // pointer is on a server without a window manager. Nil when that fails.
-HWND ShowPopup(TX11Display& display, const char16_t* cls, WNDPROC proc, bool focused = false) {
+HWND ShowPopup(TX11Display& display, const char* server, const char16_t* cls, WNDPROC proc, bool focused = false) {
   RegisterTestClass(cls, proc);
   gInputPaints = 0;
   HWND top = CreateWindowEx(0, cls, cls, WS_POPUP | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr, nullptr, nullptr);
   if (!top) return nullptr;
-  if (!PumpUntil(display, [] { return gInputPaints > 0; })) {
+  if (!PumpUntil(display, [] { return gInputPaints > 0; }) ||
+      !PumpUntilShownAt(display, server, [] { return POINT{40 + 150, 30 + 100}; })) {
     DestroyWindow(top);
     return nullptr;
   }
   if (focused) {
     display.FakeMouseMove(40 + 150, 30 + 100);
+    // A manager holds the server's focus itself, and hands it on to the
+    // window a person switches to.
+    if (TXvfb::Managed()) {
+      auto desktop = TXPeer::Open(server);
+      if (!desktop || !desktop->FocusAwareAt(40 + 150, 30 + 100)) {
+        DestroyWindow(top);
+        return nullptr;
+      }
+    }
     SetFocus(top);
     TestPumpUntilIdle();
   }
@@ -374,8 +394,11 @@ TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
   // Keys go where the pointer is on a server without a window manager: a
   // click there first also shows that the window is on the screen.
   RECT wr;
-  GetWindowRect(top, &wr);
   ASSERT_TRUE(PumpUntil(*display, [] { return gInputPaints > 0; }));
+  ASSERT_TRUE(PumpUntilShownAt(*display, own.Server.Name(), [&] {
+    GetWindowRect(top, &wr);
+    return POINT{wr.left + 150, wr.top + 100};
+  }));
   gInput.clear();
   display->FakeMouseMove(wr.left + 150, wr.top + 100);
   display->FakeButton(1, true);
@@ -529,7 +552,7 @@ TEST(X11Display, MovesStayInOrderWithTheButtons) {
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
   TX11Display* display = own.Display.get();
-  HWND top = ShowPopup(*display, u"QmX11Mouse", &MouseProc);
+  HWND top = ShowPopup(*display, own.Server.Name(), u"QmX11Mouse", &MouseProc);
   ASSERT_TRUE(top);
   gMouse.clear();
   display->FakeMouseMove(40 + 10, 30 + 10);
@@ -557,7 +580,7 @@ class X11PeerDisplay : public TX11PeerTest {};
 // waits for more, not when the next event happens to arrive.
 TEST_F(X11PeerDisplay, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
   if (!Ready()) return;
-  HWND top = ShowPopup(*Display, u"QmX11Input", &InputProc);
+  HWND top = ShowPopup(*Display, Server.Name(), u"QmX11Input", &InputProc);
   ASSERT_TRUE(top);
   // The peer asks our window to close just before it answers our first
   // request for what it copied.
@@ -587,7 +610,7 @@ TEST_F(X11PeerDisplay, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
 // plane as its two surrogates.
 TEST_F(X11PeerDisplay, CharactersWithoutAKeyArriveWhole) {
   if (!Ready()) return;
-  HWND top = ShowPopup(*Display, u"QmX11Input", &InputProc, true);
+  HWND top = ShowPopup(*Display, Server.Name(), u"QmX11Input", &InputProc, true);
   ASSERT_TRUE(top);
   struct Case {
     const char* what;
@@ -630,7 +653,7 @@ TEST(X11Display, AHeldKeyRepeatsWithoutReleases) {
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
   TX11Display* display = own.Display.get();
-  HWND top = ShowPopup(*display, u"QmX11Held", &HeldProc, true);
+  HWND top = ShowPopup(*display, own.Server.Name(), u"QmX11Held", &HeldProc, true);
   ASSERT_TRUE(top);
   gHeld.clear();
   ASSERT_TRUE(display->FakeKey(0x61, true));  // XK_a, held until the server has repeated it
@@ -670,7 +693,7 @@ TEST(X11Display, ThePointerLeavingOurWindowsIsNoticed) {
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
   TX11Display* display = own.Display.get();
-  HWND top = ShowPopup(*display, u"QmX11Tracking", &TrackingProc);
+  HWND top = ShowPopup(*display, own.Server.Name(), u"QmX11Tracking", &TrackingProc);
   ASSERT_TRUE(top);
   gMouse.clear();
   gLeaves = 0;
@@ -706,7 +729,7 @@ TEST(X11Display, ALongComposedTextArrivesWhole) {
   ASSERT_TRUE(peer);
   ASSERT_TRUE(peer->MapKeysym(0xFF20));  // Multi_key
   display->Sync();
-  HWND top = ShowPopup(*display, u"QmX11Input", &InputProc, true);
+  HWND top = ShowPopup(*display, own.Server.Name(), u"QmX11Input", &InputProc, true);
   ASSERT_TRUE(top);
   gInput.clear();
   String typed;
@@ -728,7 +751,7 @@ TEST(X11Display, ALongComposedTextArrivesWhole) {
 // own text types: Latin-1 (STRING) where it suffices, compound text beyond.
 TEST_F(X11PeerDisplay, TitlesAreNamedInTheTextTypesOfX) {
   if (!Ready()) return;
-  HWND top = ShowPopup(*Display, u"QmX11Input", &InputProc);
+  HWND top = ShowPopup(*Display, Server.Name(), u"QmX11Input", &InputProc);
   ASSERT_TRUE(top);
   struct Case {
     String title;
@@ -753,6 +776,8 @@ TEST_F(X11PeerDisplay, TitlesAreNamedInTheTextTypesOfX) {
 // one in another unit is not taken for such a list.
 TEST_F(X11PeerDisplay, AWindowStateInAnotherUnitIsNoList) {
   if (!Ready()) return;
+  // A manager owns _NET_WM_STATE and writes it over whatever the test sets.
+  if (TXvfb::Managed()) GTEST_SKIP() << "only a window manager sets _NET_WM_STATE";
   RegisterTestClass(u"QmX11Input", &InputProc);
   gInputPaints = 0;
   HWND top = CreateWindowEx(0, u"QmX11Input", u"State", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
@@ -781,6 +806,8 @@ TEST_F(X11PeerDisplay, AWindowStateInAnotherUnitIsNoList) {
 // after a move neither wraps nor overflows.
 TEST_F(X11PeerDisplay, FrameExtentsFromAnotherProgramAreCutToTheScreen) {
   if (!Ready()) return;
+  // A manager owns _NET_FRAME_EXTENTS and writes its own frame over the forged one.
+  if (TXvfb::Managed()) GTEST_SKIP() << "only a window manager sets _NET_FRAME_EXTENTS";
   RegisterTestClass(u"QmX11Input", &InputProc);
   gInputPaints = 0;
   HWND top = CreateWindowEx(0, u"QmX11Input", u"Extents", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
@@ -821,7 +848,7 @@ TEST_F(X11PeerDisplay, FrameExtentsFromAnotherProgramAreCutToTheScreen) {
 // shortcut and no menu key.
 TEST_F(X11PeerDisplay, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
   if (!Ready()) return;
-  HWND top = ShowPopup(*Display, u"QmX11Input", &InputProc, true);
+  HWND top = ShowPopup(*Display, Server.Name(), u"QmX11Input", &InputProc, true);
   ASSERT_TRUE(top);
   ASSERT_TRUE(Peer->CreateDropWindow(400, 300, 100, 80));
   struct Case {

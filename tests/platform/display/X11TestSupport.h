@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -25,10 +26,13 @@
 #include "platform/display/X11Display.h"
 #include "platform/win/WinTestInput.h"
 #include "tests/platform/display/XPeer.h"
+#include "tests/platform/display/XWindowManager.h"
 
 extern char** environ;
 
-// An Xvfb on a display number it picks itself, ended with the test. The
+// An Xvfb on a display number it picks itself, ended with the test, with
+// the window manager that QM_TEST_WINDOW_MANAGER names running on it (the
+// tests run once bare and once so, since every desktop runs a manager). The
 // server chooses and reports the number (-displayfd) once it listens:
 // tests running side by side that each probed for a free number could
 // both take the same one, and one would then talk to the other's server.
@@ -75,11 +79,20 @@ class TXvfb {
       return false;
     }
     FName = ":" + number.substr(0, number.find('\n'));
-    if (auto probe = TX11Display::Open(FName.c_str())) return true;
+    if (auto probe = TX11Display::Open(FName.c_str())) {
+      const char* manager = std::getenv("QM_TEST_WINDOW_MANAGER");
+      if (!manager || !*manager || FManager.Start(FName, manager)) return true;
+    }
     Stop();
     return false;
   }
+  // Whether a window manager runs on the server.
+  static bool Managed() {
+    const char* manager = std::getenv("QM_TEST_WINDOW_MANAGER");
+    return manager && *manager;
+  }
   void Stop() {
+    FManager.Stop();
     if (FPid > 0) {
       ::kill(FPid, SIGTERM);
       ::waitpid(FPid, nullptr, 0);
@@ -91,6 +104,7 @@ class TXvfb {
  private:
   pid_t FPid = 0;
   std::string FName;
+  TWindowManager FManager;
 };
 
 // Pumps the window layer and the server's events until `done` or 15 s (a
@@ -108,6 +122,19 @@ inline bool PumpUntil(TX11Display& d, const std::function<bool()>& done) {
   return done();
 }
 
+// Pumps until the server shows one of our windows at `at()` (root
+// coordinates, asked anew each time since the manager may move the window):
+// under a window manager a shown window is mapped only once the manager has
+// framed and placed it, and a click or a pixel read before then meets the
+// root window.
+inline bool PumpUntilShownAt(TX11Display& d, const char* server, const std::function<POINT()>& at) {
+  auto look = TXPeer::Open(server);
+  if (!look) return false;
+  return PumpUntil(d, [&] {
+    POINT p = at();
+    return look->ShowsAwareAt(p.x, p.y);
+  });
+}
 
 // Runs `other` (another program's side) on a thread of its own while this
 // thread pumps the display, until it returns.

@@ -377,6 +377,8 @@ bool TXPeer::WindowNameAt(int x, int y, std::string& utf8, std::string& type) {
   return ok;
 }
 
+bool TXPeer::ShowsAwareAt(int x, int y) { return F->AwareAt(x, y) != 0; }
+
 bool TXPeer::MapKeysym(unsigned long keysym) {
   int first = 0, last = 0, per = 0;
   XDisplayKeycodes(F->dpy, &first, &last);

@@ -81,6 +81,9 @@ class TXPeer {
   // The name (WM_NAME) of the XdndAware window at (x, y), decoded from
   // the text type it is stored in, and that type's name.
   bool WindowNameAt(int x, int y, std::string& utf8, std::string& type);
+  // Whether the server shows an XdndAware window at (x, y): a window that is
+  // mapped, and under a manager framed and placed there.
+  bool ShowsAwareAt(int x, int y);
   // Binds a keycode that has no symbols to `keysym`, as a layout that types
   // it would; false when every keycode is taken.
   bool MapKeysym(unsigned long keysym);
