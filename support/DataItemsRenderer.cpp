@@ -9,18 +9,18 @@ namespace support {
 // TAuxCustomDataItemsImages
 
 TAuxCustomDataItemsImages::~TAuxCustomDataItemsImages() {
-  FreeObject(FDisabledImages);
-  FreeObject(FHotImages);
-  FreeObject(FImages);
+  FDisabledImages.reset();
+  FHotImages.reset();
+  FImages.reset();
 }
 
-void TAuxCustomDataItemsImages::SetList(TChangeLink*& link, TCustomImageList* value) {
+void TAuxCustomDataItemsImages::SetList(TOwned<TChangeLink>& link, TCustomImageList* value) {
   if (ListOf(link) == value) return;
   Ref<IAuxDataItems> list = OwnerItems();
   Ref<IAuxDataProvider> provider = list ? list->OwningProvider() : nullptr;
   const Ref<IInterface> source(list);
   if (provider) provider->AnnounceChange(pcrUpdateItems, source);
-  if (!value && link && link->Sender()) link->Sender()->UnRegisterChanges(link);
+  if (!value && link && link->Sender()) link->Sender()->UnRegisterChanges(link.get());
   if (value) FollowImages(link, value, nullptr);
   if (provider) provider->CompleteChange(pcrUpdateItems, source);
 }

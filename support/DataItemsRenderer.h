@@ -34,13 +34,13 @@ class TAuxCustomDataItemsImages : public TAuxBaseDataItemsImagesImpl {
   void SetImages(TCustomImageList* value) override { SetList(FImages, value); }
 
  private:
-  static TCustomImageList* ListOf(TChangeLink* link) { return link ? link->Sender() : nullptr; }
-  void SetList(TChangeLink*& link, TCustomImageList* value);
+  static TCustomImageList* ListOf(const TOwned<TChangeLink>& link) { return link ? link->Sender() : nullptr; }
+  void SetList(TOwned<TChangeLink>& link, TCustomImageList* value);
 
   // Owned; each one's sender is the borrowed list.
-  TChangeLink* FDisabledImages = nullptr;
-  TChangeLink* FHotImages = nullptr;
-  TChangeLink* FImages = nullptr;
+  TOwned<TChangeLink> FDisabledImages;
+  TOwned<TChangeLink> FHotImages;
+  TOwned<TChangeLink> FImages;
 };
 
 class TAuxBaseDataItemsRenderer : public TAuxDataItemsAggregatedObject, public virtual IAuxDataItemsRenderer {

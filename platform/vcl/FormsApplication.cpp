@@ -380,8 +380,7 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   // A control may ask for a hint window of its own class: the window of
   // another class goes, and one of the asked class takes its place.
   if (FHintWindow && info.HintWindowClass && FHintWindow->ClassType() != info.HintWindowClass) {
-    FreeObject(FHintWindow);
-    FHintWindow = nullptr;
+    FHintWindow.reset();
   }
   if (!FHintWindow) {
     const TClass cls = info.HintWindowClass ? info.HintWindowClass : FHintWindowClass;
