@@ -59,6 +59,7 @@ void TUnitFileIndex::Log(const String& text, foundation::TLogLevel level) const 
 // Where an entry of the lists points: the folder it stands for, if any.
 struct TUnitFileIndex::TPlace {
   String Folder;
+  String File;  // the entry's own path when it is a file
   TFileIdentity Identity;
   bool Exists = false;
 };
@@ -115,6 +116,8 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
     if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
     return;
   }
+  FRootPaths.assign(static_cast<size_t>(roots), String());
+  for (Integer k = 0; k < roots; ++k) FRootPaths[static_cast<size_t>(k)] = std::move(places[static_cast<size_t>(k)].File);
   // A folder named twice (two roots in it, a root's folder that is also a
   // search path, a link, another spelling) is read once.
   std::unordered_set<TFileIdentity, TIdentityHash> seen;
@@ -148,6 +151,7 @@ TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry, TFolderCache&
   } else {
     // A file stands for its folder; expanded first, so that a file named
     // without a folder stands for the current one.
+    place.File = path;
     place.Folder = IncludeTrailingPathDelimiter(ExtractFileDir(path));
     place.Exists = folders.Find(place.Folder, place.Identity);
   }
