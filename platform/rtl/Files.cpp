@@ -449,6 +449,13 @@ bool NextMatch(TSearchRec& f) {
   while (dirent* e = ::readdir(s->Dir)) {
     String name = UTF8ToString(e->d_name);
     if (!MatchesMask(name, s->Mask)) continue;
+    // A folder or a device the caller leaves out needs no look-up: the
+    // listing already tells that type (never a link's), and the look-ups
+    // are most of the time a folder of thousands takes.
+    if (e->d_type == DT_DIR && (f.ExcludeAttr & faDirectory)) continue;
+    if ((e->d_type == DT_CHR || e->d_type == DT_BLK || e->d_type == DT_FIFO || e->d_type == DT_SOCK) &&
+        (f.ExcludeAttr & faSysFile))
+      continue;
     struct statx lx, tx;
     if (::statx(dfd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &lx) != 0) continue;
     Integer attr = 0;

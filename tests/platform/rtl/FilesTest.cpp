@@ -295,6 +295,23 @@ TEST_F(FilesTest, FindFirstMatchesMasksWithoutRegardToCase) {
   EXPECT_EQ(Listing(UTF8ToString(Tmp.Path()) + u"\\SUB\\*.*", faAnyFile), (std::set<String>{u".", u".."}));
 }
 
+TEST_F(FilesTest, FindFirstLeavesOutFoldersAndDevicesByWhatTheyAreNotHowTheyAreNamed) {
+  // A link to a folder is a folder, a folder is one whatever its name, and
+  // a pipe is a system file: each is listed only when its kind is asked for.
+  MkDir("sub.pas");
+  Tmp.Write("a.pas", "x");
+  std::filesystem::create_symlink(Tmp.Path() + "/sub.pas", Tmp.Path() + "/link.pas");
+  std::filesystem::create_symlink(Tmp.Path() + "/a.pas", Tmp.Path() + "/file.pas");
+  ASSERT_EQ(::mkfifo((Tmp.Path() + "/pipe.pas").c_str(), 0600), 0);
+  const Integer files = faReadOnly | faHidden | faArchive | faNormal | faSymLink;
+  EXPECT_EQ(Listing(Tmp.Name("*.pas"), files), (std::set<String>{u"a.pas", u"file.pas"}));
+  EXPECT_EQ(Listing(Tmp.Name("*.pas"), files | faDirectory),
+            (std::set<String>{u"a.pas", u"file.pas", u"sub.pas", u"link.pas"}));
+  EXPECT_EQ(Listing(Tmp.Name("*.pas"), files | faSysFile), (std::set<String>{u"a.pas", u"file.pas", u"pipe.pas"}));
+  EXPECT_EQ(Listing(Tmp.Name("*.pas"), faAnyFile),
+            (std::set<String>{u"a.pas", u"file.pas", u"sub.pas", u"link.pas", u"pipe.pas"}));
+}
+
 TEST_F(FilesTest, FindFirstReportsAttributesSizesAndTimes) {
   MkDir("sub");
   Tmp.Write("data.bin", "12345");
