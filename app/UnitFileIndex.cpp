@@ -23,8 +23,6 @@ namespace {
 
 // What FindFirst answers for a folder it cannot open.
 constexpr Integer kFolderUnreadable = 3;
-// Files only: no folders, and no devices or pipes, which a read could hang on.
-constexpr Integer kListedAttributes = faReadOnly | faHidden | faArchive | faNormal | faSymLink;
 
 bool IsUnitFileName(const String& name) {
   const String ext = LowerCase(ExtractFileExt(name));
@@ -162,15 +160,15 @@ bool TUnitFileIndex::IsCancelled() const { return Cancelled && Cancelled->load(s
 
 TUnitFileIndex::TListing TUnitFileIndex::ListFolder(const String& folder) const {
   TListing listing;
-  TSearchRec sr;
-  const Integer rc = FindFirst(folder + u"*.*", kListedAttributes, sr);
+  // Files only: no folders, and no devices or pipes, which a read could
+  // hang on; by name, without FindFirst's look-up of each entry.
+  std::vector<String> names;
+  const Integer rc = FindFileNames(folder, names);
   listing.Unreadable = rc == kFolderUnreadable;
-  if (rc != 0) return listing;  // unreadable, or empty
-  do {
+  for (String& name : names) {
     if (IsCancelled()) break;
-    if (IsUnitFileName(sr.Name)) listing.Names.push_back(sr.Name);
-  } while (FindNext(sr) == 0);
-  FindClose(sr);
+    if (IsUnitFileName(name)) listing.Names.push_back(std::move(name));
+  }
   return listing;
 }
 

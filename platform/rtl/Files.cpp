@@ -515,4 +515,27 @@ Integer FindFirst(const String& path, Integer attr, TSearchRec& f) {
 
 Integer FindNext(TSearchRec& f) { return NextMatch(f) ? 0 : kErrorNoMoreFiles; }
 
+Integer FindFileNames(const String& folder, std::vector<String>& names) {
+  names.clear();
+  DIR* dir = ::opendir(Os(folder.empty() ? String(u".") : ResolvePathCase(folder)).c_str());
+  if (!dir) return kErrorPathNotFound;
+  const int dfd = ::dirfd(dir);
+  while (dirent* e = ::readdir(dir)) {
+    const unsigned char type = e->d_type;
+    if (type == DT_DIR || type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK) continue;
+    if (type != DT_REG) {
+      // A link, or a file system that does not tell: as FindFirst sees it,
+      // a link by what it points to, and a dangling one as a file.
+      struct statx lx, tx;
+      if (::statx(dfd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &lx) != 0) continue;
+      const struct statx* x = &lx;
+      if (S_ISLNK(lx.stx_mode) && ::statx(dfd, e->d_name, 0, STATX_TYPE, &tx) == 0) x = &tx;
+      if (!S_ISREG(x->stx_mode) && !S_ISLNK(x->stx_mode)) continue;
+    }
+    names.push_back(UTF8ToString(e->d_name));
+  }
+  ::closedir(dir);
+  return names.empty() ? kErrorFileNotFound : 0;
+}
+
 void FindClose(TSearchRec& f) { f.FindHandle.reset(); }
