@@ -104,11 +104,16 @@ void TScanEngine::BuildUnitTree() {
   });
 
   TStrings* roots = FIndex.FRootFiles;
-  std::vector<String> existing(static_cast<size_t>(roots->Count()));  // the roots' paths, empty when missing
-  for (Integer i = 0; i < roots->Count(); ++i) {
-    TFileIdentity id;  // one look-up of the file system for a root that is there as written
-    if (GetFileIdentity(roots->Strings(i), id) && !id.Folder)
-      existing[static_cast<size_t>(i)] = ResolvePathCase(ExpandFileName(roots->Strings(i)));  // as the index spells it
+  // The roots' paths, empty when missing: as the indexing found them, or
+  // looked up here when no indexing of these roots came first.
+  std::vector<String> existing = FIndex.FRootPaths;
+  if (existing.size() != static_cast<size_t>(roots->Count())) {
+    existing.assign(static_cast<size_t>(roots->Count()), String());
+    for (Integer i = 0; i < roots->Count(); ++i) {
+      TFileIdentity id;  // one look-up of the file system for a root that is there as written
+      if (GetFileIdentity(roots->Strings(i), id) && !id.Folder)
+        existing[static_cast<size_t>(i)] = ResolvePathCase(ExpandFileName(roots->Strings(i)));  // as the index spells it
+    }
   }
   if (FThreads > 1) {
     // The walk parses too, so the pool adds one thread fewer than asked.

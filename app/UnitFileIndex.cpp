@@ -23,8 +23,6 @@ namespace {
 
 // What FindFirst answers for a folder it cannot open.
 constexpr Integer kFolderUnreadable = 3;
-// Files only: no folders, and no devices or pipes, which a read could hang on.
-constexpr Integer kListedAttributes = faReadOnly | faHidden | faArchive | faNormal | faSymLink;
 
 bool IsUnitFileName(const String& name) {
   const String ext = LowerCase(ExtractFileExt(name));
@@ -59,6 +57,7 @@ void TUnitFileIndex::Log(const String& text, foundation::TLogLevel level) const 
 // Where an entry of the lists points: the folder it stands for, if any.
 struct TUnitFileIndex::TPlace {
   String Folder;
+  String File;  // the entry's own path when it is a file
   TFileIdentity Identity;
   bool Exists = false;
 };
@@ -115,6 +114,8 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
     if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
     return;
   }
+  FRootPaths.assign(static_cast<size_t>(roots), String());
+  for (Integer k = 0; k < roots; ++k) FRootPaths[static_cast<size_t>(k)] = std::move(places[static_cast<size_t>(k)].File);
   // A folder named twice (two roots in it, a root's folder that is also a
   // search path, a link, another spelling) is read once.
   std::unordered_set<TFileIdentity, TIdentityHash> seen;
@@ -148,6 +149,7 @@ TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry, TFolderCache&
   } else {
     // A file stands for its folder; expanded first, so that a file named
     // without a folder stands for the current one.
+    place.File = path;
     place.Folder = IncludeTrailingPathDelimiter(ExtractFileDir(path));
     place.Exists = folders.Find(place.Folder, place.Identity);
   }
@@ -158,15 +160,15 @@ bool TUnitFileIndex::IsCancelled() const { return Cancelled && Cancelled->load(s
 
 TUnitFileIndex::TListing TUnitFileIndex::ListFolder(const String& folder) const {
   TListing listing;
-  TSearchRec sr;
-  const Integer rc = FindFirst(folder + u"*.*", kListedAttributes, sr);
+  // Files only: no folders, and no devices or pipes, which a read could
+  // hang on; by name, without FindFirst's look-up of each entry.
+  std::vector<String> names;
+  const Integer rc = FindFileNames(folder, names);
   listing.Unreadable = rc == kFolderUnreadable;
-  if (rc != 0) return listing;  // unreadable, or empty
-  do {
+  for (String& name : names) {
     if (IsCancelled()) break;
-    if (IsUnitFileName(sr.Name)) listing.Names.push_back(sr.Name);
-  } while (FindNext(sr) == 0);
-  FindClose(sr);
+    if (IsUnitFileName(name)) listing.Names.push_back(std::move(name));
+  }
   return listing;
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 #include "app/Forward.h"
 #include "foundation/Types.h"
@@ -44,7 +45,10 @@ class TUnitFileIndex {
   Integer Count() const { return FFiles->Count(); }
   // Threads that ask the file system side by side while indexing.
   void SetThreads(Integer threads) { FThreads = threads < 1 ? 1 : threads; }
-  void Clear() { FFiles->Clear(); }
+  void Clear() {
+    FFiles->Clear();
+    FRootPaths.clear();
+  }
 
   // Asked after each unit file listed, on the indexing thread: the model's
   // unforced statistics refresh.
@@ -58,6 +62,10 @@ class TUnitFileIndex {
   TStrings* FRootFiles;                 // borrowed, never nil
   TStrings* FSearchPaths;               // borrowed, never nil
   TStrings* FUnitScopeNames;            // borrowed, never nil
+  // Each root's path as the index spelled it, empty for a root that is
+  // missing or a folder; in the roots' order, filled by the indexing, so
+  // that the scan does not look each root up a second time.
+  std::vector<String> FRootPaths;
 
  private:
   struct TPlace;

@@ -48,6 +48,14 @@ void TParseAheadPool::Expect(const std::vector<String>& files) {
   FWork.notify_all();
 }
 
+void TParseAheadPool::WakeWorkers(size_t queued) {
+  if (queued >= FWorkers.size()) {
+    FWork.notify_all();
+    return;
+  }
+  for (size_t i = 0; i < queued; ++i) FWork.notify_one();
+}
+
 std::vector<String> TParseAheadPool::Resolve(IUnitInfo* info) const {
   std::vector<String> files;
   foundation::TUsedUnitList* used = info->UsedUnits();
@@ -58,11 +66,16 @@ std::vector<String> TParseAheadPool::Resolve(IUnitInfo* info) const {
   return files;
 }
 
-void TParseAheadPool::QueueLocked(const std::vector<String>& files) {
+size_t TParseAheadPool::QueueLocked(const std::vector<String>& files) {
   // Reversed, so that the first entry, which the walk reaches first, is the
   // newest and is taken first.
+  size_t queued = 0;
   for (auto it = files.rbegin(); it != files.rend(); ++it)
-    if (FSlots.try_emplace(*it).second) FQueue.push_back(*it);
+    if (FSlots.try_emplace(*it).second) {
+      FQueue.push_back(*it);
+      ++queued;
+    }
+  return queued;
 }
 
 void TParseAheadPool::Parse(const String& file, TPascalUnitExtractor& extractor, TSlot& result) {
@@ -74,11 +87,13 @@ void TParseAheadPool::Parse(const String& file, TPascalUnitExtractor& extractor,
   }
   std::vector<String> next;
   if (!result.Error && result.Known) next = Resolve(result.Info.Get());
+  if (next.empty()) return;
+  size_t queued;
   {
     std::lock_guard<std::mutex> lock(FLock);
-    QueueLocked(next);
+    queued = QueueLocked(next);
   }
-  if (!next.empty()) FWork.notify_all();
+  WakeWorkers(queued);
 }
 
 bool TParseAheadPool::NextLocked(std::unique_lock<std::mutex>& lock, String& file) {
@@ -106,7 +121,8 @@ void TParseAheadPool::WorkerLoop(TPascalUnitExtractor& extractor) {
     slot.Info = std::move(parsed.Info);
     slot.Error = parsed.Error;
     slot.State = TState::Done;
-    FFinished.notify_all();
+    // Only the walk waits for a file, and only for one.
+    if (FAwaited == &slot) FFinished.notify_one();
   }
 }
 
@@ -125,7 +141,9 @@ bool TParseAheadPool::Take(const String& file, TPascalUnitExtractor& extractor, 
     if (parsed.Error) std::rethrow_exception(parsed.Error);
     return parsed.Known;
   }
+  FAwaited = &slot;
   FFinished.wait(lock, [&] { return slot.State == TState::Done; });
+  FAwaited = nullptr;
   slot.State = TState::Taken;
   info = std::move(slot.Info);
   const bool known = slot.Known;

@@ -55,8 +55,12 @@ class TParseAheadPool {
   void Parse(const String& file, foundation::TPascalUnitExtractor& extractor, TSlot& result);
   // The found files the entries name, in the entries' order.
   std::vector<String> Resolve(foundation::IUnitInfo* info) const;
-  // Queues the files nobody has met yet, the first entry taken first.
-  void QueueLocked(const std::vector<String>& files);
+  // Queues the files nobody has met yet, the first entry taken first;
+  // answers how many it queued.
+  size_t QueueLocked(const std::vector<String>& files);
+  // Wakes as many idle workers as files were queued, not all of them: the
+  // rest would only find the queue empty again.
+  void WakeWorkers(size_t queued);
   // A worker's next file; false when the pool stops.
   bool NextLocked(std::unique_lock<std::mutex>& lock, String& file);
   void WorkerLoop(foundation::TPascalUnitExtractor& extractor);
@@ -65,7 +69,8 @@ class TParseAheadPool {
   TBeforeParse FBeforeParse;
   std::mutex FLock;
   std::condition_variable FWork;      // a file was queued, or stop
-  std::condition_variable FFinished;  // a worker finished a file
+  std::condition_variable FFinished;  // a worker finished the file the walk waits for
+  const TSlot* FAwaited = nullptr;    // the slot the walk waits for, if it waits
   std::unordered_map<String, TSlot> FSlots;
   std::vector<String> FQueue;  // newest last
   bool FStopping = false;

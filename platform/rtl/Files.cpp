@@ -449,6 +449,13 @@ bool NextMatch(TSearchRec& f) {
   while (dirent* e = ::readdir(s->Dir)) {
     String name = UTF8ToString(e->d_name);
     if (!MatchesMask(name, s->Mask)) continue;
+    // A folder or a device the caller leaves out needs no look-up: the
+    // listing already tells that type (never a link's), and the look-ups
+    // are most of the time a folder of thousands takes.
+    if (e->d_type == DT_DIR && (f.ExcludeAttr & faDirectory)) continue;
+    if ((e->d_type == DT_CHR || e->d_type == DT_BLK || e->d_type == DT_FIFO || e->d_type == DT_SOCK) &&
+        (f.ExcludeAttr & faSysFile))
+      continue;
     struct statx lx, tx;
     if (::statx(dfd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &lx) != 0) continue;
     Integer attr = 0;
@@ -507,5 +514,28 @@ Integer FindFirst(const String& path, Integer attr, TSearchRec& f) {
 }
 
 Integer FindNext(TSearchRec& f) { return NextMatch(f) ? 0 : kErrorNoMoreFiles; }
+
+Integer FindFileNames(const String& folder, std::vector<String>& names) {
+  names.clear();
+  DIR* dir = ::opendir(Os(folder.empty() ? String(u".") : ResolvePathCase(folder)).c_str());
+  if (!dir) return kErrorPathNotFound;
+  const int dfd = ::dirfd(dir);
+  while (dirent* e = ::readdir(dir)) {
+    const unsigned char type = e->d_type;
+    if (type == DT_DIR || type == DT_CHR || type == DT_BLK || type == DT_FIFO || type == DT_SOCK) continue;
+    if (type != DT_REG) {
+      // A link, or a file system that does not tell: as FindFirst sees it,
+      // a link by what it points to, and a dangling one as a file.
+      struct statx lx, tx;
+      if (::statx(dfd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &lx) != 0) continue;
+      const struct statx* x = &lx;
+      if (S_ISLNK(lx.stx_mode) && ::statx(dfd, e->d_name, 0, STATX_TYPE, &tx) == 0) x = &tx;
+      if (!S_ISREG(x->stx_mode) && !S_ISLNK(x->stx_mode)) continue;
+    }
+    names.push_back(UTF8ToString(e->d_name));
+  }
+  ::closedir(dir);
+  return names.empty() ? kErrorFileNotFound : 0;
+}
 
 void FindClose(TSearchRec& f) { f.FindHandle.reset(); }

@@ -16,6 +16,7 @@
 // loops made of links cannot trap it.
 
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Types.h"
 
@@ -125,5 +126,11 @@ struct TSearchRec {
 Integer FindFirst(const String& path, Integer attr, TSearchRec& f);
 Integer FindNext(TSearchRec& f);
 void FindClose(TSearchRec& f);
+// The names FindFirst(folder + "*.*", faReadOnly | faHidden | faArchive |
+// faNormal | faSymLink) lists, in its order, and its code (0, 2 or 3); an
+// entry is looked up only when the listing does not say it is a plain file,
+// folder or device, so that a folder of thousands of files is listed
+// without a look-up for each.
+Integer FindFileNames(const String& folder, std::vector<String>& names);
 // The mask rule of FindFirst, for one name.
 bool MatchesMask(const String& name, const String& mask);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -293,6 +294,53 @@ TEST_F(FilesTest, FindFirstMatchesMasksWithoutRegardToCase) {
   }
   // The folder part resolves without regard to case and takes "\".
   EXPECT_EQ(Listing(UTF8ToString(Tmp.Path()) + u"\\SUB\\*.*", faAnyFile), (std::set<String>{u".", u".."}));
+}
+
+TEST_F(FilesTest, FindFirstLeavesOutFoldersAndDevicesByWhatTheyAreNotHowTheyAreNamed) {
+  // A link to a folder is a folder, a folder is one whatever its name, and
+  // a pipe is a system file: each is listed only when its kind is asked for.
+  MkDir("sub.pas");
+  Tmp.Write("a.pas", "x");
+  std::filesystem::create_symlink(Tmp.Path() + "/sub.pas", Tmp.Path() + "/link.pas");
+  std::filesystem::create_symlink(Tmp.Path() + "/a.pas", Tmp.Path() + "/file.pas");
+  ASSERT_EQ(::mkfifo((Tmp.Path() + "/pipe.pas").c_str(), 0600), 0);
+  const Integer files = faReadOnly | faHidden | faArchive | faNormal | faSymLink;
+  EXPECT_EQ(Listing(Tmp.Name("*.pas"), files), (std::set<String>{u"a.pas", u"file.pas"}));
+  EXPECT_EQ(Listing(Tmp.Name("*.pas"), files | faDirectory),
+            (std::set<String>{u"a.pas", u"file.pas", u"sub.pas", u"link.pas"}));
+  EXPECT_EQ(Listing(Tmp.Name("*.pas"), files | faSysFile), (std::set<String>{u"a.pas", u"file.pas", u"pipe.pas"}));
+  EXPECT_EQ(Listing(Tmp.Name("*.pas"), faAnyFile),
+            (std::set<String>{u"a.pas", u"file.pas", u"sub.pas", u"link.pas", u"pipe.pas"}));
+}
+
+TEST_F(FilesTest, FindFileNamesListsWhatFindFirstListsOfFilesInItsOrder) {
+  MkDir("sub");
+  MkDir("sub.pas");
+  Tmp.Write("a.pas", "x");
+  Tmp.Write("Makefile", "x");
+  Tmp.Write(".hidden", "x");
+  Tmp.Write("ro.pas", "x");
+  ::chmod((Tmp.Path() + "/ro.pas").c_str(), 0444);
+  std::filesystem::create_symlink(Tmp.Path() + "/sub", Tmp.Path() + "/dirlink");
+  std::filesystem::create_symlink(Tmp.Path() + "/a.pas", Tmp.Path() + "/filelink.pas");
+  std::filesystem::create_symlink(Tmp.Path() + "/gone", Tmp.Path() + "/dangling.pas");
+  ASSERT_EQ(::mkfifo((Tmp.Path() + "/pipe.pas").c_str(), 0600), 0);
+  std::vector<String> expected;
+  TSearchRec sr;
+  if (FindFirst(Tmp.Name("*.*"), faReadOnly | faHidden | faArchive | faNormal | faSymLink, sr) == 0) {
+    do expected.push_back(sr.Name);
+    while (FindNext(sr) == 0);
+    FindClose(sr);
+  }
+  EXPECT_EQ(expected.size(), 6u);
+  std::vector<String> names{u"stale"};
+  EXPECT_EQ(FindFileNames(IncludeTrailingPathDelimiter(UTF8ToString(Tmp.Path())), names), 0);
+  EXPECT_EQ(names, expected);
+  // The folder resolves without regard to case, as FindFirst's does.
+  EXPECT_EQ(FindFileNames(UTF8ToString(Tmp.Path()) + u"/SUB/", names), 2);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(FindFileNames(Tmp.Name("nowhere/"), names), 3);
+  EXPECT_TRUE(names.empty());
 }
 
 TEST_F(FilesTest, FindFirstReportsAttributesSizesAndTimes) {
