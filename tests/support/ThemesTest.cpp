@@ -77,7 +77,9 @@ TEST_F(ThemesTest, TheParentsOwnPixelsShowUnderTheControl) {
     for (TPoint p : {Point(0, 0), Point(19, 9), Point(7, 3)})
       EXPECT_EQ(Pixel(c, p.X, p.Y), PatternAt(at.X + p.X, at.Y + p.Y)) << at.X << "," << at.Y;
     // Nothing outside the control was painted with the pattern.
-    if (at.X > 0) EXPECT_EQ(TestReadPixel(Parent->Handle(), at.X - 1, at.Y), Rgb(clWhite));
+    if (at.X > 0) {
+      EXPECT_EQ(TestReadPixel(Parent->Handle(), at.X - 1, at.Y), Rgb(clWhite));
+    }
     FreeObject(c);
     Pump();
   }
