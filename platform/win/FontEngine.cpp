@@ -96,6 +96,25 @@ const std::map<String, String>& Families() {
   return fams;
 }
 
+// The file of fontconfig's best match for `pat`, which it frees, when
+// `accepts` takes the match: fontconfig always answers something, and a face
+// it falls back to is no answer for the one asked.
+template <class Accept>
+std::string MatchedFile(FcPattern* pat, Accept accepts) {
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* m = FcFontMatch(nullptr, pat, &res);
+  std::string file;
+  if (m) {
+    FcChar8* f = nullptr;
+    if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch && accepts(m)) file = reinterpret_cast<const char*>(f);
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(pat);
+  return file;
+}
+
 std::string FindFile(const String& family, bool bold, bool italic) {
   StartFontconfig();
   std::string fam = UTF8Encode(family);
@@ -105,21 +124,11 @@ std::string FindFile(const String& family, bool bold, bool italic) {
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
   FcPatternAddInteger(pat, FC_WIDTH, FC_WIDTH_NORMAL);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult res;
-  FcPattern* m = FcFontMatch(nullptr, pat, &res);
-  std::string file;
-  if (m) {
-    FcChar8* f = nullptr;
+  std::string file = MatchedFile(pat, [&family](FcPattern* m) {
     FcChar8* got = nullptr;
-    if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch &&
-        FcPatternGetString(m, FC_FAMILY, 0, &got) == FcResultMatch &&
-        Lower(UTF8ToString(reinterpret_cast<const char*>(got))) == Lower(family))
-      file = reinterpret_cast<const char*>(f);
-    FcPatternDestroy(m);
-  }
-  FcPatternDestroy(pat);
+    return FcPatternGetString(m, FC_FAMILY, 0, &got) == FcResultMatch &&
+           Lower(UTF8ToString(reinterpret_cast<const char*>(got))) == Lower(family);
+  });
   if (file.empty()) {
     // The files Debian's fonts-dejavu-core puts in place, should fontconfig
     // answer some other family for a DejaVu name.
@@ -163,21 +172,12 @@ std::shared_ptr<FontFace> FallbackFace(char32_t c) {
   FcCharSetAddChar(cs, static_cast<FcChar32>(c));
   FcPatternAddCharSet(pat, FC_CHARSET, cs);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult res;
-  FcPattern* m = FcFontMatch(nullptr, pat, &res);
-  std::string file;
-  if (m) {
-    FcChar8* f = nullptr;
+  const std::string file = MatchedFile(pat, [c](FcPattern* m) {
     FcCharSet* has = nullptr;
-    if (FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch &&
-        FcPatternGetCharSet(m, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, static_cast<FcChar32>(c)))
-      file = reinterpret_cast<const char*>(f);
-    FcPatternDestroy(m);
-  }
+    return FcPatternGetCharSet(m, FC_CHARSET, 0, &has) == FcResultMatch &&
+           FcCharSetHasChar(has, static_cast<FcChar32>(c));
+  });
   FcCharSetDestroy(cs);
-  FcPatternDestroy(pat);
   if (file.empty()) return nullptr;
   auto it = faces.find(file);
   if (it != faces.end()) return it->second;
