@@ -235,7 +235,7 @@ int Run(int argc, char** argv) {
   for (const String& f : files) paths.push_back(UTF8Encode(f));
 
   // Warm the cache and fill the buffers the highlighter scans.
-  const uint64_t bytes = parse_bench::ReadAll(paths);
+  const uint64_t bytes = bench::ReadAll(paths);
   std::vector<TOwned<TSrcEditStringList>> buffers;
   uint64_t unreadable = 0;
   for (const String& f : files) {
@@ -257,14 +257,14 @@ int Run(int argc, char** argv) {
     // Each scan of the buffers follows a read of its own, so that both
     // find the caches as the read leaves them.
     auto t0 = Clock::now();
-    parse_bench::ReadAll(paths);
+    bench::ReadAll(paths);
     const double walkRead = Seconds(Clock::now() - t0);
     t0 = Clock::now();
     walked += WalkBuffers(buffers);
     const double walk = Seconds(Clock::now() - t0);
 
     t0 = Clock::now();
-    parse_bench::ReadAll(paths);
+    bench::ReadAll(paths);
     const double read = Seconds(Clock::now() - t0);
     t0 = Clock::now();
     totals = Highlight(lex.get(), buffers);

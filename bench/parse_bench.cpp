@@ -9,10 +9,6 @@
 // Kinds and clauses are their display names; text is UTF-8 with tabs, CR
 // and LF written as \t, \r and \n.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ReadAll.h"
 #include "foundation/Classes.h"
 #include "foundation/FileUtils.h"
 #include "foundation/parser/PascalUnits.h"
@@ -75,29 +72,6 @@ inline void WriteInfo(std::ostream& out, const String& file, IUnitInfo* info) {
   }
 }
 
-// The plain read: every file's bytes into memory, as the parser must at least do.
-inline uint64_t ReadAll(const std::vector<std::string>& paths) {
-  uint64_t total = 0;
-  std::string buffer;
-  for (const std::string& p : paths) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0) continue;
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-      std::string data(static_cast<size_t>(st.st_size), '\0');
-      size_t got = 0;
-      while (got < data.size()) {
-        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-      }
-      total += got;
-    }
-    ::close(fd);
-  }
-  return total;
-}
-
 inline int Run(int argc, char** argv, std::ostream& out) {
   bool dump = false;
   std::vector<String> dirs;
@@ -136,13 +110,13 @@ inline int Run(int argc, char** argv, std::ostream& out) {
   // round by round, of two runs back to back, and its median reported;
   // the times shown are the best of all rounds.
   constexpr int kRounds = 7;
-  uint64_t bytes = ReadAll(paths);
+  uint64_t bytes = bench::ReadAll(paths);
   double readTime = 1e30, parseTime = 1e30;
   std::vector<double> ratios;
   uint64_t entries = 0, failures = 0;
   for (int round = 0; round < kRounds; ++round) {
     auto t0 = Clock::now();
-    ReadAll(paths);
+    bench::ReadAll(paths);
     const double read = seconds(Clock::now() - t0);
 
     entries = failures = 0;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "ReadAll.h"
 #include "app/NodeStore.h"
 #include "app/Project.h"
 #include "app/ScanDump.h"
@@ -134,28 +135,6 @@ struct TScan {
   }
 };
 
-uint64_t ReadAll(const std::vector<std::string>& paths) {
-  uint64_t total = 0;
-  std::string data;
-  for (const std::string& p : paths) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0) continue;
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-      data.resize(static_cast<size_t>(st.st_size));
-      size_t got = 0;
-      while (got < data.size()) {
-        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-      }
-      total += got;
-    }
-    ::close(fd);
-  }
-  return total;
-}
-
 // --- Renamed copies -----------------------------------------------------------
 
 // The file's text and the places, from the end, where a name it declares or
@@ -238,7 +217,7 @@ TFigures Measure(const TOptions& o, const std::vector<String>& pathTrees, const 
   std::vector<double> ratios, scans, reads, indexes;
   for (int r = 0; r < rounds; ++r) {
     auto t0 = Clock::now();
-    ReadAll(files);
+    bench::ReadAll(files);
     const double read = Seconds(Clock::now() - t0);
     // The indexing alone, to tell its share of the scan.
     {
