@@ -16,14 +16,23 @@
 //   highlighter;
 // - wrap: the same load with word wrap on, against the same load and scan;
 // - drawer: rows of 120 characters written by the text drawer, timed
-//   against ExtTextOutW with the advances ready.
+//   against ExtTextOutW with the advances ready;
+// - memory: a file of 10 M blank lines loaded into a plain string list and
+//   into a line buffer, with the heap's peak during each load and what each
+//   holds after it, in bytes a line.
 // Each round times both sides back to back; the median of the per-round
 // ratios is reported, since the machine's speed drifts between seconds.
 
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -47,6 +56,52 @@
 // The plain read that the parser's benchmark times against.
 #define QM_PARSE_BENCH_NO_MAIN
 #include "bench/parse_bench.cpp"
+
+// The heap in use and its peak, counted while gCountHeap is set: glibc
+// reports what is in use (mallinfo2) but no peak, and the peak of a load is
+// what decides whether a large file fits. Blocks count with the size the
+// allocator gave them.
+namespace {
+
+std::atomic<bool> gCountHeap{false};
+std::atomic<int64_t> gHeapInUse{0};
+std::atomic<int64_t> gHeapPeak{0};
+
+void* CountedNew(size_t Size) noexcept {
+  void* p = std::malloc(Size ? Size : 1);
+  if (p && gCountHeap.load(std::memory_order_relaxed)) {
+    const int64_t now =
+        gHeapInUse.fetch_add(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed) +
+        static_cast<int64_t>(malloc_usable_size(p));
+    int64_t peak = gHeapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !gHeapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+  }
+  return p;
+}
+
+void CountedDelete(void* p) noexcept {
+  if (p && gCountHeap.load(std::memory_order_relaxed))
+    gHeapInUse.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(size_t Size) {
+  void* p = CountedNew(Size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](size_t Size) { return operator new(Size); }
+void* operator new(size_t Size, const std::nothrow_t&) noexcept { return CountedNew(Size); }
+void* operator new[](size_t Size, const std::nothrow_t&) noexcept { return CountedNew(Size); }
+void operator delete(void* p) noexcept { CountedDelete(p); }
+void operator delete[](void* p) noexcept { CountedDelete(p); }
+void operator delete(void* p, size_t) noexcept { CountedDelete(p); }
+void operator delete[](void* p, size_t) noexcept { CountedDelete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedDelete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedDelete(p); }
 
 namespace {
 
@@ -223,6 +278,48 @@ void MeasureEditor(const std::vector<String>& files, TEditorRatios& result) {
   result.Drawer = bench::Median(drawn);
 }
 
+struct THeapFigures {
+  double Peak = 0, Held = 0;  // bytes a line
+};
+
+// The heap's peak during List's load of FileName and what the list holds
+// once loaded, both above the heap before the load, in bytes a line.
+THeapFigures LoadFootprint(TStrings* List, const String& FileName) {
+  gHeapInUse = 0;
+  gHeapPeak = 0;
+  gCountHeap = true;
+  List->LoadFromFile(FileName);
+  const int64_t held = gHeapInUse, peak = gHeapPeak;
+  gCountHeap = false;
+  const double lines = std::max<Integer>(List->Count(), 1);
+  return THeapFigures{static_cast<double>(peak) / lines, static_cast<double>(held) / lines};
+}
+
+// A file of Lines blank lines (LF) in the temporary folder, loaded once
+// into a plain string list and once into a line buffer.
+void MeasureMemory(Integer Lines, THeapFigures& Plain, THeapFigures& Buffer) {
+  char name[] = "/tmp/editor_bench_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) throw Exception(u"editor_bench: no temporary file");
+  const std::string blank(static_cast<size_t>(Lines), '\n');
+  const bool written = ::write(fd, blank.data(), blank.size()) == static_cast<ssize_t>(blank.size());
+  ::close(fd);
+  const String fileName = UTF8ToString(name);
+  try {
+    if (!written) throw Exception(u"editor_bench: the temporary file was not written");
+    {
+      TOwned<TStringList> plain = MakeOwned<TStringList>();
+      Plain = LoadFootprint(plain.get(), fileName);
+    }
+    TOwned<TSrcEditStringList> buffer = MakeOwned<TSrcEditStringList>(nullptr);
+    Buffer = LoadFootprint(buffer.get(), fileName);
+  } catch (...) {
+    ::unlink(name);
+    throw;
+  }
+  ::unlink(name);
+}
+
 int Run(int argc, char** argv) {
   std::vector<String> dirs;
   for (int i = 1; i < argc; ++i) dirs.push_back(UTF8ToString(argv[i]));
@@ -319,6 +416,14 @@ int Run(int argc, char** argv) {
   std::snprintf(text, sizeof text,
                 "open scan %.3f s\nopen %.3f s\nopen ratio %.2f\nwrap %.3f s\nwrap ratio %.2f\ndrawer ratio %.2f\n",
                 editor.ScanTime, editor.OpenTime, editor.Open, editor.WrapTime, editor.Wrap, editor.Drawer);
+  std::cout << text;
+  constexpr Integer kBlankLines = 10'000'000;
+  THeapFigures plainHeap, bufferHeap;
+  MeasureMemory(kBlankLines, plainHeap, bufferHeap);
+  std::snprintf(text, sizeof text,
+                "blank lines %d\nstring list load peak %.1f bytes a line, held %.1f\n"
+                "buffer load peak %.1f bytes a line, held %.1f\n",
+                kBlankLines, plainHeap.Peak, plainHeap.Held, bufferHeap.Peak, bufferHeap.Held);
   std::cout << text;
   return (totals.Check == 0 && totals.Tokens > 0) || (walked == 0 && totals.Lines > 0) ? 1 : 0;
 }
