@@ -45,8 +45,10 @@ const Char* FindBreak(const Char* p, const Char* end) {
 // A record as every new or rewritten line starts: length not known yet.
 void MarkUnknown(TSrcEditStringRec& rec) {
   rec.fExpandedLength = -1;
-  rec.fFlags = TSrcEditStringFlags{sfExpandedLengthUnknown};
+  rec.fHasTabs = 0;
 }
+
+static_assert(sizeof(TSrcEditStringRec) == sizeof(String) + 8, "a line record is its string and 8 bytes");
 
 }  // namespace
 
@@ -62,6 +64,7 @@ TSrcEditStringList::~TSrcEditStringList() {
   OnChange = nullptr;
   OnChanging = nullptr;
   fList.clear();
+  FExtras.clear();
   fCapacity = 0;
 }
 
@@ -77,13 +80,37 @@ const String& TSrcEditStringList::NoLine() {
 }
 
 TObject* TSrcEditStringList::GetObject(Integer Index) const {
-  if (Index < 0 || Index >= GetCount()) return nullptr;
-  return fList[static_cast<size_t>(Index)].fObject;
+  if (!HasLine(Index) || FExtras.empty()) return nullptr;
+  return FExtras[static_cast<size_t>(Index)].Object;
 }
 
 intptr_t TSrcEditStringList::GetRange(Integer Index) const {
-  if (Index < 0 || Index >= GetCount()) return 0;
-  return fList[static_cast<size_t>(Index)].fRange;
+  if (!HasLine(Index)) return 0;
+  const int32_t range = fList[static_cast<size_t>(Index)].fRange;
+  return range != TSrcEditStringRec::RangeInSideTable ? range : FExtras[static_cast<size_t>(Index)].Range;
+}
+
+TSrcEditLineExtra& TSrcEditStringList::Extra(Integer Index) {
+  if (FExtras.empty()) FExtras.resize(fList.size());
+  return FExtras[static_cast<size_t>(Index)];
+}
+
+void TSrcEditStringList::InsertExtras(Integer Index, Integer Count) {
+  if (!FExtras.empty()) FExtras.insert(FExtras.begin() + Index, static_cast<size_t>(Count), TSrcEditLineExtra());
+}
+
+void TSrcEditStringList::DeleteExtras(Integer Index, Integer Count) {
+  if (!FExtras.empty()) FExtras.erase(FExtras.begin() + Index, FExtras.begin() + Index + Count);
+}
+
+void TSrcEditStringList::StoreRange(Integer Index, intptr_t ARange) {
+  TSrcEditStringRec& rec = fList[static_cast<size_t>(Index)];
+  if (TSrcEditStringRec::RangeFits(ARange)) {
+    rec.fRange = static_cast<int32_t>(ARange);
+  } else {
+    Extra(Index).Range = ARange;
+    rec.fRange = TSrcEditStringRec::RangeInSideTable;
+  }
 }
 
 void TSrcEditStringList::ResizeStorage(Integer NewCapacity) {
@@ -114,6 +141,7 @@ void TSrcEditStringList::InsertItem(Integer Index, const String& S) {
   TSrcEditStringRec rec;
   rec.FString = S;
   fList.insert(fList.begin() + Index, std::move(rec));
+  InsertExtras(Index, 1);
   fIndexOfLongestLine = -1;
 }
 
@@ -125,6 +153,7 @@ void TSrcEditStringList::AppendLine(const Char* Start, const Char* End) {
   Integer index = GetCount();
   fList.emplace_back();
   fList.back().FString.assign(Start, End);
+  InsertExtras(index, 1);
   fIndexOfLongestLine = -1;
   if (OnInserted) OnInserted(this, index, 1);
 }
@@ -161,19 +190,25 @@ void TSrcEditStringList::Put(Integer Index, const String& S) {
 void TSrcEditStringList::PutObject(Integer Index, TObject* AObject) {
   if (Index < 0 || Index >= GetCount()) IndexError(Index);
   TUpdateScope update(this);
-  fList[static_cast<size_t>(Index)].fObject = AObject;
+  // nil is what a line without an entry holds.
+  if (AObject || !FExtras.empty()) Extra(Index).Object = AObject;
 }
 
 void TSrcEditStringList::PutRangeInUpdate(Integer Index, intptr_t ARange) {
   if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  if ((!OnChanging && !OnChange) || UpdateCount() > 0) {
+    StoreRange(Index, ARange);  // a wide range, where the pair would fire nothing
+    return;
+  }
   TUpdateScope update(this);
-  fList[static_cast<size_t>(Index)].fRange = ARange;
+  StoreRange(Index, ARange);
 }
 
 void TSrcEditStringList::Delete(Integer Index) {
   if (Index < 0 || Index >= GetCount()) IndexError(Index);
   TUpdateScope update(this);
   fList.erase(fList.begin() + Index);
+  DeleteExtras(Index, 1);
   fIndexOfLongestLine = -1;
   if (OnDeleted) OnDeleted(this, Index, 1);
 }
@@ -188,6 +223,7 @@ void TSrcEditStringList::DeleteLines(Integer Index, Integer NumLines) {
   // measure them after.
   auto erase = [&] {
     fList.erase(fList.begin() + Index, fList.begin() + Index + NumLines);
+    DeleteExtras(Index, NumLines);
     fIndexOfLongestLine = -1;
   };
   if (Index + NumLines < GetCount()) {
@@ -205,6 +241,7 @@ void TSrcEditStringList::InsertLines(Integer Index, Integer NumLines) {
   TUpdateScope update(this);
   ResizeStorage(GetCount() + NumLines);
   fList.insert(fList.begin() + Index, static_cast<size_t>(NumLines), TSrcEditStringRec());
+  InsertExtras(Index, NumLines);
   fIndexOfLongestLine = -1;
   if (OnInserted) OnInserted(this, Index, NumLines);
 }
@@ -233,10 +270,10 @@ void TSrcEditStringList::AddStrings(TStrings* Strings) {
   const Integer first = GetCount();
   if (fCapacity < first + n) ResizeStorage((first + n + 15) / 16 * 16);
   for (Integer i = 0; i < n; ++i) {
-    TSrcEditStringRec rec;
-    rec.FString = Strings->Strings(i);
-    rec.fObject = Strings->Objects(i);
-    fList.push_back(std::move(rec));
+    fList.emplace_back();
+    fList.back().FString = Strings->Strings(i);
+    InsertExtras(first + i, 1);
+    if (TObject* object = Strings->Objects(i)) Extra(first + i).Object = object;
   }
   // Stale once the lines are in: the OnChanging just fired may have measured.
   fIndexOfLongestLine = -1;
@@ -247,6 +284,7 @@ void TSrcEditStringList::Clear() {
   if (GetCount() > 0) {
     TUpdateScope update(this);
     fList.clear();
+    std::vector<TSrcEditLineExtra>().swap(FExtras);
     ResizeStorage(0);
     if (OnCleared) OnCleared(this);
   }
@@ -258,6 +296,7 @@ void TSrcEditStringList::Exchange(Integer Index1, Integer Index2) {
   if (Index2 < 0 || Index2 >= GetCount()) IndexError(Index2);
   TUpdateScope update(this);
   std::swap(fList[static_cast<size_t>(Index1)], fList[static_cast<size_t>(Index2)]);
+  if (!FExtras.empty()) std::swap(FExtras[static_cast<size_t>(Index1)], FExtras[static_cast<size_t>(Index2)]);
   if (fIndexOfLongestLine == Index1) fIndexOfLongestLine = Index2;
   else if (fIndexOfLongestLine == Index2) fIndexOfLongestLine = Index1;
 }
@@ -282,11 +321,8 @@ void TSrcEditStringList::SetFileFormat(TSrcEditFileFormat Value) {
 
 void TSrcEditStringList::ResetExpandedLengths() {
   fIndexOfLongestLine = -1;
-  for (TSrcEditStringRec& rec : fList) {
-    rec.fExpandedLength = -1;
-    rec.fFlags -= sfHasNoTabs;
-    rec.fFlags += sfExpandedLengthUnknown;
-  }
+  // sfHasTabs stays; the unknown length takes sfHasNoTabs away.
+  for (TSrcEditStringRec& rec : fList) rec.fExpandedLength = -1;
 }
 
 void TSrcEditStringList::SetTabWidth(Integer Value) {
@@ -301,7 +337,7 @@ void TSrcEditStringList::FontChanged() { ResetExpandedLengths(); }
 String TSrcEditStringList::ExpandString(Integer Index) {
   TSrcEditStringRec& rec = fList[static_cast<size_t>(Index)];
   if (rec.FString.empty()) {
-    rec.fFlags = TSrcEditStringFlags{sfHasNoTabs};
+    rec.fHasTabs = 0;
     rec.fExpandedLength = 0;
     return String();
   }
@@ -309,20 +345,20 @@ String TSrcEditStringList::ExpandString(Integer Index) {
   String result = fConvertTabsProc(rec.FString, fTabWidth, hasTabs);
   const size_t cells = FExpandAtWideGlyphsFunc ? FExpandAtWideGlyphsFunc(result).size() : result.size();
   rec.fExpandedLength = static_cast<Integer>(std::min<size_t>(cells, MaxInt));
-  rec.fFlags = TSrcEditStringFlags{hasTabs ? sfHasTabs : sfHasNoTabs};
+  rec.fHasTabs = hasTabs ? 1 : 0;
   return result;
 }
 
 String TSrcEditStringList::GetExpandedString(Integer Index) {
   if (Index < 0 || Index >= GetCount()) return String();
   const TSrcEditStringRec& rec = fList[static_cast<size_t>(Index)];
-  if (rec.fFlags.Contains(sfHasNoTabs)) return rec.FString;
+  if (rec.Flags().Contains(sfHasNoTabs)) return rec.FString;
   return ExpandString(Index);
 }
 
 Integer TSrcEditStringList::GetExpandedStringLength(Integer Index) {
   if (Index < 0 || Index >= GetCount()) return 0;
-  if (fList[static_cast<size_t>(Index)].fFlags.Contains(sfExpandedLengthUnknown)) ExpandString(Index);
+  if (fList[static_cast<size_t>(Index)].fExpandedLength < 0) ExpandString(Index);
   return fList[static_cast<size_t>(Index)].fExpandedLength;
 }
 

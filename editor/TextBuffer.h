@@ -1,9 +1,9 @@
 #pragma once
 // The editor's text: TSrcEditStringList holds one record per line (the
-// text without its break, the line's object, the highlighter's range at the
-// line's end and a cached display length) and reports every change through
-// six events. TSrcEditUndoList is the bounded stack of changes that undo
-// and redo replay.
+// text without its break, the highlighter's range at the line's end and a
+// cached display length; the line's object in a table beside them) and
+// reports every change through six events. TSrcEditUndoList is the
+// bounded stack of changes that undo and redo replay.
 
 #include <functional>
 #include <vector>
@@ -37,12 +37,37 @@ using TSrcEditStringFlags = TSet<TSrcEditStringFlag>;
 // The range slot of a line that no highlighter has scanned yet.
 inline constexpr intptr_t NewLineRange = -1;
 
+// One line. A file of short lines is held in these records and little
+// else, so a record is the string and 8 bytes more: the range when it fits
+// in 31 bits (every highlighter state here does), the flags as one bit
+// beside it, and the display length. A wider range and the line's object
+// live in the list's side table, which exists only once one is stored.
 struct TSrcEditStringRec {
+  // In fRange: the range is the side table's.
+  static constexpr int32_t RangeInSideTable = -(1 << 30);
+  static constexpr bool RangeFits(intptr_t Range) { return Range > RangeInSideTable && Range < (1 << 30); }
+
   String FString;
-  TObject* fObject = nullptr;  // not owned
-  intptr_t fRange = NewLineRange;
+  int32_t fRange : 31 = static_cast<int32_t>(NewLineRange);
+  // sfHasTabs; sfHasNoTabs is a known length without it, and
+  // sfExpandedLengthUnknown a length of -1.
+  uint32_t fHasTabs : 1 = 0;
   Integer fExpandedLength = -1;
-  TSrcEditStringFlags fFlags{sfExpandedLengthUnknown};
+
+  TSrcEditStringFlags Flags() const {
+    TSrcEditStringFlags flags;
+    if (fHasTabs) flags += sfHasTabs;
+    if (fExpandedLength < 0) flags += sfExpandedLengthUnknown;
+    else if (!fHasTabs) flags += sfHasNoTabs;
+    return flags;
+  }
+};
+
+// What a line holds beyond its record: its object (not owned) and a range
+// too wide for the record.
+struct TSrcEditLineExtra {
+  TObject* Object = nullptr;
+  intptr_t Range = NewLineRange;
 };
 
 // The line break a text is written with, and the one a loaded text used.
@@ -83,8 +108,8 @@ class TSrcEditStringList : public TStrings {
   void PutRange(Integer Index, intptr_t ARange) {
     // With nobody listening (the common case, asked first), or inside an
     // update, the update pair around the store would fire nothing.
-    if (HasLine(Index) && ((!OnChanging && !OnChange) || UpdateCount() > 0))
-      fList[static_cast<size_t>(Index)].fRange = ARange;
+    if (HasLine(Index) && ((!OnChanging && !OnChange) || UpdateCount() > 0) && TSrcEditStringRec::RangeFits(ARange))
+      fList[static_cast<size_t>(Index)].fRange = static_cast<int32_t>(ARange);
     else
       PutRangeInUpdate(Index, ARange);
   }
@@ -157,8 +182,16 @@ class TSrcEditStringList : public TStrings {
   // Whether Index is that of a line: a negative one is beyond every size as
   // an unsigned number.
   bool HasLine(Integer Index) const { return static_cast<size_t>(Index) < fList.size(); }
-  // PutRange's store inside its update pair, or its index error.
+  // PutRange's store inside its update pair, or of a wide range, or its
+  // index error.
   void PutRangeInUpdate(Integer Index, intptr_t ARange);
+  void StoreRange(Integer Index, intptr_t ARange);
+  // The side table's entry of a line; the table is made, as long as the
+  // list, when the first entry is asked for.
+  TSrcEditLineExtra& Extra(Integer Index);
+  // The side table follows the lines where it exists.
+  void InsertExtras(Integer Index, Integer Count);
+  void DeleteExtras(Integer Index, Integer Count);
   void ResizeStorage(Integer NewCapacity);
   void Grow();
   void InsertItem(Integer Index, const String& S);
@@ -167,6 +200,8 @@ class TSrcEditStringList : public TStrings {
   void ResetExpandedLengths();
 
   std::vector<TSrcEditStringRec> fList;
+  // Empty, or one entry a line.
+  std::vector<TSrcEditLineExtra> FExtras;
   Integer fCapacity = 0;
   TSrcEditFileFormat fFileFormat = sffDos;
   bool fAppendNewLineAtEOF = false;

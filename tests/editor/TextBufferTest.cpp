@@ -3,6 +3,8 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,154 @@ TEST(TextBuffer, LineOperations) {
   list->Clear();
   EXPECT_EQ(list->Count(), 0);
   EXPECT_EQ(list->Capacity(), 0);
+}
+
+// A line's object and a range too wide for its record live beside the
+// records, and must follow every line as lines come, go and change places;
+// a model list of (text, object, range) is held beside the buffer through
+// a long run of mixed operations, with and without a listener (which sends
+// a range store through its update pair).
+TEST(TextBuffer, ObjectsAndRangesOfEveryWidthFollowTheirLines) {
+  struct TLine {
+    String Text;
+    TObject* Object = nullptr;
+    intptr_t Range = NewLineRange;
+  };
+  TStringList owners[3];
+  const intptr_t ranges[] = {NewLineRange,
+                             0,
+                             5,
+                             (intptr_t{1} << 30) - 1,
+                             -(intptr_t{1} << 30) + 1,
+                             intptr_t{1} << 30,
+                             -(intptr_t{1} << 30),
+                             INTPTR_MAX,
+                             INTPTR_MIN,
+                             reinterpret_cast<intptr_t>(&owners[1])};
+  TObject* const objects[] = {nullptr, &owners[0], &owners[1], &owners[2]};
+  for (bool listening : {false, true}) {
+    auto list = MakeList();
+    int changes = 0;
+    if (listening) list->OnChange = [&](TObject*) { ++changes; };
+    std::vector<TLine> model;
+    std::mt19937 random(listening ? 7 : 3);
+    auto pick = [&](size_t n) { return static_cast<Integer>(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
+    for (int step = 0; step < 2000; ++step) {
+      const Integer count = static_cast<Integer>(model.size());
+      const String text = u"line " + ToString(std::to_string(step));
+      const int op = pick(count == 0 ? 3 : 11);
+      std::string what;
+      switch (op) {
+        case 0:
+          what = "Add";
+          list->Add(text);
+          model.push_back({text});
+          break;
+        case 1: {
+          what = "InsertLines";
+          const Integer at = pick(static_cast<size_t>(count) + 1), n = 1 + pick(3);
+          list->InsertLines(at, n);
+          model.insert(model.begin() + at, static_cast<size_t>(n), TLine{});
+          break;
+        }
+        case 2: {
+          what = "AddStrings";
+          TStringList more;
+          more.AddObject(text, objects[pick(4)]);
+          more.AddObject(text + u"'", objects[pick(4)]);
+          list->AddStrings(&more);
+          for (Integer i = 0; i < 2; ++i) model.push_back({more.Strings(i), more.Objects(i)});
+          break;
+        }
+        case 3: {
+          what = "Insert";
+          const Integer at = pick(static_cast<size_t>(count) + 1);
+          list->Insert(at, text);
+          model.insert(model.begin() + at, TLine{text});
+          break;
+        }
+        case 4: {
+          what = "Delete";
+          const Integer at = pick(static_cast<size_t>(count));
+          list->Delete(at);
+          model.erase(model.begin() + at);
+          break;
+        }
+        case 5: {
+          what = "DeleteLines";
+          const Integer at = pick(static_cast<size_t>(count)), n = 1 + pick(4);
+          list->DeleteLines(at, n);
+          model.erase(model.begin() + at, model.begin() + std::min(at + n, count));
+          break;
+        }
+        case 6: {
+          what = "Exchange";
+          const Integer a = pick(static_cast<size_t>(count)), b = pick(static_cast<size_t>(count));
+          list->Exchange(a, b);
+          std::swap(model[static_cast<size_t>(a)], model[static_cast<size_t>(b)]);
+          break;
+        }
+        case 7: {
+          what = "Put";
+          const Integer at = pick(static_cast<size_t>(count));
+          list->Put(at, text);
+          model[static_cast<size_t>(at)].Text = text;
+          break;
+        }
+        case 8: {
+          what = "PutObject";
+          const Integer at = pick(static_cast<size_t>(count));
+          TObject* object = objects[pick(4)];
+          list->PutObject(at, object);
+          model[static_cast<size_t>(at)].Object = object;
+          break;
+        }
+        default: {
+          what = "PutRange";
+          const Integer at = pick(static_cast<size_t>(count));
+          const intptr_t range = ranges[pick(std::size(ranges))];
+          list->PutRange(at, range);
+          model[static_cast<size_t>(at)].Range = range;
+          break;
+        }
+      }
+      ASSERT_EQ(list->Count(), static_cast<Integer>(model.size())) << "step " << step << " " << what;
+      for (Integer i = 0; i < list->Count(); ++i) {
+        const TLine& line = model[static_cast<size_t>(i)];
+        ASSERT_EQ(list->Get(i), line.Text) << "step " << step << " " << what << ", line " << i;
+        ASSERT_EQ(list->GetObject(i), line.Object) << "step " << step << " " << what << ", line " << i;
+        ASSERT_EQ(list->GetRange(i), line.Range) << "step " << step << " " << what << ", line " << i;
+      }
+      if (step % 500 == 499) {
+        list->Clear();
+        model.clear();
+        list->Add(u"after clear");
+        model.push_back({u"after clear"});
+        ASSERT_EQ(list->GetObject(0), nullptr);
+        ASSERT_EQ(list->GetRange(0), NewLineRange);
+      }
+    }
+    if (listening) {
+      EXPECT_GT(changes, 1000);  // the stores went through the update pair
+    }
+  }
+}
+
+// A wide range is stored through the same update pair as a narrow one.
+TEST(TextBuffer, AWideRangeFiresTheUpdatePairOfANarrowOne) {
+  for (const intptr_t range : {intptr_t{3}, INTPTR_MAX, INTPTR_MIN}) {
+    auto list = MakeList();
+    list->SetText(u"a\r\nb");
+    TEventLog log(list.get());
+    list->PutRange(1, range);
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"Changing", "Change"})) << range;
+    list->BeginUpdate();
+    list->PutRange(0, range);
+    list->EndUpdate();
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"Changing", "Change", "Changing", "Change"})) << range;
+    EXPECT_EQ(list->GetRange(0), range);
+    EXPECT_EQ(list->GetRange(1), range);
+  }
 }
 
 TEST(TextBuffer, GrowthBySixteenThenByAQuarter) {
