@@ -42,6 +42,69 @@ const Char* FindBreak(const Char* p, const Char* end) {
   return p;
 }
 
+// Whether c, coming after Prev, starts a line break rather than going on
+// with the break Prev is in: a break is U+2028, CR or LF, then a CR after
+// U+2028, then an LF after either.
+constexpr bool StartsBreak(Char Prev, Char c) {
+  if (c == u'\r') return Prev != LineSeparator;
+  if (c == u'\n') return Prev != LineSeparator && Prev != u'\r';
+  return c == LineSeparator;
+}
+
+// The number of lines SetTextStr makes of [p, end), without making them:
+// one a break, one more for text after the last break, or for a final
+// break unless AppendNewLineAtEOF; the text ends at its first NUL. Eight
+// characters at a time where it can, since every load runs this first.
+size_t CountLines(const Char* p, const Char* end, bool AppendNewLineAtEOF) {
+  const Char* const text = p;
+  size_t breaks = 0;
+  Char prev = 0;
+  if (p < end && *p != 0) {
+    breaks += StartsBreak(prev, *p);
+    prev = *p++;
+  } else {
+    end = p;
+  }
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n'), nul = _mm_setzero_si128(),
+                sep = _mm_set1_epi16(static_cast<short>(LineSeparator));
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+    const __m128i isCR = _mm_cmpeq_epi16(v, cr), isLF = _mm_cmpeq_epi16(v, lf);
+    const __m128i afterSep = _mm_cmpeq_epi16(before, sep);
+    const __m128i starts = _mm_or_si128(
+        _mm_or_si128(_mm_andnot_si128(afterSep, isCR),
+                     _mm_andnot_si128(_mm_or_si128(afterSep, _mm_cmpeq_epi16(before, cr)), isLF)),
+        _mm_cmpeq_epi16(v, sep));
+    // One bit a character.
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(starts)) & 0x5555u;
+    const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, nul)));
+    if (nuls) {
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(nuls));
+      breaks += static_cast<size_t>(__builtin_popcount(mask & ((1u << at) - 1)));
+      end = p + at / 2;
+      p = end;
+      break;
+    }
+    breaks += static_cast<size_t>(__builtin_popcount(mask));
+    p += 8;
+  }
+  if (p < end) prev = p[-1];
+#endif
+  for (; p < end; ++p) {
+    if (*p == 0) {
+      end = p;
+      break;
+    }
+    breaks += StartsBreak(prev, *p);
+    prev = *p;
+  }
+  if (end == text) return 0;
+  const bool endsWithBreak = end[-1] == u'\r' || end[-1] == u'\n' || end[-1] == LineSeparator;
+  return breaks + (!endsWithBreak || !AppendNewLineAtEOF ? 1 : 0);
+}
+
 // A record as every new or rewritten line starts: length not known yet.
 void MarkUnknown(TSrcEditStringRec& rec) {
   rec.fExpandedLength = -1;
@@ -395,48 +458,69 @@ String TSrcEditStringList::GetTextStr() const {
   return result;
 }
 
+namespace {
+
+// The line breaks a text held.
+struct TBreaksSeen {
+  bool Separator = false, CR = false, LF = false;
+};
+
+// Calls Line(start, end) for each line of Value in order: a line ends at
+// CR LF, CR, LF, U+2028 or U+2028 CR LF; the text ends at its first NUL;
+// with AppendNewLineAtEOF False a final break adds an empty last line.
+template <class TLine>
+TBreaksSeen SplitLines(const String& Value, bool AppendNewLineAtEOF, TLine&& Line) {
+  TBreaksSeen seen;
+  const Char* p = Value.data();
+  const Char* end = p + Value.size();
+  while (p < end) {
+    const Char* start = p;
+    p = FindBreak(p, end);
+    if (p < end && *p == 0) {
+      // The text ends at its first NUL, as in every string list.
+      if (p > start) Line(start, p);
+      end = p;
+      break;
+    }
+    Line(start, p);
+    if (p < end && *p == LineSeparator) {
+      ++p;
+      seen.Separator = true;
+    }
+    if (p < end && *p == u'\r') {
+      ++p;
+      seen.CR = true;
+    }
+    if (p < end && *p == u'\n') {
+      ++p;
+      seen.LF = true;
+    }
+  }
+  const Char* text = Value.data();
+  if (!AppendNewLineAtEOF && end > text && (end[-1] == u'\r' || end[-1] == u'\n' || end[-1] == LineSeparator))
+    Line(end, end);
+  return seen;
+}
+
+}  // namespace
+
 void TSrcEditStringList::SetTextStr(const String& Value) {
-  bool sawSeparator = false, sawCR = false, sawLF = false;
+  TBreaksSeen seen;
   {
     TUpdateScope update(this);
     Clear();
-    // Room for lines of 32 characters on average, as the plain string list
-    // reserves; longer files grow from there.
-    ResizeStorage(static_cast<Integer>(std::min<size_t>(Value.size() / 32 + 4, MaxInt / 2)));
-    const Char* p = Value.data();
-    const Char* end = p + Value.size();
-    while (p < end) {
-      const Char* start = p;
-      p = FindBreak(p, end);
-      if (p < end && *p == 0) {
-        // The text ends at its first NUL, as in every string list.
-        if (p > start) AppendLine(start, p);
-        end = p;
-        break;
-      }
-      AppendLine(start, p);
-      if (p < end && *p == LineSeparator) {
-        ++p;
-        sawSeparator = true;
-      }
-      if (p < end && *p == u'\r') {
-        ++p;
-        sawCR = true;
-      }
-      if (p < end && *p == u'\n') {
-        ++p;
-        sawLF = true;
-      }
-    }
-    const Char* text = Value.data();
-    if (!fAppendNewLineAtEOF && end > text &&
-        (end[-1] == u'\r' || end[-1] == u'\n' || end[-1] == LineSeparator))
-      AppendLine(end, end);
+    // The lines are counted first, so that the records take one block of
+    // just the size they need: grown while loading, the old block and the
+    // new one would be held at once, and a file of short lines takes its
+    // room in records more than in text.
+    const size_t lines = CountLines(Value.data(), Value.data() + Value.size(), fAppendNewLineAtEOF);
+    ResizeStorage(static_cast<Integer>(std::min<size_t>(lines, MaxInt)));
+    seen = SplitLines(Value, fAppendNewLineAtEOF, [this](const Char* Start, const Char* End) { AppendLine(Start, End); });
   }
   // Only the stored format: Text and saving keep the line break last set.
-  if (sawSeparator) fFileFormat = sffUnicode;
-  else if (sawCR && !sawLF) fFileFormat = sffMac;
-  else if (sawLF && !sawCR) fFileFormat = sffUnix;
+  if (seen.Separator) fFileFormat = sffUnicode;
+  else if (seen.CR && !seen.LF) fFileFormat = sffMac;
+  else if (seen.LF && !seen.CR) fFileFormat = sffUnix;
   else fFileFormat = sffDos;
 }
 

@@ -82,6 +82,39 @@ TEST(TextBuffer, TextToLinesAndFormat) {
   }
 }
 
+// The records of a text are counted before they are made, so that a load
+// takes one block of just their size: the count must be SetText's own for
+// every mix of breaks and NULs, wherever the eight-character steps of the
+// count cut the text.
+TEST(TextBuffer, ALoadTakesJustTheRecordsItsLinesNeed) {
+  const Char alphabet[] = {u'a', u'\r', u'\n', 0x2028, 0};
+  std::vector<String> tails{String()};
+  for (size_t length = 1, first = 0; length <= 5; ++length) {
+    const size_t last = tails.size();
+    for (size_t i = first; i < last; ++i)
+      for (Char c : alphabet) tails.push_back(tails[i] + c);
+    first = last;
+  }
+  auto list = MakeList();
+  for (bool appendAtEOF : {false, true}) {
+    list->SetAppendNewLineAtEOF(appendAtEOF);
+    for (size_t prefix = 0; prefix <= 9; ++prefix)
+      for (const String& tail : tails) {
+        const String text = String(prefix, u'x') + tail + u"b\r";
+        list->SetText(text);
+        ASSERT_EQ(list->Capacity(), list->Count())
+            << "prefix " << prefix << ", tail of " << tail.size() << ": " << UTF8Encode(tail);
+      }
+  }
+  // The longer texts of a file load the same way.
+  list->SetAppendNewLineAtEOF(false);
+  String text;
+  for (int i = 0; i < 1000; ++i) text += String(static_cast<size_t>(i % 37), u'x') + (i % 3 ? u"\r\n" : u"\n");
+  list->SetText(text);
+  EXPECT_EQ(list->Count(), 1001);
+  EXPECT_EQ(list->Capacity(), 1001);
+}
+
 TEST(TextBuffer, TextJoinsWithTheLineBreakLastSet) {
   auto list = MakeList();
   list->SetText(u"a\r\n");
