@@ -176,6 +176,8 @@ TwkButtonState P::ButtonSymbolState(TwkButtonState state) { return state; }
 
 void P::DrawButton(TwkCanvas* canvas, TRect r, const String& caption, TwkButtonState state, bool drawBorder,
                    TColor color, TColor textColor, bool wordWrap, bool) {
+  // The right and bottom edges of an empty rectangle would fall outside it.
+  if (IsEmptyRect(r)) return;
   if (drawBorder) {
     DrawButtonBorder(canvas, r, state);
     r = InflatedBy(r, ButtonBorderSize(state));
@@ -232,6 +234,7 @@ void P::DrawGroupExpandChevrons(TwkCanvas* canvas, const TRect& r, bool expanded
 
 void P::DrawExpandButtonEx(TwkCanvas* canvas, const TRect& r, TwkButtonState state, bool expanded,
                            TwkRotationAngle rotationAngle) {
+  if (IsEmptyRect(r)) return;
   DrawButton(canvas, r, String(), state, true);
   const bool turned = rotationAngle == raPlus90 || rotationAngle == raMinus90;
   const Integer w = r.Right - r.Left, h = r.Bottom - r.Top;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "FakeUxTheme.h"
 #include "kit/core/LookAndFeels.h"
 #include "kit/core/Office11.h"
 #include "kit/graphics/Graphics.h"
@@ -16,6 +17,8 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Png.h"
+#include "platform/win/WinMessages.h"
+#include "platform/win/WinUser.h"
 
 using namespace kit;
 
@@ -256,6 +259,204 @@ TEST_F(TwkPainterPixelsTest, RadioCornersStayUnlessAColourIsGiven) {
   const TSize size = list->GetSize();
   const TColor centre = At(20 + size.cx / 2, size.cy / 2);
   EXPECT_EQ(centre, Rgb(clWindow));  // no dot when unchecked
+}
+
+// A listener that fails when a painter goes.
+class TFailingListener : public TInterfacedObject, public virtual IwkLookAndFeelPainterListener {
+  QM_CLASS_INLINE(TFailingListener, TInterfacedObject)
+  QM_INTERFACES(IwkLookAndFeelPainterListener)
+ public:
+  Integer Added = 0;
+  void PainterAdded(TwkCustomLookAndFeelPainter*) override { ++Added; }
+  void PainterRemoved(TwkCustomLookAndFeelPainter*) override { throw Exception(u"listener failed"); }
+};
+
+// A look of its own, registered and unregistered by a test.
+class TTestPainter : public TwkCustomLookAndFeelPainter {
+  QM_CLASS_INLINE(TTestPainter, TwkCustomLookAndFeelPainter)
+ public:
+  String LookAndFeelName() override { return u"Test"; }
+  TwkLookAndFeelStyle LookAndFeelStyle() override { return lfsSkin; }
+};
+
+TEST(TwkLookAndFeelPaintersManagerTest, APainterGoesEvenWhenAListenerFails) {
+  TwkLookAndFeelPaintersManager* m = wkLookAndFeelPaintersManager();
+  Ref<TFailingListener> listener(NewObject<TFailingListener>());
+  m->AddListener(listener.Get());
+  m->AddListener(listener.Get());  // once only
+  ASSERT_TRUE(m->Register(NewObject<TTestPainter>()));
+  EXPECT_EQ(listener->Added, 1);
+  EXPECT_EQ(m->Items(4)->LookAndFeelName(), u"Test");  // sorted in among the others
+  EXPECT_NE(m->GetPainter(lfsSkin), nullptr);
+  EXPECT_THROW(m->Unregister(u"test"), Exception);
+  m->RemoveListener(listener.Get());
+  EXPECT_EQ(m->GetPainter(u"Test"), nullptr);  // freed all the same: the sanitizer sees a leak otherwise
+  EXPECT_EQ(m->Count(), 5);
+}
+
+TEST(TwkCustomLookAndFeelPainterTest, MeasuresOfHeadersAndPopupBorders) {
+  TwkCustomLookAndFeelPainter* p = Painter(u"Standard");
+  TOwned<TwkBitmap> bitmap(TwkBitmap::CreateSize(10, 10, pf32bit));
+  const Integer text = bitmap->wkCanvas()->TextWidth(u"Header");
+  EXPECT_EQ(p->HeaderWidth(bitmap->wkCanvas(), {bLeft, bRight}, u"Header", nullptr), text + 4);
+  EXPECT_EQ(p->HeaderWidth(bitmap->wkCanvas(), {bLeft}, u"Header", nullptr), text + 5);
+  EXPECT_EQ(p->HeaderWidth(bitmap->wkCanvas(), {bRight}, u"Header", nullptr), text + 3);
+  struct TCase {
+    TwkEditPopupBorderStyle Style;
+    Integer Consumed;
+  } cases[] = {{epbsDefault, 1}, {epbsSingle, 1}, {epbsFrame3D, 4}, {epbsFlat, 2}};
+  for (const TCase& c : cases) {
+    TRect r{0, 0, 40, 40};
+    p->DrawEditPopupWindowBorder(bitmap->wkCanvas(), r, c.Style, false);
+    EXPECT_EQ(r.Left, c.Consumed) << int(c.Style);
+    if (c.Style != epbsDefault) {
+      EXPECT_EQ(p->GetEditPopupWindowBorderWidth(c.Style), c.Consumed) << int(c.Style);
+    }
+  }
+}
+
+TEST_F(TwkPainterPixelsTest, DropDownGlyphWidthIsMadeOdd) {
+  struct TOpen : TwkCustomLookAndFeelPainter {
+    using TwkCustomLookAndFeelPainter::DrawDropDownGlyph;
+  } p;
+  p.DrawDropDownGlyph(Canvas, TRect{0, 0, 12, 12}, clBlack);
+  Integer left = 64, right = -1, top = 64, bottom = -1;
+  for (Integer y = 0; y < 14; ++y)
+    for (Integer x = 0; x < 14; ++x)
+      if (At(x, y) == 0) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                         bottom = std::max(bottom, y);
+  EXPECT_EQ(right - left + 1, 7);
+  EXPECT_EQ(bottom - top + 1, 4);
+}
+
+TEST_F(TwkPainterPixelsTest, ASingleContainerBorderFramesEverySideWhateverTheBorders) {
+  TwkCustomLookAndFeelPainter p;
+  p.DrawContainerBorder(Canvas, TRect{0, 0, 20, 20}, cbsSingle, 1, clBlack, {});
+  for (const TPoint& pt : {TPoint{0, 10}, TPoint{10, 0}, TPoint{19, 10}, TPoint{10, 19}}) EXPECT_EQ(At(pt.X, pt.Y), 0);
+  EXPECT_EQ(At(10, 10), RGB(255, 255, 255));
+}
+
+TEST_F(TwkPainterPixelsTest, ALowButtonLiftsItsCaptionOnePixel) {
+  // A 17-pixel button loses its odd bottom row and then, being lower than
+  // 18, gains one at the top: its caption is centred in rows -1 .. 16.
+  TwkCustomLookAndFeelPainter* p = Painter(u"UltraFlat");
+  auto firstInkRow = [&]() {
+    for (Integer y = 0; y < 20; ++y)
+      for (Integer x = 0; x < 60; ++x)
+        if (At(x, y) == 0) return y;
+    return -1;
+  };
+  p->DrawButton(Canvas, TRect{0, 0, 60, 17}, u"T", wkbsNormal, false, clWhite, clBlack);
+  const Integer button = firstInkRow();
+  Canvas->FillRect(Bitmap->ClientRect(), clWhite);
+  Canvas->Font()->SetColor(clBlack);
+  Canvas->Brush()->SetStyle(bsClear);
+  TRect lifted{0, -1, 60, 16};
+  Canvas->DrawTexT(u"T", lifted, wktfCenterX | wktfCenterY | wktfSingleLine | wktfShowPrefix);
+  EXPECT_GE(button, 0);
+  EXPECT_EQ(button, firstInkRow());
+}
+
+TEST_F(TwkPainterPixelsTest, ASizeGripTowardTheTopLeftIsTheGripMirroredBothWays) {
+  TwkCustomLookAndFeelPainter p;
+  TOwned<TwkBitmap> plain(TwkBitmap::CreateSize(17, 17, pf32bit));
+  plain->wkCanvas()->FillRect(plain->ClientRect(), clWhite);
+  p.DoDrawSizeGrip(plain->wkCanvas(), plain->ClientRect());
+  p.DrawSizeGrip(Canvas, TRect{0, 0, 17, 17}, clWhite, coTopLeft);
+  Integer differing = 0;
+  for (Integer y = 0; y < 17; ++y)
+    for (Integer x = 0; x < 17; ++x)
+      if (At(x, y) != plain->Canvas()->Pixels(16 - x, 16 - y)) ++differing;
+  EXPECT_EQ(differing, 0);
+  Integer moved = 0;  // the grip is not where the plain one is
+  for (Integer y = 0; y < 17; ++y)
+    for (Integer x = 0; x < 17; ++x)
+      if (At(x, y) != plain->Canvas()->Pixels(x, y)) ++moved;
+  EXPECT_GT(moved, 0);
+}
+
+TEST_F(TwkPainterPixelsTest, AtNoonEveryHandOfTheClockPointsUp) {
+  TwkCustomLookAndFeelPainter p;
+  p.DrawClock(Canvas, TRect{0, 0, 64, 64}, 0.5, clWhite);
+  // Above the centre the hands; below it only their short tails.
+  EXPECT_EQ(At(31, 22), RGB(0, 128, 128));
+  EXPECT_EQ(At(32, 12), RGB(255, 0, 0));  // the second hand over them
+  EXPECT_EQ(At(32, 50), RGB(255, 255, 255));
+  EXPECT_EQ(At(45, 32), RGB(255, 255, 255));
+  EXPECT_EQ(At(19, 32), RGB(255, 255, 255));
+}
+
+TEST_F(TwkPainterPixelsTest, Office11ExpandButtonIsItsElevenPixelBitmap) {
+  TwkCustomLookAndFeelPainter* p = Painter(u"Office11");
+  ASSERT_NE(qmOffice11ExpandButtonPlusBitmap, nullptr);
+  p->DrawExpandButton(Canvas, TRect{0, 0, 30, 30}, false);
+  EXPECT_EQ(At(5, 5), qmOffice11ExpandButtonPlusBitmap->Canvas()->Pixels(5, 5));
+  EXPECT_EQ(At(11, 5), RGB(255, 255, 255));
+  EXPECT_EQ(At(5, 11), RGB(255, 255, 255));
+}
+
+using TwkOffice11SchemePainterTest = TFakeUxThemeTest;
+
+TEST_F(TwkOffice11SchemePainterTest, PressedSymbolsTakeTheSchemesSymbolColour) {
+  TwkCustomLookAndFeelPainter* p = Painter(u"Office11");
+  qmOffice11SetUpColors();
+  ASSERT_TRUE(qmOffice11UsesSchemeColors);
+  EXPECT_EQ(p->ButtonSymbolColor(wkbsPressed), qmOffice11SymbolColor);
+  EXPECT_EQ(p->ButtonSymbolColor(wkbsDisabled), qmOffice11DisabledSymbolColor);
+}
+
+TEST_F(TwkPainterPixelsTest, EmptyAndInvertedRectanglesDrawNothing) {
+  const TRect rects[] = {TRect{10, 10, 10, 30}, TRect{30, 30, 10, 10}};
+  for (const String name : {u"Standard", u"Flat", u"UltraFlat", u"Office11", u"Native"}) {
+    TwkCustomLookAndFeelPainter* p = Painter(name);
+    for (const TRect& r : rects) {
+      p->DrawButton(Canvas, r, u"x", wkbsNormal);
+      p->DrawScrollBarPart(Canvas, false, r, sbpThumbnail, wkbsNormal);
+      p->DrawScrollBarPart(Canvas, true, r, sbpPageDown, wkbsPressed);
+      p->DrawSizeGrip(Canvas, r);
+      p->DrawExpandButtonEx(Canvas, r, wkbsNormal, true, raPlus90);
+      p->DrawGalleryItemSelection(Canvas, r, TqmGalleryItemViewState{true, true, true, true, true});
+      p->DrawBreadcrumbEditButton(Canvas, r, qmbcbsHot, false, false);
+    }
+    for (Integer y = 0; y < 64; y += 2)
+      for (Integer x = 0; x < 64; ++x) ASSERT_EQ(At(x, y), RGB(255, 255, 255)) << StringToAnsi(name).c_str() << x;
+  }
+}
+
+TEST(TwkRadioButtonImageListTest, UltraFlatRingsByFocusDesignAndState) {
+  TwkRadioButtonImageList* list = wkRadioButtonImageList();
+  const TSize size = list->GetSize();
+  TPoint ring{-1, -1};
+  for (Integer i = 0; i < size.cy && ring.X < 0; ++i)
+    for (Integer j = 0; j < size.cx; ++j)
+      if (list->PatternAt(i, j) == 1) {
+        ring = TPoint{j, i};
+        break;
+      }
+  ASSERT_GE(ring.X, 0);
+  struct TCase {
+    TwkButtonState State;
+    bool Focused, Designing;
+    TColor Ring;
+  } cases[] = {{wkbsDisabled, true, false, clHighlight},
+               {wkbsDisabled, false, true, clBtnShadow},
+               {wkbsNormal, false, false, clBtnShadow},
+               {wkbsHot, false, false, clHighlight}};
+  for (const TCase& c : cases) {
+    TOwned<TwkBitmap> bitmap(TwkBitmap::CreateSize(size.cx, size.cy, pf32bit));
+    bitmap->wkCanvas()->FillRect(bitmap->ClientRect(), clWhite);
+    list->Draw(bitmap->wkCanvas(), 0, 0, clDefault, lfUltraFlat, c.State, false, c.Focused, c.Designing);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(ring.X, ring.Y), ColorToRGB(c.Ring)) << int(c.State) << c.Focused;
+  }
+}
+
+TEST(TwkRadioButtonImageListTest, ASystemColourChangeMakesTheImagesAgain) {
+  TwkRadioButtonImageList* list = wkRadioButtonImageList();
+  ASSERT_NE(wkSystemPaletteChangedListener(), nullptr);
+  const Integer index = list->ImageIndexOf(lfOffice11, wkbsPressed, true, true, false);
+  SendMessage(wkSystemPaletteChangedListener()->WindowHandle(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(list->ImageCount(), 128);
+  EXPECT_EQ(list->ImageIndexOf(lfOffice11, wkbsPressed, true, true, false), index);
 }
 
 std::filesystem::path GalleryDir() {
