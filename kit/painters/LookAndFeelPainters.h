@@ -987,7 +987,6 @@ class TwkWinXPLookAndFeelPainter : public TwkStandardLookAndFeelPainter {
   Integer ButtonTextOffset() override;
   Integer ButtonTextShift() override;
   bool DrawExpandButtonFirst() override;
-  void DrawGroupExpandButton(TwkCanvas* canvas, const TRect& r, bool expanded, TwkButtonState state) override;
   void DrawSmallExpandButton(TwkCanvas* canvas, TRect r, bool expanded, TColor borderColor,
                              TColor color = clDefault) override;
   bool IsButtonHotTrack() override;

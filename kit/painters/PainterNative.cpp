@@ -42,10 +42,6 @@ Integer N::ButtonTextOffset() { return 2; }
 Integer N::ButtonTextShift() { return 0; }
 bool N::DrawExpandButtonFirst() { return false; }
 
-void N::DrawGroupExpandButton(TwkCanvas* canvas, const TRect& r, bool expanded, TwkButtonState state) {
-  TwkStandardLookAndFeelPainter::DrawGroupExpandButton(canvas, r, expanded, state);
-}
-
 void N::DrawSmallExpandButton(TwkCanvas* canvas, TRect r, bool expanded, TColor, TColor color) {
   // Framed in the fill colour and not filled, as the look has always drawn it.
   Base::DrawSmallExpandButton(canvas, r, expanded, color, clDefault);

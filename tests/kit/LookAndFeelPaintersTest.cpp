@@ -13,6 +13,8 @@
 #include "kit/graphics/Graphics.h"
 #include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/vcl/ControlFormFixture.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Gdi.h"
@@ -457,6 +459,41 @@ TEST(TwkRadioButtonImageListTest, ASystemColourChangeMakesTheImagesAgain) {
   SendMessage(wkSystemPaletteChangedListener()->WindowHandle(), WM_SYSCOLORCHANGE, 0, 0);
   EXPECT_EQ(list->ImageCount(), 128);
   EXPECT_EQ(list->ImageIndexOf(lfOffice11, wkbsPressed, true, true, false), index);
+}
+
+// A paint box on a form of the headless display that paints through a look.
+class TwkPainterOnAFormTest : public TControlFormTest {
+ protected:
+  TPaintBox* Box(const std::function<void(TwkCanvas*)>& paint) {
+    TForm* f = NewForm(200, 100);
+    TPaintBox* box = Add<TPaintBox>(f);
+    box->SetBounds(10, 10, 120, 60);
+    box->OnPaint = [box, paint](TObject*) {
+      TwkCanvas canvas(box->Canvas());
+      paint(&canvas);
+    };
+    box->Repaint();
+    Pump();
+    return box;
+  }
+};
+
+TEST_F(TwkPainterOnAFormTest, AStandardButtonShowsItsRaisedCornersOnTheWindow) {
+  TPaintBox* box = Box([](TwkCanvas* c) {
+    Painter(u"Standard")->DrawButton(c, TRect{0, 0, 80, 24}, u"OK", wkbsNormal);
+  });
+  EXPECT_EQ(Pixel(box, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(Pixel(box, 79, 23), RGB(105, 105, 105));
+  EXPECT_EQ(Pixel(box, 78, 22), RGB(160, 160, 160));
+  EXPECT_EQ(Pixel(box, 5, 5), ColorToRGB(clBtnFace));
+}
+
+TEST_F(TwkPainterOnAFormTest, AnUltraFlatHotButtonFillsInTheHotColourInsideAHighlightFrame) {
+  TPaintBox* box = Box([](TwkCanvas* c) {
+    Painter(u"UltraFlat")->DrawButton(c, TRect{0, 0, 80, 24}, String(), wkbsHot);
+  });
+  EXPECT_EQ(Pixel(box, 0, 0), ColorToRGB(clHighlight));
+  EXPECT_EQ(Pixel(box, 40, 12), RGB(194, 225, 255));
 }
 
 std::filesystem::path GalleryDir() {
