@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "FakeUxTheme.h"
 #include "kit/core/LookAndFeels.h"
 #include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/Exceptions.h"
@@ -152,6 +153,42 @@ TEST_F(TwkLookAndFeelTest, ASystemColourChangeReachesEveryLookAndFeel) {
   ASSERT_FALSE(logB.Calls.empty());
   EXPECT_EQ(logA.Calls[0], (TwkLookAndFeelValues{lfvNativeStyle}));
   EXPECT_EQ(logB.Calls[0], (TwkLookAndFeelValues{lfvNativeStyle}));
+}
+
+TEST_F(TwkLookAndFeelTest, AssignCopiesTheSettingsAndTheMaster) {
+  TOwned<TwkLookAndFeel> master = NewLookAndFeel();
+  master->SetKind(lfOffice11);
+  TOwned<TwkLookAndFeel> source = NewLookAndFeel();
+  source->SetMasterLookAndFeel(master.get());
+  source->SetNativeStyle(false);
+  TOwned<TwkLookAndFeel> copy = NewLookAndFeel();
+  TChangeLog log;
+  log.Watch(copy.get());
+  copy->Assign(source.get());
+  EXPECT_EQ(copy->MasterLookAndFeel(), master.get());
+  EXPECT_EQ(copy->AssignedValues(), (TwkLookAndFeelValues{lfvNativeStyle}));
+  EXPECT_EQ(copy->Kind(), lfOffice11);
+  ASSERT_EQ(log.Calls.size(), 1u);
+  EXPECT_EQ(log.Calls[0], (TwkLookAndFeelValues{lfvKind, lfvNativeStyle}));
+  copy->OnChanged = nullptr;
+}
+
+// With a visual style the native look is chosen while native style is on.
+class TwkLookAndFeelThemedTest : public TFakeUxThemeTest {
+ protected:
+  void TearDown() override {
+    wkGlobalRootLookAndFeel()->Reset();
+    TFakeUxThemeTest::TearDown();
+  }
+};
+
+TEST_F(TwkLookAndFeelThemedTest, NativeStyleTakesTheNativePainterWhenThemesAreAvailable) {
+  ASSERT_TRUE(qmThemesAvailable());
+  TOwned<TwkLookAndFeel> lf(NewObject<TwkLookAndFeel>(static_cast<TPersistent*>(nullptr)));
+  EXPECT_EQ(lf->EffectiveStyle(), lfsNative);
+  EXPECT_EQ(lf->Painter()->LookAndFeelName(), u"Native");
+  lf->SetNativeStyle(false);
+  EXPECT_EQ(lf->Painter()->LookAndFeelName(), u"UltraFlat");
 }
 
 // A component with a look-and-feel, as the controls of the family carry one.
