@@ -52,6 +52,25 @@ class TwkColorList;
 struct TwkViewParams;
 struct TwkHatchData;
 
+// core/LookAndFeels.h
+class TwkLookAndFeel;
+class TwkLookAndFeelController;
+class TwkSystemPaletteChangedNotifier;
+class TwkSystemPaletteChangedListener;
+struct IwkLookAndFeelNotificationListener;
+struct IwkLookAndFeelContainer;
+
+// painters/LookAndFeelPainters.h
+class TwkCustomLookAndFeelPainter;
+class TwkStandardLookAndFeelPainter;
+class TwkFlatLookAndFeelPainter;
+class TwkUltraFlatLookAndFeelPainter;
+class TwkOffice11LookAndFeelPainter;
+class TwkWinXPLookAndFeelPainter;
+class TwkLookAndFeelPaintersManager;
+class TwkRadioButtonImageList;
+struct IwkLookAndFeelPainterListener;
+
 // controls/Controls.h
 class TwkMessageWindow;
 class TwkSystemController;

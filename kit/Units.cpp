@@ -7,12 +7,14 @@
 #include "kit/core/Core.h"
 #include "kit/core/DWMApi.h"
 #include "kit/core/Geometry.h"
+#include "kit/core/LookAndFeels.h"
 #include "kit/core/LibraryStrs.h"
 #include "kit/core/Office11.h"
 #include "kit/core/SmallUnits.h"
 #include "kit/core/ThemeManager.h"
 #include "kit/core/UxTheme.h"
 #include "kit/graphics/Graphics.h"
+#include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_kit() {
@@ -23,6 +25,10 @@ void RegisterUnits_kit() {
   RegisterUnit("kit.qmOffice11", &InitializeOffice11Unit, &FinalizeOffice11Unit);
   RegisterUnit("kit.wkGeometry", &InitializeGeometryUnit, &FinalizeGeometryUnit);
   RegisterUnit("kit.wkPatternBrushes", &InitializePatternBrushesUnit, &FinalizePatternBrushesUnit);
+  // The painters and the look-and-feel; the GDI+ and skin units take their
+  // places between the two.
+  RegisterUnit("kit.wkLookAndFeelPainters", &InitializeLookAndFeelPaintersUnit, &FinalizeLookAndFeelPaintersUnit);
+  RegisterUnit("kit.wkLookAndFeels", &InitializeLookAndFeelsUnit, &FinalizeLookAndFeelsUnit);
   RegisterUnit("kit.wkLibraryStrs", &InitializeLibraryStrsUnit, &FinalizeLibraryStrsUnit);
   RegisterUnit("kit.wkDWMApi", &InitializeDWMApiUnit, &FinalizeDWMApiUnit);
   RegisterUnit("kit.wkDateUtils", &InitializeFirstDateUnit, nullptr);

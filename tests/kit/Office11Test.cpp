@@ -8,7 +8,9 @@
 
 #include "FakeUxTheme.h"
 #include "kit/core/Core.h"
+#include "kit/core/LookAndFeels.h"
 #include "kit/core/Office11.h"
+#include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Graphics.h"
@@ -78,7 +80,24 @@ TEST(Office11SystemColorsTest, ABlackFaceTakesTheHighlightColours) {
   EXPECT_EQ(s.At(3, 3), RGB(0, 0, 0));
 }
 
+// The palette listener of the look-and-feel holds a reference on the colours
+// from the unit's start on; a case that counts references from none ends
+// the two units that keep it for its span.
+struct TWithoutPaletteListener {
+  TWithoutPaletteListener() {
+    kit::FinalizeLookAndFeelsUnit();
+    kit::FinalizeLookAndFeelPaintersUnit();
+  }
+  ~TWithoutPaletteListener() {
+    kit::InitializeLookAndFeelPaintersUnit();
+    kit::InitializeLookAndFeelsUnit();
+  }
+  TWithoutPaletteListener(const TWithoutPaletteListener&) = delete;
+  TWithoutPaletteListener& operator=(const TWithoutPaletteListener&) = delete;
+};
+
 TEST(Office11ReferencesTest, TheLastReferenceFreesTheBrushes) {
+  TWithoutPaletteListener withoutListener;
   ASSERT_EQ(qmOffice11ReferenceCount(), 0);
   qmReferenceOffice11Colors();
   qmReferenceOffice11Colors();
@@ -141,6 +160,7 @@ TEST_F(TOffice11SchemeTest, SchemeColoursComeFromTheTable) {
 // A sub-menu arrow whose shaded pixels all have one red value: the share
 // between the smallest and the largest red would divide by zero.
 TEST_F(TOffice11SchemeTest, AnArrowOfOneShadeRecoloursWithoutANegativeChannel) {
+  TWithoutPaletteListener withoutListener;
   TResourceData original;
   ASSERT_TRUE(FindResourceData(u"BITMAP", u"QMSUBMENUEXPAND", original));
   TScopeExit restore([original] { RegisterResource(u"BITMAP", u"QMSUBMENUEXPAND", original.Data, original.Size); });
