@@ -3,6 +3,7 @@
 // supplies the answer when no handler is assigned.
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 

@@ -10,6 +10,7 @@
 
 #include "platform/vcl/ControlFormFixture.h"
 #include "tests/tree/LazyTreeInvariants.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 
 namespace tree_test {
