@@ -1069,6 +1069,14 @@ class TLTDragImage : public TObject {
   TLTTransparency Transparency() const { return FTransparency; }
   void SetTransparency(TLTTransparency value) { FTransparency = value; }
   bool Visible() const { return FStates == TLTDragImageStates{disInDrag, disPrepared}; }
+  // The drag's picture: taken at the start (screen position of the image,
+  // the hot spot inside it), moved with the mouse (true when it repainted)
+  // and dropped at the end. The drawing comes with drag and drop.
+  void PrepareDrag(TBitmap* dragImage, const TPoint& imagePosition, const TPoint& hotSpot, IDataObject* dataObject);
+  void ShowDragImage();
+  bool DragTo(const TPoint& p, bool forceRepaint);
+  void EndDrag();
+  TPoint ImagePosition() const { return FImagePosition; }
 
  private:
   TBaseLazyTree* FOwner;  // borrowed: the tree owns its drag image
