@@ -519,7 +519,7 @@ bool TBaseLazyTree::DoHeaderDragging(TColumnIndex column) {
 }
 
 void TBaseLazyTree::DoHeaderDraw(TCanvas* canvas, TLazyTreeColumn* column, const TRect& r, bool hover, bool pressed,
-                                 TDropMode dropMark) {
+                                 TLTDropMarkMode dropMark) {
   if (OnHeaderDraw) OnHeaderDraw(FHeader.get(), canvas, column, r, hover, pressed, dropMark);
 }
 

@@ -768,7 +768,7 @@ using TLTHeaderDraggedEvent = std::function<void(TLTHeader* Sender, TColumnIndex
 using TLTHeaderDraggedOutEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, TPoint DropPosition)>;
 using TLTHeaderDraggingEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, bool& Allowed)>;
 using TLTHeaderPaintEvent = std::function<void(TLTHeader* Sender, TCanvas* HeaderCanvas, TLazyTreeColumn* Column,
-                                               TRect R, bool Hover, bool Pressed, TDropMode DropMark)>;
+                                               TRect R, bool Hover, bool Pressed, TLTDropMarkMode DropMark)>;
 using TLTHeaderPaintQueryElementsEvent =
     std::function<void(TLTHeader* Sender, TLTHeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements)>;
 using TLTAdvancedHeaderPaintEvent =
@@ -1809,7 +1809,7 @@ class TBaseLazyTree : public TCustomControl {
   virtual void DoHeaderDraggedOut(TColumnIndex column, const TPoint& dropPosition);
   virtual bool DoHeaderDragging(TColumnIndex column);
   virtual void DoHeaderDraw(TCanvas* canvas, TLazyTreeColumn* column, const TRect& r, bool hover, bool pressed,
-                            TDropMode dropMark);
+                            TLTDropMarkMode dropMark);
   virtual void DoHeaderDrawQueryElements(TLTHeaderPaintInfo& paintInfo, THeaderPaintElements& elements);
   virtual void DoHeaderMouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
   virtual void DoHeaderMouseMove(TShiftState shift, Integer x, Integer y);
