@@ -604,6 +604,22 @@ bool TLTHeader::DoHeightDblClickResize(TPoint& p, TShiftState shift) {
 }
 
 // ---------------------------------------------------------------------------
+// The form property "Columns"
+
+void TLTHeader::ReadColumns(TReader* reader) {
+  FStates.Include(hsLoading);
+  TScopeExit done([this] { FStates.Exclude(hsLoading); });
+  FColumns->Clear();
+  reader->ReadCollection(FColumns.get());
+}
+
+void TLTHeader::WriteColumns(TWriter* writer) {
+  // The writer writes a collection's items without the property path, so
+  // that column properties carry no prefix.
+  writer->WriteCollection(FColumns.get());
+}
+
+// ---------------------------------------------------------------------------
 // The header's record
 
 void TLTHeader::SaveToStream(TStream* stream) {

@@ -234,6 +234,7 @@ class TLazyTreeColumns : public TCollection {
   TPersistent* GetOwner() override;
 
  private:
+  friend class TBaseLazyTree;
   friend class TLazyTreeColumn;
   friend class TLTHeader;
   TBaseLazyTree* Tree() const;

@@ -159,7 +159,10 @@ void TBaseLazyTree::Loaded() {
     EndUpdate();
     if (readOnly) FOptions->FMiscOptions.Include(toReadOnly);
   }
-  // The header's own fix-up after loading comes with the header.
+  // The positions read with the columns become the position array now
+  // that all are there, and the main column names one of them.
+  if (FHeader->Columns()->FNeedPositionsFix) FHeader->Columns()->RebuildPositionOrder();
+  if (FHeader->UseColumns()) FHeader->ClampMainColumn();
   UpdateHeaderRect();
 }
 

@@ -2,6 +2,7 @@
 // clamping, the auto-size column, deleting columns and the records.
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/FormText.h"
 #include "tests/tree/LazyTreeFixture.h"
 
 namespace tree_test {
@@ -178,6 +179,28 @@ TEST_F(LazyTreeColumns, UnderAutoResizeTheAutoSizeColumnTakesTheWidthLeft) {
   EXPECT_EQ(cols->Items(1)->Width(), left - 30);
 }
 
+TEST_F(LazyTreeColumns, AnAnimatedResizeEndsAtTheClampedWidthAndRestoringGoesBack) {
+  TTestTree* t = NewShownTree();
+  TLazyTreeColumns* cols = AddColumns(t, {60, 80});
+  TLTHeader* h = t->Header();
+  h->SetOptions(h->Options() + hoVisible);
+  std::vector<TColumnIndex> resized;
+  t->OnColumnResize = [&](TLTHeader*, TColumnIndex c) { resized.push_back(c); };
+  cols->AnimatedResize(0, 120);
+  EXPECT_EQ(cols->Items(0)->Width(), 120);
+  EXPECT_EQ(cols->Items(1)->Left(), 120);
+  cols->Items(0)->SetMaxWidth(150);
+  cols->AnimatedResize(0, 400);
+  EXPECT_EQ(cols->Items(0)->Width(), 150);
+  cols->AnimatedResize(5, 400);
+  // Each column goes back to the width it had before its last change,
+  // the last position first.
+  h->RestoreColumns();
+  EXPECT_EQ(cols->Items(0)->Width(), 120);
+  EXPECT_EQ(cols->Items(1)->Width(), 50);
+  EXPECT_EQ(resized, (std::vector<TColumnIndex>{0, 0, 1, 0}));
+}
+
 TEST_F(LazyTreeColumns, DeletingAColumnKeepsTheMainColumnOnTheSameColumn) {
   struct Case {
     int Count;
@@ -244,6 +267,31 @@ TEST_F(LazyTreeColumns, ADamagedCollectionRecordRaisesAndLeavesUsableColumns) {
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], static_cast<TColumnIndex>(i)) << k.What;
     EXPECT_EQ(order.size(), static_cast<size_t>(cols->Count())) << k.What;
   }
+}
+
+TEST_F(LazyTreeColumns, TheFormPropertyColumnsKeepsTextsOrderAndWidths) {
+  RegisterClass(TTestTree::StaticClass());
+  TTestTree* a = NewTree();
+  TLazyTreeColumns* cols = AddColumns(a, {40, 60, 30});
+  cols->Items(0)->SetText(u"Gr\u00F6\u00DFe \u4E2D");
+  cols->Items(1)->SetHint(u"the unit");
+  cols->Items(2)->SetPosition(0);
+  cols->Items(1)->SetOptions(cols->Items(1)->Options() - coDraggable);
+  a->Header()->SetMainColumn(2);
+  const std::string text = TextOfForm(a);
+  EXPECT_NE(text.find("Columns = <"), std::string::npos) << text;
+  EXPECT_NE(text.find("WideText"), std::string::npos) << text;
+  EXPECT_NE(text.find("WideHint"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Header.Columns"), std::string::npos) << text;
+  TOwned<TTestTree> b(NewObject<TTestTree>(static_cast<TComponent*>(nullptr)));
+  ReadFormText(b.get(), text);
+  TLazyTreeColumns* read = b->Header()->Columns();
+  ASSERT_EQ(read->Count(), 3);
+  EXPECT_TRUE(read->Equals(cols)) << text;
+  EXPECT_EQ(read->PositionToIndex(), (TIndexArray{2, 0, 1}));
+  EXPECT_EQ(read->Items(0)->Left(), 30);
+  EXPECT_EQ(read->Items(1)->Hint(), u"the unit");
+  EXPECT_FALSE(b->Header()->States().Contains(hsLoading));
 }
 
 }  // namespace
