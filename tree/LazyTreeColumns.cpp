@@ -795,13 +795,16 @@ void TLazyTreeColumns::AnimatedResize(TColumnIndex column, Integer newWidth) {
 // Pressing and hovering
 
 TColumnIndex TLazyTreeColumns::UpdateDownColumn(const TPoint& p) {
-  const TColumnIndex column = ColumnFromPosition(TPoint{p.X, p.Y + FHeader->FHeight}, true);
+  // The drawn image's place is in the header bitmap's coordinates, where
+  // the band's top is y 0.
+  const TPoint q{p.X, p.Y + FHeader->FHeight};
+  const TColumnIndex column = ColumnFromPosition(q, true);
   if (IsValidColumn(column) && column != FDownIndex) {
     TLazyTreeColumn* c = Items(column);
     if (c->FOptions.Contains(coAllowClick) && c->FOptions.Contains(coEnabled)) {
       if (IsValidColumn(FDownIndex)) FHeader->Invalidate(Items(FDownIndex));
       FDownIndex = column;
-      FCheckBoxHit = c->FHasImage && c->FImageRect.Contains(p) && c->FCheckBox;
+      FCheckBoxHit = c->FHasImage && c->FImageRect.Contains(q) && c->FCheckBox;
       FHeader->Invalidate(c);
     }
   }
@@ -842,7 +845,7 @@ void TLazyTreeColumns::ProcessHeaderClick(const TPoint& p, TMouseButton button, 
     TLazyTreeColumn* c = Items(info.Column);
     FClickIndex = info.Column;
     info.HitPosition = {hhiOnColumn};
-    if (c->FHasImage && c->FImageRect.Contains(p)) {
+    if (c->FHasImage && c->FImageRect.Contains(TPoint{info.X, info.Y})) {
       info.HitPosition.Include(hhiOnIcon);
       if (c->FCheckBox) {
         if (button == mbLeft) tree->ToggleHeaderColumnCheck(c);

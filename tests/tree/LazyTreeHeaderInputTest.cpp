@@ -178,5 +178,33 @@ TEST_F(LazyTreeHeaderInput, ClicksOnTheSortColumnFlipTheDirection) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(LazyTreeHeaderInput, AClickOnAHeaderCheckBoxAdvancesItsState) {
+  TTestTree* t = NewColumnTree();
+  TLTHeader* h = t->Header();
+  h->SetOptions(h->Options() + hoShowImages);
+  TLazyTreeColumn* c = h->Columns()->Items(1);
+  c->SetCheckBox(true);
+  // Painting lays the box out and tells the column where it went.
+  TOwned<TBitmap> b(NewObject<TBitmap>());
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(250, 17);
+  h->Columns()->PaintHeader(b->Canvas(), Rect(0, 0, 250, 17), TPoint{0, 0});
+  ASSERT_TRUE(c->HasImage());
+  const TPoint box{c->ImageRect().Left + 2, c->ImageRect().Top + 2 - 17};
+  std::vector<TLTHeaderHitInfo> clicks;
+  t->OnHeaderClick = [&](TLTHeader*, TLTHeaderHitInfo info) { clicks.push_back(info); };
+  Send(t, WM_NCLBUTTONDOWN, box);
+  Send(t, WM_NCLBUTTONUP, box);
+  EXPECT_EQ(c->CheckState(), csCheckedNormal);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].HitPosition, (TLTHeaderHitPositions{hhiOnColumn, hhiOnIcon, hhiOnCheckbox}));
+  // Beside the box the click is on the column only.
+  Send(t, WM_NCLBUTTONDOWN, {95, -5});
+  Send(t, WM_NCLBUTTONUP, {95, -5});
+  EXPECT_EQ(c->CheckState(), csCheckedNormal);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[1].HitPosition, TLTHeaderHitPositions{hhiOnColumn});
+}
+
 }  // namespace
 }  // namespace tree_test
