@@ -24,6 +24,13 @@ Integer ReadInt(TStream* stream) {
   return v;
 }
 
+// An enumeration's value from a record: one outside 0..last (damage, or a
+// later version's value) reads as the first.
+Integer ReadOrdinal(TStream* stream, Integer last) {
+  const Integer v = ReadInt(stream);
+  return v < 0 || v > last ? 0 : v;
+}
+
 void WriteInt(TStream* stream, Integer v) {
   const int32_t w = v;
   stream->WriteBuffer(&w, 4);
@@ -407,20 +414,20 @@ void TLazyTreeColumn::LoadFromStream(TStream* stream, Integer version) {
   SetWidth(ReadInt(stream));
   SetMinWidth(ReadInt(stream));
   SetMaxWidth(ReadInt(stream));
-  SetStyle(static_cast<TLazyTreeColumnStyle>(ReadInt(stream) & 1));
+  SetStyle(static_cast<TLazyTreeColumnStyle>(ReadOrdinal(stream, vsOwnerDraw)));
   SetImageIndex(ReadInt(stream));
-  SetLayout(static_cast<TLTHeaderColumnLayout>(ReadInt(stream) & 3));
+  SetLayout(static_cast<TLTHeaderColumnLayout>(ReadOrdinal(stream, blGlyphBottom)));
   SetMargin(ReadInt(stream));
   SetSpacing(ReadInt(stream));
-  SetBiDiMode(static_cast<TBiDiMode>(ReadInt(stream) & 3));
+  SetBiDiMode(static_cast<TBiDiMode>(ReadOrdinal(stream, bdRightToLeftReadingOnly)));
   SetOptions(ConvertColumnOptions(static_cast<uint32_t>(ReadInt(stream)), version));
   if (version > 0) {
     FTag = ReadInt(stream);
-    SetAlignment(static_cast<TAlignment>(ReadInt(stream) % 3));
+    SetAlignment(static_cast<TAlignment>(ReadOrdinal(stream, taCenter)));
   }
   if (version > 1) SetColor(static_cast<TColor>(ReadInt(stream)));
   if (version > 5 && FOptions.Contains(coUseCaptionAlignment))
-    SetCaptionAlignment(static_cast<TAlignment>(ReadInt(stream) % 3));
+    SetCaptionAlignment(static_cast<TAlignment>(ReadOrdinal(stream, taCenter)));
 }
 
 void TLazyTreeColumn::SaveToStream(TStream* stream) {

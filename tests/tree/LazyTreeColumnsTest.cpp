@@ -240,6 +240,30 @@ TEST_F(LazyTreeColumns, OldColumnRecordsConvertTheirOptions) {
   }
 }
 
+TEST_F(LazyTreeColumns, AnEnumerationOutsideItsRangeReadsAsItsFirstValue) {
+  // Field offsets in a version-2 record of a one-character text.
+  struct Case {
+    const char* What;
+    size_t Offset;
+  };
+  for (const Case& k : {Case{"style", 22}, Case{"layout", 30}, Case{"bidi mode", 42}, Case{"alignment", 54}}) {
+    TTestTree* t = NewTree();
+    TOwned<TMemoryStream> s(NewObject<TMemoryStream>());
+    WriteOldColumn(s.get(), 0x7F, 2);
+    const int32_t bad = -1;
+    s->SetPosition(static_cast<Int64>(k.Offset));
+    s->WriteBuffer(&bad, 4);
+    s->SetPosition(0);
+    TLazyTreeColumn* c = t->Header()->Columns()->Add();
+    c->LoadFromStream(s.get(), 2);
+    EXPECT_EQ(c->Style(), vsText) << k.What;
+    EXPECT_EQ(c->Layout(), blGlyphLeft) << k.What;
+    EXPECT_EQ(c->BiDiMode(), bdLeftToRight) << k.What;
+    EXPECT_EQ(c->Alignment(), taLeftJustify) << k.What;
+    EXPECT_EQ(c->Width(), 80) << k.What;
+  }
+}
+
 TEST_F(LazyTreeColumns, ADamagedCollectionRecordRaisesAndLeavesUsableColumns) {
   TTestTree* t = NewTree();
   AddColumns(t, {40, 60, 30});
