@@ -95,8 +95,9 @@ void TLTFixedAreaConstraints::SetMinWidthPercent(TLTConstraintPercent value) {
 // Construction
 
 TLTHeader::TLTHeader(TComponent* owner) : FOwner(As<TBaseLazyTree>(owner)) {
-  FColumns.reset(As<TLazyTreeColumns>(CreateInstance(ColumnsClass())));
-  if (!FColumns) FColumns.reset(new TLazyTreeColumns(this));
+  // The collection needs its header to be made, so it is made here rather
+  // than from the class that ColumnsClass names.
+  FColumns.reset(NewObject<TLazyTreeColumns>(this));
   FFont.reset(NewObject<TFont>());
   FFont->OnChange = TNotifyDelegate(this, &TLTHeader::FontChanged);
   FImageChangeLink.reset(NewObject<TChangeLink>());

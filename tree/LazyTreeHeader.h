@@ -114,8 +114,7 @@ class TLazyTreeColumn : public TCollectionItem {
 
   // Lays out glyph, sort glyph and caption inside `client`.
   void ComputeHeaderLayout(HDC dc, const TRect& client, bool useHeaderGlyph, bool useSortGlyph, TPoint& headerGlyphPos,
-                           TPoint& sortGlyphPos, TSize& sortGlyphSize, TRect& textBounds, UINT drawFormat,
-                           bool calculateTextRect = false);
+                           TPoint& sortGlyphPos, TSize& sortGlyphSize, TRect& textBounds, UINT drawFormat);
 
  protected:
   void DefineProperties(TFiler* filer) override;

@@ -73,7 +73,7 @@ TFrameStyles FrameStylesFor(TLTHeaderStyle style) {
 
 void TLazyTreeColumn::ComputeHeaderLayout(HDC dc, const TRect& client, bool useHeaderGlyph, bool useSortGlyph,
                                           TPoint& headerGlyphPos, TPoint& sortGlyphPos, TSize& sortGlyphSize,
-                                          TRect& textBounds, UINT drawFormat, bool) {
+                                          TRect& textBounds, UINT drawFormat) {
   TLTHeader* header = Owner()->Header();
   TBaseLazyTree* tree = Tree();
   if (FText.empty() && !useHeaderGlyph && !useSortGlyph) return;

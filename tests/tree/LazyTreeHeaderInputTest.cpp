@@ -1,6 +1,7 @@
 // The header's mouse and keyboard handling, driven by the messages the
 // tree passes on: dragging columns, tracking widths, double clicks, other
 // buttons, sorting on clicks and cancelling.
+#include "platform/win/WinTestInput.h"
 #include "tests/tree/LazyTreeFixture.h"
 
 namespace tree_test {
@@ -104,7 +105,11 @@ TEST_F(LazyTreeHeaderInput, EscapeWhileTrackingAWidthEndsItOnce) {
   Send(t, WM_MOUSEMOVE, {100, -5});
   Send(t, WM_MOUSEMOVE, {120, -5});
   EXPECT_EQ(t->Header()->Columns()->Items(1)->Width(), 70);
-  EXPECT_TRUE(SendKey(t, VK_ESCAPE));
+  // A real key press reaches the header through the tree's window.
+  t->SetFocus();
+  Pump();
+  TestPressKey(VK_ESCAPE);
+  Pump();
   EXPECT_FALSE(SendKey(t, VK_ESCAPE));
   EXPECT_EQ(after, 1);
   EXPECT_TRUE(t->Header()->States().Empty());
