@@ -143,6 +143,8 @@ class TLazyTreeTest : public TControlFormTest {
     t->OnHeaderDraggedOut = nullptr;
     t->OnAfterColumnWidthTracking = nullptr;
     t->OnAfterAutoFitColumn = nullptr;
+    t->OnBeforeHeaderHeightTracking = nullptr;
+    t->OnAfterHeaderHeightTracking = nullptr;
   }
   // A tree without a window.
   template <class T = TTestTree>

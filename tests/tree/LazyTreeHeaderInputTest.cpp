@@ -211,5 +211,87 @@ TEST_F(LazyTreeHeaderInput, AClickOnAHeaderCheckBoxAdvancesItsState) {
   EXPECT_EQ(clicks[1].HitPosition, TLTHeaderHitPositions{hhiOnColumn});
 }
 
+TEST_F(LazyTreeHeaderInput, DraggingTheBottomEdgeTracksTheHeightAndEscapeEndsIt) {
+  TTestTree* t = NewColumnTree();
+  TLTHeader* h = t->Header();
+  h->SetOptions(h->Options() + hoHeightResize);
+  int before = 0, after = 0;
+  t->OnBeforeHeaderHeightTracking = [&](TLTHeader*, TShiftState) { ++before; };
+  t->OnAfterHeaderHeightTracking = [&](TLTHeader*) { ++after; };
+  // Between columns the bottom edge is the height's splitter.
+  EXPECT_TRUE(Send(t, WM_NCLBUTTONDOWN, {20, -1}));
+  EXPECT_TRUE(h->States().Contains(hsHeightTrackPending));
+  EXPECT_EQ(before, 1);
+  Send(t, WM_MOUSEMOVE, {20, -1});
+  EXPECT_TRUE(h->States().Contains(hsHeightTracking));
+  Send(t, WM_MOUSEMOVE, {20, 6});
+  EXPECT_EQ(h->Height(), 23);
+  EXPECT_TRUE(SendKey(t, VK_ESCAPE));
+  EXPECT_EQ(after, 1);
+  EXPECT_TRUE(h->States().Empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+  t->OnBeforeHeaderHeightTracking = nullptr;
+  t->OnAfterHeaderHeightTracking = nullptr;
+}
+
+TEST_F(LazyTreeHeaderInput, ADoubleClickOnAColumnSplitterFitsThatColumn) {
+  TTestTree* t = NewColumnTree();
+  TLTHeader* h = t->Header();
+  h->SetOptions(h->Options() + hoDblClickResize + hoDisableAnimatedResize);
+  std::vector<TColumnIndex> fitted;
+  t->OnAfterAutoFitColumn = [&](TLTHeader*, TColumnIndex c) { fitted.push_back(c); };
+  // The splitter right of B, between 97 and 105.
+  EXPECT_TRUE(Send(t, WM_NCLBUTTONDBLCLK, {101, -5}));
+  EXPECT_EQ(fitted, (std::vector<TColumnIndex>{1}));
+  // In the middle of a cell the double click is a header double click.
+  std::vector<TLTHeaderHitInfo> clicks;
+  t->OnHeaderDblClick = [&](TLTHeader*, TLTHeaderHitInfo info) { clicks.push_back(info); };
+  EXPECT_FALSE(Send(t, WM_NCLBUTTONDBLCLK, {25, -5}));
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].Column, 0);
+  EXPECT_TRUE(clicks[0].Shift.Contains(ssDouble));
+}
+
+TEST_F(LazyTreeHeaderInput, TheCursorOverASplitterIsTheResizeCursor) {
+  TTestTree* t = NewColumnTree();
+  TLTHeader* h = t->Header();
+  struct Case {
+    TPoint P;
+    TCursor Expected;
+  };
+  h->SetOptions(h->Options() + hoHeightResize);
+  for (const Case& k : {Case{{50, -8}, 63}, Case{{20, -1}, 62}}) {
+    POINT s{k.P.X, k.P.Y};
+    ClientToScreen(t->Handle(), &s);
+    SetCursorPos(s.x, s.y);
+    TMessage m{WM_SETCURSOR, 0, 0, 0};
+    EXPECT_TRUE(h->ProcessHeaderMessage(m)) << k.Expected;
+    EXPECT_EQ(m.Result, 1) << k.Expected;
+    EXPECT_EQ(GetCursor(), Screen()->Cursors(k.Expected)) << k.Expected;
+  }
+  // Inside a cell the tree's own cursor is left alone.
+  POINT s{25, -8};
+  ClientToScreen(t->Handle(), &s);
+  SetCursorPos(s.x, s.y);
+  TMessage m{WM_SETCURSOR, 0, 0, 0};
+  EXPECT_FALSE(h->ProcessHeaderMessage(m));
+}
+
+TEST_F(LazyTreeHeaderInput, HotTrackingFollowsTheMouseAndTheTimerEndsItOutsideTheHeader) {
+  TTestTree* t = NewColumnTree();
+  TLTHeader* h = t->Header();
+  h->SetOptions(h->Options() + hoHotTrack);
+  EXPECT_FALSE(Send(t, WM_NCMOUSEMOVE, {60, -5}));
+  EXPECT_EQ(h->Columns()->HoverIndex(), 1);
+  Send(t, WM_NCMOUSEMOVE, {160, -5});
+  EXPECT_EQ(h->Columns()->HoverIndex(), 3);
+  POINT s{60, 40};
+  ClientToScreen(t->Handle(), &s);
+  SetCursorPos(s.x, s.y);
+  TMessage timer{WM_TIMER, 3, 0, 0};
+  EXPECT_TRUE(h->ProcessHeaderMessage(timer));
+  EXPECT_EQ(h->Columns()->HoverIndex(), ColumnNone);
+}
+
 }  // namespace
 }  // namespace tree_test

@@ -95,6 +95,33 @@ TEST_F(LazyTreeHeader, SpringColumnsFollowTheTreesWidthWithTheirRests) {
   EXPECT_EQ(Widths(cols), (std::vector<Integer>{50, 50, 50, 50}));
 }
 
+TEST_F(LazyTreeHeader, FixedColumnsStayWithinTheFixedAreasShareOfTheTree) {
+  TTestTree* t = NewShownTree();
+  t->SetBounds(0, 0, 300, 150);
+  TLazyTreeColumns* cols = AddColumns(t, {100, 100, 100});
+  TLazyTreeColumn* fixed = cols->Items(0);
+  fixed->SetOptions(fixed->Options() + coFixed);
+  TLTFixedAreaConstraints* k = t->Header()->FixedAreaConstraints();
+  const Integer cw = t->ClientWidth();
+  k->SetMaxWidthPercent(20);
+  // Only the height percentages make the rescaling resize fixed columns.
+  EXPECT_EQ(fixed->Width(), 100);
+  k->SetMinHeightPercent(1);
+  EXPECT_EQ(fixed->Width(), cw * 20 / 100);
+  EXPECT_EQ(cols->Items(1)->Width(), 100);
+  fixed->SetWidth(250);
+  EXPECT_EQ(fixed->Width(), cw * 20 / 100);
+  k->SetMinWidthPercent(40);
+  EXPECT_EQ(k->MaxWidthPercent(), 40);
+  fixed->SetWidth(10);
+  EXPECT_EQ(fixed->Width(), cw * 40 / 100);
+  k->SetMaxWidthPercent(30);
+  EXPECT_EQ(k->MinWidthPercent(), 30);
+  // A column that is not fixed knows only its own limits.
+  cols->Items(1)->SetWidth(250);
+  EXPECT_EQ(cols->Items(1)->Width(), 250);
+}
+
 TEST_F(LazyTreeHeader, TheHeightLimitsApplyOnceTheWindowExists) {
   TTestTree* windowless = NewTree();
   windowless->Header()->SetHeight(5);
