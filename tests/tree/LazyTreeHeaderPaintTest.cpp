@@ -207,6 +207,61 @@ TEST_F(LazyTreeHeaderPaint, AHeaderCheckBoxBesideASortGlyphDrawsAtItsLaidOutPlac
   EXPECT_FALSE(SameRegion(unchecked.get(), painted.get(), c->ImageRect()));
 }
 
+TEST_F(LazyTreeHeaderPaint, TheFixedColumnsStayPutWhileTheOthersScroll) {
+  auto* t = NewShownTree<TPaintTree>();
+  t->SetBounds(0, 0, 280, 160);
+  TLTHeader* h = t->Header();
+  for (const char16_t* name : {u"Fixed", u"B", u"C", u"D"}) h->Columns()->Add()->SetText(name);
+  h->SetOptions(h->Options() + hoVisible);
+  TLazyTreeColumn* fixed = h->Columns()->Items(0);
+  fixed->SetOptions(fixed->Options() + coFixed);
+  TOwned<TBitmap> unscrolled = Paint(t);
+  TOwned<TBitmap> window(NewObject<TBitmap>());
+  window->SetPixelFormat(pf32bit);
+  window->SetSize(200, 17);
+  // Scrolled 30 pixels to the right: the offset is the tree's horizontal
+  // offset, negative once scrolled.
+  h->Columns()->PaintHeader(window->Canvas()->Handle(), Rect(0, 0, 200, 17), -30);
+  EXPECT_TRUE(SameRegion(window.get(), unscrolled.get(), Rect(0, 0, 50, 17)));
+  // Right of the fixed column the header shows what lies 30 pixels on.
+  EXPECT_TRUE(SameRegion(window.get(), unscrolled.get(), Rect(80, 0, 210, 17), -30, 0));
+  EXPECT_FALSE(SameRegion(window.get(), unscrolled.get(), Rect(80, 0, 200, 17)));
+}
+
+TEST_F(LazyTreeHeaderPaint, OwnersDrawWholeCellsOrTheElementsTheyClaim) {
+  TPaintTree* t = NewHeaderTree({u"Owner", u"Text"});
+  TLTHeader* h = t->Header();
+  TLazyTreeColumns* cols = h->Columns();
+  cols->Items(1)->SetText(u"");
+  TOwned<TBitmap> withoutText = Paint(t);
+  cols->Items(1)->SetText(u"Text");
+  h->SetOptions(h->Options() + hoOwnerDraw);
+  cols->Items(0)->SetStyle(vsOwnerDraw);
+  // Simple: the owner-drawn column is the handler's alone.
+  std::vector<TRect> whole;
+  t->OnHeaderDraw = [&](TLTHeader*, TCanvas*, TLazyTreeColumn* c, TRect r, bool, bool, TLTDropMarkMode) {
+    if (c->Index() == 0) whole.push_back(r);
+  };
+  TOwned<TBitmap> simple = Paint(t);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0], Rect(0, 0, 50, 17));
+  EXPECT_EQ(Count(simple.get(), Rect(0, 0, 50, 17), clBtnFace), 50 * 17);
+  // Advanced: the owner takes the text; the tree draws the rest.
+  std::vector<THeaderPaintElements> drawn;
+  t->OnHeaderDrawQueryElements = [](TLTHeader*, TLTHeaderPaintInfo& info, THeaderPaintElements& e) {
+    if (info.Column) e = {hpeText};
+  };
+  t->OnAdvancedHeaderDraw = [&](TLTHeader*, TLTHeaderPaintInfo& info, const THeaderPaintElements& e) {
+    if (info.Column && info.Column->Index() == 1) drawn.push_back(e);
+  };
+  TOwned<TBitmap> advanced = Paint(t);
+  EXPECT_EQ(drawn, (std::vector<THeaderPaintElements>{{hpeText}}));
+  EXPECT_TRUE(SameRegion(advanced.get(), withoutText.get(), Rect(50, 0, 100, 17)));
+  t->OnHeaderDraw = nullptr;
+  t->OnHeaderDrawQueryElements = nullptr;
+  t->OnAdvancedHeaderDraw = nullptr;
+}
+
 TEST_F(LazyTreeHeaderPaint, AHeaderOfFiveColumnsIsWrittenForAPersonToLookAt) {
   TPaintTree* t = NewHeaderTree({u"Unit", u"Declarations and their uses", u"Lines", u"", u"Disabled"}, 90);
   TLTHeader* h = t->Header();
