@@ -340,8 +340,7 @@ void TLTHeader::Invalidate(TLazyTreeColumn* column, bool expandToBorder) {
   // client coordinates, where the band's y runs below 0.
   r.Offset(-header.Left, -header.Bottom);
   const RECT rr{r.Left, r.Top, r.Right, r.Bottom};
-  RedrawWindow(FOwner->Handle(), &rr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_VALIDATE | RDW_NOINTERNALPAINT |
-                                                   RDW_NOERASE | RDW_NOCHILDREN);
+  RedrawWindow(FOwner->Handle(), &rr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
 }
 
 void TLTHeader::ScaleHeaderFont(Integer multiplier, Integer divider) {
