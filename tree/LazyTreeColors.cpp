@@ -105,52 +105,7 @@ void TClipboardFormats::Insert(Integer index, const String& s) {
 }
 
 // ---------------------------------------------------------------------------
-// Columns, header and drag image
-
-TLazyTreeColumns* TLazyTreeColumn::Owner() const { return static_cast<TLazyTreeColumns*>(Collection()); }
-
-TLazyTreeColumns::TLazyTreeColumns(TLTHeader* owner)
-    : TCollection(owner->Treeview()->GetColumnClass()), FHeader(owner) {}
-
-TLazyTreeColumn* TLazyTreeColumns::Items(TColumnIndex index) const {
-  return static_cast<TLazyTreeColumn*>(TCollection::Items(index));
-}
-
-TPersistent* TLazyTreeColumns::GetOwner() { return FHeader; }
-
-TLTHeader::TLTHeader(TComponent* owner) : FOwner(As<TBaseLazyTree>(owner)) {
-  FColumns.reset(new TLazyTreeColumns(this));
-  FDragImage.reset(NewObject<TLTDragImage>(FOwner));
-}
-
-TLTHeader::~TLTHeader() = default;
-
-TPersistent* TLTHeader::GetOwner() { return FOwner; }
-
-void TLTHeader::Assign(TPersistent* source) {
-  if (auto* s = dynamic_cast<TLTHeader*>(source)) {
-    FHeight = s->FHeight;
-    FOptions = s->FOptions;
-    FMainColumn = s->FMainColumn;
-    FSortColumn = s->FSortColumn;
-    FSortDirection = s->FSortDirection;
-    return;
-  }
-  TPersistent::Assign(source);
-}
-
-TColumnIndex TLTHeader::MainColumn() const {
-  if (FColumns->Count() == 0) return ColumnNone;
-  return FMainColumn < 0 ? 0 : FMainColumn;
-}
-
-bool TLTHeader::AllowFocus(TColumnIndex column) const { return column == ColumnNone || FColumns->IsValidColumn(column); }
-
-void TLTHeader::Invalidate(TLazyTreeColumn*) {
-  if (FOwner->HandleAllocated() && FOptions.Contains(hoVisible)) FOwner->Invalidate();
-}
-
-bool TLTHeader::HandleMessage(TMessage&) { return false; }
+// The drag image
 
 TLTDragImage::TLTDragImage(TBaseLazyTree* owner) : FOwner(owner) {}
 

@@ -4,6 +4,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 
@@ -139,6 +140,15 @@ void TBaseLazyTree::DefineProperties(TFiler* filer) {
   // Read only: older forms stored one set of options; new ones store the
   // option sets of TreeOptions.
   filer->DefineProperty(u"Options", [this](TReader* reader) { ReadOldOptions(reader); }, nullptr, false);
+  // The columns are stored by the tree, not by the header's own
+  // properties; an inherited form stores them only when they changed.
+  TLTHeader* header = FHeader.get();
+  bool hasColumns = header->ShouldWriteColumns();
+  if (auto* ancestor = dynamic_cast<TBaseLazyTree*>(filer->Ancestor()))
+    hasColumns = hasColumns && !ancestor->Header()->Columns()->Equals(header->Columns());
+  filer->DefineProperty(
+      u"Columns", [header](TReader* reader) { header->ReadColumns(reader); },
+      [header](TWriter* writer) { header->WriteColumns(writer); }, hasColumns);
 }
 
 void TBaseLazyTree::ReadOldOptions(TReader* reader) {

@@ -3,6 +3,7 @@
 // supplies the answer when no handler is assigned.
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 
@@ -518,7 +519,7 @@ bool TBaseLazyTree::DoHeaderDragging(TColumnIndex column) {
 }
 
 void TBaseLazyTree::DoHeaderDraw(TCanvas* canvas, TLazyTreeColumn* column, const TRect& r, bool hover, bool pressed,
-                                 TDropMode dropMark) {
+                                 TLTDropMarkMode dropMark) {
   if (OnHeaderDraw) OnHeaderDraw(FHeader.get(), canvas, column, r, hover, pressed, dropMark);
 }
 

@@ -112,6 +112,20 @@ HRESULT TBaseLazyTree::DragOver(TObject*, DWORD, TDragState, const TPoint&, DWOR
   effect = DROPEFFECT_NONE;
   return S_OK;
 }
+void TLTDragImage::PrepareDrag(TBitmap*, const TPoint& imagePosition, const TPoint& hotSpot, IDataObject*) {
+  FImagePosition = imagePosition;
+  FLastPosition = TPoint{imagePosition.X + hotSpot.X, imagePosition.Y + hotSpot.Y};
+  FStates = {disPrepared};
+}
+void TLTDragImage::ShowDragImage() {
+  if (FStates.Contains(disPrepared)) FStates.Include(disInDrag);
+}
+bool TLTDragImage::DragTo(const TPoint& p, bool) {
+  FImagePosition = TPoint{FImagePosition.X + p.X - FLastPosition.X, FImagePosition.Y + p.Y - FLastPosition.Y};
+  FLastPosition = p;
+  return false;
+}
+void TLTDragImage::EndDrag() { FStates = {}; }
 TBaseLazyTree* TBaseLazyTree::GetTreeFromDataObject(IDataObject*) { return nullptr; }
 DWORD TBaseLazyTree::SuggestDropEffect(TObject*, TShiftState, const TPoint&, DWORD) { return DROPEFFECT_NONE; }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 

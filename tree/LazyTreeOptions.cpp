@@ -1,5 +1,6 @@
 // The tree's option sets and how the tree reacts when one changes.
 #include "platform/win/Ole.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/rtl/ScopeGuard.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 

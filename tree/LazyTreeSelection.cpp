@@ -3,6 +3,7 @@
 // are removed inside loops by marking their lowest address bit and packing
 // once. On top of the store, the range operations, clearing, selecting all,
 // inverting, and moving the focus to a node and column together.
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 

@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdActns.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 
@@ -158,7 +159,10 @@ void TBaseLazyTree::Loaded() {
     EndUpdate();
     if (readOnly) FOptions->FMiscOptions.Include(toReadOnly);
   }
-  // The header's own fix-up after loading comes with the header.
+  // The positions read with the columns become the position array now
+  // that all are there, and the main column names one of them.
+  if (FHeader->Columns()->FNeedPositionsFix) FHeader->Columns()->RebuildPositionOrder();
+  if (FHeader->UseColumns()) FHeader->ClampMainColumn();
   UpdateHeaderRect();
 }
 
@@ -186,7 +190,7 @@ void TBaseLazyTree::Notification(TComponent* component, TOperation operation) {
 }
 
 void TBaseLazyTree::WndProc(TMessage& message) {
-  if (FHeader && !FHeader->States().Empty() && FHeader->HandleMessage(message)) return;
+  if (FHeader && !FHeader->States().Empty() && FHeader->ProcessHeaderMessage(message)) return;
   const bool designing = ComponentState().Contains(csDesigning);
   const bool leftPress = message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK;
   if (!designing && leftPress && DragMode() == dmAutomatic && DragKind() == dkDrag) {
@@ -204,7 +208,7 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     if (*alive) SetDragMode(dmAutomatic);
     return;
   }
-  if (FHeader && FHeader->HandleMessage(message)) return;
+  if (FHeader && FHeader->ProcessHeaderMessage(message)) return;
   if ((message.Msg == WM_NCLBUTTONDOWN || message.Msg == WM_NCRBUTTONDOWN || message.Msg == WM_NCMBUTTONDOWN) &&
       !designing && CanFocus() && !Focused())
     SetFocus();

@@ -1,4 +1,6 @@
 // The class references and descriptions of LazyTrees.h's classes.
+#include "platform/vcl/Menus.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 
 QM_CLASS_INFO(tree::TCustomLazyTreeOptions, "LazyTrees") {}
@@ -79,14 +81,73 @@ QM_CLASS_INFO(tree::TScrollBarOptions, "LazyTrees") {
 
 QM_CLASS_IMPL(tree::TClipboardFormats)
 
-QM_CLASS_INFO(tree::TLazyTreeColumn, "LazyTrees") {}
+QM_CLASS_INFO(tree::TLazyTreeColumn, "LazyTrees") {
+  d.Property(u"Alignment", &TLazyTreeColumn::Alignment, &TLazyTreeColumn::SetAlignment).Default(taLeftJustify);
+  d.Property(u"BiDiMode", &TLazyTreeColumn::BiDiMode, &TLazyTreeColumn::SetBiDiMode)
+      .Stored(&TLazyTreeColumn::IsBiDiModeStored);
+  d.Property(u"CaptionAlignment", &TLazyTreeColumn::CaptionAlignment, &TLazyTreeColumn::SetCaptionAlignment)
+      .Stored(&TLazyTreeColumn::IsCaptionAlignmentStored)
+      .Default(taLeftJustify);
+  d.Property(u"CaptionText", &TLazyTreeColumn::CaptionText).Stored(false);
+  d.Property(u"CheckType", &TLazyTreeColumn::CheckType, &TLazyTreeColumn::SetCheckType).Default(ctCheckBox);
+  d.Property(u"CheckState", &TLazyTreeColumn::CheckState, &TLazyTreeColumn::SetCheckState)
+      .Default(csUncheckedNormal);
+  d.Property(u"CheckBox", &TLazyTreeColumn::CheckBox, &TLazyTreeColumn::SetCheckBox).Default(false);
+  d.Property<alias::TColor>(u"Color", &TLazyTreeColumn::Color, &TLazyTreeColumn::SetColor)
+      .Stored(&TLazyTreeColumn::IsColorStored);
+  d.Property(u"DefaultSortDirection", &TLazyTreeColumn::DefaultSortDirection,
+             &TLazyTreeColumn::SetDefaultSortDirection)
+      .Default(sdAscending);
+  d.Property(u"Hint", &TLazyTreeColumn::Hint, &TLazyTreeColumn::SetHint).Stored(false);
+  d.Property(u"ImageIndex", &TLazyTreeColumn::ImageIndex, &TLazyTreeColumn::SetImageIndex).Default(-1);
+  d.Property(u"Layout", &TLazyTreeColumn::Layout, &TLazyTreeColumn::SetLayout).Default(blGlyphLeft);
+  d.Property(u"Margin", &TLazyTreeColumn::Margin, &TLazyTreeColumn::SetMargin).Default(4);
+  d.Property(u"MaxWidth", &TLazyTreeColumn::MaxWidth, &TLazyTreeColumn::SetMaxWidth).Default(10000);
+  d.Property(u"MinWidth", &TLazyTreeColumn::MinWidth, &TLazyTreeColumn::SetMinWidth).Default(10);
+  d.Property(u"Options", &TLazyTreeColumn::Options, &TLazyTreeColumn::SetOptions).Default(DefaultColumnOptions);
+  d.Property(u"Position", &TLazyTreeColumn::Position, &TLazyTreeColumn::SetPosition);
+  d.Property(u"Spacing", &TLazyTreeColumn::Spacing, &TLazyTreeColumn::SetSpacing).Default(4);
+  d.Property(u"Style", &TLazyTreeColumn::Style, &TLazyTreeColumn::SetStyle).Default(vsText);
+  d.Property(u"Tag", &TLazyTreeColumn::Tag, &TLazyTreeColumn::SetTag).Default(0);
+  d.Property(u"Text", &TLazyTreeColumn::Text, &TLazyTreeColumn::SetText).Stored(false);
+  d.Property(u"Width", &TLazyTreeColumn::Width, &TLazyTreeColumn::SetWidth).Default(50);
+}
 
 QM_CLASS_IMPL(tree::TLazyTreeColumns)
 
+QM_CLASS_INFO(tree::TLTFixedAreaConstraints, "LazyTrees") {
+  d.Property(u"MaxHeightPercent", &TLTFixedAreaConstraints::MaxHeightPercent,
+             &TLTFixedAreaConstraints::SetMaxHeightPercent)
+      .Default(0);
+  d.Property(u"MaxWidthPercent", &TLTFixedAreaConstraints::MaxWidthPercent,
+             &TLTFixedAreaConstraints::SetMaxWidthPercent)
+      .Default(0);
+  d.Property(u"MinHeightPercent", &TLTFixedAreaConstraints::MinHeightPercent,
+             &TLTFixedAreaConstraints::SetMinHeightPercent)
+      .Default(0);
+  d.Property(u"MinWidthPercent", &TLTFixedAreaConstraints::MinWidthPercent,
+             &TLTFixedAreaConstraints::SetMinWidthPercent)
+      .Default(0);
+}
+
 QM_CLASS_INFO(tree::TLTHeader, "LazyTrees") {
+  d.Property(u"AutoSizeIndex", &TLTHeader::AutoSizeIndex, &TLTHeader::SetAutoSizeIndex);
+  d.Property<alias::TColor>(u"Background", &TLTHeader::Background, &TLTHeader::SetBackground).Default(clBtnFace);
+  d.Property(u"Columns", &TLTHeader::Columns, &TLTHeader::SetColumns).Stored(false);
+  d.Property(u"DefaultHeight", &TLTHeader::DefaultHeight, &TLTHeader::SetDefaultHeight).Default(17);
+  d.Property(u"FixedAreaConstraints", &TLTHeader::FixedAreaConstraints, &TLTHeader::SetFixedAreaConstraints);
+  d.Property(u"Font", &TLTHeader::Font, &TLTHeader::SetFont);
   d.Property(u"Height", &TLTHeader::Height, &TLTHeader::SetHeight).Default(17);
-  d.Property(u"Options", &TLTHeader::Options, &TLTHeader::SetOptions)
-      .Default(TLTHeaderOptions{hoColumnResize, hoDrag, hoShowSortGlyphs});
+  d.Property(u"Images", &TLTHeader::Images, &TLTHeader::SetImages);
+  d.Property(u"MainColumn", &TLTHeader::MainColumn, &TLTHeader::SetMainColumn).Default(0);
+  d.Property(u"MaxHeight", &TLTHeader::MaxHeight, &TLTHeader::SetMaxHeight).Default(10000);
+  d.Property(u"MinHeight", &TLTHeader::MinHeight, &TLTHeader::SetMinHeight).Default(10);
+  d.Property(u"Options", &TLTHeader::Options, &TLTHeader::SetOptions).Default(DefaultHeaderOptions);
+  d.Property(u"ParentFont", &TLTHeader::ParentFont, &TLTHeader::SetParentFont).Default(false);
+  d.Property(u"PopupMenu", &TLTHeader::PopupMenu, &TLTHeader::SetPopupMenu);
+  d.Property(u"SortColumn", &TLTHeader::SortColumn, &TLTHeader::SetSortColumn).Default(-1);
+  d.Property(u"SortDirection", &TLTHeader::SortDirection, &TLTHeader::SetSortDirection).Default(sdAscending);
+  d.Property(u"Style", &TLTHeader::Style, &TLTHeader::SetStyle).Default(hsThickButtons);
 }
 
 QM_CLASS_IMPL(tree::TLTDragImage)

@@ -521,6 +521,28 @@ enum THeaderState : uint8_t {
   hsNeedScaling,
 };
 enum TLTHeaderStyle : uint8_t { hsThickButtons, hsFlatButtons, hsPlates };
+enum TLTColumnOption : uint8_t {
+  coAllowClick,
+  coDraggable,
+  coEnabled,
+  coParentBidiMode,
+  coParentColor,
+  coResizable,
+  coShowDropMark,
+  coVisible,
+  coAutoSpring,
+  coFixed,
+  coSmartResize,
+  coAllowFocus,
+  coDisableAnimatedResize,
+  coWrapCaption,
+  coUseCaptionAlignment,
+};
+enum TLazyTreeColumnStyle : uint8_t { vsText, vsOwnerDraw };
+enum TLTHeaderColumnLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TSmartAutoFitType : uint8_t { smaAllColumns, smaNoColumn, smaUseColumnOption };
+enum TLTDropMarkMode : uint8_t { dmmNone, dmmLeft, dmmRight };
+using TLTConstraintPercent = uint8_t;
 enum TLTDragMoveRestriction : uint8_t { dmrNone, dmrHorizontalOnly, dmrVerticalOnly };
 QM_ENUM_INFO(TLTDragMoveRestriction, "TLTDragMoveRestriction", {"dmrNone", "dmrHorizontalOnly", "dmrVerticalOnly"})
 enum TLTDragImageState : uint8_t { disHidden, disInDrag, disPrepared, disSystemSupport };
@@ -556,6 +578,10 @@ struct TSetTraits<tree::THeaderState> {
   static constexpr int Count = 11;
 };
 template <>
+struct TSetTraits<tree::TLTColumnOption> {
+  static constexpr int Count = 15;
+};
+template <>
 struct TSetTraits<tree::TLTDragImageState> {
   static constexpr int Count = 4;
 };
@@ -576,6 +602,27 @@ QM_ENUM_INFO(TLTHeaderOption, "TLTHeaderOption",
               "hoHeaderClickAutoSort"})
 QM_SET_INFO(TLTHeaderOptions, "TLTHeaderOptions")
 QM_ENUM_INFO(TLTHeaderStyle, "TLTHeaderStyle", {"hsThickButtons", "hsFlatButtons", "hsPlates"})
+QM_ENUM_INFO(THeaderState, "THeaderState",
+             {"hsAutoSizing", "hsDragging", "hsDragPending", "hsLoading", "hsColumnWidthTracking",
+              "hsColumnWidthTrackPending", "hsHeightTracking", "hsHeightTrackPending", "hsResizing", "hsScaling",
+              "hsNeedScaling"})
+QM_SET_INFO(THeaderStates, "THeaderStates")
+using TLTColumnOptions = TSet<TLTColumnOption>;
+static_assert(TLTColumnOptions::ByteSize == 2, "column options are a 16-bit set");
+QM_ENUM_INFO(TLTColumnOption, "TLTColumnOption",
+             {"coAllowClick", "coDraggable", "coEnabled", "coParentBidiMode", "coParentColor", "coResizable",
+              "coShowDropMark", "coVisible", "coAutoSpring", "coFixed", "coSmartResize", "coAllowFocus",
+              "coDisableAnimatedResize", "coWrapCaption", "coUseCaptionAlignment"})
+QM_SET_INFO(TLTColumnOptions, "TLTColumnOptions")
+QM_ENUM_INFO(TLazyTreeColumnStyle, "TLazyTreeColumnStyle", {"vsText", "vsOwnerDraw"})
+QM_ENUM_INFO(TLTHeaderColumnLayout, "TLTHeaderColumnLayout",
+             {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"})
+QM_ENUM_INFO(TSmartAutoFitType, "TSmartAutoFitType", {"smaAllColumns", "smaNoColumn", "smaUseColumnOption"})
+QM_ENUM_INFO(TLTDropMarkMode, "TLTDropMarkMode", {"dmmNone", "dmmLeft", "dmmRight"})
+// The published defaults: set values 2303 and 522.
+constexpr TLTColumnOptions DefaultColumnOptions{coAllowClick, coDraggable,    coEnabled, coParentBidiMode, coParentColor,
+                                                coResizable,  coShowDropMark, coVisible, coAllowFocus};
+constexpr TLTHeaderOptions DefaultHeaderOptions{hoColumnResize, hoDrag, hoShowSortGlyphs};
 
 struct THitInfo {
   PLazyNode HitNode = nullptr;
@@ -721,7 +768,7 @@ using TLTHeaderDraggedEvent = std::function<void(TLTHeader* Sender, TColumnIndex
 using TLTHeaderDraggedOutEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, TPoint DropPosition)>;
 using TLTHeaderDraggingEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, bool& Allowed)>;
 using TLTHeaderPaintEvent = std::function<void(TLTHeader* Sender, TCanvas* HeaderCanvas, TLazyTreeColumn* Column,
-                                               TRect R, bool Hover, bool Pressed, TDropMode DropMark)>;
+                                               TRect R, bool Hover, bool Pressed, TLTDropMarkMode DropMark)>;
 using TLTHeaderPaintQueryElementsEvent =
     std::function<void(TLTHeader* Sender, TLTHeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements)>;
 using TLTAdvancedHeaderPaintEvent =
@@ -729,6 +776,23 @@ using TLTAdvancedHeaderPaintEvent =
 using TLTHeaderMouseEvent =
     std::function<void(TLTHeader* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
 using TLTHeaderMouseMoveEvent = std::function<void(TLTHeader* Sender, TShiftState Shift, Integer X, Integer Y)>;
+using TLTHeaderEvent = std::function<void(TLTHeader* Sender)>;
+using TLTBeforeAutoFitColumnEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column,
+                                                       TSmartAutoFitType& SmartAutoFitType, bool& Allowed)>;
+using TLTBeforeAutoFitColumnsEvent = std::function<void(TLTHeader* Sender, TSmartAutoFitType& SmartAutoFitType)>;
+using TLTBeforeColumnWidthTrackingEvent =
+    std::function<void(TLTHeader* Sender, TColumnIndex Column, TShiftState Shift)>;
+using TLTBeforeHeaderHeightTrackingEvent = std::function<void(TLTHeader* Sender, TShiftState Shift)>;
+using TLTCanSplitterResizeColumnEvent =
+    std::function<void(TLTHeader* Sender, TPoint P, TColumnIndex Column, bool& Allowed)>;
+using TLTCanSplitterResizeHeaderEvent = std::function<void(TLTHeader* Sender, TPoint P, bool& Allowed)>;
+using TLTColumnWidthDblClickResizeEvent =
+    std::function<void(TLTHeader* Sender, TColumnIndex Column, TShiftState Shift, TPoint P, bool& Allowed)>;
+using TLTColumnWidthTrackingEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, TShiftState Shift,
+                                                       TPoint& TrackPoint, TPoint P, bool& Allowed)>;
+using TLTHeaderHeightTrackingEvent =
+    std::function<void(TLTHeader* Sender, TPoint& P, TShiftState Shift, bool& Allowed)>;
+using TLTHeaderHeightDblClickResizeEvent = TLTHeaderHeightTrackingEvent;
 using TLTHotNodeChangeEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode OldNode, PLazyNode NewNode)>;
 using TLTIncrementalSearchEvent =
     std::function<void(TBaseLazyTree* Sender, PLazyNode Node, const String& SearchText, Integer& Result)>;
@@ -979,92 +1043,7 @@ extern Word RtfNoObjectsFormat;
 extern Word RtfFormat;
 extern Word CsvFormat;
 
-// ---------------------------------------------------------------------------
-// Columns and the header (their behaviour comes with the header)
-
-class TLazyTreeColumn : public TCollectionItem {
-  QM_CLASS(TLazyTreeColumn, TCollectionItem)
- public:
-  explicit TLazyTreeColumn(TCollection* collection = nullptr) : TCollectionItem(collection) {}
-  TCheckType CheckType() const { return FCheckType; }
-  void SetCheckType(TCheckType value) { FCheckType = value; }
-  TCheckState CheckState() const { return FCheckState; }
-  void SetCheckState(TCheckState value) { FCheckState = value; }
-  Integer Left() const { return FLeft; }
-  Integer Width() const { return FWidth; }
-  void SetWidth(Integer value) { FWidth = value; }
-  TLazyTreeColumns* Owner() const;
-
- private:
-  TCheckType FCheckType = ctCheckBox;
-  TCheckState FCheckState = csUncheckedNormal;
-  Integer FLeft = 0;
-  Integer FWidth = 50;
-};
-
-class TLazyTreeColumns : public TCollection {
-  QM_CLASS(TLazyTreeColumns, TCollection)
- public:
-  explicit TLazyTreeColumns(TLTHeader* owner);
-  TLTHeader* Header() const { return FHeader; }
-  TLazyTreeColumn* Items(TColumnIndex index) const;
-  bool IsValidColumn(TColumnIndex column) const { return column >= 0 && column < Count(); }
-
- protected:
-  TPersistent* GetOwner() override;
-
- private:
-  TLTHeader* FHeader;  // borrowed: the header owns its columns
-};
-
-class TLTHeader : public TPersistent {
-  QM_CLASS(TLTHeader, TPersistent)
- public:
-  explicit TLTHeader(TComponent* owner);
-  ~TLTHeader() override;
-  void Assign(TPersistent* source) override;
-
-  TBaseLazyTree* Treeview() const { return FOwner; }
-  TLazyTreeColumns* Columns() const { return FColumns.get(); }
-  bool UseColumns() const { return FColumns->Count() > 0; }
-  Integer Height() const { return FHeight; }
-  void SetHeight(Integer value) { FHeight = value; }
-  TLTHeaderOptions Options() const { return FOptions; }
-  void SetOptions(TLTHeaderOptions value) { FOptions = value; }
-  TColumnIndex MainColumn() const;
-  void SetMainColumn(TColumnIndex value) { FMainColumn = value; }
-  TColumnIndex SortColumn() const { return FSortColumn; }
-  TSortDirection SortDirection() const { return FSortDirection; }
-  TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* value) { FImages = value; }
-  TPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* value) { FPopupMenu = value; }
-  THeaderStates States() const { return FStates; }
-  // Whether a column may take the focus: a valid column, or none.
-  bool AllowFocus(TColumnIndex column) const;
-  void Invalidate(TLazyTreeColumn* column);
-  // The header's look at a tree message while it tracks or drags; true
-  // when it took the message.
-  virtual bool HandleMessage(TMessage& message);
-  TLTDragImage* DragImage() const { return FDragImage.get(); }
-
- protected:
-  TPersistent* GetOwner() override;
-
- private:
-  friend class TBaseLazyTree;
-  TBaseLazyTree* FOwner;  // borrowed: the tree owns its header
-  std::unique_ptr<TLazyTreeColumns, TObjectDeleter> FColumns;
-  Integer FHeight = 17;
-  TLTHeaderOptions FOptions{hoColumnResize, hoDrag, hoShowSortGlyphs};
-  TColumnIndex FMainColumn = ColumnNone;
-  TColumnIndex FSortColumn = ColumnNone;
-  TSortDirection FSortDirection = sdAscending;
-  TCustomImageList* FImages = nullptr;  // borrowed
-  TPopupMenu* FPopupMenu = nullptr;     // borrowed
-  THeaderStates FStates;
-  std::unique_ptr<TLTDragImage, TObjectDeleter> FDragImage;
-};
+// The columns and the header are declared in tree/LazyTreeHeader.h.
 
 // ---------------------------------------------------------------------------
 // The drag image and the hint window (their drawing comes with drag and drop
@@ -1090,6 +1069,14 @@ class TLTDragImage : public TObject {
   TLTTransparency Transparency() const { return FTransparency; }
   void SetTransparency(TLTTransparency value) { FTransparency = value; }
   bool Visible() const { return FStates == TLTDragImageStates{disInDrag, disPrepared}; }
+  // The drag's picture: taken at the start (screen position of the image,
+  // the hot spot inside it), moved with the mouse (true when it repainted)
+  // and dropped at the end. The drawing comes with drag and drop.
+  void PrepareDrag(TBitmap* dragImage, const TPoint& imagePosition, const TPoint& hotSpot, IDataObject* dataObject);
+  void ShowDragImage();
+  bool DragTo(const TPoint& p, bool forceRepaint);
+  void EndDrag();
+  TPoint ImagePosition() const { return FImagePosition; }
 
  private:
   TBaseLazyTree* FOwner;  // borrowed: the tree owns its drag image
@@ -1543,6 +1530,20 @@ class TBaseLazyTree : public TCustomControl {
   // --- Events
   TLTChangeEvent OnAddToSelection;
   TLTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
+  TLTHeaderNotifyEvent OnAfterAutoFitColumn;
+  TLTHeaderEvent OnAfterAutoFitColumns;
+  TLTHeaderNotifyEvent OnAfterColumnWidthTracking;
+  TLTHeaderEvent OnAfterHeaderHeightTracking;
+  TLTBeforeAutoFitColumnEvent OnBeforeAutoFitColumn;
+  TLTBeforeAutoFitColumnsEvent OnBeforeAutoFitColumns;
+  TLTBeforeColumnWidthTrackingEvent OnBeforeColumnWidthTracking;
+  TLTBeforeHeaderHeightTrackingEvent OnBeforeHeaderHeightTracking;
+  TLTCanSplitterResizeColumnEvent OnCanSplitterResizeColumn;
+  TLTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
+  TLTColumnWidthDblClickResizeEvent OnColumnWidthDblClickResize;
+  TLTColumnWidthTrackingEvent OnColumnWidthTracking;
+  TLTHeaderHeightDblClickResizeEvent OnHeaderHeightDblClickResize;
+  TLTHeaderHeightTrackingEvent OnHeaderHeightTracking;
   TLTAfterCellPaintEvent OnAfterCellPaint;
   TLTAfterItemEraseEvent OnAfterItemErase;
   TLTAfterItemPaintEvent OnAfterItemPaint;
@@ -1808,7 +1809,7 @@ class TBaseLazyTree : public TCustomControl {
   virtual void DoHeaderDraggedOut(TColumnIndex column, const TPoint& dropPosition);
   virtual bool DoHeaderDragging(TColumnIndex column);
   virtual void DoHeaderDraw(TCanvas* canvas, TLazyTreeColumn* column, const TRect& r, bool hover, bool pressed,
-                            TDropMode dropMark);
+                            TLTDropMarkMode dropMark);
   virtual void DoHeaderDrawQueryElements(TLTHeaderPaintInfo& paintInfo, THeaderPaintElements& elements);
   virtual void DoHeaderMouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
   virtual void DoHeaderMouseMove(TShiftState shift, Integer x, Integer y);
@@ -1978,7 +1979,9 @@ class TBaseLazyTree : public TCustomControl {
 
  private:
   friend class TCustomLazyTreeOptions;
+  friend class TLazyTreeColumn;
   friend class TLazyTreeColumns;
+  friend class TLTHeader;
   void ImageListChange(TObject* sender);
   void ReadOldOptions(TReader* reader);
   void SetPaintOptionsFiltered(bool added);

@@ -10,6 +10,7 @@
 
 #include "platform/vcl/ControlFormFixture.h"
 #include "tests/tree/LazyTreeInvariants.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 
 namespace tree_test {
@@ -77,6 +78,8 @@ class TTestTree : public TCustomLazyStringTree {
     DoFreeNode(node);
   }
   void SetFocused(PLazyNode node) { FFocusedNode = node; }
+  // The horizontal range, as the tree's geometry will set it.
+  void SetRangeX(Integer value) { FRangeX = value; }
   void SetHot(PLazyNode node) { FCurrentHotNode = node; }
   const TNodeArray& Selection() const { return FSelection; }
   const TNodeArray& TempCache() const { return FTempNodeCache; }
@@ -133,6 +136,15 @@ class TLazyTreeTest : public TControlFormTest {
     t->OnEndOperation = nullptr;
     t->OnCollapsing = nullptr;
     t->OnCollapsed = nullptr;
+    t->OnColumnResize = nullptr;
+    t->OnHeaderClick = nullptr;
+    t->OnHeaderDblClick = nullptr;
+    t->OnHeaderDragged = nullptr;
+    t->OnHeaderDraggedOut = nullptr;
+    t->OnAfterColumnWidthTracking = nullptr;
+    t->OnAfterAutoFitColumn = nullptr;
+    t->OnBeforeHeaderHeightTracking = nullptr;
+    t->OnAfterHeaderHeightTracking = nullptr;
   }
   // A tree without a window.
   template <class T = TTestTree>
