@@ -12,6 +12,8 @@
 #include "kit/core/SmallUnits.h"
 #include "kit/core/ThemeManager.h"
 #include "kit/core/UxTheme.h"
+#include "kit/gdiplus/GPImage.h"
+#include "kit/gdiplus/GdiPlus.h"
 #include "kit/graphics/Graphics.h"
 #include "platform/rtl/Startup.h"
 
@@ -23,6 +25,9 @@ void RegisterUnits_kit() {
   RegisterUnit("kit.qmOffice11", &InitializeOffice11Unit, &FinalizeOffice11Unit);
   RegisterUnit("kit.wkGeometry", &InitializeGeometryUnit, &FinalizeGeometryUnit);
   RegisterUnit("kit.wkPatternBrushes", &InitializePatternBrushesUnit, &FinalizePatternBrushesUnit);
+  // GDI+: the binding, then the canvases and images, whose start loads it.
+  RegisterUnit("kit.qmGdiPlus", &InitializeGdiPlusUnit, &FinalizeGdiPlusUnit);
+  RegisterUnit("kit.qmGPImage", &InitializeGPImageUnit, &FinalizeGPImageUnit);
   RegisterUnit("kit.wkLibraryStrs", &InitializeLibraryStrsUnit, &FinalizeLibraryStrsUnit);
   RegisterUnit("kit.wkDWMApi", &InitializeDWMApiUnit, &FinalizeDWMApiUnit);
   RegisterUnit("kit.wkDateUtils", &InitializeFirstDateUnit, nullptr);
