@@ -31,12 +31,15 @@ HBITMAP NewDib32(int width, int height, uint8_t** bits) {
   return h;
 }
 
+// Each channel times alpha / 255, rounded: two channels a multiply, no
+// division and no branch, so that the loops over whole pictures vectorise.
 inline uint32_t Premultiply(uint32_t px) {
-  uint32_t a = px >> 24;
-  if (a == 255) return px;
-  if (a == 0) return 0;
-  auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
-  return (a << 24) | (mul((px >> 16) & 0xFF) << 16) | (mul((px >> 8) & 0xFF) << 8) | mul(px & 0xFF);
+  const uint32_t a = px >> 24;
+  uint32_t rb = (px & 0xFF00FF) * a + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+  uint32_t g = ((px >> 8) & 0xFF) * a + 0x80;
+  g = ((g + (g >> 8)) >> 8) & 0xFF;
+  return (a << 24) | rb | (g << 8);
 }
 
 inline uint32_t Unpremultiply(uint32_t px) {
@@ -230,19 +233,27 @@ Status DrawImage(GpGraphics* g, GpImage* image, double dx, double dy, double dw,
   return Ok;
 }
 
-// Reads what is left of a stream, up to the largest picture we decode.
+// Reads what is left of a stream, up to the largest picture we decode: in
+// one read when the stream tells its size, else chunk by chunk.
 Status ReadAll(IStream* stream, std::vector<uint8_t>* out) {
   if (!stream) return InvalidParameter;
-  constexpr ULONG Chunk = 64 * 1024;
+  LargeUInt at = 0, end = 0;
+  if (stream->Seek(0, STREAM_SEEK_CUR, &at) >= 0 && stream->Seek(0, STREAM_SEEK_END, &end) >= 0 &&
+      stream->Seek(static_cast<Largeint>(at), STREAM_SEEK_SET, nullptr) >= 0 && end >= at) {
+    if (end - at > MaxPixelBytes) return OutOfMemory;
+    out->reserve(static_cast<size_t>(end - at));
+  }
+  constexpr ULONG MinChunk = 64 * 1024;
   for (;;) {
-    size_t at = out->size();
-    if (at > MaxPixelBytes) return OutOfMemory;
-    out->resize(at + Chunk);
+    const size_t have = out->size();
+    if (have > MaxPixelBytes) return OutOfMemory;
+    const ULONG chunk = static_cast<ULONG>(std::max<size_t>(MinChunk, out->capacity() - have));
+    out->resize(have + chunk);
     ULONG got = 0;
-    HRESULT hr = stream->Read(out->data() + at, Chunk, &got);
-    out->resize(at + std::min(got, Chunk));
+    HRESULT hr = stream->Read(out->data() + have, chunk, &got);
+    out->resize(have + std::min(got, chunk));
     if (hr < 0) return Win32Error;
-    if (got == 0 || hr == S_FALSE) return Ok;
+    if (got < chunk || hr == S_FALSE) return Ok;  // a short read is the end
   }
 }
 
