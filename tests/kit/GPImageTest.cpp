@@ -2,10 +2,16 @@
 // pixels and what GDI+ is asked to do.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "kit/gdiplus/GPImage.h"
+#include "kit/graphics/Graphics.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/SystemInfo.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Variants.h"
 #include "platform/win/Png.h"
@@ -185,6 +191,23 @@ TEST_F(GPCanvas, APrinterIsPaintedThroughABufferOnePixelLarger) {
   SelectObject(printer, oldPage);
   DeleteObject(page);
   DeleteDC(printer);
+}
+
+TEST_F(GPCanvas, UnderWow64TheAlphaBlendDrawsThroughGdiPlus) {
+  qmInitOSVersionFlags(VER_PLATFORM_WIN32_NT, 6, 1, TqmWow64Source::Yes);
+  TScopeExit restore([] { qmInitOSVersionFlags(); });
+  TOwned<TwkBitmap32> dest(TwkBitmap32::CreateSize(4, 4, TwkBitmap32::TClearing::Clear));
+  dest->SetBitmapColors(TRGBColors(16, Quad(0xFFFFFFFF)));
+  TOwned<TwkBitmap32> source(TwkBitmap32::CreateSize(4, 4, TwkBitmap32::TClearing::Clear));
+  source->SetBitmapColors(TRGBColors(16, Quad(0xFFFF0000)));
+  wkAlphaBlendBitmap(dest.get(), source.get(), dest->ClientRect(), source->ClientRect(), false, 128);
+  EXPECT_EQ(GdiPlusCalls().Graphics, 1);
+  EXPECT_EQ(GdiPlusCalls().GraphicsDeletes, 1);
+  TRGBColors after;
+  dest->GetBitmapColors(after);
+  EXPECT_EQ(after[5].rgbRed, 255);
+  EXPECT_NEAR(after[5].rgbGreen, 127, 2);
+  EXPECT_NEAR(after[5].rgbBlue, 127, 2);
 }
 
 TEST_F(GPImage, BitsWithoutAlphaAreOpaque) {
