@@ -375,3 +375,101 @@ TEST(GPImageUnit, WithoutGdiPlusRegistersNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::filesystem::path GalleryDir() {
+  const char* env = std::getenv("QM_GALLERY_DIR");
+  std::filesystem::path p =
+      env && *env ? std::filesystem::path(env) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+// A 12 x 12 cell for each of three states side by side: a frame of 4
+// pixels around a plain middle, the frame darker with each state.
+TOwned<TqmGPImage> ThreeStates() {
+  TRGBColors bits(36 * 12);
+  for (int state = 0; state < 3; ++state)
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const bool frame = x < 4 || x >= 8 || y < 4 || y >= 8;
+        const BYTE edge = static_cast<BYTE>(200 - state * 70);
+        const bool corner = (x < 4 || x >= 8) && (y < 4 || y >= 8);
+        bits[static_cast<size_t>(y) * 36 + state * 12 + x] =
+            frame ? Quad(0xFF000000u | (corner ? 0x8000u : 0u) | (static_cast<uint32_t>(edge) << 16) | edge)
+                  : Quad(0xFFF0F0F0);
+      }
+  return TOwned<TqmGPImage>(TqmGPImage::CreateFromBits(36, 12, bits, true));
+}
+
+// The nine parts of a cell: corners as they are, edges and middle stretched.
+void DrawNineParts(TqmGPCanvas* canvas, TqmGPImage* image, int cell, const TRect& r) {
+  const int m = 4, s = 12, x0 = cell * s;
+  const int xs[4] = {r.Left, r.Left + m, r.Right - m, r.Right}, ys[4] = {r.Top, r.Top + m, r.Bottom - m, r.Bottom};
+  const int sx[4] = {x0, x0 + m, x0 + s - m, x0 + s}, sy[4] = {0, m, s - m, s};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      canvas->Draw(image, Rect(xs[i], ys[j], xs[i + 1], ys[j + 1]), Rect(sx[i], sy[j], sx[i + 1], sy[j + 1]));
+}
+
+TEST(GdiPlusGallery, ShapesGradientsAlphaAndNineParts) {
+  TestSurface s(420, 300, RGB(236, 233, 216));
+  {
+    TOwned<TqmGPCanvas> c = MakeOwned<TqmGPCanvas>(s.dc);
+    // Aliased, then anti-aliased: the same row of shapes.
+    for (int row = 0; row < 2; ++row) {
+      c->SetSmoothingMode(row ? SmoothingModeAntiAlias : SmoothingModeNone);
+      const int y = 10 + row * 60;
+      c->Ellipse(Rect(10, y, 60, y + 50), clNavy, clSkyBlue, 2);
+      c->Pie(Rect(70, y, 120, y + 50), 30, 120, clMaroon, clYellow);
+      c->RoundRect(Rect(130, y, 190, y + 50), clGreen, clMoneyGreen, 10, 10, 2);
+      c->Polygon({TPoint{200, y + 50}, TPoint{225, y}, TPoint{250, y + 50}}, clPurple, clFuchsia, 1, psSolid, 255,
+                 128);
+      const TPenStyle styles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot};
+      for (int i = 0; i < 5; ++i) c->Line(260, y + 5 + i * 10, 330, y + 5 + i * 10, clBlack, 2, styles[i]);
+      c->Rectangle(Rect(340, y, 410, y + 50), clRed, clNone, 3);
+    }
+    // The four gradient modes.
+    for (int mode = 0; mode < 4; ++mode)
+      qmGpFillRectByGradient(c->Handle(), Rect(10 + mode * 100, 130, 100 + mode * 100, 180),
+                             qmMakeGpColor(clRed, 255), qmMakeGpColor(clBlue, 255), mode);
+  }
+  // An alpha PNG over a checkerboard, opaque and at half.
+  for (int y = 190; y < 290; ++y)
+    for (int x = 10; x < 230; ++x) s.bits[y * s.w + x] = ((x / 10 + y / 10) % 2) ? 0xFFFFFF : 0xA0A0A0;
+  TRGBColors straight(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int dx = x - 32, dy = y - 32;
+      const BYTE a = static_cast<BYTE>(std::max(0, 255 - (dx * dx + dy * dy) * 255 / 1024));
+      straight[static_cast<size_t>(y) * 64 + x] = Quad((static_cast<uint32_t>(a) << 24) | 0x00FF4000u | (x * 4));
+    }
+  TOwned<TqmGPImage> pixels(TqmGPImage::CreateFromBits(64, 64, straight, true));
+  TOwned<TMemoryStream> png = MakeOwned<TMemoryStream>();
+  {
+    // Through PNG bytes, as the image road takes pictures.
+    TOwned<TBitmap> b(pixels->GetAsBitmap());
+    TBytes bytes = EncodePng(b->Handle(), true);
+    png->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    png->SetPosition(0);
+  }
+  TOwned<TqmPNGImage> picture = MakeOwned<TqmPNGImage>();
+  picture->LoadFromStream(png.get());
+  picture->StretchDraw(s.dc, Rect(20, 200, 100, 280), 255);
+  picture->StretchDraw(s.dc, Rect(130, 200, 210, 280), 128);
+  // A nine-part element in three states.
+  TOwned<TqmGPImage> states = ThreeStates();
+  {
+    TOwned<TqmGPCanvas> c = MakeOwned<TqmGPCanvas>(s.dc);
+    c->SetInterpolationMode(InterpolationModeNearestNeighbor);
+    for (int state = 0; state < 3; ++state) DrawNineParts(c.get(), states.get(), state, Rect(250, 195 + state * 32, 410, 220 + state * 32));
+  }
+  EXPECT_EQ(s.At(35, 35), static_cast<COLORREF>(clSkyBlue));  // inside the aliased ellipse
+  EXPECT_EQ(s.At(250, 195), RGB(200, 128, 200));  // the first state's corner, as drawn
+  EXPECT_EQ(s.At(330, 207), RGB(240, 240, 240));  // its stretched middle
+  const std::filesystem::path path = GalleryDir() / "kit_gdiplus.png";
+  ASSERT_TRUE(SavePng(s.bmp, UTF8ToString(path.string())));
+}
+
+}  // namespace
