@@ -249,20 +249,31 @@ void TqmGPCustomPaintCanvas::BeginPaint(HDC dc, const TRect& r) {
   FDrawRect = r;
   FDrawDC = dc;
   FHandle = nullptr;
-  if (qmGpNeedsDoubleBuffer(dc)) {
-    TOwned<TBitmap> buffer = MakeOwned<TBitmap>();
-    buffer->SetPixelFormat(pf32bit);
-    buffer->SetSize(r.Width() + 1, r.Height() + 1);
-    buffer->Canvas()->Lock();
-    HDC bufferDC = buffer->Canvas()->Handle();
-    BitBlt(bufferDC, 0, 0, buffer->Width(), buffer->Height(), dc, r.Left, r.Top, SRCCOPY);
-    // The painting goes on in the DC's own coordinates.
-    SetWindowOrgEx(bufferDC, r.Left, r.Top, nullptr);
-    FBuffer = buffer.release();
-    qmGpCheckStatus(GdiPlus().GdipCreateFromHDC(bufferDC, &FHandle));
-  } else {
-    FBuffer = nullptr;
-    qmGpCheckStatus(GdiPlus().GdipCreateFromHDC(dc, &FHandle));
+  FBuffer = nullptr;
+  try {
+    if (qmGpNeedsDoubleBuffer(dc)) {
+      TOwned<TBitmap> buffer = MakeOwned<TBitmap>();
+      buffer->SetPixelFormat(pf32bit);
+      buffer->SetSize(r.Width() + 1, r.Height() + 1);
+      buffer->Canvas()->Lock();
+      HDC bufferDC = buffer->Canvas()->Handle();
+      BitBlt(bufferDC, 0, 0, buffer->Width(), buffer->Height(), dc, r.Left, r.Top, SRCCOPY);
+      // The painting goes on in the DC's own coordinates.
+      SetWindowOrgEx(bufferDC, r.Left, r.Top, nullptr);
+      FBuffer = buffer.release();
+      qmGpCheckStatus(GdiPlus().GdipCreateFromHDC(bufferDC, &FHandle));
+    } else {
+      qmGpCheckStatus(GdiPlus().GdipCreateFromHDC(dc, &FHandle));
+    }
+  } catch (...) {
+    // A painting that never began leaves the one it interrupted as it was.
+    if (FBuffer) {
+      FBuffer->Canvas()->Unlock();
+      FreeAndNil(FBuffer);
+    }
+    FHandle = nullptr;
+    RestoreState();
+    throw;
   }
 }
 

@@ -169,6 +169,20 @@ TEST_F(GPCanvas, NestedPaintingsGiveBackAllFourFields) {
   EXPECT_EQ(GdiPlusCalls().Graphics, GdiPlusCalls().GraphicsDeletes);
 }
 
+TEST_F(GPCanvas, APaintingThatCannotBeginLeavesTheOuterOne) {
+  TestSurface outerDC(10, 10), mirrored(10, 10);
+  SetLayout(mirrored.dc, LAYOUT_RTL);  // GDI+ has no graphics for it
+  TqmGPPaintCanvas* canvas = qmGpPaintCanvas();
+  canvas->BeginPaint(outerDC.dc, Rect(0, 0, 10, 10));
+  GpGraphics* outer = canvas->Handle();
+  EXPECT_THROW(canvas->BeginPaint(mirrored.dc, Rect(0, 0, 10, 10)), EqmGdipException);
+  EXPECT_EQ(canvas->Counter(), 1);
+  EXPECT_EQ(canvas->Handle(), outer);
+  EXPECT_EQ(canvas->DrawDC(), outerDC.dc);
+  canvas->EndPaint();
+  EXPECT_EQ(canvas->Counter(), 0);
+}
+
 TEST_F(GPCanvas, APrinterIsPaintedThroughABufferOnePixelLarger) {
   HDC printer = CreatePrinterDC(100, SIZE{200, 200}, POINT{0, 0}, SIZE{200, 200});
   ASSERT_NE(printer, nullptr);
