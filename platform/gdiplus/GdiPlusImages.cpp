@@ -110,7 +110,10 @@ int32_t LittleEndian32(const uint8_t* p) {
   return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
                               (uint32_t{p[3]} << 24));
 }
-bool TooLarge(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h * 4 > static_cast<int64_t>(MaxPixelBytes); }
+// Divided rather than multiplied: a header may give each side as 2^32 - 1.
+bool TooLarge(int64_t w, int64_t h) {
+  return w > 0 && h > 0 && w > static_cast<int64_t>(MaxPixelBytes) / 4 / h;
+}
 
 std::unique_ptr<Bitmap> DecodePngBytes(const uint8_t* data, size_t size, Status* status) {
   if (size >= 24 && TooLarge(BigEndian32(data + 16), BigEndian32(data + 20))) {

@@ -90,6 +90,8 @@ TEST(GdiPlusImages, UndecodableBytesAnswerAStatusAndNoImage) {
     hugePng[at + 2] = 0x4E;
     hugePng[at + 3] = 0x20;
   }
+  std::vector<uint8_t> widestPng = hugePng;  // each side 2^32 - 1: no product of them fits
+  for (int at = 16; at < 24; ++at) widestPng[at] = 0xFF;
   std::vector<uint8_t> damagedPng = PngOf({0xFF000000, 0xFF00FF00});
   damagedPng.resize(damagedPng.size() - 20);
   struct Case {
@@ -102,6 +104,7 @@ TEST(GdiPlusImages, UndecodableBytesAnswerAStatusAndNoImage) {
                {"a TIFF", {'I', 'I', 42, 0, 8, 0, 0, 0}, UnknownImageFormat},
                {"a cut PNG", damagedPng, UnknownImageFormat},
                {"a PNG of 1.6 GB", hugePng, OutOfMemory},
+               {"a PNG of sides 2^32 - 1", widestPng, OutOfMemory},
                {"a cut JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, UnknownImageFormat}};
   for (const Case& c : cases) {
     Status st = Ok;
