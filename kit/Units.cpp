@@ -13,6 +13,8 @@
 #include "kit/core/SmallUnits.h"
 #include "kit/core/ThemeManager.h"
 #include "kit/core/UxTheme.h"
+#include "kit/gdiplus/GPImage.h"
+#include "kit/gdiplus/GdiPlus.h"
 #include "kit/graphics/Graphics.h"
 #include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/Startup.h"
@@ -25,9 +27,12 @@ void RegisterUnits_kit() {
   RegisterUnit("kit.qmOffice11", &InitializeOffice11Unit, &FinalizeOffice11Unit);
   RegisterUnit("kit.wkGeometry", &InitializeGeometryUnit, &FinalizeGeometryUnit);
   RegisterUnit("kit.wkPatternBrushes", &InitializePatternBrushesUnit, &FinalizePatternBrushesUnit);
-  // The painters and the look-and-feel; the GDI+ and skin units take their
-  // places between the two.
+  // The painters, then GDI+ (the binding, then the canvases and images,
+  // whose start loads it), then the look-and-feel; the skin units take their
+  // places before the look-and-feel too.
   RegisterUnit("kit.wkLookAndFeelPainters", &InitializeLookAndFeelPaintersUnit, &FinalizeLookAndFeelPaintersUnit);
+  RegisterUnit("kit.qmGdiPlus", &InitializeGdiPlusUnit, &FinalizeGdiPlusUnit);
+  RegisterUnit("kit.qmGPImage", &InitializeGPImageUnit, &FinalizeGPImageUnit);
   RegisterUnit("kit.wkLookAndFeels", &InitializeLookAndFeelsUnit, &FinalizeLookAndFeelsUnit);
   RegisterUnit("kit.wkLibraryStrs", &InitializeLibraryStrsUnit, &FinalizeLibraryStrsUnit);
   RegisterUnit("kit.wkDWMApi", &InitializeDWMApiUnit, &FinalizeDWMApiUnit);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/gdiplus/GPImage.h"
 #include "kit/graphics/Graphics.h"
 #include "kit/internal/GraphicsInternal.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Gdi.h"
@@ -69,15 +71,22 @@ void wkAlphaBlendBitmap(TwkBitmap32* dest, TwkBitmap32* source, const TRect& des
   const bool smoothStretch = smooth && (dw != sw || dh != sh);
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
   const HDC destDC = dest->Canvas()->Handle();
-  // Under WOW64 the blend is meant to draw through GDI+, which the GDI+ unit
-  // brings; until then that case takes the software blend below. A 64-bit
-  // process never runs under WOW64.
   if (!qmOSWow64 && !qmOSWin9xPlatform && kit_detail::gAlphaBlend && !smoothStretch) {
     kit_detail::gAlphaBlend(destDC, destRect.Left, destRect.Top, dw, dh, source->Canvas()->Handle(), sourceRect.Left,
                             sourceRect.Top, sw, sh, blend);
     return;
   }
   TOwned<TwkBitmap32> sourceCopy = CopyOfRect(source->Canvas()->Handle(), sourceRect);
+  if (qmOSWow64) {
+    // Under WOW64 the blend draws through GDI+. A 64-bit process never
+    // runs there; tests set the flag.
+    TOwned<TqmGPImage> image(TqmGPImage::CreateFromBitmap(sourceCopy.get()));
+    TqmGPCustomPaintCanvas* canvas = qmGpBeginPaint(destDC, destRect);
+    TScopeExit endPaint([&] { qmGpEndPaint(canvas); });
+    canvas->SetInterpolationMode(smoothStretch ? InterpolationModeHighQualityBicubic : InterpolationModeLowQuality);
+    canvas->Draw(image.get(), destRect, constantAlpha);
+    return;
+  }
   TOwned<TwkBitmap32> destCopy = CopyOfRect(destDC, destRect);
   // The source copy at the destination's size; a copy of that size already
   // is it.

@@ -6,6 +6,7 @@
 // documented Windows ones; fonts and text live in GdiText.h.
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -321,6 +322,23 @@ class DCStateSaver {
 };
 int GetDeviceCaps(HDC dc, int index);
 BOOL GdiFlush();
+
+// Quillmap's own: the pixels behind a device context, for a rasteriser of
+// its own (the GDI+ layer's) that draws straight into them. Row y starts at
+// Bits + y * Pitch (Pitch is negative for a bottom-up bitmap); logical
+// (0, 0) lies at Offset on the surface; drawing may touch only the surface
+// rectangles of Clip (the clip region, the visible part and the surface
+// itself). FALSE, with nothing filled, for a DC that draws on no surface and
+// for one with a right-to-left layout, which a plain offset cannot express.
+struct TDCSurfaceView {
+  void* Bits = nullptr;
+  ptrdiff_t Pitch = 0;
+  int Width = 0, Height = 0;
+  int BitCount = 0;
+  POINT Offset = {0, 0};
+  std::vector<RECT> Clip;
+};
+BOOL GetDCSurfaceView(HDC dc, TDCSurfaceView* view);
 
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF GetTextColor(HDC dc);

@@ -752,6 +752,21 @@ int GetDeviceCaps(HDC dc, int index) {
 
 BOOL GdiFlush() { return TRUE; }
 
+BOOL GetDCSurfaceView(HDC dc, TDCSurfaceView* view) {
+  gdi::DCObj* d = gdi::LookupDC(dc);
+  if (!d || !view || (d->s.layout & LAYOUT_RTL)) return FALSE;
+  gdi::Surface* t = d->Target();
+  if (!t || !t->base || t->width <= 0 || t->height <= 0) return FALSE;
+  view->Bits = t->base;
+  view->Pitch = t->pitch;
+  view->Width = t->width;
+  view->Height = t->height;
+  view->BitCount = t->bitCount;
+  view->Offset = d->ToSurface(0, 0);
+  view->Clip = d->Clip().Rects();
+  return TRUE;
+}
+
 // ---------------------------------------------------------------------------
 // Simple state: each value lives in the DC's state, read and replaced the
 // same way; a bad handle answers the function's own failure value.

@@ -537,3 +537,54 @@ TEST(GdiBitmaps, ReadBmpRefusesMalformedFiles) {
   for (const Case& c : cases) EXPECT_EQ(ReadBmp(c.file.data(), c.file.size()), nullptr) << c.name;
   EXPECT_EQ(ReadBmp(good.data(), 0), nullptr);
 }
+
+namespace {
+
+TEST(GdiSurfaceView, ShowsTheSelectedBitmapsPixelsOriginAndClip) {
+  for (int height : {-3, 3}) {  // top-down, then bottom-up
+    Info8 info = Header(5, height, 32);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    SetViewportOrgEx(dc, 2, 1, nullptr);
+    IntersectClipRect(dc, 0, 0, 2, 1);  // logical, so (2,1)-(4,2) on the surface
+    TDCSurfaceView view;
+    ASSERT_TRUE(GetDCSurfaceView(dc, &view));
+    EXPECT_EQ(view.Width, 5);
+    EXPECT_EQ(view.Height, 3);
+    EXPECT_EQ(view.BitCount, 32);
+    EXPECT_EQ(view.Offset.x, 2);
+    EXPECT_EQ(view.Offset.y, 1);
+    ASSERT_EQ(view.Clip.size(), 1u);
+    EXPECT_EQ(view.Clip[0].left, 2);
+    EXPECT_EQ(view.Clip[0].top, 1);
+    EXPECT_EQ(view.Clip[0].right, 4);
+    EXPECT_EQ(view.Clip[0].bottom, 2);
+    // Row 0 of the view is the picture's top row whichever way it is stored.
+    SetPixel(dc, 0, 0, RGB(255, 0, 0));  // surface (2, 1)
+    auto* row = static_cast<uint8_t*>(view.Bits) + view.Pitch;
+    EXPECT_EQ(row[2 * 4 + 2], 255) << height;
+    EXPECT_EQ(view.Pitch, height < 0 ? 20 : -20);
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+  }
+}
+
+TEST(GdiSurfaceView, RefusesADcWithoutPixelsAndAMirroredOne) {
+  TDCSurfaceView view;
+  EXPECT_FALSE(GetDCSurfaceView(nullptr, &view));
+  HBITMAP dib = CreateBitmap(4, 4, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  EXPECT_TRUE(GetDCSurfaceView(dc, &view));
+  SetLayout(dc, LAYOUT_RTL);
+  EXPECT_FALSE(GetDCSurfaceView(dc, &view));
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+}
+
+}  // namespace
