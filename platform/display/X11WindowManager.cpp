@@ -127,7 +127,9 @@ void TX11Display::TImpl::Configured(HWND h, const XConfigureEvent& c) {
   // through the layer's widths. The desktop's widths differ; taking
   // them here shrank the window by the difference at every answer
   // to the move that followed, down to a pixel.
-  w->inner = RECT{rx, ry, rx + c.width, ry + c.height};
+  const RECT got{rx, ry, rx + c.width, ry + c.height};
+  if (AnswersReplacedMove(*w, got, c.send_event != 0)) return;
+  w->inner = got;
   // Where the server has put the window is taken, not sent back to
   // it: placed by a frame other than ours, it would be moved again by
   // the difference at every answer, without end.
@@ -135,6 +137,31 @@ void TX11Display::TImpl::Configured(HWND h, const XConfigureEvent& c) {
   applyingRect = Outside(w->inner, w->frame);
   TScopeExit applied([this] { applying = nullptr; });
   DisplayWindowMoved(h, applyingRect);
+}
+
+bool TX11Display::TImpl::AnswersReplacedMove(TXWindow& w, const RECT& got, bool synthetic) {
+  if (w.asked.empty()) return false;
+  auto sameSize = [&](const RECT& r) {
+    return r.right - r.left == got.right - got.left && r.bottom - r.top == got.bottom - got.top;
+  };
+  auto answers = [&](const RECT& r) { return synthetic ? EqualRect(&r, &got) != FALSE : sameSize(r); };
+  auto oldest = std::find_if(w.asked.begin(), w.asked.end(), answers);
+  if (oldest == w.asked.end()) {
+    // None of our moves asked for it: the manager's own choice, taken.
+    w.asked.clear();
+    return false;
+  }
+  const bool latest = oldest + 1 == w.asked.end();
+  if (latest) {
+    w.asked.clear();
+    return false;
+  }
+  // A real answer of the latest move's size while earlier moves of that
+  // size wait for theirs may be any of them: the window already has the
+  // latest move's place, and the synthetic answers that follow tell.
+  if (!synthetic && sameSize(w.asked.back())) return true;
+  w.asked.erase(w.asked.begin(), oldest + 1);
+  return true;
 }
 
 void TX11Display::TImpl::Mapped(HWND h) {
@@ -249,6 +276,7 @@ void TX11Display::WindowMoved(HWND h) {
   }
   bool sized = inner.right - inner.left != w->inner.right - w->inner.left ||
                inner.bottom - inner.top != w->inner.bottom - w->inner.top;
+  const RECT before = w->inner;
   w->inner = inner;
   w->frame = frame;
   // The limits first: the manager holds a fixed form to the size they say.
@@ -257,6 +285,14 @@ void TX11Display::WindowMoved(HWND h) {
     if (!(w = F->Of(h))) return;  // its answer to WM_GETMINMAXINFO destroyed it
   }
   w->moveSerial = NextRequest(F->dpy);
+  if (w->managed) {
+    // The place it leaves is replaced too: the manager may still answer
+    // for it (its framing of the window, a move of its own).
+    if (w->asked.empty()) w->asked.push_back(before);
+    // A manager that never answers leaves no more than a few behind.
+    if (w->asked.size() >= 8) w->asked.erase(w->asked.begin());
+    w->asked.push_back(inner);
+  }
   XMoveResizeWindow(F->dpy, w->xwin, inner.left, inner.top, static_cast<unsigned>(inner.right - inner.left),
                     static_cast<unsigned>(inner.bottom - inner.top));
   if (sized) w->damage.push_back(RECT{0, 0, 1 << 15, 1 << 15});

@@ -44,6 +44,12 @@ struct TXWindow {
   // The request of our last move: the server's answers to earlier ones
   // come before it and tell of a place the window has left.
   unsigned long moveSerial = 0;
+  // Where our moves since the manager's last answer asked the X window to
+  // be, oldest first, after the place the first of them left. A manager
+  // answers a request after it has read the next one too, and its answer
+  // then comes after that request's serial: only what the answer says
+  // tells whose it is.
+  std::vector<RECT> asked;
   RECT frame{};              // the desktop's frame widths around it
   std::vector<RECT> damage;  // window coordinates
   XImage* shmImage = nullptr;
@@ -101,6 +107,11 @@ struct TX11Display::TImpl {
   void SetSizeHints(const TXWindow& w);
   // The server placed or sized a window, on the manager's word or ours.
   void Configured(HWND h, const XConfigureEvent& c);
+  // Whether `got`, the place an answer gives, is the manager's answer to a
+  // move that a later move of ours has replaced. Only a synthetic answer's
+  // position is where the window was then: a real one's is found by asking
+  // the server now, which tells the place of the latest move.
+  static bool AnswersReplacedMove(TXWindow& w, const RECT& got, bool synthetic);
   void Mapped(HWND h);
   void Unmapped(HWND h);
   // The window manager maximised, restored or hid a form.

@@ -291,37 +291,50 @@ LRESULT MovedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 // A window placed by code goes where it was put, through the server and
-// back: the server's answers to earlier moves do not take it back there.
+// back: the server's answers to earlier moves do not take it back there,
+// nor give it an earlier size at the later place. A window manager answers
+// the first move after it has read the second.
 TEST(X11Display, WindowsMovedByCodeStayWhereTheyWerePut) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
   TX11Display* display = own.Display.get();
   RegisterTestClass(u"QmX11Moved", &MovedProc);
-  gPaints = 0;
-  HWND top = CreateWindowEx(0, u"QmX11Moved", u"Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
-  ASSERT_TRUE(top);
-  ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 1; }));
-  gMoves.clear();
-  SetWindowPos(top, nullptr, 120, 90, 320, 220, SWP_NOZORDER | SWP_NOACTIVATE);
-  display->Flush();
-  SetWindowPos(top, nullptr, 200, 150, 280, 180, SWP_NOZORDER | SWP_NOACTIVATE);
-  display->Flush();
-  const RECT last{200, 150, 480, 330};
-  // Long enough for the server to answer both moves.
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  PumpUntil(*display, [&] { return std::chrono::steady_clock::now() > until; });
-  RECT r;
-  GetWindowRect(top, &r);
-  EXPECT_EQ(r, last);
-  ASSERT_FALSE(gMoves.empty());
-  EXPECT_EQ(gMoves.back(), last);
-  size_t reached = 0;
-  while (reached < gMoves.size() && !EqualRect(&gMoves[reached], &last)) ++reached;
-  for (size_t i = reached; i < gMoves.size(); ++i) EXPECT_EQ(gMoves[i], last) << i;
-  ExpectScreenShowsSurface(*display, top);
-  DestroyWindow(top);
+  const struct {
+    const char* what;
+    RECT first, last;  // left, top, width, height
+  } kCases[] = {
+      {"moved and sized twice", {120, 90, 320, 220}, {200, 150, 280, 180}},
+      {"moved twice at one size", {120, 90, 300, 200}, {200, 150, 300, 200}},
+      {"sized twice in one place", {40, 30, 320, 220}, {40, 30, 280, 180}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    gPaints = 0;
+    HWND top = CreateWindowEx(0, u"QmX11Moved", u"Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top);
+    ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 1; }));
+    gMoves.clear();
+    SetWindowPos(top, nullptr, c.first.left, c.first.top, c.first.right, c.first.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    display->Flush();
+    SetWindowPos(top, nullptr, c.last.left, c.last.top, c.last.right, c.last.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    display->Flush();
+    const RECT last{c.last.left, c.last.top, c.last.left + c.last.right, c.last.top + c.last.bottom};
+    // Long enough for the server to answer both moves.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    PumpUntil(*display, [&] { return std::chrono::steady_clock::now() > until; });
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r, last);
+    ASSERT_FALSE(gMoves.empty());
+    EXPECT_EQ(gMoves.back(), last);
+    size_t reached = 0;
+    while (reached < gMoves.size() && !EqualRect(&gMoves[reached], &last)) ++reached;
+    for (size_t i = reached; i < gMoves.size(); ++i) EXPECT_EQ(gMoves[i], last) << i;
+    ExpectScreenShowsSurface(*display, top);
+    DestroyWindow(top);
+  }
 }
 
 // What a person's keys and buttons cause, message by message.
