@@ -36,7 +36,7 @@ TBytes SamplePng() {
   return EncodePng(b->Handle(), true);
 }
 
-TEST(PngImage, LoadsWithAlphaAndDrawsBlended) {
+TEST(TPngImageTest, LoadsWithAlphaAndDrawsBlended) {
   TOwned<TPngImage> png = MakeOwned<TPngImage>();
   TBytes bytes = SamplePng();
   LoadBytes(png.get(), bytes);
@@ -58,7 +58,7 @@ TEST(PngImage, LoadsWithAlphaAndDrawsBlended) {
   EXPECT_EQ(Saved(png.get()), bytes) << "unchanged pictures are written as read";
 }
 
-TEST(PngImage, DamagedDataRaisesAndKeepsThePicture) {
+TEST(TPngImageTest, DamagedDataRaisesAndKeepsThePicture) {
   TOwned<TPngImage> png = MakeOwned<TPngImage>();
   TBytes good = SamplePng();
   LoadBytes(png.get(), good);
@@ -75,7 +75,7 @@ TEST(PngImage, DamagedDataRaisesAndKeepsThePicture) {
   }
 }
 
-TEST(PngImage, BecomesAnAlphaBitmapAndBack) {
+TEST(TPngImageTest, BecomesAnAlphaBitmapAndBack) {
   TOwned<TPngImage> png = MakeOwned<TPngImage>();
   LoadBytes(png.get(), SamplePng());
   TOwned<TBitmap> bmp = MakeOwned<TBitmap>();
@@ -98,7 +98,7 @@ TEST(PngImage, BecomesAnAlphaBitmapAndBack) {
   EXPECT_EQ(reread->Pixel(0, 0), 0xFFFF0000u);
 }
 
-TEST(PngImage, CopiesResizesAndLoadsFromResources) {
+TEST(TPngImageTest, CopiesResizesAndLoadsFromResources) {
   TBytes bytes = SamplePng();
   TOwned<TPngImage> png = MakeOwned<TPngImage>();
   LoadBytes(png.get(), bytes);
@@ -133,7 +133,7 @@ TEST(PngImage, CopiesResizesAndLoadsFromResources) {
   EXPECT_EQ(fromResource->Width(), 4);
 }
 
-TEST(PngImage, DrawnWithOpacityTheAlphaAndTheOpacityMultiply) {
+TEST(TPngImageTest, DrawnWithOpacityTheAlphaAndTheOpacityMultiply) {
   TOwned<TPngImage> png = MakeOwned<TPngImage>();
   LoadBytes(png.get(), SamplePng());
   TOwned<TBitmap> dest = Filled(4, 1, clBlue);
@@ -146,7 +146,7 @@ TEST(PngImage, DrawnWithOpacityTheAlphaAndTheOpacityMultiply) {
   EXPECT_EQ(dest->Canvas()->Pixels(2, 0), clBlue);
 }
 
-TEST(JpegImage, PicturesGoThroughTheCodec) {
+TEST(TJPEGImageTest, PicturesGoThroughTheCodec) {
   TOwned<TBitmap> b = Filled(16, 16, clWhite);
   b->Canvas()->Brush()->SetColor(clRed);
   b->Canvas()->FillRect(Rect(0, 0, 8, 16));
@@ -176,7 +176,7 @@ TEST(JpegImage, PicturesGoThroughTheCodec) {
   EXPECT_EQ(GetRValue(gray), GetGValue(gray));
 }
 
-TEST(JpegImage, DamagedDataRaisesAndKeepsThePicture) {
+TEST(TJPEGImageTest, DamagedDataRaisesAndKeepsThePicture) {
   TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
   jpg->Assign(Filled(4, 4, clRed).get());
   TBytes good = Saved(jpg.get());
@@ -192,7 +192,7 @@ TEST(JpegImage, DamagedDataRaisesAndKeepsThePicture) {
   EXPECT_EQ(Saved(jpg.get()), good);
 }
 
-TEST(JpegImage, AProgressiveFileClaimingAHugePictureIsRefusedWhenScaledDown) {
+TEST(TJPEGImageTest, AProgressiveFileClaimingAHugePictureIsRefusedWhenScaledDown) {
   TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
   jpg->SetProgressiveEncoding(true);
   jpg->Assign(Filled(16, 16, clRed).get());
@@ -226,7 +226,7 @@ size_t MarkerAt(const TBytes& file, uint8_t code) {
 // A progressive file takes a pass over its coefficients for each scan:
 // one with more scans than any encoder writes is refused, as is one whose
 // data ends before its first scan (a picture made up in full of nothing).
-TEST(JpegImage, AProgressiveFileOfTooManyScansOrNoScanIsRefused) {
+TEST(TJPEGImageTest, AProgressiveFileOfTooManyScansOrNoScanIsRefused) {
   TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
   jpg->SetProgressiveEncoding(true);
   jpg->Assign(Filled(16, 16, clRed).get());
@@ -261,7 +261,7 @@ TEST(JpegImage, AProgressiveFileOfTooManyScansOrNoScanIsRefused) {
   EXPECT_EQ(jpg->Width(), 16);
 }
 
-TEST(JpegImage, CopiesKeepThePictureAndItsSettings) {
+TEST(TJPEGImageTest, CopiesKeepThePictureAndItsSettings) {
   TOwned<TJPEGImage> fresh = MakeOwned<TJPEGImage>();
   fresh->Assign(Filled(6, 4, clRed).get());
   fresh->SetCompressionQuality(75);
@@ -300,7 +300,7 @@ TEST(JpegImage, CopiesKeepThePictureAndItsSettings) {
   EXPECT_TRUE(Saved(again.get()).empty());
 }
 
-TEST(JpegImage, DrawsStretchedAndKeepsItsSize) {
+TEST(TJPEGImageTest, DrawsStretchedAndKeepsItsSize) {
   TOwned<TJPEGImage> jpg = MakeOwned<TJPEGImage>();
   TOwned<TBitmap> source = Filled(4, 4, clWhite);
   source->Canvas()->Brush()->SetColor(clBlue);
@@ -321,7 +321,7 @@ TEST(JpegImage, DrawsStretchedAndKeepsItsSize) {
   EXPECT_EQ(jpg->Width(), 4);
 }
 
-TEST(Images, PicturesLoadThemByExtension) {
+TEST(TPictureTest, PicturesLoadThemByExtension) {
   TTempFolder tmp;
   TOwned<TPngImage> png = MakeOwned<TPngImage>();
   LoadBytes(png.get(), SamplePng());
