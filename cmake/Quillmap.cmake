@@ -105,7 +105,7 @@ set(QM_PLAIN_PATH_CASES_foundation "Tokeniser*:*/TokeniserTokens.*:UnitParser*:U
 # The cases that run a second time with a window manager (openbox) on their
 # X server, by library, since every desktop runs one and it reparents, places
 # and answers for the windows the cases make.
-set(QM_MANAGED_CASES_display "X11Display.*:X11PeerDisplay.*:X11DragDrop.*:X11ClipboardFormats.*-X11Display.WindowsMovedByCodeStayWhereTheyWerePut")
+set(QM_MANAGED_CASES_display "X11DisplayTest.*:X11PeerDisplayTest.*:X11DragDropTest.*:X11ClipboardFormatsTest.*")
 
 function(qm_all_tests)
   include(GoogleTest)

@@ -9,8 +9,8 @@
 // offered on the CLIPBOARD selection, and what another program puts there
 // is taken into it. Drags go both ways through XDND: other programs drop
 // on our registered drop targets, and DoDragDrop drops on theirs.
-// Xlib's headers stay inside X11Display.cpp: their macros clash with the
-// layer's names.
+// Xlib's headers stay inside the display's X11 files, over
+// internal/X11Impl.h: their macros clash with the layer's names.
 
 #include <memory>
 #include <vector>

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(SelectionFormats, FileNamesBecomeUrisAndComeBackUnchanged) {
+TEST(SelectionFormatsTest, FileNamesBecomeUrisAndComeBackUnchanged) {
   const std::vector<String> names = {u"/tmp/plain.txt", u"/tmp/with space#and%sign?.txt", u"/home/\u00fcber/\u20ac",
                                      u"/a/b;c=d&e"};
   std::string list = UriListFromNames(names);
@@ -22,7 +22,7 @@ TEST(SelectionFormats, FileNamesBecomeUrisAndComeBackUnchanged) {
   EXPECT_EQ(UriListFromNames({u"relative.txt", u""}), "");
 }
 
-TEST(SelectionFormats, OnlyLocalFileUrisAreTaken) {
+TEST(SelectionFormatsTest, OnlyLocalFileUrisAreTaken) {
   struct TCase {
     std::string_view line;
     const char16_t* name;  // nil: left out
@@ -56,7 +56,7 @@ TEST(SelectionFormats, OnlyLocalFileUrisAreTaken) {
   EXPECT_EQ(NamesFromUriList("file:///a\nfile:///b", "box"), (std::vector<String>{u"/a", u"/b"}));
 }
 
-TEST(SelectionFormats, HtmlBlocksGiveTheirDocumentWithinBounds) {
+TEST(SelectionFormatsTest, HtmlBlocksGiveTheirDocumentWithinBounds) {
   // The layout the tree writes: a 97-byte header, then the document.
   const std::string prefix = "<html><body><!--StartFragment-->", suffix = "<!--EndFragment--></body></html>";
   const std::string fragment = "<table><tr><td>\xC3\xA4</td></tr></table>";
@@ -93,7 +93,7 @@ TEST(SelectionFormats, HtmlBlocksGiveTheirDocumentWithinBounds) {
   }
 }
 
-TEST(SelectionFormats, HtmlTakenInGetsAHeaderThatPointsAtIt) {
+TEST(SelectionFormatsTest, HtmlTakenInGetsAHeaderThatPointsAtIt) {
   for (const std::string& html : {std::string(), std::string("<b>bold \xE2\x82\xAC</b>"), std::string(5000, 'x')}) {
     std::string block = ClipboardHtmlFromHtml(html);
     std::string document = HtmlFromClipboardHtml(block);

@@ -18,8 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/Display.h"
-#include "platform/display/HeadlessDisplay.h"
 #include "platform/display/X11Display.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
@@ -133,7 +131,7 @@ void ExpectScreenShowsSurface(TX11Display& display, HWND top) {
   EXPECT_EQ(mismatches, 0);
 }
 
-TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
+TEST(X11DisplayTest, ShowsPaintsAndTakesAClickThroughTheServer) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
@@ -215,7 +213,7 @@ TEST(X11Display, ShowsPaintsAndTakesAClickThroughTheServer) {
 
 // A data object on the OLE clipboard reaches other programs as text through
 // CLIPBOARD, and their text comes back through OleGetClipboard.
-TEST(X11Display, OleClipboardTextCrossesTheServer) {
+TEST(X11DisplayTest, OleClipboardTextCrossesTheServer) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   auto other = TX11Display::Open(own.Server.Name());
@@ -252,7 +250,7 @@ TEST(X11Display, OleClipboardTextCrossesTheServer) {
 
 // A server without shared memory (one across a network) is sent the pixels
 // in requests: the screen shows the same.
-TEST(X11Display, ShowsTheSurfaceWithoutSharedMemory) {
+TEST(X11DisplayTest, ShowsTheSurfaceWithoutSharedMemory) {
   TOwnDisplay own;
   if (!own.Start({"-extension", "MIT-SHM"})) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
@@ -291,37 +289,50 @@ LRESULT MovedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 // A window placed by code goes where it was put, through the server and
-// back: the server's answers to earlier moves do not take it back there.
-TEST(X11Display, WindowsMovedByCodeStayWhereTheyWerePut) {
+// back: the server's answers to earlier moves do not take it back there,
+// nor give it an earlier size at the later place. A window manager answers
+// the first move after it has read the second.
+TEST(X11DisplayTest, WindowsMovedByCodeStayWhereTheyWerePut) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
   TX11Display* display = own.Display.get();
   RegisterTestClass(u"QmX11Moved", &MovedProc);
-  gPaints = 0;
-  HWND top = CreateWindowEx(0, u"QmX11Moved", u"Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
-  ASSERT_TRUE(top);
-  ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 1; }));
-  gMoves.clear();
-  SetWindowPos(top, nullptr, 120, 90, 320, 220, SWP_NOZORDER | SWP_NOACTIVATE);
-  display->Flush();
-  SetWindowPos(top, nullptr, 200, 150, 280, 180, SWP_NOZORDER | SWP_NOACTIVATE);
-  display->Flush();
-  const RECT last{200, 150, 480, 330};
-  // Long enough for the server to answer both moves.
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  PumpUntil(*display, [&] { return std::chrono::steady_clock::now() > until; });
-  RECT r;
-  GetWindowRect(top, &r);
-  EXPECT_EQ(r, last);
-  ASSERT_FALSE(gMoves.empty());
-  EXPECT_EQ(gMoves.back(), last);
-  size_t reached = 0;
-  while (reached < gMoves.size() && !EqualRect(&gMoves[reached], &last)) ++reached;
-  for (size_t i = reached; i < gMoves.size(); ++i) EXPECT_EQ(gMoves[i], last) << i;
-  ExpectScreenShowsSurface(*display, top);
-  DestroyWindow(top);
+  const struct {
+    const char* what;
+    RECT first, last;  // left, top, width, height
+  } kCases[] = {
+      {"moved and sized twice", {120, 90, 320, 220}, {200, 150, 280, 180}},
+      {"moved twice at one size", {120, 90, 300, 200}, {200, 150, 300, 200}},
+      {"sized twice in one place", {40, 30, 320, 220}, {40, 30, 280, 180}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    gPaints = 0;
+    HWND top = CreateWindowEx(0, u"QmX11Moved", u"Moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top);
+    ASSERT_TRUE(PumpUntil(*display, [] { return gPaints >= 1; }));
+    gMoves.clear();
+    SetWindowPos(top, nullptr, c.first.left, c.first.top, c.first.right, c.first.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    display->Flush();
+    SetWindowPos(top, nullptr, c.last.left, c.last.top, c.last.right, c.last.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    display->Flush();
+    const RECT last{c.last.left, c.last.top, c.last.left + c.last.right, c.last.top + c.last.bottom};
+    // Long enough for the server to answer both moves.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    PumpUntil(*display, [&] { return std::chrono::steady_clock::now() > until; });
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r, last);
+    ASSERT_FALSE(gMoves.empty());
+    EXPECT_EQ(gMoves.back(), last);
+    size_t reached = 0;
+    while (reached < gMoves.size() && !EqualRect(&gMoves[reached], &last)) ++reached;
+    for (size_t i = reached; i < gMoves.size(); ++i) EXPECT_EQ(gMoves[i], last) << i;
+    ExpectScreenShowsSurface(*display, top);
+    DestroyWindow(top);
+  }
 }
 
 // What a person's keys and buttons cause, message by message.
@@ -381,7 +392,7 @@ HWND ShowPopup(TX11Display& display, const char* server, const char16_t* cls, WN
   return top;
 }
 
-TEST(X11Display, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
+TEST(X11DisplayTest, KeysAndButtonsArriveAsTheSameMessagesAsOnWindows) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
@@ -547,7 +558,7 @@ LRESULT MouseProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // Moves that the server reports between a press and a release keep their
 // place among them: a drag ends where the button came up, and a move after
 // it is no drag.
-TEST(X11Display, MovesStayInOrderWithTheButtons) {
+TEST(X11DisplayTest, MovesStayInOrderWithTheButtons) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
@@ -573,12 +584,12 @@ TEST(X11Display, MovesStayInOrderWithTheButtons) {
   DestroyWindow(top);
 }
 
-class X11PeerDisplay : public TX11PeerTest {};
+class X11PeerDisplayTest : public TX11PeerTest {};
 
 // Events that came in while the display waited for another program (here
 // while it fetched what that program copied) are handled before the display
 // waits for more, not when the next event happens to arrive.
-TEST_F(X11PeerDisplay, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
+TEST_F(X11PeerDisplayTest, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
   if (!Ready()) return;
   HWND top = ShowPopup(*Display, Server.Name(), u"QmX11Input", &InputProc);
   ASSERT_TRUE(top);
@@ -608,7 +619,7 @@ TEST_F(X11PeerDisplay, EventsReadWhileFetchingTheClipboardAreNotLeftWaiting) {
 // layout of symbols types them) arrive as VK_PACKET keys, one per UTF-16
 // unit, as Windows delivers such input: a character beyond the first
 // plane as its two surrogates.
-TEST_F(X11PeerDisplay, CharactersWithoutAKeyArriveWhole) {
+TEST_F(X11PeerDisplayTest, CharactersWithoutAKeyArriveWhole) {
   if (!Ready()) return;
   HWND top = ShowPopup(*Display, Server.Name(), u"QmX11Input", &InputProc, true);
   ASSERT_TRUE(top);
@@ -648,7 +659,7 @@ LRESULT HeldProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // A key held down repeats as Windows repeats it: more presses, each saying
 // the key was down already, and one release at the end, so that a button
 // held down with Space clicks once, when it comes up.
-TEST(X11Display, AHeldKeyRepeatsWithoutReleases) {
+TEST(X11DisplayTest, AHeldKeyRepeatsWithoutReleases) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
@@ -688,7 +699,7 @@ LRESULT TrackingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // The pointer leaving our windows for the desktop or another program's
 // window, where no move of it reaches us, still ends the tracking: the
 // window hears WM_MOUSELEAVE.
-TEST(X11Display, ThePointerLeavingOurWindowsIsNoticed) {
+TEST(X11DisplayTest, ThePointerLeavingOurWindowsIsNoticed) {
   TOwnDisplay own;
   if (!own.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
   ASSERT_TRUE(own.Display);
@@ -711,7 +722,7 @@ TEST(X11Display, ThePointerLeavingOurWindowsIsNoticed) {
 // Text an input method makes of several keys may be longer than a first
 // look at it holds: all of it arrives. Xlib's own input method stands in,
 // with a compose sequence of the test's own that types a whole phrase.
-TEST(X11Display, ALongComposedTextArrivesWhole) {
+TEST(X11DisplayTest, ALongComposedTextArrivesWhole) {
   const std::string phrase = "a phrase longer than one look at a key holds";
   TTempFolder temp;
   String compose = temp.Write("Compose", "<Multi_key> <a> : \"" + phrase + "\"\n");
@@ -749,7 +760,7 @@ TEST(X11Display, ALongComposedTextArrivesWhole) {
 
 // A window's title reaches desktops that read WM_NAME in that property's
 // own text types: Latin-1 (STRING) where it suffices, compound text beyond.
-TEST_F(X11PeerDisplay, TitlesAreNamedInTheTextTypesOfX) {
+TEST_F(X11PeerDisplayTest, TitlesAreNamedInTheTextTypesOfX) {
   if (!Ready()) return;
   HWND top = ShowPopup(*Display, Server.Name(), u"QmX11Input", &InputProc);
   ASSERT_TRUE(top);
@@ -774,7 +785,7 @@ TEST_F(X11PeerDisplay, TitlesAreNamedInTheTextTypesOfX) {
 // The desktop's word on a form's state (_NET_WM_STATE) is read as the list
 // of atoms it must be; any program may set that property on our window, and
 // one in another unit is not taken for such a list.
-TEST_F(X11PeerDisplay, AWindowStateInAnotherUnitIsNoList) {
+TEST_F(X11PeerDisplayTest, AWindowStateInAnotherUnitIsNoList) {
   if (!Ready()) return;
   // A manager owns _NET_WM_STATE and writes it over whatever the test sets.
   if (TXvfb::Managed()) GTEST_SKIP() << "only a window manager sets _NET_WM_STATE";
@@ -804,7 +815,7 @@ TEST_F(X11PeerDisplay, AWindowStateInAnotherUnitIsNoList) {
 // Any program may set _NET_FRAME_EXTENTS on our window: widths no frame on
 // this screen can have are cut to the screen, and the window's rectangle
 // after a move neither wraps nor overflows.
-TEST_F(X11PeerDisplay, FrameExtentsFromAnotherProgramAreCutToTheScreen) {
+TEST_F(X11PeerDisplayTest, FrameExtentsFromAnotherProgramAreCutToTheScreen) {
   if (!Ready()) return;
   // A manager owns _NET_FRAME_EXTENTS and writes its own frame over the forged one.
   if (TXvfb::Managed()) GTEST_SKIP() << "only a window manager sets _NET_FRAME_EXTENTS";
@@ -846,7 +857,7 @@ TEST_F(X11PeerDisplay, FrameExtentsFromAnotherProgramAreCutToTheScreen) {
 // of a switch between programs) is up when we have it again, as the key
 // state is one for all programs on Windows: what is typed next is no
 // shortcut and no menu key.
-TEST_F(X11PeerDisplay, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
+TEST_F(X11PeerDisplayTest, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
   if (!Ready()) return;
   HWND top = ShowPopup(*Display, Server.Name(), u"QmX11Input", &InputProc, true);
   ASSERT_TRUE(top);
@@ -884,19 +895,6 @@ TEST_F(X11PeerDisplay, ModifiersLetGoElsewhereAreUpWhenTheFocusComesBack) {
     EXPECT_EQ(gInput, (TInput{{WM_KEYDOWN, 'A'}, {WM_CHAR, u'a'}, {WM_KEYUP, 'A'}}));
   }
   DestroyWindow(top);
-}
-
-TEST(Display, WithoutDisplayVariableTheHeadlessOneIsChosen) {
-  const char* old = std::getenv("DISPLAY");
-  std::string saved = old ? old : "";
-  ::unsetenv("DISPLAY");
-  TDisplay* d = OpenDefaultDisplay();
-  EXPECT_NE(dynamic_cast<THeadlessDisplay*>(d), nullptr);
-  EXPECT_EQ(CurrentDisplay(), d);
-  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), d->ScreenSize().cx);
-  CloseDisplay();
-  EXPECT_EQ(CurrentDisplay(), nullptr);
-  if (old) ::setenv("DISPLAY", saved.c_str(), 1);
 }
 
 }  // namespace

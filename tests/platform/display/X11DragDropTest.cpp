@@ -70,7 +70,7 @@ QM_CLASS_IMPL(TButtonSource)
 
 LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
-class X11DragDrop : public TX11PeerTest {
+class X11DragDropTest : public TX11PeerTest {
  protected:
   void SetUp() override {
     TX11PeerTest::SetUp();
@@ -158,7 +158,7 @@ class X11DragDrop : public TX11PeerTest {
 
 }  // namespace
 
-TEST_F(X11DragDrop, FilesFromAnotherProgramArriveAsLocalNamesInDrop) {
+TEST_F(X11DragDropTest, FilesFromAnotherProgramArriveAsLocalNamesInDrop) {
   // Remote hosts, other schemes, comments and broken escapes are left out.
   std::string list =
       "# a comment\r\n"
@@ -182,7 +182,7 @@ TEST_F(X11DragDrop, FilesFromAnotherProgramArriveAsLocalNamesInDrop) {
   EXPECT_EQ(TargetObj->DropPoint.y, 100);
 }
 
-TEST_F(X11DragDrop, TextFromAnotherProgramArrivesAsUnicodeTextWithTheActionMapped) {
+TEST_F(X11DragDropTest, TextFromAnotherProgramArrivesAsUnicodeTextWithTheActionMapped) {
   struct TCase {
     std::vector<TXPeer::TOffer> offers;  // more than three go through the type list
     const char* action;
@@ -209,7 +209,7 @@ TEST_F(X11DragDrop, TextFromAnotherProgramArrivesAsUnicodeTextWithTheActionMappe
   }
 }
 
-TEST_F(X11DragDrop, AWindowWithoutTargetAndDataWeCannotUseAreRefused) {
+TEST_F(X11DragDropTest, AWindowWithoutTargetAndDataWeCannotUseAreRefused) {
   TXPeer::TDragResult r;
   // Only a remote file: nothing a target could take.
   WithPeer([&] { r = Peer->DragTo(100, 100, {{"text/uri-list", "file://far.example/x\r\n"}}, "XdndActionCopy"); });
@@ -225,7 +225,7 @@ TEST_F(X11DragDrop, AWindowWithoutTargetAndDataWeCannotUseAreRefused) {
   ASSERT_EQ(RegisterDragDrop(Window, Target.Get()), S_OK);
 }
 
-TEST_F(X11DragDrop, DamagedMessagesAndPropertiesAreIgnoredAndNothingDrops) {
+TEST_F(X11DragDropTest, DamagedMessagesAndPropertiesAreIgnoredAndNothingDrops) {
   long src = static_cast<long>(Peer->SourceWindow());
   struct TStep {
     const char* type;
@@ -302,7 +302,7 @@ TEST_F(X11DragDrop, DamagedMessagesAndPropertiesAreIgnoredAndNothingDrops) {
 
 // A source that sends its drop's data one byte every 0.3 s holds the loop
 // for the drop's own limit only, and drops nothing.
-TEST_F(X11DragDrop, ASourceThatTricklesItsDataDropsNothing) {
+TEST_F(X11DragDropTest, ASourceThatTricklesItsDataDropsNothing) {
   TXPeer::TDragResult r;
   auto start = std::chrono::steady_clock::now();
   WithPeer([&] { r = Peer->DragTo(100, 100, {{"UTF8_STRING", std::string(40, 'x'), 8, false, 300}}, "XdndActionCopy"); });
@@ -313,7 +313,7 @@ TEST_F(X11DragDrop, ASourceThatTricklesItsDataDropsNothing) {
   EXPECT_LT(took, std::chrono::milliseconds(6000));
 }
 
-TEST_F(X11DragDrop, OurDragDropsFilesOnAnotherProgramsWindow) {
+TEST_F(X11DragDropTest, OurDragDropsFilesOnAnotherProgramsWindow) {
   ASSERT_TRUE(Peer->CreateDropWindow(400, 100, 150, 150));
   TOurDrag r = DragOursTo(*Peer, POINT{475, 175});
   const TXPeer::TDropResult& got = r.got;
@@ -328,7 +328,7 @@ TEST_F(X11DragDrop, OurDragDropsFilesOnAnotherProgramsWindow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(X11DragDrop, OurDragFollowsOnlyAProxyThatNamesItselfAndNamesTheWindowUnderThePointer) {
+TEST_F(X11DragDropTest, OurDragFollowsOnlyAProxyThatNamesItselfAndNamesTheWindowUnderThePointer) {
   using P = TXPeer::TProxy;
   struct TCase {
     const char* what;

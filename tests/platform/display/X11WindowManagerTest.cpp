@@ -67,7 +67,7 @@ LRESULT ManagedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // Our display on a server with openbox running, and a connection of the
 // test's own that looks at the server and asks the manager for changes as
 // another program (a pager, a task bar, xdotool) would.
-class X11UnderManager : public ::testing::Test {
+class X11UnderManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Server.Start()) GTEST_SKIP() << "Xvfb cannot be started here";
@@ -213,7 +213,7 @@ class X11UnderManager : public ::testing::Test {
   HWND Form = nullptr;
 };
 
-TEST_F(X11UnderManager, AFormComesOutWhereAndAsLargeAsItAskedInsideTheManagersFrame) {
+TEST_F(X11UnderManagerTest, AFormComesOutWhereAndAsLargeAsItAskedInsideTheManagersFrame) {
   if (IsSkipped()) return;
   gSmallest = SIZE{200, 150};
   gLargest = SIZE{600, 450};
@@ -269,7 +269,7 @@ TEST_F(X11UnderManager, AFormComesOutWhereAndAsLargeAsItAskedInsideTheManagersFr
 
 // A form without a sizing frame tells the manager its size is fixed, and
 // the program's own resize still goes through.
-TEST_F(X11UnderManager, AFormWithoutASizingFrameKeepsTheSizeItsProgramGivesIt) {
+TEST_F(X11UnderManagerTest, AFormWithoutASizingFrameKeepsTheSizeItsProgramGivesIt) {
   if (IsSkipped()) return;
   ShowForm(100, 100, 300, 200, WS_CAPTION | WS_SYSMENU);
   ASSERT_TRUE(Framed());
@@ -291,7 +291,7 @@ TEST_F(X11UnderManager, AFormWithoutASizingFrameKeepsTheSizeItsProgramGivesIt) {
   EXPECT_TRUE(fixedAt(SIZE{placed.right - placed.left, placed.bottom - placed.top}));
 }
 
-TEST_F(X11UnderManager, AMoveAndAResizeThroughTheManagerReachTheForm) {
+TEST_F(X11UnderManagerTest, AMoveAndAResizeThroughTheManagerReachTheForm) {
   if (IsSkipped()) return;
   ShowForm(100, 100, 400, 300);
   ASSERT_TRUE(Framed());
@@ -326,7 +326,7 @@ TEST_F(X11UnderManager, AMoveAndAResizeThroughTheManagerReachTheForm) {
   EXPECT_EQ(wr, (RECT{60, 50, 480, 360}));
 }
 
-TEST_F(X11UnderManager, MinimiseMaximiseAndRestoreThroughTheManagerReachTheForm) {
+TEST_F(X11UnderManagerTest, MinimiseMaximiseAndRestoreThroughTheManagerReachTheForm) {
   if (IsSkipped()) return;
   ShowForm(100, 100, 400, 300);
   ASSERT_TRUE(Framed());

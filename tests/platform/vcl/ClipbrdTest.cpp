@@ -13,7 +13,7 @@
 
 namespace {
 
-class ClipbrdTest : public ::testing::Test {
+class TClipboardTest : public ::testing::Test {
  protected:
   void TearDown() override {
     if (OpenClipboard(nullptr)) {
@@ -23,7 +23,7 @@ class ClipbrdTest : public ::testing::Test {
   }
 };
 
-TEST_F(ClipbrdTest, TextGoesInAndComesBack) {
+TEST_F(TClipboardTest, TextGoesInAndComesBack) {
   Clipboard()->SetAsText(u"unit Main;\r\ncaf\u00E9");
   EXPECT_TRUE(Clipboard()->HasFormat(CF_UNICODETEXT));
   EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
@@ -33,7 +33,7 @@ TEST_F(ClipbrdTest, TextGoesInAndComesBack) {
   EXPECT_EQ(Clipboard()->AsText(), u"");
 }
 
-TEST_F(ClipbrdTest, OperationsInsideOneOpenAddToEachOther) {
+TEST_F(TClipboardTest, OperationsInsideOneOpenAddToEachOther) {
   UINT csv = RegisterClipboardFormat(u"CSV");
   Clipboard()->SetAsText(u"old");
   Clipboard()->Open();
@@ -53,12 +53,12 @@ TEST_F(ClipbrdTest, OperationsInsideOneOpenAddToEachOther) {
   EXPECT_FALSE(Clipboard()->HasFormat(static_cast<Word>(csv)));
 }
 
-TEST_F(ClipbrdTest, TextWithoutItsZeroIsReadOnlyToTheEndOfTheBlock) {
+TEST_F(TClipboardTest, TextWithoutItsZeroIsReadOnlyToTheEndOfTheBlock) {
   Clipboard()->SetBuffer(CF_UNICODETEXT, u"abcd", 4);  // two characters, no zero
   EXPECT_EQ(Clipboard()->AsText(), u"ab");
 }
 
-TEST_F(ClipbrdTest, OpenRaisesWhileAnotherOwnerHoldsTheClipboard) {
+TEST_F(TClipboardTest, OpenRaisesWhileAnotherOwnerHoldsTheClipboard) {
   Clipboard()->SetAsText(u"before");
   std::mutex m;
   std::condition_variable cv;

@@ -1,7 +1,8 @@
-// Controls and forms on the headless display: alignment, tab order and
-// focus, painting with double buffering, the modal loop, exceptions in
-// handlers, closing, mouse routing to graphic controls, controls freed by
-// their own mouse handlers, drag and drop and hints.
+// Controls on the headless display: alignment, anchors and constraints,
+// tab order and focus, painting with double buffering, screen points, mouse
+// routing to graphic controls, controls freed by their own handlers, drag
+// and drop, and what children take from their parents. Forms, the
+// application and the screen are in FormsTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ControlFormFixture.h"
+#include "FocusControls.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringLists.h"
@@ -23,28 +25,6 @@
 #include "platform/win/WinTestInput.h"
 
 namespace {
-
-// A plain container, as panels are.
-class TBox : public TCustomControl {
-  QM_CLASS(TBox, TCustomControl)
- public:
-  explicit TBox(TComponent* owner) : TCustomControl(owner) {
-    FControlStyle.Include(csAcceptsControls);
-    SetBounds(0, 0, 50, 50);
-  }
-};
-QM_CLASS_IMPL(TBox)
-
-// A control that takes the focus and records its entries and exits.
-class TFocusBox : public TCustomControl {
-  QM_CLASS(TFocusBox, TCustomControl)
- public:
-  explicit TFocusBox(TComponent* owner) : TCustomControl(owner) {
-    SetTabStop(true);
-    SetBounds(0, 0, 40, 20);
-  }
-};
-QM_CLASS_IMPL(TFocusBox)
 
 // Paints its left half red and its right half blue, noting the DC it got.
 class TPainter : public TCustomControl {
@@ -262,64 +242,6 @@ TEST_F(TControlsTest, AnOnExitThatFreesItsControlOrItsContainerLetsTheFocusMoveO
   }
 }
 
-// The focused control, or a container round it, hidden, disabled, freed or
-// moved to another parent: the form has no active control and takes the
-// focus itself, so that keys still reach the form (a window system leaves
-// no window focused as its focused window hides or goes), and Tab goes on
-// from it. A hidden or disabled control hears its exit, and its OnExit may
-// free it on the way; one that leaves the form's controls hears none.
-TEST_F(TControlsTest, TheFocusedControlGoingOutOfReachLeavesTheFocusOnTheForm) {
-  enum TGo { goHide, goDisable, goFree, goMove };
-  struct Case {
-    const char* what;
-    bool container;
-    TGo go;
-    bool freedByExit;
-  };
-  for (const Case& c : {Case{"hidden", false, goHide, false}, Case{"disabled", false, goDisable, false},
-                        Case{"container hidden", true, goHide, false}, Case{"container disabled", true, goDisable, false},
-                        Case{"hidden, freed by its OnExit", false, goHide, true},
-                        Case{"disabled, freed by its OnExit", false, goDisable, true}, Case{"freed", false, goFree, false},
-                        Case{"container freed", true, goFree, false}, Case{"moved", false, goMove, false}}) {
-    TForm* f = NewHiddenForm();
-    TBox* group = Add<TBox>(f);
-    TFocusBox* a = Add<TFocusBox>(group);
-    TFocusBox* b = Add<TFocusBox>(f);
-    b->SetLeft(100);
-    std::vector<std::string> log;
-    a->OnExit = [&](TObject*) {
-      log.push_back("exit a");
-      if (c.freedByExit) FreeObject(a);
-    };
-    f->OnKeyDown = [&](TObject*, Word& key, TShiftState) { log.push_back("form " + std::to_string(key)); };
-    f->OnKeyPress = [&](TObject*, Char& key) { log.push_back(std::string("press ") + static_cast<char>(key)); };
-    f->SetActiveControl(a);
-    f->Show();
-    SetForegroundWindow(f->Handle());
-    Pump();
-    ASSERT_TRUE(a->Focused()) << c.what;
-    TWinControl* gone = c.container ? static_cast<TWinControl*>(group) : a;
-    switch (c.go) {
-      case goHide: gone->SetVisible(false); break;
-      case goDisable: gone->SetEnabled(false); break;
-      case goFree: FreeObject(gone); break;
-      case goMove: gone->SetParent(f); break;
-    }
-    Pump();
-    EXPECT_EQ(GetFocus(), f->Handle()) << c.what;
-    EXPECT_EQ(f->ActiveControl(), nullptr) << c.what;
-    TestPressKey('K');
-    Pump();
-    std::vector<std::string> expected{"form 75", "press k"};
-    if (c.go == goHide || c.go == goDisable) expected.insert(expected.begin(), "exit a");
-    EXPECT_EQ(log, expected) << c.what;
-    TestPressKey(VK_TAB);
-    Pump();
-    EXPECT_TRUE(b->Focused()) << c.what;
-    EXPECT_EQ(f->ActiveControl(), b) << c.what;
-  }
-}
-
 TEST_F(TControlsTest, FocusingAControlOnNoFormSaysItHasNoParentWindow) {
   TBox* box = NewObject<TBox>(static_cast<TComponent*>(nullptr));
   TFocusBox* inner = Add<TFocusBox>(box);
@@ -334,76 +256,6 @@ TEST_F(TControlsTest, FocusingAControlOnNoFormSaysItHasNoParentWindow) {
     }
   }
   FreeObject(box);
-}
-
-TEST_F(TControlsTest, KeysReachTheFocusedControlAndTheFormFirstWithKeyPreview) {
-  TForm* f = NewHiddenForm();
-  TFocusBox* a = Add<TFocusBox>(f);
-  std::vector<std::string> log;
-  f->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
-    log.push_back("form " + std::to_string(key));
-    if (key == 'X') key = 0;
-  };
-  a->OnKeyDown = [&](TObject*, Word& key, TShiftState) { log.push_back("a " + std::to_string(key)); };
-  a->OnKeyPress = [&](TObject*, Char& key) { log.push_back(std::string("press ") + static_cast<char>(key)); };
-  f->SetActiveControl(a);
-  f->Show();
-  SetForegroundWindow(f->Handle());
-  Pump();
-  TestPressKey('A');
-  Pump();
-  EXPECT_EQ(log, (std::vector<std::string>{"a 65", "press a"}));
-  log.clear();
-  f->SetKeyPreview(true);
-  TestPressKey('X');
-  TestPressKey('B');
-  Pump();
-  EXPECT_EQ(log, (std::vector<std::string>{"form 88", "press x", "form 66", "a 66", "press b"}));
-}
-
-// A form that previews keys and frees the focused control from its handler
-// (an editor that goes on Escape) without taking the key: the freed control
-// is not asked to handle the key after the form (the sanitizer build sees
-// it if it is), and what follows of the key reaches the form.
-TEST_F(TControlsTest, AFormThatFreesTheFocusedControlAsItPreviewsAKeyLeavesTheKeyThere) {
-  enum TStep { stDown, stPress, stUp };
-  struct Case {
-    TStep freesIn;
-    std::vector<std::string> log;
-  };
-  for (const Case& c : {Case{stDown, {"form down", "form up"}},
-                        Case{stPress, {"form down", "a down", "form press", "form up"}},
-                        Case{stUp, {"form down", "a down", "form press", "a press", "form up"}}}) {
-    TForm* f = NewHiddenForm();
-    f->SetKeyPreview(true);
-    TFocusBox* a = Add<TFocusBox>(f);
-    std::vector<std::string> log;
-    auto step = [&](TStep s, const char* what) {
-      log.push_back(what);
-      if (s == c.freesIn && a) {
-        FreeObject(a);
-        a = nullptr;
-      }
-    };
-    f->OnKeyDown = [&](TObject*, Word&, TShiftState) { step(stDown, "form down"); };
-    f->OnKeyPress = [&](TObject*, Char&) { step(stPress, "form press"); };
-    f->OnKeyUp = [&](TObject*, Word&, TShiftState) { step(stUp, "form up"); };
-    a->OnKeyDown = [&](TObject*, Word&, TShiftState) { log.push_back("a down"); };
-    a->OnKeyPress = [&](TObject*, Char&) { log.push_back("a press"); };
-    a->OnKeyUp = [&](TObject*, Word&, TShiftState) { log.push_back("a up"); };
-    f->SetActiveControl(a);
-    f->Show();
-    SetForegroundWindow(f->Handle());
-    Pump();
-    // A person's key: the release goes to where the focus is by then.
-    TestKeyDown('Q');
-    Pump();
-    TestKeyUp('Q');
-    Pump();
-    EXPECT_EQ(a, nullptr) << c.freesIn;
-    EXPECT_EQ(log, c.log) << c.freesIn;
-    EXPECT_EQ(GetFocus(), f->Handle()) << c.freesIn;
-  }
 }
 
 TEST_F(TControlsTest, ACustomControlPaintsThroughPaintWithAndWithoutDoubleBuffering) {
@@ -432,203 +284,6 @@ TEST_F(TControlsTest, ACustomControlPaintsThroughPaintWithAndWithoutDoubleBuffer
     TestPumpUntilIdle();
     EXPECT_EQ(p->Paints, before + 1);
     EXPECT_FALSE(p->Canvas()->HandleAllocated()) << "the paint DC is not kept";
-  }
-}
-
-TEST_F(TControlsTest, AModalFormEndsWithTheResultAPostedClickSets) {
-  TForm* main = NewHiddenForm();
-  main->Show();
-  Pump();
-  TForm* dlg = NewHiddenForm(200, 100);
-  TFocusBox* ok = Add<TFocusBox>(dlg);
-  ok->SetBounds(10, 10, 60, 24);
-  ok->OnClick = [&](TObject*) { dlg->SetModalResult(mrOk); };
-  bool mainDisabled = false;
-  dlg->OnShow = [&](TObject*) {
-    PostMessage(ok->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessage(ok->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  };
-  ok->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) {
-    mainDisabled = !IsWindowEnabled(main->Handle());
-  };
-  std::vector<std::string> closing;
-  dlg->OnCloseQuery = [&](TObject*, bool&) { closing.push_back("query"); };
-  dlg->OnClose = [&](TObject*, TCloseAction& a) {
-    closing.push_back(a == caHide ? "close hide" : "close other");
-  };
-  EXPECT_EQ(dlg->ShowModal(), mrOk);
-  EXPECT_TRUE(mainDisabled) << "other windows are disabled while the modal loop runs";
-  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
-  EXPECT_FALSE(dlg->Visible());
-  EXPECT_FALSE(IsWindowVisible(dlg->Handle()));
-  EXPECT_EQ(closing, (std::vector<std::string>{"query", "close hide"}));
-  EXPECT_THROW(main->ShowModal(), EInvalidOperation) << "a visible form cannot go modal";
-}
-
-// A modal dialog that releases itself from a handler of its own ends its
-// loop first and is freed after it (the sanitizer build sees a loop that
-// goes on with a freed form), also when an exception leaves the loop on its
-// way out: here a failing OnHide that the application's OnException passes
-// on (the leak checker sees a dialog that is never freed).
-TEST_F(TControlsTest, AModalFormReleasedByItsOwnHandlerEndsTheLoopAndIsFreedAfterIt) {
-  for (bool hideFails : {false, true}) {
-    auto* dlg = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-    dlg->SetBounds(100, 100, 200, 100);
-    TFocusBox* done = Add<TFocusBox>(dlg);
-    done->OnClick = [&](TObject*) { dlg->Release(); };
-    dlg->OnShow = [&](TObject*) {
-      PostMessage(done->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-      PostMessage(done->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    };
-    bool destroyed = false;
-    dlg->OnDestroy = [&](TObject*) { destroyed = true; };
-    if (hideFails) {
-      dlg->OnHide = [](TObject*) { throw EInOutError(u"The layout could not be saved"); };
-      Application()->OnException = [](TObject*, Exception* e) { throw EInOutError(e->Message()); };
-      TScopeExit handled([] { Application()->OnException = nullptr; });
-      EXPECT_THROW(dlg->ShowModal(), EInOutError);
-    } else {
-      EXPECT_EQ(dlg->ShowModal(), mrCancel);
-    }
-    EXPECT_FALSE(destroyed) << hideFails;
-    EXPECT_FALSE(dlg->Visible()) << hideFails;
-    Pump();
-    EXPECT_TRUE(destroyed) << hideFails;
-  }
-}
-
-TEST_F(TControlsTest, AModalFormWhoseCloseQueryFailsStaysModalAndShowsTheError) {
-  TForm* dlg = NewHiddenForm(200, 100);
-  TFocusBox* ok = Add<TFocusBox>(dlg);
-  ok->OnClick = [&](TObject*) { dlg->SetModalResult(mrOk); };
-  dlg->OnShow = [&](TObject*) {
-    for (int i = 0; i < 2; ++i) {
-      PostMessage(ok->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-      PostMessage(ok->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    }
-  };
-  int queries = 0;
-  bool modalOnSecond = false;
-  dlg->OnCloseQuery = [&](TObject*, bool&) {
-    if (++queries == 1) throw EInOutError(u"The settings could not be saved");
-    modalOnSecond = dlg->Visible() && dlg->ModalResult() == mrOk;
-  };
-  EXPECT_EQ(dlg->ShowModal(), mrOk);
-  EXPECT_EQ(queries, 2);
-  EXPECT_TRUE(modalOnSecond) << "the failed close left the dialog up for another try";
-  EXPECT_EQ(Boxes, (std::vector<String>{u"The settings could not be saved."}));
-  EXPECT_FALSE(dlg->Visible());
-}
-
-// An exception that leaves the modal loop (here from the application's
-// OnMessage, which no window procedure guards) takes the dialog down with
-// the loop: hidden and no longer modal, the other windows enabled again,
-// it can be shown modally once more.
-TEST_F(TControlsTest, AnExceptionOutOfTheModalLoopHidesTheDialog) {
-  TForm* main = NewForm();
-  TForm* dlg = NewHiddenForm(200, 100);
-  bool fail = true;
-  Application()->OnMessage = [&](MSG&, bool&) {
-    if (fail) {
-      fail = false;
-      throw EInOutError(u"The queue could not be read");
-    }
-  };
-  dlg->OnShow = [&](TObject*) { PostMessage(dlg->Handle(), WM_NULL, 0, 0); };
-  EXPECT_THROW(dlg->ShowModal(), EInOutError);
-  Application()->OnMessage = nullptr;
-  EXPECT_FALSE(dlg->Visible());
-  EXPECT_FALSE(IsWindowVisible(dlg->Handle()));
-  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
-  dlg->OnShow = [&](TObject*) { PostMessage(dlg->Handle(), WM_CLOSE, 0, 0); };
-  EXPECT_EQ(dlg->ShowModal(), mrCancel);
-}
-
-TEST_F(TControlsTest, HandleExceptionShowsTheMessageAndTheLoopGoesOn) {
-  TForm* dlg = NewHiddenForm(200, 100);
-  TFocusBox* boom = Add<TFocusBox>(dlg);
-  TFocusBox* ok = Add<TFocusBox>(dlg);
-  ok->SetLeft(100);
-  boom->OnClick = [](TObject*) { throw EConvertError(u"'x' is not a valid integer value"); };
-  ok->OnClick = [&](TObject*) { dlg->SetModalResult(mrCancel); };
-  dlg->OnShow = [&](TObject*) {
-    for (HWND h : {boom->Handle(), ok->Handle()}) {
-      PostMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-      PostMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    }
-  };
-  Application()->SetTitle(u"Quillmap test");
-  EXPECT_EQ(dlg->ShowModal(), mrCancel);
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_EQ(Boxes[0], u"'x' is not a valid integer value.");
-  EXPECT_EQ(Captions[0], u"Quillmap test");
-
-  // OnException takes it instead; EAbort is silent.
-  Boxes.clear();
-  std::vector<String> seen;
-  Application()->OnException = [&](TObject* sender, Exception* e) {
-    seen.push_back(e->Message());
-    EXPECT_EQ(sender, boom);
-  };
-  boom->OnClick = [](TObject*) { Abort(); };
-  PostMessage(boom->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-  PostMessage(boom->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-  boom->OnDblClick = [](TObject*) { throw Exception(u"second"); };
-  PostMessage(boom->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
-  Pump();
-  Application()->OnException = nullptr;
-  EXPECT_TRUE(Boxes.empty());
-  EXPECT_EQ(seen, (std::vector<String>{u"second"}));
-}
-
-TEST_F(TControlsTest, AFormWhoseOnShowOrOnHideFailsStillShowsOrHidesAndShowsTheError) {
-  TForm* f = NewHiddenForm(200, 100);
-  f->OnShow = [](TObject*) { throw EInOutError(u"The layout could not be read"); };
-  f->OnHide = [](TObject*) { throw EInOutError(u"The layout could not be saved"); };
-  f->Show();
-  Pump();
-  EXPECT_TRUE(f->Showing());
-  EXPECT_TRUE(IsWindowVisible(f->Handle()));
-  f->Hide();
-  Pump();
-  EXPECT_FALSE(f->Showing());
-  EXPECT_FALSE(IsWindowVisible(f->Handle()));
-  EXPECT_EQ(Boxes, (std::vector<String>{u"The layout could not be read.", u"The layout could not be saved."}));
-  // Shown again, the form runs its handler again instead of staying stuck.
-  int shows = 0;
-  f->OnShow = [&](TObject*) { ++shows; };
-  f->Show();
-  Pump();
-  EXPECT_EQ(shows, 1);
-  EXPECT_TRUE(IsWindowVisible(f->Handle()));
-}
-
-TEST_F(TControlsTest, CloseActionsDecideWhatHappensToTheForm) {
-  struct Case {
-    TCloseAction action;
-    bool allow;
-    bool visibleAfter;
-    bool freed;
-  };
-  for (Case c : {Case{caHide, true, false, false}, Case{caNone, true, true, false}, Case{caHide, false, true, false},
-                 Case{caFree, true, false, true}, Case{caMinimize, true, true, false}}) {
-    TForm* f = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-    bool destroyed = false;
-    f->OnDestroy = [&](TObject*) { destroyed = true; };
-    f->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = c.allow; };
-    f->OnClose = [&](TObject*, TCloseAction& a) { a = c.action; };
-    f->Show();
-    Pump();
-    f->Close();
-    Pump();
-    EXPECT_EQ(destroyed, c.freed) << int(c.action) << c.allow;
-    if (!destroyed) {
-      EXPECT_EQ(f->Visible(), c.visibleAfter) << int(c.action) << c.allow;
-      if (c.action == caMinimize) {
-        EXPECT_EQ(f->WindowState(), wsMinimized);
-      }
-      FreeObject(f);
-    }
   }
 }
 
@@ -1101,148 +756,6 @@ TEST_F(TControlsTest, ControlsAlignedToOneEdgeStandInTheOrderOfTheirPositions) {
   EXPECT_EQ(inner->BoundsRect(), Rect(175, 50, 190, 100));
 }
 
-TEST_F(TControlsTest, TheScreenListsTheInstalledFontsOnceEachAndSorted) {
-  TStrings* fonts = Screen()->Fonts();
-  ASSERT_NE(fonts, nullptr);
-  ASSERT_GT(fonts->Count(), 0);
-  EXPECT_GE(fonts->IndexOf(u"DejaVu Sans"), 0);
-  EXPECT_GE(fonts->IndexOf(u"DejaVu Sans Mono"), 0);
-  for (Integer i = 1; i < fonts->Count(); ++i)
-    EXPECT_LT(AnsiCompareText(fonts->Strings(i - 1), fonts->Strings(i)), 0) << "at " << i;
-  EXPECT_EQ(Screen()->Fonts(), fonts) << "made once";
-}
-
-TEST_F(TControlsTest, TheFirstFormMadeIsTheMainFormAndClosingItEndsRun) {
-  ASSERT_EQ(Application()->MainForm(), nullptr);
-  TForm* main = nullptr;
-  Application()->CreateForm(main);
-  ASSERT_EQ(Application()->MainForm(), main);
-  TForm* second = nullptr;
-  Application()->CreateForm(second);
-  EXPECT_EQ(Application()->MainForm(), main) << "only the first is the main form";
-  // Through a class reference too, owned by the application.
-  TComponent* third = nullptr;
-  Application()->CreateForm(TForm::StaticClass(), third);
-  ASSERT_NE(dynamic_cast<TForm*>(third), nullptr);
-  EXPECT_EQ(third->Owner(), Application());
-  TComponent* none = nullptr;
-  EXPECT_THROW(Application()->CreateForm(nullptr, none), EInvalidOperation);
-  EXPECT_EQ(none, nullptr);
-
-  // Run shows the main form and goes on until it closes; another form
-  // closing does not end it.
-  bool shownInRun = false;
-  int idles = 0;
-  Application()->OnIdle = [&](TObject*, bool& done) {
-    done = false;
-    ++idles;
-    if (idles == 1) {
-      shownInRun = IsWindowVisible(main->Handle());
-      second->Show();
-      second->Close();
-    }
-    if (idles == 3) main->Close();
-    // A loop that does not end fails instead of waiting.
-    if (idles == 500) Application()->Terminate();
-  };
-  Application()->Run();
-  Application()->OnIdle = nullptr;
-  EXPECT_TRUE(shownInRun);
-  EXPECT_LT(idles, 500);
-  EXPECT_TRUE(Application()->Terminated());
-  EXPECT_FALSE(IsWindowVisible(main->Handle()));
-  // The next run starts afresh; a freed main form is the main form no more.
-  Application()->Initialize();
-  EXPECT_FALSE(Application()->Terminated());
-  FreeObject(third);
-  FreeObject(second);
-  FreeObject(main);
-  EXPECT_EQ(Application()->MainForm(), nullptr);
-}
-
-TEST_F(TControlsTest, APositionPlacesTheFormAsItFirstShows) {
-  const TRect work = Screen()->WorkAreaRect();
-  const TRect desk = Screen()->DesktopRect();
-  TForm* main = nullptr;
-  Application()->CreateForm(main);
-  main->SetBounds(100, 80, 400, 300);
-  TForm* small = NewHiddenForm();  // the owner of the forms below
-  small->SetBounds(10, 10, 100, 60);
-  struct Case {
-    const char* name;
-    TPosition position;
-    bool ownedBySmall;
-    TPoint expected;  // for a form of 200 by 100
-  };
-  for (const Case& c : {
-           Case{"designed", poDesigned, false, Point(30, 40)},
-           Case{"screen centre", poScreenCenter, false,
-                Point(work.Left + (work.Width() - 200) / 2, work.Top + (work.Height() - 100) / 2)},
-           Case{"desktop centre", poDesktopCenter, false,
-                Point(desk.Left + (desk.Width() - 200) / 2, desk.Top + (desk.Height() - 100) / 2)},
-           Case{"main form centre", poMainFormCenter, false, Point(200, 180)},
-           Case{"owner form centre", poOwnerFormCenter, true, Point(desk.Left, desk.Top)},
-           Case{"owner form centre, owned by no form: the main form", poOwnerFormCenter, false, Point(200, 180)},
-       }) {
-    TComponent* owner = c.ownedBySmall ? static_cast<TComponent*>(small) : nullptr;
-    TForm* f = NewObject<TForm>(owner);
-    f->SetBounds(30, 40, 200, 100);
-    f->SetPosition(c.position);
-    f->Show();
-    Pump();
-    // Centred on a form smaller than itself near the desktop's corner, a
-    // form keeps its caption on the desktop.
-    EXPECT_EQ(Point(f->Left(), f->Top()), c.expected) << c.name;
-    // Placed once: shown again, it stays where it was moved.
-    f->Hide();
-    f->SetBounds(50, 60, 200, 100);
-    f->Show();
-    Pump();
-    EXPECT_EQ(Point(f->Left(), f->Top()), Point(50, 60)) << c.name;
-    FreeObject(f);
-  }
-  FreeObject(main);
-}
-
-TEST_F(TControlsTest, AMinimizedFormKeepsItsNormalBoundsAndItsChildrenTheirPlaces) {
-  TForm* f = NewHiddenForm();
-  f->SetBounds(100, 80, 400, 300);
-  TBox* left = Add<TBox>(f);
-  left->SetWidth(60);
-  left->SetAlign(alLeft);
-  TBox* client = Add<TBox>(f);
-  client->SetAlign(alClient);
-  f->Show();
-  Pump();
-  const TRect bounds = f->BoundsRect();
-  const TRect clientBounds = client->BoundsRect();
-  for (TWindowState state : {wsMinimized, wsNormal}) {
-    f->SetWindowState(state);
-    Pump();
-    ASSERT_EQ(f->WindowState(), state);
-    // Minimized, the form is where it comes back to, as a program that
-    // keeps its windows' places between runs reads it.
-    EXPECT_EQ(f->BoundsRect(), bounds) << state;
-    EXPECT_EQ(left->BoundsRect(), Rect(0, 0, 60, clientBounds.Height())) << state;
-    EXPECT_EQ(client->BoundsRect(), clientBounds) << state;
-  }
-  // Moved and sized while minimized, it comes back there, its children
-  // aligned to the new size all along.
-  f->SetWindowState(wsMinimized);
-  Pump();
-  f->SetBounds(50, 60, 500, 350);
-  const int clientWidth = f->ClientWidth(), clientHeight = f->ClientHeight();
-  EXPECT_EQ(clientWidth, clientBounds.Width() + 60 + 100);
-  EXPECT_EQ(clientHeight, clientBounds.Height() + 50);
-  for (TWindowState state : {wsMinimized, wsNormal}) {
-    f->SetWindowState(state);
-    Pump();
-    EXPECT_EQ(f->BoundsRect(), Rect(50, 60, 550, 410)) << state;
-    EXPECT_EQ(left->BoundsRect(), Rect(0, 0, 60, clientHeight)) << state;
-    EXPECT_EQ(client->BoundsRect(), Rect(60, 0, clientWidth, clientHeight)) << state;
-  }
-}
-
 TEST_F(TControlsTest, ChildrenTakeTheParentsFontColourAndHintUntilTheyHaveTheirOwn) {
   TForm* f = NewHiddenForm();
   TBox* box = Add<TBox>(f);
@@ -1292,19 +805,6 @@ TEST_F(TControlsTest, ChildrenTakeTheParentsReadingDirectionUntilTheyHaveTheirOw
   EXPECT_EQ(GetEnumName(TypeInfo<TBiDiMode>(), bdRightToLeftNoAlign), u"bdRightToLeftNoAlign");
 }
 
-TEST_F(TControlsTest, AFormForgetsAPopupParentThatGoes) {
-  TForm* child = NewHiddenForm();
-  TForm* parent = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-  child->SetPopupParent(parent);
-  EXPECT_EQ(child->PopupParent(), parent);
-  FreeObject(parent);
-  EXPECT_EQ(child->PopupParent(), nullptr);
-  // Its window is made without the freed form as its owner.
-  child->Show();
-  Pump();
-  EXPECT_EQ(GetWindow(child->Handle(), GW_OWNER), nullptr);
-}
-
 TEST_F(TControlsTest, RecreatingTheWindowKeepsTextChildrenAndBounds) {
   TForm* f = NewHiddenForm();
   f->SetCaption(u"First");
@@ -1327,54 +827,6 @@ TEST_F(TControlsTest, RecreatingTheWindowKeepsTextChildrenAndBounds) {
   // A child without a parent window cannot make one.
   TOwned<TBox> orphan = MakeOwned<TBox>(static_cast<TComponent*>(nullptr));
   EXPECT_THROW(orphan->Handle(), EInvalidOperation);
-}
-
-TEST_F(TControlsTest, AHintShowsAfterThePauseAndHidesAfterTheHidePause) {
-  TTestClock clock;
-  TForm* f = NewHiddenForm();
-  f->SetBorderStyle(bsNone);
-  TFocusBox* a = Add<TFocusBox>(f);
-  a->SetBounds(10, 10, 50, 30);
-  a->SetHint(u"Short|The long part");
-  a->SetShowHint(true);
-  String status;
-  Application()->OnHint = [&](TObject*) { status = Application()->Hint(); };
-  f->Show();
-  Pump();
-  TestMouseMove(f->Handle(), 20, 20);
-  Pump();
-  // One idle pass notices the control under the mouse; no waiting after it.
-  Application()->OnIdle = [](TObject*, bool& done) { done = false; };
-  Application()->HandleMessage();
-  Application()->OnIdle = nullptr;
-  EXPECT_EQ(status, u"The long part") << "the status line shows the long part, as a menu item's does";
-  clock.Advance(Application()->HintPause() + 10);
-  Pump();
-  THintWindow* hint = Application()->HintWindow();
-  ASSERT_TRUE(hint);
-  EXPECT_TRUE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
-  EXPECT_EQ(hint->Caption(), u"Short");
-  clock.Advance(Application()->HintHidePause() + 10);
-  Pump();
-  EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
-  // A control freed while its hint waits takes the hint with it.
-  TFocusBox* b = Add<TFocusBox>(f);
-  b->SetBounds(100, 10, 50, 30);
-  b->SetHint(u"Going");
-  b->SetShowHint(true);
-  TestMouseMove(f->Handle(), 110, 20);
-  Pump();
-  Application()->OnIdle = [](TObject*, bool& done) { done = false; };
-  Application()->HandleMessage();
-  EXPECT_EQ(status, u"Going");
-  FreeObject(b);
-  clock.Advance(Application()->HintPause() + 10);
-  Pump();
-  Application()->HandleMessage();
-  Application()->OnIdle = nullptr;
-  EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
-  Application()->OnHint = nullptr;
-  Application()->CancelHint();
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ std::string RoundTrip(const std::string& text, TColor* read) {
   return std::string(static_cast<const char*>(out->Memory()), out->Size());
 }
 
-TEST(GraphicsStreaming, ColoursReadAndWriteByName) {
+TEST(TGraphicStreamingTest, ColoursReadAndWriteByName) {
   struct Case {
     std::string value;
     TColor color;
@@ -112,7 +112,7 @@ std::string BinaryOf(const std::string& text, const std::string& name) {
   return hex;
 }
 
-TEST(GraphicsStreaming, BitmapsAndPicturesKeepTheirPixelsInFormData) {
+TEST(TGraphicStreamingTest, BitmapsAndPicturesKeepTheirPixelsInFormData) {
   TOwned<paint::TPlate> plate(NewObject<paint::TPlate>(nullptr));
   plate->SetName(u"P");
   std::string empty = FormText(plate.get());
@@ -151,7 +151,7 @@ TEST(GraphicsStreaming, BitmapsAndPicturesKeepTheirPixelsInFormData) {
   EXPECT_EQ(FormText(back.get()), text) << "written again, the same bytes";
 }
 
-TEST(GraphicsStreaming, PicturesOfEmptyGraphicsReadBack) {
+TEST(TGraphicStreamingTest, PicturesOfEmptyGraphicsReadBack) {
   // A picture asked for its icon or bitmap holds an empty one of that class.
   for (bool icon : {true, false}) {
     SCOPED_TRACE(icon ? "icon" : "bitmap");
@@ -167,7 +167,7 @@ TEST(GraphicsStreaming, PicturesOfEmptyGraphicsReadBack) {
   }
 }
 
-TEST(GraphicsStreaming, DamagedPictureDataFailsTheRead) {
+TEST(TGraphicStreamingTest, DamagedPictureDataFailsTheRead) {
   // A length past the data, a BMP file that is none, and a cut length.
   for (const char* hex : {"10000000424D0000", "04000000504B0304", "0400"}) {
     SCOPED_TRACE(hex);

@@ -35,7 +35,7 @@ TOwned<TBitmap> Canvas(TColor fill) {
   return b;
 }
 
-TEST(ImageList, AStripAddsOneImageForEachWidth) {
+TEST(TImageListTest, AStripAddsOneImageForEachWidth) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   TOwned<TBitmap> strip = Strip({clRed, clLime, clBlue});
   EXPECT_EQ(list->AddMasked(strip.get(), clFuchsia), 0);
@@ -52,7 +52,7 @@ TEST(ImageList, AStripAddsOneImageForEachWidth) {
   EXPECT_EQ(dest->Canvas()->Pixels(26, 8), clBlue);
 }
 
-TEST(ImageList, InsertDeleteAndReplaceCheckTheirIndex) {
+TEST(TImageListTest, InsertDeleteAndReplaceCheckTheirIndex) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   list->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
   list->InsertMasked(1, Strip({clYellow}).get(), clFuchsia);
@@ -77,7 +77,7 @@ TEST(ImageList, InsertDeleteAndReplaceCheckTheirIndex) {
   EXPECT_FALSE(list->GetBitmap(5, image.get()));
 }
 
-TEST(ImageList, DeletingIndexMinusOneEmptiesTheList) {
+TEST(TImageListTest, DeletingIndexMinusOneEmptiesTheList) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   list->AddMasked(Strip({clRed, clBlue, clLime}).get(), clFuchsia);
   int told = 0;
@@ -90,7 +90,7 @@ TEST(ImageList, DeletingIndexMinusOneEmptiesTheList) {
   EXPECT_FALSE(unused->HandleAllocated()) << "nothing to empty, nothing made";
 }
 
-TEST(ImageList, ChangeLinksHearOfChangesUntilTheyGo) {
+TEST(TImageListTest, ChangeLinksHearOfChangesUntilTheyGo) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   int heard = 0, told = 0;
   TOwned<TChangeLink> link = MakeOwned<TChangeLink>();
@@ -122,7 +122,7 @@ TEST(ImageList, ChangeLinksHearOfChangesUntilTheyGo) {
   EXPECT_EQ(orphan->Sender(), nullptr);
 }
 
-TEST(ImageList, ANewSizeEmptiesTheListAndBadSizesRaise) {
+TEST(TImageListTest, ANewSizeEmptiesTheListAndBadSizesRaise) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   list->AddMasked(Strip({clRed, clRed}).get(), clFuchsia);
   list->SetSize(24, 24);
@@ -137,7 +137,7 @@ TEST(ImageList, ANewSizeEmptiesTheListAndBadSizesRaise) {
   EXPECT_EQ(list->Width(), 24);
 }
 
-TEST(ImageList, DisabledImagesAreEmbossedInTheButtonColours) {
+TEST(TImageListTest, DisabledImagesAreEmbossedInTheButtonColours) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   list->AddMasked(Strip({clRed}).get(), clFuchsia);
   TOwned<TBitmap> dest = Canvas(clWhite);
@@ -148,7 +148,7 @@ TEST(ImageList, DisabledImagesAreEmbossedInTheButtonColours) {
   EXPECT_EQ(dest->Canvas()->Pixels(2, 2), clWhite);
 }
 
-TEST(ImageList, AssignCopiesTheImages) {
+TEST(TImageListTest, AssignCopiesTheImages) {
   TOwned<TImageList> a(NewObject<TImageList>(nullptr));
   a->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
   TOwned<TImageList> b(NewObject<TImageList>(nullptr));
@@ -160,7 +160,7 @@ TEST(ImageList, AssignCopiesTheImages) {
   EXPECT_EQ(image->Canvas()->Pixels(8, 8), clBlue);
 }
 
-TEST(ImageList, TheBackgroundStyleAndTypeShapeWhatIsDrawn) {
+TEST(TImageListTest, TheBackgroundStyleAndTypeShapeWhatIsDrawn) {
   struct Case {
     TColor bk;
     TDrawingStyle style;
@@ -190,7 +190,7 @@ TEST(ImageList, TheBackgroundStyleAndTypeShapeWhatIsDrawn) {
   }
 }
 
-TEST(ImageList, ANewDepthOrMaskRemakesTheListWithItsImages) {
+TEST(TImageListTest, ANewDepthOrMaskRemakesTheListWithItsImages) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   list->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
   int told = 0;
@@ -213,7 +213,7 @@ TEST(ImageList, ANewDepthOrMaskRemakesTheListWithItsImages) {
   EXPECT_EQ(told, 2) << "the same value changes nothing";
 }
 
-TEST(ImageList, TakingOverASystemListTakesItsSizeAndColour) {
+TEST(TImageListTest, TakingOverASystemListTakesItsSizeAndColour) {
   HIMAGELIST h = ImageList_Create(24, 20, ILC_COLOR32 | ILC_MASK, 1, 1);
   ImageList_SetBkColor(h, RGB(0, 128, 0));
   TOwned<TBitmap> image = MakeOwned<TBitmap>();
@@ -262,7 +262,7 @@ TEST(ImageList, TakingOverASystemListTakesItsSizeAndColour) {
   ImageList_Destroy(shared);
 }
 
-TEST(ImageList, ImagesCopyFromAnotherListWithTheirMasks) {
+TEST(TImageListTest, ImagesCopyFromAnotherListWithTheirMasks) {
   TOwned<TImageList> source(NewObject<TImageList>(nullptr));
   source->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
@@ -284,7 +284,7 @@ TEST(ImageList, ImagesCopyFromAnotherListWithTheirMasks) {
   EXPECT_EQ(list->Count(), 3) << "a list does not copy itself";
 }
 
-TEST(ImageList, BitmapsWithMasksAndIconsGoInAndOut) {
+TEST(TImageListTest, BitmapsWithMasksAndIconsGoInAndOut) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   list->AddMasked(Strip({clRed, clBlue}).get(), clFuchsia);
   // A mask of its own: white is transparent, here the left half.
@@ -340,7 +340,7 @@ TEST(ImageList, BitmapsWithMasksAndIconsGoInAndOut) {
   EXPECT_EQ(list->Count(), 5);
 }
 
-TEST(ImageList, OverlaysDrawOverTheImage) {
+TEST(TImageListTest, OverlaysDrawOverTheImage) {
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));
   TOwned<TBitmap> badge = MakeOwned<TBitmap>();
   badge->SetSize(16, 16);
@@ -362,7 +362,7 @@ TEST(ImageList, OverlaysDrawOverTheImage) {
   EXPECT_EQ(dest->Canvas()->Pixels(1, 14), clWhite) << "overlay 1 is not set";
 }
 
-TEST(ImageList, StripsLoadFromFilesAndResources) {
+TEST(TImageListTest, StripsLoadFromFilesAndResources) {
   TTempFolder tmp;
   Strip({clRed, clBlue})->SaveToFile(tmp.Name("strip.bmp"));
   TOwned<TImageList> list(NewObject<TImageList>(nullptr));

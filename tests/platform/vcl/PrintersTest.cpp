@@ -79,7 +79,7 @@ std::vector<fs::path> Leftovers(const fs::path& folder) {
 
 }  // namespace
 
-TEST(Printers, TwoPagesPrintedToAFileRenderWhereTheyWerePainted) {
+TEST(TPrinterTest, TwoPagesPrintedToAFileRenderWhereTheyWerePainted) {
   TTempFolder tmp;
   fs::path pdf = fs::path(tmp.Path()) / "tree.pdf";
   TOwned<TPrinter> printer = MakeOwned<TPrinter>();
@@ -133,7 +133,7 @@ TEST(Printers, TwoPagesPrintedToAFileRenderWhereTheyWerePainted) {
   EXPECT_FALSE(two.Inked(Sheet(300), Sheet(1200), Sheet(1200), Sheet(1400)));
 }
 
-TEST(Printers, StateChecksAndAbort) {
+TEST(TPrinterTest, StateChecksAndAbort) {
   TTempFolder tmp;
   fs::path pdf = fs::path(tmp.Path()) / "gone.pdf";
   TOwned<TPrinter> printer = MakeOwned<TPrinter>();
@@ -153,7 +153,7 @@ TEST(Printers, StateChecksAndAbort) {
   EXPECT_TRUE(Leftovers(tmp.Path()).empty());
 }
 
-TEST(Printers, AFailedWriteRaisesAndLeavesNoPartWrittenPdf) {
+TEST(TPrinterTest, AFailedWriteRaisesAndLeavesNoPartWrittenPdf) {
   TTempFolder tmp;
   fs::path taken = fs::path(tmp.Path()) / "taken";
   fs::create_directory(taken);
@@ -176,7 +176,7 @@ TEST(Printers, AFailedWriteRaisesAndLeavesNoPartWrittenPdf) {
   EXPECT_FALSE(printer->Printing());
 }
 
-TEST(Printers, PrintsThroughLpWithAnArgumentVector) {
+TEST(TPrinterTest, PrintsThroughLpWithAnArgumentVector) {
   TTempFolder tmp;
   fs::path bin = fs::path(tmp.Path()) / "bin";
   fs::create_directory(bin);
@@ -227,7 +227,7 @@ TEST(Printers, PrintsThroughLpWithAnArgumentVector) {
 // A title longer than a file name can be is cut between characters to fit
 // 255 bytes of UTF-8 with its extension and its number: 150 characters of
 // three bytes each would otherwise fail with "File name too long".
-TEST(Printers, ALongTitleIsCutToAFileNameThatFits) {
+TEST(TPrinterTest, ALongTitleIsCutToAFileNameThatFits) {
   TTempFolder tmp;
   fs::path bin = fs::path(tmp.Path()) / "bin";
   fs::create_directory(bin);
@@ -261,7 +261,7 @@ TEST(Printers, ALongTitleIsCutToAFileNameThatFits) {
   }
 }
 
-TEST(Printers, WithNoPrinterTheDocumentIsKeptInTheDocumentsFolder) {
+TEST(TPrinterTest, WithNoPrinterTheDocumentIsKeptInTheDocumentsFolder) {
   TTempFolder tmp;
   fs::path bin = fs::path(tmp.Path()) / "bin";
   fs::create_directory(bin);

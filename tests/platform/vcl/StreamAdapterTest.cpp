@@ -5,7 +5,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/StreamAdapter.h"
 
-TEST(StreamAdapter, AnswersTheStreamCallsFromTheLibraryStream) {
+TEST(TStreamAdapterTest, AnswersTheStreamCallsFromTheLibraryStream) {
   auto* mem = NewObject<TMemoryStream>();
   Ref<IStream> s = Ref<IStream>(NewObject<TStreamAdapter>(mem, soOwned));
   ULONG n = 0;
@@ -46,7 +46,7 @@ TEST(StreamAdapter, AnswersTheStreamCallsFromTheLibraryStream) {
   EXPECT_EQ(std::string(buf, 3), "abc");
 }
 
-TEST(StreamAdapter, ReferencedStreamOutlivesTheAdapter) {
+TEST(TStreamAdapterTest, ReferencedStreamOutlivesTheAdapter) {
   TMemoryStream* mem = NewObject<TMemoryStream>();
   {
     Ref<IStream> s = Ref<IStream>(NewObject<TStreamAdapter>(mem));

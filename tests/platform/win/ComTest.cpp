@@ -49,7 +49,7 @@ std::string StreamText(IStream* s) {
 
 }  // namespace
 
-TEST(Com, ApartmentsAreCountedPerThreadAndKeepTheirModel) {
+TEST(ComTest, ApartmentsAreCountedPerThreadAndKeepTheirModel) {
   ASSERT_FALSE(CoIsInitialized());
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
@@ -67,7 +67,7 @@ TEST(Com, ApartmentsAreCountedPerThreadAndKeepTheirModel) {
   CoUninitialize();
 }
 
-TEST(Com, CreateInstanceGoesThroughRegisteredFactories) {
+TEST(ComTest, CreateInstanceGoesThroughRegisteredFactories) {
   void* p = nullptr;
   EXPECT_EQ(CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, IProbe::IID, &p), CO_E_NOTINITIALIZED);
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
@@ -92,7 +92,7 @@ TEST(Com, CreateInstanceGoesThroughRegisteredFactories) {
   CoUninitialize();
 }
 
-TEST(Com, BstrKeepsItsLengthAndEmbeddedZeros) {
+TEST(ComTest, BstrKeepsItsLengthAndEmbeddedZeros) {
   const char16_t text[] = {u'a', 0, u'b'};
   BSTR s = SysAllocStringLen(text, 3);
   ASSERT_NE(s, nullptr);
@@ -115,7 +115,7 @@ TEST(Com, BstrKeepsItsLengthAndEmbeddedZeros) {
   SysFreeString(nullptr);
 }
 
-TEST(ComStream, ReadsWritesSeeksAndGrowsTheBlock) {
+TEST(ComStreamTest, ReadsWritesSeeksAndGrowsTheBlock) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 5);
   std::memcpy(GlobalLock(h), "hello", 5);
   GlobalUnlock(h);
@@ -160,7 +160,7 @@ TEST(ComStream, ReadsWritesSeeksAndGrowsTheBlock) {
 
 // Another holder of the handle may make the block smaller under the
 // stream: reads, writes, seeks and the size follow the block as it is now.
-TEST(ComStream, FollowsABlockThatAnotherHolderShrinks) {
+TEST(ComStreamTest, FollowsABlockThatAnotherHolderShrinks) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
   std::memcpy(GlobalLock(h), "0123456789", 10);
   GlobalUnlock(h);
@@ -192,7 +192,7 @@ TEST(ComStream, FollowsABlockThatAnotherHolderShrinks) {
   GlobalFree(h);
 }
 
-TEST(ComStream, ClonesShareTheBlockButNotThePosition) {
+TEST(ComStreamTest, ClonesShareTheBlockButNotThePosition) {
   IStream* raw = nullptr;
   ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &raw), S_OK);
   Ref<IStream> s = Ref<IStream>::Attach(raw);
@@ -208,7 +208,7 @@ TEST(ComStream, ClonesShareTheBlockButNotThePosition) {
   EXPECT_EQ(StreamText(clone.Get()), "abcdefgh");
 }
 
-TEST(ComStream, CopyToAndForeignStreams) {
+TEST(ComStreamTest, CopyToAndForeignStreams) {
   IStream *a = nullptr, *b = nullptr;
   CreateStreamOnHGlobal(nullptr, TRUE, &a);
   CreateStreamOnHGlobal(nullptr, TRUE, &b);
@@ -227,7 +227,7 @@ TEST(ComStream, CopyToAndForeignStreams) {
   EXPECT_EQ(h, nullptr);
 }
 
-TEST(ComMedium, ReleaseFreesByKindOrThroughTheReleaser) {
+TEST(ComMediumTest, ReleaseFreesByKindOrThroughTheReleaser) {
   // Freed by kind: the block is gone afterwards.
   STGMEDIUM m;
   m.tymed = TYMED_HGLOBAL;
@@ -262,7 +262,7 @@ TEST(ComMedium, ReleaseFreesByKindOrThroughTheReleaser) {
   EXPECT_EQ(s->_Release(), 0);
 }
 
-TEST(ComEnum, StandardFormatEnumeratorWalksClonesAndSkips) {
+TEST(ComEnumTest, StandardFormatEnumeratorWalksClonesAndSkips) {
   FORMATETC f[3];
   for (int i = 0; i < 3; ++i) {
     f[i].cfFormat = static_cast<CLIPFORMAT>(100 + i);
@@ -311,7 +311,7 @@ QM_CLASS_IMPL(TSink)
 
 }  // namespace
 
-TEST(ComAdvise, HolderTellsSinksAndDropsOneShotConnections) {
+TEST(ComAdviseTest, HolderTellsSinksAndDropsOneShotConnections) {
   IDataAdviseHolder* raw = nullptr;
   ASSERT_EQ(CreateDataAdviseHolder(&raw), S_OK);
   Ref<IDataAdviseHolder> holder = Ref<IDataAdviseHolder>::Attach(raw);

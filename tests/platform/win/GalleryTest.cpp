@@ -56,7 +56,7 @@ void Label(HDC dc, int x, int y, const char16_t* s) {
   DeleteObject(f);
 }
 
-TEST(Gallery, Shapes) {
+TEST(GalleryTest, Shapes) {
   TestSurface s(480, 360);
   HDC dc = s.dc;
   Label(dc, 8, 4, u"Pens: solid, dash, dot, dash-dot, dash-dot-dot, alternate, 1..6 wide");
@@ -169,7 +169,7 @@ TEST(Gallery, Shapes) {
   EXPECT_EQ(s.At(319, 260), RGB(0, 200, 0));       // opaque glass covers it
 }
 
-TEST(Gallery, EdgesAndFrameControls) {
+TEST(GalleryTest, EdgesAndFrameControls) {
   TestSurface s(520, 330, GetSysColor(COLOR_BTNFACE));
   HDC dc = s.dc;
   Label(dc, 8, 4, u"DrawEdge: raised, sunken, etched, bump; plain, soft, flat, mono; diagonal");
@@ -234,7 +234,7 @@ TEST(Gallery, EdgesAndFrameControls) {
   EXPECT_EQ(s.At(50, 34), GetSysColor(COLOR_BTNFACE));
 }
 
-TEST(Gallery, Text) {
+TEST(GalleryTest, Text) {
   TestSurface s(520, 400);
   HDC dc = s.dc;
   SetBkMode(dc, TRANSPARENT);
@@ -303,7 +303,7 @@ TEST(Gallery, Text) {
   EXPECT_EQ(margin, 0);
 }
 
-TEST(Gallery, ImageListStyles) {
+TEST(GalleryTest, ImageListStyles) {
   TestSurface s(260, 60);
   HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
   TestSurface pic(16, 16, RGB(255, 0, 255));

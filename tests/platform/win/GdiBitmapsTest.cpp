@@ -28,7 +28,7 @@ Info8 Header(int w, int h, int bits, int colors = 0) {
   return i;
 }
 
-TEST(GdiBitmaps, PalettedDibSectionsDrawThroughTheirColourTable) {
+TEST(GdiBitmapsTest, PalettedDibSectionsDrawThroughTheirColourTable) {
   for (int bits : {1, 4, 8}) {
     Info8 info = Header(4, -2, bits, 3);
     info.colors[0] = RGBQUAD{0, 0, 0, 0};
@@ -61,7 +61,7 @@ TEST(GdiBitmaps, PalettedDibSectionsDrawThroughTheirColourTable) {
 
 // A section above 8 bits tells its colour masks, so that a caller can tell
 // a 5-6-5 picture from a 5-5-5 one by its handle alone.
-TEST(GdiBitmaps, DibSectionsAnswerTheirColourMasks) {
+TEST(GdiBitmapsTest, DibSectionsAnswerTheirColourMasks) {
   struct Case {
     int bits;
     DWORD compression;
@@ -91,7 +91,7 @@ TEST(GdiBitmaps, DibSectionsAnswerTheirColourMasks) {
 // The longer headers of later versions (108 bytes here) keep their colour
 // masks as members after the first 40 bytes, and the colour table after
 // themselves: both are read and written there, and nothing beyond.
-TEST(GdiBitmaps, LongerHeadersKeepTheirMasksInsideAndTheirTableAfter) {
+TEST(GdiBitmapsTest, LongerHeadersKeepTheirMasksInsideAndTheirTableAfter) {
   constexpr size_t kV4 = 108;
   // A 5-6-5 section described by a long header alone, sized exactly.
   std::vector<uint8_t> info(kV4, 0);
@@ -139,7 +139,7 @@ TEST(GdiBitmaps, LongerHeadersKeepTheirMasksInsideAndTheirTableAfter) {
 
 // A bitmap made compatible with a memory DC has the format of the bitmap
 // that DC holds, down to the six bits of green of a 5-6-5 section.
-TEST(GdiBitmaps, CompatibleBitmapsTakeTheLayoutOfTheSelectedBitmap) {
+TEST(GdiBitmapsTest, CompatibleBitmapsTakeTheLayoutOfTheSelectedBitmap) {
   Info8 info = Header(1, 1, 16);
   info.h.biCompression = BI_BITFIELDS;
   const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
@@ -169,7 +169,7 @@ TEST(GdiBitmaps, CompatibleBitmapsTakeTheLayoutOfTheSelectedBitmap) {
   DeleteObject(dib);
 }
 
-TEST(GdiBitmaps, StretchDIBitsCountsBottomUpRowsFromTheBottom) {
+TEST(GdiBitmapsTest, StretchDIBitsCountsBottomUpRowsFromTheBottom) {
   // A 2 by 2 bottom-up 24-bit DIB: the first row in memory is the bottom one.
   Info8 info = Header(2, 2, 24);
   uint8_t bits[16] = {};
@@ -201,7 +201,7 @@ TEST(GdiBitmaps, StretchDIBitsCountsBottomUpRowsFromTheBottom) {
 
 // A picture sent in bands: the buffer holds only the lines from the start
 // scan, and only those are drawn, wherever the source rectangle lies.
-TEST(GdiBitmaps, SetDIBitsToDeviceDrawsOnlyTheLinesItIsGiven) {
+TEST(GdiBitmapsTest, SetDIBitsToDeviceDrawsOnlyTheLinesItIsGiven) {
   constexpr COLORREF W = RGB(255, 255, 255), R = RGB(255, 0, 0), B = RGB(0, 0, 255);
   struct Case {
     const char* name;
@@ -230,7 +230,7 @@ TEST(GdiBitmaps, SetDIBitsToDeviceDrawsOnlyTheLinesItIsGiven) {
   }
 }
 
-TEST(GdiBitmaps, GetDIBitsDescribesAndConverts) {
+TEST(GdiBitmapsTest, GetDIBitsDescribesAndConverts) {
   HBITMAP b = CreateBitmap(3, 2, 1, 32, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
   Info8 q{};
@@ -279,7 +279,7 @@ TEST(GdiBitmaps, GetDIBitsDescribesAndConverts) {
 // An answer with DIB_PAL_COLORS has a table of palette indexes, two bytes
 // each: no more than that is read or written, and the pixels are those
 // indexes.
-TEST(GdiBitmaps, GetDIBitsWithPaletteIndexesKeepsToTheirTable) {
+TEST(GdiBitmapsTest, GetDIBitsWithPaletteIndexesKeepsToTheirTable) {
   HBITMAP b = CreateBitmap(2, 1, 1, 32, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, b);
@@ -304,7 +304,7 @@ TEST(GdiBitmaps, GetDIBitsWithPaletteIndexesKeepsToTheirTable) {
 
 // The paletted and 16-bit answers hold each colour where its format puts
 // it, and come back in unchanged.
-TEST(GdiBitmaps, DibsOfFewerBitsGoOutAndComeBackIn) {
+TEST(GdiBitmapsTest, DibsOfFewerBitsGoOutAndComeBackIn) {
   const COLORREF colours[4] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(255, 255, 255), RGB(0, 255, 0)};
   HBITMAP src = CreateBitmap(4, 1, 1, 32, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -339,7 +339,7 @@ TEST(GdiBitmaps, DibsOfFewerBitsGoOutAndComeBackIn) {
   DeleteObject(src);
 }
 
-TEST(GdiBitmaps, LoadBitmapReadsTheEmbeddedResources) {
+TEST(GdiBitmapsTest, LoadBitmapReadsTheEmbeddedResources) {
   TestSurface s(3, 2);
   SetPixel(s.dc, 2, 1, RGB(0, 128, 255));
   static TBytes file;  // resources must outlive their registration
@@ -385,7 +385,7 @@ TBytes CursorFile() {
   return f;
 }
 
-TEST(GdiBitmaps, ACursorResourceKeepsItsHotSpotAndSize) {
+TEST(GdiBitmapsTest, ACursorResourceKeepsItsHotSpotAndSize) {
   static const TBytes file = CursorFile();
   RegisterResource(u"CURSOR", u"GDI_TEST_CURSOR", file.data(), file.size());
   HCURSOR c = LoadCursor(reinterpret_cast<HINSTANCE>(1), u"GDI_TEST_CURSOR");
@@ -443,7 +443,7 @@ TBytes BmpFile(int hsize, int w, int h, int bits, DWORD compression, const TByte
 
 }  // namespace
 
-TEST(GdiBitmaps, ReadBmpReadsEachLayoutItKnows) {
+TEST(GdiBitmapsTest, ReadBmpReadsEachLayoutItKnows) {
   const TBytes masks565 = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0x00, 0, 0};
   struct Case {
     const char* name;
@@ -490,7 +490,7 @@ TEST(GdiBitmaps, ReadBmpReadsEachLayoutItKnows) {
   }
 }
 
-TEST(GdiBitmaps, ReadBmpRefusesMalformedFiles) {
+TEST(GdiBitmapsTest, ReadBmpRefusesMalformedFiles) {
   const TBytes row2x1 = {1, 2, 3, 4, 5, 6, 0, 0};
   const TBytes good = BmpFile(40, 2, 1, 24, BI_RGB, {}, row2x1);
   ASSERT_NE(ReadBmp(good.data(), good.size()), nullptr);

@@ -16,7 +16,7 @@ int CountColor(const TestSurface& s, COLORREF c, RECT r) {
   return n;
 }
 
-TEST(GdiControls, CheckBoxStates) {
+TEST(GdiControlsTest, CheckBoxStates) {
   struct Case {
     UINT state;
     COLORREF inside;  // the box's background
@@ -44,7 +44,7 @@ TEST(GdiControls, CheckBoxStates) {
   }
 }
 
-TEST(GdiControls, RadioIsRoundAndPushButtonsSink) {
+TEST(GdiControlsTest, RadioIsRoundAndPushButtonsSink) {
   TestSurface s(12, 12, RGB(1, 2, 3));
   RECT r{0, 0, 12, 12};
   ASSERT_TRUE(DrawFrameControl(s.dc, &r, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED));
@@ -68,7 +68,7 @@ TEST(GdiControls, RadioIsRoundAndPushButtonsSink) {
   EXPECT_FALSE(DrawFrameControl(b.dc, &empty, DFC_BUTTON, 0));
 }
 
-TEST(GdiControls, ScrollArrowsPointTheirWay) {
+TEST(GdiControlsTest, ScrollArrowsPointTheirWay) {
   struct Case {
     UINT kind;
     int dx, dy;  // the direction of the tip
@@ -103,7 +103,7 @@ TEST(GdiControls, ScrollArrowsPointTheirWay) {
   EXPECT_GT(CountColor(s, GetSysColor(COLOR_3DSHADOW), RECT{3, 3, 14, 14}), 3);
 }
 
-TEST(GdiControls, IconsDrawThroughTheirMaskOrTheirAlpha) {
+TEST(GdiControlsTest, IconsDrawThroughTheirMaskOrTheirAlpha) {
   // A 2 by 1 icon: the left pixel transparent (mask 1), the right one red.
   uint8_t maskBits[2] = {0x80, 0};
   HBITMAP mask = CreateBitmap(2, 1, 1, 1, maskBits);
@@ -150,7 +150,7 @@ TEST(GdiControls, IconsDrawThroughTheirMaskOrTheirAlpha) {
 // A monochrome icon holds its AND half above its XOR half in one bitmap:
 // black, white, the background and the background inverted, as cursors
 // without colour draw.
-TEST(GdiControls, MonochromeIconsDrawThroughBothHalvesOfTheirMask) {
+TEST(GdiControlsTest, MonochromeIconsDrawThroughBothHalvesOfTheirMask) {
   // Four pixels a row; rows padded to a word. AND 0 0 1 1 above XOR 0 1 0 1.
   const uint8_t halves[4] = {0x30, 0, 0x50, 0};
   HBITMAP mask = CreateBitmap(4, 2, 1, 1, halves);
@@ -186,7 +186,7 @@ TEST(GdiControls, MonochromeIconsDrawThroughBothHalvesOfTheirMask) {
   DeleteObject(mask);
 }
 
-TEST(GdiControls, SurfaceDCsDrawAtTheirOriginAndOnlyWhereVisible) {
+TEST(GdiControlsTest, SurfaceDCsDrawAtTheirOriginAndOnlyWhereVisible) {
   // The window system's case: a DC over part of a surface it owns.
   std::vector<uint32_t> pixels(20 * 10, 0x00FFFFFF);
   gdi::Surface surface;
@@ -216,7 +216,7 @@ TEST(GdiControls, SurfaceDCsDrawAtTheirOriginAndOnlyWhereVisible) {
   DeleteDC(dc);
 }
 
-TEST(GdiControls, EntryPointsBoundByName) {
+TEST(GdiControlsTest, EntryPointsBoundByName) {
   InitializeGdiUnit();
   HMODULE m = LoadLibrary(u"msimg32.dll");
   ASSERT_NE(m, nullptr);

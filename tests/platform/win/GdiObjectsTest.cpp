@@ -19,7 +19,7 @@
 
 namespace {
 
-TEST(GdiObjects, DocumentedStructureSizes) {
+TEST(GdiObjectsTest, DocumentedStructureSizes) {
   EXPECT_EQ(sizeof(BITMAP), 32u);
   EXPECT_EQ(sizeof(BITMAPINFOHEADER), 40u);
   EXPECT_EQ(sizeof(BITMAPFILEHEADER), 14u);
@@ -34,7 +34,7 @@ TEST(GdiObjects, DocumentedStructureSizes) {
   EXPECT_EQ(sizeof(TRIVERTEX), 16u);
 }
 
-TEST(GdiObjects, GetObjectAnswersEachKind) {
+TEST(GdiObjectsTest, GetObjectAnswersEachKind) {
   HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
   LOGPEN lp{};
   EXPECT_EQ(GetObject(pen, 0, nullptr), static_cast<int>(sizeof(LOGPEN)));
@@ -79,7 +79,7 @@ TEST(GdiObjects, GetObjectAnswersEachKind) {
     EXPECT_TRUE(DeleteObject(o));
 }
 
-TEST(GdiObjects, BottomUpDibRowsAndGetSetDIBits) {
+TEST(GdiObjectsTest, BottomUpDibRowsAndGetSetDIBits) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bi.bmiHeader.biWidth = 2;
@@ -131,7 +131,7 @@ TEST(GdiObjects, BottomUpDibRowsAndGetSetDIBits) {
   DeleteObject(dib);
 }
 
-TEST(GdiObjects, BmpFilesRoundTripAndMalformedOnesAreRefused) {
+TEST(GdiObjectsTest, BmpFilesRoundTripAndMalformedOnesAreRefused) {
   TestSurface s(3, 2);
   SetPixel(s.dc, 0, 0, RGB(10, 20, 30));
   SetPixel(s.dc, 2, 1, RGB(200, 100, 0));
@@ -168,7 +168,7 @@ TEST(GdiObjects, BmpFilesRoundTripAndMalformedOnesAreRefused) {
   EXPECT_EQ(ReadBmp(nullptr, 100), nullptr);
 }
 
-TEST(GdiObjects, NullDeletedAndWrongKindHandlesFail) {
+TEST(GdiObjectsTest, NullDeletedAndWrongKindHandlesFail) {
   HPEN pen = CreatePen(PS_SOLID, 1, 0);
   ASSERT_TRUE(DeleteObject(pen));
   HBRUSH brush = CreateSolidBrush(0);
@@ -207,7 +207,7 @@ TEST(GdiObjects, NullDeletedAndWrongKindHandlesFail) {
   DeleteObject(rgn);
 }
 
-TEST(GdiObjects, SelectedObjectsAreNotDeletedAndBitmapsBelongToOneDC) {
+TEST(GdiObjectsTest, SelectedObjectsAreNotDeletedAndBitmapsBelongToOneDC) {
   TestSurface s(2, 2);
   HBRUSH b = CreateSolidBrush(RGB(1, 1, 1));
   HGDIOBJ old = SelectObject(s.dc, b);
@@ -228,7 +228,7 @@ TEST(GdiObjects, SelectedObjectsAreNotDeletedAndBitmapsBelongToOneDC) {
 
 // A brush selected into device contexts of two threads at once is counted
 // exactly: once every DC has let it go it may be deleted, not before.
-TEST(GdiObjects, SelectionsFromTwoThreadsAtOnceAreCountedExactly) {
+TEST(GdiObjectsTest, SelectionsFromTwoThreadsAtOnceAreCountedExactly) {
   HBRUSH b = CreateSolidBrush(RGB(2, 2, 2));
   HDC holder = CreateCompatibleDC(nullptr);
   HGDIOBJ holderOld = SelectObject(holder, b);
@@ -249,7 +249,7 @@ TEST(GdiObjects, SelectionsFromTwoThreadsAtOnceAreCountedExactly) {
   EXPECT_TRUE(DeleteObject(b));
 }
 
-TEST(GdiObjects, BadSizesAnswerTheDocumentedFailure) {
+TEST(GdiObjectsTest, BadSizesAnswerTheDocumentedFailure) {
   EXPECT_EQ(CreateBitmap(-1, 4, 1, 1, nullptr), nullptr);
   EXPECT_EQ(CreateBitmap(4, 4, 2, 1, nullptr), nullptr);
   // An empty size gives the one-pixel monochrome bitmap.
@@ -293,7 +293,7 @@ TEST(GdiObjects, BadSizesAnswerTheDocumentedFailure) {
   EXPECT_EQ(s.At(1, 1), RGB(0, 0, 0));
 }
 
-TEST(GdiObjects, ShapesOfHugeExtentDrawOnlyTheirVisiblePart) {
+TEST(GdiObjectsTest, ShapesOfHugeExtentDrawOnlyTheirVisiblePart) {
   TestSurface s(8, 8);
   HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
   HGDIOBJ old = SelectObject(s.dc, dash);
@@ -327,7 +327,7 @@ TEST(GdiObjects, ShapesOfHugeExtentDrawOnlyTheirVisiblePart) {
   EXPECT_FALSE(AlphaBlend(s.dc, 0, 0, 4, 4, src.dc, 1, 1, 2147483647, 2, bf));
 }
 
-TEST(GdiObjects, SaveAndRestoreWithPositiveAndNegativeLevels) {
+TEST(GdiObjectsTest, SaveAndRestoreWithPositiveAndNegativeLevels) {
   TestSurface s(2, 2);
   SetTextColor(s.dc, RGB(1, 0, 0));
   int one = SaveDC(s.dc);
@@ -348,7 +348,7 @@ TEST(GdiObjects, SaveAndRestoreWithPositiveAndNegativeLevels) {
   EXPECT_FALSE(RestoreDC(s.dc, 1));
 }
 
-TEST(GdiObjects, DeviceCapsOfADisplay) {
+TEST(GdiObjectsTest, DeviceCapsOfADisplay) {
   TestSurface s(2, 2);
   EXPECT_EQ(GetDeviceCaps(s.dc, BITSPIXEL), 32);
   EXPECT_EQ(GetDeviceCaps(s.dc, LOGPIXELSX), 96);
@@ -360,7 +360,7 @@ TEST(GdiObjects, DeviceCapsOfADisplay) {
 
 // A printer DC answers for its page; a page whose printable area does not
 // fit on the sheet is refused, however large the numbers.
-TEST(GdiObjects, PrinterDCsAnswerForTheirPageAndRefuseOnesThatDoNotFit) {
+TEST(GdiObjectsTest, PrinterDCsAnswerForTheirPageAndRefuseOnesThatDoNotFit) {
   HDC dc = CreatePrinterDC(300, SIZE{2550, 3300}, POINT{75, 60}, SIZE{2400, 3150});
   ASSERT_NE(dc, nullptr);
   const std::pair<int, int> caps[] = {{TECHNOLOGY, DT_RASPRINTER}, {LOGPIXELSY, 300},     {HORZRES, 2400},
@@ -387,7 +387,7 @@ TEST(GdiObjects, PrinterDCsAnswerForTheirPageAndRefuseOnesThatDoNotFit) {
 
 // Device points mapped back through origins near the ends of the int range
 // stop at its edge rather than wrapping round to the other end.
-TEST(GdiObjects, LogicalPointsOfFarOriginsStopAtTheEdgeOfTheIntRange) {
+TEST(GdiObjectsTest, LogicalPointsOfFarOriginsStopAtTheEdgeOfTheIntRange) {
   TestSurface s(10, 10);
   const struct {
     POINT winOrg, viewOrg, device, logical;
@@ -412,7 +412,7 @@ TEST(GdiObjects, LogicalPointsOfFarOriginsStopAtTheEdgeOfTheIntRange) {
   EXPECT_EQ(box, (RECT{INT32_MAX - 4, 0, INT32_MAX, 10}));
 }
 
-TEST(GdiObjects, RightToLeftLayoutMirrorsTheDevice) {
+TEST(GdiObjectsTest, RightToLeftLayoutMirrorsTheDevice) {
   TestSurface s(10, 2);
   EXPECT_EQ(SetLayout(s.dc, LAYOUT_RTL), 0u);
   RECT r{0, 0, 3, 2};
@@ -426,7 +426,7 @@ TEST(GdiObjects, RightToLeftLayoutMirrorsTheDevice) {
   EXPECT_EQ(GetLayout(s.dc), LAYOUT_RTL);
 }
 
-TEST(GdiObjects, CopyImageAndSystemBitmaps) {
+TEST(GdiObjectsTest, CopyImageAndSystemBitmaps) {
   TestSurface s(4, 4);
   SetPixel(s.dc, 3, 3, RGB(0, 0, 255));
   HBITMAP big = static_cast<HBITMAP>(CopyImage(s.bmp, IMAGE_BITMAP, 8, 8, LR_CREATEDIBSECTION));
@@ -502,7 +502,7 @@ struct GuardedSurface {
 
 }  // namespace
 
-TEST(GdiObjects, NothingIsWrittenOutsideTheSurface) {
+TEST(GdiObjectsTest, NothingIsWrittenOutsideTheSurface) {
   constexpr int kMin = INT32_MIN, kMax = INT32_MAX;
   HBITMAP src = CreateBitmap(4, 4, 1, 32, nullptr);
   HDC srcDC = CreateCompatibleDC(nullptr);
@@ -679,7 +679,7 @@ TEST(GdiObjects, NothingIsWrittenOutsideTheSurface) {
   for (HGDIOBJ o : std::initializer_list<HGDIOBJ>{src, font, rotated, wide, dots, hatch}) EXPECT_TRUE(DeleteObject(o));
 }
 
-TEST(GdiObjects, CallsGiveBackTheHandlesTheyMakeForThemselves) {
+TEST(GdiObjectsTest, CallsGiveBackTheHandlesTheyMakeForThemselves) {
   // Each case frees what it makes; whatever the call makes for its own use
   // (temporary bitmaps and DCs, copies) must be gone when it returns, on the
   // paths that succeed and on those that fail. The first run of a case may
@@ -804,7 +804,7 @@ TEST(GdiObjects, CallsGiveBackTheHandlesTheyMakeForThemselves) {
   }
 }
 
-TEST(GdiObjects, HandlesOfTheWrongKindAnswerTheDocumentedFailure) {
+TEST(GdiObjectsTest, HandlesOfTheWrongKindAnswerTheDocumentedFailure) {
   // One handle of each kind, each passed where another kind belongs.
   TestSurface s(4, 4);
   HPEN pen = CreatePen(PS_SOLID, 1, 0);

@@ -26,7 +26,7 @@ constexpr COLORREF kP = RGB(0xF0, 0xCC, 0x0F);
 constexpr COLORREF kS = RGB(0xCC, 0xAA, 0x33);
 constexpr COLORREF kD = RGB(0xAA, 0xF0, 0x55);
 
-TEST(GdiRaster, EveryTernaryCodeOnKnownBytes) {
+TEST(GdiRasterTest, EveryTernaryCodeOnKnownBytes) {
   const RopCase cases[] = {
       {"SRCCOPY", SRCCOPY, [](uint32_t, uint32_t s, uint32_t) { return s; }},
       {"SRCPAINT", SRCPAINT, [](uint32_t, uint32_t s, uint32_t d) { return s | d; }},
@@ -72,7 +72,7 @@ uint32_t ByTruthTable(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
   return out;
 }
 
-TEST(GdiRaster, EachOfTheTwoHundredFiftySixCodesFollowsItsTruthTable) {
+TEST(GdiRasterTest, EachOfTheTwoHundredFiftySixCodesFollowsItsTruthTable) {
   // Every code through BitBlt; the codes that need no source through PatBlt
   // too; and every code as MaskBlt's background code, where the mask is clear.
   uint8_t maskBits[2] = {0x80, 0};  // pixel 0 set: the foreground code (DSTCOPY) leaves it
@@ -104,14 +104,14 @@ TEST(GdiRaster, EachOfTheTwoHundredFiftySixCodesFollowsItsTruthTable) {
   DeleteObject(mask);
 }
 
-TEST(GdiRaster, PatBltRefusesCodesThatNeedASource) {
+TEST(GdiRasterTest, PatBltRefusesCodesThatNeedASource) {
   TestSurface s(4, 4);
   EXPECT_FALSE(PatBlt(s.dc, 0, 0, 4, 4, SRCCOPY));
   EXPECT_TRUE(PatBlt(s.dc, 0, 0, 4, 4, BLACKNESS));
   EXPECT_EQ(s.At(3, 3), RGB(0, 0, 0));
 }
 
-TEST(GdiRaster, MonochromeToColourUsesTextAndBackgroundColours) {
+TEST(GdiRasterTest, MonochromeToColourUsesTextAndBackgroundColours) {
   // Bits 0 become the destination's text colour, bits 1 its background colour.
   const uint8_t rows[2] = {0xA0, 0x00};  // 1010 0000 / 0000 0000, WORD padded below
   uint8_t bits[4] = {rows[0], 0, rows[1], 0};
@@ -132,7 +132,7 @@ TEST(GdiRaster, MonochromeToColourUsesTextAndBackgroundColours) {
   DeleteObject(mono);
 }
 
-TEST(GdiRaster, ColourToMonochromeMatchesTheSourceBackground) {
+TEST(GdiRasterTest, ColourToMonochromeMatchesTheSourceBackground) {
   TestSurface src(3, 1, RGB(10, 20, 30));
   SetPixel(src.dc, 1, 0, RGB(200, 0, 0));
   SetBkColor(src.dc, RGB(10, 20, 30));
@@ -151,7 +151,7 @@ TEST(GdiRaster, ColourToMonochromeMatchesTheSourceBackground) {
   DeleteObject(mono);
 }
 
-TEST(GdiRaster, MaskBltChoosesForegroundWhereTheMaskIsSet) {
+TEST(GdiRasterTest, MaskBltChoosesForegroundWhereTheMaskIsSet) {
   uint8_t bits[2] = {0x80, 0};  // only the first pixel set
   HBITMAP mask = CreateBitmap(2, 1, 1, 1, bits);
   TestSurface dst(2, 1, RGB(1, 2, 3)), src(2, 1, RGB(9, 9, 9));
@@ -173,14 +173,14 @@ TEST(GdiRaster, MaskBltChoosesForegroundWhereTheMaskIsSet) {
   DeleteObject(mask);
 }
 
-TEST(GdiRaster, OverlappingBlitWithinOneSurfaceMovesAsAWhole) {
+TEST(GdiRasterTest, OverlappingBlitWithinOneSurfaceMovesAsAWhole) {
   TestSurface s(6, 1);
   for (int x = 0; x < 6; ++x) SetPixel(s.dc, x, 0, RGB(x * 10, 0, 0));
   ASSERT_TRUE(BitBlt(s.dc, 1, 0, 5, 1, s.dc, 0, 0, SRCCOPY));
   for (int x = 1; x < 6; ++x) EXPECT_EQ(s.At(x, 0), RGB((x - 1) * 10, 0, 0)) << x;
 }
 
-TEST(GdiRaster, StretchBltHalftoneAveragesAndMirrorsWithNegativeWidth) {
+TEST(GdiRasterTest, StretchBltHalftoneAveragesAndMirrorsWithNegativeWidth) {
   TestSurface src(2, 1), dst(1, 1), wide(4, 1);
   SetPixel(src.dc, 0, 0, RGB(0, 0, 0));
   SetPixel(src.dc, 1, 0, RGB(200, 100, 50));
@@ -195,7 +195,7 @@ TEST(GdiRaster, StretchBltHalftoneAveragesAndMirrorsWithNegativeWidth) {
 // A shrink of two source pixels onto one, in each stretch mode: the mean,
 // the AND that keeps black, the OR that keeps white, or one sample. The
 // second row mirrors the destination, which swaps the two results.
-TEST(GdiRaster, StretchBltShrinksAsTheStretchModeSays) {
+TEST(GdiRasterTest, StretchBltShrinksAsTheStretchModeSays) {
   struct Case {
     int mode;
     COLORREF left, right;  // of the 2x1 destination, from source pairs (a, b) and (c, d)
@@ -222,7 +222,7 @@ TEST(GdiRaster, StretchBltShrinksAsTheStretchModeSays) {
   }
 }
 
-TEST(GdiRaster, AlphaBlendOfAPremultipliedHalfPixel) {
+TEST(GdiRasterTest, AlphaBlendOfAPremultipliedHalfPixel) {
   TestSurface dst(2, 1);
   TestSurface src(1, 1);
   src.bits[0] = 0x80800000;  // red at 50 %, premultiplied
@@ -242,7 +242,7 @@ TEST(GdiRaster, AlphaBlendOfAPremultipliedHalfPixel) {
   EXPECT_FALSE(AlphaBlend(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 1, bf));
 }
 
-TEST(GdiRaster, TransparentBltSkipsTheKeyColour) {
+TEST(GdiRasterTest, TransparentBltSkipsTheKeyColour) {
   TestSurface src(2, 1, RGB(255, 0, 255)), dst(2, 1, RGB(1, 1, 1));
   SetPixel(src.dc, 1, 0, RGB(0, 128, 0));
   ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 2, 1, RGB(255, 0, 255)));
@@ -254,7 +254,7 @@ TEST(GdiRaster, TransparentBltSkipsTheKeyColour) {
 // place, mirrored with the DC: logical x 1 to 3 are device pixels 8 down to
 // 6, the first source pixel on the first logical one. A DC that keeps its
 // bitmaps' orientation puts them there unmirrored.
-TEST(GdiRaster, CopiesIntoAMirroredDCLandWhereTheirRectangleIs) {
+TEST(GdiRasterTest, CopiesIntoAMirroredDCLandWhereTheirRectangleIs) {
   TestSurface src(3, 1);
   const COLORREF px[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
   for (int x = 0; x < 3; ++x) SetPixel(src.dc, x, 0, px[x]);
@@ -280,7 +280,7 @@ TEST(GdiRaster, CopiesIntoAMirroredDCLandWhereTheirRectangleIs) {
 }
 
 // Both say why they refused, as the system does.
-TEST(GdiRaster, RefusedBlendsAndTransparentCopiesSetTheLastError) {
+TEST(GdiRasterTest, RefusedBlendsAndTransparentCopiesSetTheLastError) {
   TestSurface src(2, 1), dst(2, 1);
   const BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, 0};
   const std::pair<const char*, std::function<BOOL()>> calls[] = {
@@ -311,7 +311,7 @@ TEST(GdiRaster, RefusedBlendsAndTransparentCopiesSetTheLastError) {
   }
 }
 
-TEST(GdiRaster, GradientFillRunsFromFirstToLastColour) {
+TEST(GdiRasterTest, GradientFillRunsFromFirstToLastColour) {
   TestSurface s(5, 3);
   TRIVERTEX v[2];
   v[0].x = 0, v[0].y = 0, v[0].Red = 0, v[0].Green = 0, v[0].Blue = 0;
@@ -328,7 +328,7 @@ TEST(GdiRaster, GradientFillRunsFromFirstToLastColour) {
   EXPECT_FALSE(GradientFill(s.dc, v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
 }
 
-TEST(GdiRaster, SetPixelGetPixelAndFloodFill) {
+TEST(GdiRasterTest, SetPixelGetPixelAndFloodFill) {
   TestSurface s(6, 6);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   HGDIOBJ old = SelectObject(s.dc, red);
@@ -349,7 +349,7 @@ TEST(GdiRaster, SetPixelGetPixelAndFloodFill) {
   EXPECT_EQ(GetPixel(s.dc, -1, 0), CLR_INVALID);
 }
 
-TEST(GdiRaster, HatchAndPatternBrushesFollowTheBrushOrigin) {
+TEST(GdiRasterTest, HatchAndPatternBrushesFollowTheBrushOrigin) {
   TestSurface s(16, 8);
   HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 0));
   RECT r{0, 0, 16, 8};
@@ -380,7 +380,7 @@ TEST(GdiRaster, HatchAndPatternBrushesFollowTheBrushOrigin) {
   DeleteObject(pbr);
 }
 
-TEST(GdiRaster, AllSixteenBinaryModesOnAPenLine) {
+TEST(GdiRasterTest, AllSixteenBinaryModesOnAPenLine) {
   const uint32_t P = 0xF0, D = 0xCC;
   for (int mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
     TestSurface s(2, 1, RGB(D, D, D));
@@ -403,7 +403,7 @@ TEST(GdiRaster, AllSixteenBinaryModesOnAPenLine) {
   }
 }
 
-TEST(GdiRaster, PackedDibPatternBrushesOfEachLayout) {
+TEST(GdiRasterTest, PackedDibPatternBrushesOfEachLayout) {
   // An 8 by 8 top-down packed DIB: header, then masks or colour table, then
   // the pixels, sized exactly, so that a read past its end is seen. The
   // top-left pixel differs from all the others.
@@ -446,7 +446,7 @@ TEST(GdiRaster, PackedDibPatternBrushesOfEachLayout) {
   }
 }
 
-TEST(GdiRaster, ColourPatternBrushTilesFromTheBrushOrigin) {
+TEST(GdiRasterTest, ColourPatternBrushTilesFromTheBrushOrigin) {
   TestSurface tile(8, 8, RGB(0, 0, 0));
   SetPixel(tile.dc, 0, 0, RGB(255, 0, 0));
   SetPixel(tile.dc, 7, 7, RGB(0, 0, 255));

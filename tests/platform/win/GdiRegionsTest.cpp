@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(GdiRegions, CombinedFourWaysAnswersKindsAndBoxes) {
+TEST(GdiRegionsTest, CombinedFourWaysAnswersKindsAndBoxes) {
   HRGN a = CreateRectRgn(0, 0, 10, 10);
   HRGN b = CreateRectRgn(5, 5, 15, 15);
   HRGN d = CreateRectRgn(0, 0, 0, 0);
@@ -49,7 +49,7 @@ TEST(GdiRegions, CombinedFourWaysAnswersKindsAndBoxes) {
 // GetRegionData answers the bytes needed when given no buffer, the size of
 // a buffer that is large enough, and 0 for one that is too small, which it
 // leaves as it was.
-TEST(GdiRegions, RegionDataAnswersByTheBufferItIsGiven) {
+TEST(GdiRegionsTest, RegionDataAnswersByTheBufferItIsGiven) {
   HRGN r = CreateRectRgn(0, 0, 4, 4);
   HRGN more = CreateRectRgn(2, 2, 8, 8);
   CombineRgn(r, r, more, RGN_OR);  // three rectangles
@@ -76,7 +76,7 @@ TEST(GdiRegions, RegionDataAnswersByTheBufferItIsGiven) {
   DeleteObject(more);
 }
 
-TEST(GdiRegions, CombinedRegionsHoldExactlyTheirPoints) {
+TEST(GdiRegionsTest, CombinedRegionsHoldExactlyTheirPoints) {
   // The same two overlapping squares as above: which of five probe points
   // each mode keeps (only in a, in both, only in b, in neither, the far corner
   // of a's box), also when the answer goes into one of the sources.
@@ -102,7 +102,7 @@ TEST(GdiRegions, CombinedRegionsHoldExactlyTheirPoints) {
   }
 }
 
-TEST(GdiRegions, CombineAnswersTheKindOfWhatIsLeft) {
+TEST(GdiRegionsTest, CombineAnswersTheKindOfWhatIsLeft) {
   struct Case {
     RECT a, b;
     int mode, kind;
@@ -130,7 +130,7 @@ TEST(GdiRegions, CombineAnswersTheKindOfWhatIsLeft) {
   }
 }
 
-TEST(GdiRegions, PointsRectanglesAndOffsets) {
+TEST(GdiRegionsTest, PointsRectanglesAndOffsets) {
   HRGN r = CreateEllipticRgn(0, 0, 20, 10);
   EXPECT_TRUE(PtInRegion(r, 10, 5));
   EXPECT_FALSE(PtInRegion(r, 0, 0));
@@ -159,7 +159,7 @@ TEST(GdiRegions, PointsRectanglesAndOffsets) {
 // range, or whose corner sizes are the most negative int: a short band of
 // rows is still a region, inside its rectangle, with its corners cut and
 // its middle rows reaching from side to side.
-TEST(GdiRegions, RoundRegionsReachingTheEndsOfTheIntRange) {
+TEST(GdiRegionsTest, RoundRegionsReachingTheEndsOfTheIntRange) {
   struct Case {
     const char* what;
     HRGN rgn;
@@ -199,7 +199,7 @@ TEST(GdiRegions, RoundRegionsReachingTheEndsOfTheIntRange) {
   DeleteObject(ellipse);
 }
 
-TEST(GdiRegions, ClippingToAComplexRegion) {
+TEST(GdiRegionsTest, ClippingToAComplexRegion) {
   TestSurface s(16, 16);
   HRGN a = CreateRectRgn(0, 0, 10, 10);
   HRGN b = CreateRectRgn(5, 5, 15, 15);
@@ -231,7 +231,7 @@ TEST(GdiRegions, ClippingToAComplexRegion) {
   DeleteObject(got);
 }
 
-TEST(GdiRegions, ClipRectanglesOffsetsAndSavedStates) {
+TEST(GdiRegionsTest, ClipRectanglesOffsetsAndSavedStates) {
   TestSurface s(10, 10);
   EXPECT_EQ(IntersectClipRect(s.dc, 2, 2, 8, 8), SIMPLEREGION);
   EXPECT_EQ(ExcludeClipRect(s.dc, 4, 4, 6, 6), COMPLEXREGION);
@@ -253,7 +253,7 @@ TEST(GdiRegions, ClipRectanglesOffsetsAndSavedStates) {
   EXPECT_EQ(p, (POINT{-2, -2}));
 }
 
-TEST(GdiRegions, ExtCreateRegionOfAMillionRectangles) {
+TEST(GdiRegionsTest, ExtCreateRegionOfAMillionRectangles) {
   // A 1000 by 1000 grid of one-pixel squares with gaps between them.
   std::vector<char> buf(sizeof(RGNDATAHEADER) + sizeof(RECT) * 1000000);
   RGNDATA* data = reinterpret_cast<RGNDATA*>(buf.data());
@@ -278,7 +278,7 @@ TEST(GdiRegions, ExtCreateRegionOfAMillionRectangles) {
   EXPECT_EQ(ExtCreateRegion(nullptr, sizeof(RGNDATAHEADER) + sizeof(RECT), data), nullptr);
 }
 
-TEST(GdiRegions, ErodingRowsAtOnceMatchesErodingStepByStep) {
+TEST(GdiRegionsTest, ErodingRowsAtOnceMatchesErodingStepByStep) {
   // Wide pens shrink shapes by their width; for a window of rows that is done
   // row by row at once. Within those rows it must be exactly the step-by-step
   // erosion by one pixel, repeated.
@@ -307,7 +307,7 @@ TEST(GdiRegions, ErodingRowsAtOnceMatchesErodingStepByStep) {
     }
 }
 
-TEST(GdiRegions, FillFramePaintAndInvertRegions) {
+TEST(GdiRegionsTest, FillFramePaintAndInvertRegions) {
   TestSurface s(10, 10);
   HRGN r = CreateRectRgn(2, 2, 8, 8);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));

@@ -14,7 +14,7 @@ namespace {
 // The run-time library's rectangle converts to the window layer's and back
 // unchanged, and moves, grows and holds points as OffsetRect, InflateRect
 // and PtInRect do on the same rectangle.
-TEST(GdiShapes, TRectArithmeticAgreesWithTheRectFunctions) {
+TEST(GdiShapesTest, TRectArithmeticAgreesWithTheRectFunctions) {
   const TRect t = Rect(10, 20, 110, 70);
   const RECT r = ToRECT(t);
   EXPECT_EQ(r, (RECT{10, 20, 110, 70}));
@@ -34,7 +34,7 @@ TEST(GdiShapes, TRectArithmeticAgreesWithTheRectFunctions) {
   EXPECT_EQ(t.CenterPoint(), Point(60, 45));
 }
 
-TEST(GdiShapes, OnePixelLineLightsWindowsPixelsWithoutItsEndPoint) {
+TEST(GdiShapesTest, OnePixelLineLightsWindowsPixelsWithoutItsEndPoint) {
   TestSurface s(7, 5);
   MoveToEx(s.dc, 0, 0, nullptr);
   ASSERT_TRUE(LineTo(s.dc, 5, 3));
@@ -49,7 +49,7 @@ TEST(GdiShapes, OnePixelLineLightsWindowsPixelsWithoutItsEndPoint) {
   EXPECT_EQ(cur, (POINT{5, 3}));
 }
 
-TEST(GdiShapes, LinesInEveryDirectionCoverTheSameCells) {
+TEST(GdiShapesTest, LinesInEveryDirectionCoverTheSameCells) {
   // A line drawn back from its end lights its own end-excluded pixels; both
   // directions of a horizontal, vertical and diagonal line stay on the line.
   struct Case {
@@ -69,7 +69,7 @@ TEST(GdiShapes, LinesInEveryDirectionCoverTheSameCells) {
   }
 }
 
-TEST(GdiShapes, DottedAndDashedPensRepeatTheirRuns) {
+TEST(GdiShapesTest, DottedAndDashedPensRepeatTheirRuns) {
   TestSurface s(40, 1);
   HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
   HGDIOBJ old = SelectObject(s.dc, dot);
@@ -108,7 +108,7 @@ void ExpectSymmetricInside(const TestSurface& s) {
   EXPECT_EQ(s.At(21, 11), RGB(255, 255, 255));
 }
 
-TEST(GdiShapes, EllipseInsideA20By10Rectangle) {
+TEST(GdiShapesTest, EllipseInsideA20By10Rectangle) {
   TestSurface s(24, 14);
   HBRUSH gray = CreateSolidBrush(RGB(128, 128, 128));
   HGDIOBJ old = SelectObject(s.dc, gray);
@@ -125,7 +125,7 @@ TEST(GdiShapes, EllipseInsideA20By10Rectangle) {
   EXPECT_EQ(s.At(4, 3), RGB(255, 255, 255));
 }
 
-TEST(GdiShapes, RoundRectInsideA20By10Rectangle) {
+TEST(GdiShapesTest, RoundRectInsideA20By10Rectangle) {
   TestSurface s(24, 14);
   ASSERT_TRUE(RoundRect(s.dc, 2, 2, 22, 12, 6, 6));
   ExpectSymmetricInside(s);
@@ -144,7 +144,7 @@ TEST(GdiShapes, RoundRectInsideA20By10Rectangle) {
   }
 }
 
-TEST(GdiShapes, RectangleOutlineAndNullPenFill) {
+TEST(GdiShapesTest, RectangleOutlineAndNullPenFill) {
   TestSurface s(8, 6);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   HGDIOBJ oldBrush = SelectObject(s.dc, red);
@@ -168,7 +168,7 @@ TEST(GdiShapes, RectangleOutlineAndNullPenFill) {
 
 // Without a pen a shape is a pixel smaller on the right and at the bottom;
 // one of no width or height paints nothing at all.
-TEST(GdiShapes, NullPenShapesOfNoWidthOrHeightPaintNothing) {
+TEST(GdiShapesTest, NullPenShapesOfNoWidthOrHeightPaintNothing) {
   const struct {
     const char* name;
     BOOL (*draw)(HDC, int, int, int, int);
@@ -190,7 +190,7 @@ TEST(GdiShapes, NullPenShapesOfNoWidthOrHeightPaintNothing) {
 
 // FrameRect's frame is one pixel wide: a rectangle one pixel wide or tall
 // is all frame, a larger one keeps its inside.
-TEST(GdiShapes, FrameRectOfThinRectanglesIsAllFrame) {
+TEST(GdiShapesTest, FrameRectOfThinRectanglesIsAllFrame) {
   const struct {
     RECT r;
     int framed;
@@ -202,7 +202,7 @@ TEST(GdiShapes, FrameRectOfThinRectanglesIsAllFrame) {
   }
 }
 
-TEST(GdiShapes, PolygonFillModesDifferOnAStar) {
+TEST(GdiShapesTest, PolygonFillModesDifferOnAStar) {
   // A self-crossing pentagram: alternate leaves the centre empty, winding fills it.
   const POINT star[5] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
   for (int mode : {ALTERNATE, WINDING}) {
@@ -217,7 +217,7 @@ TEST(GdiShapes, PolygonFillModesDifferOnAStar) {
   }
 }
 
-TEST(GdiShapes, FocusRectTwiceRestoresThePixels) {
+TEST(GdiShapesTest, FocusRectTwiceRestoresThePixels) {
   TestSurface s(9, 7);
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 9; ++x) SetPixelV(s.dc, x, y, RGB(x * 20, y * 30, 77));
@@ -233,7 +233,7 @@ TEST(GdiShapes, FocusRectTwiceRestoresThePixels) {
   EXPECT_EQ(std::vector<uint32_t>(s.bits, s.bits + 63), before);
 }
 
-TEST(GdiShapes, RaisedEdgeInButtonColours) {
+TEST(GdiShapesTest, RaisedEdgeInButtonColours) {
   TestSurface s(10, 8);
   RECT r{0, 0, 10, 8};
   ASSERT_TRUE(DrawEdge(s.dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST));
@@ -259,7 +259,7 @@ TEST(GdiShapes, RaisedEdgeInButtonColours) {
   EXPECT_EQ(s.At(1, 1), GetSysColor(COLOR_3DLIGHT));
 }
 
-TEST(GdiShapes, SystemColourTableIsTheWindows7One) {
+TEST(GdiShapesTest, SystemColourTableIsTheWindows7One) {
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
   EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(51, 153, 255));
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
@@ -279,7 +279,7 @@ TEST(GdiShapes, SystemColourTableIsTheWindows7One) {
   EXPECT_EQ(s.At(1, 1), RGB(51, 153, 255));
 }
 
-TEST(GdiShapes, WidePenAndPieStayInsideTheirBoxes) {
+TEST(GdiShapesTest, WidePenAndPieStayInsideTheirBoxes) {
   TestSurface s(30, 30);
   HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
   HGDIOBJ old = SelectObject(s.dc, wide);
@@ -303,7 +303,7 @@ TEST(GdiShapes, WidePenAndPieStayInsideTheirBoxes) {
 // clockwise one covers with the radials swapped: pies and chords fill the
 // same pixels both ways (without a pen, whose straight lines leave out
 // their last pixel), arcs stroke the same ones.
-TEST(GdiShapes, ClockwiseArcShapesMatchCounterClockwiseOnesWithTheRadialsSwapped) {
+TEST(GdiShapesTest, ClockwiseArcShapesMatchCounterClockwiseOnesWithTheRadialsSwapped) {
   using Shape = BOOL (*)(HDC, int, int, int, int, int, int, int, int);
   const struct {
     const char* name;
@@ -326,7 +326,7 @@ TEST(GdiShapes, ClockwiseArcShapesMatchCounterClockwiseOnesWithTheRadialsSwapped
   }
 }
 
-TEST(GdiShapes, PathsFillStrokeAndBecomeRegions) {
+TEST(GdiShapesTest, PathsFillStrokeAndBecomeRegions) {
   TestSurface s(12, 12);
   BeginPath(s.dc);
   MoveToEx(s.dc, 2, 2, nullptr);
@@ -355,7 +355,7 @@ TEST(GdiShapes, PathsFillStrokeAndBecomeRegions) {
 
 // Curved shapes drawn while a path is open go into the path, through the
 // pixels of the outline, and paint nothing.
-TEST(GdiShapes, CurvedShapesGoIntoAnOpenPath) {
+TEST(GdiShapesTest, CurvedShapesGoIntoAnOpenPath) {
   const struct {
     const char* name;
     std::function<void(HDC)> draw;
@@ -402,7 +402,7 @@ TEST(GdiShapes, CurvedShapesGoIntoAnOpenPath) {
   EXPECT_EQ(s.At(12, 21), RGB(255, 255, 255));
 }
 
-TEST(GdiShapes, InsideFramePensAndBrushKinds) {
+TEST(GdiShapesTest, InsideFramePensAndBrushKinds) {
   TestSurface s(12, 12);
   HPEN frame = CreatePen(PS_INSIDEFRAME, 3, RGB(0, 0, 255));
   HGDIOBJ old = SelectObject(s.dc, frame);
@@ -443,7 +443,7 @@ TEST(GdiShapes, InsideFramePensAndBrushKinds) {
   EXPECT_EQ(s.At(5, 5), RGB(0, 200, 0));
 }
 
-TEST(GdiShapes, PolylinesBeziersAndStrokedPaths) {
+TEST(GdiShapesTest, PolylinesBeziersAndStrokedPaths) {
   TestSurface s(20, 20);
   const POINT zig[3] = {{0, 0}, {10, 0}, {10, 10}};
   ASSERT_TRUE(Polyline(s.dc, zig, 3));
@@ -483,7 +483,7 @@ TEST(GdiShapes, PolylinesBeziersAndStrokedPaths) {
   EXPECT_FALSE(StrokeAndFillPath(s.dc));  // no path any more
 }
 
-TEST(GdiShapes, FlatAndMonoEdgesAndMenuGlyphs) {
+TEST(GdiShapesTest, FlatAndMonoEdgesAndMenuGlyphs) {
   struct Case {
     UINT flags;
     int outer, inner;
@@ -509,7 +509,7 @@ TEST(GdiShapes, FlatAndMonoEdgesAndMenuGlyphs) {
   }
 }
 
-TEST(GdiShapes, ArcToMovesTheCurrentPositionAndStrokePathDraws) {
+TEST(GdiShapesTest, ArcToMovesTheCurrentPositionAndStrokePathDraws) {
   TestSurface s(30, 30);
   MoveToEx(s.dc, 0, 15, nullptr);
   ASSERT_TRUE(ArcTo(s.dc, 5, 5, 25, 25, 25, 15, 5, 15));
@@ -553,7 +553,7 @@ TEST(GdiShapes, ArcToMovesTheCurrentPositionAndStrokePathDraws) {
 
 // A sweep past a full turn goes round again and ends where the whole sweep
 // ends, however large the float; an angle that is no number draws nothing.
-TEST(GdiShapes, AngleArcTakesAnySweepAndRefusesAnglesThatAreNoNumber) {
+TEST(GdiShapesTest, AngleArcTakesAnySweepAndRefusesAnglesThatAreNoNumber) {
   const float wholeTurns = std::ldexp(45.0f, 83);  // 360 * 2^80 degrees, exact in a float
   struct Case {
     DWORD radius;
@@ -593,7 +593,7 @@ TEST(GdiShapes, AngleArcTakesAnySweepAndRefusesAnglesThatAreNoNumber) {
 // The rectangle helpers on the edges painting code meets: empty and
 // inverted rectangles, touching edges, and SubtractRect, which takes away
 // only what leaves a rectangle.
-TEST(GdiShapes, RectangleHelpersOnEmptyAndInvertedRectangles) {
+TEST(GdiShapesTest, RectangleHelpersOnEmptyAndInvertedRectangles) {
   const RECT empty{}, a{10, 10, 100, 100}, inverted{100, 100, 10, 10}, flat{10, 10, 100, 10};
   using Op = BOOL (*)(LPRECT, const RECT*, const RECT*);
   struct Case {

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(GlobalMemory, MovableBlocksCountTheirLocks) {
+TEST(GlobalMemoryTest, MovableBlocksCountTheirLocks) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, 64);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GlobalSize(h), 64u);
@@ -44,7 +44,7 @@ TEST(GlobalMemory, MovableBlocksCountTheirLocks) {
   EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE);
 }
 
-TEST(GlobalMemory, FixedBlocksAreTheirOwnAddress) {
+TEST(GlobalMemoryTest, FixedBlocksAreTheirOwnAddress) {
   HGLOBAL h = GlobalAlloc(GPTR, 10);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GlobalLock(h), h);
@@ -59,7 +59,7 @@ TEST(GlobalMemory, FixedBlocksAreTheirOwnAddress) {
   EXPECT_EQ(GlobalFree(empty), nullptr);
 }
 
-TEST(GlobalMemory, AnEmptyMovableBlockIsDiscarded) {
+TEST(GlobalMemoryTest, AnEmptyMovableBlockIsDiscarded) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 0);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GlobalLock(h), nullptr);
@@ -72,7 +72,7 @@ TEST(GlobalMemory, AnEmptyMovableBlockIsDiscarded) {
   EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
-TEST(GlobalMemory, ABlockThatMayNotMoveKeepsItsAddressAndData) {
+TEST(GlobalMemoryTest, ABlockThatMayNotMoveKeepsItsAddressAndData) {
   // A locked movable block, or a fixed one, without GMEM_MOVEABLE in the
   // call: the caller still holds the address, so a shrink happens in place
   // and a discard of the locked block is refused.
@@ -110,7 +110,7 @@ TEST(GlobalMemory, ABlockThatMayNotMoveKeepsItsAddressAndData) {
   }
 }
 
-TEST(GlobalMemory, TaskMemory) {
+TEST(GlobalMemoryTest, TaskMemory) {
   void* p = CoTaskMemAlloc(0);
   EXPECT_NE(p, nullptr);
   p = CoTaskMemRealloc(p, 100);

@@ -36,7 +36,7 @@ COLORREF PixelOf(HBITMAP b, int x, int y) {
   return c;
 }
 
-TEST(ImageList, AddMaskedMakesTheMaskAndBlackensTheBitmap) {
+TEST(ImageListTest, AddMaskedMakesTheMaskAndBlackensTheBitmap) {
   HIMAGELIST il = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2);
   ASSERT_NE(il, nullptr);
   HBITMAP pic = Picture(8, 4, RGB(255, 0, 0));  // two images side by side
@@ -64,7 +64,7 @@ TEST(ImageList, AddMaskedMakesTheMaskAndBlackensTheBitmap) {
   ImageList_Destroy(il);
 }
 
-TEST(ImageList, Blend50WithAnOverlay) {
+TEST(ImageListTest, Blend50WithAnOverlay) {
   HIMAGELIST il = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2);
   HBITMAP red = Picture(4, 4, RGB(255, 0, 0));
   HBITMAP dot = Picture(4, 4, RGB(255, 0, 255), RGB(0, 0, 255));  // only its corner is drawn
@@ -99,7 +99,7 @@ TEST(ImageList, Blend50WithAnOverlay) {
   ImageList_Destroy(il);
 }
 
-TEST(ImageList, AlphaImagesBlendAndTheDisabledStateIsGrey) {
+TEST(ImageListTest, AlphaImagesBlendAndTheDisabledStateIsGrey) {
   HIMAGELIST il = ImageList_Create(2, 1, ILC_COLOR32, 1, 1);
   TestSurface src(2, 1);
   src.bits[0] = 0x80FF0000;  // red at half alpha, straight
@@ -124,7 +124,7 @@ TEST(ImageList, AlphaImagesBlendAndTheDisabledStateIsGrey) {
   ImageList_Destroy(il);
 }
 
-TEST(ImageList, CountsSizesRemovalCopiesAndIcons) {
+TEST(ImageListTest, CountsSizesRemovalCopiesAndIcons) {
   HIMAGELIST il = ImageList_Create(3, 3, ILC_COLOR32 | ILC_MASK, 4, 4);
   HBITMAP a = Picture(3, 3, RGB(10, 0, 0), RGB(10, 0, 0));
   HBITMAP b = Picture(3, 3, RGB(20, 0, 0), RGB(20, 0, 0));
@@ -176,7 +176,7 @@ TEST(ImageList, CountsSizesRemovalCopiesAndIcons) {
   ImageList_Destroy(other);
 }
 
-TEST(ImageList, StreamsRoundTripAndTruncatedDataIsRefused) {
+TEST(ImageListTest, StreamsRoundTripAndTruncatedDataIsRefused) {
   HIMAGELIST il = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2);
   HBITMAP pic = Picture(8, 4, RGB(0, 0, 200));
   ImageList_AddMasked(il, pic, CLR_DEFAULT);
@@ -207,7 +207,7 @@ TEST(ImageList, StreamsRoundTripAndTruncatedDataIsRefused) {
   ImageList_Destroy(back);
 }
 
-TEST(ImageList, BadHandlesAndSizesFail) {
+TEST(ImageListTest, BadHandlesAndSizesFail) {
   EXPECT_EQ(ImageList_Create(0, 16, ILC_COLOR32, 1, 1), nullptr);
   EXPECT_EQ(ImageList_Create(16, -1, ILC_COLOR32, 1, 1), nullptr);
   HIMAGELIST il = ImageList_Create(2, 2, ILC_COLOR32, 1, 1);
@@ -224,7 +224,7 @@ TEST(ImageList, BadHandlesAndSizesFail) {
   ImageList_Destroy(ok);
 }
 
-TEST(ImageList, DrawIndirectReadsOnlyTheStructureItIsGiven) {
+TEST(ImageListTest, DrawIndirectReadsOnlyTheStructureItIsGiven) {
   // A caller built for the older structure, which ends before fState, hands
   // over only that much memory; the state fields take their defaults.
   HIMAGELIST il = ImageList_Create(2, 2, ILC_COLOR32, 1, 1);
@@ -247,7 +247,7 @@ TEST(ImageList, DrawIndirectReadsOnlyTheStructureItIsGiven) {
   ImageList_Destroy(il);
 }
 
-TEST(ImageList, PreserveAlphaPartialDrawsAndReplace) {
+TEST(ImageListTest, PreserveAlphaPartialDrawsAndReplace) {
   HIMAGELIST il = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 1, 1);
   HBITMAP green = Picture(4, 4, RGB(0, 255, 0), RGB(0, 255, 0));
   ImageList_Add(il, green, nullptr);

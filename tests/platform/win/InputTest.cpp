@@ -13,7 +13,7 @@
 
 namespace {
 
-struct TInput : TWindowTest {
+struct TInputTest : TWindowTest {
   // A pop-up beside the active window, shown without taking the activation
   // or the focus from it.
   HWND InactivePopup() {
@@ -24,7 +24,7 @@ struct TInput : TWindowTest {
   }
 };
 
-TEST_F(TInput, AClickActivatesSetsTheCursorAndArrivesInClientCoordinates) {
+TEST_F(TInputTest, AClickActivatesSetsTheCursorAndArrivesInClientCoordinates) {
   HWND other = Top(400, 300, 100, 100);
   HWND top = Top(50, 50, 200, 150, WS_POPUP | WS_VISIBLE, 0);
   SetActiveWindow(other);
@@ -54,7 +54,7 @@ TEST_F(TInput, AClickActivatesSetsTheCursorAndArrivesInClientCoordinates) {
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW)));
 }
 
-TEST_F(TInput, DoubleClicksOnlyForDoubleClickClassesWithinTimeAndPlace) {
+TEST_F(TInputTest, DoubleClicksOnlyForDoubleClickClassesWithinTimeAndPlace) {
   TTestClock clock;
   HWND plain = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND dbl = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE, 0, kDblClass);
@@ -95,7 +95,7 @@ std::vector<UINT> TakeMouseMessages(UINT mn, UINT mx) {
 // a double click or a frame press is that, not the plain press it came in
 // as. What a filter passes over waits in its place and comes later as what
 // an unfiltered retrieval would have made of it.
-TEST_F(TInput, MouseFiltersTakeOnlyTheMessagesTheyNameAsDelivered) {
+TEST_F(TInputTest, MouseFiltersTakeOnlyTheMessagesTheyNameAsDelivered) {
   TTestClock clock;
   HWND h = Top(100, 100, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, kDblClass);
   TestMouseMove(h, 50, 50);
@@ -148,7 +148,7 @@ TEST_F(TInput, MouseFiltersTakeOnlyTheMessagesTheyNameAsDelivered) {
 
 // A look that leaves the press in the queue names the message that taking
 // it gives, double click included, and does not use up the double click.
-TEST_F(TInput, APeekWithoutRemovingNamesTheDoubleClickThatIsThenTaken) {
+TEST_F(TInputTest, APeekWithoutRemovingNamesTheDoubleClickThatIsThenTaken) {
   TTestClock clock;
   HWND h = Top(100, 100, 200, 150, WS_POPUP | WS_VISIBLE, 0, kDblClass);
   TestMouseMove(h, 50, 50);
@@ -166,7 +166,7 @@ TEST_F(TInput, APeekWithoutRemovingNamesTheDoubleClickThatIsThenTaken) {
   EXPECT_EQ(TakeMouseMessages(0, 0), (std::vector<UINT>{WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
 }
 
-TEST_F(TInput, CaptureTakesTheMouseOutsideTheWindow) {
+TEST_F(TInputTest, CaptureTakesTheMouseOutsideTheWindow) {
   HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
@@ -186,7 +186,7 @@ TEST_F(TInput, CaptureTakesTheMouseOutsideTheWindow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(TInput, TheWheelGoesToTheFocusAndChildrenPassItUp) {
+TEST_F(TInputTest, TheWheelGoesToTheFocusAndChildrenPassItUp) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 0, 0, 50, 50);
   TestPumpUntilIdle();
@@ -203,7 +203,7 @@ TEST_F(TInput, TheWheelGoesToTheFocusAndChildrenPassItUp) {
 // default procedure sends WM_CONTEXTMENU to the window (from a key the
 // focused one, with the point -1, -1), and a child's default passes it on
 // to the parent with the same parameters until a procedure takes it.
-TEST_F(TInput, ARightClickAndTheMenuKeysAskForAContextMenuThatClimbsToTheParent) {
+TEST_F(TInputTest, ARightClickAndTheMenuKeysAskForAContextMenuThatClimbsToTheParent) {
   struct Case {
     const char* name;
     std::function<void(HWND child)> input;
@@ -256,7 +256,7 @@ TEST_F(TInput, ARightClickAndTheMenuKeysAskForAContextMenuThatClimbsToTheParent)
   EXPECT_FALSE(Find(WM_CONTEXTMENU));
 }
 
-TEST_F(TInput, MouseLeaveAndHoverAreTracked) {
+TEST_F(TInputTest, MouseLeaveAndHoverAreTracked) {
   TTestClock clock;
   HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
@@ -277,7 +277,7 @@ TEST_F(TInput, MouseLeaveAndHoverAreTracked) {
   EXPECT_TRUE(Find(WM_MOUSELEAVE, a));
 }
 
-TEST_F(TInput, ActivationAndFocusMessagesComeInOrder) {
+TEST_F(TInputTest, ActivationAndFocusMessagesComeInOrder) {
   HWND a = Top(0, 0, 100, 100);
   HWND b = Top(200, 0, 100, 100, WS_OVERLAPPEDWINDOW);
   TestPumpUntilIdle();
@@ -305,7 +305,7 @@ TEST_F(TInput, ActivationAndFocusMessagesComeInOrder) {
 
 // A pop-up that closes itself when it loses the mouse is common; hiding it
 // takes the capture away, and what hiding does next must not touch it.
-TEST_F(TInput, APopupThatDestroysItselfOnLosingCaptureMayBeHidden) {
+TEST_F(TInputTest, APopupThatDestroysItselfOnLosingCaptureMayBeHidden) {
   HWND main = Top(0, 0, 200, 200);
   HWND popup = InactivePopup();
   ASSERT_EQ(GetFocus(), main);
@@ -323,7 +323,7 @@ TEST_F(TInput, APopupThatDestroysItselfOnLosingCaptureMayBeHidden) {
 
 // A window that closes as soon as it is activated is gone when
 // SetForegroundWindow comes back, which then says it did not succeed.
-TEST_F(TInput, AWindowThatDestroysItselfOnActivationIsNotBroughtForward) {
+TEST_F(TInputTest, AWindowThatDestroysItselfOnActivationIsNotBroughtForward) {
   HWND main = Top(0, 0, 200, 200);
   HWND once = InactivePopup();
   ASSERT_EQ(GetActiveWindow(), main);
@@ -339,7 +339,7 @@ TEST_F(TInput, AWindowThatDestroysItselfOnActivationIsNotBroughtForward) {
 
 // The window losing activation may destroy the one about to gain it: no
 // window is then active, and the handle of the gone one is not kept.
-TEST_F(TInput, AWindowDestroyedWhileActivationReachesItIsNotLeftActive) {
+TEST_F(TInputTest, AWindowDestroyedWhileActivationReachesItIsNotLeftActive) {
   HWND main = Top(0, 0, 200, 200);
   HWND next = InactivePopup();
   ASSERT_EQ(GetActiveWindow(), main);
@@ -357,7 +357,7 @@ TEST_F(TInput, AWindowDestroyedWhileActivationReachesItIsNotLeftActive) {
   EXPECT_EQ(Find(WM_ACTIVATEAPP, main)->wParam, static_cast<WPARAM>(FALSE));
 }
 
-TEST_F(TInput, DisabledWindowsRefuseInputAndAnnounceTheirState) {
+TEST_F(TInputTest, DisabledWindowsRefuseInputAndAnnounceTheirState) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 10, 10, 50, 50);
   TestPumpUntilIdle();
@@ -379,7 +379,7 @@ TEST_F(TInput, DisabledWindowsRefuseInputAndAnnounceTheirState) {
 
 // An in-place editor ends itself when it loses the focus; disabling it
 // takes the focus away, and what disabling does next must not touch it.
-TEST_F(TInput, AnEditorThatDestroysItselfOnLosingFocusMayBeDisabled) {
+TEST_F(TInputTest, AnEditorThatDestroysItselfOnLosingFocusMayBeDisabled) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   HWND editor = Child(top, 10, 10, 50, 20);
   TestPumpUntilIdle();
@@ -397,7 +397,7 @@ TEST_F(TInput, AnEditorThatDestroysItselfOnLosingFocusMayBeDisabled) {
 
 // Moving the focus away from an in-place editor that ends itself on losing
 // it still brings the focus where it was asked to go.
-TEST_F(TInput, FocusMovesOnWhenTheWindowLosingItDestroysItself) {
+TEST_F(TInputTest, FocusMovesOnWhenTheWindowLosingItDestroysItself) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE);
   HWND editor = Child(top, 10, 10, 50, 20);
   HWND other = Child(top, 10, 50, 50, 20);
@@ -414,7 +414,7 @@ TEST_F(TInput, FocusMovesOnWhenTheWindowLosingItDestroysItself) {
   EXPECT_TRUE(Find(WM_SETFOCUS, other));
 }
 
-TEST_F(TInput, StandardScrollBarArrowsSendLineScrolls) {
+TEST_F(TInputTest, StandardScrollBarArrowsSendLineScrolls) {
   HWND top = Top(0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -463,7 +463,7 @@ LRESULT WatchMouse(int code, WPARAM msg, LPARAM l) {
   return CallNextHookEx(nullptr, code, msg, l);
 }
 
-TEST_F(TInput, AKeyboardHookEatsAKeyAndAMouseHookSeesClicks) {
+TEST_F(TInputTest, AKeyboardHookEatsAKeyAndAMouseHookSeesClicks) {
   HWND top = Top(0, 0, 100, 100);
   TestPumpUntilIdle();
   gKeyHook = SetWindowsHookEx(WH_KEYBOARD, &EatF5, nullptr, GetCurrentThreadId());
@@ -486,7 +486,7 @@ TEST_F(TInput, AKeyboardHookEatsAKeyAndAMouseHookSeesClicks) {
   UnhookWindowsHookEx(mouse);
 }
 
-TEST_F(TInput, KeyStateFollowsTheMessagesRetrieved) {
+TEST_F(TInputTest, KeyStateFollowsTheMessagesRetrieved) {
   HWND top = Top(0, 0, 100, 100);
   TestPumpUntilIdle();
   TestKeyDown(VK_SHIFT);
@@ -504,7 +504,7 @@ TEST_F(TInput, KeyStateFollowsTheMessagesRetrieved) {
 // Shift, Ctrl and Alt come in messages as the generic code, with the side in
 // the key data; the key state tells the sides apart, and the generic code is
 // down while either side is.
-TEST_F(TInput, TheKeyStateTellsTheLeftAndRightModifiersApart) {
+TEST_F(TInputTest, TheKeyStateTellsTheLeftAndRightModifiersApart) {
   HWND top = Top(0, 0, 100, 100);
   SetFocus(top);
   TestPumpUntilIdle();
@@ -567,7 +567,7 @@ TEST_F(TInput, TheKeyStateTellsTheLeftAndRightModifiersApart) {
 
 // A window destroyed with a key-up or button-up still queued for it: the
 // release must still reach the key state, else the key stays held for good.
-TEST_F(TInput, ReleasesQueuedForADestroyedWindowStillReleaseTheKeys) {
+TEST_F(TInputTest, ReleasesQueuedForADestroyedWindowStillReleaseTheKeys) {
   HWND keep = Top(200, 0, 100, 100);
   HWND top = Top(0, 0, 100, 100);
   SetFocus(top);
@@ -587,7 +587,7 @@ TEST_F(TInput, ReleasesQueuedForADestroyedWindowStillReleaseTheKeys) {
   (void)keep;
 }
 
-TEST_F(TInput, KeyboardLayoutAnswers) {
+TEST_F(TInputTest, KeyboardLayoutAnswers) {
   EXPECT_EQ(VkKeyScan(u'a'), 'A');
   EXPECT_EQ(VkKeyScan(u'A'), 0x100 | 'A');
   EXPECT_EQ(VkKeyScan(u'?'), 0x100 | VK_OEM_2);
@@ -609,7 +609,7 @@ TEST_F(TInput, KeyboardLayoutAnswers) {
 // A press on the frame's edges and corners sizes the window until the button
 // goes up, within the smallest size a window may track to; Escape puts it
 // back, and what WM_SIZING makes of the rectangle is what the window gets.
-TEST_F(TInput, DraggingAFrameEdgeSizesTheWindow) {
+TEST_F(TInputTest, DraggingAFrameEdgeSizesTheWindow) {
   struct Case {
     const char* name;
     POINT (*at)(const RECT& wr);  // a screen point on the frame
@@ -681,7 +681,7 @@ std::vector<std::pair<WORD, WORD>> ScrollCodes(const std::vector<TLoggedMessage>
   return out;
 }
 
-class TScrollBars : public TWindowTest {
+class TScrollBarsTest : public TWindowTest {
  protected:
   HWND MakeScrolled() {
     HWND h = Top(0, 0, 200, 217, WS_POPUP | WS_VISIBLE | WS_VSCROLL);
@@ -698,7 +698,7 @@ class TScrollBars : public TWindowTest {
   RECT FClient{};
 };
 
-TEST_F(TScrollBars, DraggingTheThumbTracksAndEndsWithItsPosition) {
+TEST_F(TScrollBarsTest, DraggingTheThumbTracksAndEndsWithItsPosition) {
   HWND h = MakeScrolled();
   int x = FClient.right + 8;
   SCROLLBARINFO sbi;
@@ -720,14 +720,14 @@ TEST_F(TScrollBars, DraggingTheThumbTracksAndEndsWithItsPosition) {
   EXPECT_EQ(si.nPos, 0);  // the window sets the position itself
 }
 
-TEST_F(TScrollBars, APageClickBelowTheThumbPagesDown) {
+TEST_F(TScrollBarsTest, APageClickBelowTheThumbPagesDown) {
   HWND h = MakeScrolled();
   TestClick(h, FClient.right + 8, FClient.bottom - 40);
   TestPumpUntilIdle();
   EXPECT_EQ(ScrollCodes(Log), (std::vector<std::pair<WORD, WORD>>{{SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));
 }
 
-TEST_F(TScrollBars, HoldingTheArrowRepeats) {
+TEST_F(TScrollBarsTest, HoldingTheArrowRepeats) {
   TTestClock clock;
   HWND h = MakeScrolled();
   POINT arrow{FClient.right + 8, FClient.bottom - 8};

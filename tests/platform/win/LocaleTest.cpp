@@ -20,7 +20,7 @@ String Info(LCTYPE type, LCID lcid = LOCALE_USER_DEFAULT) {
   return s;
 }
 
-TEST(Locale, ItemsOfEnglishUnitedStates) {
+TEST(LocaleTest, ItemsOfEnglishUnitedStates) {
   struct Case {
     LCTYPE type;
     const char16_t* text;
@@ -36,7 +36,7 @@ TEST(Locale, ItemsOfEnglishUnitedStates) {
   EXPECT_EQ(GetUserDefaultLCID(), 0x0409u);
 }
 
-TEST(Locale, LocaleInfoBufferConventions) {
+TEST(LocaleTest, LocaleInfoBufferConventions) {
   Char buf[4];
   EXPECT_EQ(GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SLIST, buf, 4), 2);
   EXPECT_EQ(String(buf), u",");
@@ -58,7 +58,7 @@ TEST(Locale, LocaleInfoBufferConventions) {
             0);
 }
 
-TEST(Locale, CompareStringOrdersAsEnglishDoes) {
+TEST(LocaleTest, CompareStringOrdersAsEnglishDoes) {
   struct Case {
     const char16_t* a;
     const char16_t* b;
@@ -100,7 +100,7 @@ TEST(Locale, CompareStringOrdersAsEnglishDoes) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
 }
 
-TEST(Locale, CharacterTypes) {
+TEST(LocaleTest, CharacterTypes) {
   struct Case {
     Char c;
     WORD bits;
@@ -143,7 +143,7 @@ TEST(Locale, CharacterTypes) {
   EXPECT_FALSE(GetStringTypeW(CT_CTYPE1, u"a", 0, types));
 }
 
-TEST(Locale, CodePagesConvertWithTheDocumentedSizes) {
+TEST(LocaleTest, CodePagesConvertWithTheDocumentedSizes) {
   EXPECT_EQ(GetACP(), 1252u);
   Char w[16];
   // Size first, then the conversion; -1 takes the zero along.
@@ -188,7 +188,7 @@ TEST(Locale, CodePagesConvertWithTheDocumentedSizes) {
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 }
 
-TEST(Locale, CaseInPlace) {
+TEST(LocaleTest, CaseInPlace) {
   Char w[] = u"Stra\u00DFe \u00E9\u0416";
   EXPECT_EQ(CharUpperBuff(w, 4), 4u);  // only the first four
   EXPECT_EQ(String(w), u"STRA\u00DFe \u00E9\u0416");

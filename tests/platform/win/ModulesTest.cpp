@@ -15,7 +15,7 @@ namespace {
 int Answer() { return 42; }
 int Other() { return 7; }
 
-TEST(Modules, RegisteredLibrariesAreFoundByAnyFormOfTheirName) {
+TEST(ModulesTest, RegisteredLibrariesAreFoundByAnyFormOfTheirName) {
   RegisterModuleEntries(u"qmtest.dll", {{"Answer", ModuleProc(&Answer)}});
   HMODULE a = LoadLibrary(u"qmtest.dll");
   ASSERT_NE(a, nullptr);
@@ -43,7 +43,7 @@ TEST(Modules, RegisteredLibrariesAreFoundByAnyFormOfTheirName) {
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
-TEST(Modules, AnUnregisteredLibraryIsMissing) {
+TEST(ModulesTest, AnUnregisteredLibraryIsMissing) {
   SetLastError(0);
   HMODULE h = LoadLibrary(u"nosuchlib.dll");
   EXPECT_EQ(h, nullptr);
@@ -55,7 +55,7 @@ TEST(Modules, AnUnregisteredLibraryIsMissing) {
   EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(0x1234), "x"), nullptr);
 }
 
-TEST(Modules, TheExecutablesModuleNamesTheRunningProgram) {
+TEST(ModulesTest, TheExecutablesModuleNamesTheRunningProgram) {
   HMODULE exe = GetModuleHandle(nullptr);
   EXPECT_NE(exe, nullptr);
   Char buf[4096];
@@ -71,7 +71,7 @@ TEST(Modules, TheExecutablesModuleNamesTheRunningProgram) {
   EXPECT_EQ(String(small), ExecutableFileName().substr(0, 4));
 }
 
-TEST(Modules, ErrorModeAndLastErrorArePerProcessAndPerThread) {
+TEST(ModulesTest, ErrorModeAndLastErrorArePerProcessAndPerThread) {
   UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   EXPECT_EQ(GetErrorMode(), SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   EXPECT_EQ(SetErrorMode(old), SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -84,7 +84,7 @@ TEST(Modules, ErrorModeAndLastErrorArePerProcessAndPerThread) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
-TEST(Modules, Kernel32OffersWhatCodeLooksUpByName) {
+TEST(ModulesTest, Kernel32OffersWhatCodeLooksUpByName) {
   HMODULE k = GetModuleHandle(u"kernel32.dll");
   ASSERT_NE(k, nullptr);
   auto isWow64 = ProcAs<BOOL (*)(HANDLE, BOOL*)>(GetProcAddress(k, "IsWow64Process"));

@@ -7,10 +7,10 @@
 #include "tests/platform/win/WindowTestSupport.h"
 
 namespace {
-class OleAcc : public TWindowTest {};
+class OleAccTest : public TWindowTest {};
 }  // namespace
 
-TEST_F(OleAcc, WindowIsAskedButNoObjectCrossesAnLresult) {
+TEST_F(OleAccTest, WindowIsAskedButNoObjectCrossesAnLresult) {
   HWND w = Top();
   LPARAM asked = 0;
   Handler = [&](HWND h, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
@@ -27,7 +27,7 @@ TEST_F(OleAcc, WindowIsAskedButNoObjectCrossesAnLresult) {
   EXPECT_EQ(AccessibleObjectFromWindow(nullptr, 0, IAccessible::IID, &obj), E_INVALIDARG);
 }
 
-TEST_F(OleAcc, EventsAreRecordedInOrder) {
+TEST_F(OleAccTest, EventsAreRecordedInOrder) {
   ClearWinEventLog();
   HWND w = Top();
   NotifyWinEvent(EVENT_OBJECT_FOCUS, w, OBJID_CLIENT, 3);
@@ -43,7 +43,7 @@ TEST_F(OleAcc, EventsAreRecordedInOrder) {
 // Controls report events for as long as the program runs and nobody reads
 // them outside tests: the log keeps only the latest, or it would grow
 // without end.
-TEST_F(OleAcc, TheEventLogKeepsOnlyTheLatestEvents) {
+TEST_F(OleAccTest, TheEventLogKeepsOnlyTheLatestEvents) {
   ClearWinEventLog();
   HWND w = Top();
   const LONG reported = static_cast<LONG>(WinEventLogCapacity) + 10;

@@ -13,7 +13,7 @@
 
 namespace {
 
-class OleClipboard : public ::testing::Test {
+class OleClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Succeeded(OleInitialize(nullptr))); }
   void TearDown() override {
@@ -62,7 +62,7 @@ String PlainText() {
 
 }  // namespace
 
-TEST_F(OleClipboard, DataObjectFormatsEnumerateAndReadBackInTheirMedia) {
+TEST_F(OleClipboardTest, DataObjectFormatsEnumerateAndReadBackInTheirMedia) {
   const uint8_t nodes[] = {1, 2, 3, 0, 5};
   TTestDataObject* obj = NewObject<TTestDataObject>();
   Ref<IDataObject> data(obj);
@@ -85,7 +85,7 @@ TEST_F(OleClipboard, DataObjectFormatsEnumerateAndReadBackInTheirMedia) {
   EXPECT_EQ(String(reinterpret_cast<const char16_t*>(text.data())), u"Node text");
 }
 
-TEST_F(OleClipboard, SetObjectIsReadAsPlainTextFlushedAndReadAfterItIsGone) {
+TEST_F(OleClipboardTest, SetObjectIsReadAsPlainTextFlushedAndReadAfterItIsGone) {
   const uint8_t nodes[] = {9, 8, 7};
   TTestDataObject* obj = NewObject<TTestDataObject>();
   Ref<IDataObject> data(obj);
@@ -120,7 +120,7 @@ TEST_F(OleClipboard, SetObjectIsReadAsPlainTextFlushedAndReadAfterItIsGone) {
   EXPECT_EQ(Read(after.Get(), PrivateFormat(), TYMED_ISTREAM), TBytes(nodes, nodes + sizeof nodes));
 }
 
-TEST_F(OleClipboard, PlainClipboardContentsAppearThroughOleGetClipboard) {
+TEST_F(OleClipboardTest, PlainClipboardContentsAppearThroughOleGetClipboard) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   SetClipboardData(CF_UNICODETEXT, GlobalBlockFrom(u"plain", 12));
@@ -162,7 +162,7 @@ TEST_F(OleClipboard, PlainClipboardContentsAppearThroughOleGetClipboard) {
   ReleaseStgMedium(&small);
 }
 
-TEST_F(OleClipboard, UnterminatedTextIsRenderedWithItsTerminator) {
+TEST_F(OleClipboardTest, UnterminatedTextIsRenderedWithItsTerminator) {
   TTestDataObject* obj = NewObject<TTestDataObject>();
   Ref<IDataObject> data(obj);
   const char16_t raw[] = {u'a', u'b', u'c'};
@@ -171,7 +171,7 @@ TEST_F(OleClipboard, UnterminatedTextIsRenderedWithItsTerminator) {
   EXPECT_EQ(PlainText(), u"ab");
 }
 
-TEST_F(OleClipboard, RefusalsAndTakingTheClipboardBack) {
+TEST_F(OleClipboardTest, RefusalsAndTakingTheClipboardBack) {
   TTestDataObject* obj = NewObject<TTestDataObject>();
   Ref<IDataObject> data(obj);
   obj->OfferText(u"mine", TYMED_HGLOBAL);
@@ -192,7 +192,7 @@ TEST_F(OleClipboard, RefusalsAndTakingTheClipboardBack) {
 // The object stays alive only while the clipboard is ours: whoever empties
 // it lets the object go at once (a tree's pending cut ends when its data
 // object goes), on the thread that set it, where the object's code runs.
-TEST_F(OleClipboard, AnotherOwnerEmptyingTheClipboardLetsTheObjectGo) {
+TEST_F(OleClipboardTest, AnotherOwnerEmptyingTheClipboardLetsTheObjectGo) {
   TTestDataObject* obj = NewObject<TTestDataObject>();
   Ref<IDataObject> data(obj);
   obj->OfferText(u"mine", TYMED_HGLOBAL);

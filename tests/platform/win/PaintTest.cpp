@@ -9,7 +9,7 @@
 
 namespace {
 
-using TPaint = TWindowTest;
+using TPaintTest = TWindowTest;
 
 // Paints the client area of every window it handles in one colour.
 struct TSolidPainter {
@@ -30,7 +30,7 @@ struct TSolidPainter {
   }
 };
 
-TEST_F(TPaint, ParentsEraseWithTheClassBrushAndChildrenPaintOverThem) {
+TEST_F(TPaintTest, ParentsEraseWithTheClassBrushAndChildrenPaintOverThem) {
   HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 20, 20, 40, 30);
   auto painter = std::make_shared<TSolidPainter>();
@@ -45,7 +45,7 @@ TEST_F(TPaint, ParentsEraseWithTheClassBrushAndChildrenPaintOverThem) {
   EXPECT_EQ(TestReadScreenPixel(25, 25), RGB(255, 0, 0));
 }
 
-TEST_F(TPaint, ClipChildrenKeepsAParentsPaintOffItsChildren) {
+TEST_F(TPaintTest, ClipChildrenKeepsAParentsPaintOffItsChildren) {
   for (bool clip : {false, true}) {
     HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE | (clip ? WS_CLIPCHILDREN : 0));
     HWND child = Child(top, 20, 20, 40, 30);
@@ -64,7 +64,7 @@ TEST_F(TPaint, ClipChildrenKeepsAParentsPaintOffItsChildren) {
   }
 }
 
-TEST_F(TPaint, SiblingsClipEachOtherOnlyWithClipSiblings) {
+TEST_F(TPaintTest, SiblingsClipEachOtherOnlyWithClipSiblings) {
   HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
   HWND first = Child(top, 10, 10, 50, 50, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 1);
   HWND second = Child(top, 30, 30, 50, 50, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 2);
@@ -83,7 +83,7 @@ TEST_F(TPaint, SiblingsClipEachOtherOnlyWithClipSiblings) {
 
 // fErase asks the painter to erase only where an erase was asked for and
 // WM_ERASEBKGND left it undone.
-TEST_F(TPaint, BeginPaintSaysWhetherTheBackgroundStillNeedsErasing) {
+TEST_F(TPaintTest, BeginPaintSaysWhetherTheBackgroundStillNeedsErasing) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
   struct Case {
@@ -118,7 +118,7 @@ TEST_F(TPaint, BeginPaintSaysWhetherTheBackgroundStillNeedsErasing) {
   }
 }
 
-TEST_F(TPaint, ScrollWindowExMovesPixelsAndInvalidatesTheExposedBand) {
+TEST_F(TPaintTest, ScrollWindowExMovesPixelsAndInvalidatesTheExposedBand) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
   HDC dc = GetDC(top);
@@ -146,7 +146,7 @@ TEST_F(TPaint, ScrollWindowExMovesPixelsAndInvalidatesTheExposedBand) {
 
 // What waited to be painted in the scrolled area moves with its pixels;
 // what lies outside the area stays where it was.
-TEST_F(TPaint, ScrollingCarriesThePendingUpdateAlong) {
+TEST_F(TPaintTest, ScrollingCarriesThePendingUpdateAlong) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
   RECT band{0, 50, 100, 60};
@@ -171,7 +171,7 @@ TEST_F(TPaint, ScrollingCarriesThePendingUpdateAlong) {
   DeleteObject(update);
 }
 
-TEST_F(TPaint, ScrollingMovesChildrenWhenAsked) {
+TEST_F(TPaintTest, ScrollingMovesChildrenWhenAsked) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 10, 50, 20, 20);
   TestPumpUntilIdle();
@@ -185,7 +185,7 @@ TEST_F(TPaint, ScrollingMovesChildrenWhenAsked) {
 
 // A window region limits both what a window draws and what of it the
 // screen shows: outside it the desktop stays.
-TEST_F(TPaint, AWindowRegionClipsDrawingAndTheScreen) {
+TEST_F(TPaintTest, AWindowRegionClipsDrawingAndTheScreen) {
   HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
   ASSERT_TRUE(SetWindowRgn(top, CreateRectRgn(10, 10, 110, 60), TRUE));
   TestPumpUntilIdle();
@@ -203,7 +203,7 @@ TEST_F(TPaint, AWindowRegionClipsDrawingAndTheScreen) {
   EXPECT_EQ(TestReadScreenPixel(150, 80), GetSysColor(COLOR_DESKTOP));
 }
 
-TEST_F(TPaint, DrawingOnTheScreenShowsUntilWindowsRepaint) {
+TEST_F(TPaintTest, DrawingOnTheScreenShowsUntilWindowsRepaint) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
   HDC screen = GetDC(nullptr);
@@ -219,7 +219,7 @@ TEST_F(TPaint, DrawingOnTheScreenShowsUntilWindowsRepaint) {
   EXPECT_EQ(TestReadScreenPixel(15, 15), GetSysColor(COLOR_WINDOW));
 }
 
-TEST_F(TPaint, ValidationAndRedrawFlags) {
+TEST_F(TPaintTest, ValidationAndRedrawFlags) {
   HWND top = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND child = Child(top, 0, 0, 10, 10);
   TestPumpUntilIdle();
@@ -243,7 +243,7 @@ TEST_F(TPaint, ValidationAndRedrawFlags) {
 
 // Invalidating with the frame and validating in one call is the idiom for
 // repainting the frame alone; only RDW_NOFRAME drops a pending frame paint.
-TEST_F(TPaint, ValidatingLeavesAPendingFramePaintUnlessNoFrameIsGiven) {
+TEST_F(TPaintTest, ValidatingLeavesAPendingFramePaintUnlessNoFrameIsGiven) {
   HWND top = Top(0, 0, 100, 80, WS_POPUP | WS_VISIBLE | WS_BORDER);
   TestPumpUntilIdle();
   struct Case {
@@ -275,7 +275,7 @@ TEST_F(TPaint, ValidatingLeavesAPendingFramePaintUnlessNoFrameIsGiven) {
 
 // An internal paint is asked and called off on its own, with or without an
 // invalid part; erasing and the frame need RDW_INVALIDATE.
-TEST_F(TPaint, InternalPaintFlagsWorkWithoutInvalidating) {
+TEST_F(TPaintTest, InternalPaintFlagsWorkWithoutInvalidating) {
   HWND top = Top(0, 0, 100, 80, WS_POPUP | WS_VISIBLE | WS_BORDER);
   TestPumpUntilIdle();
   struct Case {
@@ -299,7 +299,7 @@ TEST_F(TPaint, InternalPaintFlagsWorkWithoutInvalidating) {
   }
 }
 
-TEST_F(TPaint, NonClientAreaIsPaintedAndHitTested) {
+TEST_F(TPaintTest, NonClientAreaIsPaintedAndHitTested) {
   HWND top = Top(10, 10, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL);
   TestPumpUntilIdle();
   RECT wr, cr;
@@ -328,7 +328,7 @@ TEST_F(TPaint, NonClientAreaIsPaintedAndHitTested) {
   EXPECT_EQ(cap, GetSysColor(COLOR_ACTIVECAPTION));
 }
 
-TEST_F(TPaint, WmPrintDrawsTheWindowIntoAGivenDC) {
+TEST_F(TPaintTest, WmPrintDrawsTheWindowIntoAGivenDC) {
   HWND top = Top(0, 0, 60, 40, WS_POPUP | WS_VISIBLE | WS_BORDER);
   HWND child = Child(top, 10, 10, 10, 10);
   auto painter = std::make_shared<TSolidPainter>();

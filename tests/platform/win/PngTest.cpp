@@ -69,7 +69,7 @@ std::string DeclaredPng(uint32_t width, uint32_t height) {
   return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", "");
 }
 
-TEST(Png, PicturesRoundTripWithTheirAlpha) {
+TEST(PngTest, PicturesRoundTripWithTheirAlpha) {
   HBITMAP bmp = nullptr;
   gdi::BitmapObj* b = gdi::MakeBitmap(3, 2, 32, true, true, &bmp);
   ASSERT_NE(b, nullptr);
@@ -90,7 +90,7 @@ TEST(Png, PicturesRoundTripWithTheirAlpha) {
   EXPECT_EQ(DecodePng(png.data(), 7), nullptr);
 }
 
-TEST(Png, OversizedPicturesAreRefusedBeforeTheirPixelsAreAllocated) {
+TEST(PngTest, OversizedPicturesAreRefusedBeforeTheirPixelsAreAllocated) {
   struct Case {
     uint32_t width, height;
   } cases[] = {{16384, 16384}, {8192, 8193}, {16385, 1}, {1, 0x7FFFFFFF}, {0, 1}};
@@ -133,7 +133,7 @@ std::string Picture(uint32_t w, uint32_t h, int depth, int colourType, int inter
 }
 
 // Each colour type and depth comes out as straight-alpha 0xAARRGGBB pixels.
-TEST(Png, EachLayoutDecodesToItsColours) {
+TEST(PngTest, EachLayoutDecodesToItsColours) {
   const std::string palette = Chunk("PLTE", std::string("\x0A\x14\x1E\x28\x32\x3C", 6));
   struct Case {
     const char* name;
@@ -173,7 +173,7 @@ TEST(Png, EachLayoutDecodesToItsColours) {
 }
 
 // Damaged pictures are refused whole, never half read.
-TEST(Png, DamagedPicturesAreRefused) {
+TEST(PngTest, DamagedPicturesAreRefused) {
   const std::string good = Picture(1, 1, 8, 2, 0, "", std::string("\0\x11\x22\x33", 4));
   ASSERT_NE(good.size(), 0u);
   const size_t ihdrAt = 8, idatAt = 8 + 25;

@@ -811,7 +811,7 @@ TEST_F(RegistryTest, TheEndOfTheProgramSavesWhatChanged) {
   EXPECT_EQ(reg->ReadString(u"v"), u"kept");
 }
 
-TEST(RegistryFolder, TheVariableElseTheXdgConfigurationFolder) {
+TEST(RegistryFolderTest, TheVariableElseTheXdgConfigurationFolder) {
   TEnvScope env;
   env.Set("QUILLMAP_REGISTRY_DIR", "/srv/reg/");
   env.Set("XDG_CONFIG_HOME", "/cfg");

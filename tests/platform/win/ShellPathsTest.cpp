@@ -9,13 +9,13 @@
 
 namespace {
 
-TEST(ShellPaths, Relative) {
+TEST(ShellPathsTest, Relative) {
   for (const char16_t* p : {u"a", u"a\\b", u"./a", u"..\\a", u""}) EXPECT_TRUE(PathIsRelative(p)) << UTF8Encode(p);
   for (const char16_t* p : {u"/a", u"\\a", u"C:\\a", u"c:", u"\\\\server\\share"})
     EXPECT_FALSE(PathIsRelative(p)) << UTF8Encode(p);
 }
 
-TEST(ShellPaths, CanonicalizeResolvesDotsOnBothDelimiters) {
+TEST(ShellPathsTest, CanonicalizeResolvesDotsOnBothDelimiters) {
   struct Case {
     const char16_t* in;
     const char16_t* out;
@@ -42,7 +42,7 @@ TEST(ShellPaths, CanonicalizeResolvesDotsOnBothDelimiters) {
   EXPECT_EQ(buf[0], 0);
 }
 
-TEST(ShellPaths, CombineJoinsAndCanonicalises) {
+TEST(ShellPathsTest, CombineJoinsAndCanonicalises) {
   struct Case {
     const char16_t* dir;
     const char16_t* file;
@@ -68,7 +68,7 @@ TEST(ShellPaths, CombineJoinsAndCanonicalises) {
   EXPECT_EQ(PathCombine(buf, nullptr, nullptr), nullptr);
 }
 
-TEST(ShellPaths, RemoveFileSpecKeepsTheRoot) {
+TEST(ShellPathsTest, RemoveFileSpecKeepsTheRoot) {
   struct Case {
     const char16_t* in;
     const char16_t* out;
@@ -86,7 +86,7 @@ TEST(ShellPaths, RemoveFileSpecKeepsTheRoot) {
   }
 }
 
-TEST(ShellPaths, FileExistsForFilesAndFoldersWithoutRegardToCase) {
+TEST(ShellPathsTest, FileExistsForFilesAndFoldersWithoutRegardToCase) {
   TTempFolder dir;
   dir.Write("Unit1.pas", "x");
   EXPECT_TRUE(PathFileExists(UTF8ToString(dir.File("Unit1.pas")).c_str()));

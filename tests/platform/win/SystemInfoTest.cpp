@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +19,7 @@
 
 namespace {
 
-TEST(SystemInfo, TempPathEndsWithADelimiterAndTellsTheSizeItNeeds) {
+TEST(SystemInfoTest, TempPathEndsWithADelimiterAndTellsTheSizeItNeeds) {
   TEnvScope env;
   env.Set("TMPDIR", "/var/tmp/qm");
   Char buf[64];
@@ -32,7 +33,7 @@ TEST(SystemInfo, TempPathEndsWithADelimiterAndTellsTheSizeItNeeds) {
   EXPECT_EQ(String(buf), u"/tmp/");
 }
 
-TEST(SystemInfo, VersionIsWindows7UnlessATestSetsAnother) {
+TEST(SystemInfoTest, VersionIsWindows7UnlessATestSetsAnother) {
   // The records' sizes are how callers tell them apart.
   EXPECT_EQ(sizeof(OSVERSIONINFO), 276u);
   EXPECT_EQ(sizeof(OSVERSIONINFOEX), 284u);
@@ -73,14 +74,14 @@ TEST(SystemInfo, VersionIsWindows7UnlessATestSetsAnother) {
   SetReportedVersion(old);
 }
 
-TEST(SystemInfo, ProcessFacts) {
+TEST(SystemInfoTest, ProcessFacts) {
   EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(::getpid()));
   BOOL wow = TRUE;
   EXPECT_TRUE(IsWow64Process(GetCurrentProcess(), &wow));
   EXPECT_FALSE(wow);
 }
 
-TEST(SystemInfo, NamesFollowTheBufferProtocol) {
+TEST(SystemInfoTest, NamesFollowTheBufferProtocol) {
   Char name[256];
   DWORD size = 256;
   ASSERT_TRUE(GetComputerName(name, &size));
@@ -102,7 +103,7 @@ TEST(SystemInfo, NamesFollowTheBufferProtocol) {
 
 // The account look-up is shared by the user name, the home folder and the
 // registry's folder, from any thread at once.
-TEST(SystemInfo, LookUpAccountAnswersKnownAccountsOnlyFromAnyThread) {
+TEST(SystemInfoTest, LookUpAccountAnswersKnownAccountsOnlyFromAnyThread) {
   std::string name, home;
   ASSERT_TRUE(LookUpAccount(0, name, home));  // every system has its root account
   EXPECT_EQ(name, "root");
@@ -128,7 +129,7 @@ TEST(SystemInfo, LookUpAccountAnswersKnownAccountsOnlyFromAnyThread) {
   EXPECT_EQ(disagreed.load(), 0);
 }
 
-TEST(SystemInfo, ExpandEnvironmentStringsReplacesKnownVariablesOnly) {
+TEST(SystemInfoTest, ExpandEnvironmentStringsReplacesKnownVariablesOnly) {
   TEnvScope env;
   env.Set("QM_ROOT", "/opt/qm");
   env.Set("HOME", "/home/someone");
@@ -155,6 +156,17 @@ TEST(SystemInfo, ExpandEnvironmentStringsReplacesKnownVariablesOnly) {
   Char small[3] = {u'k', 0, 0};
   EXPECT_EQ(ExpandEnvironmentStrings(u"%QM_ROOT%", small, 3), 8u);
   EXPECT_EQ(small[0], u'k');
+}
+
+TEST(SystemInfoTest, ReportsTheMachineAsNativeX64) {
+  SYSTEM_INFO info{}, native{};
+  GetSystemInfo(&info);
+  GetNativeSystemInfo(&native);
+  EXPECT_EQ(info.wProcessorArchitecture, PROCESSOR_ARCHITECTURE_AMD64);
+  EXPECT_EQ(info.dwPageSize, 4096u);
+  EXPECT_EQ(info.dwAllocationGranularity, 65536u);
+  EXPECT_GE(info.dwNumberOfProcessors, 1u);
+  EXPECT_EQ(std::memcmp(&info, &native, sizeof info), 0);
 }
 
 }  // namespace

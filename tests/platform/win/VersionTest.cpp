@@ -32,7 +32,7 @@ String QueryString(const std::vector<uint8_t>& block, const char16_t* path) {
   return static_cast<Char*>(p);
 }
 
-TEST(Version, CompiledFromTheProjectVersion) {
+TEST(VersionTest, CompiledFromTheProjectVersion) {
   std::ifstream in(std::string(QM_SOURCE_DIR) + "/CMakeLists.txt");
   std::stringstream text;
   text << in.rdbuf();
@@ -45,7 +45,7 @@ TEST(Version, CompiledFromTheProjectVersion) {
   EXPECT_EQ(v.Release, std::stoi(m[3]));
 }
 
-TEST(Version, FixedInformationAndStringsOfTheExecutable) {
+TEST(VersionTest, FixedInformationAndStringsOfTheExecutable) {
   TExecutableVersion old = ExecutableVersion();
   SetExecutableVersion({6, 2, 1, 345});
   std::vector<uint8_t> block = ReadBlock();
@@ -69,7 +69,7 @@ TEST(Version, FixedInformationAndStringsOfTheExecutable) {
   SetExecutableVersion(old);
 }
 
-TEST(Version, OtherFilesHaveNoneAndAShortBufferIsNeverReadPast) {
+TEST(VersionTest, OtherFilesHaveNoneAndAShortBufferIsNeverReadPast) {
   TTempFolder dir;
   dir.Write("plain.txt", "x");
   String plain = UTF8ToString(dir.File("plain.txt")), missing = UTF8ToString(dir.File("missing"));

@@ -11,9 +11,9 @@
 
 namespace {
 
-using TWindowState = TWindowTest;
+using TWindowStateTest = TWindowTest;
 
-TEST_F(TWindowState, MaximiseMinimiseAndRestoreReportTheirSizes) {
+TEST_F(TWindowStateTest, MaximiseMinimiseAndRestoreReportTheirSizes) {
   HWND h = Top(100, 100, 300, 200);
   TestPumpUntilIdle();
   Log.clear();
@@ -48,7 +48,7 @@ TEST_F(TWindowState, MaximiseMinimiseAndRestoreReportTheirSizes) {
 // WM_GETMINMAXINFO comes with the defaults already in it, at creation as
 // when maximising, and the default procedure leaves them: a child maximised
 // fills its parent's client area, or what its answer says.
-TEST_F(TWindowState, MinMaxInfoComesFilledInAndAChildMaximisesInItsParent) {
+TEST_F(TWindowStateTest, MinMaxInfoComesFilledInAndAChildMaximisesInItsParent) {
   std::vector<MINMAXINFO> seen;
   std::optional<POINT> childAnswer;
   HWND child = nullptr;
@@ -88,7 +88,7 @@ TEST_F(TWindowState, MinMaxInfoComesFilledInAndAChildMaximisesInItsParent) {
   }
 }
 
-TEST_F(TWindowState, DeferredPlacementsApplyTogether) {
+TEST_F(TWindowStateTest, DeferredPlacementsApplyTogether) {
   HWND top = Top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE);
   HWND a = Child(top, 0, 0, 10, 10, WS_CHILD | WS_VISIBLE, 1);
   HWND b = Child(top, 0, 0, 10, 10, WS_CHILD | WS_VISIBLE, 2);
@@ -106,7 +106,7 @@ TEST_F(TWindowState, DeferredPlacementsApplyTogether) {
   EXPECT_FALSE(EndDeferWindowPos(d));  // used up
 }
 
-TEST_F(TWindowState, LayeredWindowsBlendAndKeyOnTheScreen) {
+TEST_F(TWindowStateTest, LayeredWindowsBlendAndKeyOnTheScreen) {
   HWND below = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
   HDC dc = GetDC(below);
@@ -132,7 +132,7 @@ TEST_F(TWindowState, LayeredWindowsBlendAndKeyOnTheScreen) {
   EXPECT_FALSE(SetLayeredWindowAttributes(below, 0, 128, LWA_ALPHA));  // not a layered window
 }
 
-TEST_F(TWindowState, AnimationsEndInTheShownOrHiddenState) {
+TEST_F(TWindowStateTest, AnimationsEndInTheShownOrHiddenState) {
   TTestClock clock;
   HWND h = Top(0, 0, 80, 60, WS_POPUP, 0);
   for (DWORD style : {AW_SLIDE | AW_VER_POSITIVE, AW_BLEND, AW_CENTER}) {
@@ -147,7 +147,7 @@ TEST_F(TWindowState, AnimationsEndInTheShownOrHiddenState) {
   }
 }
 
-TEST_F(TWindowState, TheCaretBlinksOnTheClock) {
+TEST_F(TWindowStateTest, TheCaretBlinksOnTheClock) {
   TTestClock clock;
   HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
@@ -175,7 +175,7 @@ TEST_F(TWindowState, TheCaretBlinksOnTheClock) {
   EXPECT_EQ(TestReadPixel(h, 11, 11), back);
 }
 
-TEST_F(TWindowState, SendsThatDoNotWaitAreHandledByTheWindowsThread) {
+TEST_F(TWindowStateTest, SendsThatDoNotWaitAreHandledByTheWindowsThread) {
   HWND h = Top();
   static std::atomic<LRESULT> answered{0};
   answered = 0;
@@ -208,7 +208,7 @@ TEST_F(TWindowState, SendsThatDoNotWaitAreHandledByTheWindowsThread) {
 // The text of another thread's window is what its procedure answers, asked
 // of it through its thread, as for a window of this one: an edit control
 // keeps its text to itself.
-TEST_F(TWindowState, TheTextOfAnotherThreadsWindowIsAskedOfItsProcedure) {
+TEST_F(TWindowStateTest, TheTextOfAnotherThreadsWindowIsAskedOfItsProcedure) {
   HWND edit = nullptr;
   std::atomic<bool> made{false}, done{false};
   std::thread t([&] {
@@ -232,7 +232,7 @@ TEST_F(TWindowState, TheTextOfAnotherThreadsWindowIsAskedOfItsProcedure) {
   t.join();
 }
 
-TEST_F(TWindowState, SendsToAThreadThatEndsAreAnsweredWithZero) {
+TEST_F(TWindowStateTest, SendsToAThreadThatEndsAreAnsweredWithZero) {
   HWND other = nullptr;
   std::atomic<bool> made{false}, done{false};
   std::thread t([&] {
@@ -254,7 +254,7 @@ TEST_F(TWindowState, SendsToAThreadThatEndsAreAnsweredWithZero) {
 
 // A sender that waits without a time-out while the window's thread ends
 // without handling its message is answered with 0, not left waiting.
-TEST_F(TWindowState, ASenderWaitingAsTheThreadEndsIsAnsweredWithZero) {
+TEST_F(TWindowStateTest, ASenderWaitingAsTheThreadEndsIsAnsweredWithZero) {
   HWND other = nullptr;
   std::atomic<bool> made{false}, sending{false};
   std::thread t([&] {
@@ -276,7 +276,7 @@ TEST_F(TWindowState, ASenderWaitingAsTheThreadEndsIsAnsweredWithZero) {
 // Each thread paints its own windows, but the device contexts of them all
 // are kept in one table: two threads taking and giving back DCs at once
 // neither lose one nor find another's.
-TEST_F(TWindowState, TwoThreadsTakeAndReleaseTheirWindowsDCsAtOnce) {
+TEST_F(TWindowStateTest, TwoThreadsTakeAndReleaseTheirWindowsDCsAtOnce) {
   constexpr int kRounds = 300;
   auto paintOwn = [](HWND h, std::atomic<int>& wrong) {
     for (int i = 0; i < kRounds; ++i) {
@@ -308,7 +308,7 @@ TEST_F(TWindowState, TwoThreadsTakeAndReleaseTheirWindowsDCsAtOnce) {
 
 void QuietReporter(const char*) {}
 
-TEST_F(TWindowState, AProcedureRaisingOnInputLeavesThePumpRunning) {
+TEST_F(TWindowStateTest, AProcedureRaisingOnInputLeavesThePumpRunning) {
   HWND h = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
   auto old = SetMessageExceptionReporter(&QuietReporter);
@@ -324,7 +324,7 @@ TEST_F(TWindowState, AProcedureRaisingOnInputLeavesThePumpRunning) {
   SetMessageExceptionReporter(old);
 }
 
-TEST_F(TWindowState, SystemFactsAreThoseOfTheDefaultDesktop) {
+TEST_F(TWindowStateTest, SystemFactsAreThoseOfTheDefaultDesktop) {
   struct Case {
     int index, value;
   };
@@ -358,7 +358,7 @@ TEST_F(TWindowState, SystemFactsAreThoseOfTheDefaultDesktop) {
   EXPECT_EQ(ImmGetContext(GetDesktopWindow()), nullptr);
 }
 
-TEST_F(TWindowState, SoundsAreRecordedNotPlayed) {
+TEST_F(TWindowStateTest, SoundsAreRecordedNotPlayed) {
   ClearSoundLog();
   MessageBeep(MB_ICONERROR);
   PlaySound(u"SystemAsterisk", nullptr, SND_ALIAS | SND_ASYNC);
@@ -369,7 +369,7 @@ TEST_F(TWindowState, SoundsAreRecordedNotPlayed) {
   EXPECT_EQ(log[1].Sound, u"SystemAsterisk");
 }
 
-TEST_F(TWindowState, WaitingForInputEndsWhenAMessageArrives) {
+TEST_F(TWindowStateTest, WaitingForInputEndsWhenAMessageArrives) {
   HWND h = Top();
   TestPumpUntilIdle();
   EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_POSTMESSAGE), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -437,7 +437,7 @@ TEST_F(TWindowTest, TheDesktopsStateChangesArriveAsSizeMessages) {
 
 // Waiting on mutexes owns what it reports and nothing more: the first free
 // one for a wait on any, every one or none for a wait on all.
-TEST_F(TWindowState, WaitingOnObjectsTakesOnlyWhatItReports) {
+TEST_F(TWindowStateTest, WaitingOnObjectsTakesOnlyWhatItReports) {
   TestPumpUntilIdle();
   HANDLE a = CreateMutex(nullptr, FALSE, nullptr), b = CreateMutex(nullptr, FALSE, nullptr);
   ASSERT_TRUE(a && b);
@@ -487,7 +487,7 @@ TEST_F(TWindowState, WaitingOnObjectsTakesOnlyWhatItReports) {
 
 // What a program sets is what it reads back, and SPIF_SENDCHANGE tells the
 // top-level windows which setting changed.
-TEST_F(TWindowState, SettingsAProgramChangesAreKeptAndAnnounced) {
+TEST_F(TWindowStateTest, SettingsAProgramChangesAreKeptAndAnnounced) {
   // The settings belong to the process: the desktop's own come back after.
   RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   TScopeExit restore([&] {
@@ -561,7 +561,7 @@ TEST_F(TWindowState, SettingsAProgramChangesAreKeptAndAnnounced) {
 
 // The settings the controls read answer as a default desktop does, and a
 // buffer that is missing or of the wrong size is refused, not written.
-TEST_F(TWindowState, SettingsReadAsTheDefaultDesktopAndRefuseBadBuffers) {
+TEST_F(TWindowStateTest, SettingsReadAsTheDefaultDesktopAndRefuseBadBuffers) {
   struct Case {
     UINT action;
     BOOL expect;

@@ -6,9 +6,9 @@
 
 namespace {
 
-using TWindows = TWindowTest;
+using TWindowsTest = TWindowTest;
 
-TEST_F(TWindows, ClassesRegisterOnceAndAnswerTheirInfo) {
+TEST_F(TWindowsTest, ClassesRegisterOnceAndAnswerTheirInfo) {
   WNDCLASSEXW wc;
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DROPSHADOW;
   wc.lpfnWndProc = &DefWindowProc;
@@ -41,7 +41,7 @@ TEST_F(TWindows, ClassesRegisterOnceAndAnswerTheirInfo) {
   EXPECT_FALSE(CreateWindowEx(0, u"QmClassInfo", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
 }
 
-TEST_F(TWindows, ChildLifeRunsInTheDocumentedMessageOrder) {
+TEST_F(TWindowsTest, ChildLifeRunsInTheDocumentedMessageOrder) {
   HWND top = Top();
   Log.clear();
   HWND child = Child(top, 10, 10, 50, 40, WS_CHILD, 7);
@@ -95,7 +95,7 @@ TEST_F(TWindows, ChildLifeRunsInTheDocumentedMessageOrder) {
 
 // Destroying a window is linear in its children: none is looked for in the
 // list of its siblings or among every window as it goes.
-TEST_F(TWindows, DestroyingAWindowOfManyChildrenIsLinearInThem) {
+TEST_F(TWindowsTest, DestroyingAWindowOfManyChildrenIsLinearInThem) {
   HWND top = nullptr;
   auto make = [&](int children) {
     top = Top(0, 0, 100, 100, WS_POPUP);
@@ -112,7 +112,7 @@ TEST_F(TWindows, DestroyingAWindowOfManyChildrenIsLinearInThem) {
 
 // At creation WM_NCCALCSIZE has only the proposed rect (wParam FALSE); a move
 // tells the new rect with where the window and its client area were.
-TEST_F(TWindows, NcCalcSizeIsToldTheProposedRectAndTheFormerOnes) {
+TEST_F(TWindowsTest, NcCalcSizeIsToldTheProposedRectAndTheFormerOnes) {
   HWND top = Top(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);
   std::vector<std::pair<WPARAM, std::vector<RECT>>> seen;
   Handler = [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
@@ -142,7 +142,7 @@ TEST_F(TWindows, NcCalcSizeIsToldTheProposedRectAndTheFormerOnes) {
 
 // The system chooses a default place and size for an overlapped window
 // only: a pop-up or a child asking for them gets zero.
-TEST_F(TWindows, DefaultPlacesAndSizesAreForOverlappedWindowsOnly) {
+TEST_F(TWindowsTest, DefaultPlacesAndSizesAreForOverlappedWindowsOnly) {
   auto make = [](DWORD style, HWND parent) {
     return CreateWindowEx(0, kClass, u"", style, CW_USEDEFAULT, 40, CW_USEDEFAULT, 30, parent, nullptr, nullptr,
                           nullptr);
@@ -161,7 +161,7 @@ TEST_F(TWindows, DefaultPlacesAndSizesAreForOverlappedWindowsOnly) {
   }
 }
 
-TEST_F(TWindows, CreationFailsWhenNcCreateOrCreateRefuses) {
+TEST_F(TWindowsTest, CreationFailsWhenNcCreateOrCreateRefuses) {
   struct Case {
     UINT refused;
     LRESULT answer;
@@ -179,7 +179,7 @@ TEST_F(TWindows, CreationFailsWhenNcCreateOrCreateRefuses) {
   }
 }
 
-TEST_F(TWindows, OwnedWindowsAreFoundAndDestroyedWithTheirOwner) {
+TEST_F(TWindowsTest, OwnedWindowsAreFoundAndDestroyedWithTheirOwner) {
   HWND owner = Top();
   HWND owned = CreateWindowEx(0, kClass, u"", WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
   EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
@@ -207,7 +207,7 @@ LRESULT CALLBACK_Subclass(HWND h, UINT m, WPARAM w, LPARAM l) {
   return CallWindowProc(gPrevious, h, m, w, l);
 }
 
-TEST_F(TWindows, SubclassingChainsAndUnsubclassingRestores) {
+TEST_F(TWindowsTest, SubclassingChainsAndUnsubclassingRestores) {
   HWND h = Top();
   gSubclassSeen = 0;
   gPrevious = reinterpret_cast<WNDPROC>(
@@ -226,7 +226,7 @@ TEST_F(TWindows, SubclassingChainsAndUnsubclassingRestores) {
   EXPECT_EQ(Messages({WM_USER + 1}), (std::vector<UINT>{WM_USER + 1}));
 }
 
-TEST_F(TWindows, StyleChangesAreAnnouncedAndLongsKept) {
+TEST_F(TWindowsTest, StyleChangesAreAnnouncedAndLongsKept) {
   HWND h = Top();
   Log.clear();
   LONG_PTR old = SetWindowLongPtr(h, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
@@ -241,7 +241,7 @@ TEST_F(TWindows, StyleChangesAreAnnouncedAndLongsKept) {
 
 // Extra bytes hold 32-bit and pointer-sized values at offsets of the
 // program's choosing; a 32-bit value touches only its own four bytes.
-TEST_F(TWindows, ExtraBytesHoldValuesOfEitherSizeSideBySide) {
+TEST_F(TWindowsTest, ExtraBytesHoldValuesOfEitherSizeSideBySide) {
   WNDCLASSW wc;
   wc.lpfnWndProc = &DefWindowProc;
   wc.cbWndExtra = 12;
@@ -291,7 +291,7 @@ TEST_F(TWindows, ExtraBytesHoldValuesOfEitherSizeSideBySide) {
   UnregisterClass(u"QmExtraBytes", nullptr);
 }
 
-TEST_F(TWindows, PropertiesAndRegisteredMessages) {
+TEST_F(TWindowsTest, PropertiesAndRegisteredMessages) {
   HWND h = Top();
   int a = 0, b = 0;
   EXPECT_TRUE(SetProp(h, u"Owner", &a));
@@ -306,7 +306,7 @@ TEST_F(TWindows, PropertiesAndRegisteredMessages) {
   EXPECT_EQ(RegisterWindowMessage(u""), 0u);
 }
 
-TEST_F(TWindows, TextGoesThroughTheWindowsMessages) {
+TEST_F(TWindowsTest, TextGoesThroughTheWindowsMessages) {
   HWND h = Top();
   EXPECT_TRUE(SetWindowText(h, u"Quillmap"));
   char16_t buf[4];
@@ -321,7 +321,7 @@ TEST_F(TWindows, TextGoesThroughTheWindowsMessages) {
   EXPECT_EQ(FindWindowEx(nullptr, nullptr, nullptr, u"quillMap"), h);
 }
 
-TEST_F(TWindows, RelationsAndCoordinates) {
+TEST_F(TWindowsTest, RelationsAndCoordinates) {
   HWND top = Top(100, 100, 300, 200, WS_POPUP | WS_VISIBLE);
   HWND a = Child(top, 10, 20, 50, 50, WS_CHILD | WS_VISIBLE, 1);
   HWND b = Child(top, 100, 20, 50, 50, WS_CHILD | WS_VISIBLE, 2);
@@ -363,7 +363,7 @@ TEST_F(TWindows, RelationsAndCoordinates) {
 // A thread's top-level windows are enumerated in z-order; the answer says
 // whether the callback went through all of them, and a thread without any
 // window has none to go through.
-TEST_F(TWindows, EnumThreadWindowsAnswersWhetherItWentThroughThemAll) {
+TEST_F(TWindowsTest, EnumThreadWindowsAnswersWhetherItWentThroughThemAll) {
   HWND a = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
   HWND b = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
   Child(b, 0, 0, 5, 5);  // children are not the thread's windows to enumerate
@@ -396,7 +396,7 @@ TEST_F(TWindows, EnumThreadWindowsAnswersWhetherItWentThroughThemAll) {
   }
 }
 
-TEST_F(TWindows, ZOrderFollowsSetWindowPos) {
+TEST_F(TWindowsTest, ZOrderFollowsSetWindowPos) {
   HWND a = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
   HWND b = Top(0, 0, 10, 10, WS_POPUP | WS_VISIBLE);
   EXPECT_EQ(GetTopWindow(nullptr), b);
@@ -412,7 +412,7 @@ TEST_F(TWindows, ZOrderFollowsSetWindowPos) {
 
 // An owned window lies above its owner whichever way the owner comes to the
 // top: activation, SetWindowPos, unless SWP_NOOWNERZORDER asks otherwise.
-TEST_F(TWindows, OwnedWindowsStayAboveTheirOwner) {
+TEST_F(TWindowsTest, OwnedWindowsStayAboveTheirOwner) {
   HWND owner = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND owned = CreateWindowEx(0, kClass, u"", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner, nullptr, nullptr, nullptr);
   HWND ownedOfOwned =
@@ -449,7 +449,7 @@ TEST_F(TWindows, OwnedWindowsStayAboveTheirOwner) {
   EXPECT_EQ(GetWindow(ownedOfOwned, GW_OWNER), other);
 }
 
-TEST_F(TWindows, NonClientAreaAndAdjustWindowRectAgree) {
+TEST_F(TWindowsTest, NonClientAreaAndAdjustWindowRectAgree) {
   struct Case {
     DWORD style, ex;
   };
@@ -468,7 +468,7 @@ TEST_F(TWindows, NonClientAreaAndAdjustWindowRectAgree) {
 
 // A window region cuts the window's shape for the mouse; removing it gives
 // the whole rectangle back.
-TEST_F(TWindows, AWindowRegionShapesTheWindowUntilRemoved) {
+TEST_F(TWindowsTest, AWindowRegionShapesTheWindowUntilRemoved) {
   HWND h = Top(100, 100, 300, 200, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
   auto hit = [h](int x, int y) { return SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(x, y)); };
@@ -491,7 +491,7 @@ TEST_F(TWindows, AWindowRegionShapesTheWindowUntilRemoved) {
   DeleteObject(out);
 }
 
-TEST_F(TWindows, BadAndDestroyedHandlesGiveTheDocumentedAnswers) {
+TEST_F(TWindowsTest, BadAndDestroyedHandlesGiveTheDocumentedAnswers) {
   HWND h = Top();
   DestroyWindow(h);
   HWND bogus = reinterpret_cast<HWND>(0x12345);
@@ -513,7 +513,7 @@ TEST_F(TWindows, BadAndDestroyedHandlesGiveTheDocumentedAnswers) {
   EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
 }
 
-TEST_F(TWindows, AWindowMayDestroyItselfFromItsOwnProcedure) {
+TEST_F(TWindowsTest, AWindowMayDestroyItselfFromItsOwnProcedure) {
   HWND h = Top();
   int destroys = 0;
   Handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {

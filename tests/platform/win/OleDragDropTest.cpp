@@ -1,7 +1,7 @@
 // Drag and drop inside the process, driven by the test input helpers: a
-// whole drag from one window to another, cancelling, a raising target, and
-// shell file drops (WM_DROPFILES and the DROPFILES block read with its
-// bounds checked).
+// whole drag from one window to another, cancelling, a raising target, shell
+// file drops arriving as WM_DROPFILES, and the drag's cursors. The DROPFILES
+// block itself is read in DropFilesTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "GrowthRatio.h"
 #include "platform/rtl/Format.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DropFiles.h"
@@ -117,7 +116,7 @@ class TZonedTarget : public TInterfacedObject, public virtual IDropTarget {
 };
 QM_CLASS_IMPL(TZonedTarget)
 
-class DragDrop : public TWindowTest {
+class OleDragDropTest : public TWindowTest {
  protected:
   void SetUp() override {
     TWindowTest::SetUp();
@@ -164,7 +163,7 @@ class DragDrop : public TWindowTest {
 
 }  // namespace
 
-TEST_F(DragDrop, RegistrationRefusesTwiceAndUnknownWindows) {
+TEST_F(OleDragDropTest, RegistrationRefusesTwiceAndUnknownWindows) {
   EXPECT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
   EXPECT_EQ(RegisterDragDrop(B, Target.Get()), DRAGDROP_E_ALREADYREGISTERED);
   EXPECT_EQ(GetRegisteredDropTarget(B), Target);
@@ -174,7 +173,7 @@ TEST_F(DragDrop, RegistrationRefusesTwiceAndUnknownWindows) {
   EXPECT_EQ(DoDragDrop(nullptr, Source.Get(), DROPEFFECT_COPY, &Effect), E_INVALIDARG);
 }
 
-TEST_F(DragDrop, DragToAnotherWindowWithCtrlHeldCopies) {
+TEST_F(OleDragDropTest, DragToAnotherWindowWithCtrlHeldCopies) {
   ASSERT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
   DragFromAOnPump(DROPEFFECT_COPY | DROPEFFECT_MOVE);
   TestMouseMove(A, 20, 20);
@@ -205,7 +204,7 @@ TEST_F(DragDrop, DragToAnotherWindowWithCtrlHeldCopies) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(DragDrop, WithoutCtrlTheTargetMovesAndAnEffectTheSourceRefusesIsNone) {
+TEST_F(OleDragDropTest, WithoutCtrlTheTargetMovesAndAnEffectTheSourceRefusesIsNone) {
   ASSERT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
   DragFromAOnPump(DROPEFFECT_COPY);  // the target wants to move, the source only copies
   TestMouseMove(A, 20, 20);
@@ -220,7 +219,7 @@ TEST_F(DragDrop, WithoutCtrlTheTargetMovesAndAnEffectTheSourceRefusesIsNone) {
   EXPECT_EQ(std::count(FTargetObj->Calls.begin(), FTargetObj->Calls.end(), "drop"), 0);
 }
 
-TEST_F(DragDrop, EscapeCancelsWithoutDrop) {
+TEST_F(OleDragDropTest, EscapeCancelsWithoutDrop) {
   ASSERT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
   DragFromAOnPump(DROPEFFECT_COPY | DROPEFFECT_MOVE);
   TestMouseMove(A, 20, 20);
@@ -237,7 +236,7 @@ TEST_F(DragDrop, EscapeCancelsWithoutDrop) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(DragDrop, TargetRaisingInDropEndsTheLoopAndReleasesCapture) {
+TEST_F(OleDragDropTest, TargetRaisingInDropEndsTheLoopAndReleasesCapture) {
   ASSERT_EQ(RegisterDragDrop(B, Target.Get()), S_OK);
   FTargetObj->RaiseInDrop = true;
   TestMouseMove(A, 20, 20);
@@ -258,7 +257,7 @@ TEST_F(DragDrop, TargetRaisingInDropEndsTheLoopAndReleasesCapture) {
   EXPECT_EQ(Effect, DROPEFFECT_MOVE);
 }
 
-TEST_F(DragDrop, FilesDroppedOnAWindowThatAcceptsThemArriveAsWmDropFiles) {
+TEST_F(OleDragDropTest, FilesDroppedOnAWindowThatAcceptsThemArriveAsWmDropFiles) {
   TTestDataObject* files = NewObject<TTestDataObject>();
   Ref<IDataObject> keep(files);
   HDROP block = CreateDropFiles({u"/tmp/one.pas", u"/tmp/two.dpr"}, POINT{0, 0});
@@ -300,81 +299,7 @@ TEST_F(DragDrop, FilesDroppedOnAWindowThatAcceptsThemArriveAsWmDropFiles) {
   EXPECT_EQ(where.y, 25);
 }
 
-// Taking every file of a drop by index is linear in the number of files:
-// each name is not found from the list's start again.
-TEST(DropFiles, EveryFileOfALargeDropIsTakenInLinearTime) {
-  HDROP drop = nullptr;
-  auto make = [&](int files) {
-    DragFinish(drop);
-    std::vector<String> names;
-    for (int i = 0; i < files; ++i) names.push_back(u"/tmp/some folder/file number " + IntToStr(i) + u".pas");
-    drop = CreateDropFiles(names, POINT{0, 0});
-  };
-  size_t total = 0;
-  auto takeAll = [&](int files) {
-    ASSERT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0), static_cast<UINT>(files));
-    char16_t buf[260];
-    for (int i = 0; i < files; ++i) total += DragQueryFile(drop, static_cast<UINT>(i), buf, 260);
-  };
-  EXPECT_LE(GrowthFromNTo8N(500, takeAll, make), 10.0);
-  EXPECT_GT(total, 0u);
-  DragFinish(drop);
-}
-
-TEST(DropFiles, QueriesCountNamesLengthsAndCutCopies) {
-  HDROP d = CreateDropFiles({u"/a/first.pas", u"/b/second"}, POINT{3, 4}, true);
-  EXPECT_EQ(DragQueryFile(d, 0xFFFFFFFFu, nullptr, 0), 2u);
-  EXPECT_EQ(DragQueryFile(d, 1, nullptr, 0), 9u);
-  char16_t buf[6];
-  EXPECT_EQ(DragQueryFile(d, 0, buf, 6), 5u);
-  EXPECT_EQ(String(buf), u"/a/fi");
-  EXPECT_EQ(DragQueryFile(d, 2, buf, 6), 0u);
-  POINT pt;
-  EXPECT_FALSE(DragQueryPoint(d, &pt));  // the non-client area
-  EXPECT_EQ(pt.x, 3);
-  DragFinish(d);
-}
-
-TEST(DropFiles, DamagedBlocksAreReadOnlyWithinTheirBounds) {
-  struct TCase {
-    const char* what;
-    DWORD offset;
-    std::u16string names;  // as laid out after the header, zeros included
-    size_t cut;            // bytes taken off the end of the block
-    size_t expected;
-  };
-  const TCase cases[] = {
-      {"whole list", sizeof(DROPFILES), std::u16string(u"a\0b\0\0", 5), 0, 2},
-      {"offset past the end", 4000, std::u16string(u"a\0\0", 3), 0, 0},
-      {"offset inside the header", 4, std::u16string(u"a\0\0", 3), 0, 0},
-      {"last name runs off the end", sizeof(DROPFILES), std::u16string(u"ab\0cd", 5), 0, 1},
-      {"no list terminator", sizeof(DROPFILES), std::u16string(u"ab\0", 3), 0, 1},
-      {"header cut short", sizeof(DROPFILES), u"", sizeof(DROPFILES) - 6, 0},
-  };
-  for (const TCase& c : cases) {
-    size_t size = sizeof(DROPFILES) + c.names.size() * 2 - c.cut;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* p = static_cast<uint8_t*>(GlobalLock(h));
-    DROPFILES df{c.offset, POINT{0, 0}, FALSE, TRUE};
-    std::memcpy(p, &df, std::min(size, sizeof df));
-    if (size > sizeof df) std::memcpy(p + sizeof df, c.names.data(), size - sizeof df);
-    GlobalUnlock(h);
-    EXPECT_EQ(DragQueryFile(reinterpret_cast<HDROP>(h), 0xFFFFFFFFu, nullptr, 0), c.expected) << c.what;
-    DragFinish(reinterpret_cast<HDROP>(h));
-  }
-  EXPECT_EQ(DragQueryFile(reinterpret_cast<HDROP>(0x1234), 0xFFFFFFFFu, nullptr, 0), 0u);
-}
-
-TEST(DropFiles, AnsiNamesAreRead) {
-  const char list[] = "caf\xe9.pas\0x\0";
-  std::vector<uint8_t> block(sizeof(DROPFILES) + sizeof list);
-  DROPFILES df{sizeof(DROPFILES), POINT{0, 0}, FALSE, FALSE};
-  std::memcpy(block.data(), &df, sizeof df);
-  std::memcpy(block.data() + sizeof df, list, sizeof list);
-  EXPECT_EQ(ReadDropFiles(block.data(), block.size()), (std::vector<String>{u"caf\u00e9.pas", u"x"}));
-}
-
-TEST_F(DragDrop, TheDefaultCursorFollowsTheEffect) {
+TEST_F(OleDragDropTest, TheDefaultCursorFollowsTheEffect) {
   TZonedTarget* zoned = NewObject<TZonedTarget>();
   Ref<IDropTarget> target(zoned);
   ClientToScreen(B, &zoned->Origin);
@@ -414,7 +339,7 @@ TEST_F(DragDrop, TheDefaultCursorFollowsTheEffect) {
 
 // The drag cursors are drawn: each shows a shape of its own, opaque where
 // drawn and clear around it, with the hot spot where it points.
-TEST(DragCursors, EachKindHasItsOwnDrawing) {
+TEST(DragCursorsTest, EachKindHasItsOwnDrawing) {
   const TDragCursorKind kinds[] = {TDragCursorKind::NoDrop, TDragCursorKind::Move, TDragCursorKind::Copy,
                                    TDragCursorKind::Link, TDragCursorKind::MultiDrag};
   std::set<std::vector<uint32_t>> images;

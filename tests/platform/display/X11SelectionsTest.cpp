@@ -44,7 +44,7 @@ std::string ClipboardBytes(UINT format) {
   return out;
 }
 
-class X11ClipboardFormats : public TX11PeerTest {
+class X11ClipboardFormatsTest : public TX11PeerTest {
  protected:
   void SetUp() override {
     TX11PeerTest::SetUp();
@@ -73,7 +73,7 @@ std::string LargeHtml() {
 
 }  // namespace
 
-TEST_F(X11ClipboardFormats, WhatWeCopyIsOfferedUnderItsXTargets) {
+TEST_F(X11ClipboardFormatsTest, WhatWeCopyIsOfferedUnderItsXTargets) {
   const std::string html = LargeHtml();
   const std::string rtf = "{\\rtf1\\ansi \\u228\\'3f}";
   const std::string csvAnsi = "Name;Wert\r\n\xE4nderung;1\r\n";  // the ANSI code page: \xE4 is a-umlaut
@@ -117,7 +117,7 @@ TEST_F(X11ClipboardFormats, WhatWeCopyIsOfferedUnderItsXTargets) {
   EXPECT_EQ(reads[3].bytes, "plain too");
 }
 
-TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsTakenIntoOurFormats) {
+TEST_F(X11ClipboardFormatsTest, WhatAnotherProgramCopiesIsTakenIntoOurFormats) {
   const std::string html = LargeHtml();
   const std::string rtf = "{\\rtf1 taken}";
   const std::string csv = "a,b\r\n\xC3\xA4,\xE2\x82\xAC\r\n";  // UTF-8 there
@@ -142,7 +142,7 @@ TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsTakenIntoOurFormats) {
 // Another program copies something we have no format for: what we copied
 // before is no longer there to paste, as the clipboard holds what was
 // copied last.
-TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesReplacesOursEvenWhenWeCannotTakeIt) {
+TEST_F(X11ClipboardFormatsTest, WhatAnotherProgramCopiesReplacesOursEvenWhenWeCannotTakeIt) {
   std::string textBlock(reinterpret_cast<const char*>(u"copied here before"), sizeof(u"copied here before"));
   SetClipboard({{CF_UNICODETEXT, textBlock}});
   TestPumpUntilIdle();
@@ -160,7 +160,7 @@ TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesReplacesOursEvenWhenWeCannot
 // Losing CLIPBOARD to another program fetches what it copied once: the
 // owner seen at the next look is the one already taken from, and a large
 // text does not hold us up twice.
-TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsFetchedOnce) {
+TEST_F(X11ClipboardFormatsTest, WhatAnotherProgramCopiesIsFetchedOnce) {
   std::string textBlock(reinterpret_cast<const char*>(u"ours"), sizeof(u"ours"));
   SetClipboard({{CF_UNICODETEXT, textBlock}});
   TestPumpUntilIdle();
@@ -186,7 +186,7 @@ TEST_F(X11ClipboardFormats, WhatAnotherProgramCopiesIsFetchedOnce) {
 // An owner that sends its INCR pieces just in time, one byte every 0.3 s,
 // holds neither a caller past its own timeout nor the message loop past
 // its limit for the whole transfer, and what it sent of it is not taken.
-TEST_F(X11ClipboardFormats, AnOwnerThatTricklesIsGivenUpAtADeadlineForTheWholeTransfer) {
+TEST_F(X11ClipboardFormatsTest, AnOwnerThatTricklesIsGivenUpAtADeadlineForTheWholeTransfer) {
   SetClipboard({{CF_UNICODETEXT, std::string("o\0u\0r\0s\0\0\0", 10)}});
   TestPumpUntilIdle();
   Display->Flush();
@@ -220,7 +220,7 @@ TEST_F(X11ClipboardFormats, AnOwnerThatTricklesIsGivenUpAtADeadlineForTheWholeTr
 // Requestors that ask for our large clipboard and never read the pieces
 // are held at most four transfers each and 64 MB in all, and a transfer
 // nobody read for 5 s is given up, so that the next request is answered.
-TEST_F(X11ClipboardFormats, TransfersNobodyReadsAreBounded) {
+TEST_F(X11ClipboardFormatsTest, TransfersNobodyReadsAreBounded) {
   const auto ofBytes = [](size_t n) {
     std::string utf16((n + 1) * 2, '\0');
     for (size_t i = 0; i < n; ++i) utf16[2 * i] = 'a';
@@ -247,7 +247,7 @@ TEST_F(X11ClipboardFormats, TransfersNobodyReadsAreBounded) {
   EXPECT_EQ(granted, 1);
 }
 
-TEST_F(X11ClipboardFormats, AnIncrTransferThatBringsNoDataIsGivenUp) {
+TEST_F(X11ClipboardFormatsTest, AnIncrTransferThatBringsNoDataIsGivenUp) {
   std::atomic<bool> stop{false};
   std::thread owner([&] {
     Peer->OfferClipboard({{"UTF8_STRING", "never comes", 8, true}, {"text/rtf", "{\\rtf1 comes}"}}, 20000, &stop);

@@ -11,11 +11,11 @@
 
 namespace {
 
-using TMessages = TWindowTest;
+using TMessagesTest = TWindowTest;
 
 // A mouse message's point travels in two signed words: one left of or above
 // the window comes back negative.
-TEST(MouseMessages, APointRoundTripsThroughItsLParam) {
+TEST(MouseMessagesTest, APointRoundTripsThroughItsLParam) {
   for (const TPoint p : {Point(0, 0), Point(12, 34), Point(-1, -1), Point(-32768, 32767)}) {
     const LPARAM l = PointToLParam(p);
     EXPECT_EQ(GET_X_LPARAM(l), p.X);
@@ -26,7 +26,7 @@ TEST(MouseMessages, APointRoundTripsThroughItsLParam) {
   EXPECT_EQ(PointToLParam(Point(-1, -1)), MAKELPARAM(0xFFFF, 0xFFFF));
 }
 
-TEST_F(TMessages, PostedMessagesFromAnotherThreadArriveInOrder) {
+TEST_F(TMessagesTest, PostedMessagesFromAnotherThreadArriveInOrder) {
   HWND h = Top();
   std::thread t([h] {
     for (int i = 0; i < 100; ++i) PostMessage(h, WM_USER, static_cast<WPARAM>(i), 0);
@@ -44,7 +44,7 @@ TEST_F(TMessages, PostedMessagesFromAnotherThreadArriveInOrder) {
   for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], i);
 }
 
-TEST_F(TMessages, CrossThreadSendIsAnsweredWhilePumpingAnotherRange) {
+TEST_F(TMessagesTest, CrossThreadSendIsAnsweredWhilePumpingAnotherRange) {
   HWND h = Top();
   Handler = [](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
     if (m == WM_APP + 5) {
@@ -67,7 +67,7 @@ TEST_F(TMessages, CrossThreadSendIsAnsweredWhilePumpingAnotherRange) {
   EXPECT_FALSE(InSendMessage());
 }
 
-TEST_F(TMessages, SendMessageTimeoutGivesUpOnABusyThread) {
+TEST_F(TMessagesTest, SendMessageTimeoutGivesUpOnABusyThread) {
   HWND h = Top();
   std::atomic<bool> timedOut{false};
   std::thread t([&] {
@@ -83,7 +83,7 @@ TEST_F(TMessages, SendMessageTimeoutGivesUpOnABusyThread) {
 // The sender gives up while the window's thread is inside the procedure for
 // its message: the sender has its time-out at once, the procedure runs to
 // its end once, and its late answer goes nowhere.
-TEST_F(TMessages, ASenderMayGiveUpWhileItsMessageIsBeingHandled) {
+TEST_F(TMessagesTest, ASenderMayGiveUpWhileItsMessageIsBeingHandled) {
   HWND h = Top();
   static std::atomic<bool> gaveUp{false};
   gaveUp = false;
@@ -111,7 +111,7 @@ TEST_F(TMessages, ASenderMayGiveUpWhileItsMessageIsBeingHandled) {
 
 // An early answer reaches the sender whichever way it sent, and the value
 // the procedure returns afterwards is dropped.
-TEST_F(TMessages, ReplyMessageAnswersEarlyForEveryKindOfSend) {
+TEST_F(TMessagesTest, ReplyMessageAnswersEarlyForEveryKindOfSend) {
   HWND h = Top();
   static std::atomic<int> replied{0};
   static std::atomic<DWORD> kindAfter{0};
@@ -154,7 +154,7 @@ TEST_F(TMessages, ReplyMessageAnswersEarlyForEveryKindOfSend) {
 
 // HWND_BROADCAST reaches every top-level window whichever way it is sent;
 // a window or thread that is not there fails with the documented error.
-TEST_F(TMessages, BroadcastsAndBadTargetsGiveTheDocumentedAnswers) {
+TEST_F(TMessagesTest, BroadcastsAndBadTargetsGiveTheDocumentedAnswers) {
   HWND a = Top(), b = Top();
   TestPumpUntilIdle();
   Log.clear();
@@ -209,7 +209,7 @@ TEST_F(TMessages, BroadcastsAndBadTargetsGiveTheDocumentedAnswers) {
 
 // A key's message is settled as it goes into the queue (Alt held or not),
 // so a filter for system keys never takes a plain key, nor the other way.
-TEST_F(TMessages, AKeyFilterTakesOnlyTheKeyMessagesItNames) {
+TEST_F(TMessagesTest, AKeyFilterTakesOnlyTheKeyMessagesItNames) {
   HWND h = Top();
   SetFocus(h);
   TestPumpUntilIdle();
@@ -231,7 +231,7 @@ TEST_F(TMessages, AKeyFilterTakesOnlyTheKeyMessagesItNames) {
   TestPumpUntilIdle();
 }
 
-TEST_F(TMessages, PeekFiltersAndRemovalFlags) {
+TEST_F(TMessagesTest, PeekFiltersAndRemovalFlags) {
   HWND a = Top();
   HWND b = Top();
   PostMessage(a, WM_USER + 1, 0, 0);
@@ -250,7 +250,7 @@ TEST_F(TMessages, PeekFiltersAndRemovalFlags) {
   EXPECT_EQ(m.message, WM_USER + 2u);
 }
 
-TEST_F(TMessages, QuitComesAfterPostedMessagesAndEndsGetMessage) {
+TEST_F(TMessagesTest, QuitComesAfterPostedMessagesAndEndsGetMessage) {
   HWND h = Top();
   PostQuitMessage(3);
   PostMessage(h, WM_USER, 0, 0);
@@ -264,7 +264,7 @@ TEST_F(TMessages, QuitComesAfterPostedMessagesAndEndsGetMessage) {
 
 // A quit posted as a message, as a thread is told to end from another, is
 // taken in its place among the posted messages and ends GetMessage too.
-TEST_F(TMessages, APostedQuitIsTakenInItsPlaceAndEndsGetMessage) {
+TEST_F(TMessagesTest, APostedQuitIsTakenInItsPlaceAndEndsGetMessage) {
   HWND h = Top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW);  // hidden: no paint to come
   const DWORD self = GetCurrentThreadId();
   std::thread poster([&] {
@@ -290,7 +290,7 @@ TEST_F(TMessages, APostedQuitIsTakenInItsPlaceAndEndsGetMessage) {
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(TMessages, TranslateMakesCharactersFromKeys) {
+TEST_F(TMessagesTest, TranslateMakesCharactersFromKeys) {
   HWND h = Top();
   SetFocus(h);
   TestPumpUntilIdle();
@@ -314,7 +314,7 @@ TEST_F(TMessages, TranslateMakesCharactersFromKeys) {
 // TranslateMessage answers nonzero for every key message, whether or not a
 // character came of it, and for a message it posted a character for; zero
 // for anything else.
-TEST_F(TMessages, TranslateAnswersForEveryKeyMessage) {
+TEST_F(TMessagesTest, TranslateAnswersForEveryKeyMessage) {
   HWND h = Top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW);  // hidden: no paint to come
   struct TCase {
     UINT msg;
@@ -339,7 +339,7 @@ TEST_F(TMessages, TranslateAnswersForEveryKeyMessage) {
   }
 }
 
-TEST_F(TMessages, AltKeysAreSystemKeys) {
+TEST_F(TMessagesTest, AltKeysAreSystemKeys) {
   HWND h = Top();
   SetFocus(h);
   TestPumpUntilIdle();
@@ -351,7 +351,7 @@ TEST_F(TMessages, AltKeysAreSystemKeys) {
   EXPECT_TRUE(Find(WM_SYSCHAR)->lParam & (1 << 29));
 }
 
-TEST_F(TMessages, TimersFireOnTheAdvancedClockAndNotBefore) {
+TEST_F(TMessagesTest, TimersFireOnTheAdvancedClockAndNotBefore) {
   TTestClock clock;
   HWND h = Top();
   TestPumpUntilIdle();
@@ -379,7 +379,7 @@ TEST_F(TMessages, TimersFireOnTheAdvancedClockAndNotBefore) {
 int gTimerProcCalls = 0;
 void CountingTimerProc(HWND, UINT, UINT_PTR, DWORD) { ++gTimerProcCalls; }
 
-TEST_F(TMessages, ThreadTimersCallTheirProcedureAndForgedTimersCallNothing) {
+TEST_F(TMessagesTest, ThreadTimersCallTheirProcedureAndForgedTimersCallNothing) {
   TTestClock clock;
   gTimerProcCalls = 0;
   UINT_PTR id = SetTimer(nullptr, 0, 10, &CountingTimerProc);
@@ -394,7 +394,7 @@ TEST_F(TMessages, ThreadTimersCallTheirProcedureAndForgedTimersCallNothing) {
   KillTimer(nullptr, id);
 }
 
-TEST_F(TMessages, PaintComesOnlyWhenTheQueueIsEmptyAndOnlyForTheInvalidPart) {
+TEST_F(TMessagesTest, PaintComesOnlyWhenTheQueueIsEmptyAndOnlyForTheInvalidPart) {
   HWND h = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
   Log.clear();
@@ -424,7 +424,7 @@ TEST_F(TMessages, PaintComesOnlyWhenTheQueueIsEmptyAndOnlyForTheInvalidPart) {
 
 // A retrieval for one window takes that window's paint, whichever window
 // of the thread would be painted first.
-TEST_F(TMessages, APaintAskedForOneWindowIsThatWindows) {
+TEST_F(TMessagesTest, APaintAskedForOneWindowIsThatWindows) {
   HWND a = Top(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   HWND b = Top(200, 0, 100, 100, WS_POPUP | WS_VISIBLE);
   TestPumpUntilIdle();
@@ -445,7 +445,7 @@ LRESULT RaisingHook(int, WPARAM, LPARAM) { throw std::runtime_error("hook failed
 std::string gReported;
 void Reporter(const char* what) { gReported = what; }
 
-TEST_F(TMessages, ExceptionsStayInsideThePumpAndAreReported) {
+TEST_F(TMessagesTest, ExceptionsStayInsideThePumpAndAreReported) {
   HWND h = Top();
   TestPumpUntilIdle();
   auto old = SetMessageExceptionReporter(&Reporter);
@@ -483,7 +483,7 @@ LRESULT CallWndHook(int code, WPARAM w, LPARAM l) {
   return CallNextHookEx(nullptr, code, w, l);
 }
 
-TEST_F(TMessages, HooksChainAndMayUnhookThemselvesMidCall) {
+TEST_F(TMessagesTest, HooksChainAndMayUnhookThemselvesMidCall) {
   HWND h = Top();
   gCalled.clear();
   gHookCalls = 0;
@@ -505,7 +505,7 @@ LRESULT PassingZeroHook(int code, WPARAM w, LPARAM l) {
   return CallNextHookEx(nullptr, code, w, l);
 }
 
-TEST_F(TMessages, CallNextHookExIgnoresTheHandleItIsGiven) {
+TEST_F(TMessagesTest, CallNextHookExIgnoresTheHandleItIsGiven) {
   HWND h = Top();
   gCalled.clear();
   gHookCalls = 0;
@@ -529,7 +529,7 @@ LRESULT SeenHook(int code, WPARAM w, LPARAM l) {
   return CallNextHookEx(nullptr, code, w, l);
 }
 
-TEST_F(TMessages, CallHooksSeeSentMessagesAndWhoSentThem) {
+TEST_F(TMessagesTest, CallHooksSeeSentMessagesAndWhoSentThem) {
   HWND h = Top();
   gSeen.clear();
   HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, &SeenHook, nullptr, 0);
@@ -558,7 +558,7 @@ TEST_F(TMessages, CallHooksSeeSentMessagesAndWhoSentThem) {
 
 // A hook belongs to the thread that set it: another thread's attempt to
 // take it off fails and leaves it working, for its owner to take off.
-TEST_F(TMessages, AHookIsTakenOffOnlyByTheThreadThatSetIt) {
+TEST_F(TMessagesTest, AHookIsTakenOffOnlyByTheThreadThatSetIt) {
   HWND h = Top();
   gCalled.clear();
   HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, &CallWndHook, nullptr, 0);

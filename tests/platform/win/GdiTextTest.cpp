@@ -50,7 +50,7 @@ struct TextSurface : TestSurface {
   }
 };
 
-TEST(Text, FaceNamesMapToTheDejaVuFamilies) {
+TEST(GdiTextTest, FaceNamesMapToTheDejaVuFamilies) {
   struct Case {
     const char16_t* face;
     const char16_t* family;
@@ -66,7 +66,7 @@ TEST(Text, FaceNamesMapToTheDejaVuFamilies) {
   }
 }
 
-TEST(Text, MetricsFollowTheRequestedHeight) {
+TEST(GdiTextTest, MetricsFollowTheRequestedHeight) {
   TextSurface s(4, 4, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
@@ -94,7 +94,7 @@ TEST(Text, MetricsFollowTheRequestedHeight) {
 // As on Windows: the widest advance is the maximum character width, a
 // fixed pitch outweighs a proportional face's name, and a character the face
 // lacks comes from a face that has it (two cells for a CJK ideograph).
-TEST(Text, MaxWidthPitchMappingAndLinkedGlyphs) {
+TEST(GdiTextTest, MaxWidthPitchMappingAndLinkedGlyphs) {
   TextSurface mono(4, 4, MakeFont(-13, u"Courier New"));
   TEXTMETRIC tm{};
   GetTextMetrics(mono.dc, &tm);
@@ -111,7 +111,7 @@ TEST(Text, MaxWidthPitchMappingAndLinkedGlyphs) {
 
 // The em a height asks for: the cell of a face that reports none (a
 // damaged font) is taken as its em box, not divided by.
-TEST(Text, TheEmFollowsTheHeightAndAFaceWithoutACellKeepsItsEm) {
+TEST(GdiTextTest, TheEmFollowsTheHeightAndAFaceWithoutACellKeepsItsEm) {
   struct Case {
     long height;
     int unitsPerEm;
@@ -127,7 +127,7 @@ TEST(Text, TheEmFollowsTheHeightAndAFaceWithoutACellKeepsItsEm) {
         << c.height << " in a face of " << c.unitsPerEm << " units, cell " << c.cell;
 }
 
-TEST(Text, ExtentsWidthsAndFits) {
+TEST(GdiTextTest, ExtentsWidthsAndFits) {
   TextSurface s(4, 4, MakeFont(-11, u"Tahoma"));
   const std::u16string text = u"unit.pas";
   SIZE sz{};
@@ -156,7 +156,7 @@ TEST(Text, ExtentsWidthsAndFits) {
   EXPECT_EQ(wider.cx, sz.cx + 16);
 }
 
-TEST(Text, TextOutDrawsInsideItsCellAndHonoursAlignment) {
+TEST(GdiTextTest, TextOutDrawsInsideItsCellAndHonoursAlignment) {
   TextSurface s(80, 20, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(s.dc, &tm);
@@ -186,7 +186,7 @@ TEST(Text, TextOutDrawsInsideItsCellAndHonoursAlignment) {
   EXPECT_EQ(s.At(s.Width(u"Hi"), 0), RGB(255, 255, 255));
 }
 
-TEST(Text, NonAntialiasedQualityGivesOneBitGlyphs) {
+TEST(GdiTextTest, NonAntialiasedQualityGivesOneBitGlyphs) {
   for (BYTE q : {NONANTIALIASED_QUALITY, ANTIALIASED_QUALITY}) {
     TextSurface s(60, 20, MakeFont(-13, u"Tahoma", FW_NORMAL, 0, q));
     TextOut(s.dc, 2, 2, u"Quality", 7);
@@ -206,7 +206,7 @@ TEST(Text, NonAntialiasedQualityGivesOneBitGlyphs) {
   }
 }
 
-TEST(Text, ExtTextOutOpaqueClippedAndAdvances) {
+TEST(GdiTextTest, ExtTextOutOpaqueClippedAndAdvances) {
   TextSurface s(60, 20, MakeFont(-11, u"Tahoma"));
   SetBkColor(s.dc, RGB(255, 255, 0));
   RECT r{10, 2, 30, 16};
@@ -229,7 +229,7 @@ TEST(Text, ExtTextOutOpaqueClippedAndAdvances) {
 
 // ETO_OPAQUE fills the rectangle given; without one it has nothing to fill,
 // and an opaque background mode still fills the character cells.
-TEST(Text, AnOpaqueBackgroundModeFillsTheCellsWhenNoRectangleIsFilled) {
+TEST(GdiTextTest, AnOpaqueBackgroundModeFillsTheCellsWhenNoRectangleIsFilled) {
   TextSurface s(60, 20, MakeFont(-11, u"Tahoma"));
   SetBkMode(s.dc, OPAQUE);
   SetBkColor(s.dc, RGB(0, 0, 255));
@@ -246,7 +246,7 @@ TEST(Text, AnOpaqueBackgroundModeFillsTheCellsWhenNoRectangleIsFilled) {
   }
 }
 
-TEST(Text, RotatedTextRunsUpAndDown) {
+TEST(GdiTextTest, RotatedTextRunsUpAndDown) {
   for (int esc : {900, 2700}) {
     TextSurface s(40, 120, MakeFont(-12, u"Tahoma", FW_NORMAL, esc));
     SetTextAlign(s.dc, TA_LEFT | TA_BASELINE);
@@ -265,7 +265,7 @@ TEST(Text, RotatedTextRunsUpAndDown) {
   }
 }
 
-TEST(Text, DrawTextWrapsAtTheWordAndReportsTheHeight) {
+TEST(GdiTextTest, DrawTextWrapsAtTheWordAndReportsTheHeight) {
   TextSurface s(200, 60, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(s.dc, &tm);
@@ -301,7 +301,7 @@ TEST(Text, DrawTextWrapsAtTheWordAndReportsTheHeight) {
 // A tab on a wrapped line steps from that line's start, where it is drawn;
 // breaking the line by the tab stops of the paragraph's start let a line
 // run past the rectangle.
-TEST(Text, TabsOnAWrappedLineStepFromThatLinesStart) {
+TEST(GdiTextTest, TabsOnAWrappedLineStepFromThatLinesStart) {
   TextSurface s(400, 80, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(s.dc, &tm);
@@ -329,7 +329,7 @@ std::u16string Shortened(TextSurface& s, const std::u16string& text, int width, 
   return std::u16string(buf.c_str());
 }
 
-TEST(Text, EndAndPathEllipsesShortenToFit) {
+TEST(GdiTextTest, EndAndPathEllipsesShortenToFit) {
   TextSurface s(200, 20, MakeFont(-11, u"Tahoma"));
   const std::u16string path = u"/usr/src/project/unit.pas";
   int avail = s.Width(path) * 2 / 3;
@@ -363,7 +363,7 @@ TEST(Text, EndAndPathEllipsesShortenToFit) {
 // An end ellipsis shows where the text is cut at its end; a line before the
 // last that is too wide (a long word, or a line of its own) is cut off at
 // the edge without one.
-TEST(Text, AnEndEllipsisMarksOnlyTheEndOfTheText) {
+TEST(GdiTextTest, AnEndEllipsisMarksOnlyTheEndOfTheText) {
   TextSurface s(400, 60, MakeFont(-11, u"Tahoma"));
   const int avail = s.Width(u"Dependencies") * 2 / 3;
   struct Case {
@@ -390,7 +390,7 @@ TEST(Text, AnEndEllipsisMarksOnlyTheEndOfTheText) {
 // An edit control's text does not show a partly visible last line: when
 // lines are left out below, the last line shown carries the end ellipsis,
 // as the end of the text does not fit.
-TEST(Text, AnEditControlsEndEllipsisMarksTheLastLineShown) {
+TEST(GdiTextTest, AnEditControlsEndEllipsisMarksTheLastLineShown) {
   TextSurface s(200, 60, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(s.dc, &tm);
@@ -425,7 +425,7 @@ TEST(Text, AnEditControlsEndEllipsisMarksTheLastLineShown) {
 
 // Characters beyond the first plane take two units: however narrow the
 // space, a shortened text never keeps half of one.
-TEST(Text, EllipsesNeverSplitACharacterOfTwoUnits) {
+TEST(GdiTextTest, EllipsesNeverSplitACharacterOfTwoUnits) {
   TextSurface s(400, 20, MakeFont(-11, u"Tahoma"));
   const std::u16string path = u"/home/\U0001D538\U0001D539\U0001D53B\U0001D53C/src/unit.pas";
   auto lone = [](const std::u16string& t) {
@@ -448,7 +448,7 @@ TEST(Text, EllipsesNeverSplitACharacterOfTwoUnits) {
   }
 }
 
-TEST(Text, PrefixesUnderlineAndAmpersandsDouble) {
+TEST(GdiTextTest, PrefixesUnderlineAndAmpersandsDouble) {
   TextSurface s(100, 20, MakeFont(-11, u"Tahoma"));
   RECT r{0, 0, 100, 0};
   DrawText(s.dc, u"&File", -1, &r, DT_CALCRECT | DT_SINGLELINE);
@@ -486,7 +486,7 @@ TEST(Text, PrefixesUnderlineAndAmpersandsDouble) {
 
 // A path ellipsis takes characters out before the prefixed letter: its
 // underline moves with it, and stays under it alone.
-TEST(Text, APathEllipsisKeepsThePrefixUnderlineUnderItsLetter) {
+TEST(GdiTextTest, APathEllipsisKeepsThePrefixUnderlineUnderItsLetter) {
   TextSurface s(300, 20, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(s.dc, &tm);
@@ -512,7 +512,7 @@ TEST(Text, APathEllipsisKeepsThePrefixUnderlineUnderItsLetter) {
   EXPECT_FALSE(inkBelowBaseline(ux + uw + 1, avail));
 }
 
-TEST(Text, AlignmentTabsAndTheReturnedOffset) {
+TEST(GdiTextTest, AlignmentTabsAndTheReturnedOffset) {
   TextSurface s(200, 40, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(s.dc, &tm);
@@ -552,7 +552,7 @@ TEST(Text, AlignmentTabsAndTheReturnedOffset) {
 
 // Callers measure and draw into rectangles that reach MaxInt (or start far
 // to the left or above); the layout's widths and places stay in range.
-TEST(Text, RectanglesReachingTheEndsOfTheIntRange) {
+TEST(GdiTextTest, RectanglesReachingTheEndsOfTheIntRange) {
   TextSurface s(100, 30, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(s.dc, &tm);
@@ -585,7 +585,7 @@ TEST(Text, RectanglesReachingTheEndsOfTheIntRange) {
   EXPECT_EQ(edge, (RECT{INT_MAX - 5, INT_MAX - 5, INT_MAX, INT_MAX}));
 }
 
-TEST(Text, FontObjectsEnumerationAndBadInput) {
+TEST(GdiTextTest, FontObjectsEnumerationAndBadInput) {
   LOGFONTW lf;
   lf.lfHeight = -13;
   lf.lfWeight = FW_BOLD;
@@ -642,7 +642,7 @@ TEST(Text, FontObjectsEnumerationAndBadInput) {
 // A face name picks its family whatever the case of its letters, as it
 // does when a font is made: one call for each style, naming the family as
 // installed.
-TEST(Text, EnumeratingAFaceFindsItsStylesInAnyCase) {
+TEST(GdiTextTest, EnumeratingAFaceFindsItsStylesInAnyCase) {
   TestSurface s(4, 4);
   struct Found {
     int calls = 0;
@@ -674,7 +674,7 @@ TEST(Text, EnumeratingAFaceFindsItsStylesInAnyCase) {
   EXPECT_EQ(styles(u"DEJAVU SANS MONO", u"DejaVu Sans Mono"), mono);
 }
 
-TEST(Text, WordEllipsisNoClipAndFullWidthBreaks) {
+TEST(GdiTextTest, WordEllipsisNoClipAndFullWidthBreaks) {
   TextSurface s(200, 40, MakeFont(-11, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(s.dc, &tm);
@@ -702,7 +702,7 @@ TEST(Text, WordEllipsisNoClipAndFullWidthBreaks) {
             2 * (tm.tmHeight + tm.tmExternalLeading));
 }
 
-TEST(Text, WidthScalesTheCharactersAcross) {
+TEST(GdiTextTest, WidthScalesTheCharactersAcross) {
   TextSurface normal(4, 4, MakeFont(-12, u"Tahoma"));
   TEXTMETRIC tm{};
   GetTextMetrics(normal.dc, &tm);

@@ -16,7 +16,7 @@
 
 namespace {
 
-class TEdit : public TWindowTest {
+class TWinEditTest : public TWindowTest {
  protected:
   HWND FParent = nullptr;
 
@@ -84,7 +84,7 @@ class TEdit : public TWindowTest {
   }
 };
 
-TEST_F(TEdit, TypingSelectingWithShiftArrowsPastingAndUndoing) {
+TEST_F(TWinEditTest, TypingSelectingWithShiftArrowsPastingAndUndoing) {
   HWND e = Focused(ES_AUTOHSCROLL);
   Type(u"hello world");
   EXPECT_EQ(Text(e), u"hello world");
@@ -126,7 +126,7 @@ TEST_F(TEdit, TypingSelectingWithShiftArrowsPastingAndUndoing) {
   EXPECT_EQ(Text(e), u"hello");
 }
 
-TEST_F(TEdit, TypedCharactersUndoAsOneStepAndAMoveEndsTheStep) {
+TEST_F(TWinEditTest, TypedCharactersUndoAsOneStepAndAMoveEndsTheStep) {
   HWND e = Focused(ES_AUTOHSCROLL);
   Type(u"abc");
   Press(VK_LEFT);
@@ -149,7 +149,7 @@ TEST_F(TEdit, TypedCharactersUndoAsOneStepAndAMoveEndsTheStep) {
   EXPECT_FALSE(SendMessage(e, EM_GETMODIFY, 0, 0));
 }
 
-TEST_F(TEdit, KeyboardMovesByCharacterWordAndLine) {
+TEST_F(TWinEditTest, KeyboardMovesByCharacterWordAndLine) {
   HWND e = Focused(ES_AUTOHSCROLL, 400);
   SetWindowText(e, u"alpha beta  gamma");
   struct Case {
@@ -177,7 +177,7 @@ TEST_F(TEdit, KeyboardMovesByCharacterWordAndLine) {
   EXPECT_EQ(Sel(e), std::make_pair(0, 17));
 }
 
-TEST_F(TEdit, NoLimitUntilOneIsSetAndThenTextIsCutToIt) {
+TEST_F(TWinEditTest, NoLimitUntilOneIsSetAndThenTextIsCutToIt) {
   HWND e = Focused(ES_AUTOHSCROLL);
   String big(100000, u'x');
   SetClipboardText(big);
@@ -210,7 +210,7 @@ TEST_F(TEdit, NoLimitUntilOneIsSetAndThenTextIsCutToIt) {
   EXPECT_EQ(Text(e), u"0123456789ab");
 }
 
-TEST_F(TEdit, PastedLineBreaksEndASingleLineAndOtherControlCharactersStay) {
+TEST_F(TWinEditTest, PastedLineBreaksEndASingleLineAndOtherControlCharactersStay) {
   SetClipboardText(u"one\ttwo\r\nthree\nfour");
   HWND single = Focused(ES_AUTOHSCROLL);
   Press('V', TestCtrl);
@@ -228,7 +228,7 @@ TEST_F(TEdit, PastedLineBreaksEndASingleLineAndOtherControlCharactersStay) {
   EXPECT_EQ(SendMessage(multi, EM_GETLINECOUNT, 0, 0), 2);
 }
 
-TEST_F(TEdit, ProgramTextNotifiesOnlyASingleLineControl) {
+TEST_F(TWinEditTest, ProgramTextNotifiesOnlyASingleLineControl) {
   HWND single = Edit(ES_AUTOHSCROLL);
   HWND multi = Edit(ES_MULTILINE, 200, 100);
   Log.clear();
@@ -244,7 +244,7 @@ TEST_F(TEdit, ProgramTextNotifiesOnlyASingleLineControl) {
   EXPECT_EQ(GetWindowTextLength(made), 7);
 }
 
-TEST_F(TEdit, SetSelAndReplaceSel) {
+TEST_F(TWinEditTest, SetSelAndReplaceSel) {
   HWND e = Edit(ES_AUTOHSCROLL);
   SetWindowText(e, u"abcdef");
   SetSel(e, 0, -1);
@@ -271,7 +271,7 @@ TEST_F(TEdit, SetSelAndReplaceSel) {
   EXPECT_EQ(HIWORD(packed), 4);
 }
 
-TEST_F(TEdit, StylesReadOnlyNumberPasswordAndNoScroll) {
+TEST_F(TWinEditTest, StylesReadOnlyNumberPasswordAndNoScroll) {
   SetClipboardText(u"pasted");
   HWND ro = Focused(ES_READONLY | ES_AUTOHSCROLL);
   SetWindowText(ro, u"fixed");
@@ -314,7 +314,7 @@ TEST_F(TEdit, StylesReadOnlyNumberPasswordAndNoScroll) {
   EXPECT_GT(Count(narrow, EN_MAXTEXT), 0u);
 }
 
-TEST_F(TEdit, CaseStylesTurnWhatTheUserTypesAndPastes) {
+TEST_F(TWinEditTest, CaseStylesTurnWhatTheUserTypesAndPastes) {
   struct Case {
     DWORD style;
     const char16_t *typed, *pasted, *expected;
@@ -331,7 +331,7 @@ TEST_F(TEdit, CaseStylesTurnWhatTheUserTypesAndPastes) {
   }
 }
 
-TEST_F(TEdit, CtrlEnterBreaksAMultiLineControlsLineAndASingleLineIgnoresIt) {
+TEST_F(TWinEditTest, CtrlEnterBreaksAMultiLineControlsLineAndASingleLineIgnoresIt) {
   HWND multi = Focused(ES_MULTILINE | ES_AUTOVSCROLL, 200, 100);
   Type(u"a");
   Press(VK_RETURN, TestCtrl);
@@ -344,7 +344,7 @@ TEST_F(TEdit, CtrlEnterBreaksAMultiLineControlsLineAndASingleLineIgnoresIt) {
   EXPECT_EQ(Text(single), u"a");
 }
 
-TEST_F(TEdit, MultiLineLinesWrappingAndLineMessages) {
+TEST_F(TWinEditTest, MultiLineLinesWrappingAndLineMessages) {
   HWND e = Focused(ES_MULTILINE | ES_AUTOVSCROLL, 200, 100);
   Type(u"first\rsecond line\r");
   EXPECT_EQ(Text(e), u"first\r\nsecond line\r\n");
@@ -399,7 +399,7 @@ TEST_F(TEdit, MultiLineLinesWrappingAndLineMessages) {
   EXPECT_EQ(SendMessage(wrap, EM_GETMARGINS, 0, 0), MAKELONG(4, 6));
 }
 
-TEST_F(TEdit, AutoVerticalScrollFollowsTheCaret) {
+TEST_F(TWinEditTest, AutoVerticalScrollFollowsTheCaret) {
   HWND e = Focused(ES_MULTILINE | ES_AUTOVSCROLL, 200, 40);
   for (int i = 0; i < 10; ++i) Type(u"line\r");
   EXPECT_GT(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 5);
@@ -408,7 +408,7 @@ TEST_F(TEdit, AutoVerticalScrollFollowsTheCaret) {
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
-TEST_F(TEdit, AMultiLineControlsScrollBarsAndTheWheelMoveItsView) {
+TEST_F(TWinEditTest, AMultiLineControlsScrollBarsAndTheWheelMoveItsView) {
   HWND e = Focused(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 200, 60);
   auto unavailable = [&] {
     SCROLLBARINFO sbi;
@@ -478,7 +478,7 @@ TEST_F(TEdit, AMultiLineControlsScrollBarsAndTheWheelMoveItsView) {
   EXPECT_EQ(GetScrollPos(wide, SB_HORZ), 0);
 }
 
-TEST_F(TEdit, MouseClickDragShiftClickAndDoubleClick) {
+TEST_F(TWinEditTest, MouseClickDragShiftClickAndDoubleClick) {
   TTestClock clock;
   HWND e = Edit(ES_AUTOHSCROLL, 300);
   SetWindowText(e, u"one two three");
@@ -512,7 +512,7 @@ TEST_F(TEdit, MouseClickDragShiftClickAndDoubleClick) {
   EXPECT_EQ(Sel(e), std::make_pair(4, 7));
 }
 
-TEST_F(TEdit, DialogCodesAndCueBanner) {
+TEST_F(TWinEditTest, DialogCodesAndCueBanner) {
   HWND single = Edit();
   HWND multi = Edit(ES_MULTILINE, 200, 80);
   EXPECT_EQ(SendMessage(single, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
@@ -534,7 +534,7 @@ bool HasColour(HWND h, COLORREF c, const RECT& in) {
   return false;
 }
 
-TEST_F(TEdit, PaintsTextSelectionAndCueFromTheSystemColours) {
+TEST_F(TWinEditTest, PaintsTextSelectionAndCueFromTheSystemColours) {
   HWND e = Edit(ES_AUTOHSCROLL, 200, 24);
   SendMessage(e, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(u"Cue"));
   UpdateWindow(e);
@@ -566,7 +566,7 @@ TEST_F(TEdit, PaintsTextSelectionAndCueFromTheSystemColours) {
   EXPECT_EQ(TestReadPixel(ro, 90, 20), GetSysColor(COLOR_3DFACE));
 }
 
-TEST_F(TEdit, ControlDestroyedByItsOwnNotificationLeavesNothingBehind) {
+TEST_F(TWinEditTest, ControlDestroyedByItsOwnNotificationLeavesNothingBehind) {
   HWND e = Focused(ES_AUTOHSCROLL);
   Handler = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
     if (h == FParent && m == WM_COMMAND && HIWORD(w) == EN_UPDATE) DestroyWindow(reinterpret_cast<HWND>(l));
@@ -582,9 +582,9 @@ TEST_F(TEdit, ControlDestroyedByItsOwnNotificationLeavesNothingBehind) {
 // window stands, and each time its loop goes idle the next step of a
 // script; a menu still open after the last step is ended and fails the
 // test, so that nothing waits for a person.
-class TEditMenu : public TEdit {
+class TWinEditMenuTest : public TWinEditTest {
  protected:
-  static inline TEditMenu* Current = nullptr;
+  static inline TWinEditMenuTest* Current = nullptr;
   HHOOK FHook = nullptr;
   std::string Enabled;  // a letter for each enabled item: U T C P D A
   std::vector<String> Captions;
@@ -595,14 +595,14 @@ class TEditMenu : public TEdit {
   bool Overran = false;
 
   void SetUp() override {
-    TEdit::SetUp();
+    TWinEditTest::SetUp();
     Current = this;
     FHook = SetWindowsHookEx(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
   }
   void TearDown() override {
     UnhookWindowsHookEx(FHook);
     Current = nullptr;
-    TEdit::TearDown();
+    TWinEditTest::TearDown();
   }
   static LRESULT Hook(int code, WPARAM wp, LPARAM lp) {
     auto* cwp = reinterpret_cast<CWPSTRUCT*>(lp);
@@ -662,7 +662,7 @@ class TEditMenu : public TEdit {
   }
 };
 
-TEST_F(TEditMenu, ARightClickOpensTheStandardItemsAndTheRequestStopsAtTheControl) {
+TEST_F(TWinEditMenuTest, ARightClickOpensTheStandardItemsAndTheRequestStopsAtTheControl) {
   HWND e = Edit(ES_AUTOHSCROLL, 200, 24, u"hello");
   TestPumpUntilIdle();
   Log.clear();
@@ -681,7 +681,7 @@ TEST_F(TEditMenu, ARightClickOpensTheStandardItemsAndTheRequestStopsAtTheControl
   EXPECT_EQ(Text(e), u"hello");
 }
 
-TEST_F(TEditMenu, ItemsAreEnabledAsTheControlsStateAllows) {
+TEST_F(TWinEditMenuTest, ItemsAreEnabledAsTheControlsStateAllows) {
   struct Case {
     const char* name;
     DWORD style;
@@ -720,7 +720,7 @@ TEST_F(TEditMenu, ItemsAreEnabledAsTheControlsStateAllows) {
   }
 }
 
-TEST_F(TEditMenu, ChosenItemsDoWhatTheirMessagesDo) {
+TEST_F(TWinEditMenuTest, ChosenItemsDoWhatTheirMessagesDo) {
   HWND e = Edit(ES_AUTOHSCROLL, 200, 24, u"hello world");
   SetSel(e, 6, 11);
   EmptyTheClipboard();
@@ -746,7 +746,7 @@ TEST_F(TEditMenu, ChosenItemsDoWhatTheirMessagesDo) {
   EXPECT_EQ(Text(e), u"kept");
 }
 
-TEST_F(TEditMenu, FromTheKeyboardItOpensAtTheCaretOrTheClientOrigin) {
+TEST_F(TWinEditMenuTest, FromTheKeyboardItOpensAtTheCaretOrTheClientOrigin) {
   HWND e = Focused(ES_AUTOHSCROLL);
   Type(u"hello");
   POINT caret{};
@@ -773,7 +773,7 @@ TEST_F(TEditMenu, FromTheKeyboardItOpensAtTheCaretOrTheClientOrigin) {
 
 // The control owns its menu: going, it ends the menu, and nothing is done
 // to what is left of it.
-TEST_F(TEditMenu, AControlDestroyedWhileItsMenuIsOpenIsLeftAlone) {
+TEST_F(TWinEditMenuTest, AControlDestroyedWhileItsMenuIsOpenIsLeftAlone) {
   HWND e = Edit(ES_AUTOHSCROLL, 200, 24, u"hello");
   SetSel(e, 0, 5);
   EmptyTheClipboard();
@@ -782,7 +782,7 @@ TEST_F(TEditMenu, AControlDestroyedWhileItsMenuIsOpenIsLeftAlone) {
   EXPECT_EQ(ClipboardText(), u"");
 }
 
-TEST_F(TEdit, TheClassIsTheLayersOwn) {
+TEST_F(TWinEditTest, TheClassIsTheLayersOwn) {
   WNDCLASSW wc;
   ASSERT_TRUE(GetClassInfo(nullptr, u"Edit", &wc));
   EXPECT_EQ(wc.hCursor, LoadCursor(nullptr, MAKEINTRESOURCE(IDC_IBEAM)));

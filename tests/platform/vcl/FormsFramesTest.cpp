@@ -80,7 +80,7 @@ const std::string kPickFrameText =
     "  end\n"
     "end\n";
 
-class TFramesTest : public ::testing::Test {
+class TFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterClasses({TFrameBox::StaticClass(), TPickFrame::StaticClass(), TBrokenFrame::StaticClass(),
@@ -90,7 +90,7 @@ class TFramesTest : public ::testing::Test {
   }
 };
 
-TEST_F(TFramesTest, AFrameClassIsReadFromItsOwnTextAsItIsMade) {
+TEST_F(TFrameTest, AFrameClassIsReadFromItsOwnTextAsItIsMade) {
   TOwned<TPickFrame> f = MakeOwned<TPickFrame>(static_cast<TComponent*>(nullptr));
   EXPECT_EQ(f->Name(), u"PickFrame");
   EXPECT_EQ(f->Width(), 200);
@@ -108,7 +108,7 @@ TEST_F(TFramesTest, AFrameClassIsReadFromItsOwnTextAsItIsMade) {
     EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
 }
 
-TEST_F(TFramesTest, AnInlineFrameOnAFormKeepsItsComponentsAndTakesTheFormsChanges) {
+TEST_F(TFrameTest, AnInlineFrameOnAFormKeepsItsComponentsAndTakesTheFormsChanges) {
   TOwned<THostForm> form = MakeOwned<THostForm>(static_cast<TComponent*>(nullptr));
   ReadFormText(form.get(),
                "object HostForm: THostForm\n"
@@ -141,7 +141,7 @@ TEST_F(TFramesTest, AnInlineFrameOnAFormKeepsItsComponentsAndTakesTheFormsChange
   EXPECT_EQ(dynamic_cast<TControl*>(extra)->Parent(), frame);
 }
 
-TEST_F(TFramesTest, DamagedFrameTextFailsNamingThePropertyAndLeavesNothing) {
+TEST_F(TFrameTest, DamagedFrameTextFailsNamingThePropertyAndLeavesNothing) {
   static const std::string text =
       "object BrokenFrame: TBrokenFrame\n"
       "  object Box1: TFrameBox\n"
@@ -169,7 +169,7 @@ TEST_F(TFramesTest, DamagedFrameTextFailsNamingThePropertyAndLeavesNothing) {
 
 // A frame whose text places the frame itself, directly or through another
 // frame, would be made and read again until the stack ran out.
-TEST_F(TFramesTest, AFramePlacedInsideItselfFailsNamingItsClassAndLeavesNothing) {
+TEST_F(TFrameTest, AFramePlacedInsideItselfFailsNamingItsClassAndLeavesNothing) {
   static const std::string self =
       "object SelfFrame: TSelfFrame\n"
       "  inline Again: TSelfFrame\n"

@@ -142,7 +142,7 @@ class TSampleForm : public TSampleHandlers {
 };
 QM_CLASS_IMPL(TSampleForm)
 
-class TStreamedFormTest : public ::testing::Test {
+class TFormStreamingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterClasses({TSampleBox::StaticClass(), TPlainBox::StaticClass(), TSampleLabel::StaticClass(),
@@ -152,7 +152,7 @@ class TStreamedFormTest : public ::testing::Test {
   }
 };
 
-TEST_F(TStreamedFormTest, TheSampleFormIsReadFromItsResourceAsItIsMade) {
+TEST_F(TFormStreamingTest, TheSampleFormIsReadFromItsResourceAsItIsMade) {
   TOwned<TSampleForm> f = MakeOwned<TSampleForm>(static_cast<TComponent*>(nullptr));
   EXPECT_EQ(f->Name(), u"SampleForm");
   EXPECT_EQ(f->Caption(), u"Quillmap sample form");
@@ -189,7 +189,7 @@ TEST_F(TStreamedFormTest, TheSampleFormIsReadFromItsResourceAsItIsMade) {
   EXPECT_EQ(f->Get<TSamplePainter>(u"Drawing")->BoundsRect(), Rect(100, 40, 460, 276));
 }
 
-TEST_F(TStreamedFormTest, AFormWrittenAsTextReadsBackTheSame) {
+TEST_F(TFormStreamingTest, AFormWrittenAsTextReadsBackTheSame) {
   TOwned<TSampleForm> f = MakeOwned<TSampleForm>(static_cast<TComponent*>(nullptr));
   const std::string first = TextOfForm(f.get());
   EXPECT_NE(first.find("object Inner: TSampleBox"), std::string::npos) << first;
@@ -223,7 +223,7 @@ TEST_F(TStreamedFormTest, AFormWrittenAsTextReadsBackTheSame) {
   EXPECT_TRUE(f->Clicked.empty());
 }
 
-TEST_F(TStreamedFormTest, TheTabOrderOfTheTextHoldsWhateverOrderTheControlsAreWrittenIn) {
+TEST_F(TFormStreamingTest, TheTabOrderOfTheTextHoldsWhateverOrderTheControlsAreWrittenIn) {
   // Controls are written in their stacking order, which need not be their
   // tab order: each stored position must hold once all siblings are read.
   struct Case {
@@ -252,7 +252,7 @@ TEST_F(TStreamedFormTest, TheTabOrderOfTheTextHoldsWhateverOrderTheControlsAreWr
 // What a component's making or a setter refuses while form text is read
 // (here a name taken twice) comes out as the reading's own EReadError, and
 // the component that failed is not left on the form.
-TEST_F(TStreamedFormTest, ANameTakenTwiceFailsTheReadingAsAReadError) {
+TEST_F(TFormStreamingTest, ANameTakenTwiceFailsTheReadingAsAReadError) {
   TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
   try {
     ReadFormText(form.get(),
@@ -269,7 +269,7 @@ TEST_F(TStreamedFormTest, ANameTakenTwiceFailsTheReadingAsAReadError) {
   EXPECT_EQ(form->ComponentCount(), 1);  // the first, made before the second failed
 }
 
-TEST_F(TStreamedFormTest, AFormOfManyControlsIsFreedInLinearTime) {
+TEST_F(TFormStreamingTest, AFormOfManyControlsIsFreedInLinearTime) {
   TOwned<TForm> form;
   auto read = [&](int controls) {
     std::string text = "object Big: TForm\n  Width = 800\n  Height = 600\n";
@@ -296,7 +296,7 @@ TEST_F(TStreamedFormTest, AFormOfManyControlsIsFreedInLinearTime) {
   EXPECT_LE(GrowthFromNTo8N(500, free, read, 3), 10.0);
 }
 
-TEST_F(TStreamedFormTest, HandlersNamedInTheFormTextFireThroughInput) {
+TEST_F(TFormStreamingTest, HandlersNamedInTheFormTextFireThroughInput) {
   TOwned<TSampleForm> f = MakeOwned<TSampleForm>(static_cast<TComponent*>(nullptr));
   EXPECT_EQ(f->Created, 1) << "OnCreate, bound as the form was read, ran once";
   auto* drawing = f->Get<TSamplePainter>(u"Drawing");
@@ -336,7 +336,7 @@ TEST_F(TStreamedFormTest, HandlersNamedInTheFormTextFireThroughInput) {
   EXPECT_EQ(text.find("OnClick", footerAt), std::string::npos) << text;
 }
 
-TEST_F(TStreamedFormTest, BadFormTextRaisesNamingWhatFailed) {
+TEST_F(TFormStreamingTest, BadFormTextRaisesNamingWhatFailed) {
   struct Case {
     const char* text;
     const char16_t* message;
@@ -376,7 +376,7 @@ class TDamagedForm : public TSampleHandlers {
 };
 QM_CLASS_IMPL(TDamagedForm)
 
-TEST_F(TStreamedFormTest, AFormWhoseTextIsDamagedIsNotMadeAndLeavesNothing) {
+TEST_F(TFormStreamingTest, AFormWhoseTextIsDamagedIsNotMadeAndLeavesNothing) {
   static const std::string text =
       "object DamagedForm: TDamagedForm\n"
       "  Caption = 'half'\n"
@@ -406,7 +406,7 @@ TEST_F(TStreamedFormTest, AFormWhoseTextIsDamagedIsNotMadeAndLeavesNothing) {
   EXPECT_EQ(Application()->MainForm(), mainForm);
 }
 
-TEST_F(TStreamedFormTest, APictureOfTheSampleFormForAPersonToLookAt) {
+TEST_F(TFormStreamingTest, APictureOfTheSampleFormForAPersonToLookAt) {
   TOwned<TSampleForm> f = MakeOwned<TSampleForm>(static_cast<TComponent*>(nullptr));
   f->Show();
   Application()->ProcessMessages();

@@ -23,7 +23,7 @@
 
 namespace {
 
-class NamedObjectsTest : public ::testing::Test {
+class KernelObjectsTest : public ::testing::Test {
  protected:
   void SetUp() override { FEnv.Set("XDG_RUNTIME_DIR", FHome.Path().c_str()); }
   std::string Folder() const { return FHome.File("quillmap"); }
@@ -69,7 +69,7 @@ void Signal(int fd) {
   (void)!::write(fd, &c, 1);
 }
 
-TEST_F(NamedObjectsTest, FileNamesEscapeWhatAFolderWouldRead) {
+TEST_F(KernelObjectsTest, FileNamesEscapeWhatAFolderWouldRead) {
   struct Case {
     const char16_t* name;
     const char* file;
@@ -79,7 +79,7 @@ TEST_F(NamedObjectsTest, FileNamesEscapeWhatAFolderWouldRead) {
   for (const Case& c : cases) EXPECT_EQ(NamedObjectFileName(c.name), c.file);
 }
 
-TEST_F(NamedObjectsTest, AMutexIsOwnedRecursivelyByOneThread) {
+TEST_F(KernelObjectsTest, AMutexIsOwnedRecursivelyByOneThread) {
   HANDLE m = CreateMutex(nullptr, TRUE, u"Local\\Owned");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -105,7 +105,7 @@ TEST_F(NamedObjectsTest, AMutexIsOwnedRecursivelyByOneThread) {
   EXPECT_FALSE(std::filesystem::exists(FileOf(u"Owned")));
 }
 
-TEST_F(NamedObjectsTest, ANameIsOneObjectOfOneKind) {
+TEST_F(KernelObjectsTest, ANameIsOneObjectOfOneKind) {
   HANDLE a = CreateMutex(nullptr, FALSE, u"Shared");
   HANDLE b = CreateMutex(nullptr, TRUE, u"Shared");  // exists: not owned
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
@@ -129,7 +129,7 @@ TEST_F(NamedObjectsTest, ANameIsOneObjectOfOneKind) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(NamedObjectsTest, ClosingAMutexItOwnsLeavesTheThreadSound) {
+TEST_F(KernelObjectsTest, ClosingAMutexItOwnsLeavesTheThreadSound) {
   for (const char16_t* name : {u"Closed", static_cast<const char16_t*>(nullptr)}) {
     HANDLE m = CreateMutex(nullptr, TRUE, name);
     EXPECT_EQ(WaitForSingleObject(m, 0), WAIT_OBJECT_0);
@@ -144,7 +144,7 @@ TEST_F(NamedObjectsTest, ClosingAMutexItOwnsLeavesTheThreadSound) {
   CloseHandle(next);
 }
 
-TEST_F(NamedObjectsTest, SignalObjectAndWaitReleasesThenWaits) {
+TEST_F(KernelObjectsTest, SignalObjectAndWaitReleasesThenWaits) {
   HANDLE first = CreateMutex(nullptr, TRUE, nullptr);
   HANDLE second = CreateMutex(nullptr, FALSE, nullptr);
   EXPECT_EQ(SignalObjectAndWait(first, second, 0, FALSE), WAIT_OBJECT_0);
@@ -156,7 +156,7 @@ TEST_F(NamedObjectsTest, SignalObjectAndWaitReleasesThenWaits) {
   CloseHandle(second);
 }
 
-TEST_F(NamedObjectsTest, MappingsShareTheirBytes) {
+TEST_F(KernelObjectsTest, MappingsShareTheirBytes) {
   HANDLE a = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 100, u"Block");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -192,7 +192,7 @@ TEST_F(NamedObjectsTest, MappingsShareTheirBytes) {
   EXPECT_FALSE(std::filesystem::exists(FileOf(u"Block")));
 }
 
-TEST_F(NamedObjectsTest, MappingArgumentsAreChecked) {
+TEST_F(KernelObjectsTest, MappingArgumentsAreChecked) {
   EXPECT_EQ(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, u"Empty"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, 0x40, 0, 8, u"Odd"), nullptr);
@@ -223,7 +223,7 @@ TEST_F(NamedObjectsTest, MappingArgumentsAreChecked) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST_F(NamedObjectsTest, AnotherProcessSeesTheSameBytes) {
+TEST_F(KernelObjectsTest, AnotherProcessSeesTheSameBytes) {
   HANDLE a = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, u"Cross");
   auto* p = static_cast<char*>(MapViewOfFile(a, FILE_MAP_ALL_ACCESS, 0, 0, 0));
   std::strcpy(p, "parent");
@@ -243,7 +243,7 @@ TEST_F(NamedObjectsTest, AnotherProcessSeesTheSameBytes) {
   UnmapViewOfFile(p);
 }
 
-TEST_F(NamedObjectsTest, AKilledOwnerLeavesTheMutexAbandoned) {
+TEST_F(KernelObjectsTest, AKilledOwnerLeavesTheMutexAbandoned) {
   TChild child([](int ready) {
     HANDLE m = CreateMutex(nullptr, TRUE, u"Abandon");
     if (!m) return 1;
@@ -264,7 +264,7 @@ TEST_F(NamedObjectsTest, AKilledOwnerLeavesTheMutexAbandoned) {
   CloseHandle(m);
 }
 
-TEST_F(NamedObjectsTest, AFileNobodyHoldsCountsAsAbsent) {
+TEST_F(KernelObjectsTest, AFileNobodyHoldsCountsAsAbsent) {
   // What a crashed process leaves: a well-formed file that no one holds.
   HANDLE m = CreateMutex(nullptr, FALSE, u"Stale");
   const std::string file = FileOf(u"Stale");
@@ -296,7 +296,7 @@ TEST_F(NamedObjectsTest, AFileNobodyHoldsCountsAsAbsent) {
 }
 
 // The security rule: only our own folder and our own private files are used.
-TEST_F(NamedObjectsTest, ForeignOrOpenFilesAreRefused) {
+TEST_F(KernelObjectsTest, ForeignOrOpenFilesAreRefused) {
   ASSERT_EQ(::mkdir(Folder().c_str(), 0700), 0);
   struct Plant {
     const char16_t* name;
@@ -336,7 +336,7 @@ TEST_F(NamedObjectsTest, ForeignOrOpenFilesAreRefused) {
 // A mapping's blocks are taken when it is made: one that does not fit its
 // file system fails at once with ERROR_DISK_FULL and leaves no file, where
 // the first touch of its bytes would otherwise end the process (SIGBUS).
-TEST_F(NamedObjectsTest, AMappingLargerThanItsFileSystemIsRefusedWhenMade) {
+TEST_F(KernelObjectsTest, AMappingLargerThanItsFileSystemIsRefusedWhenMade) {
   ASSERT_EQ(::mkdir(Folder().c_str(), 0700), 0);
   // A file system of 1 MB of the child's own, mounted over the folder in a
   // mount namespace of its own; skipped where the machine lets us make none.
@@ -370,7 +370,7 @@ TEST_F(NamedObjectsTest, AMappingLargerThanItsFileSystemIsRefusedWhenMade) {
 // A mapping whose file another process of the user cut short is refused
 // with ERROR_FILE_INVALID, by whoever opens it and for every new view,
 // instead of a view that faults on its first touch.
-TEST_F(NamedObjectsTest, AMappingWhoseFileWasCutShortIsRefused) {
+TEST_F(KernelObjectsTest, AMappingWhoseFileWasCutShortIsRefused) {
   HANDLE a = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1 << 20, u"Cut");
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(::truncate(FileOf(u"Cut").c_str(), 4096 + 8192), 0);
@@ -394,7 +394,7 @@ TEST_F(NamedObjectsTest, AMappingWhoseFileWasCutShortIsRefused) {
   holder.Join();
 }
 
-TEST_F(NamedObjectsTest, AHeldFileWithABadHeaderIsRefused) {
+TEST_F(KernelObjectsTest, AHeldFileWithABadHeaderIsRefused) {
   // A process that holds a file it made badly: its lock makes the file live.
   ASSERT_EQ(::mkdir(Folder().c_str(), 0700), 0);
   const std::string file = FileOf(u"Torn");
@@ -418,17 +418,6 @@ TEST_F(NamedObjectsTest, AHeldFileWithABadHeaderIsRefused) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   ::kill(holder.Pid, SIGKILL);
   holder.Join();
-}
-
-TEST(SystemInfoProcessorTest, ReportsTheMachineAsNativeX64) {
-  SYSTEM_INFO info{}, native{};
-  GetSystemInfo(&info);
-  GetNativeSystemInfo(&native);
-  EXPECT_EQ(info.wProcessorArchitecture, PROCESSOR_ARCHITECTURE_AMD64);
-  EXPECT_EQ(info.dwPageSize, 4096u);
-  EXPECT_EQ(info.dwAllocationGranularity, 65536u);
-  EXPECT_GE(info.dwNumberOfProcessors, 1u);
-  EXPECT_EQ(std::memcmp(&info, &native, sizeof info), 0);
 }
 
 }  // namespace

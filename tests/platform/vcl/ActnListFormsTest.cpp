@@ -1,7 +1,7 @@
 // Actions on forms of the headless display: shortcuts typed on the
 // keyboard, controls that follow and run their action, the idle-time
-// update, the standard edit actions on an edit window, and an action list
-// read from form text.
+// update, and an action list read from form text. The standard edit
+// actions are in StdActnsTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -9,95 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "ActionsFormFixture.h"
 #include "FormText.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ActnList.h"
-#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdActns.h"
-#include "platform/win/Clipboard.h"
-#include "platform/win/WinEdit.h"
 #include "platform/win/WinTestInput.h"
 
 namespace {
 
-// A focusable control that notes the keys it gets.
-class TKeyBox : public TCustomControl {
-  QM_CLASS(TKeyBox, TCustomControl)
- public:
-  explicit TKeyBox(TComponent* owner) : TCustomControl(owner) {
-    SetTabStop(true);
-    SetBounds(10, 10, 60, 20);
-  }
-  std::vector<Word> Keys;
-
- protected:
-  void KeyDown(Word& key, TShiftState shift) override {
-    Keys.push_back(key);
-    TCustomControl::KeyDown(key, shift);
-  }
-};
-QM_CLASS_IMPL(TKeyBox)
-
-// A clickable control that shows its caption.
-class TClickBox : public TGraphicControl {
-  QM_CLASS(TClickBox, TGraphicControl)
- public:
-  explicit TClickBox(TComponent* owner) : TGraphicControl(owner) { SetBounds(100, 10, 60, 20); }
-};
-QM_CLASS_IMPL(TClickBox)
-
-class TActionsFormTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Form = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-    Form->SetBounds(100, 100, 320, 200);
-    List = NewObject<TActionList>(Form);
-  }
-  void TearDown() override {
-    Application()->OnIdle = nullptr;
-    FreeObject(Form);
-    TestPumpUntilIdle();
-  }
-  TAction* NewAction(const String& caption, TShortCut shortCut = 0) {
-    TAction* a = NewObject<TAction>(Form);
-    a->SetActionList(List);
-    a->SetCaption(caption);
-    a->SetShortCut(shortCut);
-    return a;
-  }
-  void ShowForm(TWinControl* focus = nullptr) {
-    if (focus) Form->SetActiveControl(focus);
-    Form->Show();
-    SetForegroundWindow(Form->Handle());
-    Pump();
-  }
-  void Pump() { Application()->ProcessMessages(); }
-  // A click on the form, late enough after the last not to make a double
-  // click of the two.
-  void Click(int x, int y) {
-    Clock.Advance(1000);
-    TestClick(Form->Handle(), x, y);
-    Pump();
-  }
-  // One round of the application's idle work: a message posted from the
-  // idle handler keeps the loop from waiting afterwards.
-  void Idle() {
-    Pump();
-    Application()->OnIdle = [this](TObject*, bool&) { PostMessage(Form->Handle(), WM_NULL, 0, 0); };
-    Application()->HandleMessage();
-    Application()->OnIdle = nullptr;
-    Pump();
-  }
-  TTestClock Clock;
-  TForm* Form = nullptr;
-  TActionList* List = nullptr;
-};
-
-TEST_F(TActionsFormTest, F9RunsTheActionAndADisabledActionLeavesTheKeyToTheControl) {
+TEST_F(TActionListFormTest, F9RunsTheActionAndADisabledActionLeavesTheKeyToTheControl) {
   TKeyBox* box = NewObject<TKeyBox>(Form);
   box->SetParent(Form);
   TAction* scan = NewAction(u"Scan", VK_F9);
@@ -130,7 +55,7 @@ TEST_F(TActionsFormTest, F9RunsTheActionAndADisabledActionLeavesTheKeyToTheContr
   EXPECT_EQ(stops, 1);
 }
 
-TEST_F(TActionsFormTest, AControlFollowsItsActionAndAClickRunsIt) {
+TEST_F(TActionListFormTest, AControlFollowsItsActionAndAClickRunsIt) {
   TAction* scan = NewAction(u"&Scan");
   scan->SetHint(u"Scan the units");
   std::vector<std::string> log;
@@ -189,7 +114,7 @@ TEST_F(TActionsFormTest, AControlFollowsItsActionAndAClickRunsIt) {
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(TActionsFormTest, TheIdleUpdateEnablesAndDisablesTheLinkedControls) {
+TEST_F(TActionListFormTest, TheIdleUpdateEnablesAndDisablesTheLinkedControls) {
   TAction* rename = NewAction(u"Rename");
   rename->SetOnExecute([](TObject*) {});
   bool busy = true;
@@ -231,7 +156,7 @@ TEST_F(TActionsFormTest, TheIdleUpdateEnablesAndDisablesTheLinkedControls) {
   EXPECT_TRUE(a->Enabled());
 }
 
-TEST_F(TActionsFormTest, ControlsShowWhatTheirActionsBecameWhileTheListWasSuspended) {
+TEST_F(TActionListFormTest, ControlsShowWhatTheirActionsBecameWhileTheListWasSuspended) {
   TAction* save = NewAction(u"Save");
   TAction* open = NewAction(u"Open");
   TAction* own = NewAction(u"Own");
@@ -272,94 +197,6 @@ TEST_F(TActionsFormTest, ControlsShowWhatTheirActionsBecameWhileTheListWasSuspen
   EXPECT_TRUE(openBox->Enabled());
 }
 
-class TEditActionsTest : public TActionsFormTest {
- protected:
-  void SetUp() override {
-    TActionsFormTest::SetUp();
-    Form->HandleNeeded();
-    Edit = CreateWindowEx(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 22,
-                          Form->Handle(), nullptr, nullptr, nullptr);
-    Other = NewObject<TKeyBox>(Form);
-    Other->SetParent(Form);
-    Other->SetTop(60);
-    for (TEditAction* a : std::initializer_list<TEditAction*>{
-             SelectAll = NewObject<TEditSelectAll>(Form), Copy = NewObject<TEditCopy>(Form),
-             Cut = NewObject<TEditCut>(Form), Paste = NewObject<TEditPaste>(Form), Delete = NewObject<TEditDelete>(Form)})
-      a->SetActionList(List);
-    ShowForm();
-    ::SetFocus(Edit);
-    Pump();
-  }
-  String EditText() {
-    String s(static_cast<size_t>(GetWindowTextLength(Edit)) + 1, u'\0');
-    s.resize(static_cast<size_t>(GetWindowText(Edit, s.data(), static_cast<int>(s.size()))));
-    return s;
-  }
-  std::vector<bool> Enabled() {
-    Idle();
-    return {SelectAll->Enabled(), Copy->Enabled(), Cut->Enabled(), Paste->Enabled(), Delete->Enabled()};
-  }
-  HWND Edit = nullptr;
-  TKeyBox* Other = nullptr;
-  TEditAction *SelectAll = nullptr, *Copy = nullptr, *Cut = nullptr, *Paste = nullptr, *Delete = nullptr;
-};
-
-TEST_F(TEditActionsTest, TheyWorkOnTheFocusedEditWindowAndEnableByWhatItCanDo) {
-  Clipboard()->Clear();
-  //                                           all    copy   cut    paste  delete
-  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false, false}));
-  TestTypeText(u"hello world");
-  Pump();
-  EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, false, false, false}));
-
-  EXPECT_TRUE(SelectAll->Execute());
-  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, false, true}));
-  EXPECT_TRUE(Copy->Execute());
-  EXPECT_EQ(Clipboard()->AsText(), u"hello world");
-  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true, true}));
-
-  SendMessage(Edit, EM_SETSEL, 0, 6);
-  EXPECT_TRUE(Cut->Execute());
-  EXPECT_EQ(EditText(), u"world");
-  EXPECT_EQ(Clipboard()->AsText(), u"hello ");
-  SendMessage(Edit, EM_SETSEL, 5, 5);
-  EXPECT_TRUE(Paste->Execute());
-  EXPECT_EQ(EditText(), u"worldhello ");
-  SendMessage(Edit, EM_SETSEL, 0, 5);
-  EXPECT_TRUE(Delete->Execute());
-  EXPECT_EQ(EditText(), u"hello ");
-
-  // Read-only: only what leaves the text alone.
-  SendMessage(Edit, EM_SETREADONLY, TRUE, 0);
-  SendMessage(Edit, EM_SETSEL, 0, -1);
-  EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, false, false, false}));
-  EXPECT_FALSE(Cut->Execute());
-  EXPECT_EQ(EditText(), u"hello ");
-
-  // With the focus on a control that is no edit, none of them applies.
-  Form->SetActiveControl(Other);
-  Other->SetFocus();
-  Pump();
-  EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, false, false, false}));
-  EXPECT_FALSE(SelectAll->Execute());
-}
-
-TEST_F(TEditActionsTest, AnActionBoundToOneControlLeavesOtherEditsAlone) {
-  TestTypeText(u"abc");
-  Pump();
-  SelectAll->SetControl(Other);
-  EXPECT_FALSE(SelectAll->Execute());
-  DWORD start = 1, end = 1;
-  SendMessage(Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, end);
-  // The control goes: the action is free again.
-  FreeObject(Other);
-  EXPECT_EQ(SelectAll->Control(), nullptr);
-  EXPECT_TRUE(SelectAll->Execute());
-  SendMessage(Edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(end - start, 3u);
-}
-
 class TActionForm : public TForm {
   QM_CLASS(TActionForm, TForm)
  public:
@@ -376,7 +213,7 @@ QM_CLASS_INFO(TActionForm, "ActionForms") {
   d.Method(u"ActionsUpdate", &TActionForm::ActionsUpdate);
 }
 
-TEST(ActionsFromFormText, AnActionListAndAControlsActionAreReadByName) {
+TEST(TActionListFormTextTest, AnActionListAndAControlsActionAreReadByName) {
   RegisterClasses({TActionForm::StaticClass(), TClickBox::StaticClass()});
   const char* text =
       "object F: TActionForm\n"

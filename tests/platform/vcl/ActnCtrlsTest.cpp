@@ -1,102 +1,17 @@
-// The action manager's bars on the headless display: a tool bar whose
-// buttons follow their actions' visibility (the Scan and Stop pair) and
-// run them when clicked, and a main-menu bar whose caption opens its items;
-// both show their actions' images.
+// The action manager's tool bar on the headless display: buttons that
+// follow their actions' visibility (the Scan and Stop pair), run them when
+// clicked, show them checked, and show their images, greyed when disabled.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
-
+#include "ActionBarFixture.h"
 #include "SquareImages.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/vcl/ActnCtrls.h"
-#include "platform/vcl/ActnMan.h"
-#include "platform/vcl/ActnMenus.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/WinMenu.h"
-#include "platform/win/WinTestInput.h"
 
 namespace {
 
-class TActionBarsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Form = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-    Form->SetBounds(100, 100, 400, 200);
-    Manager = NewObject<TActionManager>(Form);
-  }
-  void TearDown() override {
-    FreeObject(Form);
-    TestPumpUntilIdle();
-  }
-  TAction* NewAction(const String& caption) {
-    TAction* a = NewObject<TAction>(Form);
-    a->SetActionList(Manager);
-    a->SetCaption(caption);
-    a->SetOnExecute([this, caption](TObject*) { Log.push_back(caption); });
-    return a;
-  }
-  void Show() {
-    Form->Show();
-    SetForegroundWindow(Form->Handle());
-    Application()->ProcessMessages();
-  }
-  // A bar of the manager on the form, and its bar item; clients are added
-  // before the item is given the bar.
-  template <class TBar>
-  TBar* NewBar(TActionBarItem*& item) {
-    TBar* bar = NewObject<TBar>(Form);
-    bar->SetParent(Form);
-    item = Manager->ActionBars()->Add();
-    return bar;
-  }
-  static void AddClients(TActionClients* clients, std::initializer_list<TAction*> actions) {
-    for (TAction* a : actions) clients->Add()->SetAction(a);
-  }
-  void Click(HWND hwnd, int x, int y) {
-    Clock.Advance(1000);
-    TestClick(hwnd, x, y);
-    Application()->ProcessMessages();
-  }
-  // A pixel of the image a tool button shows, from the image's top left.
-  static COLORREF ImagePixel(TCustomActionControl* button, int x, int y) {
-    return TestReadPixel(button->Parent()->Handle(), button->Left() + 7 + x,
-                         button->Top() + (button->Height() - 16) / 2 + y);
-  }
-  // Clicks a menu bar caption and runs `look` with the drop-down as it
-  // first stands open, then closes it; a menu still open after that is
-  // ended, so that nothing waits for a person.
-  void WhileOpen(TCustomActionBar* bar, TCustomActionControl* caption, const std::function<void(HMENU)>& look) {
-    HMENU menu = nullptr;
-    int idles = 0;
-    TWndMethod old = bar->WindowProc;
-    bar->WindowProc = [&](TMessage& m) {
-      if (m.Msg == WM_INITMENUPOPUP && !menu) menu = reinterpret_cast<HMENU>(m.WParam);
-      if (m.Msg == WM_ENTERIDLE) {
-        if (++idles == 1) {
-          look(menu);
-          TestPressKey(VK_ESCAPE);
-        } else if (idles > 20) {
-          ADD_FAILURE() << "the drop-down stayed open";
-          EndMenu();
-        }
-      }
-      old(m);
-    };
-    Click(bar->Handle(), caption->Left() + 5, caption->Top() + 5);
-    bar->WindowProc = old;
-    EXPECT_GT(idles, 0) << "the drop-down never opened";
-  }
-  TTestClock Clock;
-  TForm* Form = nullptr;
-  TActionManager* Manager = nullptr;
-  std::vector<String> Log;
-};
+class TActionToolBarTest : public TActionBarTest {};
 
-TEST_F(TActionBarsTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
+TEST_F(TActionToolBarTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
   TAction* scan = NewAction(u"Scan");
   TAction* stop = NewAction(u"Stop");
   TAction* rename = NewAction(u"Rename");
@@ -165,7 +80,7 @@ TEST_F(TActionBarsTest, AToolButtonFollowsItsActionsVisibilityAndRunsIt) {
   EXPECT_EQ(bar->ItemControls(2)->Action(), nullptr);
 }
 
-TEST_F(TActionBarsTest, AClientHiddenByHandStaysHiddenWhateverItsActionDoes) {
+TEST_F(TActionToolBarTest, AClientHiddenByHandStaysHiddenWhateverItsActionDoes) {
   TAction* scan = NewAction(u"Scan");
   TAction* rename = NewAction(u"Rename");
   TActionBarItem* barItem = nullptr;
@@ -190,7 +105,7 @@ TEST_F(TActionBarsTest, AClientHiddenByHandStaysHiddenWhateverItsActionDoes) {
   EXPECT_TRUE(button->Visible());
 }
 
-TEST_F(TActionBarsTest, AnActionOfAnotherListFreedLeavesItsClientWithoutAction) {
+TEST_F(TActionToolBarTest, AnActionOfAnotherListFreedLeavesItsClientWithoutAction) {
   // The action and its list belong to another module than the form.
   TOwned<TComponent> module = MakeOwned<TComponent>(static_cast<TComponent*>(nullptr));
   TActionList* own = NewObject<TActionList>(module.get());
@@ -224,7 +139,7 @@ TEST_F(TActionBarsTest, AnActionOfAnotherListFreedLeavesItsClientWithoutAction) 
   EXPECT_EQ(items, 2);
 }
 
-TEST_F(TActionBarsTest, AToolButtonShowsItsActionCheckedFromAnywhere) {
+TEST_F(TActionToolBarTest, AToolButtonShowsItsActionCheckedFromAnywhere) {
   TAction* show = NewAction(u"Show");
   TActionBarItem* barItem = nullptr;
   auto* bar = NewBar<TActionToolBar>(barItem);
@@ -244,7 +159,7 @@ TEST_F(TActionBarsTest, AToolButtonShowsItsActionCheckedFromAnywhere) {
   EXPECT_EQ(TestReadPixel(bar->Handle(), button->Left(), button->Top()), face);
 }
 
-TEST_F(TActionBarsTest, AButtonsHandlerMayChangeTheBarsClientsWhileItRuns) {
+TEST_F(TActionToolBarTest, AButtonsHandlerMayChangeTheBarsClientsWhileItRuns) {
   TAction* grow = NewAction(u"Grow");
   TAction* shrink = NewAction(u"Shrink");
   TActionBarItem* barItem = nullptr;
@@ -276,99 +191,9 @@ TEST_F(TActionBarsTest, AButtonsHandlerMayChangeTheBarsClientsWhileItRuns) {
   EXPECT_EQ(bar->ItemControlCount(), 1);
 }
 
-TEST_F(TActionBarsTest, AMenuBarCaptionOpensItsItemsAndRunsTheChosenOne) {
-  TAction* fresh = NewAction(u"&New");
-  TAction* hidden = NewAction(u"Hidden");
-  TAction* exit = NewAction(u"E&xit");
-  hidden->SetVisible(false);
-  TActionBarItem* barItem = nullptr;
-  auto* bar = NewBar<TActionMainMenuBar>(barItem);
-  TActionClientItem* file = barItem->Items()->Add();
-  file->SetCaption(u"&File");
-  AddClients(file->Items(), {fresh, hidden, exit});
-  barItem->SetActionBar(bar);
-  Show();
-  ASSERT_EQ(bar->ItemControlCount(), 1);
-  TCustomActionControl* caption = bar->ItemControls(0);
-  EXPECT_EQ(caption->Caption(), u"&File");
-
-  // While the menu is open, keys choose: the second shown item is Exit,
-  // the hidden action takes no place.
-  int idles = 0;
-  TWndMethod old = bar->WindowProc;
-  bar->WindowProc = [&](TMessage& m) {
-    if (m.Msg == WM_ENTERIDLE) {
-      if (++idles == 1) {
-        TestPressKey(VK_DOWN);
-        TestPressKey(VK_DOWN);
-        TestPressKey(VK_RETURN);
-      } else if (idles > 20) {
-        EndMenu();  // never wait for a person
-      }
-    }
-    old(m);
-  };
-  Click(bar->Handle(), caption->Left() + 5, caption->Top() + 5);
-  bar->WindowProc = old;
-  EXPECT_EQ(Log, (std::vector<String>{u"E&xit"}));
-}
-
-TEST_F(TActionBarsTest, AltAndACaptionsLetterOpensItsItems) {
-  TAction* fresh = NewAction(u"&New");
-  TAction* scan = NewAction(u"&Scan");
-  TActionBarItem* barItem = nullptr;
-  auto* bar = NewBar<TActionMainMenuBar>(barItem);
-  TActionClientItem* file = barItem->Items()->Add();
-  file->SetCaption(u"&File");
-  AddClients(file->Items(), {fresh});
-  TActionClientItem* scanMenu = barItem->Items()->Add();
-  scanMenu->SetCaption(u"&Scan");
-  AddClients(scanMenu->Items(), {scan});
-  barItem->SetActionBar(bar);
-  Show();
-  int opened = 0, idles = 0;
-  TWndMethod old = bar->WindowProc;
-  bar->WindowProc = [&](TMessage& m) {
-    if (m.Msg == WM_INITMENUPOPUP) {
-      ++opened;
-      idles = 0;
-    }
-    if (m.Msg == WM_ENTERIDLE) {
-      if (++idles == 1) {
-        TestPressKey(VK_DOWN);
-        TestPressKey(VK_RETURN);
-      } else if (idles > 20) {
-        ADD_FAILURE() << "the drop-down stayed open";
-        EndMenu();  // never wait for a person
-      }
-      // Keeps the menu's loop coming back here while it stays open.
-      PostMessage(bar->Handle(), WM_NULL, 0, 0);
-    }
-    old(m);
-  };
-  TestPressKey('S', TestAlt);
-  Application()->ProcessMessages();
-  EXPECT_EQ(opened, 1);
-  EXPECT_EQ(Log, (std::vector<String>{u"&Scan"}));
-  // The letter alone, or Alt with a letter no caption marks, opens nothing;
-  // nor does a disabled caption's.
-  TestPressKey('F');
-  TestPressKey('X', TestAlt);
-  bar->ItemControls(0)->SetEnabled(false);
-  TestPressKey('F', TestAlt);
-  Application()->ProcessMessages();
-  EXPECT_EQ(opened, 1);
-  bar->ItemControls(0)->SetEnabled(true);
-  TestPressKey('F', TestAlt);
-  Application()->ProcessMessages();
-  bar->WindowProc = old;
-  EXPECT_EQ(opened, 2);
-  EXPECT_EQ(Log, (std::vector<String>{u"&Scan", u"&New"}));
-}
-
 // Images of red and blue squares; the buttons have no captions, so that
 // nothing but the image stands where it is drawn.
-TEST_F(TActionBarsTest, AToolButtonShowsItsActionsImageGreyedWhenDisabled) {
+TEST_F(TActionToolBarTest, AToolButtonShowsItsActionsImageGreyedWhenDisabled) {
   Manager->SetImages(SquareList(Form, {clRed, clBlue}));
   TAction* red = NewAction(u"");
   red->SetImageIndex(0);
@@ -422,7 +247,7 @@ TEST_F(TActionBarsTest, AToolButtonShowsItsActionsImageGreyedWhenDisabled) {
   EXPECT_TRUE(TestSaveWindowPng(Form->Handle(), UTF8ToString((dir / "action_tool_bar_images.png").string())));
 }
 
-TEST_F(TActionBarsTest, AToolButtonFollowsTheImagesAndAListFreedWhileShown) {
+TEST_F(TActionToolBarTest, AToolButtonFollowsTheImagesAndAListFreedWhileShown) {
   // An action of a list of its own shows that list's images while the
   // manager has none.
   TActionList* own = NewObject<TActionList>(Form);
@@ -470,73 +295,6 @@ TEST_F(TActionBarsTest, AToolButtonFollowsTheImagesAndAListFreedWhileShown) {
   green->SetImageIndex(-1);
   TestPumpUntilIdle();
   EXPECT_EQ(ImagePixel(greenButton, 8, 8), face);
-}
-
-// File holds New (checked, red), Open (disabled, blue), Exit (no image) and
-// Save (red).
-TEST_F(TActionBarsTest, ADropDownShowsItsActionsImagesInTheCheckColumn) {
-  TImageList* images = SquareList(Form, {clRed, clBlue});
-  Manager->SetImages(images);
-  TAction* fresh = NewAction(u"&New");
-  fresh->SetImageIndex(0);
-  fresh->SetChecked(true);
-  TAction* open = NewAction(u"&Open");
-  open->SetImageIndex(1);
-  open->SetEnabled(false);
-  TAction* exit = NewAction(u"E&xit");
-  TAction* save = NewAction(u"&Save");
-  save->SetImageIndex(0);
-  TActionBarItem* barItem = nullptr;
-  auto* bar = NewBar<TActionMainMenuBar>(barItem);
-  TActionClientItem* file = barItem->Items()->Add();
-  file->SetCaption(u"&File");
-  AddClients(file->Items(), {fresh, open, exit, save});
-  barItem->SetActionBar(bar);
-  Show();
-  TCustomActionControl* caption = bar->ItemControls(0);
-
-  // Each item's image stands two pixels in from its left, in the middle of
-  // its height; one pixel up and left is the frame's corner.
-  struct Look {
-    COLORREF middle, corner;
-  };
-  auto lookAt = [](HMENU menu, std::vector<Look>& seen) {
-    for (UINT i = 0; i < 4; ++i) {
-      RECT r{};
-      EXPECT_TRUE(GetMenuItemRect(nullptr, menu, i, &r));
-      const int x = r.left + 2, y = r.top + (r.bottom - r.top - 16) / 2;
-      seen.push_back({TestReadScreenPixel(x + 8, y + 8), TestReadScreenPixel(x - 1, y - 1)});
-    }
-  };
-  std::vector<Look> seen;
-  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
-  std::filesystem::create_directories(dir);
-  bool saved = false;
-  WhileOpen(bar, caption, [&](HMENU menu) {
-    lookAt(menu, seen);
-    saved = TestSaveWindowPng(nullptr, UTF8ToString((dir / "action_menu_bar.png").string()));
-    // The list going while the drop-down is open takes nothing from it.
-    FreeObject(images);
-    TestPumpUntilIdle();
-  });
-  EXPECT_TRUE(saved);
-  const COLORREF menuColour = GetSysColor(COLOR_MENU), shadow = GetSysColor(COLOR_BTNSHADOW);
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0].middle, RGB(255, 0, 0)) << "New's image";
-  EXPECT_EQ(seen[0].corner, shadow) << "checked with an image: framed";
-  EXPECT_EQ(seen[1].middle, shadow) << "Open disabled: its image greyed";
-  EXPECT_EQ(seen[1].corner, menuColour);
-  EXPECT_EQ(seen[2].middle, menuColour) << "Exit has no image";
-  EXPECT_EQ(seen[3].middle, RGB(255, 0, 0)) << "Save's image";
-  EXPECT_EQ(seen[3].corner, menuColour) << "not checked: no frame";
-
-  // Without an image list no item shows an image.
-  EXPECT_EQ(Manager->Images(), nullptr);
-  seen.clear();
-  WhileOpen(bar, caption, [&](HMENU menu) { lookAt(menu, seen); });
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_NE(seen[0].middle, menuColour) << "New checked without an image: its check mark shows";
-  for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i].middle, menuColour) << "item " << i;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace {
 
 // File (New 101, Open 102, -, Recent > (A 201, B 202), Exit 103), Edit.
-struct TMenuFixture : ::testing::Test {
+struct TWinMenuTest : ::testing::Test {
   HMENU Bar = CreateMenu();
   HMENU File = CreatePopupMenu();
   HMENU Recent = CreatePopupMenu();
@@ -41,7 +41,7 @@ struct TMenuFixture : ::testing::Test {
   }
 };
 
-TEST_F(TMenuFixture, ItemsByPositionAndByCommandThroughSubMenus) {
+TEST_F(TWinMenuTest, ItemsByPositionAndByCommandThroughSubMenus) {
   EXPECT_EQ(GetMenuItemCount(Bar), 2);
   EXPECT_EQ(GetMenuItemCount(File), 5);
   EXPECT_EQ(GetSubMenu(Bar, 0), File);
@@ -68,7 +68,7 @@ TEST_F(TMenuFixture, ItemsByPositionAndByCommandThroughSubMenus) {
   EXPECT_EQ(GetMenuItemCount(File), 5);
 }
 
-TEST_F(TMenuFixture, ChecksRadioChecksEnabledAndDefault) {
+TEST_F(TWinMenuTest, ChecksRadioChecksEnabledAndDefault) {
   EXPECT_EQ(CheckMenuItem(Bar, 101, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
   EXPECT_EQ(CheckMenuItem(Bar, 101, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
   EXPECT_EQ(CheckMenuItem(Bar, 999, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
@@ -117,7 +117,7 @@ TEST_F(TMenuFixture, ChecksRadioChecksEnabledAndDefault) {
   EXPECT_EQ(GetMenuDefaultItem(Recent, FALSE, 0), 202u);
 }
 
-TEST_F(TMenuFixture, ItemInformationRecords) {
+TEST_F(TWinMenuTest, ItemInformationRecords) {
   MENUITEMINFOW mi;
   mi.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE | MIIM_DATA | MIIM_FTYPE;
   mi.fType = MFT_STRING;
@@ -166,7 +166,7 @@ TEST_F(TMenuFixture, ItemInformationRecords) {
   EXPECT_FALSE(GetMenuItemInfo(File, 40, TRUE, &got));
 }
 
-TEST_F(TMenuFixture, DestroyingFreesSubMenusAndRemovingKeepsThem) {
+TEST_F(TWinMenuTest, DestroyingFreesSubMenusAndRemovingKeepsThem) {
   EXPECT_TRUE(RemoveMenu(Bar, 1, MF_BYPOSITION));
   EXPECT_TRUE(IsMenu(EditMenu));
   EXPECT_TRUE(DeleteMenu(File, 3, MF_BYPOSITION));
@@ -265,7 +265,7 @@ class TScriptedMenu : public TWindowTest {
   }
 };
 
-class TTrackMenu : public TScriptedMenu {
+class TTrackMenuTest : public TScriptedMenu {
  protected:
   void SetUp() override {
     TWindowTest::SetUp();
@@ -288,7 +288,7 @@ class TTrackMenu : public TScriptedMenu {
   }
 };
 
-TEST_F(TTrackMenu, KeyboardWalksIntoASubMenuAndChoosesWithEnter) {
+TEST_F(TTrackMenuTest, KeyboardWalksIntoASubMenuAndChoosesWithEnter) {
   // Down to New, down to the grayed Open, over the separator to Recent,
   // Right into it (A), Down to B, Enter.
   COLORREF selected = CLR_INVALID, other = CLR_INVALID;
@@ -324,7 +324,7 @@ TEST_F(TTrackMenu, KeyboardWalksIntoASubMenuAndChoosesWithEnter) {
   EXPECT_FALSE(Find(WM_COMMAND, Owner));
 }
 
-TEST_F(TTrackMenu, GrayedItemsAndEscapeChooseNothing) {
+TEST_F(TTrackMenuTest, GrayedItemsAndEscapeChooseNothing) {
   struct Case {
     std::vector<std::function<void()>> script;
     UINT expect;
@@ -344,7 +344,7 @@ TEST_F(TTrackMenu, GrayedItemsAndEscapeChooseNothing) {
   }
 }
 
-TEST_F(TTrackMenu, AcceleratorsChooseAndTheCommandIsPosted) {
+TEST_F(TTrackMenuTest, AcceleratorsChooseAndTheCommandIsPosted) {
   Script = {Key('X')};
   EXPECT_TRUE(Track(0));
   EXPECT_FALSE(Find(WM_COMMAND, Owner)) << "posted, not sent";
@@ -366,7 +366,7 @@ TEST_F(TTrackMenu, AcceleratorsChooseAndTheCommandIsPosted) {
   EXPECT_FALSE(Find(WM_INITMENUPOPUP, Owner));
 }
 
-TEST_F(TTrackMenu, TheOwnerAnswersACharacterNoItemTakes) {
+TEST_F(TTrackMenuTest, TheOwnerAnswersACharacterNoItemTakes) {
   LRESULT answer = 0;
   AnswerMenuChars(answer);
   struct Case {
@@ -405,7 +405,7 @@ TEST_F(TTrackMenu, TheOwnerAnswersACharacterNoItemTakes) {
   EXPECT_FALSE(Find(WM_MENUCHAR, Owner));
 }
 
-TEST_F(TTrackMenu, TheMouseChoosesOpensSubMenusAndAPressOutsideCancels) {
+TEST_F(TTrackMenuTest, TheMouseChoosesOpensSubMenusAndAPressOutsideCancels) {
   Script = {[&] {
     POINT p = ItemPoint(Menu, 0);
     TestMouseMove(Popup, p.x, p.y);
@@ -443,7 +443,7 @@ TEST_F(TTrackMenu, TheMouseChoosesOpensSubMenusAndAPressOutsideCancels) {
     EXPECT_TRUE(LOWORD(s) != 0 || HIWORD(s) == 0xFFFF) << "the separator is never selected";
 }
 
-TEST_F(TTrackMenu, BadArgumentsAndTheOwnerGoingAway) {
+TEST_F(TTrackMenuTest, BadArgumentsAndTheOwnerGoingAway) {
   EXPECT_FALSE(TrackPopupMenuEx(nullptr, 0, 0, 0, Owner, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_MENU_HANDLE);
   EXPECT_FALSE(TrackPopupMenuEx(Menu, 0, 0, 0, nullptr, nullptr));
@@ -462,7 +462,7 @@ TEST_F(TTrackMenu, BadArgumentsAndTheOwnerGoingAway) {
   EXPECT_TRUE(IsMenu(Menu));
 }
 
-TEST_F(TTrackMenu, CancellingTheOwnersModesEndsItsMenu) {
+TEST_F(TTrackMenuTest, CancellingTheOwnersModesEndsItsMenu) {
   // What a window does before a dialog takes over (WM_CANCELMODE) ends the
   // menu it owns, choosing nothing; another window's has no effect on it.
   HWND other = Top(10, 10, 50, 50, WS_POPUP | WS_VISIBLE);
@@ -473,7 +473,7 @@ TEST_F(TTrackMenu, CancellingTheOwnersModesEndsItsMenu) {
   EXPECT_FALSE(IsWindow(Popup));
 }
 
-TEST_F(TTrackMenu, TheDefaultItemIsDrawnInBold) {
+TEST_F(TTrackMenuTest, TheDefaultItemIsDrawnInBold) {
   // Two items of the same caption: the default one takes more ink.
   DestroyMenu(Menu);
   Menu = CreatePopupMenu();
@@ -533,17 +533,17 @@ void SetItemBitmap(HMENU m, UINT pos, HBITMAP b) {
 }
 
 // New gets the alpha square and is checked; Exit a 24 by 24 blue bitmap.
-class TTrackMenuWithBitmaps : public TTrackMenu {
+class TTrackMenuWithBitmapsTest : public TTrackMenuTest {
  protected:
   HBITMAP Square = AlphaSquare(), Blue = SolidBitmap(24, 24, RGB(0, 0, 255));
   void SetUp() override {
-    TTrackMenu::SetUp();
+    TTrackMenuTest::SetUp();
     SetItemBitmap(Menu, 0, Square);
     SetItemBitmap(Menu, 4, Blue);
     CheckMenuItem(Menu, 0, MF_BYPOSITION | MF_CHECKED);
   }
   void TearDown() override {
-    TTrackMenu::TearDown();
+    TTrackMenuTest::TearDown();
     DeleteObject(Square);
     DeleteObject(Blue);
   }
@@ -558,7 +558,7 @@ class TTrackMenuWithBitmaps : public TTrackMenu {
   }
 };
 
-TEST_F(TTrackMenuWithBitmaps, BitmapsStandInTheCheckColumnWhichGrowsToHoldThem) {
+TEST_F(TTrackMenuWithBitmapsTest, BitmapsStandInTheCheckColumnWhichGrowsToHoldThem) {
   RECT fresh{}, exit{}, open{};
   // Read before anything is selected, and with New selected.
   std::vector<COLORREF> plain, selected;
@@ -622,7 +622,7 @@ TEST_F(TTrackMenuWithBitmaps, BitmapsStandInTheCheckColumnWhichGrowsToHoldThem) 
 // Paste 302) and Help, a command of the bar itself (401). The menu is
 // started by input outside the loop (a click on the bar, Alt, F10, Alt with
 // a letter); the script then runs inside it.
-class TTrackBar : public TScriptedMenu {
+class TTrackBarTest : public TScriptedMenu {
  protected:
   HMENU Bar = nullptr, EditMenu = nullptr;
   void SetUp() override {
@@ -688,7 +688,7 @@ class TTrackBar : public TScriptedMenu {
   }
 };
 
-TEST_F(TTrackBar, TheBarTakesItsBandAndIsPaintedThere) {
+TEST_F(TTrackBarTest, TheBarTakesItsBandAndIsPaintedThere) {
   RECT with;
   GetClientRect(Owner, &with);
   SetMenu(Owner, nullptr);
@@ -742,7 +742,7 @@ TEST_F(TTrackBar, TheBarTakesItsBandAndIsPaintedThere) {
   EXPECT_LT(lastX - firstX, (file.right - file.left) / 3) << "only the accelerator is underlined";
 }
 
-TEST_F(TTrackBar, TheKeyboardSelectsTheBarAndWalksAlongIt) {
+TEST_F(TTrackBarTest, TheKeyboardSelectsTheBarAndWalksAlongIt) {
   std::vector<TBarRun> cases = {
       {"Alt+F, Enter", Key('F', TestAlt), {Key(VK_RETURN)}, 101},
       {"Alt alone, Enter opens, Enter chooses", Key(VK_MENU), {Key(VK_RETURN), Key(VK_RETURN)}, 101},
@@ -770,7 +770,7 @@ TEST_F(TTrackBar, TheKeyboardSelectsTheBarAndWalksAlongIt) {
   }
 }
 
-TEST_F(TTrackBar, TheOwnerAnswersAnAltLetterNoBarItemTakes) {
+TEST_F(TTrackBarTest, TheOwnerAnswersAnAltLetterNoBarItemTakes) {
   LRESULT answer = 0;
   AnswerMenuChars(answer);
   answer = MAKELPARAM(2, MNC_EXECUTE);
@@ -783,7 +783,7 @@ TEST_F(TTrackBar, TheOwnerAnswersAnAltLetterNoBarItemTakes) {
   EXPECT_EQ(Run(Key('Z', TestAlt), {Key(VK_RETURN), Key(VK_RETURN)}), 301u) << "Edit selected, opened, Undo";
 }
 
-TEST_F(TTrackBar, TheOwnerHearsTheMenuLoop) {
+TEST_F(TTrackBarTest, TheOwnerHearsTheMenuLoop) {
   COLORREF selected = CLR_INVALID;
   EXPECT_EQ(Run(Key('F', TestAlt), {[&] {
                                         RECT r = BarItem(0);
@@ -816,7 +816,7 @@ TEST_F(TTrackBar, TheOwnerHearsTheMenuLoop) {
   EXPECT_EQ(TestReadScreenPixel(r.left + 2, r.top + 2), GetSysColor(COLOR_MENU));
 }
 
-TEST_F(TTrackBar, TheMouseOpensDropDownsFromTheBar) {
+TEST_F(TTrackBarTest, TheMouseOpensDropDownsFromTheBar) {
   struct Case {
     const char* name;
     UINT start;
@@ -853,7 +853,7 @@ TEST_F(TTrackBar, TheMouseOpensDropDownsFromTheBar) {
   EXPECT_EQ(opened, (std::vector<WPARAM>{reinterpret_cast<WPARAM>(Menu), reinterpret_cast<WPARAM>(EditMenu)}));
 }
 
-TEST_F(TTrackBar, AWindowTakesItsMenuBarWithItWhenItGoes) {
+TEST_F(TTrackBarTest, AWindowTakesItsMenuBarWithItWhenItGoes) {
   DestroyWindow(Owner);
   EXPECT_FALSE(IsMenu(Bar));
   EXPECT_FALSE(IsMenu(EditMenu));
@@ -870,11 +870,11 @@ TEST_F(TTrackBar, AWindowTakesItsMenuBarWithItWhenItGoes) {
 
 // The window made just wide enough for the bar items before `wrapAt` on
 // its first row, so that that item and the ones after it wrap.
-class TWrappingBar : public TTrackBar {
+class TWrappingBarTest : public TTrackBarTest {
  protected:
   int Border = 0;
   void SetUp() override {
-    TTrackBar::SetUp();
+    TTrackBarTest::SetUp();
     RECT wr, cr;
     GetWindowRect(Owner, &wr);
     GetClientRect(Owner, &cr);
@@ -895,7 +895,7 @@ class TWrappingBar : public TTrackBar {
   }
 };
 
-TEST_F(TWrappingBar, ABarTooLongForItsWindowWrapsAndResizingWrapsItAgain) {
+TEST_F(TWrappingBarTest, ABarTooLongForItsWindowWrapsAndResizingWrapsItAgain) {
   const int oneRow = ClientHeight(), row = GetSystemMetrics(SM_CYMENU);
   const RECT wideFile = BarItem(0);
   struct Case {
@@ -937,7 +937,7 @@ TEST_F(TWrappingBar, ABarTooLongForItsWindowWrapsAndResizingWrapsItAgain) {
   EXPECT_EQ(ClientHeight(), oneRow);
 }
 
-TEST_F(TWrappingBar, ItemsOnTheSecondRowOpenUnderItAndTheKeysWalkAcrossTheRows) {
+TEST_F(TWrappingBarTest, ItemsOnTheSecondRowOpenUnderItAndTheKeysWalkAcrossTheRows) {
   NarrowTo(1);  // File alone on the first row, Edit (and Help) below
   RECT edit = BarItem(1);
   ASSERT_GT(edit.top, BarItem(0).top);
@@ -958,7 +958,7 @@ TEST_F(TWrappingBar, ItemsOnTheSecondRowOpenUnderItAndTheKeysWalkAcrossTheRows) 
   }
 }
 
-TEST_F(TTrackBar, ABarItemShowsItsBitmapLeftOfItsCaption) {
+TEST_F(TTrackBarTest, ABarItemShowsItsBitmapLeftOfItsCaption) {
   const RECT before = BarItem(0);
   HBITMAP blue = SolidBitmap(16, 16, RGB(0, 0, 255));
   SetItemBitmap(Bar, 0, blue);
