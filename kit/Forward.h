@@ -52,6 +52,12 @@ class TwkColorList;
 struct TwkViewParams;
 struct TwkHatchData;
 
+// graphics/GraphicsImageList.h
+class TwkImageInfo;
+class TwkImageInfoItem;
+class TwkImageInfoCollection;
+class TwkImageList;
+
 // controls/Controls.h
 class TwkMessageWindow;
 class TwkSystemController;
