@@ -219,6 +219,18 @@ Integer HandleBitsPerPixel(HBITMAP handle) {
   return GetObjectW(handle, sizeof(info), &info) ? info.bmBitsPixel : 0;
 }
 
+// Whether any pixel of a 32-bit bitmap has alpha, read where the pixels lie.
+bool UsesAlpha(TwkBitmap32* bitmap) {
+  if (bitmap->Empty()) return false;
+  const TRows rows(bitmap);
+  for (Integer y = 0; y < bitmap->Height(); ++y) {
+    const RGBQUAD* row = rows.Row(y);
+    for (Integer x = 0; x < bitmap->Width(); ++x)
+      if (row[x].rgbReserved != 0) return true;
+  }
+  return false;
+}
+
 bool IsValidIndex(TCustomImageList* images, Integer index) {
   return images && index >= 0 && index < images->Count();
 }
@@ -263,30 +275,35 @@ void wkDrawGlyphOrImage(HDC dc, const TRect& imageRect, const TRect& drawRect, T
     DeleteDC(listDC);
     sourceBits = HandleBitsPerPixel(info.hbmImage);
   }
-  const bool hasAlpha = sourceBits == 32 && image->IsAlphaUsed();
+  const bool hasAlpha = sourceBits == 32 && UsesAlpha(image);
   if (!hasAlpha) image->TransformBitmap(btmSetOpaque);
 
-  // 4: the mask, white where the image is transparent.
+  // 4: the mask, white where the image is transparent. An alpha image with
+  // no transparent colour to add is transparent only where its pixels are
+  // 0 already, so filtering by the mask would change none of them: only
+  // the shadowed look needs the mask then.
   TwkAlphaBitmap* mask = WorkBitmap(wbMask, width, height);
-  mask->CopyBitmap(image);
-  if (!hasAlpha) {
-    if (!useGlyph && info.hbmMask) {
-      TOwned<TwkAlphaBitmap> listMask(TwkAlphaBitmap::CreateSize(width, height));
-      const HDC maskDC = CreateCompatibleDC(nullptr);
-      const HGDIOBJ old = SelectObject(maskDC, info.hbmMask);
-      wkBlitRect(listMask->Canvas()->Handle(), maskDC, listMask->ClientRect(), SRCCOPY,
-                 TPoint{info.rcImage.left, info.rcImage.top});
-      SelectObject(maskDC, old);
-      DeleteDC(maskDC);
-      listMask->TransformBitmap(btmCorrectBlend);
-      mask->Filter(listMask.get());
+  if (!hasAlpha || mode == idmShadowed) {
+    mask->CopyBitmap(image);
+    if (!hasAlpha) {
+      if (!useGlyph && info.hbmMask) {
+        TOwned<TwkAlphaBitmap> listMask(TwkAlphaBitmap::CreateSize(width, height));
+        const HDC maskDC = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(maskDC, info.hbmMask);
+        wkBlitRect(listMask->Canvas()->Handle(), maskDC, listMask->ClientRect(), SRCCOPY,
+                   TPoint{info.rcImage.left, info.rcImage.top});
+        SelectObject(maskDC, old);
+        DeleteDC(maskDC);
+        listMask->TransformBitmap(btmCorrectBlend);
+        mask->Filter(listMask.get());
+      }
+      if (transparentColor != clNone) mask->TransparentPixels()->Add(transparentColor);
+      if (glyphTransparency == TwkGlyphTransparency::UseGlyphColor && useGlyph)
+        mask->TransparentPixels()->Add(glyph->TransparentColor());
     }
-    if (transparentColor != clNone) mask->TransparentPixels()->Add(transparentColor);
-    if (glyphTransparency == TwkGlyphTransparency::UseGlyphColor && useGlyph)
-      mask->TransparentPixels()->Add(glyph->TransparentColor());
+    mask->TransformBitmap(btmMakeMask);
+    image->Filter(mask);
   }
-  mask->TransformBitmap(btmMakeMask);
-  image->Filter(mask);
 
   // 5: the look.
   Byte opacity = 255;
