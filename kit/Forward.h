@@ -71,6 +71,12 @@ class TwkLookAndFeelPaintersManager;
 class TwkRadioButtonImageList;
 struct IwkLookAndFeelPainterListener;
 
+// graphics/GraphicsImageList.h
+class TwkImageInfo;
+class TwkImageInfoItem;
+class TwkImageInfoCollection;
+class TwkImageList;
+
 // controls/Controls.h
 class TwkMessageWindow;
 class TwkSystemController;

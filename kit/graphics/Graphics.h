@@ -374,9 +374,15 @@ class TwkBitmap : public TBitmap {
   void CopyBitmap(TBitmap* srcBitmap, DWORD copyMode = static_cast<DWORD>(cmSrcCopy));
   void CopyBitmap(TBitmap* srcBitmap, const TRect& destRect, const TPoint& srcTopLeft, DWORD copyMode = static_cast<DWORD>(cmSrcCopy));
   void Rotate(TwkRotationAngle rotationAngle, bool flipVertically = false);
+  // Form data keeps the pixels run-length compressed ("XDBM", version 2)
+  // while this is set; either form reads back.
+  bool CompressData() const { return FCompressData; }
+  void SetCompressData(bool value) { FCompressData = value; }
 
  protected:
   void Changed(TObject* sender) override;
+  void ReadData(TStream* stream) override;
+  void WriteData(TStream* stream) override;
   virtual TPixelFormat DefaultPixelFormat() const { return pf24bit; }
   virtual void Initialize(Integer width, Integer height, TPixelFormat format);
   // Runs after every change that arrives unlocked.
@@ -388,6 +394,7 @@ class TwkBitmap : public TBitmap {
   TOwned<TwkCanvas> FwkCanvas;
   Integer FLockCount = 0;
   bool FModified = false;
+  bool FCompressData = false;
 
 };
 

@@ -2,6 +2,8 @@
 // bitmap's rectangle into another's, and the glyph painter that draws
 // glyphs and list images in their six looks.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +63,78 @@ TOwned<TwkBitmap32> CopyOfRect(HDC dc, const TRect& r) {
   return copy;
 }
 
+// wkBlendPixel over a row, with m taken from a table of the source alphas:
+// each channel is s * k + d * m in single precision, rounded half to even
+// and held to 0..255, four channels to a vector.
+void BlendRow(const RGBQUAD* source, RGBQUAD* dest, size_t count, float k, const float (&m)[256]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 kk = _mm_set1_ps(k);
+  auto channels = [zero](__m128i pixel) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(pixel, zero)); };
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i)), zero);
+    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dest + i)), zero);
+    const __m128 v0 =
+        _mm_add_ps(_mm_mul_ps(channels(s), kk), _mm_mul_ps(channels(d), _mm_set1_ps(m[source[i].rgbReserved])));
+    const __m128 v1 =
+        _mm_add_ps(_mm_mul_ps(channels(_mm_unpackhi_epi64(s, s)), kk),
+                   _mm_mul_ps(channels(_mm_unpackhi_epi64(d, d)), _mm_set1_ps(m[source[i + 1].rgbReserved])));
+    const __m128i r = _mm_packs_epi32(_mm_cvtps_epi32(v0), _mm_cvtps_epi32(v1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + i), _mm_packus_epi16(r, r));
+  }
+  using kit_detail::BlendChannel;
+  for (; i < count; ++i) {
+    const RGBQUAD& s = source[i];
+    RGBQUAD& d = dest[i];
+    const float mi = m[s.rgbReserved];
+    d = RGBQUAD{BlendChannel(s.rgbBlue, d.rgbBlue, k, mi), BlendChannel(s.rgbGreen, d.rgbGreen, k, mi),
+                BlendChannel(s.rgbRed, d.rgbRed, k, mi), BlendChannel(s.rgbReserved, d.rgbReserved, k, mi)};
+  }
+}
+
+// Whether what is drawn on the bitmap's canvas lands on its pixels as they
+// lie: no clip and no moved origin.
+bool DrawsAsStored(TwkBitmap32* bitmap) {
+  const HDC dc = bitmap->Canvas()->Handle();
+  POINT viewport{}, window{};
+  RECT clip{};
+  return GetViewportOrgEx(dc, &viewport) && viewport.x == 0 && viewport.y == 0 && GetWindowOrgEx(dc, &window) &&
+         window.x == 0 && window.y == 0 && GetClipBox(dc, &clip) == SIMPLEREGION && clip.left == 0 && clip.top == 0 &&
+         clip.right == bitmap->Width() && clip.bottom == bitmap->Height();
+}
+
+// The first pixel of each row of a 32-bit bitmap, from the top.
+struct TRows {
+  uint8_t* First = nullptr;
+  ptrdiff_t Stride = 0;
+  explicit TRows(TwkBitmap32* bitmap) {
+    First = static_cast<uint8_t*>(bitmap->ScanLine(0));
+    Stride = bitmap->Height() > 1 ? static_cast<uint8_t*>(bitmap->ScanLine(1)) - First : 0;
+  }
+  RGBQUAD* Row(Integer y) const { return reinterpret_cast<RGBQUAD*>(First + Stride * y); }
+};
+
+// The software blend of two different bitmaps of one size of rectangle,
+// straight on their pixels: what the copies of the rectangles would give,
+// a source pixel outside the source bitmap counting as transparent black
+// and a destination pixel outside the destination bitmap not kept.
+void BlendInPlace(TwkBitmap32* dest, TwkBitmap32* source, const TRect& destRect, const TRect& sourceRect,
+                  Byte constantAlpha) {
+  const float k = static_cast<float>(constantAlpha) / 255.0f;
+  float m[256];
+  for (int a = 0; a < 256; ++a) m[a] = 1.0f - static_cast<float>(a) * k / 255.0f;
+  // The part of the rectangle that lies inside both bitmaps; a pixel over
+  // a transparent black source keeps its value (d * 1 is d).
+  const Integer dx = sourceRect.Left - destRect.Left, dy = sourceRect.Top - destRect.Top;
+  const Integer left = std::max({destRect.Left, 0, -dx}), top = std::max({destRect.Top, 0, -dy});
+  const Integer right = std::min({destRect.Right, dest->Width(), source->Width() - dx});
+  const Integer bottom = std::min({destRect.Bottom, dest->Height(), source->Height() - dy});
+  if (left >= right || top >= bottom) return;
+  const TRows destRows(dest), sourceRows(source);
+  for (Integer y = top; y < bottom; ++y)
+    BlendRow(sourceRows.Row(y + dy) + left + dx, destRows.Row(y) + left, static_cast<size_t>(right - left), k, m);
+}
+
 }  // namespace
 
 void wkAlphaBlendBitmap(TwkBitmap32* dest, TwkBitmap32* source, const TRect& destRect, const TRect& sourceRect,
@@ -74,6 +148,13 @@ void wkAlphaBlendBitmap(TwkBitmap32* dest, TwkBitmap32* source, const TRect& des
   if (!qmOSWow64 && !qmOSWin9xPlatform && kit_detail::gAlphaBlend && !smoothStretch) {
     kit_detail::gAlphaBlend(destDC, destRect.Left, destRect.Top, dw, dh, source->Canvas()->Handle(), sourceRect.Left,
                             sourceRect.Top, sw, sh, blend);
+    return;
+  }
+  // Without a system blend and without a stretch, the pixels blend where
+  // they lie, sparing the copies of both rectangles.
+  if (!kit_detail::gAlphaBlend && dw == sw && dh == sh && dest != source && DrawsAsStored(dest) &&
+      DrawsAsStored(source)) {
+    BlendInPlace(dest, source, destRect, sourceRect, constantAlpha);
     return;
   }
   TOwned<TwkBitmap32> sourceCopy = CopyOfRect(source->Canvas()->Handle(), sourceRect);
@@ -106,18 +187,10 @@ void wkAlphaBlendBitmap(TwkBitmap32* dest, TwkBitmap32* source, const TRect& des
     resized->GetBitmapColors(over);
     destCopy->GetBitmapColors(under);
     if (over.size() == under.size()) {
-      // wkBlendPixel, with m taken from a table of the source alphas.
       const float k = static_cast<float>(constantAlpha) / 255.0f;
       float m[256];
       for (int a = 0; a < 256; ++a) m[a] = 1.0f - static_cast<float>(a) * k / 255.0f;
-      using kit_detail::BlendChannel;
-      for (size_t i = 0; i < under.size(); ++i) {
-        const RGBQUAD& s = over[i];
-        RGBQUAD& d = under[i];
-        const float mi = m[s.rgbReserved];
-        d = RGBQUAD{BlendChannel(s.rgbBlue, d.rgbBlue, k, mi), BlendChannel(s.rgbGreen, d.rgbGreen, k, mi),
-                    BlendChannel(s.rgbRed, d.rgbRed, k, mi), BlendChannel(s.rgbReserved, d.rgbReserved, k, mi)};
-      }
+      BlendRow(over.data(), under.data(), under.size(), k, m);
       destCopy->SetBitmapColors(under);
     }
   }
@@ -153,6 +226,18 @@ TwkAlphaBitmap* WorkBitmap(TWorkBitmap which, Integer width, Integer height) {
 Integer HandleBitsPerPixel(HBITMAP handle) {
   BITMAP info{};
   return GetObjectW(handle, sizeof(info), &info) ? info.bmBitsPixel : 0;
+}
+
+// Whether any pixel of a 32-bit bitmap has alpha, read where the pixels lie.
+bool UsesAlpha(TwkBitmap32* bitmap) {
+  if (bitmap->Empty()) return false;
+  const TRows rows(bitmap);
+  for (Integer y = 0; y < bitmap->Height(); ++y) {
+    const RGBQUAD* row = rows.Row(y);
+    for (Integer x = 0; x < bitmap->Width(); ++x)
+      if (row[x].rgbReserved != 0) return true;
+  }
+  return false;
 }
 
 bool IsValidIndex(TCustomImageList* images, Integer index) {
@@ -199,30 +284,35 @@ void wkDrawGlyphOrImage(HDC dc, const TRect& imageRect, const TRect& drawRect, T
     DeleteDC(listDC);
     sourceBits = HandleBitsPerPixel(info.hbmImage);
   }
-  const bool hasAlpha = sourceBits == 32 && image->IsAlphaUsed();
+  const bool hasAlpha = sourceBits == 32 && UsesAlpha(image);
   if (!hasAlpha) image->TransformBitmap(btmSetOpaque);
 
-  // 4: the mask, white where the image is transparent.
+  // 4: the mask, white where the image is transparent. An alpha image with
+  // no transparent colour to add is transparent only where its pixels are
+  // 0 already, so filtering by the mask would change none of them: only
+  // the shadowed look needs the mask then.
   TwkAlphaBitmap* mask = WorkBitmap(wbMask, width, height);
-  mask->CopyBitmap(image);
-  if (!hasAlpha) {
-    if (!useGlyph && info.hbmMask) {
-      TOwned<TwkAlphaBitmap> listMask(TwkAlphaBitmap::CreateSize(width, height));
-      const HDC maskDC = CreateCompatibleDC(nullptr);
-      const HGDIOBJ old = SelectObject(maskDC, info.hbmMask);
-      wkBlitRect(listMask->Canvas()->Handle(), maskDC, listMask->ClientRect(), SRCCOPY,
-                 TPoint{info.rcImage.left, info.rcImage.top});
-      SelectObject(maskDC, old);
-      DeleteDC(maskDC);
-      listMask->TransformBitmap(btmCorrectBlend);
-      mask->Filter(listMask.get());
+  if (!hasAlpha || mode == idmShadowed) {
+    mask->CopyBitmap(image);
+    if (!hasAlpha) {
+      if (!useGlyph && info.hbmMask) {
+        TOwned<TwkAlphaBitmap> listMask(TwkAlphaBitmap::CreateSize(width, height));
+        const HDC maskDC = CreateCompatibleDC(nullptr);
+        const HGDIOBJ old = SelectObject(maskDC, info.hbmMask);
+        wkBlitRect(listMask->Canvas()->Handle(), maskDC, listMask->ClientRect(), SRCCOPY,
+                   TPoint{info.rcImage.left, info.rcImage.top});
+        SelectObject(maskDC, old);
+        DeleteDC(maskDC);
+        listMask->TransformBitmap(btmCorrectBlend);
+        mask->Filter(listMask.get());
+      }
+      if (transparentColor != clNone) mask->TransparentPixels()->Add(transparentColor);
+      if (glyphTransparency == TwkGlyphTransparency::UseGlyphColor && useGlyph)
+        mask->TransparentPixels()->Add(glyph->TransparentColor());
     }
-    if (transparentColor != clNone) mask->TransparentPixels()->Add(transparentColor);
-    if (glyphTransparency == TwkGlyphTransparency::UseGlyphColor && useGlyph)
-      mask->TransparentPixels()->Add(glyph->TransparentColor());
+    mask->TransformBitmap(btmMakeMask);
+    image->Filter(mask);
   }
-  mask->TransformBitmap(btmMakeMask);
-  image->Filter(mask);
 
   // 5: the look.
   Byte opacity = 255;

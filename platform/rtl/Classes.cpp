@@ -7,6 +7,7 @@
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Streaming.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TypeInfo.h"
 
@@ -467,6 +468,29 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
     --i;
     if (i >= ComponentCount()) i = ComponentCount() - 1;
   }
+}
+
+void TComponent::DefineProperties(TFiler* filer) {
+  TPersistent::DefineProperties(filer);
+  Integer ancestorInfo = 0;
+  if (auto* ancestor = dynamic_cast<TComponent*>(filer->Ancestor())) ancestorInfo = ancestor->FDesignInfo;
+  auto low = [](Integer info) { return static_cast<uint32_t>(info) & 0xFFFFu; };
+  auto high = [](Integer info) { return static_cast<uint32_t>(info) >> 16; };
+  auto join = [](uint32_t lowWord, uint32_t highWord) {
+    return static_cast<Integer>((lowWord & 0xFFFFu) | ((highWord & 0xFFFFu) << 16));
+  };
+  filer->DefineProperty(
+      u"Left",
+      [=, this](TReader* reader) {
+        FDesignInfo = join(static_cast<uint32_t>(reader->ReadInteger()), high(FDesignInfo));
+      },
+      [=, this](TWriter* writer) { writer->WriteInteger(low(FDesignInfo)); }, low(FDesignInfo) != low(ancestorInfo));
+  filer->DefineProperty(
+      u"Top",
+      [=, this](TReader* reader) {
+        FDesignInfo = join(low(FDesignInfo), static_cast<uint32_t>(reader->ReadInteger()));
+      },
+      [=, this](TWriter* writer) { writer->WriteInteger(high(FDesignInfo)); }, high(FDesignInfo) != high(ancestorInfo));
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }

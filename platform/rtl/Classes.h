@@ -232,6 +232,11 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
   virtual void SetName(const String& value);
   NativeInt Tag() const { return FTag; }
   void SetTag(NativeInt value) { FTag = value; }
+  // Where a component without a window of its own stands on its form in a
+  // designer: left in the low 16 bits, top in the high 16 bits. Form data
+  // keeps the two halves as "Left" and "Top".
+  Integer DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(Integer value) { FDesignInfo = value; }
 
   TComponentState ComponentState() const { return FComponentState; }
   // For the filer and the loaders of the class library: sets or clears a
@@ -289,6 +294,10 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
 
  protected:
   TPersistent* GetOwner() override { return FOwner; }
+  // "Left" and "Top" of the design info, each written when it differs from
+  // the ancestor's (or from 0); controls publish properties of those names,
+  // which the reader finds first.
+  void DefineProperties(TFiler* filer) override;
   // Moves `child`, one of those this component stores (GetChildren), to
   // position `order` among them, where form data read puts it; the base
   // keeps no order of its own and does nothing.
@@ -313,6 +322,7 @@ class TComponent : public TPersistent, public TInterfaceTable, public virtual II
   TComponent* FPendingOwner = nullptr;
   String FName;
   NativeInt FTag = 0;
+  Integer FDesignInfo = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;

@@ -3,24 +3,44 @@
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/GraphicsDib.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/ImageList.h"
 
 namespace {
 
-COLORREF ListColor(TColor c) {
-  if (c == clNone) return CLR_NONE;
-  if (c == clDefault) return CLR_DEFAULT;
-  return static_cast<COLORREF>(ColorToRGB(c));
-}
-
 UINT StyleOf(TDrawingStyle style, TImageType type) {
   static constexpr UINT Styles[] = {ILD_FOCUS, ILD_SELECTED, ILD_NORMAL, ILD_TRANSPARENT};
   return Styles[style] | (type == itMask ? ILD_MASK : 0);
 }
 
+// The images in the system list's stream form; empty without a handle.
+std::string StreamedImages(TCustomImageList* list) {
+  if (!list->HandleAllocated()) return {};
+  TOwned<TMemoryStream> stream = MakeOwned<TMemoryStream>();
+  ImageList_Write(list->Handle(), stream.get());
+  return std::string(static_cast<const char*>(stream->Memory()), static_cast<size_t>(stream->Size()));
+}
+
 }  // namespace
+
+COLORREF ImageListColor(TColor color) {
+  if (color == clNone) return CLR_NONE;
+  if (color == clDefault) return CLR_DEFAULT;
+  return static_cast<COLORREF>(ColorToRGB(color));
+}
+
+UINT LoadResourceFlags(TLoadResources options) {
+  static constexpr UINT Flags[] = {
+      0, LR_DEFAULTSIZE, LR_LOADFROMFILE, LR_LOADMAP3DCOLORS, LR_LOADTRANSPARENT, LR_MONOCHROME};
+  UINT result = 0;
+  for (int i = 0; i < TSetTraits<TLoadResource>::Count; ++i)
+    if (options.Contains(static_cast<TLoadResource>(i))) result |= Flags[i];
+  return result;
+}
 
 TChangeLink::~TChangeLink() {
   if (FSender) FSender->UnRegisterChanges(this);
@@ -39,6 +59,11 @@ void FollowImages(TOwned<TChangeLink>& link, TCustomImageList* list, TNotifyEven
 }
 
 TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) {}
+
+void TCustomImageList::AfterConstruction() {
+  TComponent::AfterConstruction();
+  Initialize();
+}
 
 TCustomImageList::~TCustomImageList() {
   for (TChangeLink* link : FClients) link->SetSender(nullptr);
@@ -70,7 +95,7 @@ void TCustomImageList::HandleNeeded() {
   FHandle = ImageList_Create(FWidth, FHeight, flags, FAllocBy, FAllocBy);
   if (!FHandle) throw EInvalidOperation(SInvalidImageList);
   FOwnHandle = true;
-  ImageList_SetBkColor(FHandle, ListColor(FBkColor));
+  ImageList_SetBkColor(FHandle, ImageListColor(FBkColor));
 }
 
 HIMAGELIST TCustomImageList::Handle() {
@@ -296,7 +321,7 @@ void TCustomImageList::DoDraw(Integer index, TCanvas* canvas, Integer x, Integer
   if (!FHandle || index < 0 || index >= Count()) return;
   HDC dc = canvas->Handle();
   if (enabled) {
-    ImageList_DrawEx(FHandle, index, dc, x, y, 0, 0, ListColor(FBkColor), ListColor(FBlendColor), style);
+    ImageList_DrawEx(FHandle, index, dc, x, y, 0, 0, ImageListColor(FBkColor), ImageListColor(FBlendColor), style);
     return;
   }
   // Disabled: the image's shape embossed, a highlight one pixel down and to
@@ -378,6 +403,45 @@ bool TCustomImageList::FileLoad(TResType resType, const String& name, TColor mas
   return AddMasked(strip.get(), maskColor) >= 0;
 }
 
+bool TCustomImageList::GetResource(TResType resType, const String& name, Integer width, TLoadResources loadFlags,
+                                   TColor maskColor) {
+  return GetInstRes(nullptr, resType, name, width, loadFlags, maskColor);
+}
+
+bool TCustomImageList::GetInstRes(const void* instance, TResType resType, const String& name, Integer width,
+                                  TLoadResources loadFlags, TColor maskColor) {
+  static constexpr UINT Types[] = {IMAGE_BITMAP, IMAGE_CURSOR, IMAGE_ICON};
+  // Any module handle will do: the embedded resources are one module.
+  HINSTANCE inst = instance ? static_cast<HINSTANCE>(const_cast<void*>(instance)) : reinterpret_cast<HINSTANCE>(1);
+  HIMAGELIST list = ImageList_LoadImage(inst, name.c_str(), width, FAllocBy, ImageListColor(maskColor), Types[resType],
+                                        LoadResourceFlags(loadFlags));
+  if (!list) return false;
+  SetHandle(list);
+  FOwnHandle = true;
+  return true;
+}
+
+bool TCustomImageList::GetInstRes(const void* instance, TResType resType, DWORD resID, Integer width,
+                                  TLoadResources loadFlags, TColor maskColor) {
+  return GetInstRes(instance, resType, u"#" + IntToStr(static_cast<Int64>(resID)), width, loadFlags, maskColor);
+}
+
+void TCustomImageList::DefineProperties(TFiler* filer) {
+  TComponent::DefineProperties(filer);
+  bool write = Count() > 0;
+  if (auto* ancestor = dynamic_cast<TCustomImageList*>(filer->Ancestor()))
+    write = ancestor->Count() != Count() || StreamedImages(ancestor) != StreamedImages(this);
+  filer->DefineBinaryProperty(
+      u"Bitmap",
+      [this](TStream* stream) {
+        HIMAGELIST list = ImageList_Read(stream);
+        if (!list) throw EReadError(SImageReadFail);
+        SetHandle(list);
+        FOwnHandle = true;
+      },
+      [this](TStream* stream) { ImageList_Write(Handle(), stream); }, write);
+}
+
 void TCustomImageList::BeginUpdate() { ++FUpdateCount; }
 
 void TCustomImageList::EndUpdate() {
@@ -423,7 +487,7 @@ void TCustomImageList::SetSize(Integer width, Integer height) {
 
 void TCustomImageList::SetBkColor(TColor value) {
   FBkColor = value;
-  if (FHandle) ImageList_SetBkColor(FHandle, ListColor(value));
+  if (FHandle) ImageList_SetBkColor(FHandle, ImageListColor(value));
   Change();
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Sets.h"
+#include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/Forward.h"
 #include "platform/vcl/Graphics.h"
 
@@ -19,6 +21,22 @@ enum TImageType : uint8_t { itImage, itMask };
 enum TResType : uint8_t { rtBitmap, rtCursor, rtIcon };
 enum TColorDepth : uint8_t { cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit };
 using TOverlay = uint8_t;  // 0 to 3
+QM_ENUM_INFO(TDrawingStyle, "TDrawingStyle", {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"})
+QM_ENUM_INFO(TImageType, "TImageType", {"itImage", "itMask"})
+QM_ENUM_INFO(TColorDepth, "TColorDepth", {"cdDeviceDependent", "cd4Bit", "cd8Bit", "cd16Bit", "cd24Bit", "cd32Bit"})
+enum TLoadResource : uint8_t { lrDefaultColor, lrDefaultSize, lrFromFile, lrMap3DColors, lrTransparent, lrMonoChrome };
+template <>
+struct TSetTraits<TLoadResource> {
+  static constexpr int Count = 6;
+};
+using TLoadResources = TSet<TLoadResource>;
+inline constexpr const char16_t* SImageReadFail = u"Failed to read ImageList data from stream";
+
+// The system list's colour of a class-library colour: CLR_NONE for clNone,
+// CLR_DEFAULT for clDefault, else the RGB value.
+COLORREF ImageListColor(TColor color);
+// The LR_* load flags of a set of load options (lrDefaultColor adds none).
+UINT LoadResourceFlags(TLoadResources options);
 
 // What a control holds to hear of an image list's changes; freeing it
 // unregisters it.
@@ -41,6 +59,8 @@ class TCustomImageList : public TComponent {
  public:
   explicit TCustomImageList(TComponent* owner);
   ~TCustomImageList() override;
+  // Runs Initialize, so that a descendant's set-up runs for every list made.
+  void AfterConstruction() override;
   static TCustomImageList* CreateSize(Integer width, Integer height);
   void Assign(TPersistent* source) override;
 
@@ -87,9 +107,18 @@ class TCustomImageList : public TComponent {
   // A strip of images from a bitmap resource or file (only bitmaps are
   // read), added to the list; False when there is none. A file that is no
   // bitmap raises EInvalidGraphic.
-  bool ResourceLoad(TResType resType, const String& name, TColor maskColor);
-  bool ResInstLoad(const void* instance, TResType resType, const String& name, TColor maskColor);
-  bool FileLoad(TResType resType, const String& name, TColor maskColor);
+  virtual bool ResourceLoad(TResType resType, const String& name, TColor maskColor);
+  virtual bool ResInstLoad(const void* instance, TResType resType, const String& name, TColor maskColor);
+  virtual bool FileLoad(TResType resType, const String& name, TColor maskColor);
+  // The list becomes the one the system loader makes of a bitmap resource
+  // (or, with lrFromFile, a BMP file) cut into images `width` wide; False,
+  // and the list unchanged, when there is no such bitmap.
+  virtual bool GetResource(TResType resType, const String& name, Integer width, TLoadResources loadFlags,
+                           TColor maskColor);
+  virtual bool GetInstRes(const void* instance, TResType resType, const String& name, Integer width,
+                          TLoadResources loadFlags, TColor maskColor);
+  virtual bool GetInstRes(const void* instance, TResType resType, DWORD resID, Integer width, TLoadResources loadFlags,
+                          TColor maskColor);
 
   void BeginUpdate();
   void EndUpdate();
@@ -125,8 +154,16 @@ class TCustomImageList : public TComponent {
   TNotifyEvent OnChange;
 
  protected:
+  // The set-up every constructor runs (from AfterConstruction).
+  virtual void Initialize() {}
   virtual void DoDraw(Integer index, TCanvas* canvas, Integer x, Integer y, UINT style, bool enabled = true);
   void HandleNeeded();
+  // Besides "Left" and "Top", the images as the binary property "Bitmap"
+  // in the system list's stream form: written when the list holds images
+  // (with an ancestor, when they differ from its); data the system list
+  // cannot read raises EReadError "Failed to read ImageList data from
+  // stream".
+  void DefineProperties(TFiler* filer) override;
 
  private:
   void FreeHandle();

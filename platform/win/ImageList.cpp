@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/GdiObjects.h"
 #include "platform/win/LastError.h"
@@ -533,6 +535,60 @@ HIMAGELIST ImageList_Duplicate(HIMAGELIST h) {
   c->images = l->images;
   std::copy(std::begin(l->overlays), std::end(l->overlays), std::begin(c->overlays));
   return Put(std::move(c));
+}
+
+namespace {
+
+// The bytes of a BMP file as a DIB section; null when the file cannot be
+// read or holds no bitmap.
+HBITMAP BitmapFile(LPCWSTR name) {
+  try {
+    TFileStream file(name, fmOpenRead | fmShareDenyWrite);
+    const Int64 size = file.Size();
+    if (size <= 0 || size > MaxInt) return nullptr;
+    TBytes data(static_cast<size_t>(size));
+    file.ReadBuffer(data.data(), static_cast<Integer>(size));
+    return ReadBmp(data.data(), data.size());
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+UINT ColorFlagsOf(int bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 4: return ILC_COLOR4;
+    case 8: return ILC_COLOR8;
+    case 16: return ILC_COLOR16;
+    case 24: return ILC_COLOR24;
+    case 32: return ILC_COLOR32;
+    default: return ILC_COLOR;
+  }
+}
+
+}  // namespace
+
+HIMAGELIST ImageList_LoadImage(HINSTANCE inst, LPCWSTR name, int cx, int grow, COLORREF maskColor, UINT type,
+                               UINT flags) {
+  if (type != IMAGE_BITMAP || !name) return nullptr;
+  HBITMAP bitmap = (flags & LR_LOADFROMFILE)
+                       ? BitmapFile(name)
+                       : static_cast<HBITMAP>(
+                             LoadImageW(inst, name, IMAGE_BITMAP, 0, 0, flags & (LR_MONOCHROME | LR_CREATEDIBSECTION)));
+  if (!bitmap) return nullptr;
+  TScopeExit freeBitmap([bitmap] { DeleteObject(bitmap); });
+  BITMAP info{};
+  if (!GetObjectW(bitmap, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return nullptr;
+  const int width = cx > 0 ? cx : info.bmHeight;
+  const UINT listFlags = ColorFlagsOf(info.bmBitsPixel) | (maskColor != CLR_NONE ? ILC_MASK : 0);
+  HIMAGELIST list = ImageList_Create(width, info.bmHeight, listFlags, std::max(1, info.bmWidth / width), grow);
+  if (!list) return nullptr;
+  const int added =
+      maskColor != CLR_NONE ? ImageList_AddMasked(list, bitmap, maskColor) : ImageList_Add(list, bitmap, nullptr);
+  if (added < 0) {
+    ImageList_Destroy(list);
+    return nullptr;
+  }
+  return list;
 }
 
 HICON ImageList_GetIcon(HIMAGELIST h, int index, UINT flags) {

@@ -74,6 +74,15 @@ BOOL ImageList_Copy(HIMAGELIST dest, int iDest, HIMAGELIST src, int iSrc, UINT f
 HIMAGELIST ImageList_Merge(HIMAGELIST a, int ia, HIMAGELIST b, int ib, int dx, int dy);
 HIMAGELIST ImageList_Duplicate(HIMAGELIST list);
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
+// A list made of a bitmap resource, or with LR_LOADFROMFILE of a BMP file,
+// cut into images `cx` wide (0: square, as high as the bitmap) and as high
+// as the bitmap; masked by `maskColor` unless it is CLR_NONE (CLR_DEFAULT:
+// the top-left pixel's colour). Only IMAGE_BITMAP is loaded; null when
+// there is no such bitmap. LR_LOADTRANSPARENT and LR_LOADMAP3DCOLORS
+// recolour colour tables, which the bitmaps loaded here do not keep, so
+// they change nothing.
+HIMAGELIST ImageList_LoadImage(HINSTANCE inst, LPCWSTR name, int cx, int grow, COLORREF maskColor, UINT type,
+                               UINT flags);
 // Streams: the list written at the stream's position, and read back from it;
 // null on malformed or truncated data.
 HIMAGELIST ImageList_Read(TStream* stream);

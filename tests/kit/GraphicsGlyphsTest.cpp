@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "kit/graphics/Graphics.h"
 #include "kit/internal/GraphicsInternal.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -50,6 +52,45 @@ TEST(GraphicsBlendTest, EveryWayOfBlendingGivesTheSameUniformResult) {
     EXPECT_NEAR(inside.rgbBlue, 127, 2) << way;
     EXPECT_EQ(c[0].rgbBlue, 255) << way;  // outside the rectangle
   }
+}
+
+// The software blend straight on the pixels gives what wkBlendPixel gives
+// each pixel, for every alpha and constant alpha, also where the
+// rectangles reach past either bitmap.
+TEST(GraphicsBlendTest, TheSoftwareBlendIsThePixelBlendOfEachPixel) {
+  const kit_detail::TAlphaBlend bound = kit_detail::gAlphaBlend;
+  kit_detail::gAlphaBlend = nullptr;
+  TScopeExit restore([&] { kit_detail::gAlphaBlend = bound; });
+  constexpr int w = 37, h = 9;
+  TRGBColors over(static_cast<size_t>(w * h)), under(over.size());
+  for (size_t i = 0; i < over.size(); ++i) {
+    const auto a = static_cast<BYTE>(i * 7);
+    over[i] = RGBQUAD{BYTE(a * (i % 5) / 4), BYTE(a / 3), BYTE(a), a};
+    under[i] = RGBQUAD{BYTE(i * 13), BYTE(255 - i), BYTE(i * 31), BYTE(i * 3)};
+  }
+  for (Byte constantAlpha : {255, 128, 51, 0})
+    for (const TRect& destRect : {TRect{0, 0, w, h}, TRect{-3, 2, w - 5, h + 4}}) {
+      TOwned<TwkBitmap32> dest(TwkBitmap32::CreateSize(w, h));
+      TOwned<TwkBitmap32> source(TwkBitmap32::CreateSize(w, h));
+      dest->SetBitmapColors(under);
+      source->SetBitmapColors(over);
+      const TRect sourceRect{4, -1, 4 + destRect.Right - destRect.Left, -1 + destRect.Bottom - destRect.Top};
+      wkAlphaBlendBitmap(dest.get(), source.get(), destRect, sourceRect, false, constantAlpha);
+      TRGBColors result;
+      dest->GetBitmapColors(result);
+      // Rows of the colours run bottom-up.
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const size_t at = static_cast<size_t>((h - 1 - y) * w + x);
+          RGBQUAD expected = under[at];
+          const int sx = x - destRect.Left + sourceRect.Left, sy = y - destRect.Top + sourceRect.Top;
+          const bool inside = x >= destRect.Left && x < destRect.Right && y >= destRect.Top && y < destRect.Bottom;
+          if (inside && sx >= 0 && sx < w && sy >= 0 && sy < h)
+            wkBlendPixel(over[static_cast<size_t>((h - 1 - sy) * w + sx)], expected, constantAlpha);
+          ASSERT_EQ(std::memcmp(&result[at], &expected, sizeof expected), 0)
+              << "pixel " << x << "," << y << " constant alpha " << int(constantAlpha);
+        }
+    }
 }
 
 TEST(GraphicsBlendTest, EmptyRectanglesBlendNothing) {

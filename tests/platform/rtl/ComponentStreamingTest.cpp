@@ -374,6 +374,24 @@ TEST_F(ComponentStreaming, AnAncestorLeavesOnlyWhatDiffers) {
             "end\r\n");
 }
 
+TEST_F(ComponentStreaming, ADesignPlaceIsKeptAsLeftAndTopEachWhenItDiffers) {
+  TOwned<TMemoryStream> a = StreamOf(SheetText), b = StreamOf(SheetText);
+  TOwned<TSheet> ancestor(dynamic_cast<TSheet*>(ReadComponentFromStream(a.get(), nullptr)));
+  TOwned<TSheet> sheet(dynamic_cast<TSheet*>(ReadComponentFromStream(b.get(), nullptr)));
+  TComponent* box = sheet->FindComponent(u"Box3");
+  box->SetDesignInfo((30 << 16) | 65535);
+  const std::string text = TextOf(sheet.get());
+  EXPECT_NE(text.find("  object Box3: TBox\r\n    Left = 65535\r\n    Top = 30\r\n  end"), std::string::npos) << text;
+  TOwned<TMemoryStream> again = StreamOf(text);
+  TOwned<TSheet> read(dynamic_cast<TSheet*>(ReadComponentFromStream(again.get(), nullptr)));
+  EXPECT_EQ(read->FindComponent(u"Box3")->DesignInfo(), (30 << 16) | 65535);
+  // Beside an ancestor at the same top only the left is written.
+  ancestor->FindComponent(u"Box3")->SetDesignInfo(30 << 16);
+  const std::string inherited = TextOf(sheet.get(), ancestor.get());
+  EXPECT_NE(inherited.find("Left = 65535"), std::string::npos) << inherited;
+  EXPECT_EQ(inherited.find("Top ="), std::string::npos) << inherited;
+}
+
 TEST_F(ComponentStreaming, ChildrenOutOfTheAncestorsOrderCarryTheirPlace) {
   TOwned<TSheet> ancestor = ReadSheet(SheetText);
   TOwned<TSheet> sheet = ReadSheet(SheetText);

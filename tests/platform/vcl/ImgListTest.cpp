@@ -395,4 +395,26 @@ TEST(TImageListTest, StripsLoadFromFilesAndResources) {
   EXPECT_EQ(list->GetMaskBitmap(), nullptr);
 }
 
+TEST(ImageList, AResourceOrFileBecomesTheListThatTheSystemLoaderMakes) {
+  TTempFolder tmp;
+  Strip({clRed, clBlue, clLime})->SaveToFile(tmp.Name("strip.bmp"));
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  list->Add(Strip({clYellow}).get(), nullptr);
+  // The loader's list replaces what the list held, masked by the colour.
+  EXPECT_TRUE(list->GetResource(rtBitmap, tmp.Name("strip.bmp"), 16, {lrFromFile}, clFuchsia));
+  EXPECT_EQ(list->Count(), 3);
+  TOwned<TBitmap> dest = Canvas(clWhite);
+  list->Draw(dest->Canvas(), 0, 0, 1);
+  EXPECT_EQ(dest->Canvas()->Pixels(8, 8), clBlue);
+  EXPECT_EQ(dest->Canvas()->Pixels(1, 1), clWhite);
+  EXPECT_TRUE(list->GetInstRes(nullptr, rtBitmap, u"LT_FLAT", 16, {}, clNone));
+  EXPECT_EQ(list->Count(), 25);
+  EXPECT_FALSE(list->GetResource(rtBitmap, u"NOSUCHSTRIP", 16, {}, clNone));
+  EXPECT_FALSE(list->GetInstRes(nullptr, rtIcon, u"LT_FLAT", 16, {}, clNone));
+  EXPECT_EQ(list->Count(), 25) << "a failed load leaves the list";
+  EXPECT_EQ(
+      LoadResourceFlags({lrDefaultColor, lrDefaultSize, lrFromFile, lrMap3DColors, lrTransparent, lrMonoChrome}),
+      static_cast<UINT>(LR_DEFAULTSIZE | LR_LOADFROMFILE | LR_LOADMAP3DCOLORS | LR_LOADTRANSPARENT | LR_MONOCHROME));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GdiTestSurface.h"
+#include "TempFolder.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/ImageList.h"
@@ -267,6 +268,45 @@ TEST(ImageListTest, PreserveAlphaPartialDrawsAndReplace) {
   DeleteObject(green);
   DeleteObject(red);
   ImageList_Destroy(il);
+}
+
+TEST(ImageList, LoadImageCutsABitmapResourceOrFileIntoImages) {
+  // A resource strip of 400 x 16 in images 16 wide, unmasked.
+  HIMAGELIST strip = ImageList_LoadImage(reinterpret_cast<HINSTANCE>(1), u"LT_FLAT", 16, 4, CLR_NONE, IMAGE_BITMAP,
+                                         LR_CREATEDIBSECTION);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(strip), 25);
+  IMAGEINFO info{};
+  ASSERT_TRUE(ImageList_GetImageInfo(strip, 0, &info));
+  EXPECT_EQ(info.hbmMask, nullptr);
+  ImageList_Destroy(strip);
+
+  // A file of 32 x 8 with width 0: square images as high as the bitmap,
+  // masked by the top-left pixel's colour.
+  TTempFolder dir;
+  HBITMAP picture = Picture(32, 8, RGB(0, 0, 255));
+  TBytes bmp = WriteBmp(picture);
+  DeleteObject(picture);
+  const String file = dir.Write("strip.bmp", std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size()));
+  HIMAGELIST loaded = ImageList_LoadImage(nullptr, file.c_str(), 0, 4, CLR_DEFAULT, IMAGE_BITMAP, LR_LOADFROMFILE);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(loaded), 4);
+  TestSurface s(8, 8);
+  s.Fill(RGB(255, 255, 255));
+  ImageList_Draw(loaded, 0, s.dc, 0, 0, ILD_TRANSPARENT);
+  EXPECT_EQ(s.At(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(s.At(1, 1), RGB(0, 0, 255));
+  ImageList_Destroy(loaded);
+
+  // Nothing to load: no list.
+  const String notABitmap = dir.Write("text.bmp", "not a bitmap");
+  EXPECT_EQ(ImageList_LoadImage(nullptr, notABitmap.c_str(), 8, 4, CLR_NONE, IMAGE_BITMAP, LR_LOADFROMFILE), nullptr);
+  EXPECT_EQ(
+      ImageList_LoadImage(nullptr, dir.Name("missing.bmp").c_str(), 8, 4, CLR_NONE, IMAGE_BITMAP, LR_LOADFROMFILE),
+      nullptr);
+  EXPECT_EQ(ImageList_LoadImage(reinterpret_cast<HINSTANCE>(1), u"NO_SUCH_BITMAP", 16, 4, CLR_NONE, IMAGE_BITMAP, 0),
+            nullptr);
+  EXPECT_EQ(ImageList_LoadImage(reinterpret_cast<HINSTANCE>(1), u"LT_FLAT", 16, 4, CLR_NONE, IMAGE_ICON, 0), nullptr);
 }
 
 }  // namespace
