@@ -1,33 +1,17 @@
 #include "app/internal/ParseAheadPool.h"
 
 #include "app/UnitFileIndex.h"
-#include "platform/rtl/Threads.h"
+#include "app/internal/WorkerTeam.h"
 
 namespace app_detail {
 
 using foundation::IUnitInfo;
 using foundation::TPascalUnitExtractor;
 
-// One worker: its own extractor, since an extractor serves one thread.
-class TParseWorker : public TThread {
-  QM_CLASS(TParseWorker, TThread)
- public:
-  explicit TParseWorker(TParseAheadPool* pool)
-      : TThread(false), FPool(pool), FExtractor(MakeOwned<TPascalUnitExtractor>(nullptr)) {}
-
- protected:
-  void Execute() override { FPool->WorkerLoop(*FExtractor); }
-
- private:
-  TParseAheadPool* FPool;  // borrowed: the pool frees its workers first
-  TOwned<TPascalUnitExtractor> FExtractor;
-};
-QM_CLASS_IMPL(TParseWorker)
-
-
-TParseAheadPool::TParseAheadPool(const app::TUnitFileIndex& index, Integer workers, TBeforeParse beforeParse)
-    : FIndex(index), FBeforeParse(std::move(beforeParse)) {
-  for (Integer i = 0; i < workers; ++i) FWorkers.push_back(MakeOwned<TParseWorker>(this));
+TParseAheadPool::TParseAheadPool(const app::TUnitFileIndex& index, TWorkerTeam& team, TBeforeParse beforeParse)
+    : FIndex(index), FTeam(team), FBeforeParse(std::move(beforeParse)) {
+  for (size_t i = 0; i < team.Size(); ++i) FExtractors.push_back(MakeOwned<TPascalUnitExtractor>(nullptr));
+  FTeam.Start([this](size_t worker) { WorkerLoop(*FExtractors[worker]); });
 }
 
 TParseAheadPool::~TParseAheadPool() {
@@ -36,14 +20,18 @@ TParseAheadPool::~TParseAheadPool() {
     FStopping = true;
   }
   FWork.notify_all();
-  for (auto& w : FWorkers) w->WaitFor();
-  FWorkers.clear();
+  try {
+    FTeam.Wait();
+  } catch (...) {
+    // Nothing to raise from here: the workers keep every error in the slot
+    // of the file it belongs to, which the walk raises when it gets there.
+  }
 }
 
 void TParseAheadPool::Expect(const std::vector<String>& files) { Queue(files); }
 
 void TParseAheadPool::WakeWorkers(size_t queued) {
-  if (queued >= FWorkers.size()) {
+  if (queued >= FExtractors.size()) {
     FWork.notify_all();
     return;
   }
@@ -118,8 +106,13 @@ void TParseAheadPool::WorkerLoop(TPascalUnitExtractor& extractor) {
   std::unique_lock<std::mutex> lock(FLock);
   for (TQueued next; (next = NextLocked(lock)).Slot;) {
     lock.unlock();
-    // The slot is this worker's until it is Done.
-    Parse(*next.File, extractor, *next.Slot);
+    // The slot is this worker's until it is Done; whatever goes wrong is
+    // the file's error, so that the walk never waits for it in vain.
+    try {
+      Parse(*next.File, extractor, *next.Slot);
+    } catch (...) {
+      if (!next.Slot->Error) next.Slot->Error = std::current_exception();
+    }
     lock.lock();
     next.Slot->State.store(TState::Done);
     // Only the walk waits for a file, and only for one.

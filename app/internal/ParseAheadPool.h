@@ -23,15 +23,16 @@
 
 namespace app_detail {
 
-class TParseWorker;
+class TWorkerTeam;
 
 class TParseAheadPool {
  public:
   using TBeforeParse = std::function<void(const String& FileName)>;
 
-  // `workers` threads beside the walk; the index is borrowed and must not
-  // change while the pool lives.
-  TParseAheadPool(const app::TUnitFileIndex& index, Integer workers, TBeforeParse beforeParse);
+  // The team's threads parse beside the walk until the pool goes; the
+  // index and the team are borrowed, the index must not change while the
+  // pool lives and the team must be idle.
+  TParseAheadPool(const app::TUnitFileIndex& index, TWorkerTeam& team, TBeforeParse beforeParse);
   // Stops the workers; a file being parsed is finished first.
   ~TParseAheadPool();
   TParseAheadPool(const TParseAheadPool&) = delete;
@@ -44,7 +45,7 @@ class TParseAheadPool {
   bool Take(const String& file, foundation::TPascalUnitExtractor& extractor, Ref<foundation::IUnitInfo>& info);
 
  private:
-  friend class TParseWorker;
+  friend class TWorkerTeam;
   enum class TState : uint8_t { Queued, Parsing, Done, Taken };
   struct TSlot {
     // Claimed (Queued to Parsing) by whoever parses the file; Done is set
@@ -91,6 +92,7 @@ class TParseAheadPool {
   void WorkerLoop(foundation::TPascalUnitExtractor& extractor);
 
   const app::TUnitFileIndex& FIndex;
+  TWorkerTeam& FTeam;
   TBeforeParse FBeforeParse;
   std::array<TShard, kShards> FShards;
   std::mutex FLock;                   // the queue, stopping and waiting
@@ -99,7 +101,8 @@ class TParseAheadPool {
   const TSlot* FAwaited = nullptr;    // the slot the walk waits for, if it waits
   std::vector<TQueued> FQueue;  // newest last
   bool FStopping = false;
-  std::vector<TOwned<TParseWorker>> FWorkers;
+  // One a worker: an extractor serves one thread.
+  std::vector<TOwned<foundation::TPascalUnitExtractor>> FExtractors;
 };
 
 }  // namespace app_detail
