@@ -45,7 +45,6 @@ class TParseAheadPool {
   bool Take(const String& file, foundation::TPascalUnitExtractor& extractor, Ref<foundation::IUnitInfo>& info);
 
  private:
-  friend class TWorkerTeam;
   enum class TState : uint8_t { Queued, Parsing, Done, Taken };
   struct TSlot {
     // Claimed (Queued to Parsing) by whoever parses the file; Done is set
