@@ -8,6 +8,7 @@
 #include "app/UnitFileIndex.h"
 #include "app/UnitModel.h"
 #include "app/internal/ParseAheadPool.h"
+#include "app/internal/WorkerTeam.h"
 #include "foundation/FileUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileIdentity.h"
@@ -56,6 +57,12 @@ TScanEngine::TScanEngine(TUnitModel& model, TUnitFileIndex& index, IUnitNodeStor
 
 TScanEngine::~TScanEngine() = default;
 
+app_detail::TWorkerTeam& TScanEngine::Team() {
+  const auto size = static_cast<size_t>(FThreads - 1);
+  if (!FTeam || FTeam->Size() != size) FTeam = std::make_unique<app_detail::TWorkerTeam>(FThreads - 1);
+  return *FTeam;
+}
+
 void TScanEngine::Log(const String& text, foundation::TLogLevel level) const {
   if (FLog) FLog->Log(text, level, 0);
 }
@@ -67,6 +74,7 @@ void TScanEngine::Run(const TQuillmapProject& project) {
     FModel.SetBusy(false);
     FModel.UpdateStatistics(true);
     FIndex.Cancelled = nullptr;
+    FIndex.SetTeam(nullptr);
     FBusy.store(false);
   });
   FLinkUnits = project.FLinkUnits;
@@ -82,6 +90,7 @@ void TScanEngine::Run(const TQuillmapProject& project) {
   FModel.UpdateStatistics(true);
   FIndex.Cancelled = &FCancelled;
   FIndex.SetThreads(FThreads);
+  FIndex.SetTeam(FThreads > 1 ? &Team() : nullptr);
   FIndex.OnProgress = [this] { FModel.UpdateStatistics(false); };
   FIndex.IndexSearchDirectories(TIndexLogging::Logged);
   if (!FCancelled.load()) BuildUnitTree();
@@ -117,7 +126,7 @@ void TScanEngine::BuildUnitTree() {
   }
   if (FThreads > 1) {
     // The walk parses too, so the pool adds one thread fewer than asked.
-    FPool = std::make_unique<app_detail::TParseAheadPool>(FIndex, FThreads - 1, OnBeforeParse);
+    FPool = std::make_unique<app_detail::TParseAheadPool>(FIndex, Team(), OnBeforeParse);
     std::vector<String> expected;
     for (const String& path : existing)
       if (!path.empty()) expected.push_back(path);

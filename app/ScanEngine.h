@@ -24,6 +24,7 @@
 
 namespace app_detail {
 class TParseAheadPool;
+class TWorkerTeam;
 }
 
 namespace app {
@@ -93,13 +94,17 @@ class TScanEngine {
   void Walk(PUnitNode parent, foundation::IUsedUnitInfo* used, const String& knownPath);
   bool ParseFile(const String& path, Ref<foundation::IUnitInfo>& info);
   void Log(const String& text, foundation::TLogLevel level) const;
+  // The threads beside the scan's own, made when first needed and kept
+  // from scan to scan while the number of threads stays.
+  app_detail::TWorkerTeam& Team();
 
   TUnitModel& FModel;
   TUnitFileIndex& FIndex;
   IUnitNodeStore& FStore;
   ILogSink* FLog;
   TOwned<foundation::TPascalUnitExtractor> FPascalUnitExtractor;
-  std::unique_ptr<app_detail::TParseAheadPool> FPool;  // while a build runs with threads
+  std::unique_ptr<app_detail::TWorkerTeam> FTeam;      // with threads
+  std::unique_ptr<app_detail::TParseAheadPool> FPool;  // while a build runs with threads, on FTeam
   std::unordered_map<const TDelphiFile*, Integer> FOnPath;  // expanded units on the walk's path
   std::atomic<bool> FCancelled{false};
   std::atomic<bool> FBusy{false};

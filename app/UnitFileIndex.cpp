@@ -1,13 +1,15 @@
 #include "app/UnitFileIndex.h"
 
-#include <unordered_map>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "app/AppStrings.h"
 #include "app/ScanEngine.h"
 #include "app/internal/ParallelFor.h"
+#include "app/internal/WorkerTeam.h"
 #include "foundation/FileUtils.h"
 #include "platform/rtl/FileIdentity.h"
 #include "platform/rtl/Files.h"
@@ -102,9 +104,15 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
   // Asking the file system is what takes the time, and it answers threads
   // side by side; what the answers mean (which folder comes first, which
   // file wins a name, what is reported) is decided afterwards in order.
+  std::unique_ptr<app_detail::TWorkerTeam> ownTeam;
+  app_detail::TWorkerTeam* team = FTeam;
+  if (!team && FThreads > 1) {
+    ownTeam = std::make_unique<app_detail::TWorkerTeam>(FThreads - 1);
+    team = ownTeam.get();
+  }
   std::vector<TPlace> places(static_cast<size_t>(entries));
   TFolderCache folders;
-  app_detail::ParallelFor(places.size(), FThreads, [&](size_t i) {
+  app_detail::ParallelFor(places.size(), team, [&](size_t i) {
     if (IsCancelled()) return;
     const auto k = static_cast<Integer>(i);
     places[i] = Locate(k < roots ? FRootFiles->Strings(k) : FSearchPaths->Strings(k - roots), folders);
@@ -131,7 +139,7 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
   }
 
   std::vector<TListing> listings(listed.size());
-  app_detail::ParallelFor(listed.size(), FThreads, [&](size_t i) { listings[i] = ListFolder(listed[i]); });
+  app_detail::ParallelFor(listed.size(), team, [&](size_t i) { listings[i] = ListFolder(listed[i]); });
   for (size_t i = 0; i < listed.size(); ++i) AddFolder(listed[i], listings[i]);
   if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
 }

@@ -18,6 +18,10 @@
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/StringLists.h"
 
+namespace app_detail {
+class TWorkerTeam;
+}
+
 namespace app {
 
 // Whether the index logs what it does.
@@ -45,6 +49,9 @@ class TUnitFileIndex {
   Integer Count() const { return FFiles->Count(); }
   // Threads that ask the file system side by side while indexing.
   void SetThreads(Integer threads) { FThreads = threads < 1 ? 1 : threads; }
+  // Threads the scan keeps from scan to scan, borrowed, used in place of
+  // the threads the indexing would otherwise start; nil: its own.
+  void SetTeam(app_detail::TWorkerTeam* team) { FTeam = team; }
   void Clear() {
     FFiles->Clear();
     FRootPaths.clear();
@@ -79,6 +86,7 @@ class TUnitFileIndex {
 
   ILogSink* FLog;  // borrowed
   Integer FThreads = 1;
+  app_detail::TWorkerTeam* FTeam = nullptr;  // borrowed
   TOwned<TStringList> FNoList;  // what the lists are before SetLists
 };
 

@@ -5,6 +5,7 @@
 // size is checked against the chunk around it before anything is read or
 // allocated, and only the states that mean something on disk are taken.
 #include <cstring>
+#include <utility>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
@@ -230,6 +231,7 @@ bool TBaseLazyTree::ReadNodeChunk(TStream* stream, Integer version, PLazyNode no
       }
       const int at = version >= 2 ? 10 : 9;
       node->States = states - TransientStates;
+      if (states.Contains(vsSelected)) FReadSelected = true;
       node->NodeHeight = static_cast<uint16_t>(GetLE(body + 4, 4));
       node->TotalHeight = IsEffectivelyFiltered(node) ? 0 : node->NodeHeight;
       node->TotalCount = 1;
@@ -256,6 +258,8 @@ bool TBaseLazyTree::ReadNodeChunk(TStream* stream, Integer version, PLazyNode no
 }
 
 void TBaseLazyTree::SettleLoadedSelection(PLazyNode node) {
+  // Most streams hold no selection: then there is nothing to walk for.
+  if (!FReadSelected) return;
   const bool multi = FOptions->SelectionOptions().Contains(toMultiSelect);
   TNodeArray found;
   PLazyNode stop = NextBeyondSubtree(node);
@@ -279,7 +283,9 @@ void TBaseLazyTree::LoadNodeFromStream(TStream* stream, uint32_t version, PLazyN
   const uint32_t oldShown = FullyVisible(node) ? CountShownDescendants(node) + (IsEffectivelyVisible(node) ? 1 : 0) : 0;
   // Also after a raise, so that the nodes read before it keep the totals
   // right.
-  TScopeExit settle([this, node, parent, oldHeight, oldShown] {
+  // A load inside a handler's load keeps what the outer one has seen.
+  const bool outerSelected = std::exchange(FReadSelected, false);
+  TScopeExit settle([this, node, parent, oldHeight, oldShown, outerSelected] {
     node->TotalCount = 1;
     RecountTotalCount(node);
     PropagateTotalCount(parent, static_cast<Integer>(node->TotalCount) - 1, true);
@@ -293,6 +299,7 @@ void TBaseLazyTree::LoadNodeFromStream(TStream* stream, uint32_t version, PLazyN
     FVisibleCount = FVisibleCount - oldShown + shown;
     if (parent != FRoot) RefreshHiddenChildrenFlag(parent);
     SettleLoadedSelection(node);
+    FReadSelected = FReadSelected || outerSelected;
   });
   ReadNode(stream, static_cast<Integer>(version), node);
 }

@@ -1974,6 +1974,7 @@ class TBaseLazyTree : public TCustomControl {
   // The end of the stream chunk being read, -1 outside one.
   Int64 FChunkLimit = -1;
   uint32_t FReadDepth = 0;
+  bool FReadSelected = false;  // a node read since the last load began was stored selected
   PLazyNode FCheckNode = nullptr;
   TCheckState FPendingCheckState = csUncheckedNormal;
 

@@ -11,6 +11,11 @@
 
 namespace app_detail {
 
+class TWorkerTeam;
+
 void ParallelFor(size_t count, Integer threads, const std::function<void(size_t index)>& body);
+// The same on the team's threads and the caller's; a nil team runs
+// everything inline. The team must be idle.
+void ParallelFor(size_t count, TWorkerTeam* team, const std::function<void(size_t index)>& body);
 
 }  // namespace app_detail

@@ -1,33 +1,17 @@
 #include "app/internal/ParseAheadPool.h"
 
 #include "app/UnitFileIndex.h"
-#include "platform/rtl/Threads.h"
+#include "app/internal/WorkerTeam.h"
 
 namespace app_detail {
 
 using foundation::IUnitInfo;
 using foundation::TPascalUnitExtractor;
 
-// One worker: its own extractor, since an extractor serves one thread.
-class TParseWorker : public TThread {
-  QM_CLASS(TParseWorker, TThread)
- public:
-  explicit TParseWorker(TParseAheadPool* pool)
-      : TThread(false), FPool(pool), FExtractor(MakeOwned<TPascalUnitExtractor>(nullptr)) {}
-
- protected:
-  void Execute() override { FPool->WorkerLoop(*FExtractor); }
-
- private:
-  TParseAheadPool* FPool;  // borrowed: the pool frees its workers first
-  TOwned<TPascalUnitExtractor> FExtractor;
-};
-QM_CLASS_IMPL(TParseWorker)
-
-
-TParseAheadPool::TParseAheadPool(const app::TUnitFileIndex& index, Integer workers, TBeforeParse beforeParse)
-    : FIndex(index), FBeforeParse(std::move(beforeParse)) {
-  for (Integer i = 0; i < workers; ++i) FWorkers.push_back(MakeOwned<TParseWorker>(this));
+TParseAheadPool::TParseAheadPool(const app::TUnitFileIndex& index, TWorkerTeam& team, TBeforeParse beforeParse)
+    : FIndex(index), FTeam(team), FBeforeParse(std::move(beforeParse)) {
+  for (size_t i = 0; i < team.Size(); ++i) FExtractors.push_back(MakeOwned<TPascalUnitExtractor>(nullptr));
+  FTeam.Start([this](size_t worker) { WorkerLoop(*FExtractors[worker]); });
 }
 
 TParseAheadPool::~TParseAheadPool() {
@@ -36,24 +20,30 @@ TParseAheadPool::~TParseAheadPool() {
     FStopping = true;
   }
   FWork.notify_all();
-  for (auto& w : FWorkers) w->WaitFor();
-  FWorkers.clear();
+  try {
+    FTeam.Wait();
+  } catch (...) {
+    // Nothing to raise from here: the workers keep every error in the slot
+    // of the file it belongs to, which the walk raises when it gets there.
+  }
 }
 
-void TParseAheadPool::Expect(const std::vector<String>& files) {
-  {
-    std::lock_guard<std::mutex> lock(FLock);
-    QueueLocked(files);
-  }
-  FWork.notify_all();
-}
+void TParseAheadPool::Expect(const std::vector<String>& files) { Queue(files); }
 
 void TParseAheadPool::WakeWorkers(size_t queued) {
-  if (queued >= FWorkers.size()) {
+  if (queued >= FExtractors.size()) {
     FWork.notify_all();
     return;
   }
   for (size_t i = 0; i < queued; ++i) FWork.notify_one();
+}
+
+TParseAheadPool::TQueued TParseAheadPool::SlotOf(const String& file, bool& added) {
+  TShard& shard = FShards[std::hash<String>()(file) % kShards];
+  std::lock_guard<std::mutex> lock(shard.Lock);
+  auto [it, isNew] = shard.Slots.try_emplace(file);
+  added = isNew;
+  return TQueued{&it->second, &it->first};
 }
 
 std::vector<String> TParseAheadPool::Resolve(IUnitInfo* info) const {
@@ -66,16 +56,22 @@ std::vector<String> TParseAheadPool::Resolve(IUnitInfo* info) const {
   return files;
 }
 
-size_t TParseAheadPool::QueueLocked(const std::vector<String>& files) {
+void TParseAheadPool::Queue(const std::vector<String>& files) {
   // Reversed, so that the first entry, which the walk reaches first, is the
   // newest and is taken first.
-  size_t queued = 0;
-  for (auto it = files.rbegin(); it != files.rend(); ++it)
-    if (FSlots.try_emplace(*it).second) {
-      FQueue.push_back(*it);
-      ++queued;
-    }
-  return queued;
+  std::vector<TQueued> fresh;
+  fresh.reserve(files.size());
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    bool added;
+    const TQueued queued = SlotOf(*it, added);
+    if (added) fresh.push_back(queued);
+  }
+  if (fresh.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FQueue.insert(FQueue.end(), fresh.begin(), fresh.end());
+  }
+  WakeWorkers(fresh.size());
 }
 
 void TParseAheadPool::Parse(const String& file, TPascalUnitExtractor& extractor, TSlot& result) {
@@ -85,70 +81,62 @@ void TParseAheadPool::Parse(const String& file, TPascalUnitExtractor& extractor,
   } catch (...) {
     result.Error = std::current_exception();
   }
-  std::vector<String> next;
-  if (!result.Error && result.Known) next = Resolve(result.Info.Get());
-  if (next.empty()) return;
-  size_t queued;
-  {
-    std::lock_guard<std::mutex> lock(FLock);
-    queued = QueueLocked(next);
-  }
-  WakeWorkers(queued);
+  if (!result.Error && result.Known) Queue(Resolve(result.Info.Get()));
 }
 
-bool TParseAheadPool::NextLocked(std::unique_lock<std::mutex>& lock, String& file) {
+bool TParseAheadPool::Claim(TSlot& slot, TClaim claim) {
+  TState state = slot.State.load();
+  while (state == TState::Queued || (claim == TClaim::AgainToo && state == TState::Taken))
+    if (slot.State.compare_exchange_weak(state, TState::Parsing)) return true;
+  return false;
+}
+
+TParseAheadPool::TQueued TParseAheadPool::NextLocked(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     FWork.wait(lock, [&] { return FStopping || !FQueue.empty(); });
-    if (FStopping) return false;
-    file = std::move(FQueue.back());
+    if (FStopping) return TQueued{};
+    const TQueued next = FQueue.back();
     FQueue.pop_back();
     // The walk may have claimed it meanwhile.
-    if (FSlots[file].State == TState::Queued) return true;
+    if (Claim(*next.Slot, TClaim::New)) return next;
   }
 }
 
 void TParseAheadPool::WorkerLoop(TPascalUnitExtractor& extractor) {
   std::unique_lock<std::mutex> lock(FLock);
-  String file;
-  while (NextLocked(lock, file)) {
-    FSlots[file].State = TState::Parsing;
+  for (TQueued next; (next = NextLocked(lock)).Slot;) {
     lock.unlock();
-    TSlot parsed;
-    Parse(file, extractor, parsed);
+    // The slot is this worker's until it is Done; whatever goes wrong is
+    // the file's error, so that the walk never waits for it in vain.
+    try {
+      Parse(*next.File, extractor, *next.Slot);
+    } catch (...) {
+      if (!next.Slot->Error) next.Slot->Error = std::current_exception();
+    }
     lock.lock();
-    TSlot& slot = FSlots[file];
-    slot.Known = parsed.Known;
-    slot.Info = std::move(parsed.Info);
-    slot.Error = parsed.Error;
-    slot.State = TState::Done;
+    next.Slot->State.store(TState::Done);
     // Only the walk waits for a file, and only for one.
-    if (FAwaited == &slot) FFinished.notify_one();
+    if (FAwaited == next.Slot) FFinished.notify_one();
   }
 }
 
 bool TParseAheadPool::Take(const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
-  std::unique_lock<std::mutex> lock(FLock);
-  TSlot& slot = FSlots[file];  // stays put: the map's nodes never move
-  if (slot.State == TState::Queued || slot.State == TState::Taken) {
-    slot.State = TState::Parsing;
-    lock.unlock();
-    TSlot parsed;
-    Parse(file, extractor, parsed);
-    lock.lock();
-    slot.State = TState::Taken;
-    lock.unlock();
-    info = std::move(parsed.Info);
-    if (parsed.Error) std::rethrow_exception(parsed.Error);
-    return parsed.Known;
+  bool added;
+  TSlot& slot = *SlotOf(file, added).Slot;
+  if (Claim(slot, TClaim::AgainToo)) {
+    Parse(file, extractor, slot);
+  } else if (slot.State.load() != TState::Done) {
+    std::unique_lock<std::mutex> lock(FLock);
+    FAwaited = &slot;
+    FFinished.wait(lock, [&] { return slot.State.load() == TState::Done; });
+    FAwaited = nullptr;
   }
-  FAwaited = &slot;
-  FFinished.wait(lock, [&] { return slot.State == TState::Done; });
-  FAwaited = nullptr;
-  slot.State = TState::Taken;
+  // Done, or parsed here: nobody else touches the slot now.
   info = std::move(slot.Info);
   const bool known = slot.Known;
   std::exception_ptr error = std::move(slot.Error);
-  lock.unlock();
+  slot.Error = nullptr;
+  slot.State.store(TState::Taken);
   if (error) std::rethrow_exception(error);
   return known;
 }

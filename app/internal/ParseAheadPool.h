@@ -8,6 +8,8 @@
 // A reading error stays with its file until the walk reaches it, so that
 // the scan fails where it would have failed without the workers.
 
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -21,15 +23,16 @@
 
 namespace app_detail {
 
-class TParseWorker;
+class TWorkerTeam;
 
 class TParseAheadPool {
  public:
   using TBeforeParse = std::function<void(const String& FileName)>;
 
-  // `workers` threads beside the walk; the index is borrowed and must not
-  // change while the pool lives.
-  TParseAheadPool(const app::TUnitFileIndex& index, Integer workers, TBeforeParse beforeParse);
+  // The team's threads parse beside the walk until the pool goes; the
+  // index and the team are borrowed, the index must not change while the
+  // pool lives and the team must be idle.
+  TParseAheadPool(const app::TUnitFileIndex& index, TWorkerTeam& team, TBeforeParse beforeParse);
   // Stops the workers; a file being parsed is finished first.
   ~TParseAheadPool();
   TParseAheadPool(const TParseAheadPool&) = delete;
@@ -42,39 +45,63 @@ class TParseAheadPool {
   bool Take(const String& file, foundation::TPascalUnitExtractor& extractor, Ref<foundation::IUnitInfo>& info);
 
  private:
-  friend class TParseWorker;
   enum class TState : uint8_t { Queued, Parsing, Done, Taken };
   struct TSlot {
-    TState State = TState::Queued;
+    // Claimed (Queued to Parsing) by whoever parses the file; Done is set
+    // under FLock once the results are in place, so that a walk waiting for
+    // the slot is woken.
+    std::atomic<TState> State{TState::Queued};
     bool Known = false;
     Ref<foundation::IUnitInfo> Info;
     std::exception_ptr Error;
   };
+  // The slots are spread over shards of their own locks: the walk looks a
+  // slot up for every file while the workers add the files they find, and
+  // one lock for all of it kept the walk waiting for the workers.
+  struct TShard {
+    std::mutex Lock;
+    std::unordered_map<String, TSlot> Slots;  // the nodes never move
+  };
+  static constexpr size_t kShards = 64;
+  // A slot and its file, the slot's key.
+  struct TQueued {
+    TSlot* Slot = nullptr;
+    const String* File = nullptr;
+  };
 
-  // Parses one file and publishes it; answers whether GetUsedUnits raised.
+  // The file's slot, made Queued when new; `added` tells which.
+  TQueued SlotOf(const String& file, bool& added);
+  // Parses one file, queues the files its entries name and keeps the
+  // results in `result`.
   void Parse(const String& file, foundation::TPascalUnitExtractor& extractor, TSlot& result);
   // The found files the entries name, in the entries' order.
   std::vector<String> Resolve(foundation::IUnitInfo* info) const;
-  // Queues the files nobody has met yet, the first entry taken first;
-  // answers how many it queued.
-  size_t QueueLocked(const std::vector<String>& files);
+  // Queues the files nobody has met yet, the first entry taken first.
+  void Queue(const std::vector<String>& files);
   // Wakes as many idle workers as files were queued, not all of them: the
   // rest would only find the queue empty again.
   void WakeWorkers(size_t queued);
-  // A worker's next file; false when the pool stops.
-  bool NextLocked(std::unique_lock<std::mutex>& lock, String& file);
+  // Which slots a thread may claim: the workers only queued ones, the walk
+  // also one it took before and asks for again.
+  enum class TClaim : uint8_t { New, AgainToo };
+  // To Parsing; false when another thread has the slot or it is done.
+  static bool Claim(TSlot& slot, TClaim claim);
+  // A worker's next slot, claimed; none when the pool stops.
+  TQueued NextLocked(std::unique_lock<std::mutex>& lock);
   void WorkerLoop(foundation::TPascalUnitExtractor& extractor);
 
   const app::TUnitFileIndex& FIndex;
+  TWorkerTeam& FTeam;
   TBeforeParse FBeforeParse;
-  std::mutex FLock;
+  std::array<TShard, kShards> FShards;
+  std::mutex FLock;                   // the queue, stopping and waiting
   std::condition_variable FWork;      // a file was queued, or stop
   std::condition_variable FFinished;  // a worker finished the file the walk waits for
   const TSlot* FAwaited = nullptr;    // the slot the walk waits for, if it waits
-  std::unordered_map<String, TSlot> FSlots;
-  std::vector<String> FQueue;  // newest last
+  std::vector<TQueued> FQueue;  // newest last
   bool FStopping = false;
-  std::vector<TOwned<TParseWorker>> FWorkers;
+  // One a worker: an extractor serves one thread.
+  std::vector<TOwned<foundation::TPascalUnitExtractor>> FExtractors;
 };
 
 }  // namespace app_detail

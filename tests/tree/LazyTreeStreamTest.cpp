@@ -155,6 +155,22 @@ TEST_F(LazyTreeStream, SelectedNodesLoadUnselectedWithoutMultiSelectAndSelectedW
   multi->TreeOptions()->SetSelectionOptions({toMultiSelect});
   EXPECT_EQ(LoadError(multi, bytes), 0);
   EXPECT_EQ(multi->SelectedCount(), 2);
+
+  // Only a child deep in the first node is selected, the node after it
+  // holds none: the child is settled all the same.
+  const TBytes8 deep = Header() + Count(2) +
+                       Chunk(1, Base(1, Leaf, Chunk(1, Base(1, Leaf, Chunk(1, Base(0, Leaf | 0x100)))))) +
+                       Chunk(1, Base(0, Leaf));
+  for (bool withMulti : {false, true}) {
+    TTestTree* t = NewTree();
+    if (withMulti) t->TreeOptions()->SetSelectionOptions({toMultiSelect});
+    EXPECT_EQ(LoadError(t, deep), 0);
+    PLazyNode grandchild = t->RootNode()->FirstChild->FirstChild->FirstChild;
+    ASSERT_NE(grandchild, nullptr);
+    EXPECT_EQ(t->SelectedCount(), withMulti ? 1 : 0);
+    EXPECT_EQ(grandchild->States.Contains(vsSelected), withMulti);
+    ExpectConsistent(t);
+  }
 }
 
 TEST_F(LazyTreeStream, UserDataReadsEndAtTheChunkEndWhateverTheHandlerReads) {
