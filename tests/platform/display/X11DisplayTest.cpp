@@ -107,28 +107,43 @@ void SetClipboardText(const String& text) {
   CloseClipboard();
 }
 
-// The server's screen inside the window's frame matches the window's surface.
-void ExpectScreenShowsSurface(TX11Display& display, HWND top) {
-  TestPumpUntilIdle();
-  display.Flush();
-  display.Sync();
+struct TScreenComparison {
+  int Compared = 0;
+  int Mismatches = 0;
+};
+
+// Compares the server's screen inside the window's frame with the window's
+// surface, pixel by pixel.
+TScreenComparison CompareScreenWithSurface(TX11Display& display, HWND top) {
+  TScreenComparison result;
   std::vector<uint32_t> screen;
   int sw = 0, sh = 0;
-  ASSERT_TRUE(display.CaptureScreen(screen, sw, sh));
   TSurfaceView view;
-  ASSERT_TRUE(GetWindowSurface(top, view));
+  if (!display.CaptureScreen(screen, sw, sh) || !GetWindowSurface(top, view)) return result;
   RECT wr, frame = DesktopFrameWidths(top);
   GetWindowRect(top, &wr);
-  int mismatches = 0, compared = 0;
-  for (int y = wr.top + frame.top; y < wr.bottom - frame.bottom; ++y)
-    for (int x = wr.left + frame.left; x < wr.right - frame.right; ++x) {
+  for (int y = std::max<int>(0, wr.top + frame.top); y < std::min<int>(sh, wr.bottom - frame.bottom); ++y)
+    for (int x = std::max<int>(0, wr.left + frame.left); x < std::min<int>(sw, wr.right - frame.right); ++x) {
       const uint8_t* px = view.Bits + (y - wr.top) * view.Pitch + (x - wr.left) * 4;
       uint32_t surface = (static_cast<uint32_t>(px[2]) << 16) | (px[1] << 8) | px[0];
-      ++compared;
-      if (screen[static_cast<size_t>(y) * sw + x] != surface) ++mismatches;
+      ++result.Compared;
+      if (screen[static_cast<size_t>(y) * sw + x] != surface) ++result.Mismatches;
     }
-  EXPECT_GT(compared, 250 * 150);
-  EXPECT_EQ(mismatches, 0);
+  return result;
+}
+
+// The server's screen inside the window's frame comes to match the window's
+// surface. It is asked again while it does not: under a window manager the
+// frame may still be settling (placed, then moved) when the first look is
+// taken, and a busy machine stretches that time.
+void ExpectScreenShowsSurface(TX11Display& display, HWND top) {
+  TScreenComparison seen;
+  PumpUntil(display, [&] {
+    seen = CompareScreenWithSurface(display, top);
+    return seen.Compared > 250 * 150 && seen.Mismatches == 0;
+  });
+  EXPECT_GT(seen.Compared, 250 * 150);
+  EXPECT_EQ(seen.Mismatches, 0);
 }
 
 TEST(X11DisplayTest, ShowsPaintsAndTakesAClickThroughTheServer) {
