@@ -208,6 +208,10 @@ using TDropFilesEvent = std::function<void(TObject* Sender, Integer X, Integer Y
 using TMouseCursorEvent = std::function<void(TObject* Sender, const TBufferCoord& aLineCharPos, TCursor& aCursor)>;
 using TKeyPressWEvent = std::function<void(TObject* Sender, Char& Key)>;
 
+// How far past its line's end the caret and a block end may stand: padding
+// to a column near the top of the 32-bit range would take gigabytes.
+inline constexpr Integer MaxVirtualSpace = 1048576;
+
 // Whether a routine waits for the window it needs or makes it.
 enum class TWindowNeed : uint8_t { IfAllocated, Create };
 
@@ -346,6 +350,56 @@ class TCustomSrcEdit : public TCustomControl {
   // Adds to the changes OnStatusChange hears, at once or when the paint
   // lock drops.
   void StatusChanged(TSrcStatusChanges AChanges);
+
+  // --- Selection and flat character indexes
+  // Places the caret and both block ends in one step; the active mode on
+  // entry is the mode on return, so replays re-create column blocks.
+  void SetCaretAndSelection(const TBufferCoord& ptCaret, const TBufferCoord& ptBefore, const TBufferCoord& ptAfter);
+  void PlaceCaretX(Integer Value) { PlaceCaret(TBufferCoord{Value, fCaretY}); }
+  void PlaceCaretY(Integer Value) { PlaceCaret(TBufferCoord{fCaretX, Value}); }
+  bool SelTabBlock() const;
+  bool SelTabLine() const;
+  String SelText();
+  // Replaces the selection as one undo block.
+  void SetSelText(const String& Value);
+  void ClearSelection();
+  // Every line break counts two characters, whatever the file's breaks.
+  Integer RowColToCharIndex(TBufferCoord RowCol) const;
+  TBufferCoord CharIndexToRowCol(Integer Index) const;
+  Integer SelStart() const;
+  void SetSelStart(Integer Value);
+  Integer SelEnd() const;
+  void SetSelEnd(Integer Value);
+  Integer SelLength() const;
+  void SetSelLength(Integer Value);
+  bool IsPointInSelection(const TBufferCoord& Value) const;
+  void SetWordBlock(TBufferCoord Value);
+  void SetSelWord() { SetWordBlock(CaretXY()); }
+  bool CaretInView();
+
+  // --- Replacing text
+  // Deletes the selection by the active mode and inserts Value (up to its
+  // first NUL) by PasteMode, in one update of the buffer.
+  void ReplaceSelectionTextEx(TSrcSelectionMode PasteMode, const String& Value, bool AddToUndo);
+  void ReplaceSelectionText(const String& Value) { ReplaceSelectionTextEx(fActiveSelectionMode, Value, true); }
+  void InsertColumnBlock(const TBufferCoord& BB, const TBufferCoord& BE, const String& Value, bool AddToUndo);
+  void StoreLine(Integer Index, const String& Value);
+  Integer CountLeadingBlanks(const String& Text) const { return CountLeadingBlanksEx(Text, false); }
+  Integer CountLeadingBlanksEx(const String& Text, bool WantTabs) const;
+  String MakeIndent(Integer Count, bool WantTabs) const;
+
+  // --- Undo and redo
+  void Undo();
+  void Redo();
+  void UndoOneItem();
+  void RedoOneItem();
+  void BeginUndoBlock() { fUndoList->BeginBlock(); }
+  void EndUndoBlock() { fUndoList->EndBlock(); }
+  void LockUndo();
+  void UnlockUndo();
+  Integer MaxUndo() const { return fUndoList->MaxUndoActions(); }
+  // A negative bound is ignored.
+  void SetMaxUndo(Integer Value);
 
   // --- View
   Integer TopLine() const { return fTopLine; }
@@ -494,6 +548,7 @@ class TCustomSrcEdit : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FontChanged(TObject* Sender) override;
   void WMChar(TMessage& Msg);
+  void DblClick() override;
 
  private:
   friend class TSrcWordWrapPlugin;
@@ -518,6 +573,10 @@ class TCustomSrcEdit : public TCustomControl {
   Integer CellsOfChar(Char C);
   void DoSetFont(TObject* Sender);
   bool HasFocusOrAlwaysShowsCaret();
+  // The two halves of ReplaceSelectionTextEx; InsertByMode answers the
+  // lines it added.
+  void DeleteSelectionByMode(const TBufferCoord& BB, const TBufferCoord& BE);
+  Integer InsertByMode(TSrcSelectionMode PasteMode, const String& Value, bool AddToUndo);
   void WMSize(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);

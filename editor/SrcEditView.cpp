@@ -253,6 +253,11 @@ void TCustomSrcEdit::PlaceCaretEx(bool EnsureVisible, const TBufferCoord& Value)
   }
   const bool unbounded = fOptions.Contains(eoScrollPastEol) && fOptions.Contains(eoAutoSizeMaxScrollWidth);
   if (v.Char > maxChar && !unbounded) v.Char = maxChar;
+  if (!fWordWrapPlugin && v.Line <= fLines->Count()) {
+    // Virtual space ends somewhere: what is typed there is padded to it.
+    const Integer limit = static_cast<Integer>(fLines->LineRef(v.Line - 1).size()) + 1 + MaxVirtualSpace;
+    v.Char = std::min(v.Char, limit);
+  }
   if (v.Char < 1) v.Char = 1;
   if (v.Char == fCaretX && v.Line == fCaretY) {
     RememberCaretColumn();
@@ -319,6 +324,8 @@ TBufferCoord ClampBlockEnd(TBufferCoord v, TSrcEditStringList* lines, bool pastE
   else
     v.Char = std::max(v.Char, 1);
   v.Line = ClampToRange(v.Line, 1, std::max(lines->Count(), 1));
+  if (v.Line <= lines->Count())
+    v.Char = std::min(v.Char, static_cast<Integer>(lines->LineRef(v.Line - 1).size()) + 1 + MaxVirtualSpace);
   if (mode == smNormal) {
     if (v.Line <= lines->Count())
       v.Char = std::min(v.Char, static_cast<Integer>(lines->LineRef(v.Line - 1).size()) + 1);
