@@ -314,23 +314,12 @@ void TCustomSrcEdit::UnregisterCommandHandler(const THookedCommandDelegate& AHan
     }
 }
 
-// Typed characters, the gutter's clicks, the mouse cursor and bracket
-// matching belong to the input and navigation operations; their slots
-// stand here so that descendants override the same operations.
+// Typed characters and the gutter's clicks belong to the input
+// operations; their slots stand here so that descendants override the same
+// operations.
 void TCustomSrcEdit::HandleCharInput(Char) {}
 void TCustomSrcEdit::DoGutterClick(TMouseButton, Integer, Integer) {}
 void TCustomSrcEdit::UpdateMouseCursor() {}
-void TCustomSrcEdit::FindMatchingBracket() {}
-TBufferCoord TCustomSrcEdit::GetMatchingBracket() { return GetMatchingBracketEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::GetMatchingBracketEx(const TBufferCoord&) { return TBufferCoord{0, 0}; }
-TBufferCoord TCustomSrcEdit::NextWordPos() { return NextWordPosEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::NextWordPosEx(const TBufferCoord& XY) { return XY; }
-TBufferCoord TCustomSrcEdit::WordStart() { return WordStartEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::WordStartEx(const TBufferCoord& XY) { return XY; }
-TBufferCoord TCustomSrcEdit::WordEnd() { return WordEndEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::WordEndEx(const TBufferCoord& XY) { return XY; }
-TBufferCoord TCustomSrcEdit::PrevWordPos() { return PrevWordPosEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::PrevWordPosEx(const TBufferCoord& XY) { return XY; }
 
 void TCustomSrcEdit::GotoBookMark(Integer BookMark) {
   if (BookMark < 0 || BookMark > 9 || !fBookMarks[static_cast<size_t>(BookMark)]) return;

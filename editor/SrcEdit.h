@@ -377,6 +377,14 @@ class TCustomSrcEdit : public TCustomControl {
   void SetSelWord() { SetWordBlock(CaretXY()); }
   bool CaretInView();
 
+  // --- Words and tokens
+  // The identifier at XY, or '' when XY is on no identifier character.
+  String GetWordAtRowCol(const TBufferCoord& XY);
+  bool GetHighlighterAttriAtRowCol(const TBufferCoord& XY, String& Token, TSrcHighlighterAttributes*& Attri);
+  // Start is the token's first character (1-based).
+  bool GetHighlighterAttriAtRowColEx(const TBufferCoord& XY, String& Token, Integer& TokenType, Integer& Start,
+                                     TSrcHighlighterAttributes*& Attri);
+
   // --- Replacing text
   // Deletes the selection by the active mode and inserts Value (up to its
   // first NUL) by PasteMode, in one update of the buffer.
