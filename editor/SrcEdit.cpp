@@ -121,7 +121,8 @@ TCustomSrcEdit::~TCustomSrcEdit() {
   fRedoList->OnAddedUndo = nullptr;
   fWordWrapPlugin = nullptr;
   fHookedCommandHandlers.clear();
-  fPlugins.clear();
+  // A plug-in takes itself out of the list as it goes.
+  while (!fPlugins.empty()) FreeObject(fPlugins.back());
   fMarkList.reset();
   fBookMarkOpt.reset();
   fKeyStrokes.reset();
@@ -539,29 +540,6 @@ void TCustomSrcEdit::HandleWordWrapGlyphChange(TObject*) {
 
 void TCustomSrcEdit::HandleScrollTimer(TObject*) {
   // Scrolling while a drag holds the mouse comes with the mouse handling.
-}
-
-// ---------------------------------------------------------------------------
-// Painting until the painter comes: the gutter and the text area in their
-// colours, so that no stale pixels show.
-
-void TCustomSrcEdit::Paint() {
-  const TRect clip = Canvas()->ClipRect();
-  PaintGutter(clip, 0, 0);
-  PaintTextLines(clip, 0, 0, 0, 0);
-  FirePaint(Canvas());
-}
-
-void TCustomSrcEdit::PaintGutter(const TRect& AClip, Integer, Integer) {
-  if (AClip.Left >= fGutterWidth) return;
-  Canvas()->Brush()->SetColor(fGutter->Color());
-  Canvas()->FillRect(TRect{AClip.Left, AClip.Top, std::min(AClip.Right, fGutterWidth), AClip.Bottom});
-}
-
-void TCustomSrcEdit::PaintTextLines(const TRect& AClip, Integer, Integer, Integer, Integer) {
-  if (AClip.Right <= fGutterWidth) return;
-  Canvas()->Brush()->SetColor(Color());
-  Canvas()->FillRect(TRect{std::max(AClip.Left, fGutterWidth), AClip.Top, AClip.Right, AClip.Bottom});
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,8 @@ namespace editor {
 
 class TCustomSrcEdit;
 class TSrcTextDrawer;
+class TSrcEditPainter;
+class TSrcEditPlugin;
 struct ISrcEditBufferPlugin;
 
 enum TSrcStateFlag : uint8_t {
@@ -560,6 +562,8 @@ class TCustomSrcEdit : public TCustomControl {
 
  private:
   friend class TSrcWordWrapPlugin;
+  friend class TSrcEditPainter;
+  friend class TSrcEditPlugin;
   // The buffer's handlers.
   void HandleLinesChanging(TObject* Sender);
   void HandleLinesCleared(TObject* Sender);
@@ -581,6 +585,8 @@ class TCustomSrcEdit : public TCustomControl {
   Integer CellsOfChar(Char C);
   void DoSetFont(TObject* Sender);
   bool HasFocusOrAlwaysShowsCaret();
+  // The marks' images in two passes, then OnGutterPaint for each line.
+  void PaintMarks(Integer FirstLine, Integer LastLine, Integer FirstRow, Integer LastRow);
   // The two halves of ReplaceSelectionTextEx; InsertByMode answers the
   // lines it added.
   void DeleteSelectionByMode(const TBufferCoord& BB, const TBufferCoord& BE);
@@ -657,7 +663,9 @@ class TCustomSrcEdit : public TCustomControl {
   std::vector<TOwned<THookedCommandHandlerEntry>> fHookedCommandHandlers;
   TOwned<TSrcEditKbdHandler> fKbdHandler;
   std::vector<TWinControl*> fFocusList;  // borrowed
-  std::vector<TOwned<TObject>> fPlugins;
+  // Owned: freed with the editor, unless a plug-in freed first takes itself
+  // out.
+  std::vector<TSrcEditPlugin*> fPlugins;
   TTimer* fScrollTimer = nullptr;  // owned as a component of this editor
   Integer fScrollDeltaX = 0;
   Integer fScrollDeltaY = 0;
@@ -697,6 +705,28 @@ class TSrcEdit : public TCustomSrcEdit {
  public:
   explicit TSrcEdit(TComponent* AOwner) : TCustomSrcEdit(AOwner) {}
 };
+
+// A plug-in of one editor: made with it, told after each paint, freed with
+// it.
+class TSrcEditPlugin : public TObject {
+  QM_CLASS(TSrcEditPlugin, TObject)
+ public:
+  // AOwner: the editor, which owns the plug-in from now on.
+  explicit TSrcEditPlugin(TCustomSrcEdit* AOwner);
+  ~TSrcEditPlugin() override;
+  TSrcEditPlugin(const TSrcEditPlugin&) = delete;
+  TSrcEditPlugin& operator=(const TSrcEditPlugin&) = delete;
+  TCustomSrcEdit* Editor() const { return fOwner; }
+  // After the text and the gutter are painted, with the painted rows.
+  virtual void AfterPaint(TCanvas* ACanvas, const TRect& AClip, Integer FirstLine, Integer LastLine);
+
+ private:
+  TCustomSrcEdit* fOwner;  // borrowed
+};
+
+// Up to CharCount characters of S from First (1-based), without the
+// filler cells of wide glyphs; CharCount becomes the number copied.
+String StripWideGlyphFillers(const String& S, Integer First, Integer& CharCount);
 
 // The clipboard format of the editor's selections, registered when the unit
 // starts.
