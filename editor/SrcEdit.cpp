@@ -168,6 +168,7 @@ void TCustomSrcEdit::Notification(TComponent* AComponent, TOperation Operation) 
     fHighlighter = nullptr;
     if (!ComponentState().Contains(csDestroying)) HandleHighlighterChange(nullptr);
   }
+  fFocusList.erase(std::remove(fFocusList.begin(), fFocusList.end(), AComponent), fFocusList.end());
   if (fBookMarkOpt && static_cast<TComponent*>(fBookMarkOpt->BookmarkImages()) == AComponent)
     fBookMarkOpt->SetBookmarkImages(nullptr);
 }
@@ -320,7 +321,6 @@ void TCustomSrcEdit::UnregisterCommandHandler(const THookedCommandDelegate& AHan
 // operations.
 void TCustomSrcEdit::HandleCharInput(Char) {}
 void TCustomSrcEdit::DoGutterClick(TMouseButton, Integer, Integer) {}
-void TCustomSrcEdit::UpdateMouseCursor() {}
 
 void TCustomSrcEdit::GotoBookMark(Integer BookMark) {
   if (BookMark < 0 || BookMark > 9 || !fBookMarks[static_cast<size_t>(BookMark)]) return;

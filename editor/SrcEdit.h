@@ -419,6 +419,17 @@ class TCustomSrcEdit : public TCustomControl {
   // Deferred while the paint lock is up or there is no window.
   void RefreshScrollBars();
 
+  // --- Window, focus and mouse
+  bool IsScrolling() const { return FIsScrolling; }
+  // The last control of the focus list takes the focus in the editor's
+  // place when it can.
+  void SetFocus() override;
+  void AddFocusControl(TWinControl* aControl);
+  void RemoveFocusControl(TWinControl* aControl);
+  // False when the mouse pointer is outside the control.
+  bool GetPositionOfMouse(TBufferCoord& aPos);
+  String WordAtMouse();
+
   // --- Buffer
   TSrcEditStringList* Lines() const { return fLines; }
   void SetLines(TStrings* Value);
@@ -558,6 +569,8 @@ class TCustomSrcEdit : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FontChanged(TObject* Sender) override;
   void WMChar(TMessage& Msg);
+  void DestroyWnd() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void DblClick() override;
 
  private:
@@ -594,6 +607,15 @@ class TCustomSrcEdit : public TCustomControl {
   void WMSize(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);
+  void WMHScroll(TMessage& Message);
+  void WMVScroll(TMessage& Message);
+  void ShowScrollHint();
+  void WMGetText(TMessage& Message);
+  void WMSetText(TMessage& Message);
+  void WMSetCursor(TMessage& Message);
+  void WMImeComposition(TMessage& Message);
+  void WMImeNotify(TMessage& Message);
+  void WMDropFiles(TMessage& Message);
 
   // The fields in the order of the design (owned sub-objects in their
   // owning types; other pointers borrowed).
@@ -723,6 +745,11 @@ class TSrcEditPlugin : public TObject {
  private:
   TCustomSrcEdit* fOwner;  // borrowed
 };
+
+// The scroll hint window all editors share, once one has shown it; freed
+// at the unit's end.
+THintWindow* SrcEditScrollHint();
+void FinalizeSrcEditUnit();
 
 // Up to CharCount characters of S from First (1-based), without the
 // filler cells of wide glyphs; CharCount becomes the number copied.
