@@ -378,14 +378,27 @@ bool TCustomSrcEdit::IsWhiteChar(Char AChar) {
 
 void TCustomSrcEdit::SetOptions(TSrcEditorOptions Value) {
   if (fOptions == Value) return;
-  const bool scrollChanged =
-      Value.Contains(eoScrollPastEol) != fOptions.Contains(eoScrollPastEol) ||
-      Value.Contains(eoScrollPastEof) != fOptions.Contains(eoScrollPastEof) ||
-      Value.Contains(eoHideShowScrollbars) != fOptions.Contains(eoHideShowScrollbars) ||
-      Value.Contains(eoDisableScrollArrows) != fOptions.Contains(eoDisableScrollArrows);
-  const bool dropChanged = Value.Contains(eoDropFiles) != fOptions.Contains(eoDropFiles);
-  const bool caretChanged = Value.Contains(eoNoCaret) != fOptions.Contains(eoNoCaret);
+  // The options whose change alters the scroll bars: eoDisableScrollArrows,
+  // eoHideShowScrollbars, eoScrollPastEof and eoScrollPastEol (0x60408).
+  const auto changed = [&](TSrcEditorOption o) { return Value.Contains(o) != fOptions.Contains(o); };
+  const bool scrollChanged = changed(eoDisableScrollArrows) || changed(eoHideShowScrollbars) ||
+                             changed(eoScrollPastEof) || changed(eoScrollPastEol);
+  const bool pastEolChanged = changed(eoScrollPastEol);
+  const bool dropChanged = changed(eoDropFiles);
+  const bool caretChanged = changed(eoNoCaret);
+  const bool specialChanged = changed(eoShowSpecialChars);
   fOptions = Value;
+  // The caret and the block are clamped again by the rules now in force;
+  // without scrolling, which would make a window for an editor that a form
+  // is still reading.
+  PlaceCaretEx(false, CaretXY());
+  if (pastEolChanged) {
+    const TBufferCoord blockBegin = fBlockBegin, blockEnd = fBlockEnd;
+    const TSrcSelectionMode mode = fActiveSelectionMode;
+    SetBlockBegin(blockBegin);
+    SetBlockEnd(blockEnd);
+    fActiveSelectionMode = mode;
+  }
   if (dropChanged && HandleAllocated() && !ComponentState().Contains(csDesigning))
     DragAcceptFiles(Handle(), fOptions.Contains(eoDropFiles));
   if (caretChanged && HandleAllocated()) {
@@ -394,12 +407,24 @@ void TCustomSrcEdit::SetOptions(TSrcEditorOptions Value) {
     else
       UpdateCaret();
   }
+  if (specialChanged) fShowSpecChar = fOptions.Contains(eoShowSpecialChars);
   if (scrollChanged) {
     SetLeftChar(fLeftChar);
     SetTopLine(fTopLine);
     RefreshScrollBars();
   }
   Invalidate();
+}
+
+void TCustomSrcEdit::SetSearchEngine(TSrcEditSearchCustom* Value) {
+  if (fSearchEngine == Value) return;
+  if (fSearchEngine) fSearchEngine->RemoveFreeNotification(this);
+  fSearchEngine = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomSrcEdit::SetLineText(const String& Value) {
+  if (fCaretY >= 1 && fCaretY <= std::max(fLines->Count(), 1)) fLines->Put(fCaretY - 1, Value);
 }
 
 void TCustomSrcEdit::SetReadOnly(bool Value) {
@@ -455,7 +480,10 @@ void TCustomSrcEdit::SetRightEdge(Integer Value) {
 void TCustomSrcEdit::SetRightEdgeColor(TColor Value) {
   if (fRightEdgeColor == Value) return;
   fRightEdgeColor = Value;
-  Invalidate();
+  if (!HandleAllocated()) return;
+  // Only the strip around the edge's line.
+  const Integer x = fRightEdge * fCharWidth + fTextOffset;
+  InvalidateRect(TRect{x - 1, 0, x + 2, ClientHeight()}, false);
 }
 
 void TCustomSrcEdit::SetActiveLineColor(TColor Value) {

@@ -16,6 +16,7 @@
 #include "editor/MiscClasses.h"
 #include "editor/TextBuffer.h"
 #include "editor/Types.h"
+#include "editor/Unicode.h"
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -436,6 +437,14 @@ class TCustomSrcEdit : public TCustomControl {
   void Clear() { fLines->Clear(); }
   String Text() { return fLines->Text(); }
   void SetText(const String& Value) { fLines->SetText(Value); }
+  String LineText() const { return fLines->LineRef(fCaretY - 1); }
+  // Replaces the caret's line when there is one (line 1 of an empty buffer
+  // counts).
+  void SetLineText(const String& Value);
+  // The paint lock under the names of an update bracket.
+  void BeginUpdate() { IncreasePaintLock(); }
+  void EndUpdate() { DecreasePaintLock(); }
+  bool CanPaste() const { return !GetReadOnly() && ClipboardHasText(); }
   Integer RescanRangesFrom(Integer Index);
   void ScanAllRanges();
   bool Modified() const { return fModified; }
@@ -537,7 +546,7 @@ class TCustomSrcEdit : public TCustomControl {
   ISrcEditBufferPlugin* WordWrapPlugin() const;
   TSrcStateFlags StateFlags() const { return fStateFlags; }
   TSrcEditSearchCustom* SearchEngine() const { return fSearchEngine; }
-  void SetSearchEngine(TSrcEditSearchCustom* Value) { fSearchEngine = Value; }
+  void SetSearchEngine(TSrcEditSearchCustom* Value);
   TTimer* ScrollTimer() const { return fScrollTimer; }
 
   TNotifyEvent OnChange;
