@@ -708,27 +708,3 @@ QM_CLASS_IMPL(editor::TSrcEditMarkList)
 
 QM_CLASS_IMPL(editor::TCustomSrcEdit)
 
-QM_CLASS_INFO(editor::TSrcEdit, "SrcEdit") {
-  d.Property<alias::TColor>(u"ActiveLineColor", &TSrcEdit::ActiveLineColor, &TSrcEdit::SetActiveLineColor)
-      .Default(clNone);
-  d.Property(u"BorderStyle", &TSrcEdit::BorderStyle, &TSrcEdit::SetBorderStyle).Default(bsSingle);
-  d.Property(u"ExtraLineSpacing", &TSrcEdit::ExtraLineSpacing, &TSrcEdit::SetExtraLineSpacing).Default(0);
-  d.Property(u"HideSelection", &TSrcEdit::HideSelection, &TSrcEdit::SetHideSelection).Default(0);
-  d.Property(u"InsertCaret", &TSrcEdit::InsertCaret, &TSrcEdit::SetInsertCaret).Default(ctVerticalLine);
-  d.Property(u"InsertMode", &TSrcEdit::InsertMode, &TSrcEdit::SetInsertMode).Default(1);
-  d.Property(u"MaxScrollWidth", &TSrcEdit::MaxScrollWidth, &TSrcEdit::SetMaxScrollWidth).Default(1024);
-  d.Property(u"Options", &TSrcEdit::Options, &TSrcEdit::SetOptions);
-  d.Property(u"OverwriteCaret", &TSrcEdit::OverwriteCaret, &TSrcEdit::SetOverwriteCaret).Default(ctBlock);
-  d.Property(u"ReadOnly", &TSrcEdit::ReadOnly, &TSrcEdit::SetReadOnly).Default(0);
-  d.Property(u"RightEdge", &TSrcEdit::RightEdge, &TSrcEdit::SetRightEdge).Default(80);
-  d.Property<alias::TColor>(u"RightEdgeColor", &TSrcEdit::RightEdgeColor, &TSrcEdit::SetRightEdgeColor)
-      .Default(clSilver);
-  d.Property(u"ScrollBars", &TSrcEdit::ScrollBars, &TSrcEdit::SetScrollBars).Default(ssBoth);
-  d.Property(u"ScrollHintFormat", &TSrcEdit::ScrollHintFormat, &TSrcEdit::SetScrollHintFormat)
-      .Default(shfTopLineOnly);
-  d.Property(u"SelectionMode", &TSrcEdit::SelectionMode, &TSrcEdit::SetSelectionMode).Default(smNormal);
-  d.Property(u"TabWidth", &TSrcEdit::TabWidth, &TSrcEdit::SetTabWidth).Default(8);
-  d.Property(u"WantReturns", &TSrcEdit::WantReturns, &TSrcEdit::SetWantReturns).Default(1);
-  d.Property(u"WantTabs", &TSrcEdit::WantTabs, &TSrcEdit::SetWantTabs).Default(0);
-  d.Property(u"WordWrap", &TSrcEdit::WordWrap, &TSrcEdit::SetWordWrap).Default(0);
-}

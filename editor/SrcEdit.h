@@ -433,6 +433,8 @@ class TCustomSrcEdit : public TCustomControl {
 
   // --- Buffer
   TSrcEditStringList* Lines() const { return fLines; }
+  // The buffer as the form description reads and writes it.
+  TStrings* StoredLines() const { return fLines; }
   void SetLines(TStrings* Value);
   void Clear() { fLines->Clear(); }
   String Text() { return fLines->Text(); }
@@ -496,8 +498,11 @@ class TCustomSrcEdit : public TCustomControl {
   TSrcGutter* Gutter() const { return fGutter.get(); }
   void SetGutter(TSrcGutter* Value) { fGutter->Assign(Value); }
   TSrcSelectedColor* SelectedColor() const { return fSelectedColor.get(); }
+  void SetSelectedColor(TSrcSelectedColor* Value) { fSelectedColor->Assign(Value); }
   TSrcBookMarkOpt* BookMarkOptions() const { return fBookMarkOpt.get(); }
+  void SetBookMarkOptions(TSrcBookMarkOpt* Value) { fBookMarkOpt->Assign(Value); }
   TSrcGlyph* WordWrapGlyph() const { return fWordWrapGlyph.get(); }
+  void SetWordWrapGlyph(TSrcGlyph* Value) { fWordWrapGlyph->Assign(Value); }
   TSrcEditKeyStrokes* Keystrokes() const { return fKeyStrokes.get(); }
   void SetKeystrokes(TSrcEditKeyStrokes* Value);
   TSrcTextDrawer* TextDrawer() const { return fTextDrawer.get(); }
@@ -579,6 +584,9 @@ class TCustomSrcEdit : public TCustomControl {
   void FontChanged(TObject* Sender) override;
   void WMChar(TMessage& Msg);
   void DestroyWnd() override;
+  // The key strokes as their differences from the defaults (or the
+  // ancestor's): "RemovedKeystrokes" and "AddedKeystrokes".
+  void DefineProperties(TFiler* Filer) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void DblClick() override;
 
@@ -625,6 +633,8 @@ class TCustomSrcEdit : public TCustomControl {
   void WMImeComposition(TMessage& Message);
   void WMImeNotify(TMessage& Message);
   void WMDropFiles(TMessage& Message);
+  void ReadRemovedKeystrokes(TReader* Reader);
+  void ReadAddedKeystrokes(TReader* Reader);
 
   // The fields in the order of the design (owned sub-objects in their
   // owning types; other pointers borrowed).
