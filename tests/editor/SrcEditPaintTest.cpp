@@ -278,3 +278,59 @@ TEST_F(TSrcEditPaintTest, GalleryOfTheSampleSource) {
 }
 
 }  // namespace
+
+namespace {
+
+class TCountingPlugin : public TSrcEditPlugin {
+ public:
+  TCountingPlugin(TCustomSrcEdit* e, int* painted, int* freed) : TSrcEditPlugin(e), fPainted(painted), fFreed(freed) {}
+  ~TCountingPlugin() override { ++*fFreed; }
+  void AfterPaint(TCanvas* canvas, const TRect&, Integer first, Integer last) override {
+    ++*fPainted;
+    EXPECT_NE(canvas, nullptr);
+    EXPECT_LE(first, last);
+  }
+
+ private:
+  int* fPainted;
+  int* fFreed;
+};
+
+TEST_F(TSrcEditPaintTest, PluginsHearEveryPaintAndGoWithTheirEditor) {
+  TSrcEdit* e = NewEditor(u"one\ntwo");
+  int painted = 0, freed = 0;
+  NewObject<TCountingPlugin>(e, &painted, &freed);
+  TCountingPlugin* early = NewObject<TCountingPlugin>(e, &painted, &freed);
+  Repaint(e);
+  EXPECT_GE(painted, 2);
+  FreeObject(early);  // takes itself out of the list
+  EXPECT_EQ(freed, 1);
+  painted = 0;
+  Repaint(e);
+  EXPECT_GE(painted, 1);
+  FreeObject(e);
+  EXPECT_EQ(freed, 2);
+}
+
+TEST_F(TSrcEditPaintTest, ATenMegabyteLinePaintsAtItsStartAndItsEnd) {
+  String line;
+  line.reserve(10u << 20);
+  while (line.size() < (10u << 20)) line += u"x := y + 'text'; { note } ";
+  TSrcEdit* e = NewEditor(u"");
+  TSrcPasLex* lex = NewObject<TSrcPasLex>(e->Owner());
+  e->SetHighlighter(lex);
+  e->SetOptions(e->Options() - eoScrollPastEol);
+  e->Lines()->Add(line);
+  Repaint(e);
+  EXPECT_GT(Ink(e, 1, 1, Rgb(clWindow)), 0);
+  e->SetLeftChar(MaxInt);
+  EXPECT_EQ(e->LeftChar(), static_cast<Integer>(line.size()) - e->CharsInWindow() + 1);
+  Repaint(e);
+  const TRect row{e->GutterWidth() + 2, 0, e->ClientWidth(), e->LineHeight()};
+  EXPECT_LT(CountColor(e, row, Rgb(clWindow)), row.Width() * row.Height());  // the line's end shows
+  e->SetLeftChar(1);
+  Repaint(e);
+  EXPECT_GT(Ink(e, 1, 1, Rgb(clWindow)), 0);
+}
+
+}  // namespace

@@ -4,7 +4,11 @@
 // display.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "editor/SrcEdit.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/vcl/ControlFormFixture.h"
 
 using namespace editor;
@@ -187,6 +191,34 @@ TEST_F(TSrcEditSelectionTest, CaretAndSelectionKeepTheActiveModeOfTheirCaller) {
   e->SetCaretAndSelection({4, 2}, {1, 1}, {4, 2});
   EXPECT_TRUE(e->SelTabBlock());
   EXPECT_TRUE(e->CaretInView());
+}
+
+}  // namespace
+
+namespace {
+
+// U+2028 ends a buffer line, whose break counts two in the flat index,
+// where the parser counts the character as one: each one before a
+// position puts the index one further on than the parser's offset.
+TEST_F(TSrcEditSelectionTest, ALineSeparatorInAMarkedFileCountsAsABreak) {
+  const std::string path = std::string(QM_BUILD_DIR) + "/editor_separator_test.pas";
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const char bytes[] = "\xEF\xBB\xBFuses A,\xE2\x80\xA8 B;\r\n";
+    std::fwrite(bytes, 1, sizeof bytes - 1, f);
+    std::fclose(f);
+  }
+  TSrcEdit* e = NewEditor(u"");
+  e->Lines()->LoadFromFile(UTF8ToString(path));
+  std::remove(path.c_str());
+  ASSERT_GE(e->Lines()->Count(), 2);
+  EXPECT_EQ(e->Lines()->Get(0), u"uses A,");
+  EXPECT_EQ(e->Lines()->Get(1), u" B;");
+  // "B" is at the parser's offset 9 (u-s-e-s-space-A-comma-U+2028-space).
+  e->SetSelStart(9 + 1);
+  e->SetSelLength(1);
+  EXPECT_EQ(e->SelText(), u"B");
 }
 
 }  // namespace
