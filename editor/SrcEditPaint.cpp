@@ -238,9 +238,10 @@ void TSrcEditPainter::RowSelection(Integer Row) {
 }
 
 void TSrcEditPainter::PaintRow(Integer Line, Integer Row, const String& Expanded, const String& Wide) {
-  if (e.fWordWrapPlugin) {
+  if (e.fWordWrapPlugin && Row <= e.fWordWrapPlugin->RowCount()) {
     // The row's columns as columns of its whole line: the wrap works on
-    // display columns, where the tokens' positions are too.
+    // display columns, where the tokens' positions are too. (An empty
+    // buffer has no rows, and its one painted row maps as it stands.)
     const Integer rowStart = e.fWordWrapPlugin->DisplayToBufferPos(TDisplayCoord{1, Row}).Char;
     const Integer rowLength = e.fWordWrapPlugin->GetRowLength(Row);
     firstChar = rowStart + firstCol - 1;

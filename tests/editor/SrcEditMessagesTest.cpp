@@ -239,3 +239,34 @@ TEST_F(TSrcEditMessagesTest, UnderThePaintLockTheViewIsRepaintedNotBlitted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TSrcEditMessagesTest, TheMouseNamesTheWordAndTheCursorUnderIt) {
+  TSrcEdit* e = NewEditor(0);
+  e->SetText(u"uses Alpha, Beta;");
+  Pump();
+  const HWND h = e->Handle();
+  const int y = e->LineHeight() / 2;
+  const int x = e->TextOffset() + 7 * e->CharWidth() + 2;  // in "Alpha"
+  TestMouseMove(h, x, y);
+  Pump();
+  TBufferCoord at;
+  ASSERT_TRUE(e->GetPositionOfMouse(at));
+  EXPECT_EQ(at, (TBufferCoord{8, 1}));
+  EXPECT_EQ(e->WordAtMouse(), u"Alpha");
+  TBufferCoord asked{};
+  e->OnMouseCursor = [&](TObject*, const TBufferCoord& p, TCursor& cursor) {
+    asked = p;
+    cursor = crHandPoint;
+  };
+  e->SetCaretAndSelection({12, 1}, {6, 1}, {12, 1});
+  e->UpdateMouseCursor();
+  EXPECT_EQ(asked, (TBufferCoord{8, 1}));
+  TestMouseMove(h, e->Width() + 50, y);
+  Pump();
+  EXPECT_FALSE(e->GetPositionOfMouse(at));
+  EXPECT_EQ(e->WordAtMouse(), u"");
+}
+
+}  // namespace

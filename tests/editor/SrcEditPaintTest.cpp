@@ -11,6 +11,7 @@
 #include "editor/SrcEdit.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/WinTestInput.h"
@@ -245,6 +246,17 @@ TEST_F(TSrcEditPaintTest, WrappedRowsShowTheWrapGlyphAndNoNumber) {
   EXPECT_GT(Ink(e, 1, rows, Rgb(clWindow)), 0);
 }
 
+TEST_F(TSrcEditPaintTest, AnEmptyBufferPaintsWithAndWithoutWordWrap) {
+  TSrcEdit* e = NewEditor(u"");
+  e->Gutter()->SetShowLineNumbers(true);
+  for (bool wrap : {false, true}) {
+    e->SetWordWrap(wrap);
+    Repaint(e);
+    EXPECT_TRUE(Boxes.empty()) << wrap << " " << (Boxes.empty() ? String() : Boxes[0]);
+    EXPECT_EQ(Pixel(e, X(e, 3), 3), Rgb(clWindow));
+  }
+}
+
 TEST_F(TSrcEditPaintTest, WideGlyphsAndEveryKindOfLinePaintWithoutHarm) {
   TSrcEdit* e = NewEditor(u"\u4e2d\u6587 ab\n\t\t\u4e2d\nx");
   e->SetOptions(e->Options() + eoShowSpecialChars);
@@ -254,6 +266,7 @@ TEST_F(TSrcEditPaintTest, WideGlyphsAndEveryKindOfLinePaintWithoutHarm) {
   e->SetWordWrap(true);
   Repaint(e);
   EXPECT_GT(Ink(e, 1, 1, Rgb(clWindow)) + Ink(e, 2, 1, Rgb(clWindow)), 0);
+  EXPECT_TRUE(Boxes.empty());
 }
 
 // The editor as a person sees it: the Pascal sample with line numbers, a
