@@ -497,19 +497,22 @@ void TCustomSrcEdit::PaintGutter(const TRect& AClip, Integer aFirstRow, Integer 
                       TRect{0, 0, fGutterWidth, ClientHeight()}, true);
   canvas->Brush()->SetColor(fGutter->Color());
   if (fGutter->ShowLineNumbers()) {
+    // The numbers go straight to the DC in the gutter's font (or the
+    // editor's plain one): switching the drawer's base font to it and back
+    // would drop the drawer's fonts and measured cells at every paint.
     const bool gutterFont = fGutter->UseFontStyle();
-    if (gutterFont)
-      fTextDrawer->SetBaseFont(fGutter->Font());
-    else
+    HFONT font = gutterFont ? fGutter->Font()->Handle() : nullptr;
+    if (!gutterFont) {
       fTextDrawer->SetStyle({});
+      font = fTextDrawer->FontStock()->FontHandle();
+    }
     HDC dc = canvas->Handle();
-    fTextDrawer->BeginDrawing(dc);
-    TScopeExit restore([this, gutterFont] {
-      fTextDrawer->EndDrawing();
-      if (gutterFont) fTextDrawer->SetBaseFont(Font());
-    });
-    fTextDrawer->SetForeColor(gutterFont ? fGutter->Font()->Color() : Font()->Color());
-    fTextDrawer->SetBackColor(fGutter->Color());
+    const int saved = SaveDC(dc);
+    TScopeExit restore([dc, saved] { RestoreDC(dc, saved); });
+    SelectObject(dc, font);
+    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(gutterFont ? fGutter->Font()->Color() : Font()->Color())));
+    SetBkColor(dc, static_cast<COLORREF>(ColorToRGB(fGutter->Color())));
+    SetBkMode(dc, OPAQUE);
     TRect rc{AClip.Left, AClip.Top, std::max(AClip.Right, fGutterWidth - 2), AClip.Top};
     for (Integer line = firstLine; line <= lastLine; ++line) {
       const Integer top = (LineToRow(line) - fTopLine) * fTextHeight;
