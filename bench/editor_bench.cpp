@@ -17,6 +17,12 @@
 // - wrap: the same load with word wrap on, against the same load and scan;
 // - drawer: rows of 120 characters written by the text drawer, timed
 //   against ExtTextOutW with the advances ready;
+// - first screen: the open followed by the first paint of the window, with
+//   line numbers, against the same buffer load and range scan;
+// - paging: from the top to the bottom, TopLine moved on by a window's
+//   rows and each page painted with highlighting and line numbers, against
+//   drawing the same rows on the same window with one plain ExtTextOutW
+//   each (the expanded line, one colour, opaque); per page.
 // - memory: a file of 10 M blank lines loaded into a plain string list and
 //   into a line buffer, with the heap's peak during each load and what each
 //   holds after it, in bytes a line.
@@ -203,9 +209,51 @@ uint64_t LoadAndScan(TSrcPasLex* lex, const String& text) {
 }
 
 struct TEditorRatios {
-  double Open = 0, Wrap = 0, Drawer = 0;
-  double OpenTime = 1e30, WrapTime = 1e30, ScanTime = 1e30;
+  double Open = 0, Wrap = 0, Drawer = 0, FirstScreen = 0, Paging = 0;
+  double OpenTime = 1e30, WrapTime = 1e30, ScanTime = 1e30, FirstScreenTime = 1e30, PageTime = 1e30,
+         PlainPageTime = 1e30;
+  Integer Pages = 0;
 };
+
+// Every page of the editor from the top, each painted at once; answers the
+// pages painted.
+Integer PageThrough(TSrcEdit* editor) {
+  Integer pages = 0;
+  editor->SetTopLine(1);
+  editor->Update();
+  for (;;) {
+    ++pages;
+    const Integer top = editor->TopLine();
+    editor->SetTopLine(top + editor->LinesInWindow());
+    if (editor->TopLine() == top) break;
+    editor->Update();
+  }
+  return pages;
+}
+
+// The rows of the same pages as plain text: one ExtTextOutW a row, the
+// expanded line cut to the window, in one colour.
+Integer PlainPages(TSrcEdit* editor) {
+  HDC dc = GetDC(editor->Handle());
+  SelectObject(dc, editor->Font()->Handle());
+  SetTextColor(dc, 0);
+  SetBkColor(dc, 0xFFFFFF);
+  const Integer rows = editor->LinesInWindow(), lines = editor->Lines()->Count();
+  const Integer width = editor->CharsInWindow() + 1, h = editor->LineHeight();
+  const Integer left = editor->GutterWidth() + 2, right = editor->ClientWidth();
+  Integer pages = 0;
+  for (Integer top = 1; top <= std::max(lines - rows + 1, 1); top += rows) {
+    ++pages;
+    for (Integer r = 0; r < rows && top + r <= lines; ++r) {
+      const String s = editor->Lines()->ExpandedStrings(top + r - 1);
+      const RECT rc{left, r * h, right, (r + 1) * h};
+      ExtTextOutW(dc, left, rc.top, ETO_OPAQUE, &rc, s.c_str(),
+                  static_cast<UINT>(std::min<size_t>(s.size(), static_cast<size_t>(width))), nullptr);
+    }
+  }
+  ReleaseDC(editor->Handle(), dc);
+  return pages;
+}
 
 void MeasureEditor(const std::vector<String>& files, TEditorRatios& result) {
   const String text = JoinedText(files, 18u * 1024 * 1024);
@@ -245,6 +293,36 @@ void MeasureEditor(const std::vector<String>& files, TEditorRatios& result) {
   }
   result.Open = bench::Median(open);
   result.Wrap = bench::Median(wrap);
+
+  // The first screen and the paging, with line numbers.
+  editor->Gutter()->SetShowLineNumbers(true);
+  std::vector<double> first, paging;
+  for (int round = 0; round < 3; ++round) {
+    auto t0 = Clock::now();
+    LoadAndScan(bare.get(), text);
+    const double scan = Seconds(Clock::now() - t0);
+    editor->Clear();
+    editor->Update();
+    t0 = Clock::now();
+    editor->SetText(text);
+    editor->Update();
+    const double shown = Seconds(Clock::now() - t0);
+    t0 = Clock::now();
+    const Integer pages = PageThrough(editor);
+    const double paged = Seconds(Clock::now() - t0) / pages;
+    t0 = Clock::now();
+    const Integer plainPages = PlainPages(editor);
+    const double plain = Seconds(Clock::now() - t0) / plainPages;
+    result.Pages = pages;
+    result.FirstScreenTime = std::min(result.FirstScreenTime, shown);
+    result.PageTime = std::min(result.PageTime, paged);
+    result.PlainPageTime = std::min(result.PlainPageTime, plain);
+    first.push_back(shown / scan);
+    paging.push_back(paged / plain);
+  }
+  result.FirstScreen = bench::Median(first);
+  result.Paging = bench::Median(paging);
+  editor->Clear();
   editor->SetHighlighter(nullptr);
 
   // The drawer: rows of 120 characters of the text into a bitmap.
@@ -414,8 +492,12 @@ int Run(int argc, char** argv) {
   TEditorRatios editor;
   MeasureEditor(files, editor);
   std::snprintf(text, sizeof text,
-                "open scan %.3f s\nopen %.3f s\nopen ratio %.2f\nwrap %.3f s\nwrap ratio %.2f\ndrawer ratio %.2f\n",
-                editor.ScanTime, editor.OpenTime, editor.Open, editor.WrapTime, editor.Wrap, editor.Drawer);
+                "open scan %.3f s\nopen %.3f s\nopen ratio %.2f\nwrap %.3f s\nwrap ratio %.2f\ndrawer ratio %.2f\n"
+                "first screen %.3f s\nfirst screen ratio %.2f\npages %d\npage %.3f ms\nplain page %.3f ms\n"
+                "paging ratio %.2f\n",
+                editor.ScanTime, editor.OpenTime, editor.Open, editor.WrapTime, editor.Wrap, editor.Drawer,
+                editor.FirstScreenTime, editor.FirstScreen, editor.Pages, editor.PageTime * 1000,
+                editor.PlainPageTime * 1000, editor.Paging);
   std::cout << text;
   constexpr Integer kBlankLines = 10'000'000;
   THeapFigures plainHeap, bufferHeap;

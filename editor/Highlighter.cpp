@@ -11,6 +11,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/GraphicsInfo.h"
 #include "platform/win/Registry.h"
 
 namespace editor {
@@ -523,6 +524,20 @@ void FinalizeHighlighterList() { FreeAndNil(gHighlighterList); }
 
 }  // namespace editor
 
-QM_CLASS_IMPL(editor::TSrcHighlighterAttributes)
-QM_CLASS_IMPL(editor::TSrcCustomHighlighter)
+QM_CLASS_INFO(editor::TSrcHighlighterAttributes, "SrcHighlighter") {
+  d.Property<alias::TColor>(u"Background", &TSrcHighlighterAttributes::Background,
+                            &TSrcHighlighterAttributes::SetBackground)
+      .Stored(&TSrcHighlighterAttributes::IsBackgroundStored);
+  d.Property<alias::TColor>(u"Foreground", &TSrcHighlighterAttributes::Foreground,
+                            &TSrcHighlighterAttributes::SetForeground)
+      .Stored(&TSrcHighlighterAttributes::IsForegroundStored);
+  d.Property(u"Style", &TSrcHighlighterAttributes::Style, &TSrcHighlighterAttributes::SetStyle)
+      .Stored(&TSrcHighlighterAttributes::IsStyleStored);
+}
+
+QM_CLASS_INFO(editor::TSrcCustomHighlighter, "SrcHighlighter") {
+  d.Property(u"DefaultFilter", &TSrcCustomHighlighter::GetDefaultFilter, &TSrcCustomHighlighter::SetDefaultFilter)
+      .Stored(&TSrcCustomHighlighter::IsDefaultFilterStored);
+  d.Property(u"Enabled", &TSrcCustomHighlighter::Enabled, &TSrcCustomHighlighter::SetEnabled).Default(1);
+}
 QM_CLASS_IMPL(editor::TSrcHighlighterList)

@@ -68,6 +68,10 @@ class TSrcHighlighterAttributes : public TPersistent {
   TColor BackgroundDefault() const { return fBackgroundDefault; }
   TColor ForegroundDefault() const { return fForegroundDefault; }
   TFontStyles StyleDefault() const { return fStyleDefault; }
+  // A form stores each value only when it differs from its default.
+  bool IsBackgroundStored() const { return fBackground != fBackgroundDefault; }
+  bool IsForegroundStored() const { return fForeground != fForegroundDefault; }
+  bool IsStyleStored() const { return fStyle != fStyleDefault; }
   const String& FriendlyName() const { return fFriendlyName; }
   const String& Name() const { return fName; }
 

@@ -14,6 +14,7 @@
 
 #include "editor/Unicode.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TypeInfo.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
 #include "platform/win/Registry.h"
@@ -1251,4 +1252,26 @@ void RegisterPascalHighlighter() {
 
 }  // namespace editor
 
-QM_CLASS_IMPL(editor::TSrcPasLex)
+namespace editor {
+QM_ENUM_INFO(TDelphiVersion, "TDelphiVersion",
+             {"dvDelphi1", "dvDelphi2", "dvDelphi3", "dvDelphi4", "dvDelphi5", "dvDelphi6", "dvDelphi7", "dvDelphi8",
+              "dvDelphi2005"})
+}  // namespace editor
+
+QM_CLASS_INFO(editor::TSrcPasLex, "SrcHighlighterPas") {
+  // The attributes are the highlighter's own: a form writes into them.
+  d.Property(u"AsmAttri", &TSrcPasLex::Attri<&TSrcPasLex::fAsmAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fAsmAttri>);
+  d.Property(u"CommentAttri", &TSrcPasLex::Attri<&TSrcPasLex::fCommentAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fCommentAttri>);
+  d.Property(u"DirectiveAttri", &TSrcPasLex::Attri<&TSrcPasLex::fDirecAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fDirecAttri>);
+  d.Property(u"IdentifierAttri", &TSrcPasLex::Attri<&TSrcPasLex::fIdentifierAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fIdentifierAttri>);
+  d.Property(u"KeyAttri", &TSrcPasLex::Attri<&TSrcPasLex::fKeyAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fKeyAttri>);
+  d.Property(u"NumberAttri", &TSrcPasLex::Attri<&TSrcPasLex::fNumberAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fNumberAttri>);
+  d.Property(u"FloatAttri", &TSrcPasLex::Attri<&TSrcPasLex::fFloatAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fFloatAttri>);
+  d.Property(u"HexAttri", &TSrcPasLex::Attri<&TSrcPasLex::fHexAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fHexAttri>);
+  d.Property(u"SpaceAttri", &TSrcPasLex::Attri<&TSrcPasLex::fSpaceAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fSpaceAttri>);
+  d.Property(u"StringAttri", &TSrcPasLex::Attri<&TSrcPasLex::fStringAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fStringAttri>);
+  d.Property(u"CharAttri", &TSrcPasLex::Attri<&TSrcPasLex::fCharAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fCharAttri>);
+  d.Property(u"SymbolAttri", &TSrcPasLex::Attri<&TSrcPasLex::fSymbolAttri>, &TSrcPasLex::SetAttri<&TSrcPasLex::fSymbolAttri>);
+  d.Property(u"DelphiVersion", &TSrcPasLex::DelphiVersion, &TSrcPasLex::SetDelphiVersion).Default(dvDelphi2005);
+  d.Property(u"PackageSource", &TSrcPasLex::PackageSource, &TSrcPasLex::SetPackageSource).Default(1);
+}

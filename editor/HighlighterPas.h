@@ -129,6 +129,15 @@ class TSrcPasLex final : public TSrcCustomHighlighter {
   bool PackageSource() const { return fPackageSource; }
   void SetPackageSource(bool Value);
 
+  // One attribute for the form description, read and written in place.
+  template <TSrcHighlighterAttributes* TSrcPasLex::*Field>
+  TSrcHighlighterAttributes* Attri() const {
+    return this->*Field;
+  }
+  template <TSrcHighlighterAttributes* TSrcPasLex::*Field>
+  void SetAttri(TSrcHighlighterAttributes* Value) {
+    if (Value) (this->*Field)->AssignColorAndStyle(Value);
+  }
   TSrcHighlighterAttributes* AsmAttri() const { return fAsmAttri; }
   TSrcHighlighterAttributes* CommentAttri() const { return fCommentAttri; }
   TSrcHighlighterAttributes* DirectiveAttri() const { return fDirecAttri; }

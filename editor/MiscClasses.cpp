@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/GraphicsInfo.h"
 #include "platform/vcl/ImgList.h"
 
 namespace editor {
@@ -482,13 +483,58 @@ QM_CLASS_IMPL(editor::ESrcMethodChain)
 QM_CLASS_IMPL(editor::TSrcMethodChain)
 QM_CLASS_IMPL(editor::TSrcNotifyEventChain)
 
-QM_CLASS_IMPL(editor::TSrcSelectedColor)
+namespace editor {
+QM_ENUM_INFO(TSrcGutterBorderStyle, "TSrcGutterBorderStyle", {"gbsNone", "gbsMiddle", "gbsRight"})
+}  // namespace editor
 
-QM_CLASS_IMPL(editor::TSrcGutter)
+QM_CLASS_INFO(editor::TSrcSelectedColor, "SrcEditMiscClasses") {
+  d.Property<alias::TColor>(u"Background", &TSrcSelectedColor::Background, &TSrcSelectedColor::SetBackground)
+      .Default(clHighlight);
+  d.Property<alias::TColor>(u"Foreground", &TSrcSelectedColor::Foreground, &TSrcSelectedColor::SetForeground)
+      .Default(clHighlightText);
+}
 
-QM_CLASS_IMPL(editor::TSrcBookMarkOpt)
+// The gutter's font is not described: the class library's font has no
+// published properties to stream.
+QM_CLASS_INFO(editor::TSrcGutter, "SrcEditMiscClasses") {
+  d.Property(u"AutoSize", &TSrcGutter::AutoSize, &TSrcGutter::SetAutoSize).Default(0);
+  d.Property<alias::TColor>(u"BorderColor", &TSrcGutter::BorderColor, &TSrcGutter::SetBorderColor).Default(clWindow);
+  d.Property(u"BorderStyle", &TSrcGutter::BorderStyle, &TSrcGutter::SetBorderStyle).Default(gbsMiddle);
+  d.Property<alias::TColor>(u"Color", &TSrcGutter::Color, &TSrcGutter::SetColor).Default(clBtnFace);
+  d.Property(u"Cursor", &TSrcGutter::Cursor, &TSrcGutter::SetCursor).Default(0);
+  d.Property(u"DigitCount", &TSrcGutter::DigitCount, &TSrcGutter::SetDigitCount).Default(4);
+  d.Property(u"LeadingZeros", &TSrcGutter::LeadingZeros, &TSrcGutter::SetLeadingZeros).Default(0);
+  d.Property(u"LeftOffset", &TSrcGutter::LeftOffset, &TSrcGutter::SetLeftOffset).Default(16);
+  d.Property(u"RightOffset", &TSrcGutter::RightOffset, &TSrcGutter::SetRightOffset).Default(2);
+  d.Property(u"ShowLineNumbers", &TSrcGutter::ShowLineNumbers, &TSrcGutter::SetShowLineNumbers).Default(0);
+  d.Property(u"UseFontStyle", &TSrcGutter::UseFontStyle, &TSrcGutter::SetUseFontStyle).Default(1);
+  d.Property(u"Visible", &TSrcGutter::Visible, &TSrcGutter::SetVisible).Default(1);
+  d.Property(u"Width", &TSrcGutter::StoredWidth, &TSrcGutter::SetWidth).Default(30);
+  d.Property(u"LineNumberStart", &TSrcGutter::LineNumberStart, &TSrcGutter::SetLineNumberStart).Default(1);
+  d.Property(u"ZeroStart", &TSrcGutter::ZeroStart, &TSrcGutter::SetZeroStart).Default(0);
+  d.Property(u"Gradient", &TSrcGutter::Gradient, &TSrcGutter::SetGradient).Default(0);
+  d.Property<alias::TColor>(u"GradientStartColor", &TSrcGutter::GradientStartColor, &TSrcGutter::SetGradientStartColor)
+      .Default(clWindow);
+  d.Property<alias::TColor>(u"GradientEndColor", &TSrcGutter::GradientEndColor, &TSrcGutter::SetGradientEndColor)
+      .Default(clBtnFace);
+  d.Property(u"GradientSteps", &TSrcGutter::GradientSteps, &TSrcGutter::SetGradientSteps).Default(48);
+}
 
-QM_CLASS_IMPL(editor::TSrcGlyph)
+QM_CLASS_INFO(editor::TSrcBookMarkOpt, "SrcEditMiscClasses") {
+  d.Property(u"BookmarkImages", &TSrcBookMarkOpt::BookmarkImages, &TSrcBookMarkOpt::SetBookmarkImages);
+  d.Property(u"DrawBookmarksFirst", &TSrcBookMarkOpt::DrawBookmarksFirst, &TSrcBookMarkOpt::SetDrawBookmarksFirst)
+      .Default(1);
+  d.Property(u"EnableKeys", &TSrcBookMarkOpt::EnableKeys, &TSrcBookMarkOpt::SetEnableKeys).Default(1);
+  d.Property(u"GlyphsVisible", &TSrcBookMarkOpt::GlyphsVisible, &TSrcBookMarkOpt::SetGlyphsVisible).Default(1);
+  d.Property(u"LeftMargin", &TSrcBookMarkOpt::LeftMargin, &TSrcBookMarkOpt::SetLeftMargin).Default(2);
+  d.Property(u"Xoffset", &TSrcBookMarkOpt::Xoffset, &TSrcBookMarkOpt::SetXoffset).Default(12);
+}
+
+QM_CLASS_INFO(editor::TSrcGlyph, "SrcEditMiscClasses") {
+  d.Property(u"Glyph", &TSrcGlyph::Glyph, &TSrcGlyph::SetGlyph);
+  d.Property<alias::TColor>(u"MaskColor", &TSrcGlyph::MaskColor, &TSrcGlyph::SetMaskColor).Default(clNone);
+  d.Property(u"Visible", &TSrcGlyph::Visible, &TSrcGlyph::SetVisible).Default(1);
+}
 
 QM_CLASS_IMPL(editor::TSrcInternalImage)
 

@@ -126,6 +126,8 @@ class TSrcGutter : public TPersistent {
   TColor BorderColor() const { return fBorderColor; }
   void SetBorderColor(TColor Value);
   Integer Width() const { return fVisible ? fWidth : 0; }
+  // The width as set, also while the gutter is hidden: what a form stores.
+  Integer StoredWidth() const { return fWidth; }
   void SetWidth(Integer Value);
   bool ShowLineNumbers() const { return fShowLineNumbers; }
   void SetShowLineNumbers(bool Value);

@@ -121,7 +121,8 @@ TCustomSrcEdit::~TCustomSrcEdit() {
   fRedoList->OnAddedUndo = nullptr;
   fWordWrapPlugin = nullptr;
   fHookedCommandHandlers.clear();
-  fPlugins.clear();
+  // A plug-in takes itself out of the list as it goes.
+  while (!fPlugins.empty()) FreeObject(fPlugins.back());
   fMarkList.reset();
   fBookMarkOpt.reset();
   fKeyStrokes.reset();
@@ -167,6 +168,7 @@ void TCustomSrcEdit::Notification(TComponent* AComponent, TOperation Operation) 
     fHighlighter = nullptr;
     if (!ComponentState().Contains(csDestroying)) HandleHighlighterChange(nullptr);
   }
+  fFocusList.erase(std::remove(fFocusList.begin(), fFocusList.end(), AComponent), fFocusList.end());
   if (fBookMarkOpt && static_cast<TComponent*>(fBookMarkOpt->BookmarkImages()) == AComponent)
     fBookMarkOpt->SetBookmarkImages(nullptr);
 }
@@ -314,23 +316,11 @@ void TCustomSrcEdit::UnregisterCommandHandler(const THookedCommandDelegate& AHan
     }
 }
 
-// Typed characters, the gutter's clicks, the mouse cursor and bracket
-// matching belong to the input and navigation operations; their slots
-// stand here so that descendants override the same operations.
+// Typed characters and the gutter's clicks belong to the input
+// operations; their slots stand here so that descendants override the same
+// operations.
 void TCustomSrcEdit::HandleCharInput(Char) {}
 void TCustomSrcEdit::DoGutterClick(TMouseButton, Integer, Integer) {}
-void TCustomSrcEdit::UpdateMouseCursor() {}
-void TCustomSrcEdit::FindMatchingBracket() {}
-TBufferCoord TCustomSrcEdit::GetMatchingBracket() { return GetMatchingBracketEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::GetMatchingBracketEx(const TBufferCoord&) { return TBufferCoord{0, 0}; }
-TBufferCoord TCustomSrcEdit::NextWordPos() { return NextWordPosEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::NextWordPosEx(const TBufferCoord& XY) { return XY; }
-TBufferCoord TCustomSrcEdit::WordStart() { return WordStartEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::WordStartEx(const TBufferCoord& XY) { return XY; }
-TBufferCoord TCustomSrcEdit::WordEnd() { return WordEndEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::WordEndEx(const TBufferCoord& XY) { return XY; }
-TBufferCoord TCustomSrcEdit::PrevWordPos() { return PrevWordPosEx(CaretXY()); }
-TBufferCoord TCustomSrcEdit::PrevWordPosEx(const TBufferCoord& XY) { return XY; }
 
 void TCustomSrcEdit::GotoBookMark(Integer BookMark) {
   if (BookMark < 0 || BookMark > 9 || !fBookMarks[static_cast<size_t>(BookMark)]) return;
@@ -388,14 +378,27 @@ bool TCustomSrcEdit::IsWhiteChar(Char AChar) {
 
 void TCustomSrcEdit::SetOptions(TSrcEditorOptions Value) {
   if (fOptions == Value) return;
-  const bool scrollChanged =
-      Value.Contains(eoScrollPastEol) != fOptions.Contains(eoScrollPastEol) ||
-      Value.Contains(eoScrollPastEof) != fOptions.Contains(eoScrollPastEof) ||
-      Value.Contains(eoHideShowScrollbars) != fOptions.Contains(eoHideShowScrollbars) ||
-      Value.Contains(eoDisableScrollArrows) != fOptions.Contains(eoDisableScrollArrows);
-  const bool dropChanged = Value.Contains(eoDropFiles) != fOptions.Contains(eoDropFiles);
-  const bool caretChanged = Value.Contains(eoNoCaret) != fOptions.Contains(eoNoCaret);
+  // The options whose change alters the scroll bars: eoDisableScrollArrows,
+  // eoHideShowScrollbars, eoScrollPastEof and eoScrollPastEol (0x60408).
+  const auto changed = [&](TSrcEditorOption o) { return Value.Contains(o) != fOptions.Contains(o); };
+  const bool scrollChanged = changed(eoDisableScrollArrows) || changed(eoHideShowScrollbars) ||
+                             changed(eoScrollPastEof) || changed(eoScrollPastEol);
+  const bool pastEolChanged = changed(eoScrollPastEol);
+  const bool dropChanged = changed(eoDropFiles);
+  const bool caretChanged = changed(eoNoCaret);
+  const bool specialChanged = changed(eoShowSpecialChars);
   fOptions = Value;
+  // The caret and the block are clamped again by the rules now in force;
+  // without scrolling, which would make a window for an editor that a form
+  // is still reading.
+  PlaceCaretEx(false, CaretXY());
+  if (pastEolChanged) {
+    const TBufferCoord blockBegin = fBlockBegin, blockEnd = fBlockEnd;
+    const TSrcSelectionMode mode = fActiveSelectionMode;
+    SetBlockBegin(blockBegin);
+    SetBlockEnd(blockEnd);
+    fActiveSelectionMode = mode;
+  }
   if (dropChanged && HandleAllocated() && !ComponentState().Contains(csDesigning))
     DragAcceptFiles(Handle(), fOptions.Contains(eoDropFiles));
   if (caretChanged && HandleAllocated()) {
@@ -404,12 +407,24 @@ void TCustomSrcEdit::SetOptions(TSrcEditorOptions Value) {
     else
       UpdateCaret();
   }
+  if (specialChanged) fShowSpecChar = fOptions.Contains(eoShowSpecialChars);
   if (scrollChanged) {
     SetLeftChar(fLeftChar);
     SetTopLine(fTopLine);
     RefreshScrollBars();
   }
   Invalidate();
+}
+
+void TCustomSrcEdit::SetSearchEngine(TSrcEditSearchCustom* Value) {
+  if (fSearchEngine == Value) return;
+  if (fSearchEngine) fSearchEngine->RemoveFreeNotification(this);
+  fSearchEngine = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TCustomSrcEdit::SetLineText(const String& Value) {
+  if (fCaretY >= 1 && fCaretY <= std::max(fLines->Count(), 1)) fLines->Put(fCaretY - 1, Value);
 }
 
 void TCustomSrcEdit::SetReadOnly(bool Value) {
@@ -465,7 +480,10 @@ void TCustomSrcEdit::SetRightEdge(Integer Value) {
 void TCustomSrcEdit::SetRightEdgeColor(TColor Value) {
   if (fRightEdgeColor == Value) return;
   fRightEdgeColor = Value;
-  Invalidate();
+  if (!HandleAllocated()) return;
+  // Only the strip around the edge's line.
+  const Integer x = fRightEdge * fCharWidth + fTextOffset;
+  InvalidateRect(TRect{x - 1, 0, x + 2, ClientHeight()}, false);
 }
 
 void TCustomSrcEdit::SetActiveLineColor(TColor Value) {
@@ -550,29 +568,6 @@ void TCustomSrcEdit::HandleWordWrapGlyphChange(TObject*) {
 
 void TCustomSrcEdit::HandleScrollTimer(TObject*) {
   // Scrolling while a drag holds the mouse comes with the mouse handling.
-}
-
-// ---------------------------------------------------------------------------
-// Painting until the painter comes: the gutter and the text area in their
-// colours, so that no stale pixels show.
-
-void TCustomSrcEdit::Paint() {
-  const TRect clip = Canvas()->ClipRect();
-  PaintGutter(clip, 0, 0);
-  PaintTextLines(clip, 0, 0, 0, 0);
-  FirePaint(Canvas());
-}
-
-void TCustomSrcEdit::PaintGutter(const TRect& AClip, Integer, Integer) {
-  if (AClip.Left >= fGutterWidth) return;
-  Canvas()->Brush()->SetColor(fGutter->Color());
-  Canvas()->FillRect(TRect{AClip.Left, AClip.Top, std::min(AClip.Right, fGutterWidth), AClip.Bottom});
-}
-
-void TCustomSrcEdit::PaintTextLines(const TRect& AClip, Integer, Integer, Integer, Integer) {
-  if (AClip.Right <= fGutterWidth) return;
-  Canvas()->Brush()->SetColor(Color());
-  Canvas()->FillRect(TRect{std::max(AClip.Left, fGutterWidth), AClip.Top, AClip.Right, AClip.Bottom});
 }
 
 // ---------------------------------------------------------------------------
@@ -713,27 +708,3 @@ QM_CLASS_IMPL(editor::TSrcEditMarkList)
 
 QM_CLASS_IMPL(editor::TCustomSrcEdit)
 
-QM_CLASS_INFO(editor::TSrcEdit, "SrcEdit") {
-  d.Property<alias::TColor>(u"ActiveLineColor", &TSrcEdit::ActiveLineColor, &TSrcEdit::SetActiveLineColor)
-      .Default(clNone);
-  d.Property(u"BorderStyle", &TSrcEdit::BorderStyle, &TSrcEdit::SetBorderStyle).Default(bsSingle);
-  d.Property(u"ExtraLineSpacing", &TSrcEdit::ExtraLineSpacing, &TSrcEdit::SetExtraLineSpacing).Default(0);
-  d.Property(u"HideSelection", &TSrcEdit::HideSelection, &TSrcEdit::SetHideSelection).Default(0);
-  d.Property(u"InsertCaret", &TSrcEdit::InsertCaret, &TSrcEdit::SetInsertCaret).Default(ctVerticalLine);
-  d.Property(u"InsertMode", &TSrcEdit::InsertMode, &TSrcEdit::SetInsertMode).Default(1);
-  d.Property(u"MaxScrollWidth", &TSrcEdit::MaxScrollWidth, &TSrcEdit::SetMaxScrollWidth).Default(1024);
-  d.Property(u"Options", &TSrcEdit::Options, &TSrcEdit::SetOptions);
-  d.Property(u"OverwriteCaret", &TSrcEdit::OverwriteCaret, &TSrcEdit::SetOverwriteCaret).Default(ctBlock);
-  d.Property(u"ReadOnly", &TSrcEdit::ReadOnly, &TSrcEdit::SetReadOnly).Default(0);
-  d.Property(u"RightEdge", &TSrcEdit::RightEdge, &TSrcEdit::SetRightEdge).Default(80);
-  d.Property<alias::TColor>(u"RightEdgeColor", &TSrcEdit::RightEdgeColor, &TSrcEdit::SetRightEdgeColor)
-      .Default(clSilver);
-  d.Property(u"ScrollBars", &TSrcEdit::ScrollBars, &TSrcEdit::SetScrollBars).Default(ssBoth);
-  d.Property(u"ScrollHintFormat", &TSrcEdit::ScrollHintFormat, &TSrcEdit::SetScrollHintFormat)
-      .Default(shfTopLineOnly);
-  d.Property(u"SelectionMode", &TSrcEdit::SelectionMode, &TSrcEdit::SetSelectionMode).Default(smNormal);
-  d.Property(u"TabWidth", &TSrcEdit::TabWidth, &TSrcEdit::SetTabWidth).Default(8);
-  d.Property(u"WantReturns", &TSrcEdit::WantReturns, &TSrcEdit::SetWantReturns).Default(1);
-  d.Property(u"WantTabs", &TSrcEdit::WantTabs, &TSrcEdit::SetWantTabs).Default(0);
-  d.Property(u"WordWrap", &TSrcEdit::WordWrap, &TSrcEdit::SetWordWrap).Default(0);
-}

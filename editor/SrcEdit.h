@@ -16,6 +16,7 @@
 #include "editor/MiscClasses.h"
 #include "editor/TextBuffer.h"
 #include "editor/Types.h"
+#include "editor/Unicode.h"
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -27,6 +28,8 @@ namespace editor {
 
 class TCustomSrcEdit;
 class TSrcTextDrawer;
+class TSrcEditPainter;
+class TSrcEditPlugin;
 struct ISrcEditBufferPlugin;
 
 enum TSrcStateFlag : uint8_t {
@@ -208,6 +211,10 @@ using TDropFilesEvent = std::function<void(TObject* Sender, Integer X, Integer Y
 using TMouseCursorEvent = std::function<void(TObject* Sender, const TBufferCoord& aLineCharPos, TCursor& aCursor)>;
 using TKeyPressWEvent = std::function<void(TObject* Sender, Char& Key)>;
 
+// How far past its line's end the caret and a block end may stand: padding
+// to a column near the top of the 32-bit range would take gigabytes.
+inline constexpr Integer MaxVirtualSpace = 1048576;
+
 // Whether a routine waits for the window it needs or makes it.
 enum class TWindowNeed : uint8_t { IfAllocated, Create };
 
@@ -347,6 +354,64 @@ class TCustomSrcEdit : public TCustomControl {
   // lock drops.
   void StatusChanged(TSrcStatusChanges AChanges);
 
+  // --- Selection and flat character indexes
+  // Places the caret and both block ends in one step; the active mode on
+  // entry is the mode on return, so replays re-create column blocks.
+  void SetCaretAndSelection(const TBufferCoord& ptCaret, const TBufferCoord& ptBefore, const TBufferCoord& ptAfter);
+  void PlaceCaretX(Integer Value) { PlaceCaret(TBufferCoord{Value, fCaretY}); }
+  void PlaceCaretY(Integer Value) { PlaceCaret(TBufferCoord{fCaretX, Value}); }
+  bool SelTabBlock() const;
+  bool SelTabLine() const;
+  String SelText();
+  // Replaces the selection as one undo block.
+  void SetSelText(const String& Value);
+  void ClearSelection();
+  // Every line break counts two characters, whatever the file's breaks.
+  Integer RowColToCharIndex(TBufferCoord RowCol) const;
+  TBufferCoord CharIndexToRowCol(Integer Index) const;
+  Integer SelStart() const;
+  void SetSelStart(Integer Value);
+  Integer SelEnd() const;
+  void SetSelEnd(Integer Value);
+  Integer SelLength() const;
+  void SetSelLength(Integer Value);
+  bool IsPointInSelection(const TBufferCoord& Value) const;
+  void SetWordBlock(TBufferCoord Value);
+  void SetSelWord() { SetWordBlock(CaretXY()); }
+  bool CaretInView();
+
+  // --- Words and tokens
+  // The identifier at XY, or '' when XY is on no identifier character.
+  String GetWordAtRowCol(const TBufferCoord& XY);
+  bool GetHighlighterAttriAtRowCol(const TBufferCoord& XY, String& Token, TSrcHighlighterAttributes*& Attri);
+  // Start is the token's first character (1-based).
+  bool GetHighlighterAttriAtRowColEx(const TBufferCoord& XY, String& Token, Integer& TokenType, Integer& Start,
+                                     TSrcHighlighterAttributes*& Attri);
+
+  // --- Replacing text
+  // Deletes the selection by the active mode and inserts Value (up to its
+  // first NUL) by PasteMode, in one update of the buffer.
+  void ReplaceSelectionTextEx(TSrcSelectionMode PasteMode, const String& Value, bool AddToUndo);
+  void ReplaceSelectionText(const String& Value) { ReplaceSelectionTextEx(fActiveSelectionMode, Value, true); }
+  void InsertColumnBlock(const TBufferCoord& BB, const TBufferCoord& BE, const String& Value, bool AddToUndo);
+  void StoreLine(Integer Index, const String& Value);
+  Integer CountLeadingBlanks(const String& Text) const { return CountLeadingBlanksEx(Text, false); }
+  Integer CountLeadingBlanksEx(const String& Text, bool WantTabs) const;
+  String MakeIndent(Integer Count, bool WantTabs) const;
+
+  // --- Undo and redo
+  void Undo();
+  void Redo();
+  void UndoOneItem();
+  void RedoOneItem();
+  void BeginUndoBlock() { fUndoList->BeginBlock(); }
+  void EndUndoBlock() { fUndoList->EndBlock(); }
+  void LockUndo();
+  void UnlockUndo();
+  Integer MaxUndo() const { return fUndoList->MaxUndoActions(); }
+  // A negative bound is ignored.
+  void SetMaxUndo(Integer Value);
+
   // --- View
   Integer TopLine() const { return fTopLine; }
   void SetTopLine(Integer Value);
@@ -355,12 +420,33 @@ class TCustomSrcEdit : public TCustomControl {
   // Deferred while the paint lock is up or there is no window.
   void RefreshScrollBars();
 
+  // --- Window, focus and mouse
+  bool IsScrolling() const { return FIsScrolling; }
+  // The last control of the focus list takes the focus in the editor's
+  // place when it can.
+  void SetFocus() override;
+  void AddFocusControl(TWinControl* aControl);
+  void RemoveFocusControl(TWinControl* aControl);
+  // False when the mouse pointer is outside the control.
+  bool GetPositionOfMouse(TBufferCoord& aPos);
+  String WordAtMouse();
+
   // --- Buffer
   TSrcEditStringList* Lines() const { return fLines; }
+  // The buffer as the form description reads and writes it.
+  TStrings* StoredLines() const { return fLines; }
   void SetLines(TStrings* Value);
   void Clear() { fLines->Clear(); }
   String Text() { return fLines->Text(); }
   void SetText(const String& Value) { fLines->SetText(Value); }
+  String LineText() const { return fLines->LineRef(fCaretY - 1); }
+  // Replaces the caret's line when there is one (line 1 of an empty buffer
+  // counts).
+  void SetLineText(const String& Value);
+  // The paint lock under the names of an update bracket.
+  void BeginUpdate() { IncreasePaintLock(); }
+  void EndUpdate() { DecreasePaintLock(); }
+  bool CanPaste() const { return !GetReadOnly() && ClipboardHasText(); }
   Integer RescanRangesFrom(Integer Index);
   void ScanAllRanges();
   bool Modified() const { return fModified; }
@@ -412,8 +498,11 @@ class TCustomSrcEdit : public TCustomControl {
   TSrcGutter* Gutter() const { return fGutter.get(); }
   void SetGutter(TSrcGutter* Value) { fGutter->Assign(Value); }
   TSrcSelectedColor* SelectedColor() const { return fSelectedColor.get(); }
+  void SetSelectedColor(TSrcSelectedColor* Value) { fSelectedColor->Assign(Value); }
   TSrcBookMarkOpt* BookMarkOptions() const { return fBookMarkOpt.get(); }
+  void SetBookMarkOptions(TSrcBookMarkOpt* Value) { fBookMarkOpt->Assign(Value); }
   TSrcGlyph* WordWrapGlyph() const { return fWordWrapGlyph.get(); }
+  void SetWordWrapGlyph(TSrcGlyph* Value) { fWordWrapGlyph->Assign(Value); }
   TSrcEditKeyStrokes* Keystrokes() const { return fKeyStrokes.get(); }
   void SetKeystrokes(TSrcEditKeyStrokes* Value);
   TSrcTextDrawer* TextDrawer() const { return fTextDrawer.get(); }
@@ -462,7 +551,7 @@ class TCustomSrcEdit : public TCustomControl {
   ISrcEditBufferPlugin* WordWrapPlugin() const;
   TSrcStateFlags StateFlags() const { return fStateFlags; }
   TSrcEditSearchCustom* SearchEngine() const { return fSearchEngine; }
-  void SetSearchEngine(TSrcEditSearchCustom* Value) { fSearchEngine = Value; }
+  void SetSearchEngine(TSrcEditSearchCustom* Value);
   TTimer* ScrollTimer() const { return fScrollTimer; }
 
   TNotifyEvent OnChange;
@@ -494,9 +583,17 @@ class TCustomSrcEdit : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FontChanged(TObject* Sender) override;
   void WMChar(TMessage& Msg);
+  void DestroyWnd() override;
+  // The key strokes as their differences from the defaults (or the
+  // ancestor's): "RemovedKeystrokes" and "AddedKeystrokes".
+  void DefineProperties(TFiler* Filer) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void DblClick() override;
 
  private:
   friend class TSrcWordWrapPlugin;
+  friend class TSrcEditPainter;
+  friend class TSrcEditPlugin;
   // The buffer's handlers.
   void HandleLinesChanging(TObject* Sender);
   void HandleLinesCleared(TObject* Sender);
@@ -518,9 +615,26 @@ class TCustomSrcEdit : public TCustomControl {
   Integer CellsOfChar(Char C);
   void DoSetFont(TObject* Sender);
   bool HasFocusOrAlwaysShowsCaret();
+  // The marks' images in two passes, then OnGutterPaint for each line.
+  void PaintMarks(Integer FirstLine, Integer LastLine, Integer FirstRow, Integer LastRow);
+  // The two halves of ReplaceSelectionTextEx; InsertByMode answers the
+  // lines it added.
+  void DeleteSelectionByMode(const TBufferCoord& BB, const TBufferCoord& BE);
+  Integer InsertByMode(TSrcSelectionMode PasteMode, const String& Value, bool AddToUndo);
   void WMSize(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);
+  void WMHScroll(TMessage& Message);
+  void WMVScroll(TMessage& Message);
+  void ShowScrollHint();
+  void WMGetText(TMessage& Message);
+  void WMSetText(TMessage& Message);
+  void WMSetCursor(TMessage& Message);
+  void WMImeComposition(TMessage& Message);
+  void WMImeNotify(TMessage& Message);
+  void WMDropFiles(TMessage& Message);
+  void ReadRemovedKeystrokes(TReader* Reader);
+  void ReadAddedKeystrokes(TReader* Reader);
 
   // The fields in the order of the design (owned sub-objects in their
   // owning types; other pointers borrowed).
@@ -590,7 +704,9 @@ class TCustomSrcEdit : public TCustomControl {
   std::vector<TOwned<THookedCommandHandlerEntry>> fHookedCommandHandlers;
   TOwned<TSrcEditKbdHandler> fKbdHandler;
   std::vector<TWinControl*> fFocusList;  // borrowed
-  std::vector<TOwned<TObject>> fPlugins;
+  // Owned: freed with the editor, unless a plug-in freed first takes itself
+  // out.
+  std::vector<TSrcEditPlugin*> fPlugins;
   TTimer* fScrollTimer = nullptr;  // owned as a component of this editor
   Integer fScrollDeltaX = 0;
   Integer fScrollDeltaY = 0;
@@ -630,6 +746,33 @@ class TSrcEdit : public TCustomSrcEdit {
  public:
   explicit TSrcEdit(TComponent* AOwner) : TCustomSrcEdit(AOwner) {}
 };
+
+// A plug-in of one editor: made with it, told after each paint, freed with
+// it.
+class TSrcEditPlugin : public TObject {
+  QM_CLASS(TSrcEditPlugin, TObject)
+ public:
+  // AOwner: the editor, which owns the plug-in from now on.
+  explicit TSrcEditPlugin(TCustomSrcEdit* AOwner);
+  ~TSrcEditPlugin() override;
+  TSrcEditPlugin(const TSrcEditPlugin&) = delete;
+  TSrcEditPlugin& operator=(const TSrcEditPlugin&) = delete;
+  TCustomSrcEdit* Editor() const { return fOwner; }
+  // After the text and the gutter are painted, with the painted rows.
+  virtual void AfterPaint(TCanvas* ACanvas, const TRect& AClip, Integer FirstLine, Integer LastLine);
+
+ private:
+  TCustomSrcEdit* fOwner;  // borrowed
+};
+
+// The scroll hint window all editors share, once one has shown it; freed
+// at the unit's end.
+THintWindow* SrcEditScrollHint();
+void FinalizeSrcEditUnit();
+
+// Up to CharCount characters of S from First (1-based), without the
+// filler cells of wide glyphs; CharCount becomes the number copied.
+String StripWideGlyphFillers(const String& S, Integer First, Integer& CharCount);
 
 // The clipboard format of the editor's selections, registered when the unit
 // starts.

@@ -199,7 +199,10 @@ void TCustomSrcEdit::SetTabWidth(Integer Value) {
   if (fTabWidth == Value) return;
   fTabWidth = Value;
   fLines->SetTabWidth(Value);
-  if (fWordWrapPlugin) fWordWrapPlugin->Reset();
+  if (fWordWrapPlugin) {
+    fWordWrapPlugin->Reset();
+    InvalidateGutter();
+  }
   Invalidate();
 }
 

@@ -1,7 +1,7 @@
 // What the editor shows and where: font metrics and the window's size in
 // cells, the gutter's width, the system caret, the view position and its
-// scroll bars, pixels against display and buffer positions, invalidation,
-// and the window messages of resizing and focus.
+// scroll bars, pixels against display and buffer positions, and
+// invalidation.
 #include <algorithm>
 #include <cmath>
 
@@ -253,6 +253,11 @@ void TCustomSrcEdit::PlaceCaretEx(bool EnsureVisible, const TBufferCoord& Value)
   }
   const bool unbounded = fOptions.Contains(eoScrollPastEol) && fOptions.Contains(eoAutoSizeMaxScrollWidth);
   if (v.Char > maxChar && !unbounded) v.Char = maxChar;
+  if (!fWordWrapPlugin && v.Line <= fLines->Count()) {
+    // Virtual space ends somewhere: what is typed there is padded to it.
+    const Integer limit = static_cast<Integer>(fLines->LineRef(v.Line - 1).size()) + 1 + MaxVirtualSpace;
+    v.Char = std::min(v.Char, limit);
+  }
   if (v.Char < 1) v.Char = 1;
   if (v.Char == fCaretX && v.Line == fCaretY) {
     RememberCaretColumn();
@@ -319,6 +324,8 @@ TBufferCoord ClampBlockEnd(TBufferCoord v, TSrcEditStringList* lines, bool pastE
   else
     v.Char = std::max(v.Char, 1);
   v.Line = ClampToRange(v.Line, 1, std::max(lines->Count(), 1));
+  if (v.Line <= lines->Count())
+    v.Char = std::min(v.Char, static_cast<Integer>(lines->LineRef(v.Line - 1).size()) + 1 + MaxVirtualSpace);
   if (mode == smNormal) {
     if (v.Line <= lines->Count())
       v.Char = std::min(v.Char, static_cast<Integer>(lines->LineRef(v.Line - 1).size()) + 1);
@@ -416,7 +423,10 @@ void TCustomSrcEdit::SetLeftChar(Integer Value) {
   fLeftChar = Value;
   fTextOffset = fGutterWidth + 2 - (fLeftChar - 1) * fCharWidth;
   if (HandleAllocated()) {
-    if (std::abs(delta) < fCharsInWindow) {
+    // Under the paint lock the text is repainted once at the end instead
+    // of blitted at every step: a replace-all may move the view thousands
+    // of times.
+    if (fPaintLock == 0 && std::abs(delta) < fCharsInWindow) {
       const TRect client = ClientRect();
       const RECT area{fGutterWidth + 2, 0, client.Right, client.Bottom};
       ScrollWindow(Handle(), delta * fCharWidth, 0, &area, &area);
@@ -443,7 +453,7 @@ void TCustomSrcEdit::SetTopLine(Integer Value) {
   const Integer delta = fTopLine - Value;
   fTopLine = Value;
   if (HandleAllocated()) {
-    if (std::abs(delta) < fLinesInWindow)
+    if (fPaintLock == 0 && std::abs(delta) < fLinesInWindow)
       ScrollWindow(Handle(), 0, delta * fTextHeight, nullptr, nullptr);
     else
       Invalidate();
@@ -722,60 +732,5 @@ void TCustomSrcEdit::InvalidateLine(Integer Line) {
 }
 
 void TCustomSrcEdit::InvalidateSelection() { InvalidateLines(BlockBegin().Line, BlockEnd().Line); }
-
-// ---------------------------------------------------------------------------
-// Window messages of resizing and focus
-
-void TCustomSrcEdit::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      return;
-    case WM_SIZE:
-      WMSize(Message);
-      return;
-    case WM_SETFOCUS:
-      WMSetFocus(Message);
-      return;
-    case WM_KILLFOCUS:
-      WMKillFocus(Message);
-      return;
-    case WM_GETDLGCODE:
-      inherited::WndProc(Message);
-      Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
-      if (fWantTabs) Message.Result |= DLGC_WANTTAB;
-      if (fWantReturns) Message.Result |= DLGC_WANTALLKEYS;
-      return;
-    case WM_CHAR:
-      WMChar(Message);
-      return;
-    default:
-      inherited::WndProc(Message);
-  }
-}
-
-void TCustomSrcEdit::WMChar(TMessage& Msg) { HandleCharInput(static_cast<Char>(Msg.WParam)); }
-
-void TCustomSrcEdit::WMSize(TMessage& Message) {
-  inherited::WndProc(Message);
-  RecomputeWindowSize(false);
-}
-
-void TCustomSrcEdit::WMSetFocus(TMessage& Message) {
-  inherited::WndProc(Message);
-  CommandProcessor(ecGotFocus, 0, nullptr);
-  SetupCaretShape();
-  if (fHideSelection && SelAvail()) InvalidateSelection();
-}
-
-void TCustomSrcEdit::WMKillFocus(TMessage& Message) {
-  inherited::WndProc(Message);
-  CommandProcessor(ecLostFocus, 0, nullptr);
-  if (HandleAllocated() && GetFocus() == Handle()) return;
-  if (fAlwaysShowCaret) return;
-  HideEditorCaret();
-  DestroyCaret();
-  if (fHideSelection && SelAvail()) InvalidateSelection();
-}
 
 }  // namespace editor

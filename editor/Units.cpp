@@ -13,5 +13,6 @@ void RegisterUnits_editor() {
   RegisterUnit("editor.KeyCmds", &editor::RegisterKeyCmdsUnit, &editor::UnregisterKeyCmdsUnit);
   // Its end frees the shared fonts that no editor holds any more.
   RegisterUnit("editor.TextDrawer", nullptr, &editor::FinalizeTextDrawerUnit);
-  RegisterUnit("editor.SrcEdit", &editor::RegisterSrcEditUnit, nullptr);
+  // Its end frees the shared scroll hint.
+  RegisterUnit("editor.SrcEdit", &editor::RegisterSrcEditUnit, &editor::FinalizeSrcEditUnit);
 }

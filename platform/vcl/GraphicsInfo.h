@@ -11,3 +11,7 @@ namespace alias {
 struct TColor : TTypeAlias<int32_t> {};
 QM_ALIAS_INFO(TColor, "TColor")
 }  // namespace alias
+
+// Font styles as a form file names them: "Style = [fsBold, fsItalic]".
+QM_ENUM_INFO(TFontStyle, "TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"})
+QM_SET_INFO(TFontStyles, "TFontStyles")

@@ -367,6 +367,7 @@ HIMC ImmAssociateContext(HWND, HIMC) { return nullptr; }
 BOOL ImmSetCompositionWindow(HIMC, LPVOID) { return FALSE; }
 BOOL ImmSetCompositionFont(HIMC, LOGFONTW*) { return FALSE; }
 BOOL ImmGetOpenStatus(HIMC) { return FALSE; }
+LONG ImmGetCompositionStringW(HIMC, DWORD, LPVOID, DWORD) { return 0; }
 
 void DragAcceptFiles(HWND h, BOOL accept) {
   if (Window* w = Check(h)) {

@@ -383,6 +383,13 @@ struct COMPOSITIONFORM {
 BOOL ImmSetCompositionWindow(HIMC hIMC, LPVOID lpCompForm);
 BOOL ImmSetCompositionFont(HIMC hIMC, LOGFONTW* lplf);
 BOOL ImmGetOpenStatus(HIMC hIMC);
+// What ImmGetCompositionStringW reads, and the input method's notice that
+// its open status changed (WM_IME_NOTIFY).
+constexpr DWORD GCS_RESULTSTR = 0x0800;
+constexpr WPARAM IMN_SETOPENSTATUS = 0x0008;
+// The bytes of the composition's part asked for (into lpBuf when it holds
+// dwBufLen bytes); 0 without a context, which is always here.
+LONG ImmGetCompositionStringW(HIMC hIMC, DWORD dwIndex, LPVOID lpBuf, DWORD dwBufLen);
 // Windows that accept dropped files get WM_EX_ACCEPTFILES; delivering
 // WM_DROPFILES is the data-transfer code's.
 void DragAcceptFiles(HWND hWnd, BOOL fAccept);

@@ -499,8 +499,8 @@ TEST_F(TSrcEditTest, ThePublishedPropertiesReadByName) {
   EXPECT_NE(GetPropInfo(e.get(), u"TabWidth"), nullptr);
 }
 
-// The editor as a person sees it so far: gutter and text area in their
-// colours, at its default size.
+// The editor as a person sees it at its default size: the gutter and one
+// line of text.
 TEST_F(TSrcEditTest, GalleryOfTheEmptyEditor) {
   TForm* f = NewForm(220, 170);
   TSrcEdit* e = NewEditor(f);
@@ -508,7 +508,7 @@ TEST_F(TSrcEditTest, GalleryOfTheEmptyEditor) {
   e->Lines()->Add(u"unit Sample;");
   Pump();
   EXPECT_EQ(Pixel(e, 5, 5), Rgb(clBtnFace));
-  EXPECT_EQ(Pixel(e, 100, 5), Rgb(clWindow));
+  EXPECT_EQ(Pixel(e, 170, 5), Rgb(clWindow));  // right of the text
   const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(TestSaveWindowPng(f->Handle(), UTF8ToString((dir / "editor_window_empty.png").string())));

@@ -356,6 +356,9 @@ TEST_F(TWindowStateTest, SystemFactsAreThoseOfTheDefaultDesktop) {
   EXPECT_EQ(buffered, nullptr);
   ReleaseDC(nullptr, dc);
   EXPECT_EQ(ImmGetContext(GetDesktopWindow()), nullptr);
+  Char result[4] = {u'x'};
+  EXPECT_EQ(ImmGetCompositionStringW(nullptr, GCS_RESULTSTR, result, sizeof result), 0);
+  EXPECT_EQ(result[0], u'x');  // nothing written
 }
 
 TEST_F(TWindowStateTest, SoundsAreRecordedNotPlayed) {

@@ -1,0 +1,298 @@
+// Undo and redo: the runs of items one step replays (a change number, a
+// marker pair, or a group of equal reasons), the replay of each reason in
+// both directions, group breaks moved between the lists, and the bounds
+// and locks of both lists.
+#include <algorithm>
+
+#include "editor/SrcEdit.h"
+#include "platform/rtl/ScopeGuard.h"
+
+namespace editor {
+
+namespace {
+
+bool IsEndMarker(TSrcChangeReason r) {
+  return r == crAutoCompleteEnd || r == crPasteEnd || r == crSpecial1End || r == crSpecial2End;
+}
+
+bool IsBeginMarker(TSrcChangeReason r) {
+  return r == crAutoCompleteBegin || r == crPasteBegin || r == crSpecial1Begin || r == crSpecial2Begin;
+}
+
+// A group break on top of From goes to To under its own change number.
+bool MoveGroupBreak(TSrcEditUndoList* From, TSrcEditUndoList* To) {
+  if (From->LastChangeReason() != crGroupBreak) return false;
+  const TOwned<TSrcEditUndoItem> item = From->PopItem();
+  const Integer saved = To->BlockChangeNumber();
+  To->SetBlockChangeNumber(item->ChangeNumber());
+  TScopeExit restore([To, saved] { To->SetBlockChangeNumber(saved); });
+  To->AddGroupBreak();
+  return true;
+}
+
+// Whether a replay run goes on after the item of reason Done: the list's
+// newest item belongs to the same step.
+bool RunGoesOn(const TSrcEditUndoList* List, bool MarkerRun, TSrcChangeReason StopMarker, Integer Number,
+               TSrcChangeReason Done, bool GroupUndo) {
+  if (!List->CanUndo()) return false;
+  const TSrcEditUndoItem* next = List->PeekItem();
+  if (MarkerRun) return next->ChangeReason() != StopMarker;
+  if (next->ChangeNumber() == Number) return true;
+  return GroupUndo && next->ChangeReason() == Done && Done != crIndent && Done != crUnindent;
+}
+
+}  // namespace
+
+void TCustomSrcEdit::LockUndo() {
+  fUndoList->Lock();
+  fRedoList->Lock();
+}
+
+void TCustomSrcEdit::UnlockUndo() {
+  fUndoList->Unlock();
+  fRedoList->Unlock();
+}
+
+void TCustomSrcEdit::SetMaxUndo(Integer Value) {
+  if (Value < 0) return;
+  fUndoList->SetMaxUndoActions(Value);
+  fRedoList->SetMaxUndoActions(Value);
+}
+
+void TCustomSrcEdit::Undo() {
+  if (ReadOnly()) return;
+  MoveGroupBreak(fUndoList, fRedoList);
+  const TSrcChangeReason last = fUndoList->LastChangeReason();
+  const bool markerRun = IsEndMarker(last);
+  const auto beginMarker = static_cast<TSrcChangeReason>(last - 1);
+  if (!fUndoList->CanUndo()) return;
+  const Integer number = fUndoList->PeekItem()->ChangeNumber();
+  const Integer saved = fRedoList->BlockChangeNumber();
+  fRedoList->SetBlockChangeNumber(number);
+  TScopeExit restore([this, saved] { fRedoList->SetBlockChangeNumber(saved); });
+  TSrcChangeReason done;
+  do {
+    done = fUndoList->PeekItem()->ChangeReason();
+    UndoOneItem();
+  } while (RunGoesOn(fUndoList, markerRun, beginMarker, number, done, fOptions.Contains(eoGroupUndo)));
+  if (markerRun && fUndoList->LastChangeReason() == beginMarker) {
+    UndoOneItem();
+    RefreshModified();
+  }
+}
+
+void TCustomSrcEdit::Redo() {
+  if (ReadOnly()) return;
+  const TSrcChangeReason last = fRedoList->LastChangeReason();
+  const bool markerRun = IsBeginMarker(last);
+  const auto endMarker = static_cast<TSrcChangeReason>(last + 1);
+  if (fRedoList->CanUndo()) {
+    const Integer number = fRedoList->PeekItem()->ChangeNumber();
+    const Integer saved = fUndoList->BlockChangeNumber();
+    fUndoList->SetBlockChangeNumber(number);
+    TScopeExit restore([this, saved] { fUndoList->SetBlockChangeNumber(saved); });
+    TSrcChangeReason done;
+    do {
+      done = fRedoList->PeekItem()->ChangeReason();
+      RedoOneItem();
+    } while (RunGoesOn(fRedoList, markerRun, endMarker, number, done, fOptions.Contains(eoGroupUndo)));
+    if (markerRun && fRedoList->LastChangeReason() == endMarker) {
+      RedoOneItem();
+      RefreshModified();
+    }
+  }
+  if (MoveGroupBreak(fRedoList, fUndoList)) RefreshModified();
+}
+
+void TCustomSrcEdit::UndoOneItem() {
+  const TOwned<TSrcEditUndoItem> item = fUndoList->PopItem();
+  if (!item) return;
+  const TSrcSelectionMode mode = item->ChangeSelMode();
+  SetActiveSelectionMode(mode);
+  IncreasePaintLock();
+  // Replayed positions may lie beyond a line's end, where the text was.
+  const bool pastEol = fOptions.Contains(eoScrollPastEol);
+  fOptions += eoScrollPastEol;
+  TScopeExit restore([this, pastEol] {
+    if (!pastEol) fOptions -= eoScrollPastEol;
+    DecreasePaintLock();
+  });
+  const TBufferCoord start = item->ChangeStartPos(), end = item->ChangeEndPos();
+  const TSrcChangeReason reason = item->ChangeReason();
+  switch (reason) {
+    case crInsert:
+    case crPaste:
+    case crDragDropInsert: {
+      SetCaretAndSelection(start, start, end);
+      const String taken = SelText();
+      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      fRedoList->AddChange(reason, start, end, taken, mode);
+      SetCaretXY(start);
+      break;
+    }
+    case crDeleteAfterCursor:
+    case crDelete:
+    case crSilentDelete:
+    case crSilentDeleteAfterCursor:
+    case crDeleteAll: {
+      TBufferCoord at = EarlierBufferCoord(start, end);
+      if (mode == smColumn) at = TBufferCoord{std::min(start.Char, end.Char), std::min(start.Line, end.Line)};
+      const bool afterCursor = reason == crDeleteAfterCursor || reason == crSilentDeleteAfterCursor;
+      if (afterCursor && at.Line > fLines->Count()) {
+        SetCaretXY(TBufferCoord{1, fLines->Count()});
+        fLines->Add(String());
+      }
+      SetCaretXY(at);
+      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      const TBufferCoord caret = afterCursor ? start : end;
+      if (reason == crSilentDelete || reason == crSilentDeleteAfterCursor)
+        SetCaretXY(caret);
+      else
+        SetCaretAndSelection(caret, start, end);
+      fRedoList->AddChange(reason, start, end, String(), mode);
+      if (reason == crDeleteAll) {
+        SetCaretXY(TBufferCoord{1, 1});
+        fBlockEnd = TBufferCoord{1, 1};
+      }
+      EnsureCursorPosVisible();
+      break;
+    }
+    case crLineBreak: {
+      SetCaretXY(start);
+      String line = fLines->LineRef(fCaretY - 1);
+      if (static_cast<Integer>(line.size()) < fCaretX - 1 && CountLeadingBlanks(item->ChangeStr()) == 0)
+        line.append(static_cast<size_t>(fCaretX - 1) - line.size(), u' ');
+      StoreLine(fCaretY - 1, line + item->ChangeStr());
+      if (end.Line >= 0 && end.Line < fLines->Count()) fLines->Delete(end.Line);
+      MoveMarksForDeletedLines(fCaretY + 1, 1);
+      fRedoList->AddChange(crLineBreak, start, end, String(), mode);
+      break;
+    }
+    case crIndent:
+      SetCaretAndSelection(end, start, end);
+      fRedoList->AddChange(crIndent, start, end, item->ChangeStr(), mode);
+      break;
+    case crUnindent: {
+      const Integer x = mode == smColumn ? std::min(start.Char, end.Char) : 1;
+      InsertColumnBlock(TBufferCoord{x, start.Line}, TBufferCoord{x, end.Line}, item->ChangeStr(), false);
+      SetCaretAndSelection(start, start, end);
+      fRedoList->AddChange(crUnindent, start, end, item->ChangeStr(), mode);
+      break;
+    }
+    case crCaret:
+      fRedoList->AddChange(crCaret, CaretXY(), CaretXY(), String(), fActiveSelectionMode);
+      SetCaretXY(start);
+      break;
+    case crSelection:
+      fRedoList->AddChange(crSelection, BlockBegin(), BlockEnd(), String(), fActiveSelectionMode);
+      SetCaretAndSelection(CaretXY(), start, end);
+      break;
+    case crWhiteSpaceAdd: {
+      SetCaretAndSelection(start, start, end);
+      const String taken = SelText();
+      ReplaceSelectionTextEx(mode, item->ChangeStr(), true);
+      fRedoList->AddChange(crWhiteSpaceAdd, start, end, taken, mode);
+      SetCaretXY(start);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TCustomSrcEdit::RedoOneItem() {
+  const TOwned<TSrcEditUndoItem> item = fRedoList->PopItem();
+  if (!item) return;
+  const TSrcSelectionMode mode = item->ChangeSelMode();
+  SetActiveSelectionMode(mode);
+  IncreasePaintLock();
+  const bool pastEol = fOptions.Contains(eoScrollPastEol);
+  fOptions += eoScrollPastEol;
+  // What the replay records must not clear the redo list it comes from.
+  fUndoList->SetInsideRedo(true);
+  TScopeExit restore([this, pastEol] {
+    fUndoList->SetInsideRedo(false);
+    if (!pastEol) fOptions -= eoScrollPastEol;
+    DecreasePaintLock();
+  });
+  const TBufferCoord start = item->ChangeStartPos(), end = item->ChangeEndPos();
+  const TSrcChangeReason reason = item->ChangeReason();
+  switch (reason) {
+    case crInsert:
+    case crPaste:
+    case crDragDropInsert:
+      SetCaretAndSelection(start, start, start);
+      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      SetCaretXY(end);
+      fUndoList->AddChange(reason, start, end, SelText(), mode);
+      if (reason == crDragDropInsert) SetCaretAndSelection(start, start, end);
+      break;
+    case crDeleteAfterCursor:
+    case crSilentDeleteAfterCursor:
+    case crDelete:
+    case crSilentDelete: {
+      SetCaretAndSelection(start, start, end);
+      const String taken = SelText();
+      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      fUndoList->AddChange(reason, start, end, taken, mode);
+      const bool afterCursor = reason == crDeleteAfterCursor || reason == crSilentDeleteAfterCursor;
+      SetCaretXY(afterCursor ? end : start);
+      break;
+    }
+    case crLineBreak:
+      SetCaretXY(start);
+      CommandProcessor(ecLineBreak, u'\r', nullptr);
+      break;
+    case crIndent:
+      SetCaretAndSelection(end, start, end);
+      fUndoList->AddChange(crIndent, start, end, item->ChangeStr(), mode);
+      break;
+    case crUnindent: {
+      const Integer x = mode == smColumn ? std::min(start.Char, end.Char) : 1;
+      const String& removed = item->ChangeStr();
+      Integer line = start.Line;
+      Integer lastPiece = 0;
+      size_t from = 0;
+      while (from <= removed.size() && line <= fLines->Count()) {
+        size_t cr = removed.find(u'\r', from);
+        if (cr == String::npos) cr = removed.size();
+        const size_t length = cr - from;
+        String s = fLines->LineRef(line - 1);
+        if (static_cast<Integer>(s.size()) >= x) s.erase(static_cast<size_t>(x - 1), length);
+        fLines->Put(line - 1, s);
+        lastPiece = static_cast<Integer>(length);
+        // A CR LF pair separates the pieces as a bare CR does.
+        from = cr + 1;
+        if (from < removed.size() && removed[from] == u'\n') ++from;
+        ++line;
+        if (cr == removed.size()) break;
+      }
+      if (mode == smColumn)
+        SetCaretAndSelection(start, start, end);
+      else
+        SetCaretAndSelection(TBufferCoord{start.Char - fTabWidth, start.Line},
+                             TBufferCoord{start.Char - fTabWidth, start.Line},
+                             TBufferCoord{end.Char - lastPiece, end.Line});
+      fUndoList->AddChange(crUnindent, start, end, removed, mode);
+      break;
+    }
+    case crCaret:
+      fUndoList->AddChange(crCaret, CaretXY(), CaretXY(), String(), fActiveSelectionMode);
+      SetCaretXY(start);
+      break;
+    case crSelection:
+      fUndoList->AddChange(crSelection, BlockBegin(), BlockEnd(), String(), fActiveSelectionMode);
+      SetCaretAndSelection(CaretXY(), start, end);
+      break;
+    case crWhiteSpaceAdd:
+      fUndoList->AddChange(crWhiteSpaceAdd, start, end, String(), mode);
+      SetCaretAndSelection(end, end, end);
+      ReplaceSelectionTextEx(mode, item->ChangeStr(), true);
+      SetCaretXY(start);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace editor
