@@ -32,6 +32,9 @@ inline constexpr const Char* SStatCurrentScanDepth = u"Current Scan Depth";
 // The node path of the status bar.
 inline constexpr const Char* SNodePathSeparator = u" -> ";
 
+// Reading the IDE's project files.
+inline constexpr const Char* SErrorLoading = u"An error occurred loading \"%s\".";
+
 // Project file keys, all in the section "Config".
 inline constexpr const Char* SKeyRootFiles = u"RootFiles";
 inline constexpr const Char* SKeySearchPaths = u"SearchPaths";
