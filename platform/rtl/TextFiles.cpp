@@ -418,7 +418,8 @@ String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Inte
   return String(reader.Text());
 }
 
-Int64 TextIndexToByteOffset(const uint8_t* bytes, size_t count, TEncoding* encoding, Int64 index) {
+Int64 TextIndexToByteOffset(const uint8_t* bytes, size_t count, TEncoding* encoding, Int64 index,
+                            TTextPlace* place) {
   if (index < 0) return -1;
   const size_t mark = static_cast<size_t>(TEncoding::GetBufferEncoding(bytes, count, encoding));
   const bool wide = encoding == TEncoding::Unicode() || encoding == TEncoding::BigEndianUnicode();
@@ -435,8 +436,14 @@ Int64 TextIndexToByteOffset(const uint8_t* bytes, size_t count, TEncoding* encod
   size_t p = mark;
   Int64 at = 0;            // characters of the text before p
   bool lineOpen = false;   // the text since the last break is not empty
+  if (place && place->Byte > 0 && place->Byte <= end && place->Index <= index) {
+    p = place->Byte;
+    at = place->Index;
+    lineOpen = place->LineOpen;
+  }
   while (p < end) {
     const size_t start = p;
+    const bool openBefore = lineOpen;
     const uint32_t c = unit(p);
     if (c == 0) break;
     Int64 units = 1;
@@ -456,7 +463,10 @@ Int64 TextIndexToByteOffset(const uint8_t* bytes, size_t count, TEncoding* encod
       }
       lineOpen = true;
     }
-    if (index < at + units) return static_cast<Int64>(index == at ? start : p);
+    if (index < at + units) {
+      if (place) *place = TTextPlace{start, at, openBefore};
+      return static_cast<Int64>(index == at ? start : p);
+    }
     at += units;
   }
   const Int64 length = at + (lineOpen ? 2 : 0);

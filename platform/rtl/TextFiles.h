@@ -100,4 +100,14 @@ String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Inte
 // the text, the break the reader adds after a last line included, answers
 // the byte where the text ends (the file's end or its NUL); -1 for an index
 // below 0 or past the text.
-Int64 TextIndexToByteOffset(const uint8_t* bytes, size_t count, TEncoding* encoding, Int64 index);
+//
+// A caller that asks for rising indexes of one file passes the same place
+// each time: the walk starts where the last one stopped, so that the file is
+// walked once rather than from its start for every index.
+struct TTextPlace {
+  size_t Byte = 0;  // 0: the start of the file, before its mark
+  Int64 Index = 0;
+  bool LineOpen = false;
+};
+Int64 TextIndexToByteOffset(const uint8_t* bytes, size_t count, TEncoding* encoding, Int64 index,
+                            TTextPlace* place = nullptr);

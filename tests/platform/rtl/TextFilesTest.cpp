@@ -161,9 +161,15 @@ void ExpectOffsetsMatchText(const std::string& bytes, const std::string& what) {
   };
   const String closing = rest(TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(text.size())));
   EXPECT_EQ(closing, u"");
+  // The walk also serves indexes once they no longer rise.
+  TTextPlace late;
+  TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(text.size()), &late);
+  EXPECT_EQ(TextIndexToByteOffset(data, bytes.size(), encoding, 0, &late), static_cast<Int64>(mark));
   Int64 previous = static_cast<Int64>(mark);
+  TTextPlace place;  // a walk that goes on from the last index, as a rewriter makes it
   for (size_t i = 0; i < text.size(); ++i) {
     const Int64 offset = TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(i));
+    ASSERT_EQ(TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(i), &place), offset) << i;
     ASSERT_GE(offset, previous) << "at " << i;
     ASSERT_LE(offset, static_cast<Int64>(bytes.size())) << "at " << i;
     previous = offset;
