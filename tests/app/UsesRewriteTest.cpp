@@ -474,3 +474,14 @@ TEST_F(UsesRewriteTest, AFailingStepPutsEveryFileBack) {
                          Path("__history/FooBar.pas.~1~") + "\""));
   EXPECT_EQ(rig.LogLines().back(), "Stopped - not every file could be restored");
 }
+
+TEST_F(UsesRewriteTest, AParentFileGoneSinceTheScanIsPassedOverWithAWarning) {
+  WriteExample();
+  TRewriteRig rig(Dir.Name("U.pas"));
+  std::filesystem::remove(Dir.File("U.pas"));
+  EXPECT_EQ(rig.Rename(u"Foo", u"FooBar"), TRewriteResult::Done);
+  EXPECT_TRUE(rig.Logged("Unable to find file \"" + Path("U.pas") + "\""));
+  EXPECT_EQ(rig.LogLines().back(), "Finished - Updated 0 uses clauses");
+  EXPECT_TRUE(Dir.Exists("FooBar.pas"));
+  EXPECT_EQ(rig.Entry(u"U", 1)->Position(), 43);  // the file did not change
+}
