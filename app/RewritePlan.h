@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "app/Forward.h"
-#include "foundation/Forward.h"
-#include "foundation/parser/PascalUnits.h"
 #include "platform/rtl/Forward.h"
 #include "platform/rtl/Types.h"
 

@@ -15,6 +15,7 @@
 #include "app/Forward.h"
 #include "app/RewritePlan.h"
 #include "foundation/Types.h"
+#include "foundation/parser/PascalUnits.h"
 #include "platform/rtl/Types.h"
 
 namespace app {
