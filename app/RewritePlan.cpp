@@ -66,20 +66,19 @@ TRewritePlan::TRewritePlan() = default;
 TRewritePlan::~TRewritePlan() = default;
 
 TPlannedFile& TRewritePlan::File(const String& FileName, IRewriteFiles& files) {
-  for (auto& f : FFiles)
-    if (f->FileName == FileName) return *f;
+  if (auto it = FFilesByName.find(FileName); it != FFilesByName.end()) return *it->second;
   auto file = std::make_unique<TPlannedFile>();
   file->FileName = FileName;
   file->Bytes = files.ReadFile(FileName);
   file->Text = DecodeText(reinterpret_cast<const uint8_t*>(file->Bytes.data()), file->Bytes.size(), file->Encoding);
   FFiles.push_back(std::move(file));
+  FFilesByName.emplace(FileName, FFiles.back().get());
   return *FFiles.back();
 }
 
 const TPlannedFile* TRewritePlan::Find(const String& FileName) const {
-  for (const auto& f : FFiles)
-    if (f->FileName == FileName) return f.get();
-  return nullptr;
+  auto it = FFilesByName.find(FileName);
+  return it == FFilesByName.end() ? nullptr : it->second;
 }
 
 TPlanResult TRewritePlan::AddReplacement(TPlannedFile& file, Integer Position, const String& OldName,
@@ -106,13 +105,25 @@ TPlanResult TRewritePlan::AddReplacement(TPlannedFile& file, Integer Position, c
   return TPlanResult::Added;
 }
 
-void TRewritePlan::AddMove(const String& From, const String& To) { FMoves.push_back({From, To}); }
+void TRewritePlan::AddMove(const String& From, const String& To) {
+  FMovesByFrom.emplace(From, FMoves.size());
+  FMoves.push_back({From, To});
+}
 
 String TRewritePlan::FinalName(const String& FileName) const {
+  // The moves in their order: the first one from the name, then the first
+  // later one from where that one led.
   String name = FileName;
-  for (const TPlannedMove& m : FMoves)
-    if (m.From == name) name = m.To;
-  return name;
+  size_t after = 0;
+  for (;;) {
+    size_t next = SIZE_MAX;
+    auto [first, last] = FMovesByFrom.equal_range(name);
+    for (auto it = first; it != last; ++it)
+      if (it->second >= after && it->second < next) next = it->second;
+    if (next == SIZE_MAX) return name;
+    name = FMoves[next].To;
+    after = next + 1;
+  }
 }
 
 Integer TRewritePlan::Shift(const TPlannedFile& file, Integer Position) {

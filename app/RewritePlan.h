@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Forward.h"
@@ -110,6 +111,10 @@ class TRewritePlan {
  private:
   std::vector<std::unique_ptr<TPlannedFile>> FFiles;  // in the order first planned
   std::vector<TPlannedMove> FMoves;
+  // By name, so that a run over thousands of files does not search them
+  // all for every entry.
+  std::unordered_map<String, TPlannedFile*> FFilesByName;
+  std::unordered_multimap<String, size_t> FMovesByFrom;
 };
 
 }  // namespace app

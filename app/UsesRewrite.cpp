@@ -8,7 +8,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/RegularExpressions.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
@@ -94,13 +93,13 @@ String TUsesRewriter::GetNodeOldUnitName(PUnitNode Node) const {
 
 bool TUsesRewriter::UnitNameMatches(const String& Name) const {
   if (FMode == TRewriteMode::Rename) return SameText(Name, FOld);
-  return TRegEx::IsMatch(Name, FOld);
+  return FPattern->IsMatch(Name);
 }
 
 String TUsesRewriter::ReplaceUnitName(const String& Name) const {
   if (!UnitNameMatches(Name)) return Name;
   if (FMode == TRewriteMode::Rename) return StringReplace(Name, FOld, FNew, TReplaceFlags{rfReplaceAll, rfIgnoreCase});
-  return TRegEx::Replace(Name, FOld, FNew);
+  return FPattern->Replace(Name, FNew);
 }
 
 TRewriteResult TUsesRewriter::UpdateUnitNames(const String& Old, const String& New, TRewriteOptions Options,
@@ -114,6 +113,7 @@ TRewriteResult TUsesRewriter::UpdateUnitNames(const String& Old, const String& N
   FDeclarations.clear();
   FEntries.clear();
   FPlannedEntries.clear();
+  FPattern.reset();
   IUnitNodeStore* store = FModel.Store();
   PUnitNode remembered = Options.Prompt ? store->FocusedNode() : nullptr;
   TScopeExit reselect([&] {
@@ -125,6 +125,7 @@ TRewriteResult TUsesRewriter::UpdateUnitNames(const String& Old, const String& N
   bool prompting = Options.Prompt && FPrompt;
   try {
     if (Mode == TRewriteMode::Rename) CheckNewName(New);
+    else FPattern.emplace(Old);  // a bad pattern raises here, before anything is planned
     for (PUnitNode node = store->GetFirst(); node; node = store->GetNext(node)) {
       if (!UnitNameMatches(GetNodeOldUnitName(node))) continue;
       TDelphiFile* unit = FModel.GetNodeObject(node)->FDelphiFile;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/RewritePlan.h"
 #include "foundation/Types.h"
 #include "foundation/parser/PascalUnits.h"
+#include "platform/rtl/RegularExpressions.h"
 #include "platform/rtl/Types.h"
 
 namespace app {
@@ -89,6 +91,9 @@ class TUsesRewriter {
   String FOld, FNew;
   TRewriteOptions FOptions;
   TRewriteMode FMode = TRewriteMode::Rename;
+  // Search and Replace: the pattern compiled once for the run, as the
+  // class functions would compile it for every name.
+  std::optional<TRegEx> FPattern;
   Integer FUpdatedCount = 0;
   std::unique_ptr<TRewritePlan> FPlan;
   // Declarations renamed: the unit, its old name, its new name and file.

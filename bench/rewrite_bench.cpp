@@ -6,7 +6,8 @@
 // corpus into a temporary folder and scans it (neither timed), times the
 // run (plan, commit, model), then times a plain read and whole-file write
 // of the files the run wrote, and reports the median of the per-round
-// ratios, with the counts of the last round.
+// ratios, with the counts of the last round. Each round also times the
+// same run as a dummy run before it, which plans and logs only.
 
 #include <algorithm>
 #include <chrono>
@@ -129,6 +130,11 @@ int Run(int argc, char** argv) {
 
     TRecordingFiles files;
     TUsesRewriter rewriter(model, files, log, nullptr);
+    // The same run as a dummy first: what planning alone takes.
+    const auto tp = Clock::now();
+    rewriter.UpdateUnitNames(u"^([A-Za-z_][A-Za-z0-9_.]*)$", u"${1}Q", {.Dummy = true}, TRewriteMode::SearchAndReplace);
+    const double planning = Seconds(Clock::now() - tp);
+    log = TCountingLog();
     const auto t0 = Clock::now();
     const TRewriteResult result =
         rewriter.UpdateUnitNames(u"^([A-Za-z_][A-Za-z0-9_.]*)$", u"${1}Q", {}, TRewriteMode::SearchAndReplace);
@@ -148,7 +154,8 @@ int Run(int argc, char** argv) {
     }
     const double plain = Seconds(Clock::now() - t1);
     ratios.push_back(run / plain);
-    std::printf("round %d: run %.3f s, read and write %.3f s, ratio %.2f\n", round + 1, run, plain, run / plain);
+    std::printf("round %d: run %.3f s (planning alone %.3f s), read and write %.3f s, ratio %.2f\n", round + 1, run,
+                planning, plain, run / plain);
     if (round + 1 == rounds)
       std::printf("units %d, uses entries updated %d, files written %zu (%.1f MB), moves %d, log lines %d, "
                   "warnings %d\n",
