@@ -3,6 +3,8 @@
 // temporary folder for the length of the test and the real one again
 // afterwards, so that a test neither sees nor changes the user's keys.
 
+#include <optional>
+
 #include "TempFolder.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Objects.h"
@@ -13,11 +15,15 @@
 class TRegistryScope {
  public:
   TRegistryScope() {
-    FEnv.Set("QUILLMAP_REGISTRY_DIR", FFolder.Path().c_str());
+    FEnv.emplace();
+    FEnv->Set("QUILLMAP_REGISTRY_DIR", FFolder.Path().c_str());
     RegistryReload();
   }
   ~TRegistryScope() {
-    RegistryReload();  // drops this test's keys unsaved
+    // The variable goes back first, so that the store reads the real files
+    // again and drops this test's keys unsaved.
+    FEnv.reset();
+    RegistryReload();
   }
   TRegistryScope(const TRegistryScope&) = delete;
   TRegistryScope& operator=(const TRegistryScope&) = delete;
@@ -31,5 +37,5 @@ class TRegistryScope {
 
  private:
   TTempFolder FFolder;
-  TEnvScope FEnv;
+  std::optional<TEnvScope> FEnv;
 };
