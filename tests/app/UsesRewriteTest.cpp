@@ -457,10 +457,19 @@ TEST_F(UsesRewriteTest, AFailingStepPutsEveryFileBack) {
     EXPECT_EQ(Facts(rig.Model), facts);
     const std::vector<std::string> log = rig.LogLines();
     EXPECT_EQ(log.back(), "Stopped - no files were updated");
-    // Each file the run had changed is named as restored.
-    const int moves = std::min(k - 1, 3), writes = std::max(k - 4, 0);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("Restored \""); }),
-              moves + writes - (k > 4 ? 1 : 0));  // FooBar.pas is moved and written: named once
+    // Each file the run had changed is named once it is back: the moves
+    // (by the listing's order) and the writes (by the tree's order) made
+    // before the failing step.
+    const std::vector<std::string> moves = {Path("Foo.dfm"), Path("Foo.pas"), Path("__history/Foo.pas.~1~")};
+    const std::vector<std::string> writes = {"", Path("R.pas"), Path("U2.pas")};  // FooBar.pas: named by its move
+    std::vector<std::string> expected;
+    for (int m = 0; m < std::min(k - 1, 3); ++m) expected.push_back("Restored \"" + moves[m] + "\"");
+    for (int w = 0; w < k - 4; ++w)
+      if (!writes[w].empty()) expected.push_back("Restored \"" + writes[w] + "\"");
+    std::vector<std::string> restored;
+    for (const std::string& l : log)
+      if (l.starts_with("Restored \"")) restored.push_back(l);
+    EXPECT_EQ(Sorted(restored), Sorted(expected));
   }
   // A disk that goes away for good: what cannot be put back is named.
   std::filesystem::remove_all(Dir.Path());
