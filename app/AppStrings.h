@@ -32,6 +32,34 @@ inline constexpr const Char* SStatCurrentScanDepth = u"Current Scan Depth";
 // The node path of the status bar.
 inline constexpr const Char* SNodePathSeparator = u" -> ";
 
+// Reading the IDE's project files.
+inline constexpr const Char* SErrorLoading = u"An error occurred loading \"%s\".";
+
+// Renaming units and rewriting uses clauses.
+inline constexpr const Char* SDummyRunStart = u"THIS IS A DUMMY RUN. NO FILES WILL BE UPDATED!";
+inline constexpr const Char* SDummyRunEnd = u"THIS WAS A DUMMY RUN. NO FILES WERE UPDATED!";
+inline constexpr const Char* SUpdateUsesPrompt = u"Update the uses clause in \"%s\"?";
+inline constexpr const Char* SFinishedUpdated = u"Finished - Updated %d uses clauses";
+inline constexpr const Char* SUnitNameNotFound = u"Unable to rename \"%s\" as the unit name was not found";
+inline constexpr const Char* SFileRenamed = u"File \"%s\" renamed to \"%s\"";
+inline constexpr const Char* SHistoryPrefix = u"History ";
+inline constexpr const Char* SUpdatedUnitName = u"Updated unit name in \"%s\" from \"%s\" to \"%s\"";
+inline constexpr const Char* SReplacedInUses = u"Replaced \"%s\" with \"%s\" the uses clause of \"%s\"";
+inline constexpr const Char* SUnableToFindFile = u"Unable to find file \"%s\"";
+inline constexpr const Char* STextChanged = u"\"%s\" not updated as the text has been changed from \"%s\" to \"%s\"";
+inline constexpr const Char* SCancelledNoFiles = u"Cancelled - no files were updated";
+inline constexpr const Char* SInvalidUnitName = u"\"%s\" is not a valid unit name";
+inline constexpr const Char* SNotEncodable = u"\"%s\" cannot hold the name \"%s\" in its encoding";
+inline constexpr const Char* STargetExists = u"Unable to rename \"%s\" to \"%s\" as that file exists";
+inline constexpr const Char* SMoveFailed = u"Unable to rename \"%s\" to \"%s\"";
+inline constexpr const Char* SWriteFailed = u"Unable to write \"%s\": %s";
+inline constexpr const Char* SReadFailed = u"Unable to read \"%s\": %s";
+inline constexpr const Char* SRestored = u"Restored \"%s\"";
+inline constexpr const Char* SNotRestored = u"Unable to restore \"%s\": %s";
+inline constexpr const Char* SNotMovedBack = u"it could not be renamed back from \"%s\"";
+inline constexpr const Char* SStoppedNoFiles = u"Stopped - no files were updated";
+inline constexpr const Char* SStoppedNotRestored = u"Stopped - not every file could be restored";
+
 // Project file keys, all in the section "Config".
 inline constexpr const Char* SKeyRootFiles = u"RootFiles";
 inline constexpr const Char* SKeySearchPaths = u"SearchPaths";

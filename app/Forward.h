@@ -20,5 +20,14 @@ class TUnitModel;
 class TUnitFileIndex;
 class TScanEngine;
 class TQuillmapProject;
+struct IProjectLists;
+struct ILoadErrorResponder;
+class TMSBuildReader;
+struct IRewriteFiles;
+class TDiskRewriteFiles;
+struct TPlannedFile;
+class TRewritePlan;
+struct IRewritePrompt;
+class TUsesRewriter;
 
 }  // namespace app

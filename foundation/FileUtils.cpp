@@ -41,6 +41,7 @@ void SearchFolder(TFileInfoList* result, const String& folder, const String& mas
       TFileInfo* info = NewObject<TFileInfo>();
       result->Add(info);
       info->FIsDir = isDir;
+      info->FIsLink = (sr.FindData.dwFileAttributes & faSymLink) != 0;
       info->FFilename = fullPaths ? dir + sr.Name : sr.Name;
       // Both size words: the low word alone would make a 5 GB file 1 GB.
       info->FFilesize = static_cast<Int64>(static_cast<UInt64>(sr.FindData.nFileSizeHigh) << 32 |

@@ -417,3 +417,58 @@ String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Inte
   if (replaced) *replaced = reader.HasReplacements();
   return String(reader.Text());
 }
+
+Int64 TextIndexToByteOffset(const uint8_t* bytes, size_t count, TEncoding* encoding, Int64 index,
+                            TTextPlace* place) {
+  if (index < 0) return -1;
+  const size_t mark = static_cast<size_t>(TEncoding::GetBufferEncoding(bytes, count, encoding));
+  const bool wide = encoding == TEncoding::Unicode() || encoding == TEncoding::BigEndianUnicode();
+  const bool bigEndian = encoding == TEncoding::BigEndianUnicode();
+  const bool utf8 = encoding == TEncoding::UTF8();
+  // The reader drops half a UTF-16 unit at the end.
+  const size_t end = wide ? mark + (count - mark) / 2 * 2 : count;
+  const size_t step = wide ? 2 : 1;
+  auto unit = [&](size_t at) -> uint32_t {
+    if (!wide) return bytes[at];
+    return bigEndian ? static_cast<uint32_t>(bytes[at] << 8 | bytes[at + 1])
+                     : static_cast<uint32_t>(bytes[at + 1] << 8 | bytes[at]);
+  };
+  size_t p = mark;
+  Int64 at = 0;            // characters of the text before p
+  bool lineOpen = false;   // the text since the last break is not empty
+  if (place && place->Byte > 0 && place->Byte <= end && place->Index <= index) {
+    p = place->Byte;
+    at = place->Index;
+    lineOpen = place->LineOpen;
+  }
+  while (p < end) {
+    const size_t start = p;
+    const bool openBefore = lineOpen;
+    const uint32_t c = unit(p);
+    if (c == 0) break;
+    Int64 units = 1;
+    if (c == '\r' || c == '\n') {
+      p += step;
+      if (c == '\r' && p < end && unit(p) == '\n') p += step;
+      units = 2;
+      lineOpen = false;
+    } else {
+      if (utf8 && c >= 0x80) {
+        uint32_t cp;
+        bool replaced = false;
+        p += static_cast<size_t>(DecodeUTF8Replacing(bytes + p, bytes + end, cp, replaced));
+        if (cp >= 0x10000) units = 2;
+      } else {
+        p += step;
+      }
+      lineOpen = true;
+    }
+    if (index < at + units) {
+      if (place) *place = TTextPlace{start, at, openBefore};
+      return static_cast<Int64>(index == at ? start : p);
+    }
+    at += units;
+  }
+  const Int64 length = at + (lineOpen ? 2 : 0);
+  return index <= length ? static_cast<Int64>(p) : -1;
+}

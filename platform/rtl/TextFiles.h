@@ -87,3 +87,27 @@ String ReadTextFile(const String& fileName, TEncoding*& encoding, Integer* lineC
                     bool* replaced = nullptr);
 String DecodeText(const uint8_t* bytes, size_t count, TEncoding*& encoding, Integer* lineCount = nullptr,
                   bool* replaced = nullptr);
+
+// The byte of `bytes` (a whole file, its mark included) where character
+// `index` of its text begins, the text being what the reader above decodes
+// from these bytes with `encoding` (the reader's Encoding(); nil finds it
+// again): a line break counts as the reader's CR LF however the file writes
+// it, an ill-formed part of UTF-8 as its one U+FFFD. A rewriter finds where
+// a name the parser placed in the text stands in the file's own bytes, and
+// writes the file back changed there only. The second unit of a character
+// the file writes as one (the LF of a lone CR or LF, the low half of a pair
+// from four UTF-8 bytes) answers the byte after the character; the end of
+// the text, the break the reader adds after a last line included, answers
+// the byte where the text ends (the file's end or its NUL); -1 for an index
+// below 0 or past the text.
+//
+// A caller that asks for rising indexes of one file passes the same place
+// each time: the walk starts where the last one stopped, so that the file is
+// walked once rather than from its start for every index.
+struct TTextPlace {
+  size_t Byte = 0;  // 0: the start of the file, before its mark
+  Int64 Index = 0;
+  bool LineOpen = false;
+};
+Int64 TextIndexToByteOffset(const uint8_t* bytes, size_t count, TEncoding* encoding, Int64 index,
+                            TTextPlace* place = nullptr);

@@ -130,6 +130,10 @@ TEST_F(FindFilesTest, NeverDescendsIntoLinksToFolders) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<String>{u"a.pas", u"notes.txt", u"p.dpr", u"sub/", u"sub/b.pas", u"sub/deep/",
                                         u"sub/deep/c.pas", u"sub/loop/", u"sub/q.dpr"}));
+  // The link says it is one, so that a caller walking folders itself can
+  // keep out of it; nothing else in the listing does.
+  for (Integer i = 0; i < found->Count(); ++i)
+    EXPECT_EQ(found->Items(i)->IsLink(), found->Items(i)->Filename().ends_with(u"/loop")) << found->Items(i)->Filename();
 }
 
 TEST(SplitFirstToken, CutsAtTheFirstUnquotedSeparator) {

@@ -137,6 +137,54 @@ void ExpectSameAsStringListInMemory(const std::string& bytes, const std::string&
   EXPECT_EQ(ByDecodeText(bytes), ByStringListStream(bytes));
 }
 
+// Where each character of the decoded text stands in the bytes: decoding
+// the bytes from there (behind the file's mark) gives the rest of the
+// text. A character the file writes as one unit but the text as two (a
+// lone CR or LF, a pair from four UTF-8 bytes) answers for its second
+// unit the byte after it, so that decoding from there gives the text
+// after the character; the break the reader adds after a last line and the
+// end of the text answer where the text ends.
+void ExpectOffsetsMatchText(const std::string& bytes, const std::string& what) {
+  SCOPED_TRACE(what);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  TEncoding* encoding = nullptr;
+  const String text = DecodeText(data, bytes.size(), encoding);
+  const size_t mark = static_cast<size_t>(TEncoding::GetBufferEncoding(data, bytes.size(), encoding));
+  // Decoded as the same encoding: the rest of an ANSI file may begin with
+  // bytes that look like a mark.
+  auto rest = [&](Int64 offset) {
+    const std::string tail = bytes.substr(0, mark) + bytes.substr(static_cast<size_t>(offset));
+    TOwned<TBytesStream> stream = MakeOwned<TBytesStream>(TBytes(tail.begin(), tail.end()));
+    TOwned<TStringList> list = MakeOwned<TStringList>();
+    list->LoadFromStream(stream.get(), encoding);
+    return list->Text();
+  };
+  const String closing = rest(TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(text.size())));
+  EXPECT_EQ(closing, u"");
+  // The walk also serves indexes once they no longer rise.
+  TTextPlace late;
+  TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(text.size()), &late);
+  EXPECT_EQ(TextIndexToByteOffset(data, bytes.size(), encoding, 0, &late), static_cast<Int64>(mark));
+  Int64 previous = static_cast<Int64>(mark);
+  TTextPlace place;  // a walk that goes on from the last index, as a rewriter makes it
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Int64 offset = TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(i));
+    ASSERT_EQ(TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(i), &place), offset) << i;
+    ASSERT_GE(offset, previous) << "at " << i;
+    ASSERT_LE(offset, static_cast<Int64>(bytes.size())) << "at " << i;
+    previous = offset;
+    const String after = rest(offset);
+    if (after == text.substr(i)) continue;
+    const bool secondUnit = text[i] == u'\n' || (text[i] >= 0xDC00 && text[i] <= 0xDFFF);
+    // The text after the last character is the break the reader adds, or nothing.
+    const bool atEnd = after.empty() && (i + 2 >= text.size() || (secondUnit && i + 3 == text.size())) &&
+                       text.ends_with(u"\r\n");
+    EXPECT_TRUE((secondUnit && after == text.substr(i + 1)) || atEnd) << "at " << i;
+  }
+  EXPECT_EQ(TextIndexToByteOffset(data, bytes.size(), encoding, static_cast<Int64>(text.size()) + 1), -1);
+  EXPECT_EQ(TextIndexToByteOffset(data, bytes.size(), encoding, -1), -1);
+}
+
 std::string Bytes(std::initializer_list<int> list) {
   std::string s;
   for (int b : list) s.push_back(static_cast<char>(b));
@@ -210,7 +258,10 @@ TEST(TextFiles, AgreeWithTheStringListOnTrickyInputs) {
   };
   TTempFolder tmp;
   TTextFileReader reader;
-  for (const auto& [what, bytes] : cases) ExpectSameAsStringList(tmp, reader, bytes, what);
+  for (const auto& [what, bytes] : cases) {
+    ExpectSameAsStringList(tmp, reader, bytes, what);
+    ExpectOffsetsMatchText(bytes, what);
+  }
 }
 
 // Random text from the characters that steer the decoders, at random
@@ -243,6 +294,7 @@ TEST(TextFiles, AgreeWithTheStringListOnRandomText) {
     // Now and then a NUL and more text after it.
     if (random() % 5 == 0) bytes += (kind >= 2 ? std::string(2, '\0') : std::string(1, '\0')) + "tail text!";
     ExpectSameAsStringList(tmp, reader, bytes, "round " + std::to_string(round));
+    ExpectOffsetsMatchText(bytes, "round " + std::to_string(round));
   }
 }
 

@@ -1,0 +1,6 @@
+unit U;
+interface
+uses Foo in 'src\Foo.pas', Baz {c},
+  A.B;implementation
+uses Größe;
+end.
