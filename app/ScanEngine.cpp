@@ -114,8 +114,11 @@ void TScanEngine::BuildUnitTree() {
 
   TStrings* roots = FIndex.FRootFiles;
   // The roots' paths, empty when missing: as the indexing found them, or
-  // looked up here when no indexing of these roots came first.
-  std::vector<String> existing = FIndex.FRootPaths;
+  // looked up here when no indexing of these roots came first. Taken from
+  // the index, not copied: a finished scan would otherwise hold every
+  // root's path once more than its units do.
+  std::vector<String> existing = std::move(FIndex.FRootPaths);
+  FIndex.FRootPaths = std::vector<String>();
   if (existing.size() != static_cast<size_t>(roots->Count())) {
     existing.assign(static_cast<size_t>(roots->Count()), String());
     for (Integer i = 0; i < roots->Count(); ++i) {
