@@ -114,8 +114,11 @@ void TScanEngine::BuildUnitTree() {
 
   TStrings* roots = FIndex.FRootFiles;
   // The roots' paths, empty when missing: as the indexing found them, or
-  // looked up here when no indexing of these roots came first.
-  std::vector<String> existing = FIndex.FRootPaths;
+  // looked up here when no indexing of these roots came first. Taken from
+  // the index, not copied: a finished scan would otherwise hold every
+  // root's path once more than its units do.
+  std::vector<String> existing = std::move(FIndex.FRootPaths);
+  FIndex.FRootPaths = std::vector<String>();
   if (existing.size() != static_cast<size_t>(roots->Count())) {
     existing.assign(static_cast<size_t>(roots->Count()), String());
     for (Integer i = 0; i < roots->Count(); ++i) {
@@ -189,11 +192,12 @@ bool TScanEngine::VisitEntry(PUnitNode parent, IUsedUnitInfo* used, const String
   String path = knownPath;
   const bool found = !path.empty() || FIndex.FindUnitFileWithScopes(name, path);
   Ref<IUnitInfo> info;
+  TDelphiFile* registered = nullptr;
   bool parsedNow = false, known = false;
   if (found) {
     // A file is parsed once a scan, whatever name reached it.
-    if (TDelphiFile* file = FModel.FindDelphiFileByFilename(path)) {
-      info = file->FUnitInfo;
+    if ((registered = FModel.FindDelphiFileByFilename(path))) {
+      info = registered->FUnitInfo;
     } else {
       known = ParseFile(path, info);
       parsedNow = true;
@@ -203,7 +207,8 @@ bool TScanEngine::VisitEntry(PUnitNode parent, IUsedUnitInfo* used, const String
     info = Ref<IUnitInfo>(NewObject<TUnitInfo>());
     info->SetDelphiUnitName(name);
   }
-  PUnitNode node = AddUnitNode(parent, info.Get(), found);
+  // A file just parsed is nobody's yet: the look-up above answered for it.
+  PUnitNode node = AddNode(parent, info.Get(), found, path, registered);
   FModel.FLastScanNode = node;
   TNodeObject* data = FStore.GetNodeData(node);
   if (!FCancelled.load(std::memory_order_relaxed) && parsedNow && known && !data->FCircularReference &&
@@ -225,23 +230,33 @@ bool TScanEngine::ParseFile(const String& path, Ref<IUnitInfo>& info) {
 }
 
 PUnitNode TScanEngine::AddUnitNode(PUnitNode ParentNode, IUnitInfo* UnitInfo, bool InSearchPath) {
+  // A found unit is known by its file, one not found by its name.
+  const String path = InSearchPath ? UnitInfo->Filename() : String();
+  TDelphiFile* file = InSearchPath ? FModel.FindDelphiFileByFilename(path) : nullptr;
+  return AddNode(ParentNode, UnitInfo, InSearchPath, path, file);
+}
+
+PUnitNode TScanEngine::AddNode(PUnitNode ParentNode, IUnitInfo* UnitInfo, bool inSearchPath, const String& path,
+                               TDelphiFile* file) {
   TNodeObject* data = NewObject<TNodeObject>();
   PUnitNode node = FStore.AddChild(ParentNode, data, -1);
-  // A found unit is known by its file, one not found by its name.
-  TDelphiFile* file = InSearchPath ? FModel.FindDelphiFileByFilename(UnitInfo->Filename())
-                                   : FModel.FindDelphiFile(UnitInfo->DelphiUnitName());
+  String name;
+  if (!inSearchPath) {
+    name = UnitInfo->DelphiUnitName();
+    file = FModel.FindDelphiFile(name);
+  }
   if (file) {
     ++file->FUsedCount;
     if (FLinkUnits) data->FLink = file->FBaseNode;
   } else {
     // A file declaring nothing, or a name another file has, is registered
     // under its path, so that two such files stay two units.
-    String key = UnitInfo->DelphiUnitName();
-    if (InSearchPath && (key.empty() || FModel.FindDelphiFile(key))) key = UnitInfo->Filename();
-    file = FModel.NewDelphiFile(key, InSearchPath ? UnitInfo->Filename() : String());
+    if (inSearchPath) name = UnitInfo->DelphiUnitName();
+    const bool byPath = inSearchPath && (name.empty() || FModel.FindDelphiFile(name));
+    file = FModel.NewDelphiFile(byPath ? path : name, path);
     file->FUnitInfo = Ref<IUnitInfo>(UnitInfo);
     file->FUsedCount = FModel.FScanDepth == 1 ? 0 : 1;
-    file->FInSearchPath = InSearchPath;
+    file->FInSearchPath = inSearchPath;
     file->FBaseNode = node;
     FModel.FLineCount += UnitInfo->LineCount();
   }

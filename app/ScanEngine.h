@@ -93,6 +93,10 @@ class TScanEngine {
   bool VisitEntry(PUnitNode parent, foundation::IUsedUnitInfo* used, const String& knownPath, TFrame& expand);
   void Walk(PUnitNode parent, foundation::IUsedUnitInfo* used, const String& knownPath);
   bool ParseFile(const String& path, Ref<foundation::IUnitInfo>& info);
+  // AddUnitNode with the unit's file looked up: for a found unit `path` is
+  // its file's and `file` the unit registered for it, or nil.
+  PUnitNode AddNode(PUnitNode ParentNode, foundation::IUnitInfo* UnitInfo, bool inSearchPath, const String& path,
+                    TDelphiFile* file);
   void Log(const String& text, foundation::TLogLevel level) const;
   // The threads beside the scan's own, made when first needed and kept
   // from scan to scan while the number of threads stays.

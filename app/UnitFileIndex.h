@@ -71,7 +71,8 @@ class TUnitFileIndex {
   TStrings* FUnitScopeNames;            // borrowed, never nil
   // Each root's path as the index spelled it, empty for a root that is
   // missing or a folder; in the roots' order, filled by the indexing, so
-  // that the scan does not look each root up a second time.
+  // that the scan does not look each root up a second time; the scan's
+  // build takes them.
   std::vector<String> FRootPaths;
 
  private:

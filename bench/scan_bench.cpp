@@ -10,9 +10,10 @@
 // Without --dump it times rounds of a single-threaded read(2) of the files
 // the scan parses followed by the whole scan (index, parse, model), warm
 // cache, and reports the median of the per-round ratios, the heap the
-// finished scan holds per unit, and with --scale K the same for 1, 2, 4 ...
-// K renamed copies of the trees (copy j renames unit X to X_j in its
-// declaration, its uses entries and its file name), and with
+// finished scan holds per unit (the first scan's, which starts the engine's
+// threads, and a later scan's on the same engine), and with --scale K the
+// same for 1, 2, 4 ... K renamed copies of the trees (copy j renames unit X
+// to X_j in its declaration, its uses entries and its file name), and with
 // --cancel-after MS how long Run takes to return after Cancel on the
 // largest scale.
 
@@ -214,7 +215,7 @@ TFigures Measure(const TOptions& o, const std::vector<String>& pathTrees, const 
   f.Units = scan->Model.FDelphiFiles->Count();
   f.HeapPerUnit = f.Units ? (static_cast<double>(after) - static_cast<double>(before)) / f.Units : 0;
   const std::vector<std::string> files = scan->ParsedFiles();
-  std::vector<double> ratios, scans, reads, indexes;
+  std::vector<double> ratios, scans, reads, indexes, heaps;
   for (int r = 0; r < rounds; ++r) {
     auto t0 = Clock::now();
     bench::ReadAll(files);
@@ -232,9 +233,13 @@ TFigures Measure(const TOptions& o, const std::vector<String>& pathTrees, const 
     scan->Store.Clear();
     scan->Model.Clear();
     scan->Index.Clear();
+    const size_t held = mallinfo2().uordblks;
     t0 = Clock::now();
     scan->Engine.Run(scan->Project);
     const double whole = Seconds(Clock::now() - t0);
+    // The same engine's later scans find its threads running: what they
+    // hold is the scan's alone.
+    if (f.Units) heaps.push_back((static_cast<double>(mallinfo2().uordblks) - static_cast<double>(held)) / f.Units);
     reads.push_back(read);
     scans.push_back(whole);
     ratios.push_back(read > 0 ? whole / read : 0);
@@ -247,10 +252,12 @@ TFigures Measure(const TOptions& o, const std::vector<String>& pathTrees, const 
   std::snprintf(line, sizeof line,
                 "roots %d, search paths %d, processed %s, units %d, parsed files %zu, lines %s\n"
                 "read %.3f s, scan %.3f s, of which indexing %.3f s (medians), ratio %.2f (lowest %.2f, highest %.2f, %d rounds)\n"
-                "heap held %.0f bytes a unit; %d warnings\n",
+                "heap held %.0f bytes a unit by the first scan (with the engine's threads started), "
+                "%.0f by a later one (median); %d warnings\n",
                 scan->Project.FRootFiles->Count(), scan->Project.FSearchPaths->Count(),
                 UTF8Encode(scan->Stat(1)).c_str(), f.Units, files.size(), UTF8Encode(scan->Stat(4)).c_str(), f.Read,
                 f.Scan, bench::Median(indexes), f.Ratio, ratios.front(), ratios.back(), rounds, f.HeapPerUnit,
+                heaps.empty() ? 0.0 : bench::Median(heaps),
                 scan->Log.Warnings.load() / (rounds + 1));
   f.Summary = line;
   return f;

@@ -233,6 +233,27 @@ TEST(ScanEngine, ARootSpelledInAnotherCaseIsTheFileTheIndexFound) {
   EXPECT_EQ(rig.Model.FParsedFileCount, 2);
 }
 
+// The scan's build takes the roots' paths the indexing found; a build of
+// its own afterwards must find them again, spelled as on disk.
+TEST(ScanEngine, ABuildAfterTheScanFindsTheSameRoots) {
+  TTempFolder tmp;
+  tmp.Write("Src/A.pas", UnitText("A", "B"));
+  tmp.Write("Src/B.pas", UnitText("B"));
+  tmp.Write("P.dpr", "program P; uses B; begin end.");
+  for (const Integer threads : {1, 4}) {
+    TScanRig rig({tmp.Name("SRC/a.PAS"), tmp.Name("Missing.pas"), tmp.Name("P.dpr")}, {tmp.Name("Src")});
+    rig.Engine.SetThreads(threads);
+    rig.Run();
+    const std::string first = rig.Tree(tmp.Dir());
+    EXPECT_EQ(first, "A\tSrc/A.pas\t-\n  B\tSrc/B.pas\t-\nP\tP.dpr\t-\n  B\tSrc/B.pas\tLR\n")
+        << threads;
+    rig.Log.Clear();
+    rig.Engine.BuildUnitTree();  // the counters are Run's to reset: the tree is compared
+    EXPECT_EQ(rig.Tree(tmp.Dir()), first) << threads;
+    EXPECT_TRUE(rig.Logged("Root file not found: \"" + UTF8Encode(tmp.Name("Missing.pas")) + "\"")) << threads;
+  }
+}
+
 TEST(ScanEngine, CountsUsesAndKeepsTheModelsInvariants) {
   TTempFolder tmp;
   tmp.Write("P.dpr", "program P; uses A, B; begin end.");
