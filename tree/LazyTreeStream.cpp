@@ -11,6 +11,7 @@
 #include "platform/rtl/Streams.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
+#include "tree/internal/LazyTreeStreamReads.h"
 
 namespace tree {
 
@@ -49,9 +50,9 @@ struct TChunkHeader {
   Integer Size = 0;
 };
 
-TChunkHeader ReadChunkHeader(TStream* stream) {
+TChunkHeader ReadChunkHeader(const TStreamReads& stream) {
   uint8_t bytes[ChunkHeaderSize];
-  stream->ReadBuffer(bytes, ChunkHeaderSize);
+  stream.ReadBuffer(bytes, ChunkHeaderSize);
   return TChunkHeader{static_cast<Integer>(GetLE(bytes, 4)), static_cast<Integer>(GetLE(bytes + 4, 4))};
 }
 
@@ -73,7 +74,9 @@ Int64 ChunkEnd(Int64 start, Integer size, Int64 limit) {
 
 }  // namespace
 
-Int64 TBaseLazyTree::ReadLimit(TStream* stream) const { return FChunkLimit >= 0 ? FChunkLimit : stream->Size(); }
+Int64 TBaseLazyTree::ReadLimit(TStream* stream) const {
+  return FChunkLimit >= 0 ? FChunkLimit : TStreamReads(stream, FInPlaceStream).Size();
+}
 
 // ---------------------------------------------------------------------------
 // Writing
@@ -149,42 +152,42 @@ void TBaseLazyTree::SaveToFile(const String& fileName) {
 // Reading
 
 void TBaseLazyTree::SkipNode(TStream* stream) {
-  const TChunkHeader header = ReadChunkHeader(stream);
+  const TStreamReads reads(stream, FInPlaceStream);
+  const TChunkHeader header = ReadChunkHeader(reads);
   if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
-  stream->SetPosition(ChunkEnd(stream->Position(), header.Size, ReadLimit(stream)));
+  reads.SetPosition(ChunkEnd(reads.Position(), header.Size, ReadLimit(stream)));
 }
 
 void TBaseLazyTree::ReadNode(TStream* stream, Integer version, PLazyNode node) {
   // The tree is walked and taken apart by recursion: a nesting deeper than
   // any real tree would overflow the stack later, so it is refused here.
   if (FReadDepth >= MaxStreamDepth) RaiseCorrupt();
-  // One guard for both: each one costs a look at the exceptions in flight,
-  // and this runs once a node.
+  // The limit is put back on the way out here, and after a raise by the
+  // guard of the loop over the children or of the load around this node: a
+  // guard costs two looks at the exceptions in flight, and this runs once a
+  // node.
   const Int64 outer = FChunkLimit;
-  ++FReadDepth;
-  TScopeExit restore([this, outer] {
-    FChunkLimit = outer;
-    --FReadDepth;
-  });
   // The stream is asked for its position once at the start and once after
   // each chunk, as the chunk's reader and the handlers may move it; between
-  // those a header read moves it by its size. Asking is a call through the
-  // stream, and a node has three chunk headers.
-  Int64 at = stream->Position();
-  const TChunkHeader header = ReadChunkHeader(stream);
+  // those a header read moves it by its size. Asking is a call through a
+  // stream not read in place, and a node has three chunk headers.
+  const TStreamReads reads(stream, FInPlaceStream);
+  Int64 at = reads.Position();
+  const TChunkHeader header = ReadChunkHeader(reads);
   at += ChunkHeaderSize;
   if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
   const Int64 end = ChunkEnd(at, header.Size, ReadLimit(stream));
   while (at < end) {
     if (end - at < ChunkHeaderSize) RaiseCorrupt();
-    const TChunkHeader chunk = ReadChunkHeader(stream);
+    const TChunkHeader chunk = ReadChunkHeader(reads);
     at += ChunkHeaderSize;
     FChunkLimit = ChunkEnd(at, chunk.Size, end);
     ReadNodeChunk(stream, version, node, chunk.Type, chunk.Size);
     FChunkLimit = end;
-    at = stream->Position();
+    at = reads.Position();
   }
   if (at != end) RaiseCorrupt();
+  FChunkLimit = outer;
 }
 
 void TBaseLazyTree::ReadChildren(TStream* stream, Integer version, PLazyNode node, uint32_t count, Int64 chunkEnd) {
@@ -192,7 +195,16 @@ void TBaseLazyTree::ReadChildren(TStream* stream, Integer version, PLazyNode nod
   // body: a count the chunk cannot hold is refused before any allocation.
   if (count == 0) return;
   const Int64 smallest = 2 * ChunkHeaderSize + (version >= 2 ? BaseBodySize : BaseBodySizeV1);
-  if (static_cast<Int64>(count) > (chunkEnd - stream->Position()) / smallest) RaiseCorrupt();
+  if (static_cast<Int64>(count) > (chunkEnd - TStreamReads(stream, FInPlaceStream).Position()) / smallest)
+    RaiseCorrupt();
+  // The children are a level deeper; one guard for the whole list puts the
+  // depth and the chunk limit back, also after a raise in any of them.
+  const Int64 outer = FChunkLimit;
+  ++FReadDepth;
+  TScopeExit restore([this, outer] {
+    FChunkLimit = outer;
+    --FReadDepth;
+  });
   for (uint32_t i = 0; i < count; ++i) {
     PLazyNode child = AllocateNode();
     child->Parent = node;
@@ -211,14 +223,15 @@ void TBaseLazyTree::ReadChildren(TStream* stream, Integer version, PLazyNode nod
 
 bool TBaseLazyTree::ReadNodeChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkType,
                                   Integer chunkSize) {
-  const Int64 start = stream->Position();
+  const TStreamReads reads(stream, FInPlaceStream);
+  const Int64 start = reads.Position();
   const Int64 end = start + chunkSize;
   switch (chunkType) {
     case BaseChunk: {
       const Integer bodySize = version >= 2 ? BaseBodySize : BaseBodySizeV1;
       if (chunkSize < bodySize) RaiseCorrupt();
       uint8_t body[BaseBodySize] = {};
-      stream->ReadBuffer(body, bodySize);
+      reads.ReadBuffer(body, bodySize);
       const uint32_t childCount = GetLE(body, 4);
       TLazyNodeStates states;
       if (version >= 2) {
@@ -245,14 +258,14 @@ bool TBaseLazyTree::ReadNodeChunk(TStream* stream, Integer version, PLazyNode no
     case UserChunk: {
       if (chunkSize <= 0) return true;
       DoLoadUserData(node, stream);
-      const Int64 after = stream->Position();
+      const Int64 after = reads.Position();
       const bool read = after != start;
       // A handler that read less or more than its chunk ends at its end.
-      if (after != end) stream->SetPosition(end);
+      if (after != end) reads.SetPosition(end);
       return read;
     }
     default:
-      stream->SetPosition(end);
+      reads.SetPosition(end);
       return false;
   }
 }
@@ -285,7 +298,14 @@ void TBaseLazyTree::LoadNodeFromStream(TStream* stream, uint32_t version, PLazyN
   // right.
   // A load inside a handler's load keeps what the outer one has seen.
   const bool outerSelected = std::exchange(FReadSelected, false);
-  TScopeExit settle([this, node, parent, oldHeight, oldShown, outerSelected] {
+  // A load inside a handler's load may read another stream.
+  TStream* const outerInPlace = std::exchange(FInPlaceStream, InPlaceStream(stream));
+  // The node reader leaves the chunk limit as it found it only when it ends
+  // normally.
+  const Int64 outerLimit = FChunkLimit;
+  TScopeExit settle([this, node, parent, oldHeight, oldShown, outerSelected, outerInPlace, outerLimit] {
+    FInPlaceStream = outerInPlace;
+    FChunkLimit = outerLimit;
     node->TotalCount = 1;
     RecountTotalCount(node);
     PropagateTotalCount(parent, static_cast<Integer>(node->TotalCount) - 1, true);

@@ -1975,6 +1975,7 @@ class TBaseLazyTree : public TCustomControl {
   Int64 FChunkLimit = -1;
   uint32_t FReadDepth = 0;
   bool FReadSelected = false;  // a node read since the last load began was stored selected
+  TStream* FInPlaceStream = nullptr;  // borrowed: the memory stream being loaded, read in place
   PLazyNode FCheckNode = nullptr;
   TCheckState FPendingCheckState = csUncheckedNormal;
 

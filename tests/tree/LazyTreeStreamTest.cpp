@@ -1,6 +1,10 @@
 // The tree stream: the bytes written, the errors of bad headers and chunks,
 // and streams from elsewhere that must not be trusted (states, sizes,
 // counts, streams that end early).
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 #include "platform/rtl/Streams.h"
 #include "tests/tree/LazyTreeFixture.h"
 
@@ -344,6 +348,110 @@ TEST_F(LazyTreeStream, AfterAClearTheRootHoldsOnlyItsOwnRow) {
   EXPECT_EQ(t->RootNode()->TotalHeight, t->RootNode()->NodeHeight);
   EXPECT_EQ(t->RangeY(), static_cast<Integer>(t->BottomSpace()));
   ExpectConsistent(t);
+}
+
+// A stream over bytes that is no memory stream: the tree reads it through
+// its calls only.
+class TThroughCallsStream : public TStream {
+ public:
+  explicit TThroughCallsStream(std::vector<uint8_t> bytes) : FBytes(std::move(bytes)) {}
+  Integer Read(void* buffer, Integer count) override {
+    if (FPosition < 0 || count <= 0 || FPosition >= static_cast<Int64>(FBytes.size())) return 0;
+    const Integer n = static_cast<Integer>(std::min<Int64>(count, static_cast<Int64>(FBytes.size()) - FPosition));
+    std::memcpy(buffer, FBytes.data() + FPosition, static_cast<size_t>(n));
+    FPosition += n;
+    return n;
+  }
+  Integer Write(const void*, Integer) override { return 0; }
+  Int64 Seek(Int64 offset, TSeekOrigin origin) override {
+    FPosition = (origin == soBeginning ? 0 : origin == soCurrent ? FPosition : static_cast<Int64>(FBytes.size())) +
+                offset;
+    return FPosition;
+  }
+
+ private:
+  std::vector<uint8_t> FBytes;
+  Int64 FPosition = 0;
+};
+
+TEST_F(LazyTreeStream, AMemoryStreamAndAStreamReadThroughItsCallsLoadAlike) {
+  // Memory streams are read in place, every other stream through its calls:
+  // the two must give the same nodes, errors and user data.
+  const TBytes8 leaf = Chunk(1, Base(0, Leaf) + Chunk(4, {1, 2, 3, 4, 5, 6}));
+  const uint16_t parentStates = Leaf | (1 << vsHasChildren) | (1 << vsExpanded);
+  TBytes8 cut = Header() + Count(1) + Chunk(1, Base(3, parentStates, leaf + leaf + leaf));
+  cut.resize(cut.size() - leaf.size() - 10);
+  const struct {
+    const char* what;
+    TBytes8 bytes;
+    Integer code;
+  } cases[] = {
+      {"a parent with two children and user data", Header() + Count(2) + Chunk(1, Base(2, parentStates, leaf + leaf)) + leaf,
+       0},
+      {"an unknown chunk skipped", Header() + Count(1) + Chunk(1, Base(0, Leaf) + Chunk(9, {7, 7, 7})), 0},
+      {"version 1", Header(1) + Chunk(1, Chunk(2, TBytes8(12, 0)) + Chunk(4, {9, 8, 7, 6})) + Chunk(1, Chunk(2, TBytes8(12, 0))),
+       0},
+      {"a base chunk first", Header() + Count(1) + Base(0, Leaf), 2005},
+      {"an unknown chunk of size -8", Header() + Count(1) + Chunk(1, Base(0, Leaf) + Chunk(9, {}, -8)), 2006},
+      {"a million children in 30 bytes", Header() + Count(1) + Chunk(1, Base(1000000, Leaf) + TBytes8(13, 0)), 2006},
+      {"a stream cut inside the second child", cut, 2006},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<uint8_t>> read[2];
+    TBytes8 saved[2];
+    for (int kind = 0; kind < 2; ++kind) {
+      TTestTree* t = NewTree();
+      t->OnLoadNode = [&read, kind](TBaseLazyTree*, PLazyNode, TStream* s) {
+        std::vector<uint8_t> data(4);
+        s->ReadBuffer(data.data(), 4);
+        read[kind].push_back(data);
+      };
+      Integer code = 0;
+      try {
+        if (kind == 0) {
+          t->LoadFromStream(StreamOf(c.bytes).get());
+        } else {
+          TThroughCallsStream stream(c.bytes);
+          t->LoadFromStream(&stream);
+        }
+      } catch (const ELazyTreeError& e) {
+        code = e.HelpContext();
+      }
+      EXPECT_EQ(code, c.code) << kind;
+      ExpectConsistent(t);
+      t->OnLoadNode = nullptr;
+      saved[kind] = Saved(t);
+    }
+    EXPECT_EQ(read[0], read[1]);
+    EXPECT_EQ(saved[0], saved[1]);
+  }
+}
+
+TEST_F(LazyTreeStream, AHandlerThatGrowsTheStreamBeingLoadedLeavesTheRestReadable) {
+  // Growing the stream moves its block: what is read after must come from
+  // the new one, the chunk after the user data's too.
+  const TBytes8 leaf = Chunk(1, Base(0, Leaf) + Chunk(4, {1, 2, 3, 4}) + Chunk(9, {5}));
+  TOwned<TMemoryStream> stream = StreamOf(Header() + Count(3) + leaf + leaf + leaf);
+  const Int64 size = stream->Size();
+  TTestTree* t = NewTree();
+  std::vector<uint32_t> read;
+  t->OnLoadNode = [&](TBaseLazyTree*, PLazyNode, TStream* s) {
+    const Int64 at = s->Position();
+    if (read.empty()) {
+      s->SetSize(64 << 20);
+      s->SetPosition(at);
+    }
+    uint32_t v = 0;
+    s->ReadBuffer(&v, 4);
+    read.push_back(v);
+  };
+  t->LoadFromStream(stream.get());
+  EXPECT_EQ(read, (std::vector<uint32_t>{0x04030201, 0x04030201, 0x04030201}));
+  EXPECT_EQ(t->RootNode()->ChildCount, 3u);
+  EXPECT_GT(stream->Size(), size);
+  ExpectConsistent(t);
+  t->OnLoadNode = nullptr;
 }
 
 }  // namespace
