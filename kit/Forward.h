@@ -31,6 +31,11 @@ class TwkStringList;
 class TwkInterfacedCollectionItem;
 class TwkOwnedInterfacedCollection;
 class TwkTimer;
+class TwkComponent;
+class TwkScalableComponent;
+class TwkComponentCollectionItem;
+class TwkComponentCollection;
+class TwkComponentList;
 
 // core/Geometry.h
 class TwkGeometryObject;
