@@ -89,4 +89,9 @@ struct IwkPopupMenu;
 class TwkWindowProcLinkedObject;
 class TwkWindowProcController;
 
+// controls/ScrollBar.h
+struct TwkScrollBarState;
+class TwkScrollBarViewInfo;
+class TwkScrollBar;
+
 }  // namespace kit
