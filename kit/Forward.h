@@ -89,6 +89,9 @@ struct IwkPopupMenu;
 class TwkWindowProcLinkedObject;
 class TwkWindowProcController;
 
+// controls/ControlsPopup.h
+class TwkPopupWindow;
+
 // controls/ScrollBar.h
 struct TwkScrollBarState;
 class TwkScrollBarViewInfo;
