@@ -570,7 +570,8 @@ class TWinControl : public TControl {
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool value);
   bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
-  void SetParentBackground(bool value);
+  // Virtual, so that a control that draws its own background can follow.
+  virtual void SetParentBackground(bool value);
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool value);
   bool ParentCtl3D() const { return FParentCtl3D; }
