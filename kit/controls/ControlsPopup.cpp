@@ -12,6 +12,7 @@ namespace kit {
 
 TwkPopupWindow::TwkPopupWindow() : TCustomForm(nullptr), FBorderStyle(pbsNone) {
   TCustomForm::SetBorderStyle(bsNone);
+  SetDefaultMonitor(dmDesktop);
   SetFormStyle(fsStayOnTop);
   FCanvas = MakeOwned<TwkCanvas>(Canvas());
 }

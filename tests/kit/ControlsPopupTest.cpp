@@ -58,6 +58,7 @@ TEST_F(TwkPopupWindowTest, StartsAsAHiddenBorderlessStayOnTopFormThatIsNotSkinne
   EXPECT_FALSE(Popup->Visible());
   EXPECT_EQ(Popup->TCustomForm::BorderStyle(), bsNone);
   EXPECT_EQ(Popup->FormStyle(), fsStayOnTop);
+  EXPECT_EQ(Popup->DefaultMonitor(), dmDesktop);
   EXPECT_EQ(Popup->BorderStyle(), pbsNone);
   EXPECT_EQ(Popup->AlignVert(), pavBottom);
   EXPECT_EQ(Popup->Direction(), pdVertical);
