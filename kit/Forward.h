@@ -91,6 +91,9 @@ class TwkWindowProcController;
 
 // controls/ControlsPopup.h
 class TwkPopupWindow;
+class TwkCustomDragImage;
+class TwkDragImage;
+class TwkDragAndDropArrow;
 
 // controls/ScrollBar.h
 struct TwkScrollBarState;

@@ -1,11 +1,17 @@
-// The insertion arrow: its bounds beside an area, its outline and how it
-// is drawn.
+// The insertion arrow (its bounds beside an area, its outline, its
+// drawing and its window) and the translucent drag image.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "kit/controls/Controls.h"
+#include "kit/controls/ControlsPopup.h"
 #include "kit/graphics/Graphics.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/WinMessages.h"
+#include "platform/win/WinTestInput.h"
 
 using namespace kit;
 
@@ -74,6 +80,72 @@ TEST(wkDropArrowTest, DrawsAGreenArrowOutlinedInBlackPointingAtTheArea) {
     EXPECT_EQ(bitmap->Canvas()->Pixels(c.Inside.X, c.Inside.Y), clLime);
     EXPECT_EQ(bitmap->Canvas()->Pixels(c.Tip.X, c.Tip.Y), clBlack);
     EXPECT_EQ(bitmap->Canvas()->Pixels(c.Outside.X, c.Outside.Y), RGB(255, 0, 255));
+  }
+}
+
+// A white form behind the windows, at a known place of the screen.
+class TwkDragImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Back = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+    Back->SetBorderStyle(bsNone);
+    Back->SetColor(clWhite);
+    Back->SetBounds(100, 100, 200, 200);
+    Back->Show();
+    TestPumpUntilIdle();
+  }
+  void TearDown() override {
+    Back.reset();
+    TestPumpUntilIdle();
+  }
+  static COLORREF Screen(Integer x, Integer y) {
+    TestPumpUntilIdle();
+    return TestReadScreenPixel(x, y);
+  }
+  TOwned<TForm> Back;
+};
+
+bool Near(int a, int b) { return std::abs(a - b) <= 2; }
+
+TEST_F(TwkDragImageTest, ShowsItsPictureAt180Of255UnderTheGripPointAndNeverTakesTheMouse) {
+  TOwned<TwkDragImage> image = MakeOwned<TwkDragImage>();
+  EXPECT_TRUE(image->AlphaBlended());
+  EXPECT_EQ(image->AlphaBlendValue(), 180);
+  EXPECT_EQ(image->PopupMode(), pmExplicit);
+  image->Init(TRect{10, 10, 50, 40}, TPoint{15, 20});
+  EXPECT_EQ(image->PositionOffset(), (TPoint{5, 10}));
+  ASSERT_EQ(image->Image()->Width(), 40);
+  image->Canvas()->FillRect(TRect{0, 0, 40, 30}, clRed);
+  image->MoveTo(TPoint{155, 160});
+  EXPECT_EQ(image->Left(), 150);
+  EXPECT_EQ(image->Top(), 150);
+  EXPECT_FALSE(image->Visible());
+  image->SetVisible(true);
+  EXPECT_TRUE(image->Visible());
+  const COLORREF c = Screen(160, 160);
+  EXPECT_EQ(GetRValue(c), 255);
+  EXPECT_TRUE(Near(GetGValue(c), 75)) << GetGValue(c);  // white behind at 75 of 255
+  EXPECT_EQ(image->Perform(WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+  image->SetVisible(false);
+  EXPECT_EQ(Screen(160, 160), RGB(255, 255, 255));
+}
+
+// Both arrows show only the green, black-outlined arrow: one cut to the
+// arrow by a region, one keyed out around it by its magenta.
+TEST_F(TwkDragImageTest, AnArrowWindowShowsOnlyTheArrow) {
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "region");
+    TOwned<TwkDragAndDropArrow> arrow = MakeOwned<TwkDragAndDropArrow>(transparent);
+    EXPECT_FALSE(arrow->AlphaBlended());
+    EXPECT_EQ(arrow->Transparent(), transparent);
+    EXPECT_EQ(arrow->TransparentColor(), transparent);
+    arrow->Init(Back.get(), TRect{50, 50, 80, 80}, TRect{0, 0, 200, 200}, apLeft);
+    EXPECT_EQ(arrow->BoundsRect(), (TRect{141, 145, 150, 156}));
+    arrow->SetVisible(true);
+    EXPECT_EQ(Screen(145, 150), RGB(0, 255, 0));   // the shaft
+    EXPECT_EQ(Screen(144, 146), RGB(0, 0, 0));     // the outline of the head's back
+    EXPECT_EQ(Screen(149, 145), RGB(255, 255, 255));  // beside the tip: the form behind
+    EXPECT_EQ(Screen(141, 145), RGB(255, 255, 255));
   }
 }
 
