@@ -355,6 +355,7 @@ void EnsureBuiltinClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterEditClass();
+    RegisterStaticClass();
     RegisterMenuClass();
   });
 }
