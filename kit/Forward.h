@@ -31,6 +31,11 @@ class TwkStringList;
 class TwkInterfacedCollectionItem;
 class TwkOwnedInterfacedCollection;
 class TwkTimer;
+class TwkComponent;
+class TwkScalableComponent;
+class TwkComponentCollectionItem;
+class TwkComponentCollection;
+class TwkComponentList;
 
 // core/Geometry.h
 class TwkGeometryObject;
@@ -89,5 +94,16 @@ struct IwkMouseTrackingCaller2;
 struct IwkPopupMenu;
 class TwkWindowProcLinkedObject;
 class TwkWindowProcController;
+
+// controls/ControlsPopup.h
+class TwkPopupWindow;
+class TwkCustomDragImage;
+class TwkDragImage;
+class TwkDragAndDropArrow;
+
+// controls/ScrollBar.h
+struct TwkScrollBarState;
+class TwkScrollBarViewInfo;
+class TwkScrollBar;
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 // routines that the controls above share. The unit's start loads the
 // family's cursors.
 
+#include <array>
 #include <vector>
 
 #include "kit/Forward.h"
@@ -321,6 +322,24 @@ void wkBufferedPaintClientArea(HWND wnd, bool keepAlpha = false);
 
 // The unit's start and end, for the unit list. The end raises EqmException
 // "MouseTrackingTimerList.Count <> 0" while a tracking is still running.
+// ---------------------------------------------------------------------------
+// Insertion arrows: the small arrow beside an area that marks where a
+// dragged thing would go, 9 pixels long and 11 across.
+
+// Where the arrow stands relative to the area; it points towards it.
+enum TwkArrowPlace : uint8_t { apLeft, apTop, apRight, apBottom };
+using TwkDropArrowPoints = std::array<TPoint, 7>;
+
+// Centred on the area's top edge (left and right places) or left edge (top
+// and bottom places), with the area first clamped into a non-empty client
+// rectangle.
+TRect wkDropArrowBounds(const TRect& AAreaBounds, const TRect& AClientRect, TwkArrowPlace APlace);
+// The arrow's outline in R; a region takes its right and bottom edges one
+// pixel further out than a drawn polygon does.
+void wkDropArrowPolygon(const TRect& R, TwkArrowPlace APlace, TwkDropArrowPoints& Points, bool AForRegion);
+// Pure green with a black outline.
+void wkDrawDropArrow(TwkCanvas* ACanvas, const TRect& R, TwkArrowPlace APlace);
+
 void InitializeControlsUnit();
 void FinalizeControlsUnit();
 

@@ -3,7 +3,8 @@
 // notifications on: an object list that may own its objects, a multicast
 // event-handler list, two class registries, weak object links, a string
 // list with a sort event, collections whose items count references on the
-// collection's owner, and the family's timer.
+// collection's owner, the family's timer, and its base component with the
+// component collections and lists built on it.
 
 #include <vector>
 
@@ -11,11 +12,13 @@
 #include "kit/core/Core.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
+#include "platform/rtl/Contnrs.h"
 #include "platform/rtl/Delegates.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/StringLists.h"
 
 class TCustomForm;
+class TControl;
 
 namespace kit {
 
@@ -280,6 +283,217 @@ class TwkTimer : public TComponent {
 TwkTimer* wkCreateTimer(Cardinal interval, bool enabled, const TNotifyEvent& onTimer);
 // The shared window's handle (nil once the unit has ended), for tests.
 HWND wkTimerWindowHandle();
+
+// ---------------------------------------------------------------------------
+// Base component: clears the weak links to itself when it goes, and keeps
+// three links a form designer would show as the component's own.
+
+class TwkComponent : public TComponent {
+  QM_CLASS(TwkComponent, TComponent)
+ public:
+  explicit TwkComponent(TComponent* owner) : TComponent(owner) {}
+  ~TwkComponent() override;
+  void Loaded() override;
+
+  // Watched: a linked component that is freed leaves a nil link.
+  TComponent* FakeComponentLink(int index) const;
+  void SetFakeComponentLink(int index, TComponent* value);
+
+ protected:
+  // The components a designer should see as linked (the first three count).
+  virtual void CollectFakeLinks(TList<TComponent*>* AList) { (void)AList; }
+  void Notification(TComponent* component, TOperation operation) override;
+  // Only while designing, not destroying, and with an owner.
+  void UpdateFakeLinks();
+
+ private:
+  TComponent* FFakeComponentLink1 = nullptr;  // borrowed, watched
+  TComponent* FFakeComponentLink2 = nullptr;  // borrowed, watched
+  TComponent* FFakeComponentLink3 = nullptr;  // borrowed, watched
+  TComponent* GetFakeComponentLink1() const { return FFakeComponentLink1; }
+  TComponent* GetFakeComponentLink2() const { return FFakeComponentLink2; }
+  TComponent* GetFakeComponentLink3() const { return FFakeComponentLink3; }
+  void SetFakeComponentLink1(TComponent* value) { SetFakeComponentLink(0, value); }
+  void SetFakeComponentLink2(TComponent* value) { SetFakeComponentLink(1, value); }
+  void SetFakeComponentLink3(TComponent* value) { SetFakeComponentLink(2, value); }
+};
+
+// Rescales itself when loaded on a screen of another resolution than the
+// one it was stored at; "PixelsPerInch" is always written.
+class TwkScalableComponent : public TwkComponent {
+  QM_CLASS(TwkScalableComponent, TwkComponent)
+ public:
+  explicit TwkScalableComponent(TComponent* owner);
+  void Loaded() override;
+
+  Integer PixelsPerInch() const { return FPixelsPerInch; }
+  bool Scalable() const { return FScalable; }
+  void SetScalable(bool value) { FScalable = value; }
+
+ protected:
+  void DefineProperties(TFiler* filer) override;
+  // Scales every stored size by M / D.
+  virtual void ApplyScale(Integer M, Integer D) {
+    (void)M;
+    (void)D;
+  }
+
+ private:
+  Integer FPixelsPerInch;
+  bool FScalable = true;
+};
+
+// ---------------------------------------------------------------------------
+// Component collections: items that are components of their own, with IDs
+// that one collection never gives twice and names unique in their form.
+
+enum TwkComponentCollectionNotification : uint8_t { ccnAdded, ccnChanged, ccnExtracting, ccnExtracted, ccnDeleting };
+
+using TwkComponentCollectionChangeEvent = std::function<void(
+    TObject* Sender, TwkComponentCollectionItem* AItem, TwkComponentCollectionNotification AAction)>;
+
+class TwkComponentCollectionItem : public TComponent {
+  QM_CLASS(TwkComponentCollectionItem, TComponent)
+ public:
+  explicit TwkComponentCollectionItem(TComponent* owner) : TComponent(owner) {}
+  // Leaves the collection while the whole item can still be seen.
+  void BeforeDestruction() override;
+  ~TwkComponentCollectionItem() override;
+
+  // The collection of `AParent` that items of this class live in.
+  virtual TwkComponentCollection* CollectionOfParent(TComponent* AParent) = 0;
+  virtual String DisplayName() { return Name(); }
+  // Leaves the current collection, if any, and joins `Value`, if any.
+  virtual void ChangeCollection(TwkComponentCollection* Value);
+  // Reports a change of all items when the position changes.
+  virtual void MoveToIndex(Integer Value);
+
+  TComponent* GetParentComponent() override;
+  bool HasParent() override { return GetParentComponent() != nullptr; }
+  void SetParentComponent(TComponent* Value) override { ChangeCollection(CollectionOfParent(Value)); }
+
+  TwkComponentCollection* Collection() const { return FCollection; }
+  void SetCollection(TwkComponentCollection* Value) { ChangeCollection(Value); }
+  Integer ID() const { return FID; }
+  // -1 outside a collection.
+  Integer Index() const;
+  void SetIndex(Integer Value) { MoveToIndex(Value); }
+
+ protected:
+  void Changed(bool AAllItems);
+
+ private:
+  friend class TwkComponentCollection;
+  TwkComponentCollection* FCollection = nullptr;  // borrowed: the collection frees its items first
+  Integer FID = 0;
+};
+
+class TwkComponentCollection : public TPersistent {
+  QM_CLASS(TwkComponentCollection, TPersistent)
+ public:
+  // `AItemClass` is a class of items (TwkComponentCollectionItem's kind).
+  TwkComponentCollection(TComponent* AParentComponent, TClass AItemClass);
+  ~TwkComponentCollection() override;
+
+  // Made with the parent component's owner as owner, inserted under the
+  // parent component and named.
+  TwkComponentCollectionItem* Add();
+  TwkComponentCollectionItem* Insert(Integer AIndex);
+  void Delete(Integer AIndex);
+  // Nothing for an item that is not here.
+  void Remove(TwkComponentCollectionItem* AItem);
+  void Clear();
+  void Assign(TPersistent* Source) override;
+
+  virtual void BeginUpdate() { ++FUpdateCount; }
+  virtual void EndUpdate(bool AForceUpdate = true);
+  // Told only while no update is in progress.
+  void Changed(TwkComponentCollectionItem* AItem = nullptr, TwkComponentCollectionNotification AAction = ccnChanged);
+
+  TwkComponentCollectionItem* FindItemByID(Integer ID) const;
+  Integer IndexOf(const TwkComponentCollectionItem* AItem) const;
+  Integer Count() const { return FItems->Count(); }
+  TwkComponentCollectionItem* Items(Integer AIndex) const { return FItems->Items(AIndex); }
+  // Assigns `Value` to the item at that position.
+  void SetItems(Integer AIndex, TwkComponentCollectionItem* Value);
+  TClass ItemClass() const { return FItemClass; }
+  TComponent* ParentComponent() const { return FParentComponent; }
+  Integer UpdateCount() const { return FUpdateCount; }
+
+  // A streamed list of items, read into the items there are and into new
+  // ones past them.
+  void ReadCollectionData(TReader* Reader);
+
+  TwkComponentCollectionChangeEvent OnChange;
+
+ protected:
+  TPersistent* GetOwner() override { return FParentComponent; }
+  // The control whose form names the items; nil here.
+  virtual TControl* ParentControl() { return nullptr; }
+  virtual String ItemClassNamePrefix() { return String(); }
+  virtual String ItemBaseName() { return String(); }
+  virtual void Notify(TwkComponentCollectionItem* AItem, TwkComponentCollectionNotification AAction) {
+    (void)AItem;
+    (void)AAction;
+  }
+  virtual void SetItemName(TwkComponentCollectionItem* AItem);
+  virtual void NotifyChange(TwkComponentCollectionItem* AItem, TwkComponentCollectionNotification AAction);
+
+ private:
+  friend class TwkComponentCollectionItem;
+  void InsertItem(TwkComponentCollectionItem* AItem);
+  void RemoveItem(TwkComponentCollectionItem* AItem);
+
+  TClass FItemClass;
+  TOwned<TList<TwkComponentCollectionItem*>> FItems;  // the items themselves are freed by hand
+  Integer FNextID = 0;
+  TComponent* FParentComponent;  // borrowed: it owns this collection
+  Integer FUpdateCount = 0;
+};
+
+using TwkComponentListChangeEvent =
+    std::function<void(TObject* Sender, TComponent* AComponent, TwkComponentCollectionNotification AAction)>;
+using TwkComponentListNotifyEvent =
+    std::function<void(TObject* Sender, TComponent* AComponent, TListNotification AAction)>;
+
+// A component list that counts updates and tells of its changes; a
+// component of another class than AcceptedItemClass leaves it at once.
+class TwkComponentList : public TComponentList {
+  QM_CLASS(TwkComponentList, TComponentList)
+ public:
+  TwkComponentList() = default;
+  ~TwkComponentList() override;
+
+  void Clear();
+  void BeginUpdate() { ++FUpdateCount; }
+  // Without a notification.
+  void CancelUpdate() { --FUpdateCount; }
+  void EndUpdate();
+  Integer UpdateCount() const { return FUpdateCount; }
+
+  TwkComponentListChangeEvent OnComponentListChanged;
+  TwkComponentListNotifyEvent OnNotify;
+
+ protected:
+  void Notify(TComponent* Item, TListNotification Action) override;
+  virtual void NotifyItem(TComponent* AItem, TListNotification AAction);
+  virtual TClass AcceptedItemClass() { return TComponent::StaticClass(); }
+  // Only while no update is in progress.
+  virtual void NotifyListChanged(TComponent* AComponent, TwkComponentCollectionNotification AAction);
+
+ private:
+  Integer FUpdateCount = 0;
+};
+
+// A unique name for AComponent among the components `ARoot` owns (searched
+// through the owned components of each), made of the parent component's
+// name, the base name (or the class name less its prefix) and a number.
+String wkGenerateComponentName(TComponent* ARoot, TComponent* AParentComponent, TComponent* AComponent,
+                               const String& AClassNamePrefix, const String& ABaseName);
+// The outermost form along the owner chain; nil when none.
+TCustomForm* wkFindOwnerForm(TComponent* AComponent);
+// The topmost owner, the component itself when it has none.
+TComponent* wkRootOwner(TComponent* AComponent);
 
 void InitializeClassesUnit();
 void FinalizeClassesUnit();

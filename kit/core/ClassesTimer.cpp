@@ -4,6 +4,7 @@
 
 #include "kit/controls/Controls.h"
 #include "kit/core/Classes.h"
+#include "kit/internal/CoreInternal.h"
 #include "platform/win/WinUser.h"
 
 namespace kit {
@@ -115,7 +116,10 @@ TwkTimer* wkCreateTimer(Cardinal interval, bool enabled, const TNotifyEvent& onT
   return timer;
 }
 
-void InitializeClassesUnit() { gClassesFinalized = false; }
+void InitializeClassesUnit() {
+  gClassesFinalized = false;
+  kit_detail::InitializeComponentClassGroups();
+}
 
 void FinalizeClassesUnit() {
   gClassesFinalized = true;

@@ -179,7 +179,25 @@ void TControl::DefaultHandler(TMessage& message) {
   }
 }
 
+// A left press of a control that drags automatically starts its drag
+// before any handler runs, so that a subclass whose WndProc takes the
+// press first, through Dispatch, keeps it from starting.
 void TControl::WndProc(TMessage& message) {
+  if (StartsAutoDrag(message)) {
+    WMMouse(message, mbLeft, true, message.Msg == WM_LBUTTONDBLCLK, TAutoDrag::Start);
+    return;
+  }
+  Dispatch(message);
+}
+
+bool TControl::StartsAutoDrag(const TMessage& message) const {
+  if (FDragMode != dmAutomatic || FDragKind != dkDrag) return false;
+  // A double click is a press for a control that takes no double clicks.
+  return message.Msg == WM_LBUTTONDOWN ||
+         (message.Msg == WM_LBUTTONDBLCLK && !FControlStyle.Contains(csDoubleClicks));
+}
+
+void TControl::Dispatch(TMessage& message) {
   switch (message.Msg) {
     case WM_LBUTTONDOWN:
       WMMouse(message, mbLeft, true, false);
@@ -347,7 +365,7 @@ void TControl::CMParentShowHintChanged(TMessage&) {
   }
 }
 
-void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl) {
+void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl, TAutoDrag autoDrag) {
   const TPoint p = LParamToPoint(message.LParam);
   TShiftState shift = KeysToShiftState(static_cast<WORD>(message.WParam));
   // Every handler below may free the control (a button that closes its
@@ -365,7 +383,7 @@ void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool d
     if (button == mbLeft) {
       if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
       if (FControlStyle.Contains(csClickEvents) && !dbl) FControlState.Include(csClicked);
-      if (FDragMode == dmAutomatic && FDragKind == dkDrag && !dbl) {
+      if (autoDrag == TAutoDrag::Start && !dbl) {
         BeginDrag(false);
         FControlState.Include(csLButtonDown);
         MouseDown(button, shift, p.X, p.Y);

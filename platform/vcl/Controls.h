@@ -388,8 +388,13 @@ class TControl : public TComponent {
   TStartDragEvent OnStartDrag;
   TEndDragEvent OnEndDrag;
 
-  // Handles the message: what WindowProc points at.
+  // Handles the message: what WindowProc points at. A left press of a
+  // control in dmAutomatic drag mode starts its drag here, before the
+  // handlers run.
   virtual void WndProc(TMessage& message);
+  // The control's own message handlers alone, without the automatic drag
+  // start, so that a control can take a press itself.
+  void Dispatch(TMessage& message);
   // Where a message nothing handled ends.
   virtual void DefaultHandler(TMessage& message);
 
@@ -475,7 +480,9 @@ class TControl : public TComponent {
   friend bool vcl_detail::ContextPopup(TControl* control, TMessage& message);
   friend std::shared_ptr<const bool> vcl_detail::LifeWatch(const TControl* control);
   void UpdateAnchorRules();
-  void WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl);
+  enum class TAutoDrag : uint8_t { Skip, Start };
+  void WMMouse(TMessage& message, TMouseButton button, bool down, bool dbl, TAutoDrag autoDrag = TAutoDrag::Skip);
+  bool StartsAutoDrag(const TMessage& message) const;
   void WMMouseMove(TMessage& message);
   void WMCancelMode(TMessage& message);
   void WMWindowPosChanged(TMessage& message);
@@ -570,7 +577,8 @@ class TWinControl : public TControl {
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool value);
   bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
-  void SetParentBackground(bool value);
+  // Virtual, so that a control that draws its own background can follow.
+  virtual void SetParentBackground(bool value);
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool value);
   bool ParentCtl3D() const { return FParentCtl3D; }

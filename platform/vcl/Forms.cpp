@@ -146,8 +146,49 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 
 void TCustomForm::CreateWnd() {
   TCustomControl::CreateWnd();
+  SetLayeredAttribs();
   if (!FIcon->Empty()) SendMessage(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
   if (FMenu && !FParent) FMenu->SetWindowHandle(Handle());
+}
+
+void TCustomForm::SetAlphaBlend(bool value) {
+  if (FAlphaBlend == value) return;
+  FAlphaBlend = value;
+  SetLayeredAttribs();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte value) {
+  if (FAlphaBlendValue == value) return;
+  FAlphaBlendValue = value;
+  SetLayeredAttribs();
+}
+
+void TCustomForm::SetTransparentColor(bool value) {
+  if (FTransparentColor == value) return;
+  FTransparentColor = value;
+  SetLayeredAttribs();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor value) {
+  if (FTransparentColorValue == value) return;
+  FTransparentColorValue = value;
+  SetLayeredAttribs();
+}
+
+void TCustomForm::SetLayeredAttribs() {
+  // A child form is drawn as part of its parent: only top-level windows
+  // are layered.
+  if (!HandleAllocated() || FParent) return;
+  const HWND h = Handle();
+  const LONG_PTR exStyle = GetWindowLongPtr(h, GWL_EXSTYLE);
+  if (FAlphaBlend || FTransparentColor) {
+    if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtr(h, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    const DWORD flags = (FAlphaBlend ? LWA_ALPHA : 0) | (FTransparentColor ? LWA_COLORKEY : 0);
+    SetLayeredWindowAttributes(h, static_cast<COLORREF>(ColorToRGB(FTransparentColorValue)), FAlphaBlendValue, flags);
+  } else if (exStyle & WS_EX_LAYERED) {
+    SetWindowLongPtr(h, GWL_EXSTYLE, exStyle & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+    RedrawWindow(h, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
 }
 
 void TCustomForm::DestroyWnd() {
@@ -684,17 +725,24 @@ QM_CLASS_IMPL(TApplication)
 
 QM_CLASS_INFO(TCustomForm, "Forms") {
   d.Property(u"ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
+  d.Property(u"AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend).Default(0);
+  d.Property(u"AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue).Default(255);
   d.Property(u"BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
   d.Property(u"BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
   d.Property(u"ClientHeight", &TCustomForm::StoredClientHeight, &TCustomForm::SetClientHeight);
   d.Property(u"ClientWidth", &TCustomForm::StoredClientWidth, &TCustomForm::SetClientWidth);
+  d.Property(u"DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor)
+      .Default(dmActiveForm);
   d.Property(u"FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
   d.Property(u"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(0);
   d.Property(u"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
   d.Property(u"PopupMode", &TCustomForm::PopupMode, &TCustomForm::SetPopupMode).Default(pmNone);
   d.Property(u"PopupParent", &TCustomForm::PopupParent, &TCustomForm::SetPopupParent);
   d.Property(u"Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
+  d.Property(u"TransparentColor", &TCustomForm::TransparentColor, &TCustomForm::SetTransparentColor).Default(0);
+  d.Property(u"TransparentColorValue", &TCustomForm::TransparentColorValue, &TCustomForm::SetTransparentColorValue)
+      .Default(0);
   d.Property(u"WindowState", &TCustomForm::StoredWindowState, &TCustomForm::SetWindowState).Default(wsNormal);
   d.Property(u"OnActivate", &TCustomForm::OnActivate, &TCustomForm::OnActivate);
   d.Property(u"OnClose", &TCustomForm::OnClose, &TCustomForm::OnClose);

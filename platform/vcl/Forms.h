@@ -20,6 +20,8 @@ using TBorderIcons = TSet<TBorderIcon>;
 QM_ENUM_INFO(TBorderIcon, "TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"})
 QM_SET_INFO(TBorderIcons, "TBorderIcons")
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+// The monitor a form is placed on when it is positioned for itself.
+enum TDefaultMonitor : uint8_t { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
 enum TPosition : uint8_t {
   poDesigned,
   poDefault,
@@ -34,6 +36,7 @@ enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 enum TPopupMode : uint8_t { pmNone, pmAuto, pmExplicit };
 QM_ENUM_INFO(TFormStyle, "TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"})
+QM_ENUM_INFO(TDefaultMonitor, "TDefaultMonitor", {"dmDesktop", "dmPrimary", "dmMainForm", "dmActiveForm"})
 QM_ENUM_INFO(TPosition, "TPosition",
              {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"})
@@ -82,6 +85,19 @@ class TCustomForm : public TCustomControl {
   void SetWindowState(TWindowState value);
   TPopupMode PopupMode() const { return FPopupMode; }
   void SetPopupMode(TPopupMode value);
+  TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
+  void SetDefaultMonitor(TDefaultMonitor value) { FDefaultMonitor = value; }
+  // A top-level form with either of these is a layered window: drawn at
+  // AlphaBlendValue of 255 over what lies behind it, and without its pixels
+  // of TransparentColorValue.
+  bool AlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool value);
+  Byte AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(Byte value);
+  bool TransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(bool value);
+  TColor TransparentColorValue() const { return FTransparentColorValue; }
+  void SetTransparentColorValue(TColor value);
   TCustomForm* PopupParent() const { return FPopupParent; }
   void SetPopupParent(TCustomForm* value);
   TIcon* Icon() const { return FIcon.get(); }
@@ -164,12 +180,20 @@ class TCustomForm : public TCustomControl {
   void WMActivate(TMessage& message);
   void PlaceOnShow();
   void SetWindowFocus();
+  // Gives the window the layered style and attributes the four properties
+  // ask for, or takes the style away when none is on.
+  void SetLayeredAttribs();
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons;
   TFormStyle FFormStyle = fsNormal;
   TPosition FPosition = poDesigned;
   TWindowState FWindowState = wsNormal;
   TPopupMode FPopupMode = pmNone;
+  TDefaultMonitor FDefaultMonitor = dmActiveForm;
+  bool FAlphaBlend = false;
+  Byte FAlphaBlendValue = 255;
+  bool FTransparentColor = false;
+  TColor FTransparentColorValue = 0;
   TCustomForm* FPopupParent = nullptr;  // borrowed: cleared when it goes, through FreeNotification
   TOwned<TIcon> FIcon;
   TMainMenu* FMenu = nullptr;  // borrowed: cleared when it goes, through FreeNotification

@@ -355,6 +355,7 @@ void EnsureBuiltinClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterEditClass();
+    RegisterStaticClass();
     RegisterMenuClass();
   });
 }
@@ -831,6 +832,15 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR v) {
       // A window cannot change between child and top-level through its style.
       if (!ex) ss.styleNew = (ss.styleNew & ~WS_CHILD) | (w->style & WS_CHILD);
       field = ss.styleNew;
+      // A window that stops being layered drops its attributes, as the
+      // system's do, and is composed plainly from then on.
+      if (ex && (ss.styleOld & WS_EX_LAYERED) && !(ss.styleNew & WS_EX_LAYERED) && w->layered) {
+        w->layered = 0;
+        if (w->Visible() && w->parent == Desktop()) {
+          POINT o = ScreenOrigin(w);
+          MarkScreenDirty(RECT{o.x, o.y, o.x + w->Width(), o.y + w->Height()});
+        }
+      }
       Send(h, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
       return old;
     }

@@ -303,10 +303,11 @@ HCURSOR SizeCursorFor(LRESULT hit);
 // Metrics.
 int Metric(int index);
 
-// The classes the layer gives every program (the edit control), registered
+// The classes the layer gives every program (the edit and static controls), registered
 // as global classes before the first class is looked up or made.
 ATOM RegisterBuiltinClass(const WNDCLASSEXW& wc);
 void RegisterEditClass();
+void RegisterStaticClass();
 void RegisterMenuClass();  // the pop-up menus' windows
 
 // Scroll bars.

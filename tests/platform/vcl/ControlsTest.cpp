@@ -26,6 +26,21 @@
 
 namespace {
 
+// Takes a left press itself through the handlers alone, before the
+// automatic drag could start.
+class TPressTaker : public TFocusBox {
+  QM_CLASS(TPressTaker, TFocusBox)
+ public:
+  using TFocusBox::TFocusBox;
+
+ protected:
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_LBUTTONDOWN) Dispatch(message);
+    else TFocusBox::WndProc(message);
+  }
+};
+QM_CLASS_IMPL(TPressTaker)
+
 // Paints its left half red and its right half blue, noting the DC it got.
 class TPainter : public TCustomControl {
   QM_CLASS(TPainter, TCustomControl)
@@ -507,6 +522,36 @@ TEST_F(TControlsTest, AControlFreedByItsOwnMouseHandlerLeavesTheFormWorking) {
     Pump();
     EXPECT_EQ(formClicks, 1) << c.name;
   }
+}
+
+TEST_F(TControlsTest, AControlThatTakesThePressThroughDispatchStartsNoAutomaticDrag) {
+  TForm* f = NewForm();
+  TPressTaker* taker = Add<TPressTaker>(f);
+  taker->SetBounds(10, 10, 40, 40);
+  taker->SetDragMode(dmAutomatic);
+  TFocusBox* plain = Add<TFocusBox>(f);
+  plain->SetBounds(60, 10, 40, 40);
+  plain->SetDragMode(dmAutomatic);
+  TFocusBox* target = Add<TFocusBox>(f);
+  target->SetBounds(150, 10, 40, 40);
+  int presses = 0, overs = 0;
+  taker->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++presses; };
+  plain->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++presses; };
+  target->OnDragOver = [&](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) {
+    ++overs;
+    accept = true;
+  };
+  Pump();
+  Drag(f->Handle(), POINT{20, 20}, POINT{160, 25});
+  Pump();
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(overs, 0);
+  EXPECT_FALSE(taker->Dragging());
+  // The same press on a control that leaves it to WndProc drags as before.
+  Drag(f->Handle(), POINT{70, 20}, POINT{160, 25});
+  Pump();
+  EXPECT_EQ(presses, 2);
+  EXPECT_GT(overs, 0);
 }
 
 TEST_F(TControlsTest, DragAndDropBetweenControls) {
