@@ -326,12 +326,22 @@ void TBaseLazyTree::SetNodeHeight(PLazyNode node, uint32_t value) {
   if (!node || node == FRoot || ReadOnly()) return;
   const uint16_t height = static_cast<uint16_t>(value);
   if (node->NodeHeight == height) return;
+  // The worker reads heights while it builds the cache: it lets go of the
+  // tree before one changes, and the cache is built again after.
+  const bool wasValidating = FStates.Contains(tsValidating);
+  if (wasValidating) StopBackgroundValidation();
   const Integer change = static_cast<Integer>(height) - node->NodeHeight;
   node->NodeHeight = height;
-  if (IsEffectivelyFiltered(node)) return;
+  if (IsEffectivelyFiltered(node)) {
+    if (wasValidating && FUpdateCount == 0) StartBackgroundValidation();
+    return;
+  }
   PropagateTotalHeight(node, change, true);
   UpdateEditBounds();
-  if (FStates.Contains(tsValidating) || !FullyVisible(node)) return;
+  if (!FullyVisible(node)) {
+    if (wasValidating && FUpdateCount == 0) StartBackgroundValidation();
+    return;
+  }
   MarkPositionCacheInvalid();
   if (FUpdateCount == 0) {
     StartBackgroundValidation();

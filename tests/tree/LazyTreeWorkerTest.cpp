@@ -186,6 +186,23 @@ TEST_F(TLazyTreeWorkerTest, TheCacheFindsWhatAWalkFindsOnTenThousandNodesOfRando
   ExpectCacheAgreesWithWalk(t);
 }
 
+TEST_F(TLazyTreeWorkerTest, HeightsChangedWhileTheWorkerBuildsLeaveNoStaleCache) {
+  for (auto run : {TWorkerTree::TFirstRun::HoldAfterBuilding, TWorkerTree::TFirstRun::HoldBeforeBuilding}) {
+    auto* t = NewShownTree<TWorkerTree>();
+    t->FirstRun = run;
+    Fill(t, 100, 99);
+    ASSERT_TRUE(PumpUntil([&] { return t->Entered.load(); }));
+    // The worker holds the tree: the window's thread changes heights now.
+    std::mt19937 random(11);
+    for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n))
+      if (random() % 3 == 0) t->SetNodeHeight(n, 1 + random() % 60);
+    t->Gate = true;
+    ASSERT_TRUE(PumpUntilSettled(t));
+    ASSERT_GE(t->Runs, 2);
+    ExpectCacheAgreesWithWalk(t);
+  }
+}
+
 TEST_F(TLazyTreeWorkerTest, AFailingBuilderIsReportedAndTheWorkerGoesOn) {
   std::vector<String> reported;
   Application()->OnException = [&](TObject*, Exception* e) { reported.push_back(e->Message()); };
