@@ -221,6 +221,10 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     WMTreeStates(message);
     return;
   }
+  if (message.Msg == WM_GETOBJECT) {
+    WMGetObject(message);
+    return;
+  }
   if (message.Msg == WM_TIMER && (message.WParam == ChangeTimer || message.WParam == StructureChangeTimer)) {
     ChangeTimerFired(message.WParam);
     return;

@@ -19,6 +19,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Com.h"
+#include "platform/win/OleAcc.h"
 #include "tree/Forward.h"
 
 enum TFormBorderStyle : uint8_t;
@@ -2049,16 +2050,22 @@ class TBaseLazyTree : public TCustomControl {
   uint32_t FSelectionCurveRadius = 0;
   bool FWantTabs = false;
 
-  // --- The position cache's worker (LazyTreeWorker.cpp)
+  // --- The position cache's worker (LazyTreeWorker.cpp) and the
+  // accessibility factory's objects (AccessibilityFactory.cpp)
  public:
   // Whether the worker holds this tree now, between its two state messages.
   bool IsBeingValidated() const;
+  Ref<IAccessible> Accessible() const { return FAccessible; }
+  Ref<IAccessible> AccessibleItem() const { return FAccessibleItem; }
 
  protected:
   // The worker's state message: the validation states it names, and the
   // scroll bars once a cache of variable heights is in use. Answers 1, so
   // that the worker knows the window took it.
   void WMTreeStates(TMessage& message);
+  // The accessible objects come from the factory's providers; without one
+  // the client's request answers 0.
+  void WMGetObject(TMessage& message);
   // Set while validation is asked to stop: a cache builder of a descendant
   // looks at it as it walks, on the worker's thread.
   bool ValidationStopRequested() const { return FValidationStopRequested.load(); }
@@ -2066,6 +2073,7 @@ class TBaseLazyTree : public TCustomControl {
  private:
   friend class tree_detail::TWorkerThread;
   friend void tree_detail::ReleaseWorkerThreadReference(TBaseLazyTree* tree);
+  friend class TLTAccessibilityFactory;
   // The stop request as the worker reads it while it walks the nodes: the
   // tree's states belong to the window's thread.
   std::atomic<bool> FValidationStopRequested{false};
@@ -2075,6 +2083,8 @@ class TBaseLazyTree : public TCustomControl {
   // for their answer, so nothing inside them may wait for the worker.
   uint32_t FTreeStatesDepth = 0;
   bool FHoldsWorker = false;
+  Ref<IAccessible> FAccessible;
+  Ref<IAccessible> FAccessibleItem;
 };
 
 class TCustomLazyStringTree : public TBaseLazyTree {
