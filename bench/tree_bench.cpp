@@ -10,7 +10,11 @@
 //   SaveToStream with OnSaveNode writing the 16 bytes, LoadFromStream with
 //     OnLoadNode reading them: against a plain write or read of the same
 //     bytes to a memory stream in 64 KB blocks.
-// Also the heap growth per node while adding.
+// Also the heap growth per node while adding, and, on the same tree
+// expanded in an 800x600 window (headless), the worker's time to build the
+// position cache (from the request to the final state message) and the
+// time to find the node of the last row from the cache against walking the
+// visible nodes from the first.
 
 #include <malloc.h>
 
@@ -24,6 +28,7 @@
 #include "bench/BenchStats.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Forms.h"
 #include "tree/LazyTrees.h"
 
 using namespace tree;
@@ -132,6 +137,60 @@ TRound RunRound() {
   return r;
 }
 
+// The cache's look-up, which the tree's geometry calls, opened to the bench.
+class TBenchTree : public TCustomLazyStringTree {
+  QM_CLASS(TBenchTree, TCustomLazyStringTree)
+ public:
+  explicit TBenchTree(TComponent* owner) : TCustomLazyStringTree(owner) {}
+  // The node at `y`, walking the visible nodes from the cache entry at or
+  // above it, or from the first node without the cache.
+  PLazyNode NodeAt(uint32_t y, bool useCache) {
+    uint32_t top = 0;
+    PLazyNode n = useCache ? LookUpPositionCacheByTop(y, top) : nullptr;
+    if (!n) n = GetFirstVisibleNoInit(nullptr, true);
+    while (n) {
+      PLazyNode next = GetNextVisibleNoInit(n, true);
+      if (!next || top + n->NodeHeight > y) return n;
+      top += n->NodeHeight;
+      n = next;
+    }
+    return nullptr;
+  }
+};
+QM_CLASS_IMPL(TBenchTree)
+
+struct TCacheRound {
+  double BuildSeconds, WithCache, WithoutCache;
+};
+
+TCacheRound RunCacheRound() {
+  TCacheRound r{};
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  form->SetBounds(0, 0, 800, 600);
+  TBenchTree* t = NewObject<TBenchTree>(form.get());
+  t->SetParent(form.get());
+  t->SetBounds(0, 0, 800, 600);
+  t->HandleNeeded();
+  t->BeginUpdate();
+  for (int i = 0; i < TopLevel; ++i) t->SetChildCount(t->AddChild(nullptr), Children);
+  t->EndUpdate();
+  const auto t0 = Clock::now();
+  t->FullExpand(nullptr);
+  while (!t->TreeStates().Contains(tsUseCache)) Application()->ProcessMessages();
+  r.BuildSeconds = Seconds(t0);
+  const uint32_t lastRow = t->RootNode()->TotalHeight - t->RootNode()->NodeHeight - 1;
+  PLazyNode expected = t->GetLastVisibleNoInit(nullptr, true);
+  constexpr int Lookups = 200;
+  auto time = Clock::now();
+  for (int i = 0; i < Lookups; ++i)
+    if (t->NodeAt(lastRow, true) != expected) std::puts("wrong node with the cache");
+  r.WithCache = Seconds(time) / Lookups;
+  time = Clock::now();
+  if (t->NodeAt(lastRow, false) != expected) std::puts("wrong node without the cache");
+  r.WithoutCache = Seconds(time);
+  return r;
+}
+
 }  // namespace
 
 int main() {
@@ -156,5 +215,13 @@ int main() {
   std::printf("SaveToStream %.1f x plain write (target 5)\n", bench::Median(save));
   std::printf("LoadFromStream %.1f x plain read (target 12)\n", bench::Median(load));
   std::printf("heap %.0f bytes a node (target 200)\n", bench::Median(bytes));
+  std::vector<double> build, lookup;
+  for (int i = 0; i < Rounds; ++i) {
+    const TCacheRound r = RunCacheRound();
+    build.push_back(r.BuildSeconds * 1000);
+    lookup.push_back(r.WithCache / r.WithoutCache);
+  }
+  std::printf("worker builds the cache in %.1f ms\n", bench::Median(build));
+  std::printf("last row's node with the cache %.5f x without (target 0.01)\n", bench::Median(lookup));
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
+#include "tree/internal/LazyTreeWorker.h"
 
 namespace tree {
 
@@ -56,6 +57,9 @@ TBaseLazyTree::TBaseLazyTree(TComponent* owner) : TCustomControl(owner), FBorder
   FDragImage->SetTransparency(200);
   FSingletonNodeArray.resize(1);
   FClipboardFormats = Make<TClipboardFormats>(this);
+  // Last, so that only a whole tree counts on the worker.
+  tree_detail::AddWorkerThreadReference();
+  FHoldsWorker = true;
 }
 
 void TBaseLazyTree::AfterConstruction() {
@@ -71,6 +75,9 @@ void TBaseLazyTree::BeforeDestruction() {
   inherited::BeforeDestruction();
   // Clearing deletes nodes, which a read-only tree refuses.
   if (FOptions) FOptions->FMiscOptions.Exclude(toReadOnly);
+  // While the window still answers the worker's messages: a validation of
+  // this tree ends before anything of it goes.
+  if (FHoldsWorker) tree_detail::ReleaseWorkerThreadReference(this);
   FHoldsWorker = false;
   StopWheelPanning();
   if (FStates.Contains(tsEditing)) DoCancelEdit();

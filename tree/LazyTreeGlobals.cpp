@@ -21,6 +21,7 @@
 #include "platform/win/Modules.h"
 #include "platform/win/Ole.h"
 #include "platform/win/SystemInfo.h"
+#include "tree/AccessibilityFactory.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 
@@ -183,6 +184,7 @@ void InitializeTreeUnit() {
 void FinalizeTreeUnit() {
   FinalizeTreeGlobals();
   FreeClipboardFormatRegistry();
+  FreeAccessibilityFactory();
   FreeAndNil(GlobalTreeLock);
 }
 

@@ -80,9 +80,6 @@ bool TBaseLazyTree::HasPopupMenu(PLazyNode node, TColumnIndex column, const TPoi
 }
 THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
 
-// The position cache's worker
-bool TBaseLazyTree::DoValidateCache() { return false; }
-
 // Editing
 bool TBaseLazyTree::CanEdit(PLazyNode, TColumnIndex) { return false; }
 bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }

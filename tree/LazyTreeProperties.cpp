@@ -9,6 +9,7 @@
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
+#include "tree/internal/LazyTreeWorker.h"
 
 namespace tree {
 
@@ -325,12 +326,22 @@ void TBaseLazyTree::SetNodeHeight(PLazyNode node, uint32_t value) {
   if (!node || node == FRoot || ReadOnly()) return;
   const uint16_t height = static_cast<uint16_t>(value);
   if (node->NodeHeight == height) return;
+  // The worker reads heights while it builds the cache: it lets go of the
+  // tree before one changes, and the cache is built again after.
+  const bool wasValidating = FStates.Contains(tsValidating);
+  if (wasValidating) StopBackgroundValidation();
   const Integer change = static_cast<Integer>(height) - node->NodeHeight;
   node->NodeHeight = height;
-  if (IsEffectivelyFiltered(node)) return;
+  if (IsEffectivelyFiltered(node)) {
+    if (wasValidating && FUpdateCount == 0) StartBackgroundValidation();
+    return;
+  }
   PropagateTotalHeight(node, change, true);
   UpdateEditBounds();
-  if (FStates.Contains(tsValidating) || !FullyVisible(node)) return;
+  if (!FullyVisible(node)) {
+    if (wasValidating && FUpdateCount == 0) StartBackgroundValidation();
+    return;
+  }
   MarkPositionCacheInvalid();
   if (FUpdateCount == 0) {
     StartBackgroundValidation();
@@ -429,7 +440,7 @@ PLazyNode TBaseLazyTree::LookUpPositionCacheByNode(PLazyNode node, uint32_t& abs
   absoluteTop = 0;
   // The last entry that does not come after the node.
   auto it = std::upper_bound(FPositionCache.begin(), FPositionCache.end(), node,
-                             [this](PLazyNode n, const TCacheEntry& e) { return CompareNodeOrder(e.Node, n) > 0; });
+                             [this](PLazyNode n, const TCacheEntry& e) { return CompareNodeOrder(e.Node, n, true) > 0; });
   if (it == FPositionCache.begin()) return nullptr;
   --it;
   absoluteTop = it->AbsoluteTop;
@@ -452,8 +463,15 @@ uint32_t TBaseLazyTree::GetCacheEntryCount() const {
 }
 
 void TBaseLazyTree::StopBackgroundValidation() {
+  FValidationStopRequested.store(true);
   DoStateChange({tsStopValidation}, {tsUseCache});
-  // The position cache's worker, once it exists, lets go of the tree here.
+  tree_detail::TWorkerThread* worker = tree_detail::SharedWorkerThread();
+  if (!worker) return;
+  const bool wasValidating = FStates.Contains(tsValidating);
+  worker->RemoveTree(this);
+  // The worker's last message left tsValidating: the cache it did not
+  // finish is still to be built.
+  if (wasValidating) DoStateChange({tsValidationNeeded});
 }
 
 Integer TBaseLazyTree::PackNodeArray(TNodeArray& nodes, Integer count) {

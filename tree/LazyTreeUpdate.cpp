@@ -10,6 +10,7 @@
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
+#include "tree/internal/LazyTreeWorker.h"
 
 namespace tree {
 
@@ -119,8 +120,12 @@ void TBaseLazyTree::PackSelection() {
 void TBaseLazyTree::StartBackgroundValidation() {
   StopBackgroundValidation();
   FStartIndex = 0;
-  // The position cache's worker takes the tree from here once it exists;
-  // until then the cache stays marked as needing validation.
+  // A tree being freed has let go of the worker; one without a window has
+  // nobody the worker could tell, and finds its nodes without a cache.
+  tree_detail::TWorkerThread* worker = tree_detail::SharedWorkerThread();
+  if (!worker || !FHoldsWorker || !HandleAllocated() || !FStates.Contains(tsValidationNeeded)) return;
+  worker->AddTree(this);
+  tree_detail::WorkerWakeEvent()->SetEvent();
 }
 
 void TBaseLazyTree::SetTreeTimer(UINT_PTR id, uint32_t ms) {
@@ -212,6 +217,14 @@ void TBaseLazyTree::WndProc(TMessage& message) {
   if ((message.Msg == WM_NCLBUTTONDOWN || message.Msg == WM_NCRBUTTONDOWN || message.Msg == WM_NCMBUTTONDOWN) &&
       !designing && CanFocus() && !Focused())
     SetFocus();
+  if (message.Msg == WM_TREESTATES) {
+    WMTreeStates(message);
+    return;
+  }
+  if (message.Msg == WM_GETOBJECT) {
+    WMGetObject(message);
+    return;
+  }
   if (message.Msg == WM_TIMER && (message.WParam == ChangeTimer || message.WParam == StructureChangeTimer)) {
     ChangeTimerFired(message.WParam);
     return;

@@ -9,6 +9,7 @@
 // event, which descendants override; their names, argument order and
 // defaults are a contract with those descendants.
 
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Com.h"
+#include "platform/win/OleAcc.h"
 #include "tree/Forward.h"
 
 enum TFormBorderStyle : uint8_t;
@@ -28,6 +30,11 @@ class TImageList;
 class TChangeLink;
 class TPicture;
 class TBitmap;
+
+namespace tree_detail {
+class TWorkerThread;
+void ReleaseWorkerThreadReference(tree::TBaseLazyTree* tree);
+}  // namespace tree_detail
 
 namespace tree {
 
@@ -187,6 +194,11 @@ struct TSetTraits<tree::TLazyTreeState> {
 namespace tree {
 using TLazyTreeStates = TSet<TLazyTreeState>;
 static_assert(TLazyTreeStates::ByteSize == 8, "the tree's states are a 64-bit set");
+
+// The position cache's worker tells a tree's window which validation states
+// to enter (WParam) and leave (LParam), each a bit set: 1 tsStopValidation,
+// 2 tsUseCache, 4 tsValidating, 8 tsValidationNeeded.
+constexpr UINT WM_TREESTATES = 0x8020;
 
 // ---------------------------------------------------------------------------
 // Option sets
@@ -2039,7 +2051,42 @@ class TBaseLazyTree : public TCustomControl {
   uint8_t FSelectionBlendFactor = 128;
   uint32_t FSelectionCurveRadius = 0;
   bool FWantTabs = false;
+
+  // --- The position cache's worker (LazyTreeWorker.cpp) and the
+  // accessibility factory's objects (AccessibilityFactory.cpp)
+ public:
+  // Whether the worker holds this tree now, between its two state messages.
+  bool IsBeingValidated() const;
+  Ref<IAccessible> Accessible() const { return FAccessible; }
+  Ref<IAccessible> AccessibleItem() const { return FAccessibleItem; }
+
+ protected:
+  // The worker's state message: the validation states it names, and the
+  // scroll bars once a cache of variable heights is in use. Answers 1, so
+  // that the worker knows the window took it.
+  void WMTreeStates(TMessage& message);
+  // The accessible objects come from the factory's providers; without one
+  // the client's request answers 0.
+  void WMGetObject(TMessage& message);
+  // Set while validation is asked to stop: a cache builder of a descendant
+  // looks at it as it walks, on the worker's thread.
+  bool ValidationStopRequested() const { return FValidationStopRequested.load(); }
+
+ private:
+  friend class tree_detail::TWorkerThread;
+  friend void tree_detail::ReleaseWorkerThreadReference(TBaseLazyTree* tree);
+  friend class TLTAccessibilityFactory;
+  // The stop request as the worker reads it while it walks the nodes: the
+  // tree's states belong to the window's thread.
+  std::atomic<bool> FValidationStopRequested{false};
+  // The window the worker tells, taken when the tree is queued.
+  std::atomic<HWND> FValidationWindow{nullptr};
+  // Nested WM_TREESTATES handlers of this tree running now: the worker waits
+  // for their answer, so nothing inside them may wait for the worker.
+  uint32_t FTreeStatesDepth = 0;
   bool FHoldsWorker = false;
+  Ref<IAccessible> FAccessible;
+  Ref<IAccessible> FAccessibleItem;
 };
 
 class TCustomLazyStringTree : public TBaseLazyTree {
