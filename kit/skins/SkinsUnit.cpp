@@ -1,0 +1,55 @@
+// The skins unit's start and end.
+#include "kit/core/LookAndFeels.h"
+#include "kit/gdiplus/GdiPlus.h"
+#include "kit/skins/Skins.h"
+#include "platform/rtl/Classes.h"
+
+namespace kit {
+
+namespace {
+
+const TClass* PropertyClassesInOrder(size_t& n) {
+  static const TClass classes[] = {
+      TqmSkinAlternateImageAttributes::StaticClass(), TqmSkinBooleanProperty::StaticClass(),
+      TqmSkinColor::StaticClass(),                    TqmSkinIntegerProperty::StaticClass(),
+      TqmSkinRectProperty::StaticClass(),             TqmSkinSizeProperty::StaticClass(),
+      TqmSkinStringProperty::StaticClass(),           TqmSkinWideStringProperty::StaticClass()};
+  n = std::size(classes);
+  return classes;
+}
+
+void ResetSkinImageSet() { qmSkinImageSet = imsDefault; }
+
+void RegisterSkinClasses() {
+  RegisterClasses({TqmSkinControlGroup::StaticClass(), TqmSkinElement::StaticClass(), TqmSkinImage::StaticClass()});
+  size_t n = 0;
+  const TClass* classes = PropertyClassesInOrder(n);
+  for (size_t i = 0; i < n; ++i) TqmSkinProperty::Register(classes[i]);
+  wkResetSkinImageSetHook = &ResetSkinImageSet;
+  // The encoders are looked up now, so that a program without the imaging
+  // library stops at its start rather than at its first skin.
+  qmGdiPlusAvailable(false);
+  qmGpInitializeImageEncoders();
+}
+
+void UnregisterSkinClasses() {
+  wkResetSkinImageSetHook = nullptr;
+  size_t n = 0;
+  const TClass* classes = PropertyClassesInOrder(n);
+  for (size_t i = n; i-- > 0;) TqmSkinProperty::Unregister(classes[i]);
+  UnRegisterClasses({TqmSkinControlGroup::StaticClass(), TqmSkinElement::StaticClass(), TqmSkinImage::StaticClass()});
+}
+
+}  // namespace
+
+void InitializeSkinsUnit() {
+  if (TqmUnitsLoader* loader = qmGlobalUnitsLoader()) loader->AddUnit(&RegisterSkinClasses, &UnregisterSkinClasses);
+  else RegisterSkinClasses();
+}
+
+void FinalizeSkinsUnit() {
+  if (TqmUnitsLoader* loader = qmGlobalUnitsLoader()) loader->RemoveUnit(&UnregisterSkinClasses);
+  else UnregisterSkinClasses();
+}
+
+}  // namespace kit
