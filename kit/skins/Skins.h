@@ -16,6 +16,7 @@
 #include "kit/graphics/Graphics.h"
 #include "kit/painters/LookAndFeelPainters.h"
 #include "kit/skins/Forward.h"
+#include "platform/rtl/Interfaces.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/Streams.h"
 
@@ -310,6 +311,10 @@ class TqmSkinPersistent : public TqmSkinCustomObject {
  protected:
   void NotifyChanged(TqmSkinChanges changes) override;
   void ChildListChanged(TObject* sender, TqmSkinChanges changes);
+  // Closes an update without telling: what was gathered stays pending.
+  void EndUpdateQuietly() {
+    if (FUpdateCount > 0) --FUpdateCount;
+  }
 
  private:
   TqmSkinChanges FChanges;
@@ -714,6 +719,168 @@ class TqmSkinElement : public TqmSkinPersistent {
   std::array<TqmSkinAlternateImageAttributes*, qmSkinElementStateCount> FAlternateImageSet{};  // borrowed
   int FAlternateImageSetIndex = -1;
   bool FAlternateImageSetDirty = true;
+};
+
+// ---------------------------------------------------------------------------
+// The skin
+
+enum TqmSkinIconSize : uint8_t { sis16, sis48 };
+
+// Told of every change of a skin it listens to, with the change set.
+struct IqmSkinChangeObserver : virtual IInterface {
+  QM_IID(IqmSkinChangeObserver, "{0D7C0942-D2C4-4579-AD03-A3CB5BBFC5AF}")
+  virtual void SkinChanged(TqmSkin* Sender, TqmSkinChanges AChanges) = 0;
+};
+
+// Told that a skin it listens to changed.
+struct IqmSkinObserver : virtual IInterface {
+  QM_IID(IqmSkinObserver, "{28681774-0475-43AE-8704-1C904D294742}")
+  virtual void SkinChanged(TqmSkin* Sender) = 0;
+};
+
+// Name, display name, group name, notes and two icons of a skin.
+class TqmSkinDetails : public TPersistent {
+  QM_CLASS(TqmSkinDetails, TPersistent)
+ public:
+  TqmSkinDetails();
+  ~TqmSkinDetails() override;
+
+  void BeginUpdate() { ++FUpdateCount; }
+  // Tells once the count is 0, whether or not anything changed.
+  void EndUpdate();
+  void Assign(TPersistent* source) override;
+  virtual void Clear();
+  TqmPNGImage* GetIcon(TqmSkinIconSize size) const { return FIcons[size].get(); }
+  // The program's own default icon of that size.
+  void ResetIcon(TqmSkinIconSize size);
+  virtual void DataRead(TStream* stream, double version);
+  virtual void DataWrite(TStream* stream);
+  // For the container reader: the header at the stream's position and the
+  // details after it; False when the header is refused.
+  bool LoadFromStream(TStream* stream);
+
+  const String& DisplayName() const { return FDisplayName; }
+  void SetDisplayName(const String& value);
+  const String& GroupName() const { return FGroupName; }
+  void SetGroupName(const String& value);
+  const String& Name() const { return FName; }
+  void SetName(const String& value);
+  const String& Notes() const { return FNotes; }
+  void SetNotes(const String& value);
+  Int64 DataOffset() const { return FDataOffset; }
+
+  TNotifyEvent OnChange;
+
+ protected:
+  virtual void Changed();
+
+ private:
+  String FDisplayName, FGroupName, FName, FNotes;
+  std::array<TOwned<TqmPNGImage>, 2> FIcons;
+  int FUpdateCount = 0;
+  Int64 FDataOffset = 0;
+};
+
+class TqmSkin : public TqmSkinPersistent {
+  QM_CLASS(TqmSkin, TqmSkinPersistent)
+ public:
+  explicit TqmSkin(const String& name = String());
+  ~TqmSkin() override;
+  void BeforeDestruction() override;
+
+  // The skin of that name from the module's "QMSKINS" resources.
+  virtual void LoadSkinResource(const void* instance);
+  // A new skin of this class with this skin's content; `name` is not used.
+  virtual TqmSkin* Clone(const String& name);
+  void Assign(TPersistent* source) override;
+  void Clear() override;
+  void ClearModified();
+  TqmSkinColor* AddColor(const String& name, TColor color);
+  TqmSkinControlGroup* AddGroup(const String& name);
+  TqmSkinColor* GetColorByName(const String& name);
+  TqmSkinControlGroup* GetGroupByName(const String& name);
+  bool GetGroupByName(const String& name, TqmSkinControlGroup*& group);
+  void ExchangeColors(int index1, int index2);
+  void ExchangeGroups(int index1, int index2);
+  // Takes the group out without freeing it: the caller owns it afterwards.
+  virtual void DeleteGroup(TqmSkinControlGroup* group);
+  void DeleteProperty(TqmSkinProperty* property) override;
+  using TqmSkinPersistent::DeleteProperty;
+  void Sort() override;
+  void AddListener(const Ref<IInterface>& listener);
+  void RemoveListener(const Ref<IInterface>& listener);
+
+  // Reads the whole stream into a fresh skin and takes its content only
+  // when all was read, so that a damaged stream leaves this skin as it was.
+  virtual void LoadFromStream(TStream* stream);
+  virtual void SaveToStream(TStream* stream);
+  void LoadFromFile(const String& fileName);
+  void SaveToFile(const String& fileName);
+  void LoadFromBinaryStream(TStream* stream);
+  void SaveToBinaryStream(TStream* stream);
+  void LoadFromBinaryFile(const String& fileName);
+  void SaveToBinaryFile(const String& fileName);
+
+  String Name() const { return FDetails->Name(); }
+  void SetName(const String& value) { FDetails->SetName(value); }
+  String DisplayName() const;
+  TqmSkinDetails* Details() const { return FDetails.get(); }
+  int ColorCount() const { return FColors->Count(); }
+  TqmSkinColor* Colors(int index) const { return FColors->Items(index); }
+  int GroupCount() const { return FGroups->Count(); }
+  TqmSkinControlGroup* Groups(int index) const { return FGroups->Items(index); }
+  bool HasMissingElements();
+
+ protected:
+  void FireChangeEvent(TqmSkinChanges changes) override;
+
+ private:
+  void ReadContent(TStream* stream);
+  void ConvertOldDetails();
+
+  bool FDestroying = false;
+  TOwned<TqmSkinDetails> FDetails;
+  TOwned<TqmSkinControlGroups> FGroups;
+  TOwned<TqmSkinColors> FColors;
+  std::vector<Ref<IInterface>> FListeners;
+};
+
+// Writes a container of skins: the header and count, then each skin's
+// size and stream. Freeing it rewrites the header with the final count.
+class TqmSkinBinaryWriter : public TObject {
+  QM_CLASS(TqmSkinBinaryWriter, TObject)
+ public:
+  explicit TqmSkinBinaryWriter(TStream* stream);
+  ~TqmSkinBinaryWriter() override;
+  void AddSkin(TqmSkin* skin);
+
+ private:
+  int32_t FCount = 0;
+  Int64 FHeaderOffset;
+  Int64 FEnd;
+  TStream* FStream;  // borrowed
+};
+
+// Lists the skins of a container, or of one plain skin stream, by their
+// details, and loads one of them.
+class TqmSkinBinaryReader : public TObject {
+  QM_CLASS(TqmSkinBinaryReader, TObject)
+ public:
+  explicit TqmSkinBinaryReader(TStream* stream);
+  ~TqmSkinBinaryReader() override;
+  bool LoadSkin(TqmSkin* skin, int index);
+  // The first skin of that name in any case; the empty name is the first.
+  bool LoadSkin(TqmSkin* skin, const String& name);
+  int Count() const { return FSkins->Count(); }
+  TqmSkinDetails* GetSkinDetails(int index) const;
+  String GetSkinName(int index) const { return GetSkinDetails(index)->Name(); }
+  String GetSkinDisplayName(int index) const { return GetSkinDetails(index)->DisplayName(); }
+  Int64 GetSkinOffset(int index) const { return GetSkinDetails(index)->DataOffset(); }
+
+ private:
+  bool ReadContainer();
+  TOwned<TwkObjectList> FSkins;
+  TStream* FStream;  // borrowed
 };
 
 // The unit's start registers the property and streamable classes and looks

@@ -20,6 +20,8 @@ const TClass* PropertyClassesInOrder(size_t& n) {
 
 void ResetSkinImageSet() { qmSkinImageSet = imsDefault; }
 
+void UnregisterSkinClasses();
+
 void RegisterSkinClasses() {
   RegisterClasses({TqmSkinControlGroup::StaticClass(), TqmSkinElement::StaticClass(), TqmSkinImage::StaticClass()});
   size_t n = 0;
@@ -28,8 +30,15 @@ void RegisterSkinClasses() {
   wkResetSkinImageSetHook = &ResetSkinImageSet;
   // The encoders are looked up now, so that a program without the imaging
   // library stops at its start rather than at its first skin.
-  qmGdiPlusAvailable(false);
-  qmGpInitializeImageEncoders();
+  try {
+    qmGdiPlusAvailable(false);
+    qmGpInitializeImageEncoders();
+  } catch (...) {
+    // The start ends here: nothing stays registered for an end that the
+    // loader will not run.
+    UnregisterSkinClasses();
+    throw;
+  }
 }
 
 void UnregisterSkinClasses() {
