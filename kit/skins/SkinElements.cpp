@@ -265,7 +265,10 @@ TqmSkinElement::TqmSkinElement(TPersistent* owner, const String& name)
   FBorders->OnChange = [this](TObject*, TqmSkinChanges changes) { NotifyChanged(changes); };
 }
 
-TqmSkinElement::~TqmSkinElement() = default;
+TqmSkinElement::~TqmSkinElement() {
+  // The cache first: it may still name this element.
+  FCache.reset();
+}
 
 void TqmSkinElement::PartChanged(TObject* sender) {
   (void)sender;
@@ -275,6 +278,8 @@ void TqmSkinElement::PartChanged(TObject* sender) {
 void TqmSkinElement::NotifyChanged(TqmSkinChanges changes) {
   // A renamed or added property may be an alternate drawing.
   if (changes.Contains(scStruct)) FAlternateImageSetDirty = true;
+  // A cached picture of the old look would go on being shown.
+  if (FCache) FCache->Flush();
   TqmSkinPersistent::NotifyChanged(changes);
 }
 
@@ -306,6 +311,7 @@ void TqmSkinElement::Assign(TPersistent* source) {
     FBorders->Assign(from->FBorders.get());
     FMinSize->Assign(from->FMinSize.get());
     SetTextColor(from->FTextColor);
+    SetUseCache(from->UseCache());
   }
   TqmSkinPersistent::Assign(source);
 }

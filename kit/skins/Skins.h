@@ -151,6 +151,7 @@ void qmSkinCallChangeHandler(const TqmSkinChangeNotify& handler, TObject* sender
 String qmSkinAlternateImageName(TqmSkinElementState state, int imageIndex);
 
 class TqmSkin;
+class TqmSkinElementCache;
 class TqmSkinControlGroup;
 class TqmSkinElement;
 class TqmSkinImage;
@@ -504,6 +505,8 @@ class TqmSkinBorder : public TqmSkinProperty {
   Integer ContentMargin() const { return FColor == clNone ? 0 : FThin; }
   // The strip of `Thin` pixels along this border's side of `bounds`.
   TRect StripBounds(const TRect& bounds) const;
+  void Draw(HDC dc, const TRect& bounds);
+  virtual void DrawEx(TqmSkinCanvas* canvas, const TRect& bounds);
   virtual void ResetToDefaults();
   bool Compare(TqmSkinProperty* property) override;
   // From a border: colour, kind and thickness; anything else is ignored.
@@ -529,6 +532,8 @@ class TqmSkinBorders : public TqmSkinProperty {
   TqmSkinBorder* Bottom() const { return GetBorder(bBottom); }
   void SetBorder(TwkBorder border, TqmSkinBorder* value) { FBorders[border]->Assign(value); }
   TRect ContentMargins() const;
+  // Left, top, right, bottom: later strips cover earlier ones in the corners.
+  virtual void Draw(TqmSkinCanvas* canvas, const TRect& bounds);
   virtual void ResetToDefaults();
   bool Compare(TqmSkinProperty* property) override;
   void Assign(TPersistent* source) override;
@@ -562,6 +567,9 @@ class TqmSkinAlternateImageAttributes : public TqmSkinProperty {
   TColor GradientEndColor() const { return FGradientEndColor; }
   void SetGradientEndColor(TColor value);
   bool IsAlphaUsed() const;
+  // The gradient inside the offsets, the borders on it, the inner borders
+  // inside those.
+  virtual void Draw(TqmSkinCanvas* canvas, const TRect& r);
   bool Compare(TqmSkinProperty* property) override;
   void Assign(TPersistent* source) override;
   void DataRead(TStream* stream, double version) override;
@@ -584,6 +592,35 @@ std::array<TRect, 9> qmSkinCalculateNinePartRects(const TRect& r, const TRect& m
 // room loses its excess in proportion.
 TRect qmSkinFitMargins(const TRect& m, const TRect& r);
 
+// Draws skin images and fills over one painting of a device context or
+// a graphics: BeginPaint, drawing calls, EndPaint.
+class TqmSkinCanvas : public TObject {
+  QM_CLASS(TqmSkinCanvas, TObject)
+ public:
+  ~TqmSkinCanvas() override;
+  void BeginPaint(HDC dc, const TRect& r);
+  // The canvas deletes the graphics at EndPaint.
+  void BeginPaint(GpGraphics* graphics);
+  void EndPaint();
+  static bool IsRectVisible(HDC dc, const TRect& r);
+  // Nothing unless the colour is a real one.
+  void FillRectByColor(const TRect& r, TColor color, Byte alpha);
+  // Nothing unless the first colour is real; one colour when the second
+  // equals it or is not real.
+  void FillRectByGradient(const TRect& r, TColor color1, TColor color2, TqmSkinGradientMode mode, Byte alpha);
+  void DrawTexture(TqmPNGImage* texture, const TRect& r, TqmSkinStretchMode mode);
+  // The image's cell `source` into `dest`: centred at its size, or as nine
+  // parts whose margins fit `dest`.
+  void DrawImage(TqmSkinImage* image, const TRect& dest, const TRect& source);
+
+  TqmGPCustomPaintCanvas* Graphics() const { return FGraphics; }
+  bool LowColorsMode() const { return FLowColorsMode; }
+
+ private:
+  TqmGPCustomPaintCanvas* FGraphics = nullptr;  // owned while painting
+  bool FLowColorsMode = false;
+};
+
 class TqmSkinImage : public TPersistent {
   QM_CLASS(TqmSkinImage, TPersistent)
  public:
@@ -604,6 +641,8 @@ class TqmSkinImage : public TPersistent {
   void CheckStateAndIndex(int& imageIndex, TqmSkinElementState& state) const;
   void LoadFromStream(TStream* stream);
   void SaveToStream(TStream* stream);
+  void Draw(HDC dc, const TRect& r, int imageIndex, TqmSkinElementState state);
+  virtual void DrawEx(TqmSkinCanvas* canvas, const TRect& r, int imageIndex, TqmSkinElementState state);
   // The image record of the skin stream.
   void DataRead(TStream* stream, double version);
   void DataWrite(TStream* stream);
@@ -674,6 +713,12 @@ class TqmSkinElement : public TqmSkinPersistent {
   virtual TColor GetTextColor(TwkButtonState state);
   virtual String ElementImageFileName(TqmSkinImage* image);
   TqmSkinAlternateImageAttributes* AddAlternateImageAttributes(TqmSkinElementState state, int imageIndex);
+  // Nothing for an empty or hidden rectangle; through the cache when there is one.
+  virtual void Draw(HDC dc, const TRect& r, int imageIndex = 0, TqmSkinElementState state = esNormal);
+  // Colour, image or alternate drawing, borders, glyph.
+  virtual void DrawEx(TqmSkinCanvas* canvas, const TRect& r, int imageIndex, TqmSkinElementState state);
+  bool UseCache() const { return FCache != nullptr; }
+  void SetUseCache(bool value);
   // The alternate drawing for that state and image index, or nil.
   TqmSkinAlternateImageAttributes* AlternateImage(int imageIndex, TqmSkinElementState state);
   // Everything but the name, which the element list reads and writes.
@@ -716,9 +761,43 @@ class TqmSkinElement : public TqmSkinPersistent {
   TOwned<TqmSkinBorders> FBorders;
   TOwned<TwkRect> FContentOffset;
   TOwned<TwkSize> FMinSize;
+  TOwned<TqmSkinElementCache> FCache;
   std::array<TqmSkinAlternateImageAttributes*, qmSkinElementStateCount> FAlternateImageSet{};  // borrowed
   int FAlternateImageSetIndex = -1;
   bool FAlternateImageSetDirty = true;
+};
+
+// What a painter draws for an element a skin lacks: white in a red frame.
+class TqmSkinEmptyElement : public TqmSkinElement {
+  QM_CLASS(TqmSkinEmptyElement, TqmSkinElement)
+ public:
+  using TqmSkinElement::TqmSkinElement;
+  void Draw(HDC dc, const TRect& r, int imageIndex = 0, TqmSkinElementState state = esNormal) override;
+};
+
+// The placeholder the skins unit makes at its start.
+TqmSkinEmptyElement* qmSkinEmptyElement();
+
+// One drawn copy of an element, reused while the element, state, index,
+// size and image set stay those of the last drawing.
+class TqmSkinElementCache : public TObject {
+  QM_CLASS(TqmSkinElementCache, TObject)
+ public:
+  ~TqmSkinElementCache() override;
+  void CheckCacheState(TqmSkinElement* element, const TRect& r, TqmSkinElementState state, int imageIndex);
+  void Draw(HDC dc, const TRect& r);
+  void DrawEx(HDC dc, TqmSkinElement* element, const TRect& r, TqmSkinElementState state, int imageIndex);
+  void Flush();
+
+ private:
+  void FreeCaches();
+  // With alpha: premultiplied pixels blended onto the target; opaque: copied.
+  TOwned<TwkBitmap32> FCache, FCacheOpaque;
+  TqmSkinElement* FElement = nullptr;  // borrowed
+  int FImageIndex = 0;
+  TqmSkinImageSet FImageSet = imsDefault;
+  TRect FRect;
+  TqmSkinElementState FState = esNormal;
 };
 
 // ---------------------------------------------------------------------------

@@ -20,9 +20,15 @@ const TClass* PropertyClassesInOrder(size_t& n) {
 
 void ResetSkinImageSet() { qmSkinImageSet = imsDefault; }
 
+TOwned<TqmSkinEmptyElement>& EmptyElement() {
+  static TOwned<TqmSkinEmptyElement> element;
+  return element;
+}
+
 void UnregisterSkinClasses();
 
 void RegisterSkinClasses() {
+  EmptyElement() = MakeOwned<TqmSkinEmptyElement>();
   RegisterClasses({TqmSkinControlGroup::StaticClass(), TqmSkinElement::StaticClass(), TqmSkinImage::StaticClass()});
   size_t n = 0;
   const TClass* classes = PropertyClassesInOrder(n);
@@ -47,9 +53,12 @@ void UnregisterSkinClasses() {
   const TClass* classes = PropertyClassesInOrder(n);
   for (size_t i = n; i-- > 0;) TqmSkinProperty::Unregister(classes[i]);
   UnRegisterClasses({TqmSkinControlGroup::StaticClass(), TqmSkinElement::StaticClass(), TqmSkinImage::StaticClass()});
+  EmptyElement().reset();
 }
 
 }  // namespace
+
+TqmSkinEmptyElement* qmSkinEmptyElement() { return EmptyElement().get(); }
 
 void InitializeSkinsUnit() {
   if (TqmUnitsLoader* loader = qmGlobalUnitsLoader()) loader->AddUnit(&RegisterSkinClasses, &UnregisterSkinClasses);
