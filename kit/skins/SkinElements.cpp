@@ -3,7 +3,9 @@
 
 #include "kit/skins/Skins.h"
 #include "kit/skins/internal/SkinsInternal.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
@@ -161,6 +163,48 @@ bool TqmSkinImage::Compare(TqmSkinImage* image) {
 }
 
 void TqmSkinImage::LoadFromStream(TStream* stream) { FTexture->LoadFromStream(stream); }
+
+void TqmSkinImage::LoadFromFile(const String& fileName) {
+  FSourceName = fileName;
+  TOwned<TFileStream> stream = MakeOwned<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+  FTexture->LoadFromStream(stream.get());
+}
+
+void TqmSkinImage::SaveToFile(const String& fileName) {
+  if (Empty()) return;
+  TOwned<TFileStream> stream = MakeOwned<TFileStream>(ChangeFileExt(fileName, u".png"), fmCreate);
+  FTexture->SaveToStream(stream.get());
+}
+
+void TqmSkinImage::LoadFromResource(const void* instance, const String& name, const String& type) {
+  TOwned<TResourceStream> stream = MakeOwned<TResourceStream>(instance, name, type);
+  FTexture->LoadFromStream(stream.get());
+}
+
+void TqmSkinImage::RemapStates(const std::vector<TqmSkinElementState>& states) {
+  if (FTexture->Empty()) return;
+  CheckInfo();
+  const bool horizontal = FImageLayout == ilHorizontal;
+  const int cells = static_cast<int>(states.size()) * FImageCount;
+  TOwned<TwkBitmap32> bitmap(TwkBitmap32::CreateSize(horizontal ? cells * FSize.cx : FTexture->Width(),
+                                                     horizontal ? FTexture->Height() : cells * FSize.cy,
+                                                     TwkBitmap32::TClearing::Clear));
+  TqmSkinElementStates remapped;
+  int cell = 0;
+  for (int index = 0; index < FImageCount; ++index) {
+    for (TqmSkinElementState state : states) {
+      const TRect dest = horizontal ? Rect(cell * FSize.cx, 0, (cell + 1) * FSize.cx, FSize.cy)
+                                    : Rect(0, cell * FSize.cy, FSize.cx, (cell + 1) * FSize.cy);
+      if (FStates.Contains(state))
+        FTexture->StretchDraw(bitmap->Canvas()->Handle(), dest, GetStateBounds(index, state), 255);
+      remapped += state;
+      ++cell;
+    }
+  }
+  FTexture->SetBitmap(bitmap.get());
+  SetStates(remapped);
+  Changed();
+}
 
 void TqmSkinImage::SaveToStream(TStream* stream) {
   if (!Empty()) FTexture->SaveToStream(stream);
@@ -354,6 +398,11 @@ void TqmSkinElement::UpdateAlternateImageSet(int imageIndex) {
 TqmSkinAlternateImageAttributes* TqmSkinElement::AlternateImage(int imageIndex, TqmSkinElementState state) {
   UpdateAlternateImageSet(imageIndex);
   return FAlternateImageSet[state];
+}
+
+void TqmSkinElement::RemapStates(const std::vector<TqmSkinElementState>& states) {
+  FImage->RemapStates(states);
+  FGlyph->RemapStates(states);
 }
 
 TqmSkinControlGroup* TqmSkinElement::Group() { return As<TqmSkinControlGroup>(Owner()); }

@@ -641,6 +641,14 @@ class TqmSkinImage : public TPersistent {
   void CheckStateAndIndex(int& imageIndex, TqmSkinElementState& state) const;
   void LoadFromStream(TStream* stream);
   void SaveToStream(TStream* stream);
+  // Remembers the file as the source, then loads the texture from it.
+  void LoadFromFile(const String& fileName);
+  // The texture as PNG, under the name with its extension made ".png".
+  void SaveToFile(const String& fileName);
+  void LoadFromResource(const void* instance, const String& name, const String& type);
+  // Rebuilds the texture with the listed states' cells in the listed
+  // order; a listed state the image lacks gets an empty cell.
+  void RemapStates(const std::vector<TqmSkinElementState>& states);
   void Draw(HDC dc, const TRect& r, int imageIndex, TqmSkinElementState state);
   virtual void DrawEx(TqmSkinCanvas* canvas, const TRect& r, int imageIndex, TqmSkinElementState state);
   // The image record of the skin stream.
@@ -717,6 +725,8 @@ class TqmSkinElement : public TqmSkinPersistent {
   virtual void Draw(HDC dc, const TRect& r, int imageIndex = 0, TqmSkinElementState state = esNormal);
   // Colour, image or alternate drawing, borders, glyph.
   virtual void DrawEx(TqmSkinCanvas* canvas, const TRect& r, int imageIndex, TqmSkinElementState state);
+  // The image's, then the glyph's.
+  void RemapStates(const std::vector<TqmSkinElementState>& states);
   bool UseCache() const { return FCache != nullptr; }
   void SetUseCache(bool value);
   // The alternate drawing for that state and image index, or nil.

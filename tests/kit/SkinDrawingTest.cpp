@@ -73,6 +73,26 @@ TEST(SkinDrawing, AMissingStateOrIndexDrawsTheCellItResolvesTo) {
   }
 }
 
+TEST(SkinDrawing, RemappedStatesKeepTheirCellsAndAnAddedStateIsEmpty) {
+  TqmSkinElement e;
+  SetTexture(e.Image(), 30, 10);
+  e.Image()->SetStates({esNormal, esHot, esPressed});
+  e.Image()->SetStretch(smNoResize);
+  e.RemapStates({esNormal, esPressed, esDisabled});
+  EXPECT_EQ(e.Image()->States(), (TqmSkinElementStates{esNormal, esPressed, esDisabled}));
+  EXPECT_EQ(e.Image()->Texture()->Width(), 30);
+  EXPECT_EQ(e.Image()->GetStateBounds(0, esPressed), Rect(10, 0, 20, 10));
+  struct Case {
+    TqmSkinElementState state;
+    COLORREF at55;
+  } cases[] = {{esNormal, RGB(5, 0, 5)}, {esPressed, RGB(5, 0, 25)}, {esDisabled, RGB(0, 0, 0)}};
+  for (const Case& c : cases) {
+    TTarget t(10, 10);
+    e.Draw(t.DC(), Rect(0, 0, 10, 10), 0, c.state);
+    EXPECT_EQ(t.At(5, 5), c.at55) << int(c.state);
+  }
+}
+
 TEST(SkinDrawing, ACellThatIsNotResizedIsCentred) {
   TqmSkinImage image;
   SetTexture(&image, 10, 10);
