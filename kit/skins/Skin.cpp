@@ -185,8 +185,7 @@ TqmSkin* TqmSkin::Clone(const String& name) {
   auto* skin = As<TqmSkin>(made.get());
   skin->SetName(Name());
   skin->Assign(this);
-  made.release();
-  return skin;
+  return static_cast<TqmSkin*>(made.release());
 }
 
 void TqmSkin::Assign(TPersistent* source) {
@@ -291,7 +290,7 @@ void TqmSkin::ConvertOldDetails() {
   auto takeText = [this](const char16_t* name, const String& fallback) {
     TqmSkinProperty* property = GetPropertyByName(name);
     if (!property) return fallback;
-    const String value = As<TqmSkinStringProperty>(property)->Value();
+    String value = As<TqmSkinStringProperty>(property)->Value();
     DeleteProperty(property);
     return value;
   };

@@ -31,12 +31,12 @@ TqmSkinCustomObject::TqmSkinCustomObject(TPersistent* owner, const String& name)
 
 TqmSkinCustomObject* TqmSkinCustomObject::CreateObject(TClass cls, TPersistent* owner, const String& name) {
   TOwned<TObject> made(CreateInstance(cls));
+  // Nil when the class cannot be made; As raises for one of another kind.
   auto* object = As<TqmSkinCustomObject>(made.get());
   if (!object) RaiseInvalidCast(made.get(), StaticClass());
-  made.release();
   object->FOwner = owner;
   object->FName = name;
-  return object;
+  return static_cast<TqmSkinCustomObject*>(made.release());
 }
 
 void TqmSkinCustomObject::SetName(const String& value) {

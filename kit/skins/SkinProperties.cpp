@@ -225,7 +225,7 @@ void TqmSkinStringProperty::DataWrite(TStream* stream) { qmSkinWriteString(strea
 void TqmSkinWideStringProperty::Assign(TPersistent* source) {
   // Any string property: a plain one is taken as it is.
   if (auto* from = dynamic_cast<TqmSkinStringProperty*>(source)) SetValue(from->Value());
-  else TqmSkinProperty::Assign(source);
+  else TqmSkinStringProperty::Assign(source);
 }
 
 void TqmSkinWideStringProperty::DataRead(TStream* stream, double) { SetValue(qmSkinReadWideString(stream)); }
