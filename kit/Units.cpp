@@ -17,6 +17,7 @@
 #include "kit/gdiplus/GdiPlus.h"
 #include "kit/graphics/Graphics.h"
 #include "kit/painters/LookAndFeelPainters.h"
+#include "kit/skins/Skins.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_kit() {
@@ -33,6 +34,7 @@ void RegisterUnits_kit() {
   RegisterUnit("kit.wkLookAndFeelPainters", &InitializeLookAndFeelPaintersUnit, &FinalizeLookAndFeelPaintersUnit);
   RegisterUnit("kit.qmGdiPlus", &InitializeGdiPlusUnit, &FinalizeGdiPlusUnit);
   RegisterUnit("kit.qmGPImage", &InitializeGPImageUnit, &FinalizeGPImageUnit);
+  RegisterUnit("kit.qmSkins", &InitializeSkinsUnit, &FinalizeSkinsUnit);
   RegisterUnit("kit.wkLookAndFeels", &InitializeLookAndFeelsUnit, &FinalizeLookAndFeelsUnit);
   RegisterUnit("kit.wkLibraryStrs", &InitializeLibraryStrsUnit, &FinalizeLibraryStrsUnit);
   RegisterUnit("kit.wkDWMApi", &InitializeDWMApiUnit, &FinalizeDWMApiUnit);

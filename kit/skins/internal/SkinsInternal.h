@@ -11,4 +11,10 @@ Int64 BytesLeft(TStream* stream);
 // `offset` that does not fit in the `left` bytes there.
 [[noreturn]] void RaiseDamaged(const char16_t* record, Int64 offset, Int64 size, Int64 left);
 
+// The stream's little-endian records the skin objects share.
+TRect ReadRect(TStream* stream);
+void WriteRect(TStream* stream, const TRect& r);
+Byte ReadByte(TStream* stream);
+void WriteByte(TStream* stream, Byte b);
+
 }  // namespace kit_detail
