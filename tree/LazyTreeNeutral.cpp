@@ -37,16 +37,7 @@ void TBaseLazyTree::PaintTree(TCanvas*, const TRect&, const TPoint&, TLTInternal
 void TBaseLazyTree::UpdateWindowAndDragImage(TBaseLazyTree*, const TRect&, bool, bool) {}
 TSize TBaseLazyTree::GetBorderDimensions() { return TSize{0, 0}; }
 
-// Geometry and hit testing
-void TBaseLazyTree::ComputeHitPositionsLTR(THitInfo&, Integer, Integer, TAlignment) {}
-void TBaseLazyTree::ComputeHitPositionsRTL(THitInfo&, Integer, Integer, TAlignment) {}
-void TBaseLazyTree::GetHitTestInfoAt(Integer, Integer, bool, THitInfo& hitInfo) { hitInfo = THitInfo{}; }
-Integer TBaseLazyTree::GetMaxColumnWidth(TColumnIndex, bool) { return 0; }
-void TBaseLazyTree::GetTextInfo(PLazyNode, TColumnIndex, TFont*, TRect& r, String& text) {
-  r = TRect{};
-  text.clear();
-}
-TRect TBaseLazyTree::GetDisplayRect(PLazyNode, TColumnIndex, bool, bool, bool) { return TRect{}; }
+// Invalidation
 TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
   // Without row geometry the whole client area stands for the row.
   if (FUpdateCount == 0 && HandleAllocated() && node && node != FRoot) InvalidateRect(Handle(), nullptr, FALSE);

@@ -735,6 +735,10 @@ using TLTCanSplitterResizeNodeEvent =
 using TLTColumnClickEvent = std::function<void(TBaseLazyTree* Sender, TColumnIndex Column, TShiftState Shift)>;
 using TLTColumnDblClickEvent = TLTColumnClickEvent;
 using TLTHeaderNotifyEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column)>;
+using TLTBeforeGetMaxColumnWidthEvent =
+    std::function<void(TLTHeader* Sender, TColumnIndex Column, bool& UseSmartColumnWidth)>;
+using TLTAfterGetMaxColumnWidthEvent =
+    std::function<void(TLTHeader* Sender, TColumnIndex Column, Integer& MaxWidth)>;
 using TLTCompareEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node1, PLazyNode Node2,
                                            TColumnIndex Column, Integer& Result)>;
 using TLTCreateDataObjectEvent = std::function<void(TBaseLazyTree* Sender, Ref<IDataObject>& IDataObject)>;
@@ -1374,6 +1378,13 @@ class TBaseLazyTree : public TCustomControl {
   void ToggleNode(PLazyNode node);
   TRect GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
                        bool applyCellContentMargin = false);
+  // The node whose row covers y (client coordinates); x is not used.
+  PLazyNode GetNodeAt(Integer x, Integer y);
+  // With `relative` y and nodeTop are client coordinates, else tree ones.
+  PLazyNode GetNodeAt(Integer x, Integer y, bool relative, Integer& nodeTop);
+  // (0, 0, tree width, tree height).
+  TRect GetTreeRect();
+  void MeasureItemHeight(TCanvas* canvas, PLazyNode node);
   void UpdateHorizontalScrollBar(bool doRepaint);
   void UpdateVerticalScrollBar(bool doRepaint);
 
@@ -1549,6 +1560,8 @@ class TBaseLazyTree : public TCustomControl {
   TLTAfterItemPaintEvent OnAfterItemPaint;
   TLTPaintEvent OnAfterPaint;
   TLTBeforeCellPaintEvent OnBeforeCellPaint;
+  TLTBeforeGetMaxColumnWidthEvent OnBeforeGetMaxColumnWidth;
+  TLTAfterGetMaxColumnWidthEvent OnAfterGetMaxColumnWidth;
   TLTBeforeDrawLineImageEvent OnBeforeDrawLineImage;
   TLTBeforeItemEraseEvent OnBeforeItemErase;
   TLTBeforeItemPaintEvent OnBeforeItemPaint;
@@ -1713,6 +1726,17 @@ class TBaseLazyTree : public TCustomControl {
     if (node->States.Contains(vsHasChildren) && node->ChildCount == 0) InitChildren(node);
   }
   bool Loading() const { return ComponentState().Contains(csLoading); }
+  // The geometry's pieces: whether a column is laid out as the main one,
+  // the indent of a row at a level, the room of a node's check image and
+  // of its state or normal image in a column (0 when it has none), the
+  // tree's size and a row's top in tree coordinates.
+  bool IsMainColumn(TColumnIndex column) const;
+  Integer IndentOfLevel(uint32_t level) const;
+  Integer CheckRoom(PLazyNode node) const;
+  Integer ImageRoom(PLazyNode node, TLTImageKind kind, TColumnIndex column);
+  Integer TreeWidth();
+  Integer TreeHeight();
+  uint32_t AbsoluteTopOf(PLazyNode node);
 
   // --- The virtual operations, in their slot order
   virtual void AddToSelection(PLazyNode node);
