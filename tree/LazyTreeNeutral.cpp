@@ -10,22 +10,7 @@ namespace tree {
 
 // Painting
 void TBaseLazyTree::Paint() { inherited::Paint(); }
-void TBaseLazyTree::PlaceCellImage(TCustomImageList*, TBiDiMode, Integer, TRect&, TLTImageInfo&) {}
-TColumnIndex TBaseLazyTree::NextCellStartColumn(TLTPaintInfo&, TColumnIndex& nextNonEmpty) {
-  nextNonEmpty = ColumnInvalid;
-  return ColumnInvalid;
-}
-Integer TBaseLazyTree::GetRightToLeftShift(bool) { return 0; }
-Integer TBaseLazyTree::BuildLineImage(PLazyNode, TLineImage& lineImage) {
-  lineImage.clear();
-  return 0;
-}
 void TBaseLazyTree::DoPaintDropMark(TCanvas*, PLazyNode, const TRect&) {}
-void TBaseLazyTree::DrawDottedHorzLine(const TLTPaintInfo&, Integer, Integer, Integer) {}
-void TBaseLazyTree::DrawDottedVertLine(const TLTPaintInfo&, Integer, Integer, Integer) {}
-void TBaseLazyTree::FetchImageInfo(TLTPaintInfo&, TLTImageKind, Integer, TCustomImageList*) {}
-Integer TBaseLazyTree::GetRowsRightExtent() { return 0; }
-bool TBaseLazyTree::NodeHasImage(PLazyNode, TLTImageKind, TColumnIndex) { return false; }
 void TBaseLazyTree::PaintWindowBorder(HRGN) {}
 void TBaseLazyTree::PaintCheckImage(TCanvas*, const TLTImageInfo&, bool) {}
 void TBaseLazyTree::PaintImage(TLTPaintInfo&, TLTImageKind, bool) {}

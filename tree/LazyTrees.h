@@ -1178,6 +1178,48 @@ struct TLTNodeEnumeration {
   std::default_sentinel_t end() const { return {}; }
 };
 
+// One image of a cell as the painter draws it: its index (-1 for none),
+// its place on the target canvas, whether it is ghosted and its list.
+struct TLTImageInfo {
+  Integer Index = -1;
+  Integer XPos = 0;
+  Integer YPos = 0;
+  bool Ghosted = false;
+  TCustomImageList* Images = nullptr;  // borrowed
+};
+
+// What the painter hands between its routines and to owner drawing. The
+// image entries: 0 the normal or selected image, 1 the state image, 2 the
+// check image, 3 the overlay.
+struct TLTPaintInfo {
+  TCanvas* Canvas = nullptr;  // borrowed
+  TLTInternalPaintOptions PaintOptions;
+  PLazyNode Node = nullptr;
+  TColumnIndex Column = ColumnNone;
+  TColumnPosition Position = 0;
+  TRect CellRect;
+  TRect ContentRect;
+  Integer NodeWidth = 0;
+  TAlignment Alignment = taLeftJustify;
+  TAlignment CaptionAlignment = taLeftJustify;
+  TBiDiMode BidiMode = bdLeftToRight;
+  TPoint BrushOrigin;
+  TLTImageInfo ImageInfo[4];
+};
+
+// How one of the two rectangles of the toggle animation moves.
+enum TToggleAnimationMode : uint8_t { tamScrollUp, tamScrollDown, tamNoScroll };
+
+// What the expand and collapse animation scrolls with each step.
+struct TToggleAnimationData {
+  HDC DC = nullptr;
+  HBRUSH Brush = nullptr;
+  TRect R1, R2;
+  TToggleAnimationMode Mode1 = tamNoScroll, Mode2 = tamNoScroll;
+  double ScaleFactor = 0;
+  double MissedSteps = 0;
+};
+
 class TBaseLazyTree : public TCustomControl {
   QM_CLASS(TBaseLazyTree, TCustomControl)
  public:
@@ -1738,6 +1780,28 @@ class TBaseLazyTree : public TCustomControl {
   Integer TreeHeight();
   uint32_t AbsoluteTopOf(PLazyNode node);
 
+  // --- The painter's small routines
+  // Makes the four button bitmaps and the tree-line brush anew.
+  void BuildButtonBitmaps(bool needButtons, bool needLines);
+  void ComputeNodeVerticalAlignment(bool hasNormalImage, bool hasStateImage, PLazyNode node, Integer& vAlign,
+                                    Integer& buttonY);
+  void EraseNodeRow(TLTPaintInfo& paintInfo, bool showBackground, TRect r, bool absolutePosition);
+  void DrawTreeLinePiece(const TLTPaintInfo& paintInfo, Integer x, Integer y, Integer h, Integer vAlign,
+                         TLTLineType lineType, bool reverse);
+  bool AnyLaterSiblingVisible(PLazyNode node) const;
+  bool AnyEarlierSiblingVisible(PLazyNode node) const;
+  bool IsFirstShownChild(PLazyNode parent, PLazyNode node) const;
+  bool IsLastShownChild(PLazyNode parent, PLazyNode node) const;
+  void PaintStaticBackground(TPicture* picture, TCanvas* canvas, const TRect& target, const TPoint& offset);
+  void PaintTiledBackground(TPicture* picture, TCanvas* canvas, const TRect& r, const TPoint& offset);
+  void SetFirstColumnInPaintInfo(TLTPaintInfo& paintInfo);
+  void AdjustPaintInfoIndent(TLTPaintInfo& paintInfo, Integer levels);
+  // The toggle animation's step: scrolls what the data describes.
+  bool ToggleScrollStep(uint32_t step, uint32_t stepSize, void* data);
+  TBitmap* PlusBitmap() const { return FPlusBM.get(); }
+  TBitmap* MinusBitmap() const { return FMinusBM.get(); }
+  HBRUSH DottedBrush() const { return FDottedBrush; }
+
   // --- The virtual operations, in their slot order
   virtual void AddToSelection(PLazyNode node);
   virtual void AddToSelection(TNodeArray& newItems, Integer newLength, bool forceInsert = false);
@@ -2062,6 +2126,7 @@ class TBaseLazyTree : public TCustomControl {
   uint32_t FSelectionCurveRadius = 0;
   bool FWantTabs = false;
   bool FHoldsWorker = false;
+  HBRUSH FDottedBrush = nullptr;
 };
 
 class TCustomLazyStringTree : public TBaseLazyTree {
