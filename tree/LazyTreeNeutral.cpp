@@ -9,16 +9,8 @@
 namespace tree {
 
 // Painting
-void TBaseLazyTree::Paint() { inherited::Paint(); }
 void TBaseLazyTree::DoPaintDropMark(TCanvas*, PLazyNode, const TRect&) {}
 void TBaseLazyTree::PaintWindowBorder(HRGN) {}
-void TBaseLazyTree::PaintCheckImage(TCanvas*, const TLTImageInfo&, bool) {}
-void TBaseLazyTree::PaintImage(TLTPaintInfo&, TLTImageKind, bool) {}
-void TBaseLazyTree::PaintNodeButton(TCanvas*, PLazyNode, TColumnIndex, const TRect&, Integer, Integer, TBiDiMode) {}
-void TBaseLazyTree::PaintTreeLines(const TLTPaintInfo&, Integer, Integer, const TLineImage&) {}
-void TBaseLazyTree::PaintSelectionRectangle(TCanvas*, Integer, const TRect&, const TRect&) {}
-void TBaseLazyTree::PaintCellSelection(const TLTPaintInfo&, const TRect&) {}
-void TBaseLazyTree::PaintTree(TCanvas*, const TRect&, const TPoint&, TLTInternalPaintOptions, TPixelFormat) {}
 void TBaseLazyTree::UpdateWindowAndDragImage(TBaseLazyTree*, const TRect&, bool, bool) {}
 TSize TBaseLazyTree::GetBorderDimensions() { return TSize{0, 0}; }
 

@@ -129,14 +129,29 @@ Integer TBaseLazyTree::BuildLineImage(PLazyNode node, TLineImage& lineImage) {
   return selectedAncestors;
 }
 
+namespace {
+
+// A pattern brush takes its colours from the device context: the text
+// colour for the pattern's 0 bits, the background colour for its 1 bits,
+// which must be opaque whatever a content painter left behind.
+void PrepareLineColours(TCanvas* canvas, TColor background) {
+  canvas->Brush()->SetColor(background);
+  HDC dc = canvas->Handle();
+  SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(canvas->Font()->Color())));
+  SetBkColor(dc, static_cast<COLORREF>(ColorToRGB(background)));
+  SetBkMode(dc, OPAQUE);
+}
+
+}  // namespace
+
 void TBaseLazyTree::DrawDottedHorzLine(const TLTPaintInfo& paintInfo, Integer left, Integer right, Integer top) {
-  paintInfo.Canvas->Brush()->SetColor(Color());
+  PrepareLineColours(paintInfo.Canvas, Color());
   const RECT r{std::min(left, right), top, std::max(left, right) + 1, top + 1};
   FillRect(paintInfo.Canvas->Handle(), &r, FDottedBrush);
 }
 
 void TBaseLazyTree::DrawDottedVertLine(const TLTPaintInfo& paintInfo, Integer top, Integer bottom, Integer left) {
-  paintInfo.Canvas->Brush()->SetColor(Color());
+  PrepareLineColours(paintInfo.Canvas, Color());
   const RECT r{left, std::min(top, bottom), left + 1, std::max(top, bottom) + 1};
   FillRect(paintInfo.Canvas->Handle(), &r, FDottedBrush);
 }

@@ -1801,6 +1801,11 @@ class TBaseLazyTree : public TCustomControl {
   TBitmap* PlusBitmap() const { return FPlusBM.get(); }
   TBitmap* MinusBitmap() const { return FMinusBM.get(); }
   HBRUSH DottedBrush() const { return FDottedBrush; }
+  // One cell of a row and the area below the last row, for PaintTree.
+  void PaintCell(TLTPaintInfo& info, const TLineImage& lineImage, const TRect& cell, Integer buttonOffset,
+                 bool lastColumn);
+  void PaintBelowRows(TCanvas* targetCanvas, const TRect& window, const TPoint& target, Integer rowTop,
+                      Integer targetY, bool unbuffered, bool useBackground, int& savedTarget);
 
   // --- The virtual operations, in their slot order
   virtual void AddToSelection(PLazyNode node);
