@@ -134,6 +134,7 @@ void TBaseLazyTree::CreateParams(TCreateParams& params) {
 void TBaseLazyTree::CreateWnd() {
   inherited::CreateWnd();
   BuildButtonBitmaps(true, true);
+  UpdateScrollBars(true);
 }
 
 // ---------------------------------------------------------------------------

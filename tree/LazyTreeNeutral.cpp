@@ -23,18 +23,9 @@ TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
 
 // Scrolling, panning and auto-scroll
 void TBaseLazyTree::AdjustPanningCursor(Integer, Integer) {}
-bool TBaseLazyTree::CanAutoScroll() { return false; }
-TScrollDirections TBaseLazyTree::DetermineScrollDirections(Integer, Integer) { return {}; }
-void TBaseLazyTree::DoAutoScroll(Integer, Integer) {}
-bool TBaseLazyTree::DoSetOffsetXY(TPoint, TScrollUpdateOptions, const TRect*) { return false; }
-void TBaseLazyTree::DoTimerScroll() {}
 void TBaseLazyTree::PanningWindowProc(TMessage&) {}
 void TBaseLazyTree::StartWheelPanning(const TPoint&) {}
 void TBaseLazyTree::StopWheelPanning() {}
-bool TBaseLazyTree::ScrollIntoView(PLazyNode, bool, bool) { return false; }
-void TBaseLazyTree::UpdateScrollBars(bool) {}
-void TBaseLazyTree::UpdateHorizontalScrollBar(bool) {}
-void TBaseLazyTree::UpdateVerticalScrollBar(bool) {}
 
 // Mouse, keyboard, hints and incremental search
 bool TBaseLazyTree::CalculateSelectionRect(Integer, Integer) { return false; }

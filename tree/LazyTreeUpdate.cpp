@@ -216,6 +216,11 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     ChangeTimerFired(message.WParam);
     return;
   }
+  if (message.Msg == WM_TIMER && message.WParam == ScrollTimer) {
+    ScrollTimerFired();
+    return;
+  }
+  if (HandleScrollMessage(message)) return;
   inherited::WndProc(message);
 }
 

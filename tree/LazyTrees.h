@@ -1416,6 +1416,9 @@ class TBaseLazyTree : public TCustomControl {
   void SelectAll(bool visibleOnly);
   void ClearSelection();
   bool ScrollIntoView(PLazyNode node, bool center, bool horizontally = false);
+  bool ScrollIntoView(TColumnIndex column, bool center);
+  void UpdateHorizontalRange();
+  void UpdateRanges();
   bool EndEditNode();
   void ToggleNode(PLazyNode node);
   TRect GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
@@ -1801,6 +1804,13 @@ class TBaseLazyTree : public TCustomControl {
   TBitmap* PlusBitmap() const { return FPlusBM.get(); }
   TBitmap* MinusBitmap() const { return FMinusBM.get(); }
   HBRUSH DottedBrush() const { return FDottedBrush; }
+  // The scroll-bar and wheel messages (true when handled), their steps and
+  // the scroll timer.
+  bool HandleScrollMessage(TMessage& message);
+  void VerticalScrollMessage(UINT code);
+  void HorizontalScrollMessage(UINT code);
+  void MouseWheelMessage(TMessage& message);
+  void ScrollTimerFired();
   // One cell of a row and the area below the last row, for PaintTree.
   void PaintCell(TLTPaintInfo& info, const TLineImage& lineImage, const TRect& cell, Integer buttonOffset,
                  bool lastColumn);
@@ -2132,6 +2142,9 @@ class TBaseLazyTree : public TCustomControl {
   bool FWantTabs = false;
   bool FHoldsWorker = false;
   HBRUSH FDottedBrush = nullptr;
+  TScrollDirections FScrollDirections;
+  Cardinal FDragScrollStart = 0;
+  TPoint FLastClickPos;
 };
 
 class TCustomLazyStringTree : public TBaseLazyTree {

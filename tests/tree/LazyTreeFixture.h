@@ -72,6 +72,8 @@ class TTestTree : public TCustomLazyStringTree {
   using TBaseLazyTree::DrawDottedVertLine;
   using TBaseLazyTree::DrawTreeLinePiece;
   using TBaseLazyTree::DottedBrush;
+  using TBaseLazyTree::DoAutoScroll;
+  using TBaseLazyTree::DoSetOffsetXY;
   using TBaseLazyTree::EraseNodeRow;
   using TBaseLazyTree::GetRightToLeftShift;
   using TBaseLazyTree::GetRowsRightExtent;
