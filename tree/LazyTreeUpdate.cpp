@@ -221,6 +221,7 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     return;
   }
   if (HandleScrollMessage(message)) return;
+  if (HandleWindowMessage(message)) return;
   inherited::WndProc(message);
 }
 

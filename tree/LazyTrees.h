@@ -1220,6 +1220,11 @@ struct TToggleAnimationData {
   double MissedSteps = 0;
 };
 
+// --- For the position cache's worker: the message by which it tells a
+// tree the states to enter (WParam) and leave (LParam), as bits: 1
+// tsStopValidation, 2 tsUseCache, 4 tsValidating, 8 tsValidationNeeded.
+constexpr UINT WM_TREESTATES = WM_APP + 32;
+
 class TBaseLazyTree : public TCustomControl {
   QM_CLASS(TBaseLazyTree, TCustomControl)
  public:
@@ -1811,6 +1816,14 @@ class TBaseLazyTree : public TCustomControl {
   void HorizontalScrollMessage(UINT code);
   void MouseWheelMessage(TMessage& message);
   void ScrollTimerFired();
+  // The window's own messages (true when handled), focus loss, and the
+  // tree-view queries with the node handles they are given checked.
+  bool HandleWindowMessage(TMessage& message);
+  void LoseFocusWork();
+  PLazyNode NodeOfHandle(uintptr_t handle) const;
+  LRESULT TreeViewItemRect(WPARAM textOnly, LPARAM rect);
+  LRESULT TreeViewNextItem(WPARAM code, LPARAM reference);
+  bool TreeViewItem(TVITEMW* item);
   // One cell of a row and the area below the last row, for PaintTree.
   void PaintCell(TLTPaintInfo& info, const TLineImage& lineImage, const TRect& cell, Integer buttonOffset,
                  bool lastColumn);
