@@ -11,6 +11,10 @@
 //     OnLoadNode reading them: against a plain write or read of the same
 //     bytes to a memory stream in 64 KB blocks.
 // Also the heap growth per node while adding.
+// Then the same tree, expanded, in an 800x600 window on a form: scrolling to
+// the end (OffsetY to the last row, then UpdateWindow) and PaintTree of one
+// window-full (lines, buttons, check boxes, a selection) into a bitmap,
+// against one FillRect of the client area, and GetNodeAt of the last row.
 
 #include <malloc.h>
 
@@ -24,6 +28,9 @@
 #include "bench/BenchStats.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/WinUser.h"
 #include "tree/LazyTrees.h"
 
 using namespace tree;
@@ -132,6 +139,66 @@ TRound RunRound() {
   return r;
 }
 
+struct TWindowRatios {
+  double Scroll = 0, Paint = 0, NodeAtMs = 0;
+};
+
+TWindowRatios MeasureWindow() {
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  form->SetBounds(0, 0, 840, 640);
+  TCustomLazyStringTree* t = NewObject<TCustomLazyStringTree>(form.get());
+  t->SetParent(form.get());
+  t->SetBounds(0, 0, 800, 600);
+  TCustomLazyTreeOptions* o = t->TreeOptions();
+  o->SetMiscOptions(o->MiscOptions() + TLTMiscOptions{toCheckSupport});
+  o->SetPaintOptions(o->PaintOptions() + TLTPaintOptions{toShowTreeLines, toShowButtons});
+  form->Show();
+  Application()->ProcessMessages();
+  t->BeginUpdate();
+  for (int i = 0; i < TopLevel; ++i) {
+    PLazyNode top = t->AddChild(nullptr);
+    t->SetCheckType(top, ctTriStateCheckBox);
+    for (int j = 0; j < Children; ++j) t->SetCheckType(t->AddChild(top), ctCheckBox);
+  }
+  t->EndUpdate();
+  t->FullExpand(nullptr);
+  t->SetSelected(t->GetFirst(), true);
+  Application()->ProcessMessages();
+
+  const TRect client = t->ClientRect();
+  HDC dc = GetDC(t->Handle());
+  HBRUSH brush = CreateSolidBrush(RGB(200, 220, 240));
+  TOwned<TBitmap> target = MakeOwned<TBitmap>(client.Right, client.Bottom);
+  std::vector<double> scroll, paint, nodeAt;
+  for (int round = 0; round < 5; ++round) {
+    const RECT r{0, 0, client.Right, client.Bottom};
+    auto t0 = Clock::now();
+    FillRect(dc, &r, brush);
+    GdiFlush();
+    const double fill = Seconds(t0);
+
+    t->SetOffsetY(0);
+    ::UpdateWindow(t->Handle());
+    t0 = Clock::now();
+    t->SetOffsetY(-t->RangeY());
+    ::UpdateWindow(t->Handle());
+    scroll.push_back(Seconds(t0) / fill);
+
+    t0 = Clock::now();
+    t->PaintTree(target->Canvas(), TRect{0, 0, client.Right, client.Bottom}, TPoint{0, 0},
+                 TLTInternalPaintOptions{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines});
+    paint.push_back(Seconds(t0) / fill);
+
+    t0 = Clock::now();
+    Integer top = 0;
+    t->GetNodeAt(0, t->RangeY() - 1, false, top);
+    nodeAt.push_back(Seconds(t0) * 1000);
+  }
+  DeleteObject(brush);
+  ReleaseDC(t->Handle(), dc);
+  return TWindowRatios{bench::Median(scroll), bench::Median(paint), bench::Median(nodeAt)};
+}
+
 }  // namespace
 
 int main() {
@@ -156,5 +223,9 @@ int main() {
   std::printf("SaveToStream %.1f x plain write (target 5)\n", bench::Median(save));
   std::printf("LoadFromStream %.1f x plain read (target 12)\n", bench::Median(load));
   std::printf("heap %.0f bytes a node (target 200)\n", bench::Median(bytes));
+  const TWindowRatios w = MeasureWindow();
+  std::printf("scroll to the end %.1f x FillRect of the client area (target 4)\n", w.Scroll);
+  std::printf("PaintTree of a window-full %.1f x FillRect of the client area (target 3)\n", w.Paint);
+  std::printf("GetNodeAt of the last row without the position cache %.2f ms\n", w.NodeAtMs);
   return 0;
 }
