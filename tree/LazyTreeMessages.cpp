@@ -4,6 +4,7 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinUser.h"
 #include "tree/LazyTreeHeader.h"
@@ -59,6 +60,27 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
       inherited::WndProc(message);
       LoseFocusWork();
       return true;
+    case WM_NCCALCSIZE:
+      inherited::WndProc(message);
+      if (FHeader->Options().Contains(hoVisible)) {
+        // The header band lies in the frame, above the client area.
+        RECT* r = message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(message.LParam)->rgrc[0]
+                                 : reinterpret_cast<RECT*>(message.LParam);
+        if (r) r->top = std::min<LONG>(r->top + FHeader->Height(), r->bottom);
+      }
+      return true;
+    case WM_NCHITTEST: {
+      inherited::WndProc(message);
+      if (ComponentState().Contains(csDesigning) || !FHeader->Options().Contains(hoVisible)) return true;
+      POINT p{static_cast<int16_t>(LOWORD(message.LParam)), static_cast<int16_t>(HIWORD(message.LParam))};
+      ::ScreenToClient(Handle(), &p);
+      if (p.y < 0 && p.y >= -FHeader->Height() && p.x >= 0 && p.x < ClientWidth()) message.Result = HTBORDER;
+      return true;
+    }
+    case WM_NCPAINT:
+      inherited::WndProc(message);
+      PaintHeaderBand();
+      return true;
     case WM_CANCELMODE:
       for (UINT_PTR id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) KillTreeTimer(id);
       FSearchBuffer.clear();
@@ -69,6 +91,21 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
       return true;
     default: return false;
   }
+}
+
+void TBaseLazyTree::PaintHeaderBand() {
+  if (!HandleAllocated() || !FHeader->Options().Contains(hoVisible)) return;
+  // The band's place in window coordinates: right above the client area.
+  RECT window{};
+  GetWindowRect(Handle(), &window);
+  const TPoint client = ClientToScreen(TPoint{0, 0});
+  const Integer left = client.X - window.left, top = client.Y - window.top - FHeader->Height();
+  HDC dc = GetWindowDC(Handle());
+  if (!dc) return;
+  SetWindowOrgEx(dc, -left, -top, nullptr);
+  FHeader->Columns()->PaintHeader(dc, TRect{0, 0, ClientWidth(), FHeader->Height()}, -FEffectiveOffsetX);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  ReleaseDC(Handle(), dc);
 }
 
 void TBaseLazyTree::LoseFocusWork() {

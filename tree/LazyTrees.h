@@ -1820,6 +1820,8 @@ class TBaseLazyTree : public TCustomControl {
   // tree-view queries with the node handles they are given checked.
   bool HandleWindowMessage(TMessage& message);
   void LoseFocusWork();
+  // Paints the header band into the window frame.
+  void PaintHeaderBand();
   PLazyNode NodeOfHandle(uintptr_t handle) const;
   LRESULT TreeViewItemRect(WPARAM textOnly, LPARAM rect);
   LRESULT TreeViewNextItem(WPARAM code, LPARAM reference);

@@ -34,6 +34,25 @@ TEST_F(LazyTreeMessages, DialogCodesAndErasingAnswerTheirFixedValues) {
   EXPECT_EQ(Send(t, WM_ERASEBKGND), 1);
 }
 
+TEST_F(LazyTreeMessages, AVisibleHeaderTakesItsBandFromTheClientAreaAndHitsAsBorder) {
+  TTestTree* t = NewShownTree();
+  const Integer before = t->ClientHeight();
+  TLTHeader* h = t->Header();
+  h->Columns()->Add()->SetWidth(80);
+  h->SetHeight(20);
+  h->SetOptions(h->Options() + hoVisible);
+  Pump();
+  EXPECT_EQ(t->ClientHeight(), before - 20);
+  POINT inBand{10, -5}, inRows{10, 5};
+  ClientToScreen(t->Handle(), &inBand);
+  ClientToScreen(t->Handle(), &inRows);
+  EXPECT_EQ(Send(t, WM_NCHITTEST, 0, MAKELPARAM(inBand.x, inBand.y)), HTBORDER);
+  EXPECT_EQ(Send(t, WM_NCHITTEST, 0, MAKELPARAM(inRows.x, inRows.y)), HTCLIENT);
+  h->SetOptions(h->Options() - hoVisible);
+  Pump();
+  EXPECT_EQ(t->ClientHeight(), before);
+}
+
 TEST_F(LazyTreeMessages, NextItemWalksTheTreeFromAHandleOfIt) {
   TTestTree* t = NewShownTree();
   PLazyNode a = t->AddChild(nullptr);

@@ -107,7 +107,9 @@ TEST_F(LazyTreePaintSupport, TheDottedPatternLeavesEveryOtherPixel) {
   int black = 0;
   for (Integer x = 0; x < 16; ++x) {
     black += IsBlack(c.Info.Canvas, x, 1) ? 1 : 0;
-    if (x > 0) EXPECT_NE(IsBlack(c.Info.Canvas, x, 1), IsBlack(c.Info.Canvas, x - 1, 1)) << x;
+    if (x > 0) {
+      EXPECT_NE(IsBlack(c.Info.Canvas, x, 1), IsBlack(c.Info.Canvas, x - 1, 1)) << x;
+    }
   }
   EXPECT_EQ(black, 8);
 }
