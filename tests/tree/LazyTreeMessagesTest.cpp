@@ -1,6 +1,7 @@
 // The tree window's own messages: dialog codes, erasing, the tree-view
 // queries with the handles they are given, the worker's state message,
 // sizing and focus loss.
+#include "platform/win/WinTestInput.h"
 #include "tests/tree/LazyTreeFixture.h"
 
 namespace tree_test {
@@ -40,6 +41,7 @@ TEST_F(LazyTreeMessages, AVisibleHeaderTakesItsBandFromTheClientAreaAndHitsAsBor
   TLTHeader* h = t->Header();
   h->Columns()->Add()->SetWidth(80);
   h->SetHeight(20);
+  h->SetBackground(clAqua);
   h->SetOptions(h->Options() + hoVisible);
   Pump();
   EXPECT_EQ(t->ClientHeight(), before - 20);
@@ -48,6 +50,12 @@ TEST_F(LazyTreeMessages, AVisibleHeaderTakesItsBandFromTheClientAreaAndHitsAsBor
   ClientToScreen(t->Handle(), &inRows);
   EXPECT_EQ(Send(t, WM_NCHITTEST, 0, MAKELPARAM(inBand.x, inBand.y)), HTBORDER);
   EXPECT_EQ(Send(t, WM_NCHITTEST, 0, MAKELPARAM(inRows.x, inRows.y)), HTCLIENT);
+  // The band is painted where it lies, as the form shows it; right of the
+  // column the header's background.
+  POINT beyond{150, -10};
+  ClientToScreen(t->Handle(), &beyond);
+  ScreenToClient(t->Parent()->Handle(), &beyond);
+  EXPECT_EQ(TestReadPixel(t->Parent()->Handle(), beyond.x, beyond.y), Rgb(h->Background()));
   h->SetOptions(h->Options() - hoVisible);
   Pump();
   EXPECT_EQ(t->ClientHeight(), before);
