@@ -14,7 +14,11 @@
 // expanded in an 800x600 window (headless), the worker's time to build the
 // position cache (from the request to the final state message) and the
 // time to find the node of the last row from the cache against walking the
-// visible nodes from the first.
+// visible nodes from the first. Then the same tree, expanded, in an 800x600
+// window on a form, once the worker has built its cache: scrolling to the
+// end (OffsetY to the last row, then UpdateWindow) and PaintTree of one
+// window-full (lines, buttons, check boxes, a selection) into a bitmap,
+// against one FillRect of the client area, and GetNodeAt of the last row.
 
 #include <malloc.h>
 
@@ -29,6 +33,8 @@
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/WinUser.h"
 #include "tree/LazyTrees.h"
 
 using namespace tree;
@@ -191,6 +197,67 @@ TCacheRound RunCacheRound() {
   return r;
 }
 
+struct TWindowRatios {
+  double Scroll = 0, Paint = 0, NodeAtMs = 0;
+};
+
+TWindowRatios MeasureWindow() {
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  form->SetBounds(0, 0, 840, 640);
+  TCustomLazyStringTree* t = NewObject<TCustomLazyStringTree>(form.get());
+  t->SetParent(form.get());
+  t->SetBounds(0, 0, 800, 600);
+  TCustomLazyTreeOptions* o = t->TreeOptions();
+  o->SetMiscOptions(o->MiscOptions() + TLTMiscOptions{toCheckSupport});
+  o->SetPaintOptions(o->PaintOptions() + TLTPaintOptions{toShowTreeLines, toShowButtons});
+  form->Show();
+  Application()->ProcessMessages();
+  t->BeginUpdate();
+  for (int i = 0; i < TopLevel; ++i) {
+    PLazyNode top = t->AddChild(nullptr);
+    t->SetCheckType(top, ctTriStateCheckBox);
+    for (int j = 0; j < Children; ++j) t->SetCheckType(t->AddChild(top), ctCheckBox);
+  }
+  t->EndUpdate();
+  t->FullExpand(nullptr);
+  while (!t->TreeStates().Contains(tsUseCache)) Application()->ProcessMessages();
+  t->SetSelected(t->GetFirst(), true);
+  Application()->ProcessMessages();
+
+  const TRect client = t->ClientRect();
+  HDC dc = GetDC(t->Handle());
+  HBRUSH brush = CreateSolidBrush(RGB(200, 220, 240));
+  TOwned<TBitmap> target = MakeOwned<TBitmap>(client.Right, client.Bottom);
+  std::vector<double> scroll, paint, nodeAt;
+  for (int round = 0; round < 5; ++round) {
+    const RECT r{0, 0, client.Right, client.Bottom};
+    auto t0 = Clock::now();
+    FillRect(dc, &r, brush);
+    GdiFlush();
+    const double fill = Seconds(t0);
+
+    t->SetOffsetY(0);
+    ::UpdateWindow(t->Handle());
+    t0 = Clock::now();
+    t->SetOffsetY(-t->RangeY());
+    ::UpdateWindow(t->Handle());
+    scroll.push_back(Seconds(t0) / fill);
+
+    t0 = Clock::now();
+    t->PaintTree(target->Canvas(), TRect{0, 0, client.Right, client.Bottom}, TPoint{0, 0},
+                 TLTInternalPaintOptions{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poGridLines});
+    paint.push_back(Seconds(t0) / fill);
+
+    t0 = Clock::now();
+    Integer top = 0;
+    t->GetNodeAt(0, t->RangeY() - 1, false, top);
+    nodeAt.push_back(Seconds(t0) * 1000);
+  }
+  DeleteObject(brush);
+  ReleaseDC(t->Handle(), dc);
+  return TWindowRatios{bench::Median(scroll), bench::Median(paint), bench::Median(nodeAt)};
+}
+
 }  // namespace
 
 int main() {
@@ -223,5 +290,9 @@ int main() {
   }
   std::printf("worker builds the cache in %.1f ms\n", bench::Median(build));
   std::printf("last row's node with the cache %.5f x without (target 0.01)\n", bench::Median(lookup));
+  const TWindowRatios w = MeasureWindow();
+  std::printf("scroll to the end %.1f x FillRect of the client area (target 4)\n", w.Scroll);
+  std::printf("PaintTree of a window-full %.1f x FillRect of the client area (target 3)\n", w.Paint);
+  std::printf("GetNodeAt of the last row with the position cache %.3f ms\n", w.NodeAtMs);
   return 0;
 }

@@ -125,6 +125,7 @@ TBaseLazyTree::~TBaseLazyTree() {
   FHotPlusBM.reset();
   FMinusBM.reset();
   FHotMinusBM.reset();
+  if (FDottedBrush) DeleteObject(FDottedBrush);
 }
 
 void TBaseLazyTree::ImageListChange(TObject*) {
@@ -137,7 +138,11 @@ void TBaseLazyTree::CreateParams(TCreateParams& params) {
   else params.Style &= ~static_cast<DWORD>(WS_BORDER);
 }
 
-void TBaseLazyTree::CreateWnd() { inherited::CreateWnd(); }
+void TBaseLazyTree::CreateWnd() {
+  inherited::CreateWnd();
+  BuildButtonBitmaps(true, true);
+  UpdateScrollBars(true);
+}
 
 // ---------------------------------------------------------------------------
 // The legacy "Options" property
@@ -237,13 +242,19 @@ void TBaseLazyTree::SetBottomSpace(uint32_t value) {
 void TBaseLazyTree::SetButtonFillMode(TLTButtonFillMode value) {
   if (FButtonFillMode == value) return;
   FButtonFillMode = value;
-  if (!Loading() && HandleAllocated()) Invalidate();
+  if (!Loading() && HandleAllocated()) {
+    BuildButtonBitmaps(true, false);
+    Invalidate();
+  }
 }
 
 void TBaseLazyTree::SetButtonStyle(TLTButtonStyle value) {
   if (FButtonStyle == value) return;
   FButtonStyle = value;
-  if (!Loading() && HandleAllocated()) Invalidate();
+  if (!Loading() && HandleAllocated()) {
+    BuildButtonBitmaps(true, false);
+    Invalidate();
+  }
 }
 
 TCustomImageList* TBaseLazyTree::CheckImagesForKind(TCheckImageKind kind) { return SharedCheckImages(kind); }
@@ -369,7 +380,10 @@ void TBaseLazyTree::SetLineMode(TLTLineMode value) {
 void TBaseLazyTree::SetLineStyle(TLTLineStyle value) {
   if (FLineStyle == value) return;
   FLineStyle = value;
-  if (!Loading() && HandleAllocated()) Invalidate();
+  if (!Loading() && HandleAllocated()) {
+    BuildButtonBitmaps(false, true);
+    Invalidate();
+  }
 }
 
 void TBaseLazyTree::SetMargin(Integer value) {

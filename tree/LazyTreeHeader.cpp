@@ -336,8 +336,9 @@ void TLTHeader::Invalidate(TLazyTreeColumn* column, bool expandToBorder) {
       }
     }
   }
-  // The header band sits above the client area: the rectangle is told in
-  // client coordinates, where the band's y runs below 0.
+  // The header band lies in the frame right above the client area: the
+  // rectangle is told in client coordinates, where the band's y runs below
+  // 0, and the frame is redrawn.
   r.Offset(-header.Left, -header.Bottom);
   const RECT rr{r.Left, r.Top, r.Right, r.Bottom};
   RedrawWindow(FOwner->Handle(), &rr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);

@@ -9,44 +9,12 @@
 namespace tree {
 
 // Painting
-void TBaseLazyTree::Paint() { inherited::Paint(); }
-void TBaseLazyTree::PlaceCellImage(TCustomImageList*, TBiDiMode, Integer, TRect&, TLTImageInfo&) {}
-TColumnIndex TBaseLazyTree::NextCellStartColumn(TLTPaintInfo&, TColumnIndex& nextNonEmpty) {
-  nextNonEmpty = ColumnInvalid;
-  return ColumnInvalid;
-}
-Integer TBaseLazyTree::GetRightToLeftShift(bool) { return 0; }
-Integer TBaseLazyTree::BuildLineImage(PLazyNode, TLineImage& lineImage) {
-  lineImage.clear();
-  return 0;
-}
 void TBaseLazyTree::DoPaintDropMark(TCanvas*, PLazyNode, const TRect&) {}
-void TBaseLazyTree::DrawDottedHorzLine(const TLTPaintInfo&, Integer, Integer, Integer) {}
-void TBaseLazyTree::DrawDottedVertLine(const TLTPaintInfo&, Integer, Integer, Integer) {}
-void TBaseLazyTree::FetchImageInfo(TLTPaintInfo&, TLTImageKind, Integer, TCustomImageList*) {}
-Integer TBaseLazyTree::GetRowsRightExtent() { return 0; }
-bool TBaseLazyTree::NodeHasImage(PLazyNode, TLTImageKind, TColumnIndex) { return false; }
 void TBaseLazyTree::PaintWindowBorder(HRGN) {}
-void TBaseLazyTree::PaintCheckImage(TCanvas*, const TLTImageInfo&, bool) {}
-void TBaseLazyTree::PaintImage(TLTPaintInfo&, TLTImageKind, bool) {}
-void TBaseLazyTree::PaintNodeButton(TCanvas*, PLazyNode, TColumnIndex, const TRect&, Integer, Integer, TBiDiMode) {}
-void TBaseLazyTree::PaintTreeLines(const TLTPaintInfo&, Integer, Integer, const TLineImage&) {}
-void TBaseLazyTree::PaintSelectionRectangle(TCanvas*, Integer, const TRect&, const TRect&) {}
-void TBaseLazyTree::PaintCellSelection(const TLTPaintInfo&, const TRect&) {}
-void TBaseLazyTree::PaintTree(TCanvas*, const TRect&, const TPoint&, TLTInternalPaintOptions, TPixelFormat) {}
 void TBaseLazyTree::UpdateWindowAndDragImage(TBaseLazyTree*, const TRect&, bool, bool) {}
 TSize TBaseLazyTree::GetBorderDimensions() { return TSize{0, 0}; }
 
-// Geometry and hit testing
-void TBaseLazyTree::ComputeHitPositionsLTR(THitInfo&, Integer, Integer, TAlignment) {}
-void TBaseLazyTree::ComputeHitPositionsRTL(THitInfo&, Integer, Integer, TAlignment) {}
-void TBaseLazyTree::GetHitTestInfoAt(Integer, Integer, bool, THitInfo& hitInfo) { hitInfo = THitInfo{}; }
-Integer TBaseLazyTree::GetMaxColumnWidth(TColumnIndex, bool) { return 0; }
-void TBaseLazyTree::GetTextInfo(PLazyNode, TColumnIndex, TFont*, TRect& r, String& text) {
-  r = TRect{};
-  text.clear();
-}
-TRect TBaseLazyTree::GetDisplayRect(PLazyNode, TColumnIndex, bool, bool, bool) { return TRect{}; }
+// Invalidation
 TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
   // Without row geometry the whole client area stands for the row.
   if (FUpdateCount == 0 && HandleAllocated() && node && node != FRoot) InvalidateRect(Handle(), nullptr, FALSE);
@@ -55,18 +23,9 @@ TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
 
 // Scrolling, panning and auto-scroll
 void TBaseLazyTree::AdjustPanningCursor(Integer, Integer) {}
-bool TBaseLazyTree::CanAutoScroll() { return false; }
-TScrollDirections TBaseLazyTree::DetermineScrollDirections(Integer, Integer) { return {}; }
-void TBaseLazyTree::DoAutoScroll(Integer, Integer) {}
-bool TBaseLazyTree::DoSetOffsetXY(TPoint, TScrollUpdateOptions, const TRect*) { return false; }
-void TBaseLazyTree::DoTimerScroll() {}
 void TBaseLazyTree::PanningWindowProc(TMessage&) {}
 void TBaseLazyTree::StartWheelPanning(const TPoint&) {}
 void TBaseLazyTree::StopWheelPanning() {}
-bool TBaseLazyTree::ScrollIntoView(PLazyNode, bool, bool) { return false; }
-void TBaseLazyTree::UpdateScrollBars(bool) {}
-void TBaseLazyTree::UpdateHorizontalScrollBar(bool) {}
-void TBaseLazyTree::UpdateVerticalScrollBar(bool) {}
 
 // Mouse, keyboard, hints and incremental search
 bool TBaseLazyTree::CalculateSelectionRect(Integer, Integer) { return false; }

@@ -229,6 +229,12 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     ChangeTimerFired(message.WParam);
     return;
   }
+  if (message.Msg == WM_TIMER && message.WParam == ScrollTimer) {
+    ScrollTimerFired();
+    return;
+  }
+  if (HandleScrollMessage(message)) return;
+  if (HandleWindowMessage(message)) return;
   inherited::WndProc(message);
 }
 

@@ -747,6 +747,10 @@ using TLTCanSplitterResizeNodeEvent =
 using TLTColumnClickEvent = std::function<void(TBaseLazyTree* Sender, TColumnIndex Column, TShiftState Shift)>;
 using TLTColumnDblClickEvent = TLTColumnClickEvent;
 using TLTHeaderNotifyEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column)>;
+using TLTBeforeGetMaxColumnWidthEvent =
+    std::function<void(TLTHeader* Sender, TColumnIndex Column, bool& UseSmartColumnWidth)>;
+using TLTAfterGetMaxColumnWidthEvent =
+    std::function<void(TLTHeader* Sender, TColumnIndex Column, Integer& MaxWidth)>;
 using TLTCompareEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node1, PLazyNode Node2,
                                            TColumnIndex Column, Integer& Result)>;
 using TLTCreateDataObjectEvent = std::function<void(TBaseLazyTree* Sender, Ref<IDataObject>& IDataObject)>;
@@ -1186,6 +1190,48 @@ struct TLTNodeEnumeration {
   std::default_sentinel_t end() const { return {}; }
 };
 
+// One image of a cell as the painter draws it: its index (-1 for none),
+// its place on the target canvas, whether it is ghosted and its list.
+struct TLTImageInfo {
+  Integer Index = -1;
+  Integer XPos = 0;
+  Integer YPos = 0;
+  bool Ghosted = false;
+  TCustomImageList* Images = nullptr;  // borrowed
+};
+
+// What the painter hands between its routines and to owner drawing. The
+// image entries: 0 the normal or selected image, 1 the state image, 2 the
+// check image, 3 the overlay.
+struct TLTPaintInfo {
+  TCanvas* Canvas = nullptr;  // borrowed
+  TLTInternalPaintOptions PaintOptions;
+  PLazyNode Node = nullptr;
+  TColumnIndex Column = ColumnNone;
+  TColumnPosition Position = 0;
+  TRect CellRect;
+  TRect ContentRect;
+  Integer NodeWidth = 0;
+  TAlignment Alignment = taLeftJustify;
+  TAlignment CaptionAlignment = taLeftJustify;
+  TBiDiMode BidiMode = bdLeftToRight;
+  TPoint BrushOrigin;
+  TLTImageInfo ImageInfo[4];
+};
+
+// How one of the two rectangles of the toggle animation moves.
+enum TToggleAnimationMode : uint8_t { tamScrollUp, tamScrollDown, tamNoScroll };
+
+// What the expand and collapse animation scrolls with each step.
+struct TToggleAnimationData {
+  HDC DC = nullptr;
+  HBRUSH Brush = nullptr;
+  TRect R1, R2;
+  TToggleAnimationMode Mode1 = tamNoScroll, Mode2 = tamNoScroll;
+  double ScaleFactor = 0;
+  double MissedSteps = 0;
+};
+
 class TBaseLazyTree : public TCustomControl {
   QM_CLASS(TBaseLazyTree, TCustomControl)
  public:
@@ -1382,10 +1428,20 @@ class TBaseLazyTree : public TCustomControl {
   void SelectAll(bool visibleOnly);
   void ClearSelection();
   bool ScrollIntoView(PLazyNode node, bool center, bool horizontally = false);
+  bool ScrollIntoView(TColumnIndex column, bool center);
+  void UpdateHorizontalRange();
+  void UpdateRanges();
   bool EndEditNode();
   void ToggleNode(PLazyNode node);
   TRect GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
                        bool applyCellContentMargin = false);
+  // The node whose row covers y (client coordinates); x is not used.
+  PLazyNode GetNodeAt(Integer x, Integer y);
+  // With `relative` y and nodeTop are client coordinates, else tree ones.
+  PLazyNode GetNodeAt(Integer x, Integer y, bool relative, Integer& nodeTop);
+  // (0, 0, tree width, tree height).
+  TRect GetTreeRect();
+  void MeasureItemHeight(TCanvas* canvas, PLazyNode node);
   void UpdateHorizontalScrollBar(bool doRepaint);
   void UpdateVerticalScrollBar(bool doRepaint);
 
@@ -1561,6 +1617,8 @@ class TBaseLazyTree : public TCustomControl {
   TLTAfterItemPaintEvent OnAfterItemPaint;
   TLTPaintEvent OnAfterPaint;
   TLTBeforeCellPaintEvent OnBeforeCellPaint;
+  TLTBeforeGetMaxColumnWidthEvent OnBeforeGetMaxColumnWidth;
+  TLTAfterGetMaxColumnWidthEvent OnAfterGetMaxColumnWidth;
   TLTBeforeDrawLineImageEvent OnBeforeDrawLineImage;
   TLTBeforeItemEraseEvent OnBeforeItemErase;
   TLTBeforeItemPaintEvent OnBeforeItemPaint;
@@ -1725,6 +1783,61 @@ class TBaseLazyTree : public TCustomControl {
     if (node->States.Contains(vsHasChildren) && node->ChildCount == 0) InitChildren(node);
   }
   bool Loading() const { return ComponentState().Contains(csLoading); }
+  // The geometry's pieces: whether a column is laid out as the main one,
+  // the indent of a row at a level, the room of a node's check image and
+  // of its state or normal image in a column (0 when it has none), the
+  // tree's size and a row's top in tree coordinates.
+  bool IsMainColumn(TColumnIndex column) const;
+  Integer IndentOfLevel(uint32_t level) const;
+  Integer CheckRoom(PLazyNode node) const;
+  Integer ImageRoom(PLazyNode node, TLTImageKind kind, TColumnIndex column);
+  Integer TreeWidth();
+  Integer TreeHeight();
+  uint32_t AbsoluteTopOf(PLazyNode node);
+
+  // --- The painter's small routines
+  // Makes the four button bitmaps and the tree-line brush anew.
+  void BuildButtonBitmaps(bool needButtons, bool needLines);
+  void ComputeNodeVerticalAlignment(bool hasNormalImage, bool hasStateImage, PLazyNode node, Integer& vAlign,
+                                    Integer& buttonY);
+  void EraseNodeRow(TLTPaintInfo& paintInfo, bool showBackground, TRect r, bool absolutePosition);
+  void DrawTreeLinePiece(const TLTPaintInfo& paintInfo, Integer x, Integer y, Integer h, Integer vAlign,
+                         TLTLineType lineType, bool reverse);
+  bool AnyLaterSiblingVisible(PLazyNode node) const;
+  bool AnyEarlierSiblingVisible(PLazyNode node) const;
+  bool IsFirstShownChild(PLazyNode parent, PLazyNode node) const;
+  bool IsLastShownChild(PLazyNode parent, PLazyNode node) const;
+  void PaintStaticBackground(TPicture* picture, TCanvas* canvas, const TRect& target, const TPoint& offset);
+  void PaintTiledBackground(TPicture* picture, TCanvas* canvas, const TRect& r, const TPoint& offset);
+  void SetFirstColumnInPaintInfo(TLTPaintInfo& paintInfo);
+  void AdjustPaintInfoIndent(TLTPaintInfo& paintInfo, Integer levels);
+  // The toggle animation's step: scrolls what the data describes.
+  bool ToggleScrollStep(uint32_t step, uint32_t stepSize, void* data);
+  TBitmap* PlusBitmap() const { return FPlusBM.get(); }
+  TBitmap* MinusBitmap() const { return FMinusBM.get(); }
+  HBRUSH DottedBrush() const { return FDottedBrush; }
+  // The scroll-bar and wheel messages (true when handled), their steps and
+  // the scroll timer.
+  bool HandleScrollMessage(TMessage& message);
+  void VerticalScrollMessage(UINT code);
+  void HorizontalScrollMessage(UINT code);
+  void MouseWheelMessage(TMessage& message);
+  void ScrollTimerFired();
+  // The window's own messages (true when handled), focus loss, and the
+  // tree-view queries with the node handles they are given checked.
+  bool HandleWindowMessage(TMessage& message);
+  void LoseFocusWork();
+  // Paints the header band into the window frame.
+  void PaintHeaderBand();
+  PLazyNode NodeOfHandle(uintptr_t handle) const;
+  LRESULT TreeViewItemRect(WPARAM textOnly, LPARAM rect);
+  LRESULT TreeViewNextItem(WPARAM code, LPARAM reference);
+  bool TreeViewItem(TVITEMW* item);
+  // One cell of a row and the area below the last row, for PaintTree.
+  void PaintCell(TLTPaintInfo& info, const TLineImage& lineImage, const TRect& cell, Integer buttonOffset,
+                 bool lastColumn);
+  void PaintBelowRows(TCanvas* targetCanvas, const TRect& window, const TPoint& target, Integer rowTop,
+                      Integer targetY, bool unbuffered, bool useBackground, int& savedTarget);
 
   // --- The virtual operations, in their slot order
   virtual void AddToSelection(PLazyNode node);
@@ -2087,6 +2200,10 @@ class TBaseLazyTree : public TCustomControl {
   bool FHoldsWorker = false;
   Ref<IAccessible> FAccessible;
   Ref<IAccessible> FAccessibleItem;
+  HBRUSH FDottedBrush = nullptr;
+  TScrollDirections FScrollDirections;
+  Cardinal FDragScrollStart = 0;
+  TPoint FLastClickPos;
 };
 
 class TCustomLazyStringTree : public TBaseLazyTree {

@@ -64,6 +64,23 @@ class TTestTree : public TCustomLazyStringTree {
   using TBaseLazyTree::StructureChange;
   using TBaseLazyTree::UnlinkNode;
   using TBaseLazyTree::UpdateHeaderRect;
+  using TBaseLazyTree::AdjustPaintInfoIndent;
+  using TBaseLazyTree::BuildButtonBitmaps;
+  using TBaseLazyTree::BuildLineImage;
+  using TBaseLazyTree::ComputeNodeVerticalAlignment;
+  using TBaseLazyTree::DrawDottedHorzLine;
+  using TBaseLazyTree::DrawDottedVertLine;
+  using TBaseLazyTree::DrawTreeLinePiece;
+  using TBaseLazyTree::DottedBrush;
+  using TBaseLazyTree::DoAutoScroll;
+  using TBaseLazyTree::DoSetOffsetXY;
+  using TBaseLazyTree::EraseNodeRow;
+  using TBaseLazyTree::GetRightToLeftShift;
+  using TBaseLazyTree::GetRowsRightExtent;
+  using TBaseLazyTree::MinusBitmap;
+  using TBaseLazyTree::PaintStaticBackground;
+  using TBaseLazyTree::PlaceCellImage;
+  using TBaseLazyTree::PlusBitmap;
 
   // A new node linked at `destination` (nil: the root) by `mode`.
   PLazyNode Add(PLazyNode destination = nullptr, TLTNodeAttachMode mode = amAddChildLast) {
@@ -80,6 +97,8 @@ class TTestTree : public TCustomLazyStringTree {
   void SetFocused(PLazyNode node) { FFocusedNode = node; }
   // The horizontal range, as the tree's geometry will set it.
   void SetRangeX(Integer value) { FRangeX = value; }
+  void SetRangeY(Integer value) { FRangeY = value; }
+  void SetHeaderRectForTest(const TRect& r) { FHeaderRect = r; }
   void SetHot(PLazyNode node) { FCurrentHotNode = node; }
   const TNodeArray& Selection() const { return FSelection; }
   const TNodeArray& TempCache() const { return FTempNodeCache; }

@@ -220,6 +220,21 @@ def write_cursor(path, vertical):
         f.write(head + dib)
 
 
+def xp_button(plus):
+    """A 9x9 shaded expand button: a grey-blue frame, a white to silver
+    gradient inside and a dark sign."""
+    img = blank(9, 9, WHITE)
+    frame = (120, 152, 181)
+    box(img, 0, 0, 8, 8, frame)
+    for y in range(1, 8):
+        shade = 255 - (y - 1) * 9
+        fill(img, 1, y, 7, y, (shade, shade, min(255, shade + 8)))
+    fill(img, 2, 4, 6, 4, BLACK)
+    if plus:
+        fill(img, 4, 2, 4, 6, BLACK)
+    return img
+
+
 def main():
     bitmaps = os.path.join(ROOT, "BITMAP")
     cursors = os.path.join(ROOT, "CURSOR")
@@ -231,6 +246,8 @@ def main():
         write_bmp(os.path.join(bitmaps, name + ".bmp"), join(strip(style, tick)), 4)
     write_bmp(os.path.join(bitmaps, "LT_XP.bmp"), join(strip("xp")), 24)
     write_bmp(os.path.join(bitmaps, "LT_UTILITIES.bmp"), join(utilities()), 4)
+    write_bmp(os.path.join(bitmaps, "LT_XPBUTTONMINUS.bmp"), xp_button(False), 24)
+    write_bmp(os.path.join(bitmaps, "LT_XPBUTTONPLUS.bmp"), xp_button(True), 24)
     write_cursor(os.path.join(cursors, "LT_HEADERSPLIT.cur"), False)
     write_cursor(os.path.join(cursors, "LT_VERTSPLIT.cur"), True)
 

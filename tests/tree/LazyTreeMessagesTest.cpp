@@ -1,0 +1,183 @@
+// The tree window's own messages: dialog codes, erasing, the tree-view
+// queries with the handles they are given, the worker's state message,
+// sizing and focus loss.
+#include "platform/win/WinTestInput.h"
+#include "tests/tree/LazyTreeFixture.h"
+
+namespace tree_test {
+namespace {
+
+// A tree whose main-column text is "0123456789" for every node.
+class TTextTree : public TTestTree {
+  QM_CLASS(TTextTree, TTestTree)
+ public:
+  explicit TTextTree(TComponent* owner) : TTestTree(owner) {}
+  void GetTextInfo(PLazyNode, TColumnIndex, TFont*, TRect& r, String& text) override {
+    r = TRect{};
+    text = u"0123456789";
+  }
+};
+QM_CLASS_IMPL(TTextTree)
+
+class LazyTreeMessages : public TLazyTreeTest {
+ protected:
+  static LRESULT Send(TBaseLazyTree* t, UINT msg, WPARAM w = 0, LPARAM l = 0) {
+    return SendMessage(t->Handle(), msg, w, l);
+  }
+  static LPARAM Handle(PLazyNode n) { return reinterpret_cast<LPARAM>(n); }
+};
+
+TEST_F(LazyTreeMessages, DialogCodesAndErasingAnswerTheirFixedValues) {
+  TTestTree* t = NewShownTree();
+  EXPECT_EQ(Send(t, WM_GETDLGCODE), 129);
+  t->SetWantTabs(true);
+  EXPECT_EQ(Send(t, WM_GETDLGCODE), 131);
+  EXPECT_EQ(Send(t, WM_ERASEBKGND), 1);
+}
+
+TEST_F(LazyTreeMessages, AVisibleHeaderTakesItsBandFromTheClientAreaAndHitsAsBorder) {
+  TTestTree* t = NewShownTree();
+  const Integer before = t->ClientHeight();
+  TLTHeader* h = t->Header();
+  h->Columns()->Add()->SetWidth(80);
+  h->SetHeight(20);
+  h->SetBackground(clAqua);
+  h->SetOptions(h->Options() + hoVisible);
+  Pump();
+  EXPECT_EQ(t->ClientHeight(), before - 20);
+  POINT inBand{10, -5}, inRows{10, 5};
+  ClientToScreen(t->Handle(), &inBand);
+  ClientToScreen(t->Handle(), &inRows);
+  EXPECT_EQ(Send(t, WM_NCHITTEST, 0, MAKELPARAM(inBand.x, inBand.y)), HTBORDER);
+  EXPECT_EQ(Send(t, WM_NCHITTEST, 0, MAKELPARAM(inRows.x, inRows.y)), HTCLIENT);
+  // The band is painted where it lies, as the form shows it; right of the
+  // column the header's background.
+  POINT beyond{150, -10};
+  ClientToScreen(t->Handle(), &beyond);
+  ScreenToClient(t->Parent()->Handle(), &beyond);
+  EXPECT_EQ(TestReadPixel(t->Parent()->Handle(), beyond.x, beyond.y), Rgb(h->Background()));
+  h->SetOptions(h->Options() - hoVisible);
+  Pump();
+  EXPECT_EQ(t->ClientHeight(), before);
+}
+
+TEST_F(LazyTreeMessages, NextItemWalksTheTreeFromAHandleOfIt) {
+  TTestTree* t = NewShownTree();
+  PLazyNode a = t->AddChild(nullptr);
+  PLazyNode child = t->AddChild(a);
+  PLazyNode b = t->AddChild(nullptr);
+  t->SetFocusedNode(b);
+  struct Case {
+    WPARAM Code;
+    PLazyNode Reference, Expected;
+  };
+  for (const Case& k : {Case{0, nullptr, a}, Case{1, a, b}, Case{2, b, a}, Case{3, a, nullptr}, Case{3, child, a},
+                        Case{4, a, child}, Case{9, nullptr, b}, Case{1, nullptr, nullptr}}) {
+    EXPECT_EQ(Send(t, TVM_GETNEXTITEM, k.Code, Handle(k.Reference)), Handle(k.Expected)) << k.Code;
+  }
+}
+
+TEST_F(LazyTreeMessages, ForeignOrStaleHandlesAreRefusedWithoutBeingFollowed) {
+  TTestTree* t = NewShownTree();
+  PLazyNode a = t->AddChild(nullptr);
+  TTestTree* other = NewShownTree();
+  PLazyNode foreign = other->AddChild(nullptr);
+  // A number that points nowhere at all must not be read.
+  alignas(16) unsigned char junk[128] = {};
+  for (LPARAM h : {Handle(foreign), reinterpret_cast<LPARAM>(junk), LPARAM{0x10}}) {
+    EXPECT_EQ(Send(t, TVM_GETNEXTITEM, 1, h), 0);
+    TVITEMW item;
+    item.mask = TVIF_HANDLE | TVIF_STATE | TVIF_CHILDREN;
+    item.hItem = reinterpret_cast<HTREEITEM>(h);
+    item.state = 77;
+    EXPECT_EQ(Send(t, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    EXPECT_EQ(item.state, 77u);
+    RECT r{};
+    *reinterpret_cast<LPARAM*>(&r) = h;
+    EXPECT_EQ(Send(t, TVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)), 0);
+  }
+  RECT r{};
+  *reinterpret_cast<LPARAM*>(&r) = Handle(a);
+  EXPECT_EQ(Send(t, TVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)), 1);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 18);
+}
+
+TEST_F(LazyTreeMessages, GetItemGivesTheStateAndCopiesTheTextIntoTheBufferOnly) {
+  TTextTree* t = NewShownTree<TTextTree>();
+  PLazyNode a = t->AddChild(nullptr);
+  t->SetFocusedNode(a);
+  t->SetSelected(a, true);
+  char16_t buffer[8];
+  std::fill(std::begin(buffer), std::end(buffer), u'#');
+  TVITEMW item;
+  item.mask = TVIF_HANDLE | TVIF_STATE | TVIF_TEXT;
+  item.hItem = reinterpret_cast<HTREEITEM>(a);
+  item.pszText = reinterpret_cast<LPWSTR>(buffer);
+  item.cchTextMax = 5;
+  EXPECT_EQ(Send(t, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)), 1);
+  EXPECT_EQ(item.state, TVIS_FOCUSED | TVIS_SELECTED);
+  EXPECT_EQ(String(buffer, 4), u"0123");
+  EXPECT_EQ(buffer[4], 0);
+  EXPECT_EQ(buffer[5], u'#');
+  // No room for even the null, or no buffer: refused, nothing written.
+  for (int room : {0, -3}) {
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    item.cchTextMax = room;
+    EXPECT_EQ(Send(t, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0) << room;
+    EXPECT_EQ(buffer[0], u'#');
+  }
+  item.cchTextMax = 5;
+  item.pszText = nullptr;
+  EXPECT_EQ(Send(t, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+}
+
+TEST_F(LazyTreeMessages, TheWorkersStateMessageMapsOnlyItsFourBits) {
+  TTestTree* t = NewShownTree();
+  t->DoStateChange({tsUseCache});
+  std::vector<std::pair<TLazyTreeStates, TLazyTreeStates>> seen;
+  t->OnStateChange = [&](TBaseLazyTree*, const TLazyTreeStates& enter, const TLazyTreeStates& leave) {
+    seen.emplace_back(enter, leave);
+  };
+  Send(t, WM_TREESTATES, 4 | 0xF0, 2);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, TLazyTreeStates{tsValidating});
+  EXPECT_EQ(seen[0].second, TLazyTreeStates{tsUseCache});
+  EXPECT_TRUE(t->TreeStates().Contains(tsValidating));
+  EXPECT_FALSE(t->TreeStates().Contains(tsUseCache));
+  t->OnStateChange = nullptr;
+}
+
+TEST_F(LazyTreeMessages, ASizeWhileSizingChangesNothing) {
+  TTestTree* t = NewShownTree();
+  t->SetRootNodeCount(100);
+  t->DoStateChange({tsSizing});
+  t->SetOffsetY(-100);
+  const Integer before = t->OffsetY();
+  int scrolls = 0;
+  t->OnScroll = [&](TBaseLazyTree*, Integer, Integer) { ++scrolls; };
+  t->SetBounds(0, 0, 300, 1000);
+  Pump();
+  EXPECT_EQ(t->OffsetY(), before);
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_TRUE(t->TreeStates().Contains(tsSizing));
+  t->DoStateChange({}, {tsSizing});
+  t->OnScroll = nullptr;
+}
+
+TEST_F(LazyTreeMessages, FocusLossEndsThePendingStatesOfMouseEditAndSearchButNoOthers) {
+  TTestTree* t = NewShownTree();
+  t->SetFocus();
+  Pump();
+  t->DoStateChange({tsEditPending, tsScrollPending, tsLeftButtonDown, tsIncrementalSearching, tsClearPending});
+  Send(t, WM_KILLFOCUS);
+  for (TLazyTreeState s : {tsEditPending, tsScrollPending, tsLeftButtonDown, tsIncrementalSearching})
+    EXPECT_FALSE(t->TreeStates().Contains(s)) << static_cast<int>(s);
+  // Cancel mode ends a pending clear; focus loss does not.
+  EXPECT_TRUE(t->TreeStates().Contains(tsClearPending));
+  Send(t, WM_CANCELMODE);
+  EXPECT_FALSE(t->TreeStates().Contains(tsClearPending));
+}
+
+}  // namespace
+}  // namespace tree_test
