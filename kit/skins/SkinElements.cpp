@@ -212,7 +212,24 @@ void TqmSkinImage::SaveToStream(TStream* stream) {
 
 String TqmSkinImage::SourceName() const {
   if (!FSourceName.empty() || Empty() || !FOwner) return FSourceName;
-  return FOwner->Path() + FOwner->ElementImageFileName(const_cast<TqmSkinImage*>(this));
+  return FOwner->Path() + Name();
+}
+
+String TqmSkinImage::Name() const {
+  if (Empty() || !FOwner) return String();
+  return FOwner->ElementImageFileName(const_cast<TqmSkinImage*>(this));
+}
+
+void TqmSkinImage::GetBitmap(int imageIndex, TqmSkinElementState state, TBitmap* bitmap, TColor backgroundColor) {
+  bitmap->FreeImage();
+  const TSize cell = Size();
+  bitmap->SetSize(cell.cx, cell.cy);
+  const TRect r = Rect(0, 0, cell.cx, cell.cy);
+  if (backgroundColor != clNone) {
+    if (backgroundColor != clDefault) bitmap->Canvas()->Brush()->SetColor(backgroundColor);
+    bitmap->Canvas()->FillRect(r);
+  }
+  Draw(bitmap->Canvas()->Handle(), r, imageIndex, state);
 }
 
 void TqmSkinImage::SetGradient(TqmSkinGradientMode value) {

@@ -675,7 +675,15 @@ class TqmSkinImage : public TPersistent {
   TqmSkinElement* Owner() const { return FOwner; }
   TqmPNGImage* Texture() const { return FTexture.get(); }
   String SourceName() const;
+  // The owner's file name for this image when the image holds one and has
+  // an owner, else empty; setting it loads the image from that file.
+  String Name() const;
+  void SetName(const String& fileName) { LoadFromFile(fileName); }
   TColor TransparentColor() const { return FTransparentColor; }
+  // One cell drawn at (0, 0) into `bitmap`, sized to the cell, over
+  // `backgroundColor` (clNone: nothing under it; clDefault: the bitmap
+  // canvas's brush).
+  void GetBitmap(int imageIndex, TqmSkinElementState state, TBitmap* bitmap, TColor backgroundColor);
 
   TNotifyEvent OnChange;
 

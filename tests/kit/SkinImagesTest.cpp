@@ -80,6 +80,34 @@ TEST(SkinImages, NinePartsClampIntoTheRectangle) {
   EXPECT_EQ(parts[sipBottomRight], Rect(7, 0, 10, 20));
 }
 
+TEST(SkinImages, AnImageIsNamedAfterItsElementOnlyWhenItHoldsPixels) {
+  TqmSkinControlGroup group(nullptr, u"Button");
+  TqmSkinElement* e = group.AddElement(u"Face");
+  EXPECT_EQ(e->Image()->Name(), u"") << "an empty image has no name";
+  SetTexture(e->Image(), 30, 10);
+  SetTexture(e->Glyph(), 30, 10);
+  EXPECT_EQ(e->Image()->Name(), u"Face_Image.png");
+  EXPECT_EQ(e->Glyph()->Name(), u"Face_Glyph.png");
+  EXPECT_EQ(e->Image()->SourceName(), u"Button\\Face_Image.png");
+  TqmSkinImage unowned;
+  SetTexture(&unowned, 30, 10);
+  EXPECT_EQ(unowned.Name(), u"");
+}
+
+TEST(SkinImages, GetBitmapGivesOneCellOverTheBackground) {
+  TqmSkinImage image;
+  SetTexture(&image, 60, 20);
+  image.SetImageCount(2);
+  image.SetStates({esNormal, esHot, esPressed});
+  TOwned<TBitmap> bitmap = MakeOwned<TBitmap>(100, 100);
+  image.GetBitmap(1, esHot, bitmap.get(), clWhite);
+  ASSERT_EQ(bitmap->Width(), 10);
+  ASSERT_EQ(bitmap->Height(), 20);
+  // Index 1's hot cell starts at column 40 of the texture, whose blue is
+  // its column.
+  for (int x : {0, 3, 9}) EXPECT_EQ(GetPixel(bitmap->Canvas()->Handle(), x, 5) & 0xFFFFFF, RGB(0, 0, 40 + x));
+}
+
 TEST(SkinImages, AnElementRecordReadsBackEqual) {
   TqmSkinControlGroup group(nullptr, u"Button");
   TqmSkinElement* e = group.AddElement(u"Face");
