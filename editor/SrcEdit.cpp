@@ -294,12 +294,6 @@ void TCustomSrcEdit::NotifyHookedCommandHandlers(bool AfterProcessing, TSrcEdito
   if (handled) Command = ecNone;
 }
 
-void TCustomSrcEdit::ExecuteCommand(TSrcEditorCommand, Char, void*) {
-  // The commands themselves (caret moves, selection, editing) come with
-  // the editing operations; focus gained and lost are for the events and
-  // handlers only.
-}
-
 void TCustomSrcEdit::RegisterCommandHandler(const THookedCommandDelegate& AHandlerProc, void* AHandlerData) {
   if (!AHandlerProc) return;
   for (const auto& entry : fHookedCommandHandlers)

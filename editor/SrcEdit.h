@@ -469,6 +469,20 @@ class TCustomSrcEdit : public TCustomControl {
   void MoveMarksForDeletedLines(Integer FirstLine, Integer Count);
   void MoveMarksForInsertedLines(Integer FirstLine, Integer Count);
 
+  // --- Commands and caret moves
+  // The command of a key, or ecNone; a key of 30..145 that makes no
+  // command is kept as the possible first key of a two-key stroke.
+  TSrcEditorCommand KeyToCommand(Word Code, TShiftState Shift);
+  void AddKey(TSrcEditorCommand Command, Word Key1, TShiftState SS1, Word Key2, TShiftState SS2);
+  void MoveCaretHorizontally(Integer DX, bool SelectionCommand);
+  void MoveCaretVertically(Integer DY, bool SelectionCommand);
+  void MoveCaretAndSelect(const TBufferCoord& ptBefore, const TBufferCoord& ptAfter, bool SelectionCommand);
+  void MoveToLineStart(bool SelectionCommand);
+  void MoveToLineEnd(bool SelectionCommand);
+  void SelectAll();
+  // The word at the caret, or '' when the caret is on none.
+  String WordAtCursor();
+
   // --- Handler chains
   void RegisterCommandHandler(const THookedCommandDelegate& AHandlerProc, void* AHandlerData);
   void UnregisterCommandHandler(const THookedCommandDelegate& AHandlerProc);
