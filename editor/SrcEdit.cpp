@@ -310,12 +310,6 @@ void TCustomSrcEdit::UnregisterCommandHandler(const THookedCommandDelegate& AHan
     }
 }
 
-// Typed characters and the gutter's clicks belong to the input
-// operations; their slots stand here so that descendants override the same
-// operations.
-void TCustomSrcEdit::HandleCharInput(Char) {}
-void TCustomSrcEdit::DoGutterClick(TMouseButton, Integer, Integer) {}
-
 void TCustomSrcEdit::GotoBookMark(Integer BookMark) {
   if (BookMark < 0 || BookMark > 9 || !fBookMarks[static_cast<size_t>(BookMark)]) return;
   TSrcEditMark* mark = fBookMarks[static_cast<size_t>(BookMark)];
@@ -558,10 +552,6 @@ void TCustomSrcEdit::HandleMarksOrBookmarksChange(TObject*) { InvalidateGutter()
 
 void TCustomSrcEdit::HandleWordWrapGlyphChange(TObject*) {
   if (!ComponentState().Contains(csLoading)) InvalidateGutter();
-}
-
-void TCustomSrcEdit::HandleScrollTimer(TObject*) {
-  // Scrolling while a drag holds the mouse comes with the mouse handling.
 }
 
 // ---------------------------------------------------------------------------

@@ -597,6 +597,15 @@ class TCustomSrcEdit : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FontChanged(TObject* Sender) override;
   void WMChar(TMessage& Msg);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  // Collects the digits of an Alt + numeric keypad code; Alt's release
+  // types a code of 256 and above.
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  // Characters arrive through the window's character message instead.
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DestroyWnd() override;
   // The key strokes as their differences from the defaults (or the
   // ancestor's): "RemovedKeystrokes" and "AddedKeystrokes".
@@ -635,6 +644,9 @@ class TCustomSrcEdit : public TCustomControl {
   // lines it added.
   void DeleteSelectionByMode(const TBufferCoord& BB, const TBufferCoord& BE);
   Integer InsertByMode(TSrcSelectionMode PasteMode, const String& Value, bool AddToUndo);
+  // The commands that change text; each does nothing when read-only.
+  void ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, void* Data);
+  void TypeChar(Char AChar);
   void WMSize(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);

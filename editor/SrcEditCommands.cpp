@@ -207,7 +207,6 @@ String TCustomSrcEdit::WordAtCursor() {
 // Executing a command
 
 void TCustomSrcEdit::ExecuteCommand(TSrcEditorCommand Command, Char AChar, void* Data) {
-  (void)AChar;
   IncreasePaintLock();
   TScopeExit unlock([this] { DecreasePaintLock(); });
   // The selecting variants lie 100 above the plain moves.
@@ -283,6 +282,10 @@ void TCustomSrcEdit::ExecuteCommand(TSrcEditorCommand Command, Char AChar, void*
       return;
     default:
       break;
+  }
+  if (Command >= ecDeleteLastChar && Command <= ecImeStr) {
+    if (!ReadOnly()) ExecuteEditCommand(Command, AChar, Data);
+    return;
   }
   switch (Command) {
     case ecSelWord:

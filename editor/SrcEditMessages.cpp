@@ -119,7 +119,6 @@ void TCustomSrcEdit::WndProc(TMessage& Message) {
   inherited::WndProc(Message);
 }
 
-void TCustomSrcEdit::WMChar(TMessage& Msg) { HandleCharInput(static_cast<Char>(Msg.WParam)); }
 
 void TCustomSrcEdit::WMSize(TMessage& Message) {
   inherited::WndProc(Message);
