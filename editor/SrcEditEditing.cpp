@@ -37,8 +37,10 @@ void TCustomSrcEdit::TypeChar(Char AChar) {
         fCaretX > fMaxScrollWidth)
       return;
     Integer pad = 0;
-    if (len < fCaretX) {
-      const Integer n = fInserting ? fCaretX - len - 1 : fCaretX - len;
+    if (fCaretX > len + 1) {
+      // In both modes the fill ends just before the caret, so that what is
+      // typed lands there and undo takes the fill away with it.
+      const Integer n = fCaretX - len - 1;
       // Filling up to a caret beyond the virtual space would take memory
       // without bound: the character is refused.
       if (n > MaxVirtualSpace) return;
@@ -77,6 +79,10 @@ void TCustomSrcEdit::TypeChar(Char AChar) {
       else
         line.push_back(AChar);
       StoreLine(fCaretY - 1, line);
+      fUndoList->BeginBlock();
+      TScopeExit end([this] { fUndoList->EndBlock(); });
+      if (pad > 0)
+        fUndoList->AddChange(crWhiteSpaceAdd, before, TBufferCoord{before.Char - pad, fCaretY}, String(), smNormal);
       fUndoList->AddChange(crInsert, before, TBufferCoord{fCaretX + 1, fCaretY}, removed, smNormal);
       SetCaretX(fCaretX + 1);
     }
