@@ -480,6 +480,16 @@ class TCustomSrcEdit : public TCustomControl {
   void MoveToLineStart(bool SelectionCommand);
   void MoveToLineEnd(bool SelectionCommand);
   void SelectAll();
+  // The selection as Unicode text and, for editors, with its selection
+  // mode in the private format; column copies are padded even when
+  // trailing blanks are trimmed.
+  void CopyToClipboard();
+  // Copy and delete as one undo step; nothing on a read-only editor.
+  void CutToClipboard();
+  // As one undo step, in the mode the private format names (from 0..2
+  // only) or else SelectionMode.
+  void PasteFromClipboard();
+  void DoCopyToClipboard(const String& SText);
   // The word at the caret, or '' when the caret is on none.
   String WordAtCursor();
 

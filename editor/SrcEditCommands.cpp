@@ -346,6 +346,15 @@ void TCustomSrcEdit::ExecuteCommand(TSrcEditorCommand Command, Char AChar, void*
     case ecContextHelp:
       if (OnContextHelp) OnContextHelp(this, WordAtCursor());
       break;
+    case ecCopy:
+      CopyToClipboard();
+      break;
+    case ecCut:
+      if (!ReadOnly() && SelAvail()) CutToClipboard();
+      break;
+    case ecPaste:
+      if (!ReadOnly()) PasteFromClipboard();
+      break;
     case ecUndo:
       if (!ReadOnly()) Undo();
       break;
