@@ -657,6 +657,15 @@ class TCustomSrcEdit : public TCustomControl {
   // The commands that change text; each does nothing when read-only.
   void ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, void* Data);
   void TypeChar(Char AChar);
+  void DeleteLastChar();
+  void DeleteChar();
+  void BreakLine(bool MoveCaret);
+  // The selection deleted and recorded, before a command that types or
+  // deletes over it.
+  void DeleteSelectionForCommand(TSrcChangeReason Forward, TSrcChangeReason Backward);
+  // The indent of the nearest line above the caret line indented less
+  // than Indent, as smart tab delete goes back to it.
+  Integer SmartUnindentTarget(Integer Indent, bool Expanded);
   void WMSize(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);

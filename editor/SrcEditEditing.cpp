@@ -12,9 +12,204 @@ void TCustomSrcEdit::ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, v
     case ecChar:
       TypeChar(AChar);
       break;
+    case ecDeleteLastChar:
+      if (SelAvail()) {
+        FireTransientPaintEx(ttBefore, true);
+        DeleteSelectionForCommand(crDelete, crDeleteAfterCursor);
+        FireTransientPaintEx(ttAfter, true);
+      } else {
+        FireTransientPaintEx(ttBefore, true);
+        DeleteLastChar();
+        FireTransientPaintEx(ttAfter, true);
+      }
+      break;
+    case ecDeleteChar:
+      FireTransientPaint(ttBefore);
+      if (SelAvail())
+        DeleteSelectionForCommand(crDelete, crDeleteAfterCursor);
+      else
+        DeleteChar();
+      FireTransientPaint(ttAfter);
+      break;
+    case ecLineBreak:
+    case ecInsertLine:
+      BreakLine(Command == ecLineBreak);
+      break;
     default:
       break;
   }
+}
+
+void TCustomSrcEdit::DeleteSelectionForCommand(TSrcChangeReason Forward, TSrcChangeReason Backward) {
+  const TBufferCoord rawBegin = fBlockBegin, rawEnd = fBlockEnd;
+  const String removed = SelText();
+  const TSrcSelectionMode mode = fActiveSelectionMode;
+  ReplaceSelectionText(String());
+  const bool forward = rawBegin.Line < rawEnd.Line || (rawBegin.Line == rawEnd.Line && rawBegin.Char < rawEnd.Char);
+  fUndoList->AddChange(forward ? Forward : Backward, rawBegin, rawEnd, removed, mode);
+}
+
+Integer TCustomSrcEdit::SmartUnindentTarget(Integer Indent, bool Expanded) {
+  Integer got = 0;
+  bool found = false;
+  for (Integer line = fCaretY - 1; line >= 1; --line) {
+    got = CountLeadingBlanksEx(fLines->LineRef(line - 1), Expanded);
+    if (got < Indent) {
+      found = true;
+      break;
+    }
+  }
+  if (!found && got > Indent) got = 0;
+  if (got == Indent) got = 0;
+  return got;
+}
+
+void TCustomSrcEdit::DeleteLastChar() {
+  const TBufferCoord before = CaretXY();
+  const String temp = LineText();
+  const Integer len = static_cast<Integer>(temp.size());
+  String removed;
+  if (fCaretX > len + 1) {
+    if (!fOptions.Contains(eoSmartTabDelete)) {
+      PlaceCaretX(fCaretX - 1);
+    } else if (len > 0) {
+      PlaceCaretX(len + 1);
+    } else {
+      const Integer want = fCaretX - 1;
+      const Integer got = SmartUnindentTarget(want, fOptions.Contains(eoTrimTrailingSpaces));
+      fCaretX -= want - got;
+      RememberCaretColumn();
+      StatusChanged({scCaretX});
+    }
+  } else if (fCaretX == 1) {
+    if (fCaretY == 1) return;
+    // Joins the caret line to the one before.
+    String tail = temp;
+    if (fOptions.Contains(eoTrimTrailingSpaces)) tail = TrimTrailingBlanks(tail);
+    const String& previous = fLines->LineRef(fCaretY - 2);
+    const TBufferCoord joinAt{static_cast<Integer>(previous.size()) + 1, fCaretY - 1};
+    const String joined = previous + tail;
+    const Integer caretLine = fCaretY;
+    fLines->Delete(caretLine - 1);
+    PlaceCaret(joinAt);
+    StoreLine(joinAt.Line - 1, joined);
+    MoveMarksForDeletedLines(caretLine, 1);
+    removed = u"\r\n";
+  } else {
+    const Integer leading = CountLeadingBlanks(temp);
+    const Char prev = temp[static_cast<size_t>(fCaretX - 2)];
+    String line = temp;
+    if (prev > 32 || fCaretX - 1 != leading) {
+      PlaceCaretX(fCaretX - 1);
+      removed = line.substr(static_cast<size_t>(fCaretX - 1), 1);
+      line.erase(static_cast<size_t>(fCaretX - 1), 1);
+    } else {
+      Integer count = 0;
+      if (fOptions.Contains(eoSmartTabDelete)) {
+        count = leading - SmartUnindentTarget(leading, false);
+      } else {
+        // Back to the previous tab stop, a tab on the way counting whole.
+        Integer p = (DisplayX() - 1) % fTabWidth;
+        if (p == 0) p = fTabWidth;
+        count = 0;
+        while (count < p && count < fTabWidth && count < fCaretX - 1) {
+          const Char c = line[static_cast<size_t>(fCaretX - 2 - count)];
+          ++count;
+          if (c == u'\t') break;
+        }
+      }
+      count = std::clamp<Integer>(count, 1, fCaretX - 1);
+      const auto from = static_cast<size_t>(fCaretX - 1 - count);
+      removed = line.substr(from, static_cast<size_t>(count));
+      line.erase(from, static_cast<size_t>(count));
+      fCaretX -= count;
+      RememberCaretColumn();
+      StatusChanged({scCaretX});
+    }
+    StoreLine(fCaretY - 1, line);
+  }
+  if (CaretXY() != before && !removed.empty())
+    fUndoList->AddChange(crSilentDelete, CaretXY(), before, removed, smNormal);
+  EnsureCursorPosVisible();
+}
+
+void TCustomSrcEdit::DeleteChar() {
+  RememberCaretColumn();
+  const String temp = LineText();
+  const Integer len = static_cast<Integer>(temp.size());
+  String removed;
+  TBufferCoord end;
+  if (fCaretX <= len) {
+    removed = temp.substr(static_cast<size_t>(fCaretX - 1), 1);
+    String line = temp;
+    line.erase(static_cast<size_t>(fCaretX - 1), 1);
+    StoreLine(fCaretY - 1, line);
+    end = TBufferCoord{fCaretX + 1, fCaretY};
+  } else if (fCaretY < fLines->Count()) {
+    const String padded = temp + String(static_cast<size_t>(fCaretX - 1 - len), u' ');
+    const String next = fLines->LineRef(fCaretY);
+    StoreLine(fCaretY - 1, padded + next);
+    fLines->Delete(fCaretY);
+    MoveMarksForDeletedLines(fCaretY + 1, 1);
+    removed = u"\r\n";
+    end = TBufferCoord{1, fCaretY + 1};
+  } else {
+    return;
+  }
+  fUndoList->AddChange(crSilentDeleteAfterCursor, CaretXY(), end, removed, smNormal);
+}
+
+void TCustomSrcEdit::BreakLine(bool MoveCaret) {
+  fUndoList->BeginBlock();
+  TScopeExit endBlock([this] { fUndoList->EndBlock(); });
+  if (SelAvail()) DeleteSelectionForCommand(crDelete, crDelete);
+  if (fLines->Count() == 0) fLines->Add(String());
+  const String temp = LineText();
+  const Integer len = static_cast<Integer>(temp.size());
+  const TBufferCoord caret = CaretXY();
+  const bool atStart = fCaretX == 1;
+  if (len == 0) {
+    Integer indent = 0;
+    if (fOptions.Contains(eoAutoIndent))
+      for (Integer line = fCaretY; line >= 1; --line)
+        if (!fLines->LineRef(line - 1).empty()) {
+          indent = CountLeadingBlanksEx(fLines->LineRef(line - 1), true);
+          break;
+        }
+    fLines->Insert(fCaretY - 1, String());
+    fUndoList->AddChange(crLineBreak, caret, caret, String(), smNormal);
+    if (MoveCaret) PlaceCaret(TBufferCoord{indent + 1, fCaretY + 1});
+  } else if (len < fCaretX) {
+    const Integer indent = fOptions.Contains(eoAutoIndent) ? CountLeadingBlanks(temp) : 0;
+    fLines->Insert(fCaretY, String());
+    fUndoList->AddChange(crLineBreak, caret, caret, String(), smNormal);
+    if (MoveCaret) {
+      PlaceCaret(TBufferCoord{1, fCaretY + 1});
+      // The indent is typed, so that it goes through smart tabs and undo
+      // takes it away with the break.
+      for (Integer i = 0; i < indent && i < len; ++i) {
+        const Char c = temp[static_cast<size_t>(i)];
+        CommandProcessor(c == u'\t' ? ecTab : ecChar, c, nullptr);
+      }
+    }
+  } else if (atStart) {
+    fLines->Insert(fCaretY - 1, String());
+    fUndoList->AddChange(crLineBreak, caret, caret, temp, smNormal);
+    if (MoveCaret) PlaceCaretY(fCaretY + 1);
+  } else {
+    const String left = temp.substr(0, static_cast<size_t>(fCaretX - 1));
+    const String right = temp.substr(static_cast<size_t>(fCaretX - 1));
+    StoreLine(fCaretY - 1, left);
+    const Integer indent = CountLeadingBlanksEx(left, true);
+    const String newLine = MakeIndent(indent, true) + right;
+    fLines->Insert(fCaretY, newLine);
+    fUndoList->AddChange(crLineBreak, caret, caret, right, smNormal);
+    if (MoveCaret) PlaceCaret(TBufferCoord{static_cast<Integer>(MakeIndent(indent, true).size()) + 1, fCaretY + 1});
+  }
+  MoveMarksForInsertedLines(atStart ? caret.Line : caret.Line + 1, 1);
+  SetBlockBegin(CaretXY());
+  EnsureCursorPosVisible();
+  RememberCaretColumn();
 }
 
 void TCustomSrcEdit::TypeChar(Char AChar) {

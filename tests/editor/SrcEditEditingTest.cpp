@@ -69,4 +69,65 @@ TEST_F(TSrcEditEditingTest, TypingOverASelectionReplacesItAsOneUndoStep) {
   EXPECT_EQ(e->LineText(), u"hello world");
 }
 
+TEST_F(TSrcEditEditingTest, BackspaceJoinsLinesAndGoesBackThroughTheIndent) {
+  const struct {
+    String text;
+    TBufferCoord caret;
+    bool smart;
+    String expected;
+    Integer caretX;
+  } cases[] = {
+      {u"ab\ncd", {1, 1}, false, u"ab\r\ncd", 1},
+      {u"ab\ncd", {1, 2}, false, u"abcd", 3},
+      {u"ab\ncd", {2, 2}, false, u"ab\r\nd", 1},
+      {u"x\n    y\n        z", {9, 3}, true, u"x\r\n    y\r\n    z", 5},
+      {u"          z", {11, 1}, false, u"        z", 9},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    TSrcEdit* e = NewEditor(c.text);
+    e->SetOptions(c.smart ? e->Options() + eoSmartTabDelete : e->Options() - eoSmartTabDelete);
+    e->SetCaretXY(c.caret);
+    const String before = e->Text();
+    e->CommandProcessor(ecDeleteLastChar, 0, nullptr);
+    EXPECT_EQ(e->Text(), c.expected) << i;
+    EXPECT_EQ(e->CaretX(), c.caretX) << i;
+    e->Undo();
+    EXPECT_EQ(e->Text(), before) << i;
+  }
+  TSrcEdit* e = NewEditor(u"ab\ncd");
+  e->SetCaretXY({1, 2});
+  e->CommandProcessor(ecDeleteLastChar, 0, nullptr);
+  ASSERT_TRUE(e->UndoList()->CanUndo());
+  EXPECT_EQ(e->UndoList()->PeekItem()->ChangeReason(), crSilentDelete);
+  EXPECT_EQ(e->UndoList()->PeekItem()->ChangeStr(), u"\r\n");
+}
+
+TEST_F(TSrcEditEditingTest, DeleteRemovesTheNextCharacterOrJoinsTheNextLine) {
+  TSrcEdit* e = NewEditor(u"ab\ncd");
+  e->SetCaretXY({2, 1});
+  e->CommandProcessor(ecDeleteChar, 0, nullptr);
+  EXPECT_EQ(e->Text(), u"a\r\ncd");
+  e->SetCaretXY({4, 1});  // beyond the end: padded to the caret, then joined
+  e->CommandProcessor(ecDeleteChar, 0, nullptr);
+  EXPECT_EQ(e->Text(), u"a  cd");
+  e->SetCaretXY({6, 1});
+  e->UndoList()->Clear();
+  e->CommandProcessor(ecDeleteChar, 0, nullptr);
+  EXPECT_FALSE(e->UndoList()->CanUndo());
+}
+
+TEST_F(TSrcEditEditingTest, EnterKeepsTheIndentWithAutoIndent) {
+  for (bool autoIndent : {true, false}) {
+    TSrcEdit* e = NewEditor(u"    abcdef");
+    e->SetOptions(autoIndent ? e->Options() + eoAutoIndent : e->Options() - eoAutoIndent);
+    e->SetCaretXY({8, 1});
+    e->CommandProcessor(ecLineBreak, u'\r', nullptr);
+    EXPECT_EQ(e->Text(), autoIndent ? u"    abc\r\n    def" : u"    abc\r\ndef") << autoIndent;
+    EXPECT_EQ(e->CaretXY(), (TBufferCoord{autoIndent ? 5 : 1, 2})) << autoIndent;
+    e->Undo();
+    EXPECT_EQ(e->Text(), u"    abcdef") << autoIndent;
+  }
+}
+
 }  // namespace
