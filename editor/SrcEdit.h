@@ -436,7 +436,10 @@ class TCustomSrcEdit : public TCustomControl {
   // The buffer as the form description reads and writes it.
   TStrings* StoredLines() const { return fLines; }
   void SetLines(TStrings* Value);
-  void Clear() { fLines->Clear(); }
+  // The buffer, the marks, the bookmarks and both undo lists, and
+  // Modified off.
+  void ClearAll();
+  void Clear() { ClearAll(); }
   String Text() { return fLines->Text(); }
   void SetText(const String& Value) { fLines->SetText(Value); }
   String LineText() const { return fLines->LineRef(fCaretY - 1); }
@@ -659,6 +662,9 @@ class TCustomSrcEdit : public TCustomControl {
   void TypeChar(Char AChar);
   void DeleteLastChar();
   void DeleteChar();
+  void DeleteToWordEndOrLineEnd(bool LineEnd);
+  void DeleteToWordStartOrLineStart(bool LineStart);
+  void DeleteLine();
   void BreakLine(bool MoveCaret);
   // The selection deleted and recorded, before a command that types or
   // deletes over it.

@@ -31,6 +31,24 @@ void TCustomSrcEdit::ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, v
         DeleteChar();
       FireTransientPaint(ttAfter);
       break;
+    case ecDeleteWord:
+    case ecDeleteEOL:
+      FireTransientPaint(ttBefore);
+      DeleteToWordEndOrLineEnd(Command == ecDeleteEOL);
+      break;
+    case ecDeleteLastWord:
+    case ecDeleteBOL:
+      FireTransientPaint(ttBefore);
+      DeleteToWordStartOrLineStart(Command == ecDeleteBOL);
+      FireTransientPaint(ttAfter);
+      break;
+    case ecDeleteLine:
+      FireTransientPaint(ttBefore);
+      DeleteLine();
+      break;
+    case ecClearAll:
+      ClearAll();
+      break;
     case ecLineBreak:
     case ecInsertLine:
       BreakLine(Command == ecLineBreak);
@@ -157,6 +175,82 @@ void TCustomSrcEdit::DeleteChar() {
     return;
   }
   fUndoList->AddChange(crSilentDeleteAfterCursor, CaretXY(), end, removed, smNormal);
+}
+
+void TCustomSrcEdit::DeleteToWordEndOrLineEnd(bool LineEnd) {
+  const TBufferCoord caret = CaretXY();
+  const String& temp = LineText();
+  const Integer len = static_cast<Integer>(temp.size());
+  TBufferCoord wp = LineEnd ? TBufferCoord{len + 1, fCaretY} : WordEnd();
+  String looked = temp;
+  const bool before = wp.Line < caret.Line || (wp.Line == caret.Line && wp.Char < caret.Char);
+  if (before || (wp == caret && fCaretY < fLines->Count())) {
+    if (wp.Char > static_cast<Integer>(looked.size())) {
+      if (wp.Line < fLines->Count()) {
+        wp = TBufferCoord{1, wp.Line + 1};
+        looked = fLines->LineRef(wp.Line - 1);
+      }
+    } else if (looked[static_cast<size_t>(wp.Char - 1)] != u' ') {
+      ++wp.Char;
+    }
+  }
+  while (wp.Char >= 1 && wp.Char <= static_cast<Integer>(looked.size()) &&
+         looked[static_cast<size_t>(wp.Char - 1)] == u' ')
+    ++wp.Char;
+  if (wp == caret) return;
+  SetActiveSelectionMode(smNormal);
+  SetBlockBegin(caret);
+  SetBlockEnd(wp);
+  const String removed = SelText();
+  // A caret in virtual space: the gap is filled, so that the next line
+  // joins at the caret.
+  const Integer gap = std::max(0, caret.Char - std::min(caret.Char, len + 1));
+  ReplaceSelectionText(String(static_cast<size_t>(gap), u' '));
+  fUndoList->AddChange(crSilentDeleteAfterCursor, caret, wp, removed, smNormal);
+  PlaceCaret(caret);
+}
+
+void TCustomSrcEdit::DeleteToWordStartOrLineStart(bool LineStart) {
+  const TBufferCoord wp = LineStart ? TBufferCoord{1, fCaretY} : PrevWordPos();
+  if (wp == CaretXY()) return;
+  SetActiveSelectionMode(smNormal);
+  SetBlockBegin(CaretXY());
+  SetBlockEnd(wp);
+  const String removed = SelText();
+  ReplaceSelectionText(String());
+  fUndoList->AddChange(crSilentDelete, wp, CaretXY(), removed, smNormal);
+  PlaceCaret(wp);
+}
+
+void TCustomSrcEdit::DeleteLine() {
+  const Integer count = fLines->Count();
+  if (count == 0 || (fCaretY == count && LineText().empty())) return;
+  if (SelAvail()) SetBlockBegin(CaretXY());
+  String removed = LineText();
+  const Integer line = fCaretY;
+  if (line == count) {
+    StoreLine(line - 1, String());
+    fUndoList->AddChange(crSilentDeleteAfterCursor, TBufferCoord{1, line},
+                         TBufferCoord{static_cast<Integer>(removed.size()) + 1, line}, removed, smNormal);
+  } else {
+    fLines->Delete(line - 1);
+    removed += u"\r\n";
+    fUndoList->AddChange(crSilentDeleteAfterCursor, TBufferCoord{1, line}, TBufferCoord{1, line + 1}, removed,
+                         smNormal);
+    // The deleted line's marks go to the line above, the first line's stay
+    // on it: there is no line 0 to show them.
+    MoveMarksForDeletedLines(line == 1 ? 1 : line - 1, 1);
+  }
+  PlaceCaret(TBufferCoord{1, line});
+}
+
+void TCustomSrcEdit::ClearAll() {
+  fLines->Clear();
+  fMarkList->Clear();
+  fBookMarks.fill(nullptr);
+  fUndoList->Clear();
+  fRedoList->Clear();
+  SetModified(false);
 }
 
 void TCustomSrcEdit::BreakLine(bool MoveCaret) {

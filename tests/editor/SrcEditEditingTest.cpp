@@ -130,4 +130,67 @@ TEST_F(TSrcEditEditingTest, EnterKeepsTheIndentWithAutoIndent) {
   }
 }
 
+TEST_F(TSrcEditEditingTest, WordAndLinePartDeletionsAreUndoneAsOneStep) {
+  const struct {
+    TSrcEditorCommand command;
+    TBufferCoord caret;
+    String expected;
+    Integer caretX;
+  } cases[] = {
+      {ecDeleteWord, {5, 1}, u"one three\r\nfour", 5},  {ecDeleteEOL, {5, 1}, u"one \r\nfour", 5},
+      {ecDeleteEOL, {14, 1}, u"one two threefour", 14}, {ecDeleteLastWord, {9, 1}, u"one three\r\nfour", 5},
+      {ecDeleteBOL, {9, 1}, u"three\r\nfour", 1},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    TSrcEdit* e = NewEditor(u"one two three\nfour");
+    e->SetCaretXY(c.caret);
+    e->CommandProcessor(c.command, 0, nullptr);
+    EXPECT_EQ(e->Text(), c.expected) << i;
+    EXPECT_EQ(e->CaretX(), c.caretX) << i;
+    e->Undo();
+    EXPECT_EQ(e->Text(), u"one two three\r\nfour") << i;
+  }
+}
+
+TEST_F(TSrcEditEditingTest, DeletingALineKeepsTheMarksOfTheFirstLineOnIt) {
+  TSrcEdit* e = NewEditor(u"one\ntwo\nthree");
+  e->SetBookMark(1, 1, 1);
+  e->SetBookMark(2, 1, 2);
+  e->SetCaretXY({2, 1});
+  e->CommandProcessor(ecDeleteLine, 0, nullptr);
+  EXPECT_EQ(e->Text(), u"two\r\nthree");
+  Integer x = 0, y = 0;
+  ASSERT_TRUE(e->GetBookMark(1, x, y));
+  EXPECT_EQ(y, 1);
+  ASSERT_TRUE(e->GetBookMark(2, x, y));
+  EXPECT_EQ(y, 1);
+  e->SetCaretXY({1, 1});
+  e->CommandProcessor(ecGotoMarker0 + 1, 0, nullptr);
+  EXPECT_EQ(e->CaretY(), 1);
+  // The last line is emptied, not deleted; an empty last line stays.
+  e->SetCaretXY({1, 2});
+  e->CommandProcessor(ecDeleteLine, 0, nullptr);
+  EXPECT_EQ(e->Lines()->Count(), 2);
+  EXPECT_EQ(e->Lines()->LineRef(1), u"");
+  e->CommandProcessor(ecDeleteLine, 0, nullptr);
+  EXPECT_EQ(e->Lines()->Count(), 2);
+  e->Undo();
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"one\r\ntwo\r\nthree");
+}
+
+TEST_F(TSrcEditEditingTest, ClearAllForgetsTextMarksAndUndo) {
+  TSrcEdit* e = NewEditor(u"one\ntwo");
+  e->SetBookMark(4, 1, 2);
+  e->CommandProcessor(ecChar, u'x', nullptr);
+  ASSERT_TRUE(e->Modified());
+  e->CommandProcessor(ecClearAll, 0, nullptr);
+  EXPECT_EQ(e->Lines()->Count(), 0);
+  EXPECT_FALSE(e->IsBookmark(4));
+  EXPECT_EQ(e->Marks()->Count(), 0);
+  EXPECT_FALSE(e->UndoList()->CanUndo());
+  EXPECT_FALSE(e->Modified());
+}
+
 }  // namespace
