@@ -665,6 +665,7 @@ class TCustomSrcEdit : public TCustomControl {
   void DeleteToWordEndOrLineEnd(bool LineEnd);
   void DeleteToWordStartOrLineStart(bool LineStart);
   void DeleteLine();
+  void InsertImeString(const Char* S);
   void BreakLine(bool MoveCaret);
   // The selection deleted and recorded, before a command that types or
   // deletes over it.

@@ -7,7 +7,7 @@
 
 namespace editor {
 
-void TCustomSrcEdit::ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, void*) {
+void TCustomSrcEdit::ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, void* Data) {
   switch (Command) {
     case ecChar:
       TypeChar(AChar);
@@ -45,6 +45,9 @@ void TCustomSrcEdit::ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, v
     case ecDeleteLine:
       FireTransientPaint(ttBefore);
       DeleteLine();
+      break;
+    case ecImeStr:
+      if (Data) InsertImeString(static_cast<const Char*>(Data));
       break;
     case ecClearAll:
       ClearAll();
@@ -242,6 +245,47 @@ void TCustomSrcEdit::DeleteLine() {
     MoveMarksForDeletedLines(line == 1 ? 1 : line - 1, 1);
   }
   PlaceCaret(TBufferCoord{1, line});
+}
+
+void TCustomSrcEdit::InsertImeString(const Char* S) {
+  const String text(S);
+  if (text.empty()) return;
+  if (SelAvail()) {
+    fUndoList->BeginBlock();
+    TScopeExit end([this] { fUndoList->EndBlock(); });
+    // The ordered start: a selection made backwards ends where it began.
+    const TBufferCoord start = BlockBegin();
+    fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, SelText(), fActiveSelectionMode);
+    ReplaceSelectionText(text);
+    fUndoList->AddChange(crInsert, start, BlockEnd(), String(), smNormal);
+    InvalidateGutter();
+    return;
+  }
+  const TBufferCoord before = CaretXY();
+  String line = fCaretY <= fLines->Count() ? fLines->LineRef(fCaretY - 1) : String();
+  const Integer len = static_cast<Integer>(line.size());
+  const Integer pad = std::max(0, fCaretX - len - 1);
+  if (pad > MaxVirtualSpace) return;
+  line.append(static_cast<size_t>(pad), u' ');
+  const auto at = static_cast<size_t>(fCaretX - 1);
+  String removed;
+  if (!fInserting) {
+    removed = line.substr(at, std::min(text.size(), line.size() - at));
+    line.erase(at, removed.size());
+  }
+  line.insert(at, text);
+  const TSrcEditorOptions savedOptions = fOptions;
+  fOptions += eoScrollPastEol;
+  TScopeExit restore([this, savedOptions] { fOptions = savedOptions; });
+  StoreLine(fCaretY - 1, line);
+  fUndoList->BeginBlock();
+  TScopeExit end([this] { fUndoList->EndBlock(); });
+  // The fill is recorded too, so that undo gives the line back as it was.
+  if (pad > 0)
+    fUndoList->AddChange(crWhiteSpaceAdd, before, TBufferCoord{before.Char - pad, fCaretY}, String(), smNormal);
+  SetCaretX(fCaretX + static_cast<Integer>(text.size()));
+  fUndoList->AddChange(crInsert, before, CaretXY(), removed, smNormal);
+  if (fCaretX >= fLeftChar + fCharsInWindow) SetLeftChar(fLeftChar + std::min(25, fCharsInWindow - 1));
 }
 
 void TCustomSrcEdit::ClearAll() {

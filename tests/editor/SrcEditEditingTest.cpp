@@ -180,6 +180,32 @@ TEST_F(TSrcEditEditingTest, DeletingALineKeepsTheMarksOfTheFirstLineOnIt) {
   EXPECT_EQ(e->Text(), u"one\r\ntwo\r\nthree");
 }
 
+TEST_F(TSrcEditEditingTest, TheInputMethodsStringIsInsertedOverwritesOrReplacesTheSelection) {
+  const struct {
+    bool inserting;
+    bool select;
+    TBufferCoord caret;
+    String expected;
+  } cases[] = {
+      {true, false, {2, 1}, u"a\u03b1\u03b2bcd"},
+      {false, false, {2, 1}, u"a\u03b1\u03b2d"},
+      {false, false, {4, 1}, u"abc\u03b1\u03b2"},
+      {true, false, {7, 1}, u"abcd  \u03b1\u03b2"},
+      {true, true, {1, 1}, u"\u03b1\u03b2cd"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    TSrcEdit* e = NewEditor(u"abcd");
+    e->SetInsertMode(c.inserting);
+    e->SetCaretXY(c.caret);
+    if (c.select) e->SetCaretAndSelection({3, 1}, {3, 1}, {1, 1});  // made backwards
+    e->CommandProcessor(ecImeStr, 0, const_cast<Char*>(u"\u03b1\u03b2"));
+    EXPECT_EQ(e->LineText(), c.expected) << i;
+    e->Undo();
+    EXPECT_EQ(e->LineText(), u"abcd") << i;
+  }
+}
+
 TEST_F(TSrcEditEditingTest, ClearAllForgetsTextMarksAndUndo) {
   TSrcEdit* e = NewEditor(u"one\ntwo");
   e->SetBookMark(4, 1, 2);
