@@ -294,12 +294,6 @@ void TCustomSrcEdit::NotifyHookedCommandHandlers(bool AfterProcessing, TSrcEdito
   if (handled) Command = ecNone;
 }
 
-void TCustomSrcEdit::ExecuteCommand(TSrcEditorCommand, Char, void*) {
-  // The commands themselves (caret moves, selection, editing) come with
-  // the editing operations; focus gained and lost are for the events and
-  // handlers only.
-}
-
 void TCustomSrcEdit::RegisterCommandHandler(const THookedCommandDelegate& AHandlerProc, void* AHandlerData) {
   if (!AHandlerProc) return;
   for (const auto& entry : fHookedCommandHandlers)
@@ -315,12 +309,6 @@ void TCustomSrcEdit::UnregisterCommandHandler(const THookedCommandDelegate& AHan
       return;
     }
 }
-
-// Typed characters and the gutter's clicks belong to the input
-// operations; their slots stand here so that descendants override the same
-// operations.
-void TCustomSrcEdit::HandleCharInput(Char) {}
-void TCustomSrcEdit::DoGutterClick(TMouseButton, Integer, Integer) {}
 
 void TCustomSrcEdit::GotoBookMark(Integer BookMark) {
   if (BookMark < 0 || BookMark > 9 || !fBookMarks[static_cast<size_t>(BookMark)]) return;
@@ -564,10 +552,6 @@ void TCustomSrcEdit::HandleMarksOrBookmarksChange(TObject*) { InvalidateGutter()
 
 void TCustomSrcEdit::HandleWordWrapGlyphChange(TObject*) {
   if (!ComponentState().Contains(csLoading)) InvalidateGutter();
-}
-
-void TCustomSrcEdit::HandleScrollTimer(TObject*) {
-  // Scrolling while a drag holds the mouse comes with the mouse handling.
 }
 
 // ---------------------------------------------------------------------------

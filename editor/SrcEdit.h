@@ -436,7 +436,10 @@ class TCustomSrcEdit : public TCustomControl {
   // The buffer as the form description reads and writes it.
   TStrings* StoredLines() const { return fLines; }
   void SetLines(TStrings* Value);
-  void Clear() { fLines->Clear(); }
+  // The buffer, the marks, the bookmarks and both undo lists, and
+  // Modified off.
+  void ClearAll();
+  void Clear() { ClearAll(); }
   String Text() { return fLines->Text(); }
   void SetText(const String& Value) { fLines->SetText(Value); }
   String LineText() const { return fLines->LineRef(fCaretY - 1); }
@@ -468,6 +471,30 @@ class TCustomSrcEdit : public TCustomControl {
   bool IsBookmark(Integer BookMark) const;
   void MoveMarksForDeletedLines(Integer FirstLine, Integer Count);
   void MoveMarksForInsertedLines(Integer FirstLine, Integer Count);
+
+  // --- Commands and caret moves
+  // The command of a key, or ecNone; a key of 30..145 that makes no
+  // command is kept as the possible first key of a two-key stroke.
+  TSrcEditorCommand KeyToCommand(Word Code, TShiftState Shift);
+  void AddKey(TSrcEditorCommand Command, Word Key1, TShiftState SS1, Word Key2, TShiftState SS2);
+  void MoveCaretHorizontally(Integer DX, bool SelectionCommand);
+  void MoveCaretVertically(Integer DY, bool SelectionCommand);
+  void MoveCaretAndSelect(const TBufferCoord& ptBefore, const TBufferCoord& ptAfter, bool SelectionCommand);
+  void MoveToLineStart(bool SelectionCommand);
+  void MoveToLineEnd(bool SelectionCommand);
+  void SelectAll();
+  // The selection as Unicode text and, for editors, with its selection
+  // mode in the private format; column copies are padded even when
+  // trailing blanks are trimmed.
+  void CopyToClipboard();
+  // Copy and delete as one undo step; nothing on a read-only editor.
+  void CutToClipboard();
+  // As one undo step, in the mode the private format names (from 0..2
+  // only) or else SelectionMode.
+  void PasteFromClipboard();
+  void DoCopyToClipboard(const String& SText);
+  // The word at the caret, or '' when the caret is on none.
+  String WordAtCursor();
 
   // --- Handler chains
   void RegisterCommandHandler(const THookedCommandDelegate& AHandlerProc, void* AHandlerData);
@@ -583,6 +610,15 @@ class TCustomSrcEdit : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FontChanged(TObject* Sender) override;
   void WMChar(TMessage& Msg);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  // Collects the digits of an Alt + numeric keypad code; Alt's release
+  // types a code of 256 and above.
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  // Characters arrive through the window's character message instead.
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DestroyWnd() override;
   // The key strokes as their differences from the defaults (or the
   // ancestor's): "RemovedKeystrokes" and "AddedKeystrokes".
@@ -621,6 +657,22 @@ class TCustomSrcEdit : public TCustomControl {
   // lines it added.
   void DeleteSelectionByMode(const TBufferCoord& BB, const TBufferCoord& BE);
   Integer InsertByMode(TSrcSelectionMode PasteMode, const String& Value, bool AddToUndo);
+  // The commands that change text; each does nothing when read-only.
+  void ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, void* Data);
+  void TypeChar(Char AChar);
+  void DeleteLastChar();
+  void DeleteChar();
+  void DeleteToWordEndOrLineEnd(bool LineEnd);
+  void DeleteToWordStartOrLineStart(bool LineStart);
+  void DeleteLine();
+  void InsertImeString(const Char* S);
+  void BreakLine(bool MoveCaret);
+  // The selection deleted and recorded, before a command that types or
+  // deletes over it.
+  void DeleteSelectionForCommand(TSrcChangeReason Forward, TSrcChangeReason Backward);
+  // The indent of the nearest line above the caret line indented less
+  // than Indent, as smart tab delete goes back to it.
+  Integer SmartUnindentTarget(Integer Indent, bool Expanded);
   void WMSize(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);

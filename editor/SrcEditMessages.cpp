@@ -78,6 +78,15 @@ void TCustomSrcEdit::WndProc(TMessage& Message) {
     case WM_VSCROLL:
       WMVScroll(Message);
       return;
+    case WM_CUT:
+      if (!ReadOnly()) CutToClipboard();
+      return;
+    case WM_COPY:
+      CopyToClipboard();
+      return;
+    case WM_PASTE:
+      if (!ReadOnly()) PasteFromClipboard();
+      return;
     case WM_CLEAR:
       if (!ReadOnly()) SetSelText(String());
       return;
@@ -119,7 +128,6 @@ void TCustomSrcEdit::WndProc(TMessage& Message) {
   inherited::WndProc(Message);
 }
 
-void TCustomSrcEdit::WMChar(TMessage& Msg) { HandleCharInput(static_cast<Char>(Msg.WParam)); }
 
 void TCustomSrcEdit::WMSize(TMessage& Message) {
   inherited::WndProc(Message);

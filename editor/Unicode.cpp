@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/internal/ClipboardBlocks.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/Locale.h"
@@ -85,39 +86,8 @@ bool ClipboardHasText() {
   return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
 }
 
-namespace {
-
-// A locked clipboard block, read no further than its size; unlocked on
-// every way out.
-class TLockedBlock {
- public:
-  explicit TLockedBlock(HANDLE h) : FHandle(h) {
-    if (!h) return;
-    FData = static_cast<const uint8_t*>(GlobalLock(h));
-    if (FData) FSize = GlobalSize(h);
-  }
-  ~TLockedBlock() {
-    if (FData) GlobalUnlock(FHandle);
-  }
-  TLockedBlock(const TLockedBlock&) = delete;
-  TLockedBlock& operator=(const TLockedBlock&) = delete;
-  const uint8_t* Data() const { return FData; }
-  size_t Size() const { return FSize; }
-
- private:
-  HANDLE FHandle;
-  const uint8_t* FData = nullptr;
-  size_t FSize = 0;
-};
-
-struct TClipboardOpen {
-  bool Opened = OpenClipboard(nullptr) != FALSE;
-  ~TClipboardOpen() {
-    if (Opened) CloseClipboard();
-  }
-};
-
-}  // namespace
+using editor_detail::TClipboardOpen;
+using editor_detail::TLockedBlock;
 
 String GetClipboardTextW() {
   TClipboardOpen clipboard;

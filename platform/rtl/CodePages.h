@@ -138,6 +138,9 @@ AnsiString StringToAnsi(StringView s);
 // (-1 when the code page has none for it).
 Char AnsiCharToWide(uint8_t b);
 int WideCharToAnsi(Char c);
+// The code point of one byte of the DOS code page 437, with the glyphs it
+// shows for the control bytes (byte 0 stays U+0000).
+Char OemCharToWide(uint8_t b);
 // The code points of all 256 bytes, for decoders that look bytes up.
 const std::array<Char, 256>& Windows1252Table();
 

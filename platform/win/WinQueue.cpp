@@ -515,12 +515,62 @@ BOOL PeekMessage(LPMSG msg, HWND h, UINT mn, UINT mx, UINT flags) {
   return Fetch(msg, h, mn, mx, flags, false) ? TRUE : FALSE;
 }
 
+namespace {
+
+// The character of a finished Alt + keypad code: below 256 from the DOS
+// code page, or Windows-1252 after a leading 0; above, the code's low byte
+// in the DOS code page, as the system has always typed them.
+WCHAR AltCodeChar(int code, bool leadingZero) {
+  if (code < 256) return leadingZero ? AnsiCharToWide(static_cast<uint8_t>(code)) : OemCharToWide(static_cast<uint8_t>(code));
+  return OemCharToWide(static_cast<uint8_t>(code % 256));
+}
+
+void PostCharFirst(Queue* q, const MSG& key, UINT message, WCHAR ch) {
+  MSG c = key;
+  c.message = message;
+  c.wParam = ch;
+  std::lock_guard<std::mutex> l(q->m);
+  q->posted.push_front(c);
+}
+
+// Alt held with the keypad's digits types a character code: the digits make
+// no characters, and Alt's release posts the code's character. Answers
+// whether the message belonged to such a code.
+bool TranslateAltCode(Queue* q, const MSG* m) {
+  const bool down = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN;
+  const auto vk = static_cast<UINT>(m->wParam);
+  if (down && vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9 && GetKeyState(VK_MENU) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+    const int digit = static_cast<int>(vk - VK_NUMPAD0);
+    if (q->altCode < 0) {
+      q->altCode = 0;
+      q->altCodeLeadingZero = digit == 0;
+    }
+    q->altCode = std::min(q->altCode * 10 + digit, 1000000);
+    return true;
+  }
+  if (!down && (vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU) && q->altCode >= 0) {
+    const int code = q->altCode;
+    q->altCode = -1;
+    const WCHAR ch = AltCodeChar(code, q->altCodeLeadingZero);
+    if (ch != 0) PostCharFirst(q, *m, WM_CHAR, ch);
+    return true;
+  }
+  // Any other key pressed meanwhile ends the code unfinished.
+  if (down && vk != VK_MENU && vk != VK_LMENU && vk != VK_RMENU) q->altCode = -1;
+  return false;
+}
+
+}  // namespace
+
 BOOL TranslateMessage(const MSG* m) {
   if (!m) return FALSE;
+  const bool keyMessage = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN || m->message == WM_KEYUP ||
+                          m->message == WM_SYSKEYUP;
+  if (!keyMessage) return FALSE;
+  auto q = CurrentQueue();
+  if (TranslateAltCode(q.get(), m)) return TRUE;
   // Every key message answers nonzero, whether a character comes of it or not.
   if (m->message == WM_KEYUP || m->message == WM_SYSKEYUP) return TRUE;
-  if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return FALSE;
-  auto q = CurrentQueue();
   WCHAR buf[4] = {};
   int n = 0;
   if (q->lastKeyChar && q->lastKey.hwnd == m->hwnd && q->lastKey.message == m->message &&

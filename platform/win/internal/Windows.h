@@ -178,6 +178,11 @@ struct Queue {
   // pressed alone (which selects the menu bar); 0 after a mouse press or a
   // menu loop.
   BYTE lastKeyDown = 0;
+  // The Alt + numeric keypad code being typed: -1 when none; capped, so a
+  // long run of digits never overflows. A leading 0 picks Windows-1252
+  // over the DOS code page.
+  int altCode = -1;
+  bool altCodeLeadingZero = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "WindowTestSupport.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Resources.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Modules.h"
@@ -499,6 +500,41 @@ TEST_F(TInputTest, KeyStateFollowsTheMessagesRetrieved) {
   TestPumpUntilIdle();
   EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
   (void)top;
+}
+
+// Alt held with the keypad's digits types a code on Alt's release: the digits
+// make no characters, below 256 the DOS code page answers (Windows-1252
+// after a leading 0), above it the code's low byte in the DOS code page.
+TEST_F(TInputTest, AltAndKeypadDigitsTypeOneCharacterOnAltsRelease) {
+  HWND top = Top(0, 0, 100, 100);
+  SetFocus(top);
+  TestPumpUntilIdle();
+  const struct {
+    const char* digits;
+    WPARAM expected;
+  } cases[] = {{"65", u'A'}, {"130", 0x00E9}, {"0233", 0x00E9}, {"0128", 0x20AC}, {"927", 0x0192},
+               {"1", 0x263A}, {"99999999999", u'@'}};
+  for (const auto& c : cases) {
+    Log.clear();
+    TestKeyDown(VK_MENU);
+    for (const char* d = c.digits; *d; ++d) {
+      TestKeyDown(static_cast<BYTE>(VK_NUMPAD0 + (*d - '0')));
+      TestKeyUp(static_cast<BYTE>(VK_NUMPAD0 + (*d - '0')));
+    }
+    TestPumpUntilIdle();
+    EXPECT_TRUE(Sequence({WM_CHAR, WM_SYSCHAR}).empty()) << c.digits;
+    TestKeyUp(VK_MENU);
+    TestPumpUntilIdle();
+    std::vector<WPARAM> chars;
+    for (const auto& m : Log)
+      if (m.msg == WM_CHAR || m.msg == WM_SYSCHAR) chars.push_back(m.wParam);
+    EXPECT_EQ(chars, std::vector<WPARAM>{c.expected}) << c.digits;
+  }
+  // After a code, keys type as before.
+  Log.clear();
+  TestPressKey('B');
+  TestPumpUntilIdle();
+  EXPECT_EQ(Sequence({WM_CHAR}).size(), 1u);
 }
 
 // Shift, Ctrl and Alt come in messages as the generic code, with the side in

@@ -1,0 +1,160 @@
+// Copy, cut and paste of the editor: the Unicode text and the private block
+// with the selection mode, column blocks between editors, text from other
+// programs, forged private blocks, read-only editors and undo.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "editor/SrcEdit.h"
+#include "editor/Unicode.h"
+#include "platform/vcl/ControlFormFixture.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/GlobalMemory.h"
+#include "platform/win/WinUser.h"
+
+using namespace editor;
+
+namespace {
+
+class TSrcEditClipboardTest : public TControlFormTest {
+ protected:
+  void SetUp() override {
+    TControlFormTest::SetUp();
+    Form = NewForm(600, 300);
+  }
+  TSrcEdit* NewEditor(const String& text, int left = 0) {
+    TSrcEdit* e = Add<TSrcEdit>(Form);
+    e->SetBounds(left, 0, 290, 300);
+    e->SetText(text);
+    Pump();
+    return e;
+  }
+  static void SelectColumn(TSrcEdit* e, TBufferCoord from, TBufferCoord to) {
+    e->SetSelectionMode(smColumn);
+    e->SetCaretAndSelection(to, from, to);
+  }
+  // The private block as its bytes; empty when the clipboard has none.
+  static std::vector<uint8_t> PrivateBlock() {
+    std::vector<uint8_t> bytes;
+    if (!OpenClipboard(nullptr)) return bytes;
+    if (HANDLE h = GetClipboardData(SrcEditClipboardFormat())) {
+      const auto* p = static_cast<const uint8_t*>(GlobalLock(h));
+      if (p) bytes.assign(p, p + GlobalSize(h));
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return bytes;
+  }
+  // What another program puts: Unicode text and, when given, a block in
+  // the editor's format with any bytes.
+  static void PutForeign(const String& text, const std::vector<uint8_t>* block = nullptr) {
+    SetClipboardTextW(text);
+    if (!block) return;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, block->size());
+    if (!block->empty()) {
+      std::memcpy(GlobalLock(h), block->data(), block->size());
+      GlobalUnlock(h);
+    }
+    SetClipboardData(SrcEditClipboardFormat(), h);
+    CloseClipboard();
+  }
+  TForm* Form = nullptr;
+};
+
+TEST_F(TSrcEditClipboardTest, ACopyPutsTheTextAndTheModeByteBeforeTheAnsiText) {
+  TSrcEdit* e = NewEditor(u"ab\ncd");
+  SelectColumn(e, {1, 1}, {3, 1});
+  e->CopyToClipboard();
+  EXPECT_EQ(GetClipboardTextW(), u"ab");
+  EXPECT_EQ(PrivateBlock(), (std::vector<uint8_t>{2, 'a', 'b', 0}));
+  e->SetSelectionMode(smNormal);
+  e->SetCaretAndSelection({2, 2}, {1, 1}, {2, 2});
+  e->CopyToClipboard();
+  EXPECT_EQ(GetClipboardTextW(), u"ab\r\nc");
+  EXPECT_EQ(PrivateBlock(), (std::vector<uint8_t>{0, 'a', 'b', '\r', '\n', 'c', 0}));
+  // Nothing selected, nothing copied.
+  e->SetCaretXY({1, 1});
+  e->CopyToClipboard();
+  EXPECT_EQ(GetClipboardTextW(), u"ab\r\nc");
+}
+
+TEST_F(TSrcEditClipboardTest, AColumnBlockPastesAsAColumnInAnotherEditorAndForeignTextInItsMode) {
+  TSrcEdit* from = NewEditor(u"abc\ndef");
+  TSrcEdit* to = NewEditor(u"12\n34", 300);
+  SelectColumn(from, {1, 1}, {3, 2});
+  from->CopyToClipboard();
+  to->SetCaretXY({2, 1});
+  to->PasteFromClipboard();
+  EXPECT_EQ(to->Text(), u"1ab2\r\n3de4");
+  to->Undo();
+  EXPECT_EQ(to->Text(), u"12\r\n34");
+  // Text of another program, or a private block with no mode in it, pastes
+  // in the editor's own mode.
+  const std::vector<uint8_t> forged[] = {{}, {7, 'x', 0}, {255}};
+  PutForeign(u"ab\r\nde");
+  to->SetCaretXY({2, 1});
+  to->PasteFromClipboard();
+  EXPECT_EQ(to->Text(), u"1ab\r\nde2\r\n34");
+  for (const auto& block : forged) {
+    to->SetText(u"12\n34");
+    PutForeign(u"ab\r\nde", &block);
+    to->SetCaretXY({2, 1});
+    to->PasteFromClipboard();
+    EXPECT_EQ(to->Text(), u"1ab\r\nde2\r\n34") << block.size();
+  }
+}
+
+TEST_F(TSrcEditClipboardTest, AColumnCopyIsPaddedEvenWhenTrailingBlanksAreTrimmed) {
+  TSrcEdit* e = NewEditor(u"abcd\nx\nwxyz");
+  e->SetOptions(e->Options() + eoTrimTrailingSpaces);
+  SelectColumn(e, {2, 1}, {4, 3});
+  e->CopyToClipboard();
+  EXPECT_EQ(GetClipboardTextW(), u"bc\r\n  \r\nxy");
+  EXPECT_TRUE(e->Options().Contains(eoTrimTrailingSpaces));
+}
+
+TEST_F(TSrcEditClipboardTest, CutMovesTheSelectionAndIsRefusedWhenReadOnly) {
+  TSrcEdit* e = NewEditor(u"alpha beta");
+  PutForeign(u"before");
+  e->SetSelStart(0);
+  e->SetSelLength(6);
+  e->SetReadOnly(true);
+  e->CutToClipboard();
+  e->CommandProcessor(ecCut, 0, nullptr);
+  EXPECT_EQ(GetClipboardTextW(), u"before");
+  EXPECT_EQ(e->LineText(), u"alpha beta");
+  e->SetReadOnly(false);
+  e->CommandProcessor(ecCut, 0, nullptr);
+  EXPECT_EQ(GetClipboardTextW(), u"alpha ");
+  EXPECT_EQ(e->LineText(), u"beta");
+  e->Undo();
+  EXPECT_EQ(e->LineText(), u"alpha beta");
+}
+
+TEST_F(TSrcEditClipboardTest, KeysCopyAndPasteAndOneUndoRemovesAPaste) {
+  TSrcEdit* e = NewEditor(u"one two\nthree");
+  e->SetFocus();
+  Pump();
+  e->SetSelStart(0);
+  e->SetSelLength(3);
+  TestPressKey('C', TestCtrl);
+  Pump();
+  EXPECT_EQ(GetClipboardTextW(), u"one");
+  EXPECT_EQ(e->LineText(), u"one two");
+  e->SetCaretXY({1, 2});
+  TestPressKey('V', TestCtrl);
+  TestPressKey('V', TestCtrl);
+  Pump();
+  EXPECT_EQ(e->Text(), u"one two\r\noneonethree");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"one two\r\nonethree");
+  // The window messages of other programs do the same.
+  SendMessage(e->Handle(), WM_UNDO, 0, 0);
+  EXPECT_EQ(e->Text(), u"one two\r\nthree");
+  SendMessage(e->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(e->Text(), u"one two\r\nonethree");
+}
+
+}  // namespace
