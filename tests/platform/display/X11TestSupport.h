@@ -93,11 +93,8 @@ class TXvfb {
   }
   void Stop() {
     FManager.Stop();
-    if (FPid > 0) {
-      ::kill(FPid, SIGTERM);
-      ::waitpid(FPid, nullptr, 0);
-      FPid = 0;
-    }
+    StopChildProcess(FPid);
+    FPid = 0;
   }
   const char* Name() const { return FName.c_str(); }
 

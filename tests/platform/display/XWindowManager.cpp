@@ -108,10 +108,21 @@ bool TWindowManager::Start(const std::string& display, const std::string& progra
   return false;
 }
 
-void TWindowManager::Stop() {
-  if (FPid > 0) {
-    ::kill(FPid, SIGTERM);
-    ::waitpid(FPid, nullptr, 0);
-    FPid = 0;
+void StopChildProcess(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void TWindowManager::Stop() {
+  StopChildProcess(FPid);
+  FPid = 0;
 }

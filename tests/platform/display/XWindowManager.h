@@ -9,6 +9,12 @@
 
 #include "tests/TempFolder.h"
 
+// Ends a child program of a test: asked to end, and ended by force when it
+// has not gone within a few seconds, so that a child stuck in the middle of
+// something (a window manager busy with a held key, say) never holds the
+// test up.
+void StopChildProcess(pid_t pid);
+
 class TWindowManager {
  public:
   ~TWindowManager() { Stop(); }
