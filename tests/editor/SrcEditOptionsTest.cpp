@@ -4,21 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "editor/SrcEdit.h"
-#include "platform/vcl/ControlFormFixture.h"
+#include "tests/editor/SrcEditFixture.h"
 
 using namespace editor;
 
 namespace {
 
-class TSrcEditOptionsTest : public TControlFormTest {
- protected:
-  TSrcEdit* NewEditor(const String& text) {
-    TSrcEdit* e = Add<TSrcEdit>(NewForm());
-    e->SetText(text);
-    Pump();
-    return e;
-  }
-};
+using TSrcEditOptionsTest = TSrcEditFormTest;
 
 TEST_F(TSrcEditOptionsTest, SettersKeepTheirBounds) {
   TSrcEdit* e = NewEditor(u"x");

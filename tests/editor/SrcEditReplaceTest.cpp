@@ -5,27 +5,13 @@
 
 #include "editor/SrcEdit.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/ControlFormFixture.h"
+#include "tests/editor/SrcEditFixture.h"
 
 using namespace editor;
 
 namespace {
 
-class TSrcEditReplaceTest : public TControlFormTest {
- protected:
-  TSrcEdit* NewEditor(const String& text) {
-    TSrcEdit* e = Add<TSrcEdit>(NewForm());
-    e->SetText(text);
-    Pump();
-    return e;
-  }
-  // The lines joined by "|", so that a line's end shows.
-  static String Joined(TSrcEdit* e) {
-    String s;
-    for (Integer i = 0; i < e->Lines()->Count(); ++i) s += (i ? u"|" : u"") + e->Lines()->Get(i);
-    return s;
-  }
-};
+using TSrcEditReplaceTest = TSrcEditFormTest;
 
 TEST_F(TSrcEditReplaceTest, ReplacementDeletesByTheActiveModeAndInsertsByThePasteMode) {
   const struct {

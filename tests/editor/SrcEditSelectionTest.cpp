@@ -9,21 +9,13 @@
 
 #include "editor/SrcEdit.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/vcl/ControlFormFixture.h"
+#include "tests/editor/SrcEditFixture.h"
 
 using namespace editor;
 
 namespace {
 
-class TSrcEditSelectionTest : public TControlFormTest {
- protected:
-  TSrcEdit* NewEditor(const String& text) {
-    TSrcEdit* e = Add<TSrcEdit>(NewForm());
-    e->SetText(text);
-    Pump();
-    return e;
-  }
-};
+using TSrcEditSelectionTest = TSrcEditFormTest;
 
 TEST_F(TSrcEditSelectionTest, FlatIndexesCountEveryBreakAsTwoCharacters) {
   TSrcEdit* e = NewEditor(u"ab\ncd");

@@ -5,25 +5,14 @@
 
 #include "editor/SrcEdit.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/ControlFormFixture.h"
+#include "tests/editor/SrcEditFixture.h"
 
 using namespace editor;
 
 namespace {
 
-class TSrcEditUndoTest : public TControlFormTest {
+class TSrcEditUndoTest : public TSrcEditFormTest {
  protected:
-  TSrcEdit* NewEditor(const String& text) {
-    TSrcEdit* e = Add<TSrcEdit>(NewForm());
-    e->SetText(text);
-    Pump();
-    return e;
-  }
-  static String Joined(TSrcEdit* e) {
-    String s;
-    for (Integer i = 0; i < e->Lines()->Count(); ++i) s += (i ? u"|" : u"") + e->Lines()->Get(i);
-    return s;
-  }
   // A block indent as the command records it: the indent as a column
   // paste, then the two indent items, under one change number.
   static void Indent(TSrcEdit* e, Integer lines) {

@@ -5,21 +5,13 @@
 #include "editor/HighlighterPas.h"
 #include "editor/SrcEdit.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/ControlFormFixture.h"
+#include "tests/editor/SrcEditFixture.h"
 
 using namespace editor;
 
 namespace {
 
-class TSrcEditWordsTest : public TControlFormTest {
- protected:
-  TSrcEdit* NewEditor(const String& text) {
-    TSrcEdit* e = Add<TSrcEdit>(NewForm());
-    e->SetText(text);
-    Pump();
-    return e;
-  }
-};
+using TSrcEditWordsTest = TSrcEditFormTest;
 
 TEST_F(TSrcEditWordsTest, WordPositionsStepOverBreaksAndLines) {
   TSrcEdit* e = NewEditor(u"uses Foo.Bar;\nx\n\n  end");
