@@ -20,25 +20,8 @@ using namespace kit;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double Ms(F&& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-template <class W, class B>
-double Ratio(int rounds, W&& work, B&& baseline) {
-  std::vector<double> ratios;
-  for (int i = 0; i < rounds; ++i) {
-    const double b = Ms(baseline);
-    const double w = Ms(work);
-    ratios.push_back(w / b);
-  }
-  return bench::Median(ratios);
-}
+using bench::Ms;
+using bench::Ratio;
 
 constexpr int Size = 256;
 

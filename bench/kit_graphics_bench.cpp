@@ -21,26 +21,8 @@ using namespace kit;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double Ms(F&& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// The median over rounds of (work / baseline), each pair timed back to back.
-template <class W, class B>
-double Ratio(int rounds, W&& work, B&& baseline) {
-  std::vector<double> ratios;
-  for (int i = 0; i < rounds; ++i) {
-    const double b = Ms(baseline);
-    const double w = Ms(work);
-    ratios.push_back(w / b);
-  }
-  return bench::Median(ratios);
-}
+using bench::Ms;
+using bench::Ratio;
 
 TOwned<TwkAlphaBitmap> Picture(int size) {
   TOwned<TwkAlphaBitmap> b(TwkAlphaBitmap::CreateSize(size, size));
