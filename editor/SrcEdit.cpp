@@ -110,6 +110,7 @@ void TCustomSrcEdit::AfterConstruction() {
 
 TCustomSrcEdit::~TCustomSrcEdit() {
   SetHighlighter(nullptr);
+  UnshareBuffers();
   // The buffer's notifications stop before the parts they reach go.
   fLines->OnChange = nullptr;
   fLines->OnChanging = nullptr;
@@ -164,6 +165,7 @@ void TCustomSrcEdit::Notification(TComponent* AComponent, TOperation Operation) 
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == fSearchEngine) fSearchEngine = nullptr;
+  if (fChainedEditor && AComponent == fChainedEditor) RemoveLinesPointer();
   if (fHighlighter && AComponent == fHighlighter) {
     fHighlighter = nullptr;
     if (!ComponentState().Contains(csDestroying)) HandleHighlighterChange(nullptr);

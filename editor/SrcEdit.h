@@ -462,6 +462,17 @@ class TCustomSrcEdit : public TCustomControl {
   TSrcEditUndoList* UndoList() const { return fUndoList; }
   TSrcEditUndoList* RedoList() const { return fRedoList; }
 
+  // --- Sharing a buffer
+  // Shows aBuffer with its undo lists (all borrowed) until unhooked; the
+  // editor must show its own buffer and be chained to none (else the
+  // assertion fails).
+  void HookTextBuffer(TSrcEditStringList* aBuffer, TSrcEditUndoList* aUndo, TSrcEditUndoList* aRedo);
+  void UnHookTextBuffer();
+  // Shares ASrcEdit's buffer and lists until either editor goes.
+  void SetLinesPointer(TCustomSrcEdit* ASrcEdit);
+  void RemoveLinesPointer();
+  TCustomSrcEdit* ChainedEditor() const { return fChainedEditor; }
+
   // --- Marks
   TSrcEditMarkList* Marks() const { return fMarkList.get(); }
   TSrcEditMark* BookMarks(Integer Index) const { return fBookMarks.at(static_cast<size_t>(Index)); }
@@ -687,6 +698,11 @@ class TCustomSrcEdit : public TCustomControl {
   void WMDropFiles(TMessage& Message);
   void ReadRemovedKeystrokes(TReader* Reader);
   void ReadAddedKeystrokes(TReader* Reader);
+  // Sharing: the view brought to the buffer now shown, and every sharing
+  // of this editor's buffers (and of another's by this one) ended.
+  class TWrapPause;
+  void ShowHookedBuffer();
+  void UnshareBuffers();
 
   // The fields in the order of the design (owned sub-objects in their
   // owning types; other pointers borrowed).
@@ -775,6 +791,16 @@ class TCustomSrcEdit : public TCustomControl {
   String FCharCodeString;
   Integer fGutterWidth = 0;
   TOwned<TSrcInternalImage> fInternalImage;
+  // The handlers of a foreign buffer and its lists while hooked to them.
+  TNotifyEvent fChainListCleared;
+  TStringListChangeEvent fChainListDeleted;
+  TStringListChangeEvent fChainListInserted;
+  TStringListChangeEvent fChainListPutted;
+  TNotifyEvent fChainLinesChanging;
+  TNotifyEvent fChainLinesChanged;
+  TNotifyEvent fChainUndoAdded;
+  TNotifyEvent fChainRedoAdded;
+  TCustomSrcEdit* fChainedEditor = nullptr;  // borrowed: unchained before either goes
   // Whether construction has run its overridable steps: a font change
   // before then is measured by AfterConstruction.
   bool fConstructed = false;
