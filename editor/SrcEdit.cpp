@@ -151,6 +151,13 @@ void TCustomSrcEdit::CreateWnd() {
   if (fOptions.Contains(eoDropFiles) && !ComponentState().Contains(csDesigning)) DragAcceptFiles(Handle(), TRUE);
   RecomputeWindowSize(true);
   RefreshScrollBars();
+  RegisterTextDrop();
+}
+
+void TCustomSrcEdit::BeforeDestruction() {
+  // The window goes in the base's step: its drop target forgets us first.
+  RevokeTextDrop();
+  inherited::BeforeDestruction();
 }
 
 void TCustomSrcEdit::Loaded() {

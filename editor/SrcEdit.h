@@ -462,6 +462,14 @@ class TCustomSrcEdit : public TCustomControl {
   TSrcEditUndoList* UndoList() const { return fUndoList; }
   TSrcEditUndoList* RedoList() const { return fRedoList; }
 
+  // --- Drag and drop
+  // From an editor as the source: within one editor a move (a copy with
+  // Ctrl), from another a copy (a move with Shift); refused when read-only.
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  void DragCanceled() override;
+  void BeforeDestruction() override;
+
   // --- Sharing a buffer
   // Shows aBuffer with its undo lists (all borrowed) until unhooked; the
   // editor must show its own buffer and be chained to none (else the
@@ -703,6 +711,14 @@ class TCustomSrcEdit : public TCustomControl {
   class TWrapPause;
   void ShowHookedBuffer();
   void UnshareBuffers();
+  // Text drag and drop through OLE: the window's drop target, the drag of
+  // the selection, and a drop of text at a point.
+  friend class TSrcEditDropTarget;
+  void RegisterTextDrop();
+  void RevokeTextDrop();
+  void StartTextDrag();
+  void DropForeignText(const String& Text, Integer X, Integer Y);
+  void InsertDroppedText(TBufferCoord P, const String& Text, TSrcChangeReason Reason);
 
   // The fields in the order of the design (owned sub-objects in their
   // owning types; other pointers borrowed).
@@ -801,6 +817,10 @@ class TCustomSrcEdit : public TCustomControl {
   TNotifyEvent fChainUndoAdded;
   TNotifyEvent fChainRedoAdded;
   TCustomSrcEdit* fChainedEditor = nullptr;  // borrowed: unchained before either goes
+  // Whether the window holds OLE (for its drop target), and whether a drag
+  // of the selection runs.
+  bool fOleInitialized = false;
+  bool fDraggingText = false;
   // Whether construction has run its overridable steps: a font change
   // before then is measured by AfterConstruction.
   bool fConstructed = false;
