@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "editor/HighlighterPas.h"
 #include "editor/SrcEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ControlFormFixture.h"
@@ -100,6 +101,28 @@ TEST_F(TSrcEditShareTest, TwoEditorsShowTheSameTextWithTheirOwnCaretsAndUndoToge
   const int heard = *changesB;
   Type(a, u"q");
   EXPECT_EQ(*changesB, heard) << "an unhooked editor hears the other buffer no more";
+}
+
+TEST_F(TSrcEditShareTest, AChangeThatTurnsTheLinesBelowIntoACommentRepaintsThemInBoth) {
+  TSrcEdit* a = NewEditor(u"x := 1;\ny := 2;\nz := 3;");
+  TSrcEdit* b = NewEditor(u"");
+  auto* lex = NewObject<TSrcPasLex>(fForm);
+  lex->CommentAttri()->SetForeground(clRed);
+  a->SetHighlighter(lex);
+  b->SetHighlighter(lex);
+  b->SetLinesPointer(a);
+  Pump();
+  auto redOfLastRow = [](TSrcEdit* e) {
+    return CountColor(e, TRect(e->GutterWidth() + 2, 2 * e->LineHeight(), e->ClientWidth(), 3 * e->LineHeight()),
+                      Rgb(clRed));
+  };
+  ASSERT_EQ(redOfLastRow(b), 0);
+  a->SetCaretXY({1, 1});
+  Type(a, u"{");
+  // The first editor to hear the change stores the new ranges; the other
+  // still repaints every line they reach.
+  EXPECT_GT(redOfLastRow(a), 0);
+  EXPECT_EQ(redOfLastRow(b), redOfLastRow(a));
 }
 
 TEST_F(TSrcEditShareTest, FreeingEitherEditorLeavesTheOtherWorking) {
