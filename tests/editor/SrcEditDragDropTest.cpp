@@ -130,6 +130,7 @@ TEST_F(TSrcEditDragDropTest, WithinOneEditorADropMovesOrWithCtrlCopiesAndIsUndon
     Select(e, {7, 1}, {11, 1});
     DragText(e, {8, 1}, e, c.dropAt, c.keys);
     EXPECT_EQ(e->LineText(), c.text);
+    EXPECT_EQ(e->DragCursor(), c.keys.empty() ? crDrag : crMultiDrag) << "the cursor says a copy with Ctrl";
     if (c.text != std::u16string_view(u"alpha beta gamma")) {
       EXPECT_EQ(e->CaretXY(), c.caret) << "the caret at the dropped text's start";
       EXPECT_EQ(e->SelText(), u"beta");
