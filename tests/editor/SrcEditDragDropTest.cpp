@@ -232,20 +232,31 @@ TEST_F(TSrcEditDragDropTest, AnotherWindowTakesOurTextAndAMoveThereRemovesIt) {
   auto* taker = NewObject<TTextTaker>();
   Ref<IDropTarget> target(taker);
   ASSERT_EQ(RegisterDragDrop(other->Handle(), target.Get()), S_OK);
-  for (const DWORD answer : {DROPEFFECT_COPY, DROPEFFECT_MOVE}) {
-    taker->Answer = answer;
+  const struct {
+    DWORD answer;
+    bool readOnly;
+    const char16_t* left;
+  } cases[] = {
+      {DROPEFFECT_COPY, false, u"give away"},
+      {DROPEFFECT_MOVE, false, u"give "},
+      {DROPEFFECT_MOVE, true, u"give away"},  // a read-only source keeps its text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer + 10 * c.readOnly);
+    taker->Answer = c.answer;
     taker->Text.clear();
+    e->SetReadOnly(false);
     e->SetText(u"give away");
     e->ClearUndo();
+    e->SetReadOnly(c.readOnly);
     Select(e, {6, 1}, {10, 1});
     DragText(e, {7, 1}, other->Handle(), POINT{50, 50});
     EXPECT_EQ(taker->Text, u"away");
-    if (answer == DROPEFFECT_COPY) {
-      EXPECT_EQ(e->LineText(), u"give away");
-    } else {
-      EXPECT_EQ(e->LineText(), u"give ");
+    EXPECT_EQ(e->LineText(), c.left);
+    if (e->CanUndo()) {
       e->Undo();
       EXPECT_EQ(e->LineText(), u"give away") << "the removal is one undo step";
+      EXPECT_FALSE(e->CanUndo());
     }
   }
   RevokeDragDrop(other->Handle());
