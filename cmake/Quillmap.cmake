@@ -107,6 +107,10 @@ set(QM_PLAIN_PATH_CASES_foundation "Tokeniser*:*/TokeniserTokens.*:UnitParser*:U
 # and answers for the windows the cases make.
 set(QM_MANAGED_CASES_display "X11DisplayTest.*:X11PeerDisplayTest.*:X11DragDropTest.*:X11ClipboardFormatsTest.*")
 
+# Test helpers of another library's tests that a library's tests use too,
+# by library: the editor's drag and drop with another X program.
+set(QM_SHARED_TEST_SOURCES_editor tests/platform/display/XPeer.cpp tests/platform/display/XWindowManager.cpp)
+
 function(qm_all_tests)
   include(GoogleTest)
   foreach(name IN LISTS QM_LIBRARIES)
@@ -117,6 +121,9 @@ function(qm_all_tests)
     endif()
     qm_units_source(${name} units)
     add_executable(${name}_tests ${tests} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp ${units})
+    foreach(shared IN LISTS QM_SHARED_TEST_SOURCES_${name})
+      target_sources(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/${shared})
+    endforeach()
     target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE qm_${name} GTest::gtest GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

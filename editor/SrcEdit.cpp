@@ -110,6 +110,7 @@ void TCustomSrcEdit::AfterConstruction() {
 
 TCustomSrcEdit::~TCustomSrcEdit() {
   SetHighlighter(nullptr);
+  UnshareBuffers();
   // The buffer's notifications stop before the parts they reach go.
   fLines->OnChange = nullptr;
   fLines->OnChanging = nullptr;
@@ -150,6 +151,13 @@ void TCustomSrcEdit::CreateWnd() {
   if (fOptions.Contains(eoDropFiles) && !ComponentState().Contains(csDesigning)) DragAcceptFiles(Handle(), TRUE);
   RecomputeWindowSize(true);
   RefreshScrollBars();
+  RegisterTextDrop();
+}
+
+void TCustomSrcEdit::BeforeDestruction() {
+  // The window goes in the base's step: its drop target forgets us first.
+  RevokeTextDrop();
+  inherited::BeforeDestruction();
 }
 
 void TCustomSrcEdit::Loaded() {
@@ -164,6 +172,7 @@ void TCustomSrcEdit::Notification(TComponent* AComponent, TOperation Operation) 
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == fSearchEngine) fSearchEngine = nullptr;
+  if (fChainedEditor && AComponent == fChainedEditor) RemoveLinesPointer();
   if (fHighlighter && AComponent == fHighlighter) {
     fHighlighter = nullptr;
     if (!ComponentState().Contains(csDestroying)) HandleHighlighterChange(nullptr);

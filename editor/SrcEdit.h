@@ -462,6 +462,25 @@ class TCustomSrcEdit : public TCustomControl {
   TSrcEditUndoList* UndoList() const { return fUndoList; }
   TSrcEditUndoList* RedoList() const { return fRedoList; }
 
+  // --- Drag and drop
+  // From an editor as the source: within one editor a move (a copy with
+  // Ctrl), from another a copy (a move with Shift); refused when read-only.
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  void DragCanceled() override;
+  void BeforeDestruction() override;
+
+  // --- Sharing a buffer
+  // Shows aBuffer with its undo lists (all borrowed) until unhooked; the
+  // editor must show its own buffer and be chained to none (else the
+  // assertion fails).
+  void HookTextBuffer(TSrcEditStringList* aBuffer, TSrcEditUndoList* aUndo, TSrcEditUndoList* aRedo);
+  void UnHookTextBuffer();
+  // Shares ASrcEdit's buffer and lists until either editor goes.
+  void SetLinesPointer(TCustomSrcEdit* ASrcEdit);
+  void RemoveLinesPointer();
+  TCustomSrcEdit* ChainedEditor() const { return fChainedEditor; }
+
   // --- Marks
   TSrcEditMarkList* Marks() const { return fMarkList.get(); }
   TSrcEditMark* BookMarks(Integer Index) const { return fBookMarks.at(static_cast<size_t>(Index)); }
@@ -687,6 +706,19 @@ class TCustomSrcEdit : public TCustomControl {
   void WMDropFiles(TMessage& Message);
   void ReadRemovedKeystrokes(TReader* Reader);
   void ReadAddedKeystrokes(TReader* Reader);
+  // Sharing: the view brought to the buffer now shown, and every sharing
+  // of this editor's buffers (and of another's by this one) ended.
+  class TWrapPause;
+  void ShowHookedBuffer();
+  void UnshareBuffers();
+  // Text drag and drop through OLE: the window's drop target, the drag of
+  // the selection, and a drop of text at a point.
+  friend class TSrcEditDropTarget;
+  void RegisterTextDrop();
+  void RevokeTextDrop();
+  void StartTextDrag();
+  void DropForeignText(const String& Text, Integer X, Integer Y);
+  void InsertDroppedText(TBufferCoord P, const String& Text, TSrcChangeReason Reason);
 
   // The fields in the order of the design (owned sub-objects in their
   // owning types; other pointers borrowed).
@@ -775,6 +807,20 @@ class TCustomSrcEdit : public TCustomControl {
   String FCharCodeString;
   Integer fGutterWidth = 0;
   TOwned<TSrcInternalImage> fInternalImage;
+  // The handlers of a foreign buffer and its lists while hooked to them.
+  TNotifyEvent fChainListCleared;
+  TStringListChangeEvent fChainListDeleted;
+  TStringListChangeEvent fChainListInserted;
+  TStringListChangeEvent fChainListPutted;
+  TNotifyEvent fChainLinesChanging;
+  TNotifyEvent fChainLinesChanged;
+  TNotifyEvent fChainUndoAdded;
+  TNotifyEvent fChainRedoAdded;
+  TCustomSrcEdit* fChainedEditor = nullptr;  // borrowed: unchained before either goes
+  // Whether the window holds OLE (for its drop target), and whether a drag
+  // of the selection runs.
+  bool fOleInitialized = false;
+  bool fDraggingText = false;
   // Whether construction has run its overridable steps: a font change
   // before then is measured by AfterConstruction.
   bool fConstructed = false;

@@ -74,6 +74,9 @@ void TCustomSrcEdit::HandleLinePut(TObject*, Integer Index, Integer Count) {
   }
   if (fHighlighter) {
     const Integer stopped = RescanRangesFrom(Index);
+    // On a shared buffer the editor that heard the change first has stored
+    // the new ranges already, so this scan stops at once whatever changed.
+    if (fLines != fOrigLines.get()) last = MaxInt;
     if (last != MaxInt) last = std::max(last, stopped + 1);
   }
   InvalidateLines(Index + 1, last);

@@ -161,7 +161,7 @@ void TCustomSrcEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (std::abs(fMouseDownX - X) >= GetSystemMetrics(SM_CXDRAG) ||
         std::abs(fMouseDownY - Y) >= GetSystemMetrics(SM_CYDRAG)) {
       fStateFlags -= sfWaitForDragging;
-      BeginDrag(false);
+      StartTextDrag();
     }
     return;
   }

@@ -391,6 +391,7 @@ void TCustomSrcEdit::WMDropFiles(TMessage& Message) {
 void TCustomSrcEdit::DestroyWnd() {
   if (fOptions.Contains(eoDropFiles) && !ComponentState().Contains(csDesigning) && HandleAllocated())
     DragAcceptFiles(Handle(), FALSE);
+  RevokeTextDrop();
   inherited::DestroyWnd();
 }
 

@@ -573,7 +573,7 @@ void TCustomSrcEdit::MoveCaretToPixel(Integer X, Integer Y) {
 }
 
 void TCustomSrcEdit::UpdateAutoScroll(Integer X, Integer Y) {
-  if (!MouseCapture() && !Dragging()) {
+  if (!MouseCapture() && !Dragging() && !fDraggingText) {
     fScrollTimer->SetEnabled(false);
     return;
   }

@@ -403,6 +403,10 @@ class TControl : public TComponent {
   // Tells the control (and, on a form, the message loop) that a drag ended
   // on `target` at a point of its client area.
   virtual void DoEndDrag(TObject* target, Integer x, Integer y);
+  // Told before DoEndDrag when a drag of this control ended without a
+  // drop that a target took (cancelled, or refused where it ended), so
+  // that the control can take back what it showed for the drag.
+  virtual void DragCanceled() {}
   virtual void DragDrop(TObject* source, Integer x, Integer y);
   virtual void DragOver(TObject* source, Integer x, Integer y, TDragState state, bool& accept);
 

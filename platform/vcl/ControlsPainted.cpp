@@ -353,8 +353,9 @@ void TBaseDragControlObject::Assign(TDragObject* source) {
 }
 
 void TBaseDragControlObject::Finished(TObject* target, Integer x, Integer y, bool accepted) {
-  (void)accepted;
-  if (FControl) FControl->DoEndDrag(target, x, y);
+  if (!FControl) return;
+  if (!accepted) FControl->DragCanceled();
+  FControl->DoEndDrag(target, x, y);
 }
 
 TDragImageList* TDragControlObject::GetDragImages() { return nullptr; }

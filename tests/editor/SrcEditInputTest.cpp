@@ -91,12 +91,15 @@ TEST_F(TSrcEditInputTest, AClickInASelectionCollapsesItAndAMoveBeyondTheDragDist
   TestMouseDown(e->Handle(), p2.x, p2.y);
   Pump();
   EXPECT_TRUE(e->StateFlags().Contains(sfWaitForDragging));
+  // The drag runs a loop of its own until the release: both go in before
+  // the loop starts, and the drop inside the selection changes nothing.
   TestMouseMove(e->Handle(), p2.x - 4, p2.y);
+  TestMouseUp(e->Handle(), p2.x - 4, p2.y);
   Pump();
   EXPECT_FALSE(e->StateFlags().Contains(sfWaitForDragging));
   EXPECT_EQ(e->SelText(), u"beta");
-  TestMouseUp(e->Handle(), p2.x - 4, p2.y);
-  Pump();
+  EXPECT_EQ(e->LineText(), u"alpha beta gamma");
+  EXPECT_FALSE(e->MouseCapture());
 }
 
 TEST_F(TSrcEditInputTest, ARightClickMovesTheCaretOnlyWhenTheOptionSaysSo) {

@@ -74,6 +74,18 @@ class TSpot : public TGraphicControl {
 };
 QM_CLASS_IMPL(TSpot)
 
+// Notes when a drag of it was cancelled.
+class TCancelNoter : public TBox {
+  QM_CLASS(TCancelNoter, TBox)
+ public:
+  using TBox::TBox;
+  std::vector<std::string>* Log = nullptr;
+
+ protected:
+  void DragCanceled() override { Log->push_back("canceled"); }
+};
+QM_CLASS_IMPL(TCancelNoter)
+
 class TControlsTest : public TControlFormTest {};
 
 TEST_F(TControlsTest, FivePanelsAlignAtThreeFormSizes) {
@@ -700,6 +712,54 @@ TEST_F(TControlsTest, ADragEndsOnNothingWhenEscapeTheRightButtonOrAnotherCapture
     EXPECT_EQ(log.size(), 3u) << c.name;
     ReleaseCapture();
     Pump();
+  }
+}
+
+TEST_F(TControlsTest, ADragThatEndsWithoutATakenDropIsCanceledBeforeItsEnd) {
+  TTestClock clock;
+  TForm* f = NewHiddenForm();
+  f->SetBorderStyle(bsNone);
+  TCancelNoter* source = Add<TCancelNoter>(f);
+  source->SetBounds(10, 10, 40, 40);
+  source->SetDragMode(dmAutomatic);
+  TFocusBox* taker = Add<TFocusBox>(f);
+  taker->SetBounds(100, 10, 40, 40);
+  TFocusBox* refuser = Add<TFocusBox>(f);
+  refuser->SetBounds(200, 10, 40, 40);
+  std::vector<std::string> log;
+  source->Log = &log;
+  taker->OnDragOver = [](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) { accept = true; };
+  taker->OnDragDrop = [&](TObject*, TObject*, Integer, Integer) { log.push_back("drop"); };
+  refuser->OnDragOver = [](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) { accept = false; };
+  source->OnEndDrag = [&](TObject*, TObject* t, Integer, Integer) { log.push_back(t ? "end on target" : "end none"); };
+  f->Show();
+  Pump();
+  struct Case {
+    const char* name;
+    POINT to;
+    bool escape;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"taken", {110, 25}, false, {"drop", "end on target"}},
+      {"refused", {210, 25}, false, {"canceled", "end none"}},
+      {"on nothing", {160, 80}, false, {"canceled", "end none"}},
+      {"escape", {110, 25}, true, {"canceled", "end none"}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    clock.Advance(1000);
+    TestMouseDown(f->Handle(), 20, 20);
+    Pump();
+    for (int i = 1; i <= 4; ++i) {
+      TestMouseMove(f->Handle(), 20 + (c.to.x - 20) * i / 4, 20 + (c.to.y - 20) * i / 4);
+      Pump();
+    }
+    if (c.escape) TestPressKey(VK_ESCAPE);
+    TestMouseUp(f->Handle(), c.to.x, c.to.y);
+    Pump();
+    EXPECT_FALSE(source->Dragging()) << c.name;
+    EXPECT_EQ(log, c.log) << c.name;
   }
 }
 
