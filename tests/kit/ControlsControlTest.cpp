@@ -13,6 +13,7 @@
 #include "kit/painters/LookAndFeelPainters.h"
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/rtl/ClassGroups.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
 using namespace kit;
@@ -41,13 +42,17 @@ class TTestControl : public TwkControl {
   using TwkControl::LookAndFeel;
 
   bool StartsDrag = false;
-  bool PaintsWhole = false;  // fills the control green after the border
+  bool PaintsWhole = false;
+  TCursor RightHalfCursor = crDefault;  // what the right half asks for  // fills the control green after the border
   std::vector<TPoint> AfterDown;
   std::vector<bool> ErasesSelfSent;
   std::function<void()> OnEnd;
 
  protected:
   bool StartDragAndDrop(const TPoint&) override { return StartsDrag; }
+  TCursor GetCurrentCursor(Integer X, Integer Y) override {
+    return X >= Width() / 2 && RightHalfCursor != crDefault ? RightHalfCursor : TwkControl::GetCurrentCursor(X, Y);
+  }
   void AfterMouseDown(TMouseButton AButton, Integer X, Integer Y) override {
     AfterDown.push_back(TPoint{X, Y});
     TwkControl::AfterMouseDown(AButton, X, Y);
@@ -69,6 +74,15 @@ class TTestControl : public TwkControl {
   }
 };
 
+// Hears the control's font changes.
+class TFontListener : public TInterfacedObject, public virtual IwkFontListener {
+  QM_CLASS(TFontListener, TInterfacedObject)
+  QM_INTERFACES(IwkFontListener)
+ public:
+  std::vector<std::pair<TObject*, Integer>> Heard;
+  void Changed(TObject* Sender, TFont* AFont) override { Heard.emplace_back(Sender, AFont->Size()); }
+};
+
 // A menu of the family's own kind: remembers where it was asked to open.
 class TTestPopupMenu : public TComponent, public virtual IwkPopupMenu {
   QM_CLASS(TTestPopupMenu, TComponent)
@@ -76,7 +90,8 @@ class TTestPopupMenu : public TComponent, public virtual IwkPopupMenu {
  public:
   using TComponent::TComponent;
   std::vector<TPoint> Popups;
-  bool IsShortCut(TMessage&) override { return false; }
+  WPARAM ShortCutKey = 0;
+  bool IsShortCut(TMessage& Message) override { return ShortCutKey != 0 && Message.WParam == ShortCutKey; }
   void Popup(Integer X, Integer Y) override { Popups.push_back(TPoint{X, Y}); }
 };
 
@@ -347,8 +362,96 @@ TEST_F(TwkControlTest, AnOnMouseDownThatFreesTheControlEndsThePressThere) {
   }
 }
 
+TEST_F(TwkControlTest, ThePartsCursorShowsWhileTheDefaultCursorStays) {
+  TForm* form = NewForm();
+  TTestControl* c = NewControl(form);
+  c->SetCursor(crIBeam);
+  c->RightHalfCursor = crHandPoint;
+  TestMouseMove(c->Handle(), 80, 20);
+  Pump();
+  EXPECT_EQ(c->Cursor(), crHandPoint);
+  TestMouseMove(c->Handle(), 10, 20);
+  Pump();
+  EXPECT_EQ(c->Cursor(), crIBeam) << "the default survives a part's cursor";
+}
+
+TEST_F(TwkControlTest, FocusChangesAndFontChangesReachTheirListeners) {
+  TForm* form = NewForm();
+  TEdit* edit = Add<TEdit>(form);
+  edit->SetBounds(150, 10, 80, 20);
+  TTestControl* c = NewControl(form);
+  EXPECT_TRUE(c->TabStop());
+  int focusChanges = 0;
+  c->OnFocusChanged = [&](TObject*) { ++focusChanges; };
+  c->SetFocus();
+  EXPECT_EQ(focusChanges, 1);
+  edit->SetFocus();
+  EXPECT_EQ(focusChanges, 2);
+  TFontListener* listener = NewObject<TFontListener>();
+  Ref<IwkFontListener> keep(listener);
+  c->AddFontListener(listener);
+  c->Font()->SetSize(14);
+  ASSERT_EQ(listener->Heard.size(), 1u);
+  EXPECT_EQ(listener->Heard[0], (std::pair<TObject*, Integer>{c, 14}));
+  c->RemoveFontListener(listener);
+  c->Font()->SetSize(9);
+  EXPECT_EQ(listener->Heard.size(), 1u);
+}
+
+TEST_F(TwkControlTest, AShortcutOfTheControlsOrAParentsMenuTakesTheKeyFirst) {
+  TForm* form = NewForm();
+  TTestControl* parent = NewControl(form, TRect{0, 0, 250, 150});
+  TTestControl* c = Add<TTestControl>(parent);
+  c->SetBounds(10, 10, 100, 80);
+  Pump();
+  TTestPopupMenu* own = NewObject<TTestPopupMenu>(form);
+  own->ShortCutKey = 'K';
+  parent->SetPopupMenu(own);
+  // A class-library menu of the control with its own shortcut.
+  TPopupMenu* menu = NewObject<TPopupMenu>(form);
+  TMenuItem* item = NewObject<TMenuItem>(menu);
+  item->SetShortCut(ShortCut('L', TShiftState{ssCtrl}));
+  int clicks = 0;
+  item->OnClick = [&](TObject*) { ++clicks; };
+  menu->Items()->Add(item);
+  c->SetPopupMenu(menu);
+  EXPECT_EQ(static_cast<TControl*>(c)->PopupMenu(), menu) << "the class library sees its own kind";
+  c->SetFocus();
+  int keys = 0;
+  c->OnKeyDown = [&](TObject*, Word& key, TShiftState) { keys += key != VK_CONTROL; };
+  TestPressKey('K');
+  TestPressKey('L', TestCtrl);
+  Pump();
+  EXPECT_EQ(keys, 0);
+  EXPECT_EQ(clicks, 1);
+  TestPressKey('M');
+  Pump();
+  EXPECT_EQ(keys, 1);
+}
+
+TEST_F(TwkControlTest, AClickOnItsScrollBarFocusesTheControl) {
+  TForm* form = NewForm();
+  TEdit* edit = Add<TEdit>(form);
+  edit->SetBounds(150, 10, 80, 20);
+  TTestControl* c = NewControl(form);
+  c->SetScrollBarInfo(sbVertical, 0, 99, 1, 10, 0, true, true);
+  c->VScrollBar()->ApplyData();
+  c->VScrollBar()->SetBounds(83, 0, 17, 80);
+  edit->SetFocus();
+  Pump();
+  TestClick(c->VScrollBar()->Handle(), 8, 40);
+  Pump();
+  EXPECT_TRUE(c->Focused());
+  c->SetFocusOnClick(false);
+  edit->SetFocus();
+  TestClick(c->VScrollBar()->Handle(), 8, 60);
+  Pump();
+  EXPECT_TRUE(edit->Focused());
+}
+
 }  // namespace
 
+QM_CLASS_IMPL(TFontListener)
 QM_CLASS_IMPL(TTestDragObject)
 QM_CLASS_IMPL(TTestControl)
 QM_CLASS_IMPL(TTestPopupMenu)

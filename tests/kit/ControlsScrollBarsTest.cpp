@@ -135,6 +135,24 @@ TEST_F(TwkControlScrollBarsTest, BarsTheContentNeedsStandBelowAndRightWithTheGri
   }
 }
 
+TEST_F(TwkControlScrollBarsTest, ResizingLaysTheBarsOutAgainAndASystemChangeGivesThemTheSystemsSizes) {
+  TForm* form = NewForm(600, 500);
+  TScrolledControl* c = NewScrolled(form, TSize{300, 200});
+  ASSERT_TRUE(c->HScrollBar()->Visible());
+  c->SetBounds(10, 10, 400, 300);
+  EXPECT_FALSE(c->HScrollBar()->Visible());
+  EXPECT_FALSE(c->VScrollBar()->Visible());
+  c->SetBounds(10, 10, 200, 100);
+  ASSERT_TRUE(c->VScrollBar()->Visible());
+  c->HScrollBar()->SetHeight(30);
+  c->VScrollBar()->SetWidth(30);
+  c->SystemInfoChanged(0);
+  Pump();
+  EXPECT_EQ(c->HScrollBar()->Height(), GetSystemMetrics(SM_CYHSCROLL));
+  EXPECT_EQ(c->VScrollBar()->Width(), GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(c->VScrollBar()->Left(), 200 - GetSystemMetrics(SM_CXVSCROLL)) << "laid out again";
+}
+
 TEST_F(TwkControlScrollBarsTest, TwoPixelBarsNeededOnlyForEachOthersRoomBothGo) {
   TForm* form = NewForm();
   struct TCase {
@@ -292,6 +310,65 @@ TEST_F(TwkControlScrollBarsTest, MiddleButtonPanningScrollsTowardsThePointerUnti
   ASSERT_EQ(c->Scrolls.size(), 2u);
   for (const auto& s : c->Scrolls) EXPECT_EQ(s, std::make_tuple(sbVertical, scLineUp, 0));
   EXPECT_TRUE(upCursor);
+}
+
+TEST_F(TwkControlScrollBarsTest, PanningEndsAtTheNextClickOrAMiddleReleaseAfterThePointerLeftTheAnchor) {
+  TForm* form = NewForm(400, 300);
+  enum TStep { MiddleDown, MiddleUp, MoveAway, LeftDown, LeftUp, RightDown, RightUp };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+  };
+  const TCase cases[] = {
+      {"a drag with the middle button", {MiddleDown, MoveAway, MiddleUp}},
+      {"a middle click, then a left click", {MiddleDown, MiddleUp, LeftDown, LeftUp}},
+      {"a middle click, a move away, then a right click", {MiddleDown, MiddleUp, MoveAway, RightDown, RightUp}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TScrolledControl* c = NewScrolled(form, TSize{500, 500});
+    HWND w = c->Handle();
+    // The click that ends the panning is the loop's: the control never hears it.
+    int otherPresses = 0;
+    c->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState, Integer, Integer) {
+      otherPresses += button != mbMiddle;
+    };
+    // Each step where the pointer stands; moving back would take the
+    // place of the move away, as queued moves do.
+    Integer y = 60;
+    TestMouseMove(w, 90, y);
+    for (TStep step : k.Steps) {
+      switch (step) {
+        case MiddleDown: TestMouseDown(w, 90, y, TTestButton::Middle); break;
+        case MiddleUp: TestMouseUp(w, 90, y, TTestButton::Middle); break;
+        case MoveAway:
+          y = 10;
+          TestMouseMove(w, 90, y);
+          break;
+        case LeftDown: TestMouseDown(w, 90, y); break;
+        case LeftUp: TestMouseUp(w, 90, y); break;
+        case RightDown: TestMouseDown(w, 90, y, TTestButton::Right); break;
+        case RightUp: TestMouseUp(w, 90, y, TTestButton::Right); break;
+      }
+    }
+    std::atomic<bool> over{false}, rescued{false};
+    std::thread watchdog([w, &over, &rescued] {
+      for (int i = 0; i < 500 && !over; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!over) {
+        rescued = true;
+        PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 0);
+      }
+    });
+    Pump();
+    over = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the panning did not end by itself";
+    EXPECT_EQ(otherPresses, 0);
+    EXPECT_FALSE(c->IsScrollingContent());
+    EXPECT_NE(GetCapture(), w);
+    FreeObject(c);
+    Pump();
+  }
 }
 
 TEST_F(TwkControlScrollBarsTest, AScrollHandlerThatFreesTheControlEndsTheBarsClickThere) {
