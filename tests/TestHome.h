@@ -46,4 +46,3 @@ class TTestHome {
   }
   std::string FPath;
 };
-

@@ -41,9 +41,7 @@ TPoint PointOfLParam(LPARAM lParam) {
   return TPoint{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
 }
 
-bool IsApplicationDestroying() {
-  return Application() && Application()->ComponentState().Contains(csDestroying);
-}
+bool IsApplicationDestroying() { return Application() && Application()->ComponentState().Contains(csDestroying); }
 
 }  // namespace
 
@@ -93,13 +91,11 @@ void TwkControl::AfterConstruction() {
   if (HasDragImages()) FControlStyle.Include(csDisplayDragImage);
   CreateInternalControls();
   SetTabStop(MayFocus());
-  if (TqmResourceStringsRepository* repository = qmGlobalResourceStringsRepository())
-    repository->AddListener(this);
+  if (TqmResourceStringsRepository* repository = qmGlobalResourceStringsRepository()) repository->AddListener(this);
 }
 
 void TwkControl::BeforeDestruction() {
-  if (TqmResourceStringsRepository* repository = qmGlobalResourceStringsRepository())
-    repository->RemoveListener(this);
+  if (TqmResourceStringsRepository* repository = qmGlobalResourceStringsRepository()) repository->RemoveListener(this);
   EndDrag(false);
   // The class library here frees no child with its parent: the bars and
   // the grip go with the control.
@@ -184,7 +180,8 @@ void TwkControl::InvalidateRect(const TRect& R, bool EraseBackground) {
 }
 
 void TwkControl::InvalidateRgn(TwkRegion* ARegion, bool EraseBackground) {
-  if (HandleAllocated() && ARegion && !ARegion->IsEmpty()) ::InvalidateRgn(Handle(), ARegion->Handle(), EraseBackground);
+  if (HandleAllocated() && ARegion && !ARegion->IsEmpty())
+    ::InvalidateRgn(Handle(), ARegion->Handle(), EraseBackground);
 }
 
 void TwkControl::InvalidateWithChildren() {
@@ -226,8 +223,8 @@ void TwkControl::InvalidateWindowedControl(TWinControl* AControl, bool AInvalida
 bool TwkControl::BypassesClassLibrary(const TMessage& message) {
   if (message.Msg != WM_LBUTTONDOWN && message.Msg != WM_LBUTTONDBLCLK) return false;
   if (Dragging()) return false;
-  if (IsDesigning()) return GetDesignHitTest(PointOfLParam(message.LParam).X, PointOfLParam(message.LParam).Y,
-                                             TShiftState{ssLeft});
+  if (IsDesigning())
+    return GetDesignHitTest(PointOfLParam(message.LParam).X, PointOfLParam(message.LParam).Y, TShiftState{ssLeft});
   return DragMode() == dmAutomatic;
 }
 
@@ -261,47 +258,37 @@ void TwkControl::WndProc(TMessage& message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
-      const TMouseButton button =
-          received.Msg == WM_LBUTTONDOWN ? mbLeft : received.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+      const TMouseButton button = received.Msg == WM_LBUTTONDOWN   ? mbLeft
+                                  : received.Msg == WM_RBUTTONDOWN ? mbRight
+                                                                   : mbMiddle;
       TPoint p = PointOfLParam(received.LParam);
       if (HandleAllocated() && (Width() > kMaxPackedCoordinate || Height() > kMaxPackedCoordinate))
         p = GetMouseCursorClientPos();
       AfterMouseDown(button, p.X, p.Y);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
 bool TwkControl::HandleMessage(TMessage& message) {
   TLinkGuard link(this);
   switch (message.Msg) {
-    case WM_PAINT:
-      WMPaint(message);
-      return true;
-    case WM_ERASEBKGND:
-      WMEraseBkgnd(message);
-      return true;
+    case WM_PAINT: WMPaint(message); return true;
+    case WM_ERASEBKGND: WMEraseBkgnd(message); return true;
     case WM_CANCELMODE:
       InheritedWndProc(message);
       if (!link.Alive()) return true;
       FinishDragAndDrop(false);
       if (link.Alive()) CancelMouseOperations();
       return true;
-    case WM_SETCURSOR:
-      WMSetCursor(message);
-      return true;
+    case WM_SETCURSOR: WMSetCursor(message); return true;
     case WM_NCCALCSIZE:
       InheritedWndProc(message);
       if (link.Alive() && HandleAllocated()) PostMessage(Handle(), kScrollBarSizeMessage, 0, 0);
       return true;
-    case WM_GETDLGCODE:
-      WMGetDlgCode(message);
-      return true;
-    case kScrollBarSizeMessage:
-      WMScrollBarSize();
-      return true;
+    case WM_GETDLGCODE: WMGetDlgCode(message); return true;
+    case kScrollBarSizeMessage: WMScrollBarSize(); return true;
     case CM_VISIBLECHANGED:
       InheritedWndProc(message);
       if (link.Alive()) VisibleChanged();
@@ -340,20 +327,15 @@ bool TwkControl::HandleMessage(TMessage& message) {
         message.Result = GetDesignHitTest(p.X, p.Y, KeysToShiftState(static_cast<WORD>(message.WParam))) ? 1 : 0;
       }
       return true;
-    case CM_INVALIDATE:
-      CMInvalidate(message);
-      return true;
-    case CN_KEYDOWN:
-      CNKeyDown(message);
-      return true;
+    case CM_INVALIDATE: CMInvalidate(message); return true;
+    case CN_KEYDOWN: CNKeyDown(message); return true;
     case CN_SYSKEYDOWN:
       if (IsPopupMenuShortCut(message))
         message.Result = 1;
       else if (link.Alive())
         InheritedWndProc(message);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -601,8 +583,8 @@ void TwkControl::DoPaint() {
     const TRect bounds = Bounds();
     if (TwkCustomLookAndFeelPainter* painter = GetPainter()) painter->DrawBorder(FCanvas.get(), bounds);
     const Integer border = GetBorderSize();
-    FCanvas->IntersectClipRect(TRect{bounds.Left + border, bounds.Top + border, bounds.Right - border,
-                                     bounds.Bottom - border});
+    FCanvas->IntersectClipRect(
+        TRect{bounds.Left + border, bounds.Top + border, bounds.Right - border, bounds.Bottom - border});
     IntersectClientRect();
   }
   UpdateInternalControlsState();
@@ -649,9 +631,7 @@ void TwkControl::DestroyWnd() {
 // ---------------------------------------------------------------------------
 // Virtual operations
 
-bool TwkControl::DoShowPopupMenu(TComponent* AMenu, Integer X, Integer Y) {
-  return wkShowPopupMenu(this, AMenu, X, Y);
-}
+bool TwkControl::DoShowPopupMenu(TComponent* AMenu, Integer X, Integer Y) { return wkShowPopupMenu(this, AMenu, X, Y); }
 
 void TwkControl::SetDesignerModified() { wkNotifyDesignerModified(this); }
 

@@ -113,8 +113,8 @@ void TwkControl::PanContent() {
   const DWORD pressedAt = GetMessagePos();
   s.Anchor = TPoint{static_cast<int16_t>(pressedAt & 0xFFFF), static_cast<int16_t>((pressedAt >> 16) & 0xFFFF)};
   const char16_t* name = s.Horizontal && s.Vertical ? u"WK_FULLSCROLLBITMAP"
-                        : s.Vertical               ? u"WK_VERSCROLLBITMAP"
-                                                   : u"WK_HORSCROLLBITMAP";
+                         : s.Vertical               ? u"WK_VERSCROLLBITMAP"
+                                                    : u"WK_HORSCROLLBITMAP";
   HBITMAP bitmap = LoadBitmap(GetModuleHandle(nullptr), name);
   BITMAP info{};
   if (bitmap) GetObject(bitmap, sizeof(info), &info);

@@ -24,8 +24,7 @@ constexpr UINT kZOrderFlags = 0x2003;
 TScrollBarInc ToScrollBarInc(Integer value) { return static_cast<TScrollBarInc>(std::clamp(value, 1, 32767)); }
 
 void BringWindowToTop(TWinControl* control) {
-  if (control->HandleAllocated())
-    SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0, kZOrderFlags);
+  if (control->HandleAllocated()) SetWindowPos(control->Handle(), HWND_TOP, 0, 0, 0, 0, kZOrderFlags);
 }
 
 }  // namespace
@@ -268,8 +267,8 @@ void TwkControl::UpdateScrollBars() {
   FIsInitialScrollBarsParams = !outermost && FHScrollBar->Data.Visible == FInitialHScrollBarVisible &&
                                FVScrollBar->Data.Visible == FInitialVScrollBarVisible;
   if (FIsInitialScrollBarsParams) {
-    for (auto [bar, initial] : {std::pair{FHScrollBar, FInitialHScrollBarVisible},
-                                std::pair{FVScrollBar, FInitialVScrollBarVisible}}) {
+    for (auto [bar, initial] :
+         {std::pair{FHScrollBar, FInitialHScrollBarVisible}, std::pair{FVScrollBar, FInitialVScrollBarVisible}}) {
       if (bar->Visible() == initial) continue;
       bar->SetEnabled(false);
       bar->SetVisible(true);

@@ -11,8 +11,8 @@
 #include "kit/controls/ControlsScrollBars.h"
 #include "kit/graphics/Graphics.h"
 #include "kit/painters/LookAndFeelPainters.h"
-#include "platform/vcl/ControlFormFixture.h"
 #include "platform/rtl/ClassGroups.h"
+#include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -36,10 +36,10 @@ class TTestDragObject : public TwkDragAndDropObject {
 class TTestControl : public TwkControl {
   QM_CLASS(TTestControl, TwkControl)
  public:
-  using TwkControl::TwkControl;
+  using TwkControl::LookAndFeel;
   using TwkControl::PopupMenu;
   using TwkControl::SetPopupMenu;
-  using TwkControl::LookAndFeel;
+  using TwkControl::TwkControl;
 
   bool StartsDrag = false;
   bool PaintsWhole = false;
@@ -61,9 +61,7 @@ class TTestControl : public TwkControl {
     TwkControl::EndDragAndDrop(Accepted);
     if (OnEnd) OnEnd();
   }
-  void DrawBackground(TwkCanvas* ACanvas, const TRect& ARect) override {
-    ACanvas->FillRect(ARect, clRed);
-  }
+  void DrawBackground(TwkCanvas* ACanvas, const TRect& ARect) override { ACanvas->FillRect(ARect, clRed); }
   void DoPaint() override {
     TwkControl::DoPaint();
     if (PaintsWhole) Canvas()->FillRect(Bounds(), clLime);

@@ -27,8 +27,8 @@ namespace {
 class TScrolledControl : public TwkControl {
   QM_CLASS(TScrolledControl, TwkControl)
  public:
-  using TwkControl::TwkControl;
   using TwkControl::RefreshScrollBars;
+  using TwkControl::TwkControl;
   TSize Content{0, 0};
   bool AllowHide = true;
   bool PixelBars = false;
