@@ -15,6 +15,7 @@
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Gdi.h"
 
 using namespace kit;
 
@@ -325,6 +326,29 @@ TEST_F(TwkControlTest, PaintingErasesAndPaintsIntoItsOwnBufferAndTheBorderClipsT
   EXPECT_NE(Pixel(c, 0, 40), Rgb(clLime)) << "the border is the painter's";
   EXPECT_NE(Pixel(c, 50, 79), Rgb(clLime));
   EXPECT_EQ(c->ClientBounds(), (TRect{border, border, 100 - border, 80 - border}));
+}
+
+TEST_F(TwkControlTest, OnlyItsOwnBufferedEraseOrABackgroundOfItsOwnPaintsTheBackground) {
+  TForm* form = NewForm();
+  TwkControl* c = Add<TwkControl>(form);
+  c->SetBounds(10, 10, 40, 30);
+  c->SetColor(clYellow);
+  Pump();
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 30);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, 40, 30};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const auto wp = reinterpret_cast<WPARAM>(dc);
+  EXPECT_EQ(c->Perform(WM_ERASEBKGND, wp, 0), 0);
+  EXPECT_EQ(GetPixel(dc, 20, 15), RGB(0, 0, 0)) << "another erase draws nothing";
+  EXPECT_EQ(c->Perform(WM_ERASEBKGND, wp, static_cast<LPARAM>(wp)), 1);
+  EXPECT_EQ(GetPixel(dc, 20, 15), RGB(255, 255, 0)) << "its own erase fills with its colour";
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
 }
 
 TEST_F(TwkControlTest, AChildComponentHasItsControlAsParentAndLeavesItWhenFreed) {
