@@ -287,8 +287,14 @@ TEST_F(TwkControlScrollBarsTest, MiddleButtonPanningScrollsTowardsThePointerUnti
   ASSERT_TRUE(c->VScrollBar()->Visible());
   HWND w = c->Handle();
   bool upCursor = false;
+  COLORREF anchorCentre = CLR_INVALID, anchorDisc = CLR_INVALID;
+  const TPoint anchor = c->ClientToScreen(TPoint{90, 60});
   c->OnScrolled = [&] {
     upCursor = GetCursor() == Screen()->Cursors(wkUpScrollCursor);
+    // The anchor window over the press: the picture's black centre on its
+    // white disc.
+    anchorCentre = TestReadScreenPixel(anchor.X, anchor.Y);
+    anchorDisc = TestReadScreenPixel(anchor.X - 9, anchor.Y - 9);
     if (c->Scrolls.size() == 2) PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 0);
   };
   // A click without moving, then the pointer 40 pixels above the anchor.
@@ -310,6 +316,9 @@ TEST_F(TwkControlScrollBarsTest, MiddleButtonPanningScrollsTowardsThePointerUnti
   ASSERT_EQ(c->Scrolls.size(), 2u);
   for (const auto& s : c->Scrolls) EXPECT_EQ(s, std::make_tuple(sbVertical, scLineUp, 0));
   EXPECT_TRUE(upCursor);
+  EXPECT_EQ(anchorCentre, RGB(0, 0, 0));
+  EXPECT_EQ(anchorDisc, RGB(255, 255, 255));
+  EXPECT_NE(TestReadScreenPixel(anchor.X, anchor.Y), RGB(0, 0, 0)) << "the anchor window is gone";
 }
 
 TEST_F(TwkControlScrollBarsTest, PanningEndsAtTheNextClickOrAMiddleReleaseAfterThePointerLeftTheAnchor) {
