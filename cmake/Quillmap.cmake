@@ -162,6 +162,25 @@ function(qm_benchmarks)
   endforeach()
 endfunction()
 
+# tests/alone/LIB/NAME.cpp becomes the test program alone_NAME, linked to
+# LIB, with a main of its own: for what must run in a fresh process (a unit
+# start under conditions that the common test main has already passed).
+# ctest runs it as LIB.alone.NAME.
+function(qm_alone_tests)
+  file(GLOB programs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/alone/*/*.cpp)
+  foreach(src IN LISTS programs)
+    get_filename_component(name ${src} NAME_WE)
+    get_filename_component(dir ${src} DIRECTORY)
+    get_filename_component(lib ${dir} NAME)
+    qm_units_source(${lib} units)
+    add_executable(alone_${name} ${src} ${units})
+    target_include_directories(alone_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(alone_${name} PRIVATE qm_${lib} GTest::gtest)
+    add_test(NAME ${lib}.alone.${name} COMMAND alone_${name} --gtest_brief=1)
+    set_tests_properties(${lib}.alone.${name} PROPERTIES ENVIRONMENT "QM_TEST=1")
+  endforeach()
+endfunction()
+
 # tests/fuzz/NAME.cpp becomes the libFuzzer program fuzz_NAME, linked to every library.
 function(qm_fuzzers)
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)

@@ -16,3 +16,9 @@ QM_CLASS_IMPL(kit::TwkWindowProcLinkedObject)
 QM_CLASS_IMPL(kit::TwkWindowProcLinkedObjectList)
 
 QM_CLASS_IMPL(kit::TwkWindowProcController)
+
+QM_CLASS_IMPL(kit::TwkDragAndDropObject)
+
+QM_CLASS_IMPL(kit::TwkDragControlObject)
+
+QM_CLASS_IMPL(kit::TwkDragImageList)

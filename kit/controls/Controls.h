@@ -11,9 +11,12 @@
 
 #include "kit/Forward.h"
 #include "kit/core/Core.h"
+#include "kit/core/Classes.h"
 #include "kit/core/CoreClasses.h"
+#include "kit/core/LookAndFeels.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinUser.h"
 
 class TCustomForm;
@@ -320,8 +323,6 @@ void wkBufferedPaint(HWND wnd, HDC dc, const TRect& r, bool keepAlpha = false);
 void wkBufferedPaintWindow(HWND wnd, bool keepAlpha = false);
 void wkBufferedPaintClientArea(HWND wnd, bool keepAlpha = false);
 
-// The unit's start and end, for the unit list. The end raises EqmException
-// "MouseTrackingTimerList.Count <> 0" while a tracking is still running.
 // ---------------------------------------------------------------------------
 // Insertion arrows: the small arrow beside an area that marks where a
 // dragged thing would go, 9 pixels long and 11 across.
@@ -340,6 +341,391 @@ void wkDropArrowPolygon(const TRect& R, TwkArrowPlace APlace, TwkDropArrowPoints
 // Pure green with a black outline.
 void wkDrawDropArrow(TwkCanvas* ACanvas, const TRect& R, TwkArrowPlace APlace);
 
+// ---------------------------------------------------------------------------
+// The base control
+
+class TwkControl;
+class TwkControlScrollBar;
+class TwkSizeGrip;
+class TwkDragImageList;
+class TwkCustomLookAndFeelPainter;
+
+enum TwkControlBorderStyle : uint8_t { wkcbsNone, wkcbsDefault };
+enum TwkDragAndDropState : uint8_t { ddsNone, ddsStarting, ddsInProcess };
+enum TwkKey : uint8_t { kAll, kArrows, kChars, kTab };
+// What the mouse wheel scrolls.
+enum TwkMouseWheelScrollingKind : uint8_t { mwskNone, mwskHorizontal, mwskVertical };
+
+}  // namespace kit
+
+template <>
+struct TSetTraits<kit::TwkKey> {
+  static constexpr int Count = 4;
+};
+
+namespace kit {
+
+using TwkKeys = TSet<TwkKey>;
+
+struct IwkFontListener : virtual IInterface {
+  QM_IID(IwkFontListener, "{B5D3A1C4-6E0F-4B7A-9C21-7F2E4D8A3B10}")
+  virtual void Changed(TObject* Sender, TFont* AFont) = 0;
+};
+
+// One operation of the control's own drag and drop (moving things inside
+// the control): made at its first use, freed when the operation finishes.
+class TwkDragAndDropObject : public TObject {
+  QM_CLASS(TwkDragAndDropObject, TObject)
+ public:
+  // `AControl` is the TwkControl (or nil); made through the class's factory.
+  explicit TwkDragAndDropObject(TComponent* AControl);
+
+  void DoBeginDragAndDrop();
+  void DoDragAndDrop(const TPoint& P, bool& Accepted);
+  void DoEndDragAndDrop(bool Accepted);
+
+  TwkCanvas* Canvas() const { return FCanvas; }
+  TwkControl* Control() const { return FControl; }
+  bool Dirty() const { return FDirty; }
+  bool ImmediateStart() { return GetImmediateStart(); }
+
+  TPoint CurMousePos{-1, -1};
+  TPoint PrevMousePos{-1, -1};
+
+ protected:
+  virtual void DirtyStateChanged() {}
+  virtual TPoint GetCursorClientPos();
+  virtual TCursor GetDropCursor(bool Accepted);
+  virtual bool GetImmediateStart() { return false; }
+  virtual void DragAndDropFinished(bool Accepted) { (void)Accepted; }
+  virtual void BeginDragAndDrop() { DirtyStateChanged(); }
+  virtual void DragAndDrop(const TPoint& P, bool& Accepted);
+  virtual void EndDragAndDrop(bool Accepted);
+  void SetDirty(bool value);
+
+ private:
+  TwkCanvas* FCanvas = nullptr;   // borrowed: the control's
+  TwkControl* FControl = nullptr;  // borrowed
+  bool FDirty = false;
+};
+
+// The class library's drag object for a TwkControl: frees itself when the
+// drop is over and shows the copy cursor for a copying drop.
+class TwkDragControlObject : public TDragControlObject {
+  QM_CLASS(TwkDragControlObject, TDragControlObject)
+ public:
+  explicit TwkDragControlObject(TControl* control = nullptr) : TDragControlObject(control) {}
+  TDragImageList* GetDragImages() override;
+  TCursor GetDragCursor(bool accepted, Integer x, Integer y) override;
+
+ protected:
+  void Finished(TObject* target, Integer x, Integer y, bool accepted) override;
+};
+
+class TwkDragImageList : public TDragImageList {
+  QM_CLASS(TwkDragImageList, TDragImageList)
+ public:
+  using TDragImageList::TDragImageList;
+};
+
+// A component that belongs to a TwkControl without being a control; its
+// parent component is that control.
+class TwkControlChildComponent : public TwkComponent {
+  QM_CLASS(TwkControlChildComponent, TwkComponent)
+ public:
+  explicit TwkControlChildComponent(TComponent* AOwner);
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  // With the control's owner as owner when AAssignOwner, else none.
+  static TwkControlChildComponent* CreateEx(TClass AClass, TwkControl* AControl, bool AAssignOwner = true);
+
+  TwkControl* Control() const { return FControl; }
+  void SetControl(TwkControl* value) { SetControlValue(value); }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
+
+  bool HasParent() override { return FControl != nullptr; }
+  TComponent* GetParentComponent() override;
+  void SetParentComponent(TComponent* value) override;
+
+ protected:
+  virtual void Initialize() {}
+  virtual void SetControlValue(TwkControl* value) { FControl = value; }
+
+ private:
+  TwkControl* FControl = nullptr;  // borrowed
+};
+
+// The windowed base control of the family: a kit canvas, a look-and-feel,
+// a painter-drawn border, its own scroll bars with a size grip, its own
+// drag and drop beside the class library's, focus on click, a popup menu
+// of either kind, and double-buffered painting.
+class TwkControl : public TCustomControl,
+                   public virtual IqmSystemInfoListener,
+                   public virtual IqmLocalizerListener,
+                   public virtual IwkLookAndFeelContainer {
+  QM_CLASS(TwkControl, TCustomControl)
+  QM_INTERFACES(IqmSystemInfoListener, IqmLocalizerListener, IwkLookAndFeelContainer)
+ public:
+  explicit TwkControl(TComponent* AOwner);
+  // The parts a descendant chooses (drag images, scroll bars, TabStop).
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  ~TwkControl() override;
+
+  // A screen canvas while the window does not exist, else the control's.
+  TwkCanvas* ActiveCanvas();
+  TRect Bounds() { return GetBounds(); }
+  TRect ClientBounds() { return GetClientBounds(); }
+  TwkCanvas* Canvas() const { return FCanvas.get(); }
+  TwkDragAndDropObject* DragAndDropObject();
+  TClass DragAndDropObjectClass() { return GetDragAndDropObjectClass(); }
+  void SetDragAndDropObjectClass(TClass value) { FDragAndDropObjectClass = value; }
+  TwkDragAndDropState DragAndDropState() const { return FDragAndDropState; }
+  void SetDragAndDropState(TwkDragAndDropState value);
+  bool IsDesigning() { return GetIsDesigning(); }
+  bool IsFocused() { return GetIsFocused(); }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  TObject* MouseCaptureObject() const { return FMouseCaptureObject; }
+  void SetMouseCaptureObject(TObject* value);
+  const TPoint& MouseDownPos() const { return FMouseDownPos; }
+  TwkKeys Keys() const { return FKeys; }
+  void SetKeys(TwkKeys value) { FKeys = value; }
+  bool FocusOnClick() const { return FFocusOnClick; }
+  void SetFocusOnClick(bool value) { FFocusOnClick = value; }
+  TwkControlBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TwkControlBorderStyle value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  TwkControlScrollBar* HScrollBar() const { return FHScrollBar; }
+  TwkControlScrollBar* VScrollBar() const { return FVScrollBar; }
+  TwkSizeGrip* SizeGrip() const { return FSizeGrip; }
+  bool IsScrollingContent() const { return FIsScrollingContent; }
+
+  void InvalidateRect(const TRect& R, bool EraseBackground);
+  void InvalidateRgn(TwkRegion* ARegion, bool EraseBackground);
+  void InvalidateWithChildren();
+  void UpdateWithChildren();
+  TPoint GetMouseCursorClientPos();
+  void PostMouseMove();
+  void PostMouseMove(const TPoint& AMousePos);
+  // CM_INVALIDATE's work for any windowed control.
+  static void InvalidateWindowedControl(TWinControl* AControl, bool AInvalidateSelf, bool AInvalidateChildren);
+
+  // One arrow-like step of content scrolling.
+  void ScrollContent(TwkDirection ADirection);
+  void ScrollWindow(Integer DX, Integer DY, const TRect& AScrollRect);
+  // Fills the bar's data from InitScrollBarsParameters; never raises: a
+  // range with nothing to scroll hides the bar or shows it disabled.
+  void SetScrollBarInfo(TScrollBarKind AScrollBarKind, Integer AMin, Integer AMax, Integer AStep, Integer APage,
+                        Integer APos, bool AAllowShow, bool AAllowHide);
+  void LockScrollBars();
+  void UnlockScrollBars();
+
+  void BeginDragAndDrop();
+  void FinishDragAndDrop(bool Accepted);
+  // Nil unless HasDragImages and the list holds an image.
+  TDragImageList* GetDragImages();
+
+  void AddFontListener(IwkFontListener* AListener);
+  void RemoveFontListener(IwkFontListener* AListener);
+  bool IsPopupMenuShortCut(TMessage& Message);
+
+  TNotifyEvent OnFocusChanged;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+  void WndProc(TMessage& message) override;
+  void DoEndDrag(TObject* target, Integer x, Integer y) override;
+  void DragOver(TObject* source, Integer x, Integer y, TDragState state, bool& accept) override;
+  void SetParentBackground(bool value) override;
+  TwkLookAndFeel* GetLookAndFeel() override { return FLookAndFeel.get(); }
+  void TranslationChanged() override {}
+  void SystemInfoChanged(Integer AParameter) override;
+
+ protected:
+  // Virtual operations, in their order.
+  virtual bool DoShowPopupMenu(TComponent* AMenu, Integer X, Integer Y);
+  virtual bool UseStandardDoubleBuffering() { return false; }
+  virtual void SetDesignerModified();
+  virtual void EraseBackground(HDC DC);
+  virtual void DrawBackground(TwkCanvas* ACanvas, const TRect& ARect);
+  virtual void AfterMouseDown(TMouseButton AButton, Integer X, Integer Y);
+  virtual void BeforeMouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
+  virtual void BringInternalControlsToFront();
+  virtual void FinishMouseOperations();
+  virtual void DoPaint();
+  virtual Integer GetBorderSize();
+  virtual TRect GetBounds();
+  virtual TRect GetClientBounds();
+  virtual TCursor GetCurrentCursor(Integer X, Integer Y);
+  virtual bool GetIsDesigning();
+  virtual bool GetIsFocused();
+  virtual TwkMouseWheelScrollingKind GetMouseWheelScrollingKind();
+  virtual bool GetPaintBlackOpaqueOnGlass();
+  virtual TClass GetScrollBarClass(TScrollBarKind AKind);
+  virtual TClass GetSizeGripClass();
+  virtual void InitScrollBars();
+  virtual void IntersectClientRect();
+  virtual bool CanUseBufferedPaint() { return true; }
+  virtual bool CanFocusOnClick();
+  virtual bool CanFocusOnClickAt(Integer X, Integer Y);
+  virtual bool FocusWhenChildIsClicked(TControl* AChild);
+  virtual bool HasBackground() { return false; }
+  virtual bool IsInternalControl(TControl* AControl);
+  virtual bool NeedsRedrawOnResize() { return false; }
+  virtual bool AdjustMousePosOnFocus() { return true; }
+  virtual void ParentBackgroundChanged() {}
+  // (GetLookAndFeel stands here.)
+  virtual TwkCustomLookAndFeelPainter* GetPainter();
+  virtual void HandleLookAndFeelChange(TwkLookAndFeel* Sender, TwkLookAndFeelValues AChangedValues);
+  virtual bool CanScrollContentWithoutScrollBars(TwkDirection ADirection);
+  virtual bool NeedsScrollBars() { return HasScrollBars(); }
+  virtual void UpdateScrollBars();
+  virtual TRect GetHScrollBarBounds();
+  virtual TRect GetSizeGripBounds();
+  virtual TScrollStyle GetSystemSizeScrollBars() { return ssBoth; }
+  virtual TRect GetVScrollBarBounds();
+  virtual void InitScrollBarsParameters() {}
+  virtual bool IsPixelScrollBar(TScrollBarKind AKind);
+  virtual bool IsSizeGripVisible();
+  virtual bool HasScrollBars() { return true; }
+  virtual bool NeedsBringInternalControlsToFront() { return !IsDesigning(); }
+  virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos);
+  virtual void SetInternalControlsBounds();
+  virtual void UpdateInternalControlsState();
+  virtual void RefreshScrollBars();
+  virtual bool AllowAutoDragAndDropAtDesignTime(Integer X, Integer Y, TShiftState AShift);
+  virtual bool CancelDragAndDropOnCaptureLoss() { return true; }
+  virtual TwkDragAndDropObject* CreateDragAndDropObject();
+  virtual TClass GetDragAndDropObjectClass();
+  virtual void DrawDragImage(TwkCanvas* ACanvas, const TRect& R);
+  virtual TClass GetDragImagesClass();
+  virtual TPoint GetDragImagesSize() { return TPoint{0, 0}; }
+  virtual bool IsCopyDragDrop();
+  virtual bool HasDragImages() { return false; }
+  virtual void InitDragImages(TwkDragImageList* AImages);
+  virtual bool CanFocusEx();
+  virtual bool AcceptMousePosForClick(Integer X, Integer Y);
+  virtual bool IsMouseInPressedArea(Integer X, Integer Y);
+  // (TranslationChanged and SystemInfoChanged stand here.)
+
+  // Late-bound notifications, in their order.
+  virtual void AddChildComponent(TwkControlChildComponent* AComponent);
+  virtual void RemoveChildComponent(TwkControlChildComponent* AComponent);
+  virtual void CancelMouseOperations();
+  virtual bool GetDesignHitTest(Integer X, Integer Y, TShiftState AShift);
+  virtual TClass GetDragObjectClass();
+  virtual void MouseEnter(TControl* AControl);
+  virtual void MouseLeave(TControl* AControl);
+  virtual void FocusEnter() {}
+  virtual void FocusLeave() {}
+  virtual bool MayFocus() { return true; }
+  virtual void BoundsChanged();
+  virtual void ControlColorChanged() {}
+  virtual void CursorChanged();
+  virtual void FocusChanged();
+  virtual void FontChanged();
+  virtual void TextChanged() {}
+  virtual void VisibleChanged() {}
+  virtual bool AllowsMouseDownWithoutFocus() { return false; }
+  virtual void DragAndDrop(const TPoint& P, bool& Accepted);
+  virtual void EndDragAndDrop(bool Accepted);
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual bool CanDrag(Integer X, Integer Y);
+  virtual bool StartDrag(TDragObject* DragObject);
+
+  TwkLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  void SetLookAndFeel(TwkLookAndFeel* value);
+  // Hides the class library's: either kind of menu (see IwkPopupMenu).
+  TComponent* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TComponent* value);
+  TwkDragImageList* DragImages() const { return FDragImages.get(); }
+  // The class library's drag over the control now, whose image painting hides.
+  TDragObject* CurrentDragObject() const {
+    return FCurrentDragObject && FCurrentDragObject == DragObjectNow() ? FCurrentDragObject : nullptr;
+  }
+
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void PaintWindow(HDC dc) override;
+  void Paint() override;
+  void Resize() override;
+  void Notification(TComponent* component, TOperation operation) override;
+  void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+  void MouseMove(TShiftState shift, Integer x, Integer y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y) override;
+  bool DoMouseWheel(TShiftState shift, Integer wheelDelta, TPoint mousePos) override;
+  void DoContextPopup(const TPoint& mousePos, bool& handled) override;
+  void DoStartDrag(TDragObject*& dragObject) override;
+
+ private:
+  friend class TwkControlScrollBar;
+  friend class TwkDragControlObject;
+  friend class TwkControlChildComponent;
+  // Each answers whether the message was taken here.
+  bool HandleMessage(TMessage& message);
+  void AfterMessage(UINT msg, const TMessage& message, TwkObjectLink* link);
+  bool BypassesClassLibrary(const TMessage& message);
+  void WMPaint(TMessage& message);
+  void WMEraseBkgnd(TMessage& message);
+  void WMGetDlgCode(TMessage& message);
+  void WMSetCursor(TMessage& message);
+  void CNKeyDown(TMessage& message);
+  void CMInvalidate(TMessage& message);
+  void WMScrollBarSize();
+  void LookAndFeelChanged(TwkLookAndFeel* Sender, TwkLookAndFeelValues AChangedValues);
+  void InheritedWndProc(TMessage& message) { TCustomControl::WndProc(message); }
+
+  // Scroll bars
+  void CreateInternalControls();
+  void DestroyInternalControls();
+  bool IsScrollBarShown(TwkControlScrollBar* bar) const;
+  void CalculateScrollBarsParams();
+  void ScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
+  void PanContent();
+
+  TOwned<TwkCanvas> FActiveCanvas;
+  TwkControlBorderStyle FBorderStyle = wkcbsNone;
+  bool FCalculatingScrollBarsParams = false;
+  TOwned<TwkCanvas> FCanvas;
+  bool FCreatingWindow = false;
+  TCursor FDefaultCursor = crDefault;
+  TOwned<TwkDragAndDropObject> FDragAndDropObject;
+  TClass FDragAndDropObjectClass = nullptr;
+  TCursor FDragAndDropPrevCursor = crDefault;
+  TwkDragAndDropState FDragAndDropState = ddsNone;
+  TOwned<TwkDragImageList> FDragImages;
+  bool FFinishingDragAndDrop = false;
+  bool FFocusOnClick = true;
+  std::vector<Ref<IwkFontListener>> FFontListenerList;
+  // Freed by the control (the class library here frees no child with its
+  // parent); nil while HasScrollBars is false.
+  TwkControlScrollBar* FHScrollBar = nullptr;
+  TwkControlScrollBar* FVScrollBar = nullptr;
+  bool FInitialHScrollBarVisible = false;
+  bool FInitialVScrollBarVisible = false;
+  bool FIsInitialScrollBarsParams = false;
+  TwkKeys FKeys;
+  TOwned<TwkLookAndFeel> FLookAndFeel;
+  bool FMouseButtonPressed = false;
+  TObject* FMouseCaptureObject = nullptr;  // borrowed
+  TPoint FMouseDownPos{};
+  TComponent* FPopupMenu = nullptr;  // borrowed, free-notified
+  TScrollStyle FScrollBars = ssBoth;
+  Integer FScrollBarsLockCount = 0;
+  bool FScrollBarsUpdateNeeded = false;
+  TwkSizeGrip* FSizeGrip = nullptr;
+  bool FUpdatingScrollBars = false;
+  bool FIsScrollingContent = false;
+  TDragObject* FCurrentDragObject = nullptr;  // borrowed: the class library's drag over the control
+  bool FRegisteredSystemInfo = false;
+};
+
+// The unit's start and end, for the unit list. The end raises EqmException
+// "MouseTrackingTimerList.Count <> 0" while a tracking is still running.
 void InitializeControlsUnit();
 void FinalizeControlsUnit();
 

@@ -6,6 +6,7 @@
 #include "kit/core/Core.h"
 #include "kit/core/UxTheme.h"
 #include "kit/internal/ControlsInternal.h"
+#include "platform/rtl/ClassGroups.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -457,8 +458,8 @@ void InitializeControlsUnit() {
       screen->SetCursors(c.Index, cursor);
     }
   }
-  // The base control's child components join the controls' class group
-  // when the base control comes.
+  // The base control's child components stream with the controls.
+  GroupDescendentsWith(TwkControlChildComponent::StaticClass(), TControl::StaticClass());
   gSystemController = NewObject<TwkSystemController>();
 }
 

@@ -197,8 +197,18 @@ TDragObject* DragObjectNow() { return tDrag.Object; }
 void TControl::BeginDrag(bool immediate, Integer threshold) {
   if (tDrag.Object) return;
   if (FDragKind != dkDrag) return;
+  // The control is the drag's while OnStartDrag runs, so that a CancelDrag
+  // there ends the drag before it begins.
+  tDrag = TDragRun{};
+  tDrag.Control = this;
   TDragObject* obj = nullptr;
+  auto alive = FLife.Watch();
   DoStartDrag(obj);
+  if (!*alive) {
+    if (!tDrag.Object) tDrag = TDragRun{};
+    return;
+  }
+  if (tDrag.Control != this) return;
   if (!obj) {
     obj = NewObject<TDragControlObject>(this);
     obj->SetAutoRelease(true);
@@ -308,7 +318,10 @@ void DragTo(const TPoint& pos) {
 }
 
 void DragDone(bool drop) {
-  if (!tDrag.Object) return;
+  if (!tDrag.Object) {
+    tDrag = TDragRun{};
+    return;
+  }
   TDragRun d = tDrag;
   tDrag = TDragRun{};
   if (d.CaptureWindow && GetCapture() == d.CaptureWindow) ReleaseCapture();
@@ -323,9 +336,11 @@ void DragDone(bool drop) {
     else
       SendDrag(d.Target, dmDragLeave, obj->FDragPos, obj);
   }
+  // Read first: an object may free itself when it hears the drag finished.
+  const bool release = obj->AutoRelease();
   obj->Finished(accepted ? d.Target : nullptr, targetPos.X, targetPos.Y, accepted);
   ::SetCursor(Screen()->Cursors(crDefault));
-  if (obj->AutoRelease()) FreeObject(obj);
+  if (release) FreeObject(obj);
 }
 
 void CancelDrag() { DragDone(false); }

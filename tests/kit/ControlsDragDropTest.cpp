@@ -1,13 +1,19 @@
 // The insertion arrow (its bounds beside an area, its outline, its
-// drawing and its window) and the translucent drag image.
+// drawing and its window), the translucent drag image, and the base
+// control's part in the class library's drag: detection, its drag object
+// and its drag images.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "kit/controls/Controls.h"
 #include "kit/controls/ControlsPopup.h"
 #include "kit/graphics/Graphics.h"
+#include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/WinMessages.h"
@@ -149,4 +155,160 @@ TEST_F(TwkDragImageTest, AnArrowWindowShowsOnlyTheArrow) {
   }
 }
 
+// Takes part in the class library's drag in automatic mode; with images, a
+// blue square of 16 pixels.
+class TDragSourceControl : public TwkControl {
+  QM_CLASS(TDragSourceControl, TwkControl)
+ public:
+  using TwkControl::DragImages;
+  using TwkControl::TwkControl;
+  static inline bool WithImages = false;
+  bool RefusesDrag = false;
+  std::function<void()> OnOwnEnd;
+  bool StartsOwnDrag = false;
+
+ protected:
+  bool HasDragImages() override { return WithImages; }
+  TPoint GetDragImagesSize() override { return WithImages ? TPoint{16, 16} : TPoint{0, 0}; }
+  void DrawDragImage(TwkCanvas* ACanvas, const TRect& R) override { ACanvas->FillRect(R, clBlue); }
+  bool StartDrag(TDragObject*) override { return !RefusesDrag; }
+  bool StartDragAndDrop(const TPoint&) override { return StartsOwnDrag; }
+  void EndDragAndDrop(bool Accepted) override {
+    TwkControl::EndDragAndDrop(Accepted);
+    if (OnOwnEnd) OnOwnEnd();
+  }
+};
+
+class TwkControlDragTest : public TControlFormTest {
+ protected:
+  void SetUp() override {
+    TControlFormTest::SetUp();
+    TDragSourceControl::WithImages = false;
+  }
+  TDragSourceControl* NewSource(TForm* form) {
+    TDragSourceControl* c = Add<TDragSourceControl>(form);
+    c->SetBounds(10, 10, 100, 80);
+    c->SetDragMode(dmAutomatic);
+    c->OnStartDrag = [this](TObject*, TDragObject*&) { Log.push_back("start"); };
+    c->OnEndDrag = [this](TObject*, TObject* target, Integer, Integer) {
+      Log.push_back(target ? "end on target" : "end");
+    };
+    Pump();
+    return c;
+  }
+  std::vector<std::string> Log;
+};
+
+TEST_F(TwkControlDragTest, EscapeOrAReleaseInsideTheSquareNeverDragsAndLeavingItDoes) {
+  TForm* form = NewForm();
+  TDragSourceControl* c = NewSource(form);
+  const int t = Mouse()->DragThreshold();
+  struct TCase {
+    const char* Name;
+    int MoveX;
+    bool Escape;
+    bool Drags;
+  };
+  for (const TCase& k : {TCase{"released inside", t - 1, false, false}, TCase{"escape", t - 1, true, false},
+                         TCase{"moved out of the square", t, false, true}}) {
+    SCOPED_TRACE(k.Name);
+    Log.clear();
+    HWND w = c->Handle();
+    // The whole gesture goes in before the loop reads it.
+    TestMouseDown(w, 40, 40);
+    TestMouseMove(w, 40 + k.MoveX, 40);
+    if (k.Escape) TestPressKey(VK_ESCAPE);
+    if (k.Drags) {
+      Pump();
+      EXPECT_TRUE(c->Dragging());
+      EXPECT_NE(dynamic_cast<TwkDragControlObject*>(DragObjectNow()), nullptr);
+    }
+    TestMouseUp(w, 40 + k.MoveX, 40);
+    Pump();
+    EXPECT_FALSE(c->Dragging());
+    EXPECT_EQ(Log, k.Drags ? (std::vector<std::string>{"start", "end"}) : std::vector<std::string>{});
+    EXPECT_NE(GetCapture(), w);
+  }
+}
+
+TEST_F(TwkControlDragTest, ARefusedDragObjectIsFreedAndNoDragRuns) {
+  TForm* form = NewForm();
+  TDragSourceControl* c = NewSource(form);
+  c->RefusesDrag = true;
+  TestMouseDown(c->Handle(), 40, 40);
+  TestMouseMove(c->Handle(), 60, 40);
+  Pump();
+  EXPECT_FALSE(c->Dragging());
+  EXPECT_EQ(DragObjectNow(), nullptr);
+  TestMouseUp(c->Handle(), 60, 40);
+  Pump();
+  EXPECT_EQ(Log, std::vector<std::string>{"start"});
+}
+
+TEST_F(TwkControlDragTest, TheDragObjectShowsTheCopyCursorForAnAcceptedDropWithCtrl) {
+  TForm* form = NewForm();
+  TDragSourceControl* c = NewSource(form);
+  TOwned<TwkDragControlObject> object = MakeOwned<TwkDragControlObject>(c);
+  EXPECT_EQ(object->GetDragCursor(true, 0, 0), c->DragCursor());
+  EXPECT_EQ(object->GetDragCursor(false, 0, 0), crNoDrop);
+  TestKeyDown(VK_CONTROL);
+  EXPECT_EQ(object->GetDragCursor(true, 0, 0), wkDragCopyCursor);
+  EXPECT_EQ(object->GetDragCursor(false, 0, 0), crNoDrop);
+  TestKeyUp(VK_CONTROL);
+  Pump();
+}
+
+TEST_F(TwkControlDragTest, DragImagesAreMadeOnlyWhenAskedForAndGoWithTheDrag) {
+  TForm* form = NewForm();
+  TDragSourceControl* plain = NewSource(form);
+  EXPECT_EQ(plain->GetDragImages(), nullptr);
+  EXPECT_FALSE(plain->ControlStyle().Contains(csDisplayDragImage));
+  TDragSourceControl::WithImages = true;
+  TDragSourceControl* c = NewSource(form);
+  c->SetLeft(150);
+  Pump();
+  EXPECT_TRUE(c->ControlStyle().Contains(csDisplayDragImage));
+  TestMouseDown(c->Handle(), 40, 40);
+  TestMouseMove(c->Handle(), 60, 40);
+  Pump();
+  ASSERT_TRUE(c->Dragging());
+  TDragImageList* images = DragObjectNow()->GetDragImages();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images, c->GetDragImages());
+  EXPECT_EQ(images->Count(), 1);
+  EXPECT_EQ(images->Width(), 16);
+  TestMouseUp(c->Handle(), 60, 40);
+  Pump();
+  EXPECT_EQ(c->DragImages(), nullptr);
+}
+
+TEST_F(TwkControlDragTest, AnEndOfEitherDragThatFreesTheControlTouchesItNoMore) {
+  TForm* form = NewForm();
+  // The class library's drag, ended by the release.
+  TDragSourceControl* c = NewSource(form);
+  c->OnEndDrag = [c](TObject*, TObject*, Integer, Integer) { FreeObject(c); };
+  TestMouseDown(c->Handle(), 40, 40);
+  TestMouseMove(c->Handle(), 60, 40);
+  Pump();
+  ASSERT_TRUE(c->Dragging());
+  TestMouseUp(form->Handle(), 70, 50);
+  Pump();
+  EXPECT_EQ(form->ControlCount(), 0);
+  EXPECT_EQ(DragObjectNow(), nullptr);
+  // The control's own drag, ended by the release.
+  TDragSourceControl* own = NewSource(form);
+  own->SetDragMode(dmManual);
+  own->StartsOwnDrag = true;
+  own->OnOwnEnd = [own] { FreeObject(own); };
+  TestMouseDown(own->Handle(), 40, 40);
+  TestMouseMove(own->Handle(), 60, 40);
+  Pump();
+  ASSERT_EQ(own->DragAndDropState(), ddsInProcess);
+  TestMouseUp(own->Handle(), 60, 40);
+  Pump();
+  EXPECT_EQ(form->ControlCount(), 0);
+}
+
 }  // namespace
+
+QM_CLASS_IMPL(TDragSourceControl)

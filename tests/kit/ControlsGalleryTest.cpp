@@ -1,7 +1,8 @@
 // A picture for a person to look at, written to $QM_GALLERY_DIR (default:
 // the "gallery" folder of the build folder) as kit_controls.png: the
 // look-and-feel scroll bar under each look with a hot and a pressed part,
-// the three popup frames and the four insertion arrows.
+// the three popup frames, the four insertion arrows, and a bordered base
+// control with both its bars and the size grip under each look.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "kit/controls/Controls.h"
 #include "kit/controls/ControlsPopup.h"
+#include "kit/controls/ControlsScrollBars.h"
 #include "kit/controls/ScrollBar.h"
 #include "kit/graphics/Graphics.h"
 #include "kit/painters/LookAndFeelPainters.h"
@@ -35,6 +37,26 @@ class TGalleryBar : public TwkScrollBar {
   }
 };
 
+// Content larger than the control both ways, on the window colour.
+class TGalleryControl : public TwkControl {
+  QM_CLASS(TGalleryControl, TwkControl)
+ public:
+  using TwkControl::LookAndFeel;
+  using TwkControl::RefreshScrollBars;
+  using TwkControl::TwkControl;
+
+ protected:
+  void InitScrollBarsParameters() override {
+    const TRect cb = ClientBounds();
+    SetScrollBarInfo(sbHorizontal, 0, 299, 1, cb.Width(), 40, true, true);
+    SetScrollBarInfo(sbVertical, 0, 199, 1, cb.Height(), 20, true, true);
+  }
+  void DoPaint() override {
+    TwkControl::DoPaint();
+    Canvas()->FillRect(Bounds(), clWindow);
+  }
+};
+
 std::filesystem::path GalleryDir() {
   const char* env = std::getenv("QM_GALLERY_DIR");
   std::filesystem::path p =
@@ -53,8 +75,8 @@ TEST(TwkControlsGallery, ScrollBarsPopupFramesAndArrows) {
   form->SetBorderStyle(bsNone);
   form->SetBounds(20, 20, 300, 60);
   form->Show();
-  TOwned<TwkBitmap> gallery(TwkBitmap::CreateSize(460, 280, pf32bit));
-  gallery->wkCanvas()->FillRect(TRect{0, 0, 460, 280}, clBtnFace);
+  TOwned<TwkBitmap> gallery(TwkBitmap::CreateSize(460, 370, pf32bit));
+  gallery->wkCanvas()->FillRect(TRect{0, 0, 460, 370}, clBtnFace);
 
   struct TLook {
     TwkLookAndFeelKind Kind;
@@ -115,6 +137,35 @@ TEST(TwkControlsGallery, ScrollBarsPopupFramesAndArrows) {
     x += 30;
   }
 
+  // A bordered base control with both bars and the grip, under each look.
+  form->SetBounds(20, 20, 460, 100);
+  x = 10;
+  for (const TLook& look : looks) {
+    TGalleryControl* control = NewObject<TGalleryControl>(form.get());
+    control->SetParent(form.get());
+    control->SetBounds(0, 0, 80, 70);
+    control->SetBorderStyle(wkcbsDefault);
+    control->LookAndFeel()->SetKind(look.Kind);
+    control->LookAndFeel()->SetNativeStyle(look.Native);
+    control->RefreshScrollBars();
+    TestPumpUntilIdle();
+    EXPECT_TRUE(control->HScrollBar()->Visible());
+    EXPECT_TRUE(control->SizeGrip()->Visible());
+    control->Invalidate();
+    for (TWinControl* part : {static_cast<TWinControl*>(control->HScrollBar()),
+                              static_cast<TWinControl*>(control->VScrollBar()),
+                              static_cast<TWinControl*>(control->SizeGrip())})
+      part->Invalidate();
+    TestPumpUntilIdle();
+    CopyWindow(control->Handle(), 80, 70, gallery.get(), x, 285);
+    for (TWinControl* part : {static_cast<TWinControl*>(control->HScrollBar()),
+                              static_cast<TWinControl*>(control->VScrollBar()),
+                              static_cast<TWinControl*>(control->SizeGrip())})
+      CopyWindow(part->Handle(), part->Width(), part->Height(), gallery.get(), x + part->Left(), 285 + part->Top());
+    FreeObject(control);
+    x += 88;
+  }
+
   const std::filesystem::path path = GalleryDir() / "kit_controls.png";
   ASSERT_TRUE(SavePng(gallery->Handle(), UTF8ToString(path.string())));
   form.reset();
@@ -124,3 +175,4 @@ TEST(TwkControlsGallery, ScrollBarsPopupFramesAndArrows) {
 }  // namespace
 
 QM_CLASS_IMPL(TGalleryBar)
+QM_CLASS_IMPL(TGalleryControl)

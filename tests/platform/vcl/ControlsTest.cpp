@@ -802,6 +802,46 @@ TEST_F(TControlsTest, ABeginDragThatIsImmediateEntersTheTargetAtOnce) {
   Pump();
 }
 
+// A drag object of the program's own that frees itself once it hears the
+// drop finished.
+class TSelfFreeingDragObject : public TDragControlObject {
+ public:
+  explicit TSelfFreeingDragObject(TControl* control, int* finished) : TDragControlObject(control), FFinished(finished) {}
+
+ protected:
+  void Finished(TObject* target, Integer x, Integer y, bool accepted) override {
+    TDragControlObject::Finished(target, x, y, accepted);
+    ++*FFinished;
+    FreeObject(this);
+  }
+
+ private:
+  int* FFinished;
+};
+
+TEST_F(TControlsTest, ADragObjectMayFreeItselfWhenTheDragEndsAndOnStartDragMayCancel) {
+  TForm* f = NewForm();
+  TBox* source = Add<TBox>(f);
+  source->SetBounds(10, 10, 40, 40);
+  int finished = 0;
+  source->OnStartDrag = [&](TObject*, TDragObject*& obj) { obj = NewObject<TSelfFreeingDragObject>(source, &finished); };
+  source->BeginDrag(true);
+  ASSERT_TRUE(source->Dragging());
+  source->EndDrag(false);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(source->Dragging());
+  // A cancel while the drag starts leaves no drag, and the next one runs.
+  source->OnStartDrag = [&](TObject*, TDragObject*&) { CancelDrag(); };
+  source->BeginDrag(true);
+  EXPECT_FALSE(source->Dragging());
+  EXPECT_EQ(DragObjectNow(), nullptr);
+  source->OnStartDrag = nullptr;
+  source->BeginDrag(true);
+  EXPECT_TRUE(source->Dragging());
+  source->EndDrag(false);
+  ReleaseCapture();
+}
+
 TEST_F(TControlsTest, AnchorsKeepEdgesStretchOrCentreAsTheParentGrows) {
   struct Case {
     const char* name;
