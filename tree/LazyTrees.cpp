@@ -1,5 +1,6 @@
 // The class references and descriptions of LazyTrees.h's classes.
 #include "platform/vcl/Menus.h"
+#include "tree/LazyStringTree.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 
