@@ -19,6 +19,7 @@ struct TDrawn {
   String Text;
   TRect CellRect;
   TColor Color = clNone;
+  TFontStyles Style;
 };
 
 class LazyStringTreePaint : public TLazyTreeTest {
@@ -39,7 +40,7 @@ class LazyStringTreePaint : public TLazyTreeTest {
     };
     t->OnDrawText = [this](TBaseLazyTree*, TCanvas* canvas, PLazyNode node, TColumnIndex column, const String& text,
                            const TRect& cellRect, bool&) {
-      FDrawn.push_back(TDrawn{node, column, text, cellRect, canvas->Font()->Color()});
+      FDrawn.push_back(TDrawn{node, column, text, cellRect, canvas->Font()->Color(), canvas->Font()->Style()});
     };
     t->SetRootNodeCount(static_cast<uint32_t>(FTexts.size()));
     Pump();
@@ -184,6 +185,16 @@ TEST_F(LazyStringTreePaint, TheTextTakesTheColourOfTheCellsState) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(colorOf(c.node, c.column), c.expected);
   }
+  // The hot node is underlined in the hot colour with hot tracking only.
+  t->Colors()->SetHotColor(clPurple);
+  t->SetHot(two);
+  PaintInto(t);
+  EXPECT_EQ(colorOf(two, 0), clGreen);
+  t->TreeOptions()->SetPaintOptions(t->TreeOptions()->PaintOptions() + toHotTrack);
+  PaintInto(t);
+  EXPECT_EQ(colorOf(two, 0), clPurple);
+  for (const TDrawn& d : FDrawn) EXPECT_EQ(d.Style.Contains(fsUnderline), d.Node == two);
+  t->SetHot(nullptr);
   // A full-row selection colours every cell of the row.
   t->TreeOptions()->SetSelectionOptions(t->TreeOptions()->SelectionOptions() + toFullRowSelect);
   PaintInto(t);
