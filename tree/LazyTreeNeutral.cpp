@@ -1,6 +1,6 @@
 // Operations of the tree whose work belongs to parts of the control that
 // are not built yet: mouse and keyboard, painting, geometry, scrolling, the
-// position cache's worker, editing, clipboard and drag and drop. Each
+// position cache's worker, clipboard and drag and drop. Each
 // answers its neutral value here, so that the class has every slot; a part
 // that is built moves its operations into the file of its concern.
 #include "platform/win/Ole.h"
@@ -38,11 +38,6 @@ bool TBaseLazyTree::HasPopupMenu(PLazyNode node, TColumnIndex column, const TPoi
   return PopupMenu() || DoGetPopupMenu(node, column, pos);
 }
 THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
-
-// Editing
-bool TBaseLazyTree::CanEdit(PLazyNode, TColumnIndex) { return false; }
-bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }
-void TBaseLazyTree::UpdateEditBounds() {}
 
 // Clipboard and drag and drop
 void TBaseLazyTree::CopyToClipBoard() {}

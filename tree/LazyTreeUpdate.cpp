@@ -233,6 +233,10 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     ScrollTimerFired();
     return;
   }
+  if (message.Msg == WM_TIMER && message.WParam == EditTimer) {
+    DoEdit();
+    return;
+  }
   if (HandleScrollMessage(message)) return;
   if (HandleWindowMessage(message)) return;
   inherited::WndProc(message);

@@ -1432,6 +1432,10 @@ class TBaseLazyTree : public TCustomControl {
   void UpdateHorizontalRange();
   void UpdateRanges();
   bool EndEditNode();
+  bool CancelEditNode();
+  bool IsEditing() const { return FStates.Contains(tsEditing); }
+  // A rubber band is pending or being drawn.
+  bool IsMouseSelecting() const { return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting); }
   void ToggleNode(PLazyNode node);
   TRect GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
                        bool applyCellContentMargin = false);

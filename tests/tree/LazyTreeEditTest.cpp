@@ -1,0 +1,230 @@
+// In-place editing: starting, ending and cancelling an edit through the
+// tree's entry points, the editor's place over its cell, the edit timer,
+// and an edited node that goes while its editor is open.
+#include "platform/rtl/Strings.h"
+#include "platform/win/WinTestInput.h"
+#include "tests/tree/LazyTreeFixture.h"
+#include "tree/internal/LazyTreeShared.h"
+
+namespace tree_test {
+namespace {
+
+// An editor that notes what the tree asks of it.
+class TNotingEditLink : public TInterfacedObject, public virtual ILTEditLink {
+  QM_CLASS(TNotingEditLink, TInterfacedObject)
+  QM_INTERFACES(ILTEditLink)
+ public:
+  std::vector<String> Calls;
+  std::vector<TRect> Bounds;
+  bool BeginEdit() override { return Calls.push_back(u"begin"), true; }
+  bool CancelEdit() override { return Calls.push_back(u"cancel"), true; }
+  bool EndEdit() override { return Calls.push_back(u"end"), true; }
+  bool PrepareEdit(TBaseLazyTree*, PLazyNode, TColumnIndex) override { return Calls.push_back(u"prepare"), true; }
+  TRect GetBounds() override { return Bounds.empty() ? TRect{} : Bounds.back(); }
+  void ProcessMessage(TMessage&) override {}
+  void SetBounds(const TRect& r) override { Bounds.push_back(r); }
+};
+QM_CLASS_IMPL(TNotingEditLink)
+
+// A tree whose cells hold 40 pixels of text.
+class TWideTextTree : public TTestTree {
+  QM_CLASS_INLINE(TWideTextTree, TTestTree)
+ public:
+  explicit TWideTextTree(TComponent* owner) : TTestTree(owner) {}
+
+ protected:
+  Integer DoGetNodeWidth(PLazyNode, TColumnIndex, TCanvas*) override { return 40; }
+};
+
+class LazyTreeEdit : public TLazyTreeTest {
+ protected:
+  // A shown, editable tree of three top-level nodes whose editors are
+  // noting links.
+  TWideTextTree* NewEditTree() {
+    TWideTextTree* t = NewShownTree<TWideTextTree>();
+    t->SetBounds(0, 0, 250, 150);
+    t->SetRootNodeCount(3);
+    AddMisc(t, toEditable);
+    t->OnCreateEditor = [this](TBaseLazyTree*, PLazyNode, TColumnIndex, Ref<ILTEditLink>& link) {
+      ++Asked;
+      Link = NewObject<TNotingEditLink>();
+      Hold = Ref<ILTEditLink>(Link);
+      link = Hold;
+    };
+    return t;
+  }
+  static void AddMisc(TBaseLazyTree* t, TLTMiscOption o) {
+    t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + TLTMiscOptions{o});
+  }
+  static void AddColumns(TBaseLazyTree* t, int count) {
+    for (int i = 0; i < count; ++i) t->Header()->Columns()->Add()->SetWidth(80);
+    t->Header()->SetOptions(t->Header()->Options() + TLTHeaderOptions{hoVisible});
+  }
+  void TearDown() override {
+    TLazyTreeTest::TearDown();
+    Link = nullptr;
+    Hold = nullptr;
+  }
+  int Asked = 0;
+  TNotingEditLink* Link = nullptr;  // the last editor made, held by Hold
+  Ref<ILTEditLink> Hold;
+};
+
+TEST_F(LazyTreeEdit, EditNodeOpensAnEditorOnlyWhereEditingIsAllowed) {
+  enum TRefusal { rfNone, rfReadOnly, rfNotEditable, rfDisabled, rfOnEditing, rfFocusRefused };
+  for (TRefusal refusal : {rfReadOnly, rfNotEditable, rfDisabled, rfOnEditing, rfFocusRefused, rfNone}) {
+    SCOPED_TRACE(refusal);
+    TWideTextTree* t = NewEditTree();
+    PLazyNode node = t->GetFirst();
+    switch (refusal) {
+      case rfReadOnly: AddMisc(t, toReadOnly); break;
+      case rfNotEditable:
+        t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() - TLTMiscOptions{toEditable});
+        break;
+      case rfDisabled: t->SetEnabled(false); break;
+      case rfOnEditing:
+        t->OnEditing = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& allowed) { allowed = false; };
+        break;
+      case rfFocusRefused:
+        t->OnFocusChanging = [](TBaseLazyTree*, PLazyNode, PLazyNode, TColumnIndex, TColumnIndex, bool& allowed) {
+          allowed = false;
+        };
+        break;
+      case rfNone: break;
+    }
+    Asked = 0;
+    const bool opened = t->EditNode(node, ColumnNone);
+    EXPECT_EQ(opened, refusal == rfNone);
+    EXPECT_EQ(t->IsEditing(), opened);
+    EXPECT_EQ(Asked, opened ? 1 : 0);
+    if (opened) {
+      EXPECT_EQ(t->FocusedNode(), node);
+      EXPECT_EQ(Link->Calls, (std::vector<String>{u"prepare", u"begin"}));
+      // While an edit is open another call answers so and opens nothing.
+      EXPECT_TRUE(t->EditNode(t->GetNext(node), ColumnNone));
+      EXPECT_EQ(Asked, 1);
+      EXPECT_EQ(t->FocusedNode(), node);
+      EXPECT_TRUE(t->EndEditNode());
+      EXPECT_FALSE(t->IsEditing());
+    }
+    t->OnEditing = nullptr;
+    t->OnFocusChanging = nullptr;
+  }
+}
+
+TEST_F(LazyTreeEdit, EditNodeChecksItsNodeAndColumn) {
+  TWideTextTree* t = NewEditTree();
+  AddColumns(t, 3);
+  auto message = [&](PLazyNode node, TColumnIndex column) -> String {
+    try {
+      t->EditNode(node, column);
+    } catch (const EAssertionFailed& e) {
+      return e.Message();
+    }
+    return u"";
+  };
+  EXPECT_TRUE(StartsStr(u"Node must not be nil.", message(nullptr, 0)));
+  for (TColumnIndex bad : {5, 3, -2})
+    EXPECT_TRUE(StartsStr(u"Column must be a valid column index (-1 if no header is shown).",
+                          message(t->GetFirst(), bad)))
+        << bad;
+  EXPECT_EQ(Asked, 0);
+  EXPECT_TRUE(t->EditNode(t->GetFirst(), 2));
+  EXPECT_TRUE(t->CancelEditNode());
+}
+
+TEST_F(LazyTreeEdit, CancellingWithNothingOpenAnswersTrueAndTellsNobody) {
+  TWideTextTree* t = NewEditTree();
+  int told = 0;
+  t->OnEditCancelled = [&](TBaseLazyTree*, TColumnIndex) { ++told; };
+  t->OnEdited = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) { ++told; };
+  EXPECT_TRUE(t->CancelEditNode());
+  EXPECT_TRUE(t->EndEditNode());
+  TTestTree* windowless = NewTree();
+  EXPECT_TRUE(windowless->CancelEditNode());
+  EXPECT_EQ(told, 0);
+  // An open edit cancelled: told once, then nothing more to cancel.
+  ASSERT_TRUE(t->EditNode(t->GetFirst(), ColumnNone));
+  EXPECT_TRUE(t->CancelEditNode());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(Link->Calls.back(), u"cancel");
+  EXPECT_FALSE(t->IsEditing());
+  EXPECT_TRUE(t->CancelEditNode());
+  EXPECT_EQ(told, 1);
+}
+
+TEST_F(LazyTreeEdit, TheEditTimerStartsThePendingEdit) {
+  TWideTextTree* t = NewEditTree();
+  t->SetFocusedNode(t->GetFirst());
+  SendMessage(t->Handle(), WM_TIMER, tree_detail::EditTimer, 0);
+  EXPECT_TRUE(t->IsEditing());
+  EXPECT_EQ(Asked, 1);
+}
+
+TEST_F(LazyTreeEdit, TheEditorLiesOverTheCellsTextOrReachesTheCellsFarEdge) {
+  TWideTextTree* t = NewEditTree();
+  AddColumns(t, 2);
+  t->Header()->Columns()->Items(1)->SetAlignment(taRightJustify);
+  PLazyNode node = t->GetNext(t->GetFirst());
+  struct TCase {
+    TColumnIndex Column;
+    bool GridExtensions, GridLines;
+  };
+  for (const TCase& c : {TCase{0, false, false}, TCase{0, true, false}, TCase{1, true, false}, TCase{1, false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.Column << c.GridExtensions << c.GridLines);
+    TLTMiscOptions misc = t->TreeOptions()->MiscOptions() - TLTMiscOptions{toGridExtensions};
+    if (c.GridExtensions) misc.Include(toGridExtensions);
+    t->TreeOptions()->SetMiscOptions(misc);
+    TLTPaintOptions paint = t->TreeOptions()->PaintOptions() - TLTPaintOptions{toShowHorzGridLines};
+    if (c.GridLines) paint.Include(toShowHorzGridLines);
+    t->TreeOptions()->SetPaintOptions(paint);
+    ASSERT_TRUE(t->EditNode(node, c.Column));
+    ASSERT_FALSE(Link->Bounds.empty());
+    const TRect got = Link->Bounds.back();
+    const TRect text = t->GetDisplayRect(node, c.Column, true, true);
+    const TRect cell = t->GetDisplayRect(node, c.Column, false);
+    EXPECT_EQ(got.Top, text.Top);
+    EXPECT_EQ(got.Bottom, text.Bottom - (c.GridLines ? 1 : 0));
+    const bool right = c.Column == 1;
+    EXPECT_EQ(got.Left, c.GridExtensions && right ? cell.Left : text.Left);
+    EXPECT_EQ(got.Right, c.GridExtensions && !right ? cell.Right : text.Right);
+    EXPECT_TRUE(t->EndEditNode());
+  }
+}
+
+// Freeing the node being edited, or a node above it, cancels the edit
+// first: the editor would otherwise store its text in freed memory.
+TEST_F(LazyTreeEdit, DeletingTheEditedNodeOrItsParentCancelsTheEditFirst) {
+  enum TGo { goNode, goParent, goChildren, goClear };
+  for (TGo go : {goNode, goParent, goChildren, goClear}) {
+    SCOPED_TRACE(go);
+    TWideTextTree* t = NewEditTree();
+    PLazyNode parent = t->GetFirst();
+    t->SetChildCount(parent, 2);
+    t->SetExpanded(parent, true);
+    PLazyNode node = t->GetFirstChild(parent);
+    std::vector<String> events;
+    t->OnEdited = [&](TBaseLazyTree*, PLazyNode, TColumnIndex) { events.push_back(u"edited"); };
+    t->OnEditCancelled = [&](TBaseLazyTree*, TColumnIndex) { events.push_back(u"cancelled"); };
+    t->OnFreeNode = [&, node](TBaseLazyTree* sender, PLazyNode n) {
+      if (n == node) events.push_back(sender->IsEditing() ? u"freed while editing" : u"freed");
+    };
+    ASSERT_TRUE(t->EditNode(node, ColumnNone));
+    TNotingEditLink* link = Link;
+    switch (go) {
+      case goNode: t->DeleteNode(node); break;
+      case goParent: t->DeleteNode(parent); break;
+      case goChildren: t->DeleteChildren(parent); break;
+      case goClear: t->Clear(); break;
+    }
+    EXPECT_EQ(events, (std::vector<String>{u"cancelled", u"freed"}));
+    EXPECT_EQ(link->Calls, (std::vector<String>{u"prepare", u"begin", u"cancel"}));
+    EXPECT_FALSE(t->IsEditing());
+    t->OnEdited = nullptr;
+    t->OnEditCancelled = nullptr;
+    t->OnFreeNode = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace tree_test
