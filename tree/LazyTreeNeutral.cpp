@@ -27,7 +27,7 @@ void TBaseLazyTree::PanningWindowProc(TMessage&) {}
 void TBaseLazyTree::StartWheelPanning(const TPoint&) {}
 void TBaseLazyTree::StopWheelPanning() {}
 
-// Mouse, keyboard, hints and incremental search
+// Mouse, keyboard and incremental search
 bool TBaseLazyTree::CalculateSelectionRect(Integer, Integer) { return false; }
 void TBaseLazyTree::HandleHotTrack(Integer, Integer) {}
 void TBaseLazyTree::HandleIncrementalSearch(Word) {}
@@ -37,7 +37,6 @@ void TBaseLazyTree::HandleMouseUp(TMessage&, const THitInfo&) {}
 bool TBaseLazyTree::HasPopupMenu(PLazyNode node, TColumnIndex column, const TPoint& pos) {
   return PopupMenu() || DoGetPopupMenu(node, column, pos);
 }
-THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
 
 // Clipboard and drag and drop
 void TBaseLazyTree::CopyToClipBoard() {}

@@ -237,6 +237,7 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     DoEdit();
     return;
   }
+  if (HandleHintMessage(message)) return;
   if (HandleScrollMessage(message)) return;
   if (HandleWindowMessage(message)) return;
   inherited::WndProc(message);

@@ -417,7 +417,9 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   }
   FHintWindow->SetColor(info.HintColor);
   TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
-  r = Rect(info.HintPos.X, info.HintPos.Y, info.HintPos.X + r.Width(), info.HintPos.Y + r.Height());
+  // Moved to the hint's place as measured: a window may reach past its
+  // text's corner (a tooltip covering a cell's border).
+  r.Offset(info.HintPos.X, info.HintPos.Y);
   FHintWindow->ActivateHintData(r, info.HintStr, info.HintData);
   FHintActive = true;
   if (info.HideTimeout > 0) {
