@@ -2270,15 +2270,6 @@ class TBaseLazyTree : public TCustomControl {
   TRect FLastHintRect;
 };
 
-class TCustomLazyStringTree : public TBaseLazyTree {
-  QM_CLASS(TCustomLazyStringTree, TBaseLazyTree)
- public:
-  explicit TCustomLazyStringTree(TComponent* owner) : TBaseLazyTree(owner) {}
-
- protected:
-  TClass GetOptionsClass() override;
-};
-
 // ---------------------------------------------------------------------------
 // Unit routines and shared resources
 
