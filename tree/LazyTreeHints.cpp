@@ -11,6 +11,8 @@
 #include "platform/win/GdiText.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinUser.h"
+#include "tree/LazyDrawTree.h"
+#include "tree/LazyStringTree.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
@@ -96,48 +98,17 @@ void TBaseLazyTree::CMHintShow(TMessage& message) {
     // The class library shows the tree's own hint in its own window.
     info->HintStr = GetShortHint(Hint());
   } else if (hit.HitNode && hit.HitColumn >= ColumnNone) {
-    show = true;
-    // The cell's horizontal bounds, over the empty cells it spans.
-    Integer left = 0, right = ClientWidth();
-    if (FHeader->UseColumns() && FHeader->Columns()->IsValidColumn(hit.HitColumn)) {
-      const TRect cell = GetDisplayRect(hit.HitNode, hit.HitColumn, false);
-      left = cell.Left;
-      right = cell.Right + 1;
-      if (FOptions->AutoOptions().Contains(toAutoSpanColumns)) {
-        TColumnIndex next = FHeader->Columns()->GetNextVisibleColumn(hit.HitColumn);
-        while (next > ColumnNone && DoGetCellIsEmpty(hit.HitNode, next)) {
-          right = GetDisplayRect(hit.HitNode, next, false).Right + 1;
-          next = FHeader->Columns()->GetNextVisibleColumn(next);
-        }
-      }
-    }
-    if (FHintMode == hmTooltip) {
-      TRect r;
-      if (!hit.HitNode->States.Contains(vsMultiline)) {
-        r = GetDisplayRect(hit.HitNode, hit.HitColumn, true, true, true);
-        const TPoint m = DoGetCellContentMargin(hit.HitNode, hit.HitColumn, ccmtBottomRightOnly);
-        const TPoint p = info->CursorPos;
-        const bool inside = r.Contains(p) && p.X >= left && p.X < right;
-        const bool cutOff = r.Right + m.X > std::min(right - 1, ClientWidth()) || r.Left < std::max(left, 0) ||
-                            r.Bottom + m.Y > ClientHeight() || r.Top < 0;
-        show = inside && cutOff;
-      } else {
-        show = hit.HitPositions.Contains(hiOnItemLabel);
-        r = GetDisplayRect(hit.HitNode, hit.HitColumn, true);
-      }
-      if (show) {
-        info->HintPos = ClientToScreen(TPoint{r.Left, r.Top});
-        info->CursorRect = r;
-      } else {
-        message.Result = 1;
-      }
+    if (auto* drawTree = dynamic_cast<TCustomLazyDrawTree*>(this)) {
+      // A draw tree sizes its hints itself; no size, no hint.
+      TRect size{};
+      drawTree->DoGetHintSize(hit.HitNode, hit.HitColumn, size);
+      data.HintRect = size;
+      show = size.Width() > 0 && size.Height() > 0;
     } else {
-      TRect r = GetDisplayRect(hit.HitNode, ColumnNone, false);
-      r.Left = left;
-      r.Right = right;
-      info->CursorRect = r;
-      info->HintPos.Y = std::max(ClientToScreen(TPoint{0, r.Bottom}).Y, info->HintPos.Y) + 2;
+      show = true;
     }
+    if (show) show = NodeHint(*info, hit);
+    if (!show) message.Result = 1;
   } else if (FHintMode == hmHintAndDefault) {
     data.DefaultHint = GetShortHint(Hint());
     show = !data.DefaultHint.empty();
@@ -166,6 +137,51 @@ void TBaseLazyTree::CMHintShow(TMessage& message) {
   }
   if (message.Result == 0) DoStateChange({tsHint});
   else DoStateChange({}, {tsHint});
+}
+
+bool TBaseLazyTree::NodeHint(THintInfo& info, const THitInfo& hit) {
+  // The cell's horizontal bounds, over the empty cells it spans.
+  Integer left = 0, right = ClientWidth();
+  if (FHeader->UseColumns() && FHeader->Columns()->IsValidColumn(hit.HitColumn)) {
+    const TRect cell = GetDisplayRect(hit.HitNode, hit.HitColumn, false);
+    left = cell.Left;
+    right = cell.Right + 1;
+    if (FOptions->AutoOptions().Contains(toAutoSpanColumns)) {
+      TColumnIndex next = FHeader->Columns()->GetNextVisibleColumn(hit.HitColumn);
+      while (next > ColumnNone && DoGetCellIsEmpty(hit.HitNode, next)) {
+        right = GetDisplayRect(hit.HitNode, next, false).Right + 1;
+        next = FHeader->Columns()->GetNextVisibleColumn(next);
+      }
+    }
+  }
+  if (FHintMode == hmTooltip) {
+    // Only a text that does not fit its cell gets a tooltip.
+    TRect r;
+    bool show;
+    if (!hit.HitNode->States.Contains(vsMultiline)) {
+      r = GetDisplayRect(hit.HitNode, hit.HitColumn, true, true, true);
+      const TPoint m = DoGetCellContentMargin(hit.HitNode, hit.HitColumn, ccmtBottomRightOnly);
+      const TPoint p = info.CursorPos;
+      const bool inside = r.Contains(p) && p.X >= left && p.X < right;
+      const bool cutOff = r.Right + m.X > std::min(right - 1, ClientWidth()) || r.Left < std::max(left, 0) ||
+                          r.Bottom + m.Y > ClientHeight() || r.Top < 0;
+      show = inside && cutOff;
+    } else {
+      show = hit.HitPositions.Contains(hiOnItemLabel);
+      r = GetDisplayRect(hit.HitNode, hit.HitColumn, true);
+    }
+    if (!show) return false;
+    info.HintPos = ClientToScreen(TPoint{r.Left, r.Top});
+    info.CursorRect = r;
+  } else {
+    // A node's hint: below its row.
+    TRect r = GetDisplayRect(hit.HitNode, ColumnNone, false);
+    r.Left = left;
+    r.Right = right;
+    info.CursorRect = r;
+    info.HintPos.Y = std::max(ClientToScreen(TPoint{0, r.Bottom}).Y, info.HintPos.Y) + 2;
+  }
+  return true;
 }
 
 void TBaseLazyTree::CMHintShowPause(TMessage& message) {
@@ -249,6 +265,8 @@ TRect TLazyTreeHintWindow::CalcHintRect(Integer maxWidth, const String& hint, vo
   PLazyNode node = FHintData.Node;
   const TColumnIndex column = FHintData.Column;
   TLTHeader* header = tree->Header();
+  // A draw tree sized its hint already.
+  if (node && dynamic_cast<TCustomLazyDrawTree*>(tree)) return FHintData.HintRect;
 
   if (header->Columns()->IsValidColumn(column)) {
     TLazyTreeColumn* c = header->Columns()->Items(column);
@@ -263,8 +281,14 @@ TRect TLazyTreeHintWindow::CalcHintRect(Integer maxWidth, const String& hint, vo
 
   const bool tooltip = node && tree->HintMode() == hmTooltip;
   TCanvas* canvas = Canvas();
-  if (tooltip) canvas->Font()->Assign(tree->Font());
-  else canvas->Font()->Assign(Screen()->HintFont());
+  if (tooltip) {
+    // The tooltip looks like the cell.
+    canvas->Font()->Assign(tree->Font());
+    if (auto* stringTree = dynamic_cast<TCustomLazyStringTree*>(tree))
+      stringTree->DoPaintText(node, canvas, column, ttNormal);
+  } else {
+    canvas->Font()->Assign(Screen()->HintFont());
+  }
   TEXTMETRICW tm{};
   GetTextMetrics(canvas->Handle(), &tm);
   FTextHeight = tm.tmHeight;
@@ -404,24 +428,11 @@ void TLazyTreeHintWindow::PaintHintStep(Integer step, Integer stepSize) {
       canvas->Font()->Assign(Screen()->HintFont());
       y = 2;
     }
-    canvas->Font()->SetColor(clInfoText);
-    canvas->Pen()->SetColor(clBlack);
-    canvas->Brush()->SetColor(clInfoBk);
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Rectangle(0, 0, w, h);
-    RECT r{1, 1, w - 1, h - 1};
-    UINT flags = DT_NOPREFIX;
-    const Integer margin = tree->TextMargin();
-    if (FHintData.BidiMode != bdLeftToRight) {
-      flags |= DT_RIGHT | DT_RTLREADING;
-      r.right = r.right - margin + 1;
+    if (auto* drawTree = dynamic_cast<TCustomLazyDrawTree*>(tree); drawTree && node) {
+      drawTree->DoDrawHint(canvas, node, TRect{0, 0, w, h}, FHintData.Column);
     } else {
-      r.left += margin;
+      PaintHintText(canvas, y);
     }
-    SetBkMode(canvas->Handle(), TRANSPARENT);
-    r.top = y;
-    if (node && FHintData.LineBreakStyle == hlbForceMultiLine) flags |= DT_WORDBREAK;
-    DrawTextW(canvas->Handle(), FHintData.HintText.c_str(), static_cast<int>(FHintData.HintText.size()), &r, flags);
   }
   HDC dc = GetDC(Handle());
   if (!dc) return;
@@ -441,6 +452,29 @@ void TLazyTreeHintWindow::PaintHintStep(Integer step, Integer stepSize) {
     BitBlt(dc, 0, shown, w, h - shown, FBackground->Canvas()->Handle(), 0, shown, SRCCOPY);
   }
   ReleaseDC(Handle(), dc);
+}
+
+void TLazyTreeHintWindow::PaintHintText(TCanvas* canvas, Integer y) {
+  TBaseLazyTree* tree = FHintData.Tree;
+  const Integer w = Width(), h = Height();
+  canvas->Font()->SetColor(clInfoText);
+  canvas->Pen()->SetColor(clBlack);
+  canvas->Brush()->SetColor(clInfoBk);
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Rectangle(0, 0, w, h);
+  RECT r{1, 1, w - 1, h - 1};
+  UINT flags = DT_NOPREFIX;
+  const Integer margin = tree->TextMargin();
+  if (FHintData.BidiMode != bdLeftToRight) {
+    flags |= DT_RIGHT | DT_RTLREADING;
+    r.right = r.right - margin + 1;
+  } else {
+    r.left += margin;
+  }
+  SetBkMode(canvas->Handle(), TRANSPARENT);
+  r.top = y;
+  if (FHintData.Node && FHintData.LineBreakStyle == hlbForceMultiLine) flags |= DT_WORDBREAK;
+  DrawTextW(canvas->Handle(), FHintData.HintText.c_str(), static_cast<int>(FHintData.HintText.size()), &r, flags);
 }
 
 bool TLazyTreeHintWindow::IsHintMsg(const MSG& msg) {

@@ -1143,6 +1143,8 @@ class TLazyTreeHintWindow : public THintWindow {
   void PaintHintStep(Integer step, Integer stepSize);
 
  private:
+  // The plain hint or tooltip into the draw buffer, its text at y.
+  void PaintHintText(TCanvas* canvas, Integer y);
   TLTHintData FHintData;
   // The screen under the hint, the rendered hint and the blend of both,
   // each 32 bits a pixel.
@@ -2252,8 +2254,10 @@ class TBaseLazyTree : public TCustomControl {
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;
 
-  // --- Hints and tooltips (LazyTreeHints.cpp)
+  // --- Hints and tooltips (LazyTreeHints.cpp); the string tree's editor
+  // drives the edit through the event layer (LazyTreeEdit.cpp)
   friend class TLazyTreeHintWindow;
+  friend class TLTEdit;
 
  public:
   const TRect& LastHintRect() const { return FLastHintRect; }
@@ -2264,6 +2268,9 @@ class TBaseLazyTree : public TCustomControl {
   bool HandleHintMessage(TMessage& message);
   void CMHintShow(TMessage& message);
   void CMHintShowPause(TMessage& message);
+  // The hint of a node's cell: its cursor rectangle and place; false when
+  // there is none (a tooltip of a text that fits).
+  bool NodeHint(THintInfo& info, const THitInfo& hit);
 
  private:
   TLTHintData FHintData;

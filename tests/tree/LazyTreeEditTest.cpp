@@ -1,9 +1,15 @@
 // In-place editing: starting, ending and cancelling an edit through the
 // tree's entry points, the editor's place over its cell, the edit timer,
 // and an edited node that goes while its editor is open.
+#include <filesystem>
+
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/PngImage.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/WinTestInput.h"
-#include "tests/tree/LazyTreeFixture.h"
+#include "platform/rtl/CodePages.h"
+#include "tests/tree/LazyStringTreeFixture.h"
+#include "tree/LazyTreeEdit.h"
 #include "tree/internal/LazyTreeShared.h"
 
 namespace tree_test {
@@ -224,6 +230,198 @@ TEST_F(LazyTreeEdit, DeletingTheEditedNodeOrItsParentCancelsTheEditFirst) {
     t->OnEditCancelled = nullptr;
     t->OnFreeNode = nullptr;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The string tree's own editor, driven by real keys and clicks
+
+class LazyStringEdit : public TLazyTreeTest {
+ protected:
+  // A string tree on a shown form, editable, whose cells show and store
+  // the texts given; a button beside it to click away to.
+  TTextTree* NewTextTree(std::vector<String> texts, int columns = 0) {
+    FTexts = std::move(texts);
+    TForm* f = NewForm(300, 200);
+    TTextTree* t = Add<TTextTree>(f);
+    MMXPresent = false;
+    t->SetBounds(0, 0, 220, 150);
+    Other = Add<TButton>(f);
+    Other->SetBounds(230, 10, 60, 24);
+    for (int i = 0; i < columns; ++i) t->Header()->Columns()->Add()->SetWidth(100);
+    if (columns) t->Header()->SetOptions(t->Header()->Options() + TLTHeaderOptions{hoVisible});
+    t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + TLTMiscOptions{toEditable});
+    t->OnGetText = [this](TBaseLazyTree*, PLazyNode n, TColumnIndex c, TVSTTextType, String& text) {
+      if (n->Index < FTexts.size()) text = c > 0 ? u"col " + FTexts[n->Index] : FTexts[n->Index];
+    };
+    t->OnNewText = [this](TBaseLazyTree*, PLazyNode n, TColumnIndex, const String& text) {
+      NewTexts.push_back(text);
+      FTexts[n->Index] = text;
+    };
+    t->OnCreateEditor = [this](TBaseLazyTree*, PLazyNode, TColumnIndex, Ref<ILTEditLink>& link) {
+      Link = NewObject<TStringEditLink>();
+      Hold = Ref<ILTEditLink>(Link);
+      link = Hold;
+    };
+    t->SetRootNodeCount(static_cast<uint32_t>(FTexts.size()));
+    t->SetFocus();
+    Pump();
+    return t;
+  }
+  void TearDown() override {
+    TLazyTreeTest::TearDown();
+    Hold = nullptr;
+  }
+  // The editor's control while it shows.
+  TLTEdit* Editor() const { return Link ? Link->Edit() : nullptr; }
+  const String& TextOf(int index) const { return FTexts[static_cast<size_t>(index)]; }
+  // The edit control's text typed over its selection.
+  void Type(const String& text) {
+    TestTypeText(text);
+    Pump();
+  }
+
+  TButton* Other = nullptr;
+  std::vector<String> NewTexts;
+  TStringEditLink* Link = nullptr;  // the last editor made, held by Hold
+  Ref<ILTEditLink> Hold;
+
+ private:
+  std::vector<String> FTexts;
+};
+
+TEST_F(LazyStringEdit, EnterKeepsTheTypedTextAndEscapeDropsIt) {
+  for (BYTE key : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    TTextTree* t = NewTextTree({u"First", u"Second"});
+    NewTexts.clear();
+    PLazyNode first = t->GetFirst();
+    ASSERT_TRUE(t->EditNode(first, ColumnNone));
+    TLTEdit* edit = Editor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(edit->Text(), u"First");
+    EXPECT_EQ(edit->SelLength(), 5) << "the whole text is selected";
+    auto alive = edit->Watch();
+    Type(u"Changed");
+    TestPressKey(key);
+    Pump();
+    Hold = nullptr;  // the tree has let go of its editor; so does the test
+    EXPECT_FALSE(t->IsEditing());
+    EXPECT_TRUE(t->Focused());
+    EXPECT_EQ(TextOf(0), key == VK_RETURN ? u"Changed" : u"First");
+    EXPECT_EQ(NewTexts.size(), key == VK_RETURN ? 1u : 0u) << "OnNewText once for the changed text";
+    Pump();
+    EXPECT_FALSE(*alive) << "the control freed itself once the edit was over";
+  }
+}
+
+TEST_F(LazyStringEdit, LosingTheFocusKeepsTheTextOnlyWithAutoAccept) {
+  for (bool accept : {true, false}) {
+    SCOPED_TRACE(accept);
+    TTextTree* t = NewTextTree({u"First"});
+    auto* options = static_cast<TCustomStringTreeOptions*>(t->TreeOptions());
+    EXPECT_TRUE(options->StringOptions().Contains(toAutoAcceptEditChange)) << "on by default";
+    if (!accept) options->SetStringOptions(options->StringOptions() - TLTStringOptions{toAutoAcceptEditChange});
+    ASSERT_TRUE(t->EditNode(t->GetFirst(), ColumnNone));
+    Type(u"Typed");
+    TestClick(Other->Handle(), 5, 5);
+    Pump();
+    EXPECT_FALSE(t->IsEditing());
+    EXPECT_EQ(TextOf(0), accept ? u"Typed" : u"First");
+  }
+}
+
+TEST_F(LazyStringEdit, TabMovesTheEditorDownAndOnTheLastRowEndsWithNoNodeFocused) {
+  TTextTree* t = NewTextTree({u"One", u"Two"});
+  PLazyNode one = t->GetFirst();
+  PLazyNode two = t->GetNext(one);
+  ASSERT_TRUE(t->EditNode(one, ColumnNone));
+  Type(u"Uno");
+  TestPressKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(TextOf(0), u"Uno");
+  EXPECT_TRUE(t->IsEditing());
+  EXPECT_EQ(t->FocusedNode(), two);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Text(), u"Two");
+  TestPressKey(VK_TAB);
+  Pump();
+  EXPECT_FALSE(t->IsEditing());
+  EXPECT_EQ(t->FocusedNode(), nullptr);
+}
+
+TEST_F(LazyStringEdit, ANarrowCellGetsAnEditorThirtyPixelsWide) {
+  TTextTree* t = NewTextTree({u"i", u"A longer text"}, 2);
+  t->Header()->Columns()->Items(0)->SetWidth(20);
+  ASSERT_TRUE(t->EditNode(t->GetFirst(), 0));
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Width(), 30);
+  EXPECT_TRUE(t->EndEditNode());
+  // A wide cell's editor fits its text and stays in the tree's client area.
+  ASSERT_TRUE(t->EditNode(t->GetNext(t->GetFirst()), 1));
+  EXPECT_GT(Editor()->Width(), 30);
+  EXPECT_LE(Editor()->BoundsRect().Right, t->ClientWidth());
+}
+
+TEST_F(LazyStringEdit, ASecondEndOrCancelAnswersFalseAndChangesNothing) {
+  TTextTree* t = NewTextTree({u"First"});
+  ASSERT_TRUE(t->EditNode(t->GetFirst(), ColumnNone));
+  Type(u"Kept");
+  ASSERT_TRUE(t->EndEditNode());
+  EXPECT_EQ(TextOf(0), u"Kept");
+  NewTexts.clear();
+  EXPECT_FALSE(Link->EndEdit());
+  EXPECT_FALSE(Link->CancelEdit());
+  EXPECT_TRUE(NewTexts.empty());
+  EXPECT_EQ(TextOf(0), u"Kept");
+}
+
+// The reliability rules: the edited node going, or the whole tree, takes
+// the editor with it and nothing is written anywhere.
+TEST_F(LazyStringEdit, TheEditorGoesWithItsNodeOrItsTreeAndWritesNothing) {
+  TTextTree* t = NewTextTree({u"First", u"Second"});
+  ASSERT_TRUE(t->EditNode(t->GetFirst(), ColumnNone));
+  Type(u"Lost");
+  t->DeleteNode(t->GetFirst());
+  Pump();
+  EXPECT_FALSE(t->IsEditing());
+  EXPECT_TRUE(NewTexts.empty());
+  ASSERT_TRUE(t->EditNode(t->GetFirst(), ColumnNone));
+  Type(u"Also lost");
+  auto alive = Editor()->Watch();
+  FreeObject(t);
+  EXPECT_FALSE(*alive) << "the control does not outlive its tree";
+  EXPECT_TRUE(NewTexts.empty());
+}
+
+// A picture for a person: two columns, a caption cut short, a row of two
+// lines and the editor open over a cell.
+TEST_F(LazyStringEdit, APictureShowsTheEditorOpenOverACell) {
+  TTextTree* t = NewTextTree({u"Short", u"A caption much too long for its column", u"Two lines\r\nof text", u"Edited"}, 2);
+  t->SetBounds(0, 0, 220, 150);
+  PLazyNode multi = t->GetNext(t->GetNext(t->GetFirst()));
+  t->SetMultiLine(multi, true);
+  t->SetNodeHeight(multi, 34);
+  ASSERT_TRUE(t->EditNode(t->GetLast(), 0));
+  Type(u"Being edited");
+  Pump();
+  UpdateWindow(t->Handle());
+  const TPoint origin = t->ClientToScreen(TPoint{0, -t->Header()->Height()});
+  const Integer w = t->ClientWidth(), h = t->ClientHeight() + t->Header()->Height();
+  TOwned<TBitmap> picture = MakeOwned<TBitmap>(w, h);
+  HDC screen = GetDC(nullptr);
+  BitBlt(picture->Canvas()->Handle(), 0, 0, w, h, screen, origin.X, origin.Y, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  TOwned<TPngImage> png = MakeOwned<TPngImage>();
+  png->Assign(picture.get());
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  png->SaveToFile(UTF8ToString((dir / "string_tree_open_editor.png").string()));
+  EXPECT_TRUE(std::filesystem::exists(dir / "string_tree_open_editor.png"));
+  // The editor's white field lies over the edited cell.
+  const TRect cell = t->GetDisplayRect(t->GetLast(), 0, false);
+  EXPECT_GT(CountColor(Editor(), TRect{2, 2, Editor()->Width() - 2, Editor()->Height() - 2}, Rgb(clWindow)), 20);
+  EXPECT_GE(Editor()->Top(), cell.Top - 4);
 }
 
 }  // namespace
