@@ -3,7 +3,8 @@
 // test clock, and the tree's answer decides what its hint window shows.
 #include "platform/win/GdiText.h"
 #include "platform/win/WinTestInput.h"
-#include "tests/tree/LazyTreeFixture.h"
+#include "tests/tree/LazyStringTreeFixture.h"
+#include "tree/LazyDrawTree.h"
 #include "tree/LazyTreeHeader.h"
 
 namespace tree_test {
@@ -295,6 +296,86 @@ TEST_F(LazyTreeHints, AFadeTakesTwiceTheAnimationDurationAndAKeyPressedMeanwhile
   EXPECT_EQ(ended - started, 200u);
   EXPECT_EQ(keys, std::vector<Word>{'K'});
   ASSERT_NE(Shown(), nullptr) << "the key does not end the hint";
+}
+
+// The string tree's tooltip is the cell's text, or what OnGetHint makes of
+// it; its node hints come from OnGetHint too.
+TEST_F(LazyTreeHints, AStringTreesTooltipIsItsCellTextOrWhatOnGetHintSays) {
+  for (bool ownHint : {false, true}) {
+    SCOPED_TRACE(ownHint);
+    TForm* f = NewForm(300, 200);
+    auto* t = Add<TTextTree>(f);
+    MMXPresent = false;
+    t->SetBounds(0, 0, 120, 100);
+    t->Header()->Columns()->Add()->SetWidth(70);
+    t->Header()->SetOptions(t->Header()->Options() + TLTHeaderOptions{hoVisible});
+    t->OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TVSTTextType, String& text) {
+      text = u"A caption longer than its column";
+    };
+    if (ownHint)
+      t->OnGetHint = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TLTTooltipLineBreakStyle&, String& text) {
+        text = u"Told: " + text;
+      };
+    t->SetHint(u"Tree");
+    t->SetRootNodeCount(1);
+    t->SetShowHint(true);
+    t->SetHintMode(hmTooltip);
+    t->SetHintAnimation(hatNone);
+    t->SetFocus();
+    Pump();
+    const TRect text = t->GetDisplayRect(t->GetFirst(), 0, true, true);
+    RestAt(t, text.Left + 10, text.Top + 5);
+    TLazyTreeHintWindow* w = Shown();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->HintData().HintText, ownHint ? u"Told: Tree" : u"A caption longer than its column");
+    Application()->CancelHint();
+    t->OnGetText = nullptr;
+    t->OnGetHint = nullptr;
+  }
+}
+
+class TSizedHintTree : public TCustomLazyDrawTree {
+  QM_CLASS_INLINE(TSizedHintTree, TCustomLazyDrawTree)
+ public:
+  explicit TSizedHintTree(TComponent* owner) : TCustomLazyDrawTree(owner) {}
+};
+
+// A draw tree sizes and paints its hints itself; without a size there is
+// no hint.
+TEST_F(LazyTreeHints, ADrawTreeSizesAndPaintsItsOwnHints) {
+  TForm* f = NewForm(300, 200);
+  auto* t = Add<TSizedHintTree>(f);
+  MMXPresent = false;
+  t->SetBounds(0, 0, 200, 120);
+  t->SetRootNodeCount(2);
+  t->SetShowHint(true);
+  t->SetHintMode(hmHint);
+  t->SetHintAnimation(hatNone);
+  int drawn = 0;
+  t->OnGetHintSize = [](TBaseLazyTree* sender, PLazyNode node, TColumnIndex, TRect& r) {
+    if (node == sender->GetFirst()) r = TRect{0, 0, 50, 20};
+  };
+  t->OnDrawHint = [&](TBaseLazyTree*, TCanvas* canvas, PLazyNode, const TRect& r, TColumnIndex) {
+    ++drawn;
+    canvas->Brush()->SetColor(clRed);
+    canvas->FillRect(r);
+  };
+  t->SetFocus();
+  Pump();
+  THintInfo none;
+  const TRect second = t->GetDisplayRect(t->GetNext(t->GetFirst()), ColumnNone, false);
+  EXPECT_EQ(AskHint(t, TPoint{20, second.Top + 4}, none), 1);
+  RestAt(t, 20, 4);
+  TLazyTreeHintWindow* w = Shown();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowRect(w).Width(), 50);
+  EXPECT_EQ(WindowRect(w).Height(), 20);
+  Pump();
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(Pixel(w, 25, 10), Rgb(clRed));
+  Application()->CancelHint();
+  t->OnGetHintSize = nullptr;
+  t->OnDrawHint = nullptr;
 }
 
 }  // namespace
