@@ -140,6 +140,24 @@ TEST_F(LazyTreeHints, ATooltipShowsOnlyACutOffCellsFullTextOverTheText) {
   EXPECT_EQ(w->HintData().HintText, u"Another caption cut short");
 }
 
+// A multi-line row's tooltip wraps its text in the cell's width; a text
+// that fits the cell gets none.
+TEST_F(LazyTreeHints, AMultiLineRowsTooltipShowsOnlyWhenItsWrappedTextOverflowsTheCell) {
+  TCellTextTree* t = NewHintTree({u"Hi", u"Words enough to wrap over several lines in the cell"}, hmTooltip);
+  for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n)) t->SetMultiLine(n, true);
+  PLazyNode shortRow = t->GetFirst();
+  PLazyNode longRow = t->GetNext(shortRow);
+  const TRect shortText = t->GetDisplayRect(shortRow, 0, true);
+  RestAt(t, shortText.Left + 2, shortText.Top + 5);
+  EXPECT_EQ(Shown(), nullptr);
+  const TRect longText = t->GetDisplayRect(longRow, 0, true);
+  RestAt(t, longText.Left + 5, longText.Top + 5);
+  TLazyTreeHintWindow* w = Shown();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->HintData().LineBreakStyle, hlbForceMultiLine);
+  EXPECT_GT(WindowRect(w).Height(), 18) << "more than the row's one line";
+}
+
 TEST_F(LazyTreeHints, ThePauseIsNoneForTooltipsAndTheSystemsOtherwise) {
   for (TLTHintMode mode : {hmDefault, hmHint, hmHintAndDefault, hmTooltip}) {
     TCellTextTree* t = NewHintTree({u"A"}, mode);
