@@ -35,6 +35,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinUser.h"
+#include "tree/LazyStringTree.h"
 #include "tree/LazyTrees.h"
 
 using namespace tree;
