@@ -315,6 +315,26 @@ TEST_F(LazyStringEdit, EnterKeepsTheTypedTextAndEscapeDropsIt) {
   }
 }
 
+// In a multi-line row Enter breaks the line and Ctrl+Enter ends the edit.
+TEST_F(LazyStringEdit, AMultiLineRowTakesEnterAsALineBreakAndEndsOnCtrlEnter) {
+  TTextTree* t = NewTextTree({u"Top"});
+  PLazyNode node = t->GetFirst();
+  t->SetMultiLine(node, true);
+  t->SetNodeHeight(node, 40);
+  ASSERT_TRUE(t->EditNode(node, ColumnNone));
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_NE(GetWindowLongPtr(Editor()->Handle(), GWL_STYLE) & WS_VSCROLL, 0) << "a multi-line editor scrolls down";
+  Type(u"One");
+  TestPressKey(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(t->IsEditing());
+  Type(u"Two");
+  TestPressKey(VK_RETURN, TestCtrl);
+  Pump();
+  EXPECT_FALSE(t->IsEditing());
+  EXPECT_EQ(TextOf(0), u"One\r\nTwo");
+}
+
 TEST_F(LazyStringEdit, LosingTheFocusKeepsTheTextOnlyWithAutoAccept) {
   for (bool accept : {true, false}) {
     SCOPED_TRACE(accept);
