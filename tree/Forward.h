@@ -32,5 +32,7 @@ class TLazyTreeHintWindow;
 class TBaseLazyTree;
 class TCustomLazyStringTree;
 class TCustomLazyDrawTree;
+class TStringEditLink;
+class TLTEdit;
 
 }  // namespace tree

@@ -32,8 +32,10 @@ class TCustomLazyDrawTree : public TBaseLazyTree {
   TLTDrawHintEvent OnDrawHint;
 
  protected:
-  // The hint window sizes and paints this tree's hints through it.
+  // The hint window sizes and paints this tree's hints through it; the
+  // base tree asks it for a hint's size.
   friend class TLazyTreeHintWindow;
+  friend class TBaseLazyTree;
 
   // --- Overrides of the base tree, in its slot order
   TPoint DoGetCellContentMargin(PLazyNode node, TColumnIndex column,

@@ -75,6 +75,9 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   TLTDrawTextEvent OnDrawText;
 
  protected:
+  // The hint window styles a tooltip as the cell through DoPaintText.
+  friend class TLazyTreeHintWindow;
+
   // --- Overrides of the class library
   void DefineProperties(TFiler* filer) override;
   void WndProc(TMessage& message) override;
@@ -82,6 +85,9 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   // --- Overrides of the base tree, in its slot order
   TColumnIndex NextCellStartColumn(TLTPaintInfo& paintInfo, TColumnIndex& nextNonEmpty) override;
   bool DoGetCellIsEmpty(PLazyNode node, TColumnIndex column) override;
+  Ref<ILTEditLink> DoCreateEditor(PLazyNode node, TColumnIndex column) override;
+  String QueryNodeHint(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle) override;
+  String QueryNodeTooltip(PLazyNode node, TColumnIndex column, TLTTooltipLineBreakStyle& lineBreakStyle) override;
   Integer DoGetNodeWidth(PLazyNode node, TColumnIndex column, TCanvas* canvas = nullptr) override;
   Integer DoIncrementalSearch(PLazyNode node, const String& searchText) override;
   void PaintNodeContent(TLTPaintInfo& paintInfo) override;

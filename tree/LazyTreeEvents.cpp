@@ -311,7 +311,9 @@ void TBaseLazyTree::CancelOperation() {
 // Nodes going
 
 void TBaseLazyTree::DoFreeNode(PLazyNode node) {
-  // Nothing the tree keeps may point at freed memory, whatever the handler does.
+  // Nothing the tree keeps may point at freed memory, whatever the handler
+  // does; an editor still open on the node stops without writing to it.
+  if (FStates.Contains(tsEditing) && node == FFocusedNode) DoCancelEdit();
   if (node == FLastChangedNode) FLastChangedNode = nullptr;
   if (node == FCurrentHotNode) FCurrentHotNode = nullptr;
   if (node == FDropTargetNode) FDropTargetNode = nullptr;

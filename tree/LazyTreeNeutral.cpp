@@ -1,6 +1,5 @@
 // Operations of the tree whose work belongs to parts of the control that
-// are not built yet: hints, painting, geometry, scrolling, the
-// position cache's worker, editing, clipboard and drag and drop. Each
+// are not built yet: the window border, clipboard and drag and drop. Each
 // answers its neutral value here, so that the class has every slot; a part
 // that is built moves its operations into the file of its concern.
 #include "platform/win/Ole.h"
@@ -20,14 +19,6 @@ TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
   if (FUpdateCount == 0 && HandleAllocated() && node && node != FRoot) InvalidateRect(Handle(), nullptr, FALSE);
   return TRect{};
 }
-
-// Hints
-THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
-
-// Editing
-bool TBaseLazyTree::CanEdit(PLazyNode, TColumnIndex) { return false; }
-bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }
-void TBaseLazyTree::UpdateEditBounds() {}
 
 // Clipboard and drag and drop
 void TBaseLazyTree::CopyToClipBoard() {}

@@ -96,6 +96,10 @@ PLazyNode TBaseLazyTree::InsertNode(PLazyNode node, TLTNodeAttachMode mode, void
 void TBaseLazyTree::DeleteNode(PLazyNode node, bool reindex) {
   if (!node || node == FRoot || ReadOnly()) return;
   LT_ASSERT(!FStates.Contains(tsIterating), SDeleteWhileIterating);
+  // The editor would write its text into the freed node: the edit of a
+  // node that goes, or of one below it, is cancelled first.
+  if (FStates.Contains(tsEditing) && FFocusedNode && (FFocusedNode == node || HasAsParent(FFocusedNode, node)))
+    DoCancelEdit();
   PLazyNode parent = node->Parent;
   const bool parentClearing = parent->States.Contains(vsClearing);
   if (!parentClearing) StructureChange(parent == FRoot ? nullptr : parent, crChildDeleted);

@@ -237,6 +237,7 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     DoDragExpand();
     return;
   }
+  if (HandleHintMessage(message)) return;
   if (HandleMouseMessage(message) || HandleKeyMessage(message)) return;
   if (HandleScrollMessage(message)) return;
   if (HandleWindowMessage(message)) return;

@@ -2,6 +2,7 @@
 #include "platform/vcl/Menus.h"
 #include "tree/LazyDrawTree.h"
 #include "tree/LazyStringTree.h"
+#include "tree/LazyTreeEdit.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 
@@ -161,5 +162,9 @@ QM_CLASS_IMPL(tree::TBaseLazyTree)
 QM_CLASS_IMPL(tree::TCustomLazyStringTree)
 
 QM_CLASS_IMPL(tree::TCustomLazyDrawTree)
+
+QM_CLASS_IMPL(tree::TStringEditLink)
+
+QM_CLASS_IMPL(tree::TLTEdit)
 
 QM_CLASS_IMPL(tree::ELazyTreeError)

@@ -1109,11 +1109,56 @@ class TLTDragImage : public TObject {
   TLTDragImageStates FStates;
 };
 
+// What a tree tells its hint window about the hint it accepted; the window
+// copies it and fills in the text.
+struct TLTHintData {
+  TBaseLazyTree* Tree = nullptr;  // borrowed
+  PLazyNode Node = nullptr;
+  TColumnIndex Column = ColumnNone;
+  TRect HintRect;
+  String DefaultHint;
+  String HintText;
+  TBiDiMode BidiMode = bdLeftToRight;
+  TAlignment Alignment = taLeftJustify;
+  TLTTooltipLineBreakStyle LineBreakStyle = hlbDefault;
+};
+
+// The window of trees' hints and cell tooltips: sized from the tree's hint
+// data, painted by itself and shown with the tree's hint animation.
 class TLazyTreeHintWindow : public THintWindow {
   QM_CLASS(TLazyTreeHintWindow, THintWindow)
  public:
-  explicit TLazyTreeHintWindow(TComponent* owner) : THintWindow(owner) {}
+  explicit TLazyTreeHintWindow(TComponent* owner);
+  ~TLazyTreeHintWindow() override;
+  void ActivateHint(TRect rect, const String& hint) override;
+  void ActivateHintData(TRect rect, const String& hint, void* data) override;
+  TRect CalcHintRect(Integer maxWidth, const String& hint, void* data) override;
+  bool IsHintMsg(const MSG& msg) override;
+  const TLTHintData& HintData() const { return FHintData; }
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void Paint() override;
+  void WndProc(TMessage& message) override;
+  // One step of the animation (false ends it) and the painting of one.
+  bool HintAnimationStep(uint32_t step, uint32_t stepSize, void* data);
+  void PaintHintStep(Integer step, Integer stepSize);
+
+ private:
+  // The plain hint or tooltip into the draw buffer, its text at y.
+  void PaintHintText(TCanvas* canvas, Integer y);
+  TLTHintData FHintData;
+  // The screen under the hint, the rendered hint and the blend of both,
+  // each 32 bits a pixel.
+  std::unique_ptr<TBitmap, TObjectDeleter> FBackground;
+  std::unique_ptr<TBitmap, TObjectDeleter> FDrawBuffer;
+  std::unique_ptr<TBitmap, TObjectDeleter> FTarget;
+  Integer FTextHeight = 0;
 };
+
+// Set when a tree hint window goes, cleared when one is made or hidden: a
+// running hint animation stops on it.
+extern bool HintWindowGone;
 
 // ---------------------------------------------------------------------------
 // The tree
@@ -1434,6 +1479,10 @@ class TBaseLazyTree : public TCustomControl {
   void UpdateHorizontalRange();
   void UpdateRanges();
   bool EndEditNode();
+  bool CancelEditNode();
+  bool IsEditing() const { return FStates.Contains(tsEditing); }
+  // A rubber band is pending or being drawn.
+  bool IsMouseSelecting() const { return FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting); }
   void ToggleNode(PLazyNode node);
   TRect GetDisplayRect(PLazyNode node, TColumnIndex column, bool textOnly, bool unclipped = false,
                        bool applyCellContentMargin = false);
@@ -2257,6 +2306,28 @@ class TBaseLazyTree : public TCustomControl {
   HWND FPanningWindow = nullptr;
   std::unique_ptr<TBitmap, TObjectDeleter> FPanningImage;
   HCURSOR FPanningCursor = nullptr;
+
+  // --- Hints and tooltips (LazyTreeHints.cpp); the string tree's editor
+  // drives the edit through the event layer (LazyTreeEdit.cpp)
+  friend class TLazyTreeHintWindow;
+  friend class TLTEdit;
+
+ public:
+  const TRect& LastHintRect() const { return FLastHintRect; }
+
+ protected:
+  // CM_HINTSHOW, CM_HINTSHOWPAUSE and the mouse leaving (true when the
+  // message was taken).
+  bool HandleHintMessage(TMessage& message);
+  void CMHintShow(TMessage& message);
+  void CMHintShowPause(TMessage& message);
+  // The hint of a node's cell: its cursor rectangle and place; false when
+  // there is none (a tooltip of a text that fits).
+  bool NodeHint(THintInfo& info, const THitInfo& hit);
+
+ private:
+  TLTHintData FHintData;
+  TRect FLastHintRect;
 };
 
 // ---------------------------------------------------------------------------

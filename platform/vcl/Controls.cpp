@@ -50,6 +50,9 @@ std::shared_ptr<const bool> LifeWatch(const TControl* control) { return control-
 
 }  // namespace vcl_detail
 
+String GetShortHint(const String& hint) { return vcl_detail::ShortHint(hint); }
+String GetLongHint(const String& hint) { return vcl_detail::LongHint(hint); }
+
 // ---------------------------------------------------------------------------
 // TSizeConstraints
 

@@ -196,6 +196,11 @@ class TSizeConstraints : public TPersistent {
   Integer FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
+// The parts of a hint "short|long" (a hint without a "|" is both): the
+// pop-up shows the short one, a status line the long one.
+String GetShortHint(const String& hint);
+String GetLongHint(const String& hint);
+
 // Tells whether the object that made it still lives: a control takes a
 // watch before it calls an event handler and, when the handler freed the
 // control, returns at once without touching itself.

@@ -433,6 +433,9 @@ class TApplication : public TComponent {
   bool ProcessMessage(MSG& msg);
   void Idle(const MSG& msg);
   void DoMouseIdle();
+  // Hides a shown hint and waits the pause for `control`'s next one: the
+  // short pause when a hint was showing; the control may change it.
+  void StartHintPause(TControl* control);
   void HintTimerExpired();
   bool IsHintMessage(const MSG& msg);
   static LRESULT AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -456,6 +459,10 @@ class TApplication : public TComponent {
   TOwned<THintWindow> FHintWindow;
   TControl* FMouseControl = nullptr;
   TControl* FHintControl = nullptr;
+  // Where the last hint asked of a control holds (its client coordinates):
+  // a move out of it inside the same control asks for a new hint.
+  TControl* FHintRectControl = nullptr;
+  TRect FHintCursorRect;
   bool FHintActive = false;
   UINT_PTR FHintTimer = 0;
   enum { htNone, htShow, htHide } FHintTimerKind = htNone;

@@ -326,12 +326,25 @@ void TApplication::DoMouseIdle() {
   POINT p;
   GetCursorPos(&p);
   TControl* c = FindDragTarget(Point(p.x, p.y), true);
-  if (c == FMouseControl) return;
+  if (c == FMouseControl) {
+    // Inside the same control a hint belongs to its cursor rectangle (a
+    // cell, a column): leaving it asks for the next one.
+    if (c && c == FHintRectControl && FShowHint && c->ShowHint() &&
+        !FHintCursorRect.Contains(c->ScreenToClient(Point(p.x, p.y))))
+      StartHintPause(c);
+    return;
+  }
   FMouseControl = c;
   SetHint(c ? LongHint(c->Hint()) : String());
+  FHintRectControl = nullptr;
   // A new control under the mouse starts the hint pause again (shortly,
-  // when a hint is showing already).
+  // when a hint is showing already). A control without a hint text of its
+  // own may still make one in its CM_HINTSHOW answer.
   if (!FShowHint) return;
+  StartHintPause(c && c->ShowHint() ? c : nullptr);
+}
+
+void TApplication::StartHintPause(TControl* control) {
   const bool wasActive = FHintActive;
   if (FHintActive) {
     FHintActive = false;
@@ -341,12 +354,17 @@ void TApplication::DoMouseIdle() {
     KillTimer(Handle(), kHintTimerId);
     FHintTimer = 0;
   }
+  FHintTimerKind = htNone;
   FHintControl = nullptr;
-  if (c && c->ShowHint() && !c->Hint().empty()) {
-    FHintControl = c;
-    FHintTimerKind = htShow;
-    FHintTimer = SetTimer(Handle(), kHintTimerId, static_cast<UINT>(wasActive ? FHintShortPause : FHintPause), nullptr);
-  }
+  FHintRectControl = nullptr;
+  if (!control) return;
+  FHintControl = control;
+  Integer pause = wasActive ? FHintShortPause : FHintPause;
+  auto alive = vcl_detail::LifeWatch(control);
+  control->Perform(CM_HINTSHOWPAUSE, wasActive ? 1 : 0, reinterpret_cast<LPARAM>(&pause));
+  if (!*alive || FHintControl != control) return;
+  FHintTimerKind = htShow;
+  FHintTimer = SetTimer(Handle(), kHintTimerId, static_cast<UINT>(std::max(pause, 0)), nullptr);
 }
 
 void TApplication::HintTimerExpired() {
@@ -363,7 +381,7 @@ void TApplication::HintTimerExpired() {
 
 void TApplication::ActivateHint(const TPoint& cursorPos) {
   TControl* c = FHintControl ? FHintControl : FindDragTarget(cursorPos, true);
-  if (!c || c->Hint().empty() || !FShowHint) return;
+  if (!c || !FShowHint) return;
   THintInfo info;
   info.HintControl = c;
   info.CursorPos = c->ScreenToClient(cursorPos);
@@ -374,9 +392,17 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   info.HideTimeout = FHintHidePause;
   info.HintStr = ShortHint(c->Hint());
   info.HintWindowClass = FHintWindowClass;
+  auto alive = vcl_detail::LifeWatch(c);
   bool canShow = c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+  if (!*alive) return;
   if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
-  if (!canShow || info.HintStr.empty()) return;
+  canShow = canShow && !info.HintStr.empty();
+  // A shown hint holds while the mouse stays in its cursor rectangle; a
+  // refused one only while the mouse rests, so that moving on asks again.
+  FHintRectControl = c;
+  FHintCursorRect = canShow ? info.CursorRect
+                            : Rect(info.CursorPos.X, info.CursorPos.Y, info.CursorPos.X + 1, info.CursorPos.Y + 1);
+  if (!canShow) return;
   // A control may ask for a hint window of its own class: the window of
   // another class goes, and one of the asked class takes its place.
   if (FHintWindow && info.HintWindowClass && FHintWindow->ClassType() != info.HintWindowClass) FHintWindow.reset();
@@ -391,7 +417,9 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
   }
   FHintWindow->SetColor(info.HintColor);
   TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
-  r = Rect(info.HintPos.X, info.HintPos.Y, info.HintPos.X + r.Width(), info.HintPos.Y + r.Height());
+  // Moved to the hint's place as measured: a window may reach past its
+  // text's corner (a tooltip covering a cell's border).
+  r.Offset(info.HintPos.X, info.HintPos.Y);
   FHintWindow->ActivateHintData(r, info.HintStr, info.HintData);
   FHintActive = true;
   if (info.HideTimeout > 0) {
@@ -402,6 +430,7 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
 
 void TApplication::ControlDestroyed(TControl* control) {
   if (FMouseControl == control) FMouseControl = nullptr;
+  if (FHintRectControl == control) FHintRectControl = nullptr;
   if (FHintControl == control) CancelHint();
 }
 

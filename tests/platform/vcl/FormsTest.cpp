@@ -12,6 +12,7 @@
 #include "ControlFormFixture.h"
 #include "FocusControls.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
@@ -542,6 +543,148 @@ TEST_F(TApplicationTest, AHintShowsAfterThePauseAndHidesAfterTheHidePause) {
   Application()->OnIdle = nullptr;
   EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
   Application()->OnHint = nullptr;
+  Application()->CancelHint();
+}
+
+// A control that makes its hints itself, as a grid does for its cells: no
+// Hint text of its own, one hint a 20-pixel column, and a pause it sets.
+class TCellHintBox : public TCustomControl {
+  QM_CLASS_INLINE(TCellHintBox, TCustomControl)
+ public:
+  explicit TCellHintBox(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 100, 30); }
+  struct TPauseAsked {
+    WPARAM showing;
+    Integer pause;
+  };
+  std::vector<TPauseAsked> Pauses;
+  std::vector<Integer> Shows;  // the cell asked for at each CM_HINTSHOW
+  Integer NextPause = -1;      // kept when negative
+
+ protected:
+  void WndProc(TMessage& message) override {
+    if (message.Msg == CM_HINTSHOWPAUSE) {
+      auto* pause = reinterpret_cast<Integer*>(message.LParam);
+      Pauses.push_back({message.WParam, *pause});
+      if (NextPause >= 0) *pause = NextPause;
+      return;
+    }
+    if (message.Msg == CM_HINTSHOW) {
+      auto* info = reinterpret_cast<THintInfo*>(message.LParam);
+      const Integer cell = info->CursorPos.X / 20;
+      Shows.push_back(cell);
+      info->CursorRect = Rect(cell * 20, 0, cell * 20 + 20, Height());
+      info->HintStr = u"Cell " + IntToStr(cell);
+      message.Result = 0;
+      return;
+    }
+    TCustomControl::WndProc(message);
+  }
+};
+
+// A control with ShowHint but no Hint text is asked for a hint all the
+// same; every pause is offered to it first (showing or not, writable); and
+// a move out of the shown hint's cursor rectangle inside the control hides
+// the hint and asks again after the short pause, so each cell gets its own.
+TEST_F(TApplicationTest, AControlMakesItsOwnHintsPerCursorRectangleAndSetsThePause) {
+  TTestClock clock;
+  TForm* f = NewHiddenForm();
+  f->SetBorderStyle(bsNone);
+  TCellHintBox* box = Add<TCellHintBox>(f);
+  box->SetBounds(10, 10, 100, 30);
+  box->SetShowHint(true);
+  f->Show();
+  Pump();
+  auto idle = [] {
+    Application()->OnIdle = [](TObject*, bool& done) { done = false; };
+    Application()->HandleMessage();
+    Application()->OnIdle = nullptr;
+  };
+  TestMouseMove(f->Handle(), 15, 20);
+  Pump();
+  idle();
+  ASSERT_EQ(box->Pauses.size(), 1u);
+  EXPECT_EQ(box->Pauses[0].showing, 0u);
+  EXPECT_EQ(box->Pauses[0].pause, Application()->HintPause());
+  clock.Advance(Application()->HintPause() + 10);
+  Pump();
+  THintWindow* hint = Application()->HintWindow();
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(IsWindowVisible(hint->Handle()));
+  EXPECT_EQ(hint->Caption(), u"Cell 0");
+  // Inside the same cell nothing is asked again.
+  TestMouseMove(f->Handle(), 25, 22);
+  Pump();
+  idle();
+  EXPECT_EQ(box->Pauses.size(), 1u);
+  EXPECT_EQ(box->Shows.size(), 1u);
+  // The next cell: hidden, then the short pause, which the control makes 0.
+  box->NextPause = 0;
+  TestMouseMove(f->Handle(), 35, 20);
+  Pump();
+  idle();
+  ASSERT_EQ(box->Pauses.size(), 2u);
+  EXPECT_EQ(box->Pauses[1].showing, 1u);
+  EXPECT_EQ(box->Pauses[1].pause, Application()->HintShortPause());
+  EXPECT_FALSE(hint->HandleAllocated() && IsWindowVisible(hint->Handle()));
+  clock.Advance(USER_TIMER_MINIMUM);  // the least a timer waits
+  Pump();
+  ASSERT_EQ(box->Shows.size(), 2u);
+  EXPECT_EQ(box->Shows[1], 1);
+  ASSERT_TRUE(Application()->HintWindow());
+  EXPECT_EQ(Application()->HintWindow()->Caption(), u"Cell 1");
+  Application()->CancelHint();
+}
+
+// The hint window is of the class the control's CM_HINTSHOW names, made
+// anew when it differs from the one there.
+class TOwnHintWindow : public THintWindow {
+  QM_CLASS_INLINE(TOwnHintWindow, THintWindow)
+ public:
+  explicit TOwnHintWindow(TComponent* owner) : THintWindow(owner) {}
+};
+class TOwnHintBox : public TCustomControl {
+  QM_CLASS_INLINE(TOwnHintBox, TCustomControl)
+ public:
+  explicit TOwnHintBox(TComponent* owner) : TCustomControl(owner) {}
+  bool OwnWindow = true;
+
+ protected:
+  void WndProc(TMessage& message) override {
+    if (message.Msg == CM_HINTSHOW && OwnWindow)
+      reinterpret_cast<THintInfo*>(message.LParam)->HintWindowClass = TOwnHintWindow::StaticClass();
+    TCustomControl::WndProc(message);
+  }
+};
+
+TEST_F(TApplicationTest, TheHintWindowIsOfTheClassTheControlAsksFor) {
+  TTestClock clock;
+  TForm* f = NewHiddenForm();
+  f->SetBorderStyle(bsNone);
+  TOwnHintBox* box = Add<TOwnHintBox>(f);
+  box->SetBounds(10, 10, 50, 30);
+  box->SetHint(u"Mine");
+  box->SetShowHint(true);
+  f->Show();
+  Pump();
+  auto showAt = [&](int x) {
+    TestMouseMove(f->Handle(), x, 20);
+    Pump();
+    Application()->OnIdle = [](TObject*, bool& done) { done = false; };
+    Application()->HandleMessage();
+    Application()->OnIdle = nullptr;
+    clock.Advance(Application()->HintPause() + 10);
+    Pump();
+  };
+  showAt(20);
+  ASSERT_TRUE(Application()->HintWindow());
+  EXPECT_EQ(Application()->HintWindow()->ClassType(), TOwnHintWindow::StaticClass());
+  EXPECT_EQ(Application()->HintWindow()->Caption(), u"Mine");
+  Application()->CancelHint();
+  box->OwnWindow = false;
+  showAt(100);  // off the control, then back onto it
+  showAt(20);
+  ASSERT_TRUE(Application()->HintWindow());
+  EXPECT_EQ(Application()->HintWindow()->ClassType(), THintWindow::StaticClass());
   Application()->CancelHint();
 }
 
