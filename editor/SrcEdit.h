@@ -202,9 +202,11 @@ using TGutterClickEvent =
     std::function<void(TObject* Sender, TMouseButton Button, Integer X, Integer Y, Integer Line, TSrcEditMark* Mark)>;
 using TGutterGetTextEvent = std::function<void(TObject* Sender, Integer aLine, String& aText)>;
 using TGutterPaintEvent = std::function<void(TObject* Sender, Integer aLine, Integer X, Integer Y)>;
+// What a prompted replacement does with one match.
+enum TSrcReplaceAction : uint8_t { raCancel, raSkip, raReplace, raReplaceAll };
 using TReplaceTextEvent =
     std::function<void(TObject* Sender, const String& ASearch, const String& AReplace, Integer Line, Integer Column,
-                       Integer& Action)>;
+                       TSrcReplaceAction& Action)>;
 using TContextHelpEvent = std::function<void(TObject* Sender, String Word)>;
 using TScrollEvent = std::function<void(TObject* Sender, TScrollBarKind ScrollBar)>;
 using TDropFilesEvent = std::function<void(TObject* Sender, Integer X, Integer Y, TStrings* AFiles)>;
@@ -257,7 +259,7 @@ class TCustomSrcEdit : public TCustomControl {
   virtual void FirePlaceBookmark(TSrcEditMark*& Mark);
   virtual void FireProcessCommand(TSrcEditorCommand& Command, Char& AChar, void* Data);
   virtual void FireReplaceText(const String& ASearch, const String& AReplace, Integer Line, Integer Column,
-                               Integer& Action);
+                               TSrcReplaceAction& Action);
   virtual bool FireSpecialLineColors(Integer Line, TColor& FG, TColor& BG);
   virtual void FireStatusChange(TSrcStatusChanges Changes);
   virtual void CommandProcessor(TSrcEditorCommand Command, Char AChar, void* Data);
@@ -398,6 +400,14 @@ class TCustomSrcEdit : public TCustomControl {
   Integer CountLeadingBlanks(const String& Text) const { return CountLeadingBlanksEx(Text, false); }
   Integer CountLeadingBlanksEx(const String& Text, bool WantTabs) const;
   String MakeIndent(Integer Count, bool WantTabs) const;
+
+  // --- Search and replace
+  // Finds ASearch through the search engine and, with ssoReplace or
+  // ssoReplaceAll, replaces it by AReplace; answers the number of matches
+  // reached. Raises ESrcEditError without an engine. A replace-all is one
+  // undo step and one paint, also when the engine raises part way: what was
+  // replaced stays, and the error goes on.
+  Integer SearchReplace(const String& ASearch, const String& AReplace, TSrcSearchOptions AOptions);
 
   // --- Undo and redo
   void Undo();

@@ -1,0 +1,204 @@
+// Search and replace in an editor with each of the two engines: the scope
+// from the caret, the selection and the options, backward searches,
+// replace-all as one undo step, prompted replacements, a missing engine,
+// and a run that the engine stops part way.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
+
+#include "SrcEditFixture.h"
+#include "editor/Search.h"
+
+using namespace editor;
+
+namespace {
+
+enum class TEngine { Text, RegEx };
+
+class TSrcEditSearchTest : public TSrcEditFormTest, public ::testing::WithParamInterface<TEngine> {
+ protected:
+  TSrcEdit* NewSearchEditor(const String& text) {
+    TSrcEdit* e = NewEditor(text);
+    if (GetParam() == TEngine::Text)
+      FEngine = MakeOwned<TSrcEditTextSearch>(nullptr);
+    else
+      FEngine = MakeOwned<TSrcEditRegExSearch>(nullptr);
+    e->SetSearchEngine(FEngine.get());
+    return e;
+  }
+  struct TSelection {
+    TBufferCoord begin, end, caret;
+    friend bool operator==(const TSelection&, const TSelection&) = default;
+  };
+  static TSelection Selection(TSrcEdit* e) { return {e->BlockBegin(), e->BlockEnd(), e->CaretXY()}; }
+  TOwned<TSrcEditSearchCustom> FEngine;
+};
+
+TEST_P(TSrcEditSearchTest, ASearchSelectsTheNearestMatchInItsDirection) {
+  const struct {
+    TBufferCoord caret;
+    TSrcSearchOptions options;
+    Integer result;
+    TSelection expected;
+  } cases[] = {
+      {{1, 1}, {}, 1, {{3, 1}, {6, 1}, {6, 1}}},
+      {{6, 1}, {}, 1, {{7, 1}, {10, 1}, {10, 1}}},
+      {{6, 1}, {ssoSelectedOnly}, 1, {{7, 1}, {10, 1}, {10, 1}}},  // no selection: from the caret
+      {{4, 2}, {ssoEntireScope}, 1, {{3, 1}, {6, 1}, {6, 1}}},
+      {{9, 1}, {ssoBackwards}, 1, {{3, 1}, {6, 1}, {3, 1}}},
+      {{1, 2}, {ssoBackwards}, 1, {{7, 1}, {10, 1}, {7, 1}}},
+      {{2, 2}, {}, 0, {{2, 2}, {2, 2}, {2, 2}}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    TSrcEdit* e = NewSearchEditor(u"x abc abc\nabd");
+    e->SetCaretXY(c.caret);
+    EXPECT_EQ(e->SearchReplace(u"abc", u"", c.options), c.result) << i;
+    EXPECT_EQ(Selection(e), c.expected) << i;
+    EXPECT_EQ(Joined(e), u"x abc abc|abd") << i;
+  }
+}
+
+TEST_P(TSrcEditSearchTest, ReplaceAllKeepsLaterMatchesInPlaceAndIsUndoneInOneStep) {
+  TSrcEdit* e = NewSearchEditor(u"abc-abc-abc\nno\nabc");
+  Integer transients = 0;
+  e->OnPaintTransient = [&](TObject*, TCanvas*, TTransientType t) { transients += t == ttBefore ? 1 : -1; };
+  EXPECT_EQ(e->SearchReplace(u"abc", u"vwxyz", {ssoReplaceAll, ssoEntireScope}), 4);
+  EXPECT_EQ(Joined(e), u"vwxyz-vwxyz-vwxyz|no|vwxyz");
+  EXPECT_EQ(e->PaintLock(), 0);
+  EXPECT_EQ(transients, 0);
+  e->Undo();
+  EXPECT_EQ(Joined(e), u"abc-abc-abc|no|abc");
+  EXPECT_FALSE(e->UndoList()->CanUndo());
+  e->Redo();
+  EXPECT_EQ(Joined(e), u"vwxyz-vwxyz-vwxyz|no|vwxyz");
+}
+
+TEST_P(TSrcEditSearchTest, AReplacementOfTheSelectionOnlyStaysInsideIt) {
+  TSrcEdit* e = NewSearchEditor(u"abc abc\nabc abc\nabc");
+  e->SetCaretAndSelection(TBufferCoord{1, 3}, TBufferCoord{5, 1}, TBufferCoord{1, 3});
+  EXPECT_EQ(e->SearchReplace(u"abc", u"ABCDE", {ssoReplaceAll, ssoSelectedOnly}), 3);
+  EXPECT_EQ(Joined(e), u"abc ABCDE|ABCDE ABCDE|abc");
+}
+
+TEST_P(TSrcEditSearchTest, ALineSelectionModeStillReplacesOnlyTheMatch) {
+  TSrcEdit* e = NewSearchEditor(u"one two three");
+  e->SetSelectionMode(smLine);
+  EXPECT_EQ(e->SearchReplace(u"two", u"2", {ssoReplace}), 1);
+  EXPECT_EQ(e->LineText(), u"one 2 three");
+}
+
+TEST_P(TSrcEditSearchTest, PromptAnswersSkipReplaceAndCancelTheirMatches) {
+  TSrcEdit* e = NewSearchEditor(u"abc abc abc abc");
+  std::vector<TSrcReplaceAction> answers = {raSkip, raReplace, raCancel};
+  std::vector<Integer> columns;
+  e->OnReplaceText = [&](TObject*, const String& s, const String& r, Integer line, Integer column,
+                         TSrcReplaceAction& action) {
+    EXPECT_EQ(action, raCancel);
+    EXPECT_EQ(s, u"abc");
+    EXPECT_EQ(r, u"xy");
+    EXPECT_EQ(line, 1);
+    columns.push_back(column);
+    action = answers[columns.size() - 1];
+  };
+  EXPECT_EQ(e->SearchReplace(u"abc", u"xy", {ssoReplaceAll, ssoPrompt}), 3);
+  EXPECT_EQ(e->LineText(), u"abc xy abc abc");
+  EXPECT_EQ(columns, (std::vector<Integer>{1, 5, 8}));
+  EXPECT_EQ(e->PaintLock(), 0);
+}
+
+TEST_P(TSrcEditSearchTest, ReplaceAllFromThePromptReplacesTheRestUnaskedAsOneUndoStep) {
+  TSrcEdit* e = NewSearchEditor(u"a1 a1\na1");
+  Integer asked = 0;
+  e->OnReplaceText = [&](TObject*, const String&, const String&, Integer, Integer, TSrcReplaceAction& action) {
+    action = ++asked == 1 ? raSkip : raReplaceAll;
+  };
+  EXPECT_EQ(e->SearchReplace(u"a1", u"b22", {ssoReplaceAll, ssoPrompt}), 3);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Joined(e), u"a1 b22|b22");
+  e->Undo();
+  EXPECT_EQ(Joined(e), u"a1 a1|a1");
+}
+
+TEST_P(TSrcEditSearchTest, AMissingEngineRaisesBeforeAnythingAndAnEmptyPatternFindsNothing) {
+  TSrcEdit* e = NewSearchEditor(u"abc");
+  e->SetSearchEngine(nullptr);
+  for (const String& pattern : {String(u"abc"), String()}) {
+    try {
+      e->SearchReplace(pattern, u"x", {ssoReplaceAll});
+      ADD_FAILURE() << "no error";
+    } catch (const ESrcEditError& error) {
+      EXPECT_EQ(error.Message(), u"No search engine has been assigned");
+    }
+  }
+  e->SetSearchEngine(FEngine.get());
+  EXPECT_EQ(e->SearchReplace(u"", u"x", {ssoReplaceAll}), 0);
+  EXPECT_EQ(e->LineText(), u"abc");
+  // A freed engine is forgotten.
+  FEngine.reset();
+  EXPECT_EQ(e->SearchEngine(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, TSrcEditSearchTest, ::testing::Values(TEngine::Text, TEngine::RegEx),
+                         [](const auto& info) { return info.param == TEngine::Text ? "Text" : "RegEx"; });
+
+// An engine that fails on the lines that hold "stop", as a regular
+// expression that runs out of its budget does.
+class TFailingSearch : public TSrcEditTextSearch {
+ public:
+  explicit TFailingSearch(TComponent* AOwner) : TSrcEditTextSearch(AOwner) {}
+  Integer FindAll(const String& NewText) override {
+    if (NewText.find(u"stop") != String::npos) throw ERegularExpressionError(u"budget spent");
+    return TSrcEditTextSearch::FindAll(NewText);
+  }
+};
+
+// The runs that an error of the engine ends.
+class TSrcEditSearchErrorTest : public TSrcEditFormTest {};
+
+TEST_F(TSrcEditSearchErrorTest, AReplaceAllThatTheEngineStopsKeepsItsReplacementsAsOneUndoStep) {
+  TSrcEdit* e = NewEditor(u"abc abc\nabc\nstop abc\nabc");
+  TOwned<TFailingSearch> engine = MakeOwned<TFailingSearch>(nullptr);
+  e->SetSearchEngine(engine.get());
+  std::vector<TTransientType> transients;
+  e->OnPaintTransient = [&](TObject*, TCanvas*, TTransientType t) { transients.push_back(t); };
+  EXPECT_THROW(e->SearchReplace(u"abc", u"X", {ssoReplaceAll, ssoEntireScope}), ERegularExpressionError);
+  EXPECT_EQ(Joined(e), u"X X|X|stop abc|abc");
+  EXPECT_EQ(e->PaintLock(), 0);
+  EXPECT_EQ(e->UndoList()->BlockCount(), 0);
+  ASSERT_FALSE(transients.empty());
+  EXPECT_EQ(transients.back(), ttAfter);
+  // The run's undo block is closed: what comes next is a step of its own.
+  TBufferCoord to{1, 4};
+  e->CommandProcessor(ecGotoXY, 0, &to);
+  e->CommandProcessor(ecChar, u'z', nullptr);
+  e->Undo();
+  EXPECT_EQ(Joined(e), u"X X|X|stop abc|abc");
+  e->Undo();
+  EXPECT_EQ(Joined(e), u"abc abc|abc|stop abc|abc");
+  EXPECT_FALSE(e->UndoList()->CanUndo());
+}
+
+TEST_F(TSrcEditSearchErrorTest, RunawayPatternsEndInTheRegularExpressionErrorLeavingTextAndSelection) {
+  const struct {
+    String pattern;
+    String line;
+  } cases[] = {
+      {u"(a+)+b", String(30000, u'a')},
+      {u"(x*)*y", String(10 * 1024 * 1024, u'x')},
+  };
+  TOwned<TSrcEditRegExSearch> engine = MakeOwned<TSrcEditRegExSearch>(nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TSrcEdit* e = NewEditor(u"first\n" + cases[i].line);
+    e->SetSearchEngine(engine.get());
+    e->SetCaretAndSelection(TBufferCoord{3, 1}, TBufferCoord{1, 1}, TBufferCoord{3, 1});
+    EXPECT_THROW(e->SearchReplace(cases[i].pattern, u"z", {ssoReplaceAll}), ERegularExpressionError) << i;
+    EXPECT_EQ(e->Lines()->Get(1).size(), cases[i].line.size()) << i;
+    EXPECT_EQ(e->BlockBegin(), (TBufferCoord{1, 1})) << i;
+    EXPECT_EQ(e->BlockEnd(), (TBufferCoord{3, 1})) << i;
+    EXPECT_EQ(e->PaintLock(), 0) << i;
+  }
+}
+
+}  // namespace
