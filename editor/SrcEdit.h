@@ -680,6 +680,22 @@ class TCustomSrcEdit : public TCustomControl {
   // The selection deleted and recorded, before a command that types or
   // deletes over it.
   void DeleteSelectionForCommand(TSrcChangeReason Forward, TSrcChangeReason Backward);
+  // The tab, indent and case commands; each does nothing when read-only.
+  void ExecuteTabCommand(TSrcEditorCommand Command);
+  void InsertTabAtCaret();
+  void RemoveTabAtCaret();
+  void IndentSelectedLines();
+  void UnindentSelectedLines();
+  void ChangeCaseOfSelection(TSrcEditorCommand Command);
+  // The tab stop the nearest line above defines at the caret's column: the
+  // characters from that column over its word and the blanks after it
+  // (Width, 0 when no line reaches the column, without eoSmartTabs and on
+  // the first line), and the display column they end at.
+  struct TSmartTab {
+    Integer Width = 0;
+    Integer Column = 0;
+  };
+  TSmartTab SmartTabPosition();
   // The indent of the nearest line above the caret line indented less
   // than Indent, as smart tab delete goes back to it.
   Integer SmartUnindentTarget(Integer Indent, bool Expanded);
