@@ -84,6 +84,7 @@ void TSrcEditRegExSearch::SetPattern(const String& Value) {
   if (Value == FPattern) return;
   FPattern = Value;
   FRegEx.reset();
+  FLastReplace = false;
 }
 
 Integer TSrcEditRegExSearch::GetLength(Integer aIndex) const {
@@ -98,7 +99,10 @@ Integer TSrcEditRegExSearch::GetResult(Integer aIndex) const {
 
 void TSrcEditRegExSearch::SetOptions(TSrcSearchOptions Value) {
   const bool matchCase = Value.Contains(ssoMatchCase);
-  if (matchCase != FMatchCase) FRegEx.reset();
+  if (matchCase != FMatchCase) {
+    FRegEx.reset();
+    FLastReplace = false;
+  }
   FMatchCase = matchCase;
   FWholeWord = Value.Contains(ssoWholeWord);
 }
@@ -125,9 +129,18 @@ Integer TSrcEditRegExSearch::FindAll(const String& NewText) {
 }
 
 String TSrcEditRegExSearch::Replace(const String& aOccurrence, const String& aReplacement) {
+  // Without a reference the replacement stands as it is; and a replace-all
+  // asks for the same occurrence and replacement again and again.
+  if (aReplacement.find_first_of(u"$\\") == String::npos) return aReplacement;
+  if (FLastReplace && FLastOccurrence == aOccurrence && FLastReplacement == aReplacement) return FLastResult;
   // A pattern that does not match its occurrence alone (one that looks
   // around it) fills every reference with ''.
-  return Compiled().Match(aOccurrence).Result(aReplacement);
+  String result = Compiled().Match(aOccurrence).Result(aReplacement);
+  FLastOccurrence = aOccurrence;
+  FLastReplacement = aReplacement;
+  FLastResult = result;
+  FLastReplace = true;
+  return result;
 }
 
 }  // namespace editor

@@ -74,6 +74,9 @@ class TSrcEditRegExSearch : public TSrcEditSearchCustom {
   bool FWholeWord = false;
   std::unique_ptr<TRegEx> FRegEx;  // made when first needed after a change
   std::vector<TMatchSpan> FResults;
+  // The last replacement made, for the same pattern and case option.
+  bool FLastReplace = false;
+  String FLastOccurrence, FLastReplacement, FLastResult;
 };
 
 }  // namespace editor

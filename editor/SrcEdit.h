@@ -680,6 +680,11 @@ class TCustomSrcEdit : public TCustomControl {
   // The selection deleted and recorded, before a command that types or
   // deletes over it.
   void DeleteSelectionForCommand(TSrcChangeReason Forward, TSrcChangeReason Backward);
+  // A search's replacement of a match that lies in one line by text
+  // without a break, in normal mode and without trimming: one write of the
+  // line with the records SetSelText makes, instead of a delete and an
+  // insert that each rescan and repaint it.
+  void ReplaceMatchInLine(const TBufferCoord& Start, Integer Length, const String& Replacement);
   // The tab, indent and case commands; each does nothing when read-only.
   void ExecuteTabCommand(TSrcEditorCommand Command);
   void InsertTabAtCaret();

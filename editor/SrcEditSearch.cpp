@@ -12,6 +12,22 @@ namespace {
 constexpr const Char* SNoSearchEngine = u"No search engine has been assigned";
 }  // namespace
 
+void TCustomSrcEdit::ReplaceMatchInLine(const TBufferCoord& Start, Integer Length, const String& Replacement) {
+  IncreasePaintLock();
+  fUndoList->BeginBlock();
+  TScopeExit end([this] {
+    fUndoList->EndBlock();
+    DecreasePaintLock();
+  });
+  // The records SetSelText would make, around one write of the line.
+  if (SelAvail()) fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, SelText(), fActiveSelectionMode);
+  String s = fLines->LineRef(Start.Line - 1);
+  s.replace(static_cast<size_t>(Start.Char - 1), static_cast<size_t>(Length), Replacement);
+  StoreLine(Start.Line - 1, s);
+  SetCaretXY(TBufferCoord{Start.Char + static_cast<Integer>(Replacement.size()), Start.Line});
+  if (!Replacement.empty()) fUndoList->AddChange(crInsert, Start, CaretXY(), String(), smNormal);
+}
+
 Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& AReplace, TSrcSearchOptions AOptions) {
   if (!fSearchEngine) throw ESrcEditError(SNoSearchEngine);
   if (ASearch.empty()) return 0;
@@ -74,14 +90,19 @@ Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& ARepl
 
   Integer result = 0;
   Integer replaceLength = 0;
+  // Where the search goes on in a line that a replacement's line breaks
+  // made of the rest of the line before.
+  Integer from = 0;
   while (line >= std::max(ptStart.Line, 1) && line <= std::min(ptEnd.Line, fLines->Count())) {
     const Integer count = fSearchEngine->FindAll(fLines->LineRef(line - 1));
     // How far replacements so far moved the rest of this line.
     Integer offset = 0;
+    bool movedOn = false;
     for (Integer k = 0; k < count; ++k) {
       const Integer index = backward ? count - 1 - k : k;
       const Integer found = fSearchEngine->GetResult(index) + offset;
       const Integer length = fSearchEngine->GetLength(index);
+      if (found < from) continue;
       if (selectedOnly && scopeMode == smColumn) {
         if (ptStart.Char < ptEnd.Char && (found < ptStart.Char || found + length > ptEnd.Char)) continue;
       } else if (!(selectedOnly && scopeMode == smLine)) {
@@ -113,7 +134,33 @@ Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& ARepl
         replaceAll = true;
       }
       if (action != raSkip) {
-        SetSelText(fSearchEngine->Replace(SelText(), AReplace));
+        const Integer linesBefore = fLines->Count();
+        const String replacement = fSearchEngine->Replace(SelText(), AReplace);
+        if (fActiveSelectionMode == smNormal && !fOptions.Contains(eoTrimTrailingSpaces) &&
+            replacement.find_first_of(String(u"\r\n\0", 3)) == String::npos) {
+          ReplaceMatchInLine(TBufferCoord{found, line}, length, replacement);
+        } else {
+          // An empty match selects nothing, and the replacement would go in
+          // by SelectionMode: in line mode as lines of their own.
+          const TSrcSelectionMode mode = fSelectionMode;
+          if (mode == smLine) fSelectionMode = smNormal;
+          TScopeExit restore([this, mode] { fSelectionMode = mode; });
+          SetSelText(replacement);
+        }
+        const Integer added = fLines->Count() - linesBefore;
+        if (added > 0 && !backward) {
+          // The rest of the line went down with the replacement's breaks:
+          // the search goes on there, after the replacement.
+          if (line == ptEnd.Line) ptEnd.Char += fCaretX - (found + length);
+          ptEnd.Line += added;
+          line = fCaretY;
+          // After an empty match the rest starts where it stood: the next
+          // match lies one further on, or the run would never end.
+          from = fCaretX + (length == 0 ? 1 : 0);
+          movedOn = true;
+          if (!replaceAll) return result;
+          break;
+        }
         replaceLength = fCaretX - found;
       }
       if (!backward) {
@@ -129,7 +176,10 @@ Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& ARepl
       }
       if (!replaceAll) return result;
     }
-    line += backward ? -1 : 1;
+    if (!movedOn) {
+      line += backward ? -1 : 1;
+      from = 0;
+    }
   }
   return result;
 }

@@ -61,18 +61,32 @@ TEST_P(TSrcEditSearchTest, ASearchSelectsTheNearestMatchInItsDirection) {
 }
 
 TEST_P(TSrcEditSearchTest, ReplaceAllKeepsLaterMatchesInPlaceAndIsUndoneInOneStep) {
-  TSrcEdit* e = NewSearchEditor(u"abc-abc-abc\nno\nabc");
-  Integer transients = 0;
-  e->OnPaintTransient = [&](TObject*, TCanvas*, TTransientType t) { transients += t == ttBefore ? 1 : -1; };
-  EXPECT_EQ(e->SearchReplace(u"abc", u"vwxyz", {ssoReplaceAll, ssoEntireScope}), 4);
-  EXPECT_EQ(Joined(e), u"vwxyz-vwxyz-vwxyz|no|vwxyz");
-  EXPECT_EQ(e->PaintLock(), 0);
-  EXPECT_EQ(transients, 0);
-  e->Undo();
-  EXPECT_EQ(Joined(e), u"abc-abc-abc|no|abc");
-  EXPECT_FALSE(e->UndoList()->CanUndo());
-  e->Redo();
-  EXPECT_EQ(Joined(e), u"vwxyz-vwxyz-vwxyz|no|vwxyz");
+  // Trimming takes the general replacement, a break in the replacement too.
+  const struct {
+    TSrcEditorOptions extra;
+    String replacement, expected;
+  } cases[] = {
+      {{}, u"vwxyz", u"vwxyz-vwxyz-vwxyz|no|vwxyz"},
+      {{eoTrimTrailingSpaces}, u"vwxyz", u"vwxyz-vwxyz-vwxyz|no|vwxyz"},
+      {{}, u"v\r\nw", u"v|w-v|w-v|w|no|v|w"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    TSrcEdit* e = NewSearchEditor(u"abc-abc-abc\nno\nabc");
+    e->SetOptions(e->Options() + c.extra);
+    Integer transients = 0;
+    e->OnPaintTransient = [&](TObject*, TCanvas*, TTransientType t) { transients += t == ttBefore ? 1 : -1; };
+    EXPECT_EQ(e->SearchReplace(u"abc", c.replacement, {ssoReplaceAll, ssoEntireScope}), 4) << i;
+    EXPECT_EQ(Joined(e), c.expected) << i;
+    EXPECT_EQ(e->PaintLock(), 0) << i;
+    EXPECT_EQ(transients, 0) << i;
+    e->Undo();
+    EXPECT_EQ(Joined(e), u"abc-abc-abc|no|abc") << i;
+    EXPECT_FALSE(e->UndoList()->CanUndo()) << i;
+    e->Redo();
+    EXPECT_EQ(Joined(e), c.expected) << i;
+    e->OnPaintTransient = nullptr;
+  }
 }
 
 TEST_P(TSrcEditSearchTest, AReplacementOfTheSelectionOnlyStaysInsideIt) {
@@ -154,10 +168,29 @@ class TFailingSearch : public TSrcEditTextSearch {
   }
 };
 
-// The runs that an error of the engine ends.
-class TSrcEditSearchErrorTest : public TSrcEditFormTest {};
+// Runs with their own engines: empty matches of a pattern, and runs that
+// an error of the engine ends.
+class TSrcEditSearchRunTest : public TSrcEditFormTest {};
 
-TEST_F(TSrcEditSearchErrorTest, AReplaceAllThatTheEngineStopsKeepsItsReplacementsAsOneUndoStep) {
+TEST_F(TSrcEditSearchRunTest, AnEmptyMatchInLineModeTakesItsReplacementIntoTheLine) {
+  TSrcEdit* e = NewEditor(u"one\ntwo");
+  TOwned<TSrcEditRegExSearch> engine = MakeOwned<TSrcEditRegExSearch>(nullptr);
+  e->SetSearchEngine(engine.get());
+  e->SetSelectionMode(smLine);
+  EXPECT_EQ(e->SearchReplace(u"^", u"// ", {ssoReplaceAll, ssoEntireScope}), 2);
+  EXPECT_EQ(Joined(e), u"// one|// two");
+  e->Undo();
+  EXPECT_EQ(Joined(e), u"one|two");
+  // Empty matches replaced by line breaks: each place once, and the run
+  // ends.
+  e->SetSelectionMode(smNormal);
+  e->SetText(u"ab");
+  EXPECT_EQ(e->SearchReplace(u"x*", u"-\r\n", {ssoReplaceAll, ssoEntireScope}), 3);
+  EXPECT_EQ(Joined(e), u"-|a-|b-|");
+}
+
+
+TEST_F(TSrcEditSearchRunTest, AReplaceAllThatTheEngineStopsKeepsItsReplacementsAsOneUndoStep) {
   TSrcEdit* e = NewEditor(u"abc abc\nabc\nstop abc\nabc");
   TOwned<TFailingSearch> engine = MakeOwned<TFailingSearch>(nullptr);
   e->SetSearchEngine(engine.get());
@@ -180,7 +213,7 @@ TEST_F(TSrcEditSearchErrorTest, AReplaceAllThatTheEngineStopsKeepsItsReplacement
   EXPECT_FALSE(e->UndoList()->CanUndo());
 }
 
-TEST_F(TSrcEditSearchErrorTest, RunawayPatternsEndInTheRegularExpressionErrorLeavingTextAndSelection) {
+TEST_F(TSrcEditSearchRunTest, RunawayPatternsEndInTheRegularExpressionErrorLeavingTextAndSelection) {
   const struct {
     String pattern;
     String line;
