@@ -112,12 +112,13 @@ Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& ARepl
       ++result;
       SetBlockBegin(TBufferCoord{found, line});
       // A match is the characters it covers: in line mode the selection
-      // would be its whole line, and the replacement would take that.
-      if (fActiveSelectionMode == smLine) SetActiveSelectionMode(smNormal);
+      // would be its whole line, and the replacement would take that; in
+      // column mode its columns, which a tab before it moves.
+      SetActiveSelectionMode(smNormal);
       PlaceCaretEx(false, TBufferCoord{1, line});
       EnsureCursorPosVisibleEx(true, false);
       SetBlockEnd(TBufferCoord{found + length, line});
-      if (fActiveSelectionMode == smLine) SetActiveSelectionMode(smNormal);
+      SetActiveSelectionMode(smNormal);
       PlaceCaret(TBufferCoord{found + length, line});
       if (backward) PlaceCaret(TBufferCoord{found, line});
       if (!replace && !replaceAll) return result;
@@ -143,7 +144,7 @@ Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& ARepl
           // An empty match selects nothing, and the replacement would go in
           // by SelectionMode: in line mode as lines of their own.
           const TSrcSelectionMode mode = fSelectionMode;
-          if (mode == smLine) fSelectionMode = smNormal;
+          fSelectionMode = smNormal;
           TScopeExit restore([this, mode] { fSelectionMode = mode; });
           SetSelText(replacement);
         }

@@ -96,11 +96,18 @@ TEST_P(TSrcEditSearchTest, AReplacementOfTheSelectionOnlyStaysInsideIt) {
   EXPECT_EQ(Joined(e), u"abc ABCDE|ABCDE ABCDE|abc");
 }
 
-TEST_P(TSrcEditSearchTest, ALineSelectionModeStillReplacesOnlyTheMatch) {
-  TSrcEdit* e = NewSearchEditor(u"one two three");
-  e->SetSelectionMode(smLine);
-  EXPECT_EQ(e->SearchReplace(u"two", u"2", {ssoReplace}), 1);
-  EXPECT_EQ(e->LineText(), u"one 2 three");
+TEST_P(TSrcEditSearchTest, LineAndColumnSelectionModesStillReplaceOnlyTheMatch) {
+  for (const TSrcSelectionMode mode : {smLine, smColumn}) {
+    TSrcEdit* e = NewSearchEditor(u"\tone two three two");
+    e->SetSelectionMode(mode);
+    EXPECT_EQ(e->SearchReplace(u"two", u"2", {ssoReplace}), 1) << mode;
+    EXPECT_EQ(e->LineText(), u"\tone 2 three two") << mode;
+    EXPECT_EQ(e->SearchReplace(u"two", u"2", {ssoReplaceAll, ssoEntireScope}), 1) << mode;
+    EXPECT_EQ(e->LineText(), u"\tone 2 three 2") << mode;
+    e->Undo();
+    e->Undo();
+    EXPECT_EQ(e->LineText(), u"\tone two three two") << mode;
+  }
 }
 
 TEST_P(TSrcEditSearchTest, PromptAnswersSkipReplaceAndCancelTheirMatches) {
