@@ -5,6 +5,7 @@
 
 #include "editor/SrcEdit.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 
 namespace editor {
 
@@ -19,13 +20,19 @@ void TCustomSrcEdit::ReplaceMatchInLine(const TBufferCoord& Start, Integer Lengt
     fUndoList->EndBlock();
     DecreasePaintLock();
   });
-  // The records SetSelText would make, around one write of the line.
-  if (SelAvail()) fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, SelText(), fActiveSelectionMode);
+  // The records SetSelText would make, around one write of the line. They
+  // are taken from the match, not from the block and the caret, which stop
+  // at MaxScrollWidth in a longer line.
   String s = fLines->LineRef(Start.Line - 1);
+  const TBufferCoord matchEnd{Start.Char + Length, Start.Line};
+  if (Length > 0)
+    fUndoList->AddChange(crDelete, Start, matchEnd, s.substr(static_cast<size_t>(Start.Char - 1), static_cast<size_t>(Length)),
+                         smNormal);
   s.replace(static_cast<size_t>(Start.Char - 1), static_cast<size_t>(Length), Replacement);
   StoreLine(Start.Line - 1, s);
-  SetCaretXY(TBufferCoord{Start.Char + static_cast<Integer>(Replacement.size()), Start.Line});
-  if (!Replacement.empty()) fUndoList->AddChange(crInsert, Start, CaretXY(), String(), smNormal);
+  const TBufferCoord insertEnd{Start.Char + static_cast<Integer>(Replacement.size()), Start.Line};
+  SetCaretXY(insertEnd);
+  if (!Replacement.empty()) fUndoList->AddChange(crInsert, Start, insertEnd, String(), smNormal);
 }
 
 Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& AReplace, TSrcSearchOptions AOptions) {
@@ -136,10 +143,14 @@ Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& ARepl
       }
       if (action != raSkip) {
         const Integer linesBefore = fLines->Count();
-        const String replacement = fSearchEngine->Replace(SelText(), AReplace);
+        // The match as the line holds it: the block stops at MaxScrollWidth.
+        const String occurrence = Copy(fLines->LineRef(line - 1), found, length);
+        const String replacement = fSearchEngine->Replace(occurrence, AReplace);
+        bool inLine = false;
         if (fActiveSelectionMode == smNormal && !fOptions.Contains(eoTrimTrailingSpaces) &&
             replacement.find_first_of(String(u"\r\n\0", 3)) == String::npos) {
           ReplaceMatchInLine(TBufferCoord{found, line}, length, replacement);
+          inLine = true;
         } else {
           // An empty match selects nothing, and the replacement would go in
           // by SelectionMode: in line mode as lines of their own.
@@ -162,7 +173,7 @@ Integer TCustomSrcEdit::SearchReplace(const String& ASearch, const String& ARepl
           if (!replaceAll) return result;
           break;
         }
-        replaceLength = fCaretX - found;
+        replaceLength = inLine ? static_cast<Integer>(replacement.size()) : fCaretX - found;
       }
       if (!backward) {
         SetCaretX(found + replaceLength);
