@@ -23,6 +23,15 @@
 //   rows and each page painted with highlighting and line numbers, against
 //   drawing the same rows on the same window with one plain ExtTextOutW
 //   each (the expanded line, one colour, opaque); per page.
+// - typing: 1,000 characters typed through the test input at a line in the
+//   middle of a 100,000-line Pascal text with the Pascal highlighter, each
+//   followed by a paint of the window, against the same on 6,250 lines of
+//   the same text (the larger is the smaller sixteen times, and both type at
+//   the same line of a copy); per character;
+// - replace-all: a 3-character pattern replaced by 5 characters through
+//   the regular-expression engine at 100,000 matches on 25,000 lines, with
+//   the Pascal highlighter, against TRegEx::Replace on each of the same
+//   lines;
 // - memory: a file of 10 M blank lines loaded into a plain string list and
 //   into a line buffer, with the heap's peak during each load and what each
 //   holds after it, in bytes a line.
@@ -45,16 +54,20 @@
 
 #include "bench/BenchStats.h"
 #include "editor/HighlighterPas.h"
+#include "editor/Search.h"
 #include "editor/SrcEdit.h"
 #include "editor/TextBuffer.h"
 #include "editor/TextDrawer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/GdiText.h"
+#include "platform/win/WinTestInput.h"
 #include "foundation/Classes.h"
 #include "foundation/FileUtils.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/RegularExpressions.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
@@ -356,6 +369,108 @@ void MeasureEditor(const std::vector<String>& files, TEditorRatios& result) {
   result.Drawer = bench::Median(drawn);
 }
 
+// The first Lines lines of the text (again from its start when it has
+// fewer), each ended by a break.
+String FirstLines(const String& text, Integer Lines) {
+  TOwned<TStringList> source = MakeOwned<TStringList>();
+  source->SetText(text);
+  String result;
+  for (Integer i = 0; i < Lines && source->Count() > 0; ++i) result += source->Strings(i % source->Count()) + u"\r\n";
+  return result;
+}
+
+struct TEditingRatios {
+  double Typing = 0, ReplaceAll = 0;
+  double TypeLarge = 1e30, TypeSmall = 1e30, Replace = 1e30, PlainReplace = 1e30;  // ms
+};
+
+// Milliseconds a character: kTyped characters typed through the test
+// input at the start of Line, each followed by a paint.
+double TypeAt(TSrcEdit* editor, const String& text, Integer Line) {
+  constexpr int kTyped = 1000;
+  // Nothing that opens a comment or a string, so that the ranges after the
+  // line stay as they are, as they do for most of what a person types.
+  static const String kKeys = u"Result := Value + 12; ";
+  editor->SetText(text);
+  editor->SetCaretXY(TBufferCoord{1, Line});
+  editor->Update();
+  Application()->ProcessMessages();
+  const double ms = bench::Ms([&] {
+    for (int i = 0; i < kTyped; ++i) {
+      TestTypeText(String(1, kKeys[static_cast<size_t>(i) % kKeys.size()]));
+      Application()->ProcessMessages();
+      editor->Update();
+    }
+  });
+  editor->Clear();
+  return ms / kTyped;
+}
+
+void MeasureEditing(const std::vector<String>& files, TEditingRatios& result) {
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  form->SetBounds(0, 0, 1040, 740);
+  TSrcEdit* editor = NewObject<TSrcEdit>(form.get());
+  editor->SetParent(form.get());
+  editor->SetBounds(0, 0, 1000, 700);
+  form->Show();
+  Application()->ProcessMessages();
+  editor->SetFocus();
+  Application()->ProcessMessages();
+  TOwned<TSrcPasLex> lex = MakeOwned<TSrcPasLex>(nullptr);
+  editor->SetHighlighter(lex.get());
+
+  constexpr Integer kSmallLines = 6250, kCopies = 16;
+  const String small = FirstLines(JoinedText(files, 4u * 1024 * 1024), kSmallLines);
+  String large;
+  for (Integer i = 0; i < kCopies; ++i) large += small;
+  const Integer middle = kSmallLines / 2;
+  constexpr int kRounds = 5;
+  std::vector<double> typing;
+  for (int round = 0; round < kRounds; ++round) {
+    const double smallMs = TypeAt(editor, small, middle);
+    const double largeMs = TypeAt(editor, large, kSmallLines * (kCopies / 2 - 1) + middle);
+    result.TypeSmall = std::min(result.TypeSmall, smallMs);
+    result.TypeLarge = std::min(result.TypeLarge, largeMs);
+    typing.push_back(largeMs / smallMs);
+  }
+  result.Typing = bench::Median(typing);
+
+  // 25,000 lines of four matches each.
+  constexpr Integer kReplaceLines = 25000;
+  std::vector<String> lines;
+  String text;
+  for (Integer i = 0; i < kReplaceLines; ++i) {
+    lines.push_back(u"  Total := abc + abc * (abc - abc); { line " + IntToStr(i) + u" }");
+    text += lines.back() + u"\r\n";
+  }
+  TOwned<TSrcEditRegExSearch> engine = MakeOwned<TSrcEditRegExSearch>(nullptr);
+  editor->SetSearchEngine(engine.get());
+  const TRegEx regex(u"abc");
+  std::vector<double> replacing;
+  Integer replaced = 0;
+  size_t plainLength = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    editor->SetText(text);
+    editor->SetCaretXY(TBufferCoord{1, 1});
+    editor->Update();
+    const double plain = bench::Ms([&] {
+      for (const String& line : lines) plainLength += regex.Replace(line, u"vwxyz").size();
+    });
+    const double work = bench::Ms([&] {
+      replaced = editor->SearchReplace(u"abc", u"vwxyz", {ssoReplaceAll, ssoEntireScope, ssoMatchCase});
+      editor->Update();
+    });
+    result.Replace = std::min(result.Replace, work);
+    result.PlainReplace = std::min(result.PlainReplace, plain);
+    replacing.push_back(work / plain);
+  }
+  result.ReplaceAll = bench::Median(replacing);
+  if (replaced != kReplaceLines * 4 || plainLength == 0) throw Exception(u"editor_bench: the replace-all missed matches");
+  editor->SetSearchEngine(nullptr);
+  editor->Clear();
+  editor->SetHighlighter(nullptr);
+}
+
 struct THeapFigures {
   double Peak = 0, Held = 0;  // bytes a line
 };
@@ -498,6 +613,14 @@ int Run(int argc, char** argv) {
                 editor.ScanTime, editor.OpenTime, editor.Open, editor.WrapTime, editor.Wrap, editor.Drawer,
                 editor.FirstScreenTime, editor.FirstScreen, editor.Pages, editor.PageTime * 1000,
                 editor.PlainPageTime * 1000, editor.Paging);
+  std::cout << text;
+  TEditingRatios editing;
+  MeasureEditing(files, editing);
+  std::snprintf(text, sizeof text,
+                "typing %.3f ms a character (6,250 lines: %.3f ms)\ntyping ratio %.2f\n"
+                "replace-all %.1f ms\nplain replace %.1f ms\nreplace-all ratio %.2f\n",
+                editing.TypeLarge, editing.TypeSmall, editing.Typing, editing.Replace, editing.PlainReplace,
+                editing.ReplaceAll);
   std::cout << text;
   constexpr Integer kBlankLines = 10'000'000;
   THeapFigures plainHeap, bufferHeap;

@@ -7,6 +7,7 @@ namespace editor {
 struct TBufferCoord;
 struct TDisplayCoord;
 class ESrcError;
+class ESrcEditError;
 class ESrcEditStringList;
 class TSrcEditStringList;
 class TSrcEditUndoItem;
@@ -18,5 +19,8 @@ class TSrcHighlighterAttributes;
 class TSrcCustomHighlighter;
 class TSrcHighlighterList;
 class TSrcPasLex;
+class TSrcEditSearchCustom;
+class TSrcEditTextSearch;
+class TSrcEditRegExSearch;
 
 }  // namespace editor

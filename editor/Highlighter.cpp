@@ -468,10 +468,7 @@ bool TSrcCustomHighlighter::IsIdentChar(Char AChar) const {
          (AChar >= u'a' && AChar <= u'z');
 }
 
-bool TSrcCustomHighlighter::IsWordBreakChar(Char AChar) const {
-  return AChar <= 47 || (AChar >= 58 && AChar <= 64) || (AChar >= 91 && AChar <= 94) || AChar == 96 ||
-         (AChar >= 123 && AChar <= 126) || AChar == 167 || AChar == 176 || AChar == 180;
-}
+bool TSrcCustomHighlighter::IsWordBreakChar(Char AChar) const { return IsPlainWordBreakChar(AChar); }
 
 bool TSrcCustomHighlighter::IsWhiteChar(Char AChar) const {
   if (AChar <= 32) return true;

@@ -7,6 +7,11 @@
 
 namespace editor {
 
+bool IsPlainWordBreakChar(Char AChar) {
+  return AChar <= 47 || (AChar >= 58 && AChar <= 64) || (AChar >= 91 && AChar <= 94) || AChar == 96 ||
+         (AChar >= 123 && AChar <= 126) || AChar == 167 || AChar == 176 || AChar == 180;
+}
+
 String TrimTrailingBlanks(const String& S) {
   size_t n = S.size();
   while (n > 0 && (S[n - 1] == u' ' || S[n - 1] == u'\t')) --n;

@@ -44,6 +44,11 @@ Integer ExpandedTextLength(const String& S, Integer TabWidth);
 // characters beyond the line's end count one column each.
 Integer CharIndexToColumn(Integer Index, const String& Line, Integer TabWidth);
 
+// The word-break characters of an editor without a highlighter, and of a
+// highlighter that keeps the default: every ASCII character but letters,
+// digits and the underscore, and the section, degree and acute signs.
+bool IsPlainWordBreakChar(Char AChar);
+
 // One of the editor's character categories (identifier, word break, white).
 using TCategoryMethod = std::function<bool(Char AChar)>;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "editor/MiscProcs.h"
 #include "editor/TextDrawer.h"
 #include "editor/WordWrap.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -248,7 +249,7 @@ void TCustomSrcEdit::FireProcessCommand(TSrcEditorCommand& Command, Char& AChar,
 }
 
 void TCustomSrcEdit::FireReplaceText(const String& ASearch, const String& AReplace, Integer Line, Integer Column,
-                                     Integer& Action) {
+                                     TSrcReplaceAction& Action) {
   if (OnReplaceText) OnReplaceText(this, ASearch, AReplace, Line, Column, Action);
 }
 
@@ -348,8 +349,7 @@ bool TCustomSrcEdit::IsWordBreakChar(Char AChar) {
   if (fHighlighter) {
     base = fHighlighter->IsWordBreakChar(AChar);
   } else {
-    base = AChar <= 47 || (AChar >= 58 && AChar <= 64) || (AChar >= 91 && AChar <= 94) || AChar == 96 ||
-           (AChar >= 123 && AChar <= 126) || AChar == 167 || AChar == 176 || AChar == 180;
+    base = IsPlainWordBreakChar(AChar);
   }
   const TSrcCharSet& breaks = fHighlighter ? fHighlighter->AdditionalWordBreakChars() : FAdditionalWordBreakChars;
   const TSrcCharSet& idents = fHighlighter ? fHighlighter->AdditionalIdentChars() : FAdditionalIdentChars;

@@ -202,9 +202,11 @@ using TGutterClickEvent =
     std::function<void(TObject* Sender, TMouseButton Button, Integer X, Integer Y, Integer Line, TSrcEditMark* Mark)>;
 using TGutterGetTextEvent = std::function<void(TObject* Sender, Integer aLine, String& aText)>;
 using TGutterPaintEvent = std::function<void(TObject* Sender, Integer aLine, Integer X, Integer Y)>;
+// What a prompted replacement does with one match.
+enum TSrcReplaceAction : uint8_t { raCancel, raSkip, raReplace, raReplaceAll };
 using TReplaceTextEvent =
     std::function<void(TObject* Sender, const String& ASearch, const String& AReplace, Integer Line, Integer Column,
-                       Integer& Action)>;
+                       TSrcReplaceAction& Action)>;
 using TContextHelpEvent = std::function<void(TObject* Sender, String Word)>;
 using TScrollEvent = std::function<void(TObject* Sender, TScrollBarKind ScrollBar)>;
 using TDropFilesEvent = std::function<void(TObject* Sender, Integer X, Integer Y, TStrings* AFiles)>;
@@ -257,7 +259,7 @@ class TCustomSrcEdit : public TCustomControl {
   virtual void FirePlaceBookmark(TSrcEditMark*& Mark);
   virtual void FireProcessCommand(TSrcEditorCommand& Command, Char& AChar, void* Data);
   virtual void FireReplaceText(const String& ASearch, const String& AReplace, Integer Line, Integer Column,
-                               Integer& Action);
+                               TSrcReplaceAction& Action);
   virtual bool FireSpecialLineColors(Integer Line, TColor& FG, TColor& BG);
   virtual void FireStatusChange(TSrcStatusChanges Changes);
   virtual void CommandProcessor(TSrcEditorCommand Command, Char AChar, void* Data);
@@ -398,6 +400,14 @@ class TCustomSrcEdit : public TCustomControl {
   Integer CountLeadingBlanks(const String& Text) const { return CountLeadingBlanksEx(Text, false); }
   Integer CountLeadingBlanksEx(const String& Text, bool WantTabs) const;
   String MakeIndent(Integer Count, bool WantTabs) const;
+
+  // --- Search and replace
+  // Finds ASearch through the search engine and, with ssoReplace or
+  // ssoReplaceAll, replaces it by AReplace; answers the number of matches
+  // reached. Raises ESrcEditError without an engine. A replace-all is one
+  // undo step and one paint, also when the engine raises part way: what was
+  // replaced stays, and the error goes on.
+  Integer SearchReplace(const String& ASearch, const String& AReplace, TSrcSearchOptions AOptions);
 
   // --- Undo and redo
   void Undo();
@@ -689,6 +699,27 @@ class TCustomSrcEdit : public TCustomControl {
   // The selection deleted and recorded, before a command that types or
   // deletes over it.
   void DeleteSelectionForCommand(TSrcChangeReason Forward, TSrcChangeReason Backward);
+  // A search's replacement of a match that lies in one line by text
+  // without a break, in normal mode and without trimming: one write of the
+  // line with the records SetSelText makes, instead of a delete and an
+  // insert that each rescan and repaint it.
+  void ReplaceMatchInLine(const TBufferCoord& Start, Integer Length, const String& Replacement);
+  // The tab, indent and case commands; each does nothing when read-only.
+  void ExecuteTabCommand(TSrcEditorCommand Command);
+  void InsertTabAtCaret();
+  void RemoveTabAtCaret();
+  void IndentSelectedLines();
+  void UnindentSelectedLines();
+  void ChangeCaseOfSelection(TSrcEditorCommand Command);
+  // The tab stop the nearest line above defines at the caret's column: the
+  // characters from that column over its word and the blanks after it
+  // (Width, 0 when no line reaches the column, without eoSmartTabs and on
+  // the first line), and the display column they end at.
+  struct TSmartTab {
+    Integer Width = 0;
+    Integer Column = 0;
+  };
+  TSmartTab SmartTabPosition();
   // The indent of the nearest line above the caret line indented less
   // than Indent, as smart tab delete goes back to it.
   Integer SmartUnindentTarget(Integer Indent, bool Expanded);

@@ -96,10 +96,21 @@ void TCustomSrcEdit::PasteFromClipboard() {
       SetActiveSelectionMode(fSelectionMode);
       start = CaretXY();
     }
-    ReplaceSelectionTextEx(pasteMode, GetClipboardTextW(), true);
+    const String text = GetClipboardTextW();
+    // A caret in virtual space: the line is padded up to it, and the fill
+    // is recorded so that undo gives the line back as typing does.
+    const Integer lineEnd = static_cast<Integer>(fLines->LineRef(start.Line - 1).size()) + 1;
+    if (pasteMode == smNormal && !text.empty() && text[0] != u'\0' && start.Char > lineEnd &&
+        start.Line <= fLines->Count())
+      fUndoList->AddChange(crWhiteSpaceAdd, start, TBufferCoord{lineEnd, start.Line}, String(), smNormal);
+    ReplaceSelectionTextEx(pasteMode, text, true);
     const TBufferCoord finish = BlockEnd();
     const String inserted = SelAvail() ? SelText() : String();
-    if (pasteMode == smNormal) {
+    // The text is taken up to its first NUL: one that starts with it, or an
+    // empty one, inserts nothing, and a record of an insertion would take
+    // text that was there before on undo.
+    if (text.empty() || text[0] == u'\0') {
+    } else if (pasteMode == smNormal) {
       fUndoList->AddChange(crPaste, start, finish, inserted, smNormal);
     } else if (pasteMode == smLine) {
       if (fCaretX == 1)

@@ -287,6 +287,10 @@ void TCustomSrcEdit::ExecuteCommand(TSrcEditorCommand Command, Char AChar, void*
     if (!ReadOnly()) ExecuteEditCommand(Command, AChar, Data);
     return;
   }
+  if (Command >= ecBlockIndent && Command <= ecToggleCaseBlock) {
+    if (!ReadOnly()) ExecuteTabCommand(Command);
+    return;
+  }
   switch (Command) {
     case ecSelWord:
       SetSelWord();

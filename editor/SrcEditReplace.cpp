@@ -184,10 +184,13 @@ Integer TCustomSrcEdit::InsertByMode(TSrcSelectionMode PasteMode, const String& 
             while (caretY > fLines->Count()) {
               fLines->Add(String());
               ++added;
-              if (AddToUndo && caretY - 1 >= 1) {
-                const Integer previous = static_cast<Integer>(fLines->LineRef(caretY - 2).size());
-                fUndoList->AddChange(crLineBreak, TBufferCoord{previous + 1, caretY - 1},
-                                     TBufferCoord{previous + 1, caretY - 1}, String(), fActiveSelectionMode);
+              // Each added line is recorded as the break at the end of the
+              // line before it, so that undo takes every one of them.
+              const Integer addedLine = fLines->Count();
+              if (AddToUndo && addedLine - 1 >= 1) {
+                const Integer previous = static_cast<Integer>(fLines->LineRef(addedLine - 2).size());
+                fUndoList->AddChange(crLineBreak, TBufferCoord{previous + 1, addedLine - 1},
+                                     TBufferCoord{previous + 1, addedLine - 1}, String(), fActiveSelectionMode);
               }
             }
             s = String(static_cast<size_t>(insertPos - 1), u' ') + segment;
@@ -198,10 +201,12 @@ Integer TCustomSrcEdit::InsertByMode(TSrcSelectionMode PasteMode, const String& 
             s.insert(static_cast<size_t>(insertPos - 1), segment);
           }
           StoreLine(caretY - 1, s);
+          // A column piece, whatever the mode of the selection it replaced:
+          // its undo takes the piece, not the piece's line.
           if (AddToUndo)
             fUndoList->AddChange(crPaste, TBufferCoord{insertPos, caretY},
                                  TBufferCoord{insertPos + static_cast<Integer>(segment.size()), caretY}, String(),
-                                 fActiveSelectionMode);
+                                 smColumn);
           lastLength = static_cast<Integer>(segment.size());
         }
         if (k + 1 < segments.size()) ++caretY;

@@ -5,6 +5,7 @@
 // reports every change through six events. TSrcEditUndoList is the
 // bounded stack of changes that undo and redo replay.
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -335,7 +336,9 @@ class TSrcEditUndoList : public TPersistent {
   Integer fBlockChangeNumber = 0;
   Integer fBlockCount = 0;
   bool fFullUndoImposible = false;
-  std::vector<TOwned<TSrcEditUndoItem>> fItems;
+  // A deque: at the bound each new item drops the oldest, which must not
+  // move the whole list (a replace-all adds two items a match).
+  std::deque<TOwned<TSrcEditUndoItem>> fItems;
   Integer fLockCount = 0;
   Integer fMaxUndoActions = 1024;
   Integer fNextChangeNumber = 1;

@@ -54,6 +54,8 @@ using TSrcSearchOptions = TSet<TSrcSearchOption>;
 
 // The base of every error the editor raises.
 QM_EXCEPTION(ESrcError, Exception)
+// The editor control's own errors (a search without an engine).
+QM_EXCEPTION(ESrcEditError, ESrcError)
 
 inline TBufferCoord MakeBufferCoord(Integer AChar, Integer ALine) { return TBufferCoord{AChar, ALine}; }
 inline TDisplayCoord MakeDisplayCoord(Integer AColumn, Integer ARow) { return TDisplayCoord{AColumn, ARow}; }

@@ -133,6 +133,61 @@ TEST_F(TSrcEditClipboardTest, CutMovesTheSelectionAndIsRefusedWhenReadOnly) {
   EXPECT_EQ(e->LineText(), u"alpha beta");
 }
 
+TEST_F(TSrcEditClipboardTest, AnEmptyTextPastesNothingAndItsUndoTakesNothingThatWasThere) {
+  for (const TSrcSelectionMode mode : {smNormal, smLine, smColumn}) {
+    for (const bool selected : {false, true}) {
+      TSrcEdit* e = NewEditor(u"abcd\ncdef\ngh");
+      // Another program's Unicode text that ends before its first character.
+      ASSERT_TRUE(OpenClipboard(nullptr));
+      EmptyClipboard();
+      HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2);
+      SetClipboardData(CF_UNICODETEXT, h);
+      CloseClipboard();
+      e->SetSelectionMode(mode);
+      e->SetCaretAndSelection({4, 2}, selected ? TBufferCoord{2, 1} : TBufferCoord{4, 2}, {4, 2});
+      e->PasteFromClipboard();
+      if (!selected) EXPECT_EQ(e->Text(), u"abcd\r\ncdef\r\ngh") << mode;
+      e->Undo();
+      EXPECT_EQ(e->Text(), u"abcd\r\ncdef\r\ngh") << mode << selected;
+      EXPECT_FALSE(e->UndoList()->CanUndo()) << mode << selected;
+    }
+  }
+}
+
+TEST_F(TSrcEditClipboardTest, UndoOfAPasteTakesOnlyWhatThePasteAdded) {
+  // A paste in virtual space pads the line up to the caret: undo takes the
+  // fill with the text.
+  TSrcEdit* e = NewEditor(u"ab\ncd");
+  PutForeign(u"xy");
+  e->SetCaretXY({6, 1});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"ab   xy\r\ncd");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"ab\r\ncd");
+  // A column block pasted over a selection of whole lines: undo takes the
+  // block's piece, not the line it went into.
+  TSrcEdit* from = NewEditor(u"pq", 300);
+  SelectColumn(from, {1, 1}, {2, 1});
+  from->CopyToClipboard();
+  e->SetSelectionMode(smLine);
+  e->SetCaretAndSelection({2, 1}, {1, 1}, {2, 1});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"pcd");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"ab\r\ncd");
+  // A column block that reaches past the last line: undo takes every line
+  // it added.
+  from->SetText(u"1\n2\n3\n4");
+  SelectColumn(from, {1, 1}, {2, 4});
+  from->CopyToClipboard();
+  e->SetSelectionMode(smNormal);
+  e->SetCaretXY({1, 2});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"ab\r\n1cd\r\n2\r\n3\r\n4");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"ab\r\ncd");
+}
+
 TEST_F(TSrcEditClipboardTest, KeysCopyAndPasteAndOneUndoRemovesAPaste) {
   TSrcEdit* e = NewEditor(u"one two\nthree");
   e->SetFocus();
