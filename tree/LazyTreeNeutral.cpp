@@ -82,7 +82,6 @@ bool TLTDragImage::DragTo(const TPoint& p, bool) {
   return false;
 }
 void TLTDragImage::EndDrag() { FStates = {}; }
-TBaseLazyTree* TBaseLazyTree::GetTreeFromDataObject(IDataObject*) { return nullptr; }
 DWORD TBaseLazyTree::SuggestDropEffect(TObject*, TShiftState, const TPoint&, DWORD) { return DROPEFFECT_NONE; }
 
 }  // namespace tree

@@ -1428,6 +1428,19 @@ class TBaseLazyTree : public TCustomControl {
   void SelectAll(bool visibleOnly);
   void ClearSelection();
   bool ScrollIntoView(PLazyNode node, bool center, bool horizontally = false);
+
+  // --- The clipboard and drag and drop (LazyTreeClipboard.cpp,
+  // LazyTreeDragDrop.cpp)
+  void CancelCutOrCopy();
+  void FinishCutOrCopy();
+  void FlushClipboard();
+  bool ProcessOLEData(TBaseLazyTree* source, IDataObject* dataObject, PLazyNode targetNode, TLTNodeAttachMode mode,
+                      bool optimized);
+  bool ProcessDrop(IDataObject* dataObject, PLazyNode targetNode, DWORD& effect, TLTNodeAttachMode mode);
+  void PrepareDragImage(TPoint hotSpot, IDataObject* dataObject);
+  // The tree's own drag start (the class library's one is not virtual).
+  void BeginDrag(bool immediate, Integer threshold = -1);
+  bool Dragging();
   bool ScrollIntoView(TColumnIndex column, bool center);
   void UpdateHorizontalRange();
   void UpdateRanges();
@@ -2109,6 +2122,8 @@ class TBaseLazyTree : public TCustomControl {
   friend class TLazyTreeColumn;
   friend class TLazyTreeColumns;
   friend class TLTHeader;
+  friend class TLTDataObject;
+  friend class TLTDragManager;
   void ImageListChange(TObject* sender);
   void ReadOldOptions(TReader* reader);
   void SetPaintOptionsFiltered(bool added);
@@ -2204,6 +2219,14 @@ class TBaseLazyTree : public TCustomControl {
   TScrollDirections FScrollDirections;
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;
+
+  // --- Drag and drop's state
+ protected:
+  TNodeArray FDragSelection;  // the sorted selection while this tree is the OLE drag source
+  TDropMode FLastDropMode = dmNowhere;
+  PLazyNode FLastVCLDragTarget = nullptr;
+  DWORD FVCLDragEffect = 0;
+  Integer FDragThreshold = 0;
 };
 
 class TCustomLazyStringTree : public TBaseLazyTree {
