@@ -300,9 +300,14 @@ HRESULT TLTDataObject::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) {
       if (TInternalStgMedium* stored = FindInternalStgMedium(offered.cfFormat);
           stored && stored->Medium.tymed != TYMED_NULL)
         return StgMediumIncRef(stored->Medium, *pmedium, false);
-      // What the owner renders needs the owner.
+      // What the owner renders needs the owner. It renders on a medium the
+      // format is offered on, so that what a reader asking for several gets
+      // (a clipboard flush asks for a block or a stream) reads back as that
+      // format's medium.
       if (!FOwner) return DV_E_FORMATETC;
-      return FOwner->RenderDataObjectMedium(*pformatetcIn, *pmedium, FForClipboard);
+      FORMATETC asked = *pformatetcIn;
+      asked.tymed &= offered.tymed;
+      return FOwner->RenderDataObjectMedium(asked, *pmedium, FForClipboard);
     }
     return DV_E_FORMATETC;
   } catch (...) {

@@ -45,10 +45,6 @@ bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }
 void TBaseLazyTree::UpdateEditBounds() {}
 
 // Clipboard and drag and drop
-void TBaseLazyTree::CopyToClipBoard() {}
-void TBaseLazyTree::CutToClipBoard() {}
-bool TBaseLazyTree::PasteFromClipboard() { return false; }
-HRESULT TBaseLazyTree::RenderDataObjectMedium(const FORMATETC&, STGMEDIUM&, bool) { return E_NOTIMPL; }
 bool TBaseLazyTree::CanShowDragImage() { return false; }
 TDropMode TBaseLazyTree::DetermineDropMode(const TPoint&, THitInfo&, TRect&) { return dmNowhere; }
 void TBaseLazyTree::DoDragging(TPoint) {}
@@ -82,6 +78,5 @@ bool TLTDragImage::DragTo(const TPoint& p, bool) {
   return false;
 }
 void TLTDragImage::EndDrag() { FStates = {}; }
-DWORD TBaseLazyTree::SuggestDropEffect(TObject*, TShiftState, const TPoint&, DWORD) { return DROPEFFECT_NONE; }
 
 }  // namespace tree

@@ -225,6 +225,13 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     WMGetObject(message);
     return;
   }
+  if (message.Msg == WM_COPY || message.Msg == WM_CUT || message.Msg == WM_PASTE) {
+    if (message.Msg == WM_COPY) CopyToClipBoard();
+    else if (message.Msg == WM_CUT) CutToClipBoard();
+    else PasteFromClipboard();
+    message.Result = 0;
+    return;
+  }
   if (message.Msg == WM_TIMER && (message.WParam == ChangeTimer || message.WParam == StructureChangeTimer)) {
     ChangeTimerFired(message.WParam);
     return;
