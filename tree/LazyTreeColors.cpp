@@ -104,9 +104,4 @@ void TClipboardFormats::Insert(Integer index, const String& s) {
   if (Accepts(s)) TStringList::Insert(index, s);
 }
 
-// ---------------------------------------------------------------------------
-// The drag image
-
-TLTDragImage::TLTDragImage(TBaseLazyTree* owner) : FOwner(owner) {}
-
 }  // namespace tree

@@ -11,7 +11,6 @@ namespace tree {
 // Painting
 void TBaseLazyTree::DoPaintDropMark(TCanvas*, PLazyNode, const TRect&) {}
 void TBaseLazyTree::PaintWindowBorder(HRGN) {}
-void TBaseLazyTree::UpdateWindowAndDragImage(TBaseLazyTree*, const TRect&, bool, bool) {}
 TSize TBaseLazyTree::GetBorderDimensions() { return TSize{0, 0}; }
 
 // Invalidation
@@ -45,7 +44,6 @@ bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }
 void TBaseLazyTree::UpdateEditBounds() {}
 
 // Clipboard and drag and drop
-bool TBaseLazyTree::CanShowDragImage() { return false; }
 TDropMode TBaseLazyTree::DetermineDropMode(const TPoint&, THitInfo&, TRect&) { return dmNowhere; }
 void TBaseLazyTree::DoDragging(TPoint) {}
 void TBaseLazyTree::DoDragExpand() {}
@@ -64,19 +62,5 @@ HRESULT TBaseLazyTree::DragOver(TObject*, DWORD, TDragState, const TPoint&, DWOR
   effect = DROPEFFECT_NONE;
   return S_OK;
 }
-void TLTDragImage::PrepareDrag(TBitmap*, const TPoint& imagePosition, const TPoint& hotSpot, IDataObject*) {
-  FImagePosition = imagePosition;
-  FLastPosition = TPoint{imagePosition.X + hotSpot.X, imagePosition.Y + hotSpot.Y};
-  FStates = {disPrepared};
-}
-void TLTDragImage::ShowDragImage() {
-  if (FStates.Contains(disPrepared)) FStates.Include(disInDrag);
-}
-bool TLTDragImage::DragTo(const TPoint& p, bool) {
-  FImagePosition = TPoint{FImagePosition.X + p.X - FLastPosition.X, FImagePosition.Y + p.Y - FLastPosition.Y};
-  FLastPosition = p;
-  return false;
-}
-void TLTDragImage::EndDrag() { FStates = {}; }
 
 }  // namespace tree

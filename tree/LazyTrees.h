@@ -1072,6 +1072,7 @@ class TLTDragImage : public TObject {
   QM_CLASS(TLTDragImage, TObject)
  public:
   explicit TLTDragImage(TBaseLazyTree* owner);
+  ~TLTDragImage() override;
   TColor ColorKey() const { return FColorKey; }
   void SetColorKey(TColor value) { FColorKey = value; }
   bool Fade() const { return FFade; }
@@ -1085,17 +1086,39 @@ class TLTDragImage : public TObject {
   TLTTransparency Transparency() const { return FTransparency; }
   void SetTransparency(TLTTransparency value) { FTransparency = value; }
   bool Visible() const { return FStates == TLTDragImageStates{disInDrag, disPrepared}; }
-  // The drag's picture: taken at the start (screen position of the image,
-  // the hot spot inside it), moved with the mouse (true when it repainted)
-  // and dropped at the end. The drawing comes with drag and drop.
+  TLTDragImageStates States() const { return FStates; }
+  // The drag's picture, drawn on the screen over whatever lies below:
+  // taken at the start (the screen position of the image's top-left
+  // corner, the hot spot inside the image), shown, moved with the mouse
+  // (true when it moved or was repainted) and taken away at the end, which
+  // puts the screen back as it was.
   void PrepareDrag(TBitmap* dragImage, const TPoint& imagePosition, const TPoint& hotSpot, IDataObject* dataObject);
   void ShowDragImage();
+  void HideDragImage();
   bool DragTo(const TPoint& p, bool forceRepaint);
+  bool WillMove(const TPoint& p);
   void EndDrag();
+  TRect GetDragImageRect();
+  // Paints what the tree shows in r (client coordinates) into the saved
+  // background under the image, inside the visible region (screen
+  // coordinates), with the frame when asked, and draws the image again.
+  void RecaptureBackground(TBaseLazyTree* tree, const TRect& r, HRGN visibleRegion, bool captureNCArea,
+                           bool reshowDragImage);
   TPoint ImagePosition() const { return FImagePosition; }
+  // The image as composed with its alpha channel (nil unless prepared).
+  TBitmap* AlphaSource() const { return FDragImage.get(); }
 
  private:
+  TPoint MoveFor(const TPoint& p) const;
+  void MakeAlphaChannel(TBitmap* source, TBitmap* target);
+  void DrawDragImageOnScreen(HDC screen);
+  Integer ImageWidth() const;
+  Integer ImageHeight() const;
+
   TBaseLazyTree* FOwner;  // borrowed: the tree owns its drag image
+  std::unique_ptr<TBitmap, TObjectDeleter> FBackImage;
+  std::unique_ptr<TBitmap, TObjectDeleter> FAlphaImage;
+  std::unique_ptr<TBitmap, TObjectDeleter> FDragImage;
   TPoint FImagePosition;
   TPoint FLastPosition;
   TLTTransparency FTransparency = 128;
