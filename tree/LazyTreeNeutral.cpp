@@ -9,7 +9,6 @@
 namespace tree {
 
 // Painting
-void TBaseLazyTree::DoPaintDropMark(TCanvas*, PLazyNode, const TRect&) {}
 void TBaseLazyTree::PaintWindowBorder(HRGN) {}
 TSize TBaseLazyTree::GetBorderDimensions() { return TSize{0, 0}; }
 
@@ -44,23 +43,5 @@ bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }
 void TBaseLazyTree::UpdateEditBounds() {}
 
 // Clipboard and drag and drop
-TDropMode TBaseLazyTree::DetermineDropMode(const TPoint&, THitInfo&, TRect&) { return dmNowhere; }
-void TBaseLazyTree::DoDragging(TPoint) {}
-void TBaseLazyTree::DoDragExpand() {}
-void TBaseLazyTree::DragAndDrop(DWORD, IDataObject*, DWORD& dragEffect) { dragEffect = DROPEFFECT_NONE; }
-HRESULT TBaseLazyTree::DragDrop(IDataObject*, DWORD, const TPoint&, DWORD& effect) {
-  effect = DROPEFFECT_NONE;
-  return S_OK;
-}
-HRESULT TBaseLazyTree::DragEnter(DWORD, const TPoint&, DWORD& effect) {
-  effect = DROPEFFECT_NONE;
-  return S_OK;
-}
-void TBaseLazyTree::DragFinished() {}
-void TBaseLazyTree::DragLeave() {}
-HRESULT TBaseLazyTree::DragOver(TObject*, DWORD, TDragState, const TPoint&, DWORD& effect) {
-  effect = DROPEFFECT_NONE;
-  return S_OK;
-}
 
 }  // namespace tree

@@ -204,13 +204,9 @@ void TBaseLazyTree::WndProc(TMessage& message) {
       message.Result = child->Perform(message.Msg, message.WParam, message.LParam);
       return;
     }
-    // The tree starts its drags itself: the class library's automatic
-    // start is kept out of the way while the press is handled.
+    // The tree starts its drags itself (BeginAutoDrag starts nothing).
     FControlState.Include(csLButtonDown);
-    auto alive = FLife.Watch();
-    SetDragMode(dmManual);
     inherited::WndProc(message);
-    if (*alive) SetDragMode(dmAutomatic);
     return;
   }
   if (FHeader && FHeader->ProcessHeaderMessage(message)) return;
@@ -240,6 +236,7 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     ScrollTimerFired();
     return;
   }
+  if (HandleDragMessage(message)) return;
   if (HandleScrollMessage(message)) return;
   if (HandleWindowMessage(message)) return;
   inherited::WndProc(message);

@@ -1464,6 +1464,8 @@ class TBaseLazyTree : public TCustomControl {
   // The tree's own drag start (the class library's one is not virtual).
   void BeginDrag(bool immediate, Integer threshold = -1);
   bool Dragging();
+  // The class library's end of a drag, then the tree's own.
+  void DoEndDrag(TObject* target, Integer x, Integer y) override;
   bool ScrollIntoView(TColumnIndex column, bool center);
   void UpdateHorizontalRange();
   void UpdateRanges();
@@ -2245,6 +2247,14 @@ class TBaseLazyTree : public TCustomControl {
 
   // --- Drag and drop's state
  protected:
+  // The tree's own press handling starts its drags: the class library's
+  // automatic start does nothing.
+  void BeginAutoDrag() override;
+  void DoStartDrag(TDragObject*& dragObject) override;
+  // CM_DRAG, the expand timer and a pending drag's mouse moves; true when
+  // the message was taken.
+  bool HandleDragMessage(TMessage& message);
+  void CMDragMessage(TMessage& message);
   TNodeArray FDragSelection;  // the sorted selection while this tree is the OLE drag source
   TDropMode FLastDropMode = dmNowhere;
   PLazyNode FLastVCLDragTarget = nullptr;
