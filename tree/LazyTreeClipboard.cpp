@@ -3,6 +3,7 @@
 // data and the suggested drop effect.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/StreamAdapter.h"
@@ -177,7 +178,7 @@ bool TBaseLazyTree::ProcessOLEData(TBaseLazyTree* source, IDataObject* dataObjec
   if (medium.tymed == TYMED_ISTREAM && medium.pstm) {
     TOwned<TMemoryStream> bytes = MakeOwned<TMemoryStream>();
     ReadWholeStream(medium.pstm, bytes.get());
-    stream.reset(bytes.release());
+    stream = std::move(bytes);
   } else if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
     // The count is outside data: it is held to the block's own size.
     const SIZE_T blockSize = GlobalSize(medium.hGlobal);

@@ -1,9 +1,8 @@
 // Operations of the tree whose work belongs to parts of the control that
 // are not built yet: mouse and keyboard, painting, geometry, scrolling, the
-// position cache's worker, editing, clipboard and drag and drop. Each
+// position cache's worker and editing. Each
 // answers its neutral value here, so that the class has every slot; a part
 // that is built moves its operations into the file of its concern.
-#include "platform/win/Ole.h"
 #include "tree/LazyTrees.h"
 
 namespace tree {
@@ -41,7 +40,5 @@ THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType
 bool TBaseLazyTree::CanEdit(PLazyNode, TColumnIndex) { return false; }
 bool TBaseLazyTree::EditNode(PLazyNode, TColumnIndex) { return false; }
 void TBaseLazyTree::UpdateEditBounds() {}
-
-// Clipboard and drag and drop
 
 }  // namespace tree
