@@ -1,5 +1,5 @@
 // Operations of the tree whose work belongs to parts of the control that
-// are not built yet: mouse and keyboard, painting, geometry, scrolling, the
+// are not built yet: keyboard and panning, hints, painting, geometry, scrolling, the
 // position cache's worker, editing, clipboard and drag and drop. Each
 // answers its neutral value here, so that the class has every slot; a part
 // that is built moves its operations into the file of its concern.
@@ -27,16 +27,8 @@ void TBaseLazyTree::PanningWindowProc(TMessage&) {}
 void TBaseLazyTree::StartWheelPanning(const TPoint&) {}
 void TBaseLazyTree::StopWheelPanning() {}
 
-// Mouse, keyboard, hints and incremental search
-bool TBaseLazyTree::CalculateSelectionRect(Integer, Integer) { return false; }
-void TBaseLazyTree::HandleHotTrack(Integer, Integer) {}
+// Keyboard, hints and incremental search
 void TBaseLazyTree::HandleIncrementalSearch(Word) {}
-void TBaseLazyTree::HandleMouseDblClick(TMessage&, const THitInfo&) {}
-void TBaseLazyTree::HandleMouseDown(TMessage&, THitInfo&) {}
-void TBaseLazyTree::HandleMouseUp(TMessage&, const THitInfo&) {}
-bool TBaseLazyTree::HasPopupMenu(PLazyNode node, TColumnIndex column, const TPoint& pos) {
-  return PopupMenu() || DoGetPopupMenu(node, column, pos);
-}
 THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
 
 // Editing
