@@ -1,5 +1,5 @@
 // Operations of the tree whose work belongs to parts of the control that
-// are not built yet: keyboard and panning, hints, painting, geometry, scrolling, the
+// are not built yet: panning, hints, painting, geometry, scrolling, the
 // position cache's worker, editing, clipboard and drag and drop. Each
 // answers its neutral value here, so that the class has every slot; a part
 // that is built moves its operations into the file of its concern.
@@ -27,8 +27,7 @@ void TBaseLazyTree::PanningWindowProc(TMessage&) {}
 void TBaseLazyTree::StartWheelPanning(const TPoint&) {}
 void TBaseLazyTree::StopWheelPanning() {}
 
-// Keyboard, hints and incremental search
-void TBaseLazyTree::HandleIncrementalSearch(Word) {}
+// Hints
 THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
 
 // Editing

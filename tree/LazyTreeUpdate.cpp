@@ -229,11 +229,15 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     EditTimerFired();
     return;
   }
+  if (message.Msg == WM_TIMER && message.WParam == SearchTimer) {
+    SearchTimerFired();
+    return;
+  }
   if (message.Msg == WM_TIMER && message.WParam == ExpandTimer) {
     DoDragExpand();
     return;
   }
-  if (HandleMouseMessage(message)) return;
+  if (HandleMouseMessage(message) || HandleKeyMessage(message)) return;
   if (HandleScrollMessage(message)) return;
   if (HandleWindowMessage(message)) return;
   inherited::WndProc(message);
