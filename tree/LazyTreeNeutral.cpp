@@ -1,5 +1,5 @@
 // Operations of the tree whose work belongs to parts of the control that
-// are not built yet: panning, hints, painting, geometry, scrolling, the
+// are not built yet: hints, painting, geometry, scrolling, the
 // position cache's worker, editing, clipboard and drag and drop. Each
 // answers its neutral value here, so that the class has every slot; a part
 // that is built moves its operations into the file of its concern.
@@ -20,12 +20,6 @@ TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
   if (FUpdateCount == 0 && HandleAllocated() && node && node != FRoot) InvalidateRect(Handle(), nullptr, FALSE);
   return TRect{};
 }
-
-// Scrolling, panning and auto-scroll
-void TBaseLazyTree::AdjustPanningCursor(Integer, Integer) {}
-void TBaseLazyTree::PanningWindowProc(TMessage&) {}
-void TBaseLazyTree::StartWheelPanning(const TPoint&) {}
-void TBaseLazyTree::StopWheelPanning() {}
 
 // Hints
 THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
