@@ -54,6 +54,17 @@ bool TBaseLazyTree::HandleMouseMessage(TMessage& message) {
     case WM_RBUTTONDBLCLK: MouseButtonMessage(message); return true;
     case CM_MOUSELEAVE: MouseLeaveMessage(message); return true;
     case WM_SETCURSOR: return SetCursorMessage(message);
+    case WM_KILLFOCUS:
+      // The release of a press may now go elsewhere: a rubber band ends
+      // with the focus and the mouse is let go. The rest of the focus
+      // loss follows in the window's own messages.
+      if (FStates.Contains(tsDrawSelPending) || FStates.Contains(tsDrawSelecting)) {
+        const bool drawn = FStates.Contains(tsDrawSelecting);
+        DoStateChange({}, {tsDrawSelPending, tsDrawSelecting, tsClearPending, tsToggleFocusedSelection});
+        if (drawn) Invalidate();
+      }
+      if (GetCapture() == Handle()) ReleaseCapture();
+      return false;
     default: return false;
   }
 }

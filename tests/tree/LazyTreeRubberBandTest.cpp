@@ -51,6 +51,22 @@ TEST_F(LazyTreeRubberBand, ABandSelectsTheRowsItCoversAndShrinkingDeselectsOnlyW
   ExpectConsistent(t);
 }
 
+TEST_F(LazyTreeRubberBand, LosingTheFocusEndsTheBandAndLetsTheMouseGo) {
+  std::vector<PLazyNode> n;
+  TInputTree* t = NewBandTree(n);
+  Band(t, POINT{5, 3}, {POINT{10, 20}, POINT{30, 30}});
+  ASSERT_EQ(Selected(t).size(), 2u);
+  t->Parent()->SetFocus();
+  TestPumpUntilIdle();
+  EXPECT_NE(GetCapture(), t->Handle());
+  EXPECT_FALSE(t->TreeStates().Contains(tsDrawSelecting));
+  TestMouseMove(t->Handle(), 30, 80);
+  TestPumpUntilIdle();
+  EXPECT_EQ(Selected(t).size(), 2u);
+  Release(t, POINT{30, 80});
+  EXPECT_EQ(Selected(t).size(), 2u);
+}
+
 TEST_F(LazyTreeRubberBand, WithCtrlTheBandInvertsWhatItCrosses) {
   std::vector<PLazyNode> n;
   TInputTree* t = NewBandTree(n);
