@@ -395,13 +395,18 @@ void TBaseLazyTree::CMDragMessage(TMessage& message) {
 }
 
 bool TBaseLazyTree::HandleDragMessage(TMessage& message) {
+  // While the class library drags this tree, its loop follows the mouse
+  // and Escape through the window's messages, before the tree's own
+  // handling would take them.
+  const bool input = (message.Msg >= WM_MOUSEFIRST && message.Msg <= WM_MOUSELAST) || message.Msg == WM_KEYDOWN ||
+                     message.Msg == CN_KEYDOWN || message.Msg == WM_CAPTURECHANGED;
+  if (input && TControl::Dragging()) {
+    inherited::WndProc(message);
+    return true;
+  }
   switch (message.Msg) {
     case CM_DRAG:
       CMDragMessage(message);
-      return true;
-    case WM_TIMER:
-      if (message.WParam != ExpandTimer) return false;
-      DoDragExpand();
       return true;
     case WM_MOUSEMOVE: {
       // A pending drag starts once the mouse leaves the threshold around

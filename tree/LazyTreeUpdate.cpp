@@ -204,10 +204,6 @@ void TBaseLazyTree::WndProc(TMessage& message) {
       message.Result = child->Perform(message.Msg, message.WParam, message.LParam);
       return;
     }
-    // The tree starts its drags itself (BeginAutoDrag starts nothing).
-    FControlState.Include(csLButtonDown);
-    inherited::WndProc(message);
-    return;
   }
   if (FHeader && FHeader->ProcessHeaderMessage(message)) return;
   if ((message.Msg == WM_NCLBUTTONDOWN || message.Msg == WM_NCRBUTTONDOWN || message.Msg == WM_NCMBUTTONDOWN) &&
@@ -236,7 +232,20 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     ScrollTimerFired();
     return;
   }
+  if (message.Msg == WM_TIMER && message.WParam == EditTimer) {
+    EditTimerFired();
+    return;
+  }
+  if (message.Msg == WM_TIMER && message.WParam == SearchTimer) {
+    SearchTimerFired();
+    return;
+  }
+  if (message.Msg == WM_TIMER && message.WParam == ExpandTimer) {
+    DoDragExpand();
+    return;
+  }
   if (HandleDragMessage(message)) return;
+  if (HandleMouseMessage(message) || HandleKeyMessage(message)) return;
   if (HandleScrollMessage(message)) return;
   if (HandleWindowMessage(message)) return;
   inherited::WndProc(message);

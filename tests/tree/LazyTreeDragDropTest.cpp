@@ -46,10 +46,10 @@ class LazyTreeDragDrop : public TLazyTreeTest {
     B->SetAlign(alClient);
     for (TKeyedTree* t : {A, B})
       t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + TLTMiscOptions{toAcceptOLEDrop});
-    // The drag starts from the press, as a tree's press handling starts it.
-    A->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) {
-      if (StartOnPress) A->BeginDrag(false);
-    };
+    // A press on a row starts a drag of the selection.
+    A->SetDragMode(dmAutomatic);
+    A->TreeOptions()->SetSelectionOptions(A->TreeOptions()->SelectionOptions() + toFullRowSelect);
+    A->TreeOptions()->SetMiscOptions(A->TreeOptions()->MiscOptions() + TLTMiscOptions{toFullRowDrag});
     A->OnStartDrag = [this](TObject*, TDragObject*&) { ++Starts; };
     B->OnDragOver = [this](TBaseLazyTree*, TObject* source, TShiftState, TDragState, TPoint, TDropMode mode,
                            DWORD& effect, bool& accept) {
@@ -69,18 +69,34 @@ class LazyTreeDragDrop : public TLazyTreeTest {
   }
   void TearDown() override {
     for (TKeyedTree* t : {A, B}) {
-      t->OnMouseDown = nullptr;
       t->OnStartDrag = nullptr;
       t->OnDragOver = nullptr;
       t->OnDragDrop = nullptr;
     }
     TLazyTreeTest::TearDown();
   }
-  // Presses at (x, y) in A, moves in steps over A and then to (tx, ty) in
-  // `to`, and lets go there: all queued before the drag's loop takes them.
-  void DragTo(HWND to, int tx, int ty, int x = 20, int y = 5) {
+  // Where a press in A hits the first selected node (else the first one).
+  TPoint PressPoint() {
+    PLazyNode n = A->GetFirstNoInit();
+    for (PLazyNode m = n; m; m = A->GetNextNoInit(m))
+      if (m->States.Contains(vsSelected)) {
+        n = m;
+        break;
+      }
+    const TRect r = A->GetDisplayRect(n, ColumnNone, false);
+    return TPoint{100, r.Top + 3};
+  }
+  // Presses in A on its selection, moves in steps over A and then to
+  // (tx, ty) in `to`, and lets go there: all queued before the drag's loop
+  // takes them.
+  // `held` are keys pressed once the press is made (a modified press
+  // selects instead of dragging).
+  void DragTo(HWND to, int tx, int ty, std::initializer_list<BYTE> held = {}) {
+    const TPoint at = PressPoint();
+    const int x = at.X, y = at.Y;
     TestMouseMove(A->Handle(), x, y);
     TestMouseDown(A->Handle(), x, y);
+    for (BYTE k : held) TestKeyDown(k);
     TestMouseMove(A->Handle(), x + 10, y + 2);
     TestMouseMove(A->Handle(), x + 40, y + 4);
     TestMouseMove(to, tx - 5, ty);
@@ -90,7 +106,6 @@ class LazyTreeDragDrop : public TLazyTreeTest {
 
   TKeyedTree* A = nullptr;
   TKeyedTree* B = nullptr;
-  bool StartOnPress = true;
   bool Accept = true;
   int Starts = 0;
   int Drops = 0;
@@ -115,8 +130,11 @@ TEST_F(LazyTreeDragDrop, BetweenTwoTreesCtrlCopiesAndShiftMoves) {
       // No operations named allows every one: Ctrl and Shift together link.
       {"ctrl and shift", 0, {}, DROPEFFECT_LINK, "1 2 3", "9"},
   };
+  // Presses far apart in time, so that none is taken for a double click.
+  TTestClock clock;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
+    clock.Advance(2000);
     A->Clear();
     B->Clear();
     A->Build("1 2 3");
@@ -125,13 +143,8 @@ TEST_F(LazyTreeDragDrop, BetweenTwoTreesCtrlCopiesAndShiftMoves) {
     A->SetDragOperations(c.operations);
     OverEffects.clear();
     Drops = 0;
-    if (c.key) {
-      TestKeyDown(c.key);
-    } else {
-      TestKeyDown(VK_CONTROL);
-      TestKeyDown(VK_SHIFT);
-    }
-    DragTo(B->Handle(), 150, 150);
+    if (c.key) DragTo(B->Handle(), 150, 150, {c.key});
+    else DragTo(B->Handle(), 150, 150, {VK_CONTROL, VK_SHIFT});
     TestPumpUntilIdle();
     if (c.key) {
       TestKeyUp(c.key);
@@ -151,26 +164,28 @@ TEST_F(LazyTreeDragDrop, BetweenTwoTreesCtrlCopiesAndShiftMoves) {
   }
 }
 
-TEST_F(LazyTreeDragDrop, TheDragStartsOnlyOutsideTheThresholdAndKeepsTheSelection) {
+TEST_F(LazyTreeDragDrop, APressOnTheSelectionDragsItOnlyOutsideTheThresholdAndKeepsIt) {
   A->Build("1 2 3");
   A->SelectKeys({1, 3});
   A->SetFocusedNode(A->Node(2));
-  A->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) { A->BeginDrag(false, 30); };
-  TestMouseMove(A->Handle(), 20, 5);
-  TestMouseDown(A->Handle(), 20, 5);
-  TestMouseMove(A->Handle(), 40, 20);
+  const TPoint at = PressPoint();
+  const int inside = GetSystemMetrics(SM_CXDRAG);
+  TestMouseMove(A->Handle(), at.X, at.Y);
+  TestMouseDown(A->Handle(), at.X, at.Y);
+  TestMouseMove(A->Handle(), at.X + inside, at.Y);
   TestPumpUntilIdle();
   EXPECT_EQ(Starts, 0);
   EXPECT_TRUE(A->Dragging());  // pending
-  TestMouseMove(A->Handle(), 55, 20);
+  TestMouseMove(A->Handle(), at.X + inside + 30, at.Y);
   TestKeyDown(VK_ESCAPE);
   TestKeyUp(VK_ESCAPE);
-  TestMouseUp(A->Handle(), 55, 20);
+  TestMouseUp(A->Handle(), at.X + inside + 30, at.Y);
   TestPumpUntilIdle();
   EXPECT_EQ(Starts, 1);
   EXPECT_FALSE(A->Dragging());
-  // The focused node joined the selection; nothing was dropped anywhere.
-  EXPECT_EQ(A->SelectedCount(), 3);
+  EXPECT_EQ(A->SelectedCount(), 2);
+  EXPECT_TRUE(A->Node(1)->States.Contains(vsSelected));
+  EXPECT_TRUE(A->Node(3)->States.Contains(vsSelected));
   EXPECT_EQ(Drops, 0);
   EXPECT_EQ(A->Shape(), "1 2 3");
 }
@@ -178,9 +193,10 @@ TEST_F(LazyTreeDragDrop, TheDragStartsOnlyOutsideTheThresholdAndKeepsTheSelectio
 TEST_F(LazyTreeDragDrop, EscapeCancelsTheDragWithNoDrop) {
   A->Build("1 2");
   A->SelectKeys({1});
-  TestMouseMove(A->Handle(), 20, 5);
-  TestMouseDown(A->Handle(), 20, 5);
-  TestMouseMove(A->Handle(), 60, 10);
+  const TPoint at = PressPoint();
+  TestMouseMove(A->Handle(), at.X, at.Y);
+  TestMouseDown(A->Handle(), at.X, at.Y);
+  TestMouseMove(A->Handle(), at.X + 40, at.Y);
   TestMouseMove(B->Handle(), 100, 100);
   TestKeyDown(VK_ESCAPE);
   TestKeyUp(VK_ESCAPE);
@@ -225,13 +241,15 @@ TEST_F(LazyTreeDragDrop, AMoveToAnotherProgramDeletesTheSourceNodesUnderAutoDele
     bool ctrl;
     std::string shape;
   };
+  TTestClock clock;
   for (const TCase c : {TCase{false, "1 3"}, TCase{true, "1 2 3"}}) {
     SCOPED_TRACE(c.ctrl);
+    clock.Advance(2000);
     A->Clear();
     A->Build("1 2 3");
     A->SelectKeys({2});
-    if (c.ctrl) TestKeyDown(VK_CONTROL);
-    DragTo(other, 100, 100);
+    if (c.ctrl) DragTo(other, 100, 100, {VK_CONTROL});
+    else DragTo(other, 100, 100);
     TestPumpUntilIdle();
     if (c.ctrl) TestKeyUp(VK_CONTROL);
     TestPumpUntilIdle();
@@ -315,10 +333,11 @@ TEST_F(LazyTreeDragDrop, AClassLibraryDragReachesOnDragOverAndOnDragDrop) {
   A->SetDragType(dtVCL);
   // The library's drag follows the mouse through the capture it takes
   // at the press, so the moves go out after the press is handled.
-  TestMouseMove(A->Handle(), 20, 5);
-  TestMouseDown(A->Handle(), 20, 5);
+  const TPoint at = PressPoint();
+  TestMouseMove(A->Handle(), at.X, at.Y);
+  TestMouseDown(A->Handle(), at.X, at.Y);
   TestPumpUntilIdle();
-  TestMouseMove(A->Handle(), 60, 15);
+  TestMouseMove(A->Handle(), at.X + 40, at.Y + 5);
   TestMouseMove(B->Handle(), 145, 150);
   TestMouseMove(B->Handle(), 150, 150);
   TestMouseUp(B->Handle(), 150, 150);
