@@ -34,5 +34,6 @@ class TLTDragManager;
 class TLazyTreeHintWindow;
 class TBaseLazyTree;
 class TCustomLazyStringTree;
+class TCustomLazyDrawTree;
 
 }  // namespace tree

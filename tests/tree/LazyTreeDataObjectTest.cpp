@@ -2,11 +2,10 @@
 // drag manager's answers.
 #include <cstring>
 
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Processes.h"
 #include "tests/platform/win/OleDataTest.h"
-#include "tests/tree/LazyTreeFixture.h"
+#include "tests/tree/LazyStringTreeFixture.h"
 #include "tree/LazyTreeDataObject.h"
 
 namespace tree_test {
@@ -20,12 +19,6 @@ class TDataTree : public TTestTree {
 };
 QM_CLASS_IMPL(TDataTree)
 
-class TPlainDataTree : public TBaseLazyTree {
-  QM_CLASS(TPlainDataTree, TBaseLazyTree)
- public:
-  explicit TPlainDataTree(TComponent* owner) : TBaseLazyTree(owner) {}
-};
-QM_CLASS_IMPL(TPlainDataTree)
 
 FORMATETC Format(CLIPFORMAT cf, DWORD tymed = TYMED_HGLOBAL) {
   FORMATETC f;
@@ -65,23 +58,22 @@ class LazyTreeDataObject : public TLazyTreeTest {
 };
 
 TEST_F(LazyTreeDataObject, OffersTheTreesFormatsInRegistryOrder) {
+  TTextTree* strings = NewTree<TTextTree>();
   for (const char16_t* name : {u"Plain text", u"CSV", u"Lazy Tree Data", u"Unicode text", u"Rich Text Format",
                                u"HTML Format", u"Rich Text Format Without Objects"})
-    Tree->ClipboardFormats()->Add(name);
-  Ref<IDataObject> data(NewObject<TLTDataObject>(Tree, true));
+    strings->ClipboardFormats()->Add(name);
+  Ref<IDataObject> data(NewObject<TLTDataObject>(strings, true));
   EXPECT_EQ(Enumerated(data.Get()),
             (std::vector<CLIPFORMAT>{LazyTreeDataFormat, HtmlFormat, RtfNoObjectsFormat, RtfFormat, CsvFormat,
                                      CLIPFORMAT{13}, CLIPFORMAT{1}}));
 
-  TPlainDataTree* plain = NewObject<TPlainDataTree>(static_cast<TComponent*>(nullptr));
-  TScopeExit freePlain([plain] { FreeObject(plain); });
-  plain->ClipboardFormats()->Add(u"Lazy Tree Data");
-  plain->ClipboardFormats()->Add(u"CSV");
-  Ref<IDataObject> base(NewObject<TLTDataObject>(plain, false));
+  // A base tree is offered its own format only.
+  EXPECT_EQ(Tree->ClipboardFormats()->Add(u"CSV"), -1);
+  Ref<IDataObject> base(NewObject<TLTDataObject>(Tree, false));
   EXPECT_EQ(Enumerated(base.Get()), (std::vector<CLIPFORMAT>{LazyTreeDataFormat}));
 
-  Tree->ClipboardFormats()->Clear();
-  Ref<IDataObject> none(NewObject<TLTDataObject>(Tree, true));
+  strings->ClipboardFormats()->Clear();
+  Ref<IDataObject> none(NewObject<TLTDataObject>(strings, true));
   EXPECT_TRUE(Enumerated(none.Get()).empty());
 }
 
