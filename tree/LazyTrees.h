@@ -1827,8 +1827,13 @@ class TBaseLazyTree : public TCustomControl {
   // tree-view queries with the node handles they are given checked.
   bool HandleWindowMessage(TMessage& message);
   void LoseFocusWork();
-  // Paints the header band into the window frame.
-  void PaintHeaderBand();
+  // Paints the header band into the window frame, or into `dc` (whose
+  // origin is the window's top left) when one is given.
+  void PaintHeaderBand(HDC dc = nullptr);
+  // WM_PRINTCLIENT: the client area painted into the caller's `dc`.
+  void PrintClient(HDC dc);
+  // WM_NCDESTROY: what goes with the window.
+  void WindowGoing();
   PLazyNode NodeOfHandle(uintptr_t handle) const;
   LRESULT TreeViewItemRect(WPARAM textOnly, LPARAM rect);
   LRESULT TreeViewNextItem(WPARAM code, LPARAM reference);

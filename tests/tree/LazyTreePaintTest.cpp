@@ -259,6 +259,46 @@ TEST_F(LazyTreePaint, UnbufferedPaintingDrawsTheSameRows) {
   EXPECT_EQ(differing, 0);
 }
 
+TEST_F(LazyTreePaint, PrintingPutsTheHeaderAndTheScrolledRowsIntoTheCallersContext) {
+  TCaptionTree* t = NewPaintTree(20);
+  t->SetColor(clWhite);
+  t->Colors()->SetUnfocusedSelectionColor(clLime);
+  TLTHeader* h = t->Header();
+  h->Columns()->Add()->SetWidth(120);
+  h->SetHeight(20);
+  h->SetBackground(clAqua);
+  h->SetOptions(h->Options() + hoVisible);
+  t->SetSelected(t->GetFirstChild(nullptr)->NextSibling->NextSibling, true);
+  t->SetOffsetY(-18);
+  t->Invalidate();
+  Pump();
+  RECT window{};
+  GetWindowRect(t->Handle(), &window);
+  const TPoint client = t->ClientToScreen(TPoint{0, 0});
+  const Integer left = client.X - window.left, top = client.Y - window.top;
+  TOwned<TBitmap> b = MakeOwned<TBitmap>(window.right - window.left, window.bottom - window.top);
+  auto print = [&](LPARAM flags) {
+    b->Canvas()->Brush()->SetColor(clBlue);
+    b->Canvas()->FillRect(TRect{0, 0, b->Width(), b->Height()});
+    SendMessage(t->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(b->Canvas()->Handle()), flags);
+  };
+  print(PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT);
+  // Every client pixel as the window shows it: the selection on the second
+  // row shown, the first row scrolled away.
+  int differing = 0;
+  for (Integer y = 0; y < t->ClientHeight(); ++y)
+    for (Integer x = 0; x < t->ClientWidth(); ++x)
+      differing += static_cast<COLORREF>(At(b.get(), left + x, top + y)) != Pixel(t, x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(At(b.get(), left + 18 + t->Margin() + 1, top + 18 + 9), ColorToRGB(clLime));
+  // The header band right above the client area, right of its column.
+  EXPECT_EQ(At(b.get(), left + 150, top - 10), ColorToRGB(clAqua));
+  // A hidden tree prints nothing when asked to check.
+  t->Hide();
+  print(PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT);
+  EXPECT_EQ(Count(b.get(), TRect{0, 0, b->Width(), b->Height()}, clBlue), b->Width() * b->Height());
+}
+
 TEST_F(LazyTreePaint, ATreeWithHeaderLinesButtonsChecksGridAndSelectionIsWrittenForAPersonToLookAt) {
   TCaptionTree* t = NewPaintTree(0);
   t->SetBounds(0, 0, 320, 200);
