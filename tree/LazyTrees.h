@@ -1739,8 +1739,16 @@ class TBaseLazyTree : public TCustomControl {
   PLazyNode MergeSiblings(PLazyNode left, PLazyNode right, TColumnIndex column, bool descending);
   PLazyNode SortSiblings(PLazyNode& list, uint32_t count, TColumnIndex column, bool descending);
   void SortSubtree(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit);
-  bool CollapseNode(PLazyNode node);
-  bool ExpandNode(PLazyNode node);
+  // The two halves of ToggleNode; `heightChange` gets the change of the
+  // node's total height (negative when collapsing).
+  bool CollapseNode(PLazyNode node, Integer& heightChange);
+  bool ExpandNode(PLazyNode node, Integer& heightChange);
+  // Scrolls the window's rows pixel by pixel as a toggle of `node` by
+  // `heightChange` will move them, before the change is made.
+  void AnimateToggle(PLazyNode node, Integer heightChange);
+  bool ToggleAnimationAreas(PLazyNode node, Integer heightChange, TToggleAnimationData& data, uint32_t& steps);
+  // Where the window stands after a toggle that changed the node's height.
+  void ScrollAfterToggle(PLazyNode node, Integer heightChange);
   void DoAddToSelection(PLazyNode node);
   void DoRemoveFromSelection(PLazyNode node);
   void PackSelectionArray();
