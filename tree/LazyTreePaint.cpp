@@ -1,6 +1,8 @@
 // Painting: the window's paint handler, PaintTree row by row through one
 // reused row bitmap, and the pieces that paint one element of a row.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ImgList.h"
@@ -10,6 +12,93 @@
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
+
+namespace tree_detail {
+
+// The check images of one PaintTree, put straight into the surface under
+// the canvas: a row bitmap's worth of pixels drawn through the image list
+// one by one costs as much as the rest of the row. Each image is drawn
+// through its list once onto black and once onto white: a pixel that comes
+// out the same on both is the image's own, one that kept both backgrounds
+// is transparent. An image with any other pixel (partly transparent) is
+// drawn through its list as before, and so is any image on a surface that
+// is not 32 bits a pixel or not mapped one to one.
+class TImageCopies {
+ public:
+  // Whether the image was put at logical (x, y) of `dc`.
+  bool Draw(HDC dc, TCustomImageList* images, Integer index, Integer x, Integer y);
+
+ private:
+  struct TCopy {
+    TCustomImageList* Images;  // borrowed
+    Integer Index;
+    bool Usable = false;
+    Integer Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels;
+    std::vector<uint8_t> Opaque;
+  };
+  const TCopy& CopyOf(TCustomImageList* images, Integer index);
+  std::vector<TCopy> FCopies;
+};
+
+const TImageCopies::TCopy& TImageCopies::CopyOf(TCustomImageList* images, Integer index) {
+  for (const TCopy& c : FCopies)
+    if (c.Images == images && c.Index == index) return c;
+  TCopy c{images, index};
+  c.Width = images->Width();
+  c.Height = images->Height();
+  if (c.Width > 0 && c.Height > 0) {
+    TOwned<TBitmap> scratch = MakeOwned<TBitmap>();
+    scratch->SetPixelFormat(pf32bit);
+    scratch->SetSize(c.Width, c.Height);
+    const size_t count = static_cast<size_t>(c.Width) * static_cast<size_t>(c.Height);
+    std::vector<uint32_t> on[2];
+    constexpr uint32_t backgrounds[2] = {0x00000000u, 0x00FFFFFFu};
+    for (int b = 0; b < 2; ++b) {
+      for (Integer y = 0; y < c.Height; ++y)
+        std::fill_n(static_cast<uint32_t*>(scratch->ScanLine(y)), c.Width, backgrounds[b]);
+      images->Draw(scratch->Canvas(), 0, 0, index, dsTransparent, itImage, true);
+      on[b].reserve(count);
+      for (Integer y = 0; y < c.Height; ++y) {
+        const auto* row = static_cast<const uint32_t*>(scratch->ScanLine(y));
+        on[b].insert(on[b].end(), row, row + c.Width);
+      }
+    }
+    c.Pixels = on[0];
+    c.Opaque.assign(count, 0);
+    c.Usable = true;
+    for (size_t i = 0; i < count && c.Usable; ++i) {
+      if (on[0][i] == on[1][i]) c.Opaque[i] = 1;
+      else c.Usable = on[0][i] == backgrounds[0] && on[1][i] == backgrounds[1];
+    }
+  }
+  FCopies.push_back(std::move(c));
+  return FCopies.back();
+}
+
+bool TImageCopies::Draw(HDC dc, TCustomImageList* images, Integer index, Integer x, Integer y) {
+  if (!images || GetMapMode(dc) != MM_TEXT) return false;
+  TDCSurfaceView view;
+  if (!GetDCSurfaceView(dc, &view) || view.BitCount != 32) return false;
+  const TCopy& c = CopyOf(images, index);
+  if (!c.Usable) return false;
+  const Integer left = view.Offset.x + x, top = view.Offset.y + y;
+  for (const RECT& clip : view.Clip) {
+    const Integer x0 = std::max<Integer>(clip.left, left), x1 = std::min<Integer>(clip.right, left + c.Width);
+    const Integer y0 = std::max<Integer>(clip.top, top), y1 = std::min<Integer>(clip.bottom, top + c.Height);
+    for (Integer sy = y0; sy < y1; ++sy) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(view.Bits) + sy * view.Pitch);
+      const size_t from = static_cast<size_t>(sy - top) * static_cast<size_t>(c.Width);
+      for (Integer sx = x0; sx < x1; ++sx) {
+        const size_t i = from + static_cast<size_t>(sx - left);
+        if (c.Opaque[i]) row[sx] = c.Pixels[i];
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace tree_detail
 
 namespace tree {
 
@@ -83,6 +172,9 @@ void TBaseLazyTree::PaintTree(TCanvas* targetCanvas, const TRect& window, const 
   if (window.Right <= window.Left || window.Bottom <= window.Top) return;
   DoStateChange({tsPainting});
   const TScopeExit leavePainting([this] { DoStateChange({}, {tsPainting}); });
+  TImageCopies imageCopies;
+  FImageCopies = &imageCopies;
+  const TScopeExit dropCopies([this] { FImageCopies = nullptr; });
   DoBeforePaint(targetCanvas);
 
   const bool unbuffered = paintOptions.Contains(poUnbuffered);
@@ -410,6 +502,9 @@ void TBaseLazyTree::PaintCellSelection(const TLTPaintInfo& paintInfo, const TRec
 
 void TBaseLazyTree::PaintCheckImage(TCanvas* canvas, const TLTImageInfo& imageInfo, bool) {
   if (!imageInfo.Images || imageInfo.Index < 0) return;
+  if (FImageCopies &&
+      FImageCopies->Draw(canvas->Handle(), imageInfo.Images, imageInfo.Index, imageInfo.XPos, imageInfo.YPos))
+    return;
   imageInfo.Images->Draw(canvas, imageInfo.XPos, imageInfo.YPos, imageInfo.Index, dsTransparent, itImage, true);
 }
 

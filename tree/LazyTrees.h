@@ -34,6 +34,7 @@ class TBitmap;
 namespace tree_detail {
 class TWorkerThread;
 void ReleaseWorkerThreadReference(tree::TBaseLazyTree* tree);
+class TImageCopies;
 }  // namespace tree_detail
 
 namespace tree {
@@ -2214,6 +2215,8 @@ class TBaseLazyTree : public TCustomControl {
   Ref<IAccessible> FAccessible;
   Ref<IAccessible> FAccessibleItem;
   HBRUSH FDottedBrush = nullptr;
+  // Borrowed: PaintTree's copies of the check images while it paints.
+  tree_detail::TImageCopies* FImageCopies = nullptr;
   TScrollDirections FScrollDirections;
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;

@@ -299,6 +299,59 @@ TEST_F(LazyTreePaint, PrintingPutsTheHeaderAndTheScrolledRowsIntoTheCallersConte
   EXPECT_EQ(Count(b.get(), TRect{0, 0, b->Width(), b->Height()}, clBlue), b->Width() * b->Height());
 }
 
+TEST_F(LazyTreePaint, CheckImagesPutIntoTheRowsPixelsMatchThoseDrawnThroughTheImageList) {
+  // No captions: text is smoothed on 32 bits a pixel only.
+  TTestTree* t = NewShownTree();
+  t->SetBounds(0, 0, 200, 150);
+  t->SetColor(clWhite);
+  t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + TLTMiscOptions{toCheckSupport});
+  t->TreeOptions()->SetSelectionOptions({toFullRowSelect});
+  Paint(t, toShowTreeLines, true);
+  Paint(t, toShowButtons, true);
+  // Every kind and state, a selected row under one, and a main column so
+  // narrow that the deepest check boxes are cut by its edge.
+  struct Row {
+    TCheckType Type;
+    TCheckState State;
+  };
+  PLazyNode parent = t->AddChild(nullptr);
+  for (const Row& r : {Row{ctCheckBox, csUncheckedNormal}, Row{ctCheckBox, csCheckedNormal},
+                       Row{ctTriStateCheckBox, csMixedNormal}, Row{ctRadioButton, csCheckedNormal},
+                       Row{ctButton, csUncheckedNormal}, Row{ctCheckBox, csCheckedPressed}}) {
+    PLazyNode n = t->AddChild(parent);
+    t->SetCheckType(n, r.Type);
+    t->SetCheckState(n, r.State);
+  }
+  t->SetExpanded(parent, true);
+  t->SetSelected(parent->FirstChild->NextSibling, true);
+  TLTHeader* h = t->Header();
+  h->Columns()->Add()->SetWidth(2 * 18 + t->Margin() + 8);
+  h->Columns()->Add()->SetWidth(100);
+  const TRect all{0, 0, t->ClientWidth(), t->ClientHeight()};
+  auto paintAs = [&](TPixelFormat format) {
+    TOwned<TBitmap> b = MakeOwned<TBitmap>(all.Right, all.Bottom);
+    b->Canvas()->Brush()->SetColor(clBlue);
+    b->Canvas()->FillRect(all);
+    t->PaintTree(b->Canvas(), all, TPoint{0, 0}, AllOptions, format);
+    return b;
+  };
+  // A row bitmap of 24 bits a pixel has its check images drawn through the
+  // image list.
+  TOwned<TBitmap> listed = paintAs(pf24bit);
+  TOwned<TBitmap> copied = paintAs(pf32bit);
+  int differing = 0;
+  for (Integer y = 0; y < all.Bottom; ++y)
+    for (Integer x = 0; x < all.Right; ++x) differing += At(listed.get(), x, y) != At(copied.get(), x, y);
+  EXPECT_EQ(differing, 0);
+  // And there are check images to compare: without them the rows differ.
+  t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() - TLTMiscOptions{toCheckSupport});
+  TOwned<TBitmap> unchecked = paintAs(pf32bit);
+  int checkPixels = 0;
+  for (Integer y = 0; y < all.Bottom; ++y)
+    for (Integer x = 0; x < all.Right; ++x) checkPixels += At(unchecked.get(), x, y) != At(copied.get(), x, y);
+  EXPECT_GT(checkPixels, 6 * 40);
+}
+
 TEST_F(LazyTreePaint, ATreeWithHeaderLinesButtonsChecksGridAndSelectionIsWrittenForAPersonToLookAt) {
   TCaptionTree* t = NewPaintTree(0);
   t->SetBounds(0, 0, 320, 200);
