@@ -47,22 +47,22 @@ const TImageCopies::TCopy& TImageCopies::CopyOf(TCustomImageList* images, Intege
   TCopy c{images, index};
   c.Width = images->Width();
   c.Height = images->Height();
-  if (c.Width > 0 && c.Height > 0) {
-    TOwned<TBitmap> scratch = MakeOwned<TBitmap>();
-    scratch->SetPixelFormat(pf32bit);
-    scratch->SetSize(c.Width, c.Height);
+  TOwned<TBitmap> scratch = MakeOwned<TBitmap>();
+  scratch->SetPixelFormat(pf32bit);
+  scratch->SetSize(c.Width, c.Height);
+  TDCSurfaceView view;
+  if (c.Width > 0 && c.Height > 0 && GetDCSurfaceView(scratch->Canvas()->Handle(), &view) &&
+      view.BitCount == 32 && view.Offset.x == 0 && view.Offset.y == 0 && view.Width >= c.Width &&
+      view.Height >= c.Height) {
+    auto row = [&view](Integer y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(view.Bits) + y * view.Pitch); };
     const size_t count = static_cast<size_t>(c.Width) * static_cast<size_t>(c.Height);
     std::vector<uint32_t> on[2];
     constexpr uint32_t backgrounds[2] = {0x00000000u, 0x00FFFFFFu};
     for (int b = 0; b < 2; ++b) {
-      for (Integer y = 0; y < c.Height; ++y)
-        std::fill_n(static_cast<uint32_t*>(scratch->ScanLine(y)), c.Width, backgrounds[b]);
+      for (Integer y = 0; y < c.Height; ++y) std::fill_n(row(y), c.Width, backgrounds[b]);
       images->Draw(scratch->Canvas(), 0, 0, index, dsTransparent, itImage, true);
       on[b].reserve(count);
-      for (Integer y = 0; y < c.Height; ++y) {
-        const auto* row = static_cast<const uint32_t*>(scratch->ScanLine(y));
-        on[b].insert(on[b].end(), row, row + c.Width);
-      }
+      for (Integer y = 0; y < c.Height; ++y) on[b].insert(on[b].end(), row(y), row(y) + c.Width);
     }
     c.Pixels = on[0];
     c.Opaque.assign(count, 0);

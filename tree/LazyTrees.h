@@ -2215,6 +2215,8 @@ class TBaseLazyTree : public TCustomControl {
   Ref<IAccessible> FAccessible;
   Ref<IAccessible> FAccessibleItem;
   HBRUSH FDottedBrush = nullptr;
+  // After how many rows the line brush's pattern repeats.
+  int FLinePatternPeriod = 8;
   // Borrowed: PaintTree's copies of the check images while it paints.
   tree_detail::TImageCopies* FImageCopies = nullptr;
   TScrollDirections FScrollDirections;

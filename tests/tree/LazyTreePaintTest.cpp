@@ -299,8 +299,10 @@ TEST_F(LazyTreePaint, PrintingPutsTheHeaderAndTheScrolledRowsIntoTheCallersConte
   EXPECT_EQ(Count(b.get(), TRect{0, 0, b->Width(), b->Height()}, clBlue), b->Width() * b->Height());
 }
 
-TEST_F(LazyTreePaint, CheckImagesPutIntoTheRowsPixelsMatchThoseDrawnThroughTheImageList) {
-  // No captions: text is smoothed on 32 bits a pixel only.
+TEST_F(LazyTreePaint, RowsPutStraightIntoTheirPixelsMatchThoseDrawnThroughTheDrawingCalls) {
+  // Check images, erased rows and dotted lines go straight into a row
+  // bitmap of 32 bits a pixel, and through the drawing calls into one of
+  // 24. No captions: text is smoothed on 32 bits a pixel only.
   TTestTree* t = NewShownTree();
   t->SetBounds(0, 0, 200, 150);
   t->SetColor(clWhite);
@@ -308,6 +310,8 @@ TEST_F(LazyTreePaint, CheckImagesPutIntoTheRowsPixelsMatchThoseDrawnThroughTheIm
   t->TreeOptions()->SetSelectionOptions({toFullRowSelect});
   Paint(t, toShowTreeLines, true);
   Paint(t, toShowButtons, true);
+  Paint(t, toShowHorzGridLines, true);
+  Paint(t, toShowVertGridLines, true);
   // Every kind and state, a selected row under one, and a main column so
   // narrow that the deepest check boxes are cut by its edge.
   struct Row {
@@ -335,8 +339,6 @@ TEST_F(LazyTreePaint, CheckImagesPutIntoTheRowsPixelsMatchThoseDrawnThroughTheIm
     t->PaintTree(b->Canvas(), all, TPoint{0, 0}, AllOptions, format);
     return b;
   };
-  // A row bitmap of 24 bits a pixel has its check images drawn through the
-  // image list.
   TOwned<TBitmap> listed = paintAs(pf24bit);
   TOwned<TBitmap> copied = paintAs(pf32bit);
   int differing = 0;
