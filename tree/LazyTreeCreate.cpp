@@ -8,6 +8,7 @@
 #include "platform/win/Ole.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeImageCopies.h"
 #include "tree/internal/LazyTreeShared.h"
 #include "tree/internal/LazyTreeWorker.h"
 

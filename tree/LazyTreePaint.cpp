@@ -11,69 +11,69 @@
 #include "platform/win/WinUser.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeImageCopies.h"
 #include "tree/internal/LazyTreeShared.h"
 
 namespace tree_detail {
 
-// The check images of one PaintTree, put straight into the surface under
-// the canvas: a row bitmap's worth of pixels drawn through the image list
-// one by one costs as much as the rest of the row. Each image is drawn
-// through its list once onto black and once onto white: a pixel that comes
-// out the same on both is the image's own, one that kept both backgrounds
-// is transparent. An image with any other pixel (partly transparent) is
-// drawn through its list as before, and so is any image on a surface that
-// is not 32 bits a pixel or not mapped one to one.
-class TImageCopies {
- public:
-  // Whether the image was put at logical (x, y) of `dc`.
-  bool Draw(HDC dc, TCustomImageList* images, Integer index, Integer x, Integer y);
-
- private:
-  struct TCopy {
-    TCustomImageList* Images;  // borrowed
-    Integer Index;
-    bool Usable = false;
-    Integer Width = 0, Height = 0;
-    std::vector<uint32_t> Pixels;
-    std::vector<uint8_t> Opaque;
-  };
-  const TCopy& CopyOf(TCustomImageList* images, Integer index);
-  std::vector<TCopy> FCopies;
-};
-
-const TImageCopies::TCopy& TImageCopies::CopyOf(TCustomImageList* images, Integer index) {
-  for (const TCopy& c : FCopies)
-    if (c.Images == images && c.Index == index) return c;
-  TCopy c{images, index};
+TImageCopies::TCopy TImageCopies::MakeCopy(TCustomImageList* images, Integer index) {
+  TCopy c;
+  c.Index = index;
   c.Width = images->Width();
   c.Height = images->Height();
   TOwned<TBitmap> scratch = MakeOwned<TBitmap>();
   scratch->SetPixelFormat(pf32bit);
   scratch->SetSize(c.Width, c.Height);
   TDCSurfaceView view;
-  if (c.Width > 0 && c.Height > 0 && GetDCSurfaceView(scratch->Canvas()->Handle(), &view) &&
-      view.BitCount == 32 && view.Offset.x == 0 && view.Offset.y == 0 && view.Width >= c.Width &&
-      view.Height >= c.Height) {
-    auto row = [&view](Integer y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(view.Bits) + y * view.Pitch); };
-    const size_t count = static_cast<size_t>(c.Width) * static_cast<size_t>(c.Height);
-    std::vector<uint32_t> on[2];
-    constexpr uint32_t backgrounds[2] = {0x00000000u, 0x00FFFFFFu};
-    for (int b = 0; b < 2; ++b) {
-      for (Integer y = 0; y < c.Height; ++y) std::fill_n(row(y), c.Width, backgrounds[b]);
-      images->Draw(scratch->Canvas(), 0, 0, index, dsTransparent, itImage, true);
-      on[b].reserve(count);
-      for (Integer y = 0; y < c.Height; ++y) on[b].insert(on[b].end(), row(y), row(y) + c.Width);
-    }
-    c.Pixels = on[0];
-    c.Opaque.assign(count, 0);
-    c.Usable = true;
-    for (size_t i = 0; i < count && c.Usable; ++i) {
-      if (on[0][i] == on[1][i]) c.Opaque[i] = 1;
-      else c.Usable = on[0][i] == backgrounds[0] && on[1][i] == backgrounds[1];
-    }
+  if (c.Width <= 0 || c.Height <= 0 || !GetDCSurfaceView(scratch->Canvas()->Handle(), &view) ||
+      view.BitCount != 32 || view.Offset.x != 0 || view.Offset.y != 0 || view.Width < c.Width ||
+      view.Height < c.Height)
+    return c;
+  auto row = [&view](Integer y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(view.Bits) + y * view.Pitch);
+  };
+  const size_t count = static_cast<size_t>(c.Width) * static_cast<size_t>(c.Height);
+  std::vector<uint32_t> on[2];
+  constexpr uint32_t backgrounds[2] = {0x00000000u, 0x00FFFFFFu};
+  for (int b = 0; b < 2; ++b) {
+    for (Integer y = 0; y < c.Height; ++y) std::fill_n(row(y), c.Width, backgrounds[b]);
+    images->Draw(scratch->Canvas(), 0, 0, index, dsTransparent, itImage, true);
+    on[b].reserve(count);
+    for (Integer y = 0; y < c.Height; ++y) on[b].insert(on[b].end(), row(y), row(y) + c.Width);
   }
-  FCopies.push_back(std::move(c));
-  return FCopies.back();
+  c.Pixels = on[0];
+  c.Opaque.assign(count, 0);
+  c.Usable = true;
+  for (size_t i = 0; i < count && c.Usable; ++i) {
+    if (on[0][i] == on[1][i]) c.Opaque[i] = 1;
+    else c.Usable = on[0][i] == backgrounds[0] && on[1][i] == backgrounds[1];
+  }
+  return c;
+}
+
+const TImageCopies::TCopy& TImageCopies::CopyOf(TCustomImageList* images, Integer index) {
+  TListCopies* list = nullptr;
+  for (auto& l : FLists) {
+    if (l->Images != images) continue;
+    // A list freed since leaves its link without a sender: another list at
+    // its address starts afresh.
+    if (l->Link->Sender() != images) {
+      l->Copies.clear();
+      FollowImages(l->Link, images, [copies = l.get()](TObject*) { copies->Copies.clear(); });
+    }
+    list = l.get();
+    break;
+  }
+  if (!list) {
+    FLists.push_back(std::make_unique<TListCopies>());
+    list = FLists.back().get();
+    list->Images = images;
+    FollowImages(list->Link, images, [list](TObject*) { list->Copies.clear(); });
+  }
+  for (const TCopy& c : list->Copies)
+    if (c.Index == index) return c;
+  list->Copies.push_back(MakeCopy(images, index));
+  return list->Copies.back();
 }
 
 bool TImageCopies::Draw(HDC dc, TCustomImageList* images, Integer index, Integer x, Integer y) {
@@ -172,9 +172,7 @@ void TBaseLazyTree::PaintTree(TCanvas* targetCanvas, const TRect& window, const 
   if (window.Right <= window.Left || window.Bottom <= window.Top) return;
   DoStateChange({tsPainting});
   const TScopeExit leavePainting([this] { DoStateChange({}, {tsPainting}); });
-  TImageCopies imageCopies;
-  FImageCopies = &imageCopies;
-  const TScopeExit dropCopies([this] { FImageCopies = nullptr; });
+  if (!FImageCopies) FImageCopies = std::make_unique<TImageCopies>();
   DoBeforePaint(targetCanvas);
 
   const bool unbuffered = paintOptions.Contains(poUnbuffered);

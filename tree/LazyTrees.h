@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Interfaces.h"
@@ -2217,8 +2218,9 @@ class TBaseLazyTree : public TCustomControl {
   HBRUSH FDottedBrush = nullptr;
   // After how many rows the line brush's pattern repeats.
   int FLinePatternPeriod = 8;
-  // Borrowed: PaintTree's copies of the check images while it paints.
-  tree_detail::TImageCopies* FImageCopies = nullptr;
+  // The check images as painting puts them into the pixels, made by the
+  // first paint.
+  std::unique_ptr<tree_detail::TImageCopies> FImageCopies;
   TScrollDirections FScrollDirections;
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;

@@ -354,6 +354,51 @@ TEST_F(LazyTreePaint, RowsPutStraightIntoTheirPixelsMatchThoseDrawnThroughTheDra
   EXPECT_GT(checkPixels, 6 * 40);
 }
 
+TEST_F(LazyTreePaint, CustomCheckImagesArePaintedAsTheyAreAfterTheirListChanges) {
+  TTestTree* t = NewShownTree();
+  t->SetColor(clWhite);
+  t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + TLTMiscOptions{toCheckSupport});
+  // A list of 16x16 squares of one colour inside a magenta mask.
+  auto fill = [](TImageList* list, TColor colour) {
+    TOwned<TBitmap> square = MakeOwned<TBitmap>(16, 16);
+    square->Canvas()->Brush()->SetColor(clFuchsia);
+    square->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    square->Canvas()->Brush()->SetColor(colour);
+    square->Canvas()->FillRect(TRect{2, 2, 14, 14});
+    list->Clear();
+    for (int i = 0; i < 25; ++i) list->AddMasked(square.get(), clFuchsia);
+  };
+  TImageList* checks = NewObject<TImageList>(static_cast<TComponent*>(nullptr));
+  fill(checks, clRed);
+  t->SetCustomCheckImages(checks);
+  t->SetCheckImageKind(ckCustom);
+  PLazyNode n = t->AddChild(nullptr);
+  t->SetCheckType(n, ctCheckBox);
+  auto squareColour = [&] {
+    TOwned<TBitmap> b = PaintInto(t, AllOptions);
+    // The mask shows the row; the square's middle shows the list's colour.
+    const Integer left = t->Margin() + 18;
+    EXPECT_EQ(At(b.get(), left, 1), ColorToRGB(clWhite));
+    return At(b.get(), left + 8, 9);
+  };
+  EXPECT_EQ(squareColour(), ColorToRGB(clRed));
+  fill(checks, clBlue);
+  EXPECT_EQ(squareColour(), ColorToRGB(clBlue));
+  // Another list in its place, and a freed one, are painted as they are.
+  TImageList* others = NewObject<TImageList>(static_cast<TComponent*>(nullptr));
+  fill(others, clLime);
+  t->SetCustomCheckImages(others);
+  EXPECT_EQ(squareColour(), ColorToRGB(clLime));
+  FreeObject(checks);
+  TImageList* again = NewObject<TImageList>(static_cast<TComponent*>(nullptr));
+  fill(again, clYellow);
+  t->SetCustomCheckImages(again);
+  EXPECT_EQ(squareColour(), ColorToRGB(clYellow));
+  t->SetCustomCheckImages(nullptr);
+  FreeObject(others);
+  FreeObject(again);
+}
+
 TEST_F(LazyTreePaint, ATreeWithHeaderLinesButtonsChecksGridAndSelectionIsWrittenForAPersonToLookAt) {
   TCaptionTree* t = NewPaintTree(0);
   t->SetBounds(0, 0, 320, 200);
