@@ -171,6 +171,12 @@ void TBaseLazyTree::CreateWnd() {
     if (Ref<IDropTarget> target = QueryRef<IDropTarget>(DragManager())) RegisterDragDrop(Handle(), target.Get());
   UpdateScrollBars(true);
   UpdateHeaderRect();
+  // The old window's end stopped the position cache's worker and left the
+  // cache; a tree with enough rows for one has it built again.
+  if (FUpdateCount == 0 && GetCacheEntryCount() > 1 && !ComponentState().Contains(csLoading)) {
+    MarkPositionCacheInvalid();
+    StartBackgroundValidation();
+  }
   // Changes whose timers went with an old window are told by new ones
   // (inside an update they wait for its end, as always).
   if (FUpdateCount == 0 && FStates.Contains(tsChangePending)) SetTreeTimer(ChangeTimer, FChangeDelay);
