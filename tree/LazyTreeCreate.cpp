@@ -1,12 +1,15 @@
 // What a new tree looks like, the order in which a tree lets its parts go,
 // and the tree's plain property setters.
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/win/Ole.h"
 #include "tree/LazyTreeDataObject.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeImageCopies.h"
 #include "tree/internal/LazyTreeLiveTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 #include "tree/internal/LazyTreeWorker.h"
@@ -142,17 +145,51 @@ void TBaseLazyTree::ImageListChange(TObject*) {
 
 void TBaseLazyTree::CreateParams(TCreateParams& params) {
   inherited::CreateParams(params);
-  if (FBorderStyle == bsSingle) params.Style |= WS_BORDER;
-  else params.Style &= ~static_cast<DWORD>(WS_BORDER);
+  params.Style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  switch (FScrollBarOptions->ScrollBars()) {
+    case ssVertical: params.Style |= WS_VSCROLL; break;
+    case ssHorizontal: params.Style |= WS_HSCROLL; break;
+    case ssBoth: params.Style |= WS_VSCROLL | WS_HSCROLL; break;
+    default: break;
+  }
+  // Painting covers what it is asked to; a full repaint on every resize is
+  // a choice.
+  constexpr UINT redraw = CS_HREDRAW | CS_VREDRAW;
+  if (FOptions->MiscOptions().Contains(toFullRepaintOnResize)) params.WindowClass.style |= redraw;
+  else params.WindowClass.style &= ~redraw;
+  params.Style &= ~static_cast<DWORD>(WS_BORDER);
+  if (FBorderStyle == bsSingle) {
+    if (Ctl3D()) params.ExStyle |= WS_EX_CLIENTEDGE;
+    else params.Style |= WS_BORDER;
+  }
 }
 
 void TBaseLazyTree::CreateWnd() {
-  inherited::CreateWnd();
+  DoStateChange({tsWindowCreating});
+  {
+    const TScopeExit created([this] { DoStateChange({}, {tsWindowCreating}); });
+    inherited::CreateWnd();
+  }
+  // The platform has no visual styles: only the classic look is painted.
+  DoStateChange({}, {tsUseThemes, tsUseExplorerTheme});
+  if (FHeader->States().Contains(hsNeedScaling)) FHeader->ReapplyHeaderScaling();
+  if (FHeader->Options().Contains(hoAutoResize)) FHeader->Columns()->FitAutoSizeColumn(false);
   BuildButtonBitmaps(true, true);
-  UpdateScrollBars(true);
-  // A new window has no drop target yet.
-  if (FOptions && FOptions->MiscOptions().Contains(toAcceptOLEDrop) && !ComponentState().Contains(csDesigning))
+  if (!ComponentState().Contains(csDesigning) && FOptions->MiscOptions().Contains(toAcceptOLEDrop))
     if (Ref<IDropTarget> target = QueryRef<IDropTarget>(DragManager())) RegisterDragDrop(Handle(), target.Get());
+  UpdateScrollBars(true);
+  UpdateHeaderRect();
+  // The old window's end stopped the position cache's worker and left the
+  // cache; a tree with enough rows for one has it built again.
+  if (FUpdateCount == 0 && GetCacheEntryCount() > 1 && !ComponentState().Contains(csLoading)) {
+    MarkPositionCacheInvalid();
+    StartBackgroundValidation();
+  }
+  // Changes whose timers went with an old window are told by new ones
+  // (inside an update they wait for its end, as always).
+  if (FUpdateCount == 0 && FStates.Contains(tsChangePending)) SetTreeTimer(ChangeTimer, FChangeDelay);
+  if (FUpdateCount == 0 && FStates.Contains(tsStructureChangePending))
+    SetTreeTimer(StructureChangeTimer, FChangeDelay);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/WinUser.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 
@@ -15,11 +17,13 @@ namespace tree {
 
 using namespace tree_detail;
 
-bool TBaseLazyTree::CollapseNode(PLazyNode node) {
+bool TBaseLazyTree::CollapseNode(PLazyNode node, Integer& heightChange) {
   if (!DoCollapsing(node)) return false;
-  // The rows move pixel by pixel once the scrolling callback exists; until
-  // then the change is shown at once.
   const uint32_t ownHeight = IsEffectivelyFiltered(node) ? 0 : node->NodeHeight;
+  heightChange = static_cast<Integer>(ownHeight) - static_cast<Integer>(node->TotalHeight);
+  if (FUpdateCount == 0 && FOptions->AnimationOptions().Contains(toAnimatedToggle) &&
+      !FStates.Contains(tsCollapsing))
+    AnimateToggle(node, heightChange);
   const uint32_t shown = FullyVisible(node) ? CountShownDescendants(node) : 0;
   PropagateTotalHeight(node, static_cast<Integer>(ownHeight), false);
   FVisibleCount -= shown;
@@ -33,7 +37,7 @@ bool TBaseLazyTree::CollapseNode(PLazyNode node) {
   return true;
 }
 
-bool TBaseLazyTree::ExpandNode(PLazyNode node) {
+bool TBaseLazyTree::ExpandNode(PLazyNode node, Integer& heightChange) {
   if (!DoExpanding(node)) return false;
   EnsureInitialized(node);
   EnsureChildren(node);
@@ -42,10 +46,19 @@ bool TBaseLazyTree::ExpandNode(PLazyNode node) {
     return false;
   }
   int64_t change = 0;
-  for (PLazyNode child = node->FirstChild; child; child = child->NextSibling)
-    if (child->States.Contains(vsVisible)) change += child->TotalHeight;
+  for (PLazyNode child = node->FirstChild; child; child = child->NextSibling) {
+    if (!child->States.Contains(vsVisible)) continue;
+    MeasureItemHeight(Canvas(), child);
+    change += child->TotalHeight;
+  }
+  heightChange = static_cast<Integer>(change);
+  if (FUpdateCount == 0 && !FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting) &&
+      FOptions->AnimationOptions().Contains(toAnimatedToggle) && HandleAllocated()) {
+    const TRect row = GetDisplayRect(node, ColumnNone, false);
+    if (row.Top >= 0 && row.Top < ClientHeight()) AnimateToggle(node, heightChange);
+  }
   node->States.Include(vsExpanded);
-  PropagateTotalHeight(node, static_cast<Integer>(change), true);
+  PropagateTotalHeight(node, heightChange, true);
   if (FullyVisible(node)) FVisibleCount += CountShownDescendants(node);
   DoExpanded(node);
   return true;
@@ -61,15 +74,144 @@ void TBaseLazyTree::ToggleNode(PLazyNode node) {
     node->States.Exclude(vsToggling);
     if (entered) DoStateChange({}, {tsToggling});
   });
-  const bool changed = node->States.Contains(vsExpanded) ? CollapseNode(node) : ExpandNode(node);
+  Integer heightChange = 0;
+  const bool changed =
+      node->States.Contains(vsExpanded) ? CollapseNode(node, heightChange) : ExpandNode(node, heightChange);
   if (!changed) return;
   MarkPositionCacheInvalid();
-  if (FUpdateCount > 0) return;
+  if (FUpdateCount > 0) {
+    // The horizontal range without columns comes from the rows shown,
+    // which the end of the update works out once.
+    UpdateVerticalRange();
+    return;
+  }
   StartBackgroundValidation();
-  // Scrolling the shown children into view comes with the scroll offsets;
-  // the window is repainted as a whole meanwhile.
-  if (node->FirstChild || !node->States.Contains(vsExpanded)) Invalidate();
+  if (node->FirstChild) {
+    // The horizontal range and the scroll position belong to a window's
+    // client area; without one there is nothing to measure them by.
+    UpdateVerticalRange();
+    if (HandleAllocated()) {
+      UpdateHorizontalRange();
+      if (!FStates.Contains(tsExpanding) && !FStates.Contains(tsPainting)) ScrollAfterToggle(node, heightChange);
+    }
+  }
   UpdateScrollBars(true);
+}
+
+void TBaseLazyTree::ScrollAfterToggle(PLazyNode node, Integer heightChange) {
+  const bool expanded = node->States.Contains(vsExpanded);
+  const bool above = FOptions->PaintOptions().Contains(toChildrenAbove);
+  const bool autoScroll = FOptions->AutoOptions().Contains(toAutoScrollOnExpand);
+  const Integer h = ClientHeight();
+  if (!expanded || !autoScroll) {
+    // The node stays where it was; above it the rows changed.
+    if (above) SetOffsetY(FOffsetY - heightChange);
+    Invalidate();
+    return;
+  }
+  const Integer ownHeight = static_cast<Integer>(NodeHeight(node));
+  if (above) {
+    // The node's row as it lies before the offset follows the change.
+    const TRect row = GetDisplayRect(node, ColumnNone, false);
+    const Integer oldTop = row.Top - heightChange;
+    if (oldTop >= heightChange) SetOffsetY(FOffsetY - heightChange);
+    else if (heightChange + ownHeight <= h) SetTopNode(GetFirstVisibleChild(node));
+    else SetBottomNode(node);
+    Invalidate();
+    return;
+  }
+  if (heightChange + ownHeight <= h) {
+    PLazyNode last = GetLastVisible(node, true);
+    if (!ScrollIntoView(last, false, false)) InvalidateToBottom(node);
+  } else {
+    SetTopNode(node);
+    Invalidate();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The toggle animation
+
+void TBaseLazyTree::AnimateToggle(PLazyNode node, Integer heightChange) {
+  if (!HandleAllocated() || heightChange == 0) return;
+  Application()->CancelHint();
+  // What moves must be on the window before it moves.
+  ::UpdateWindow(Handle());
+  TToggleAnimationData data;
+  uint32_t steps = 0;
+  if (!ToggleAnimationAreas(node, heightChange, data, steps)) return;
+  data.DC = GetDC(Handle());
+  data.Brush = CreateSolidBrush(ColorToRGB(Color()));
+  const TScopeExit release([this, &data] {
+    ReleaseDC(Handle(), data.DC);
+    DeleteObject(data.Brush);
+  });
+  Animate(
+      steps, FAnimationDuration,
+      [this](uint32_t step, uint32_t stepSize, void* d) { return ToggleScrollStep(step, stepSize, d); }, &data);
+}
+
+bool TBaseLazyTree::ToggleAnimationAreas(PLazyNode node, Integer heightChange, TToggleAnimationData& data,
+                                        uint32_t& steps) {
+  const TRect row = GetDisplayRect(node, ColumnNone, false);
+  const Integer w = ClientWidth(), h = ClientHeight();
+  const Integer children = std::abs(heightChange);
+  const bool expanding = heightChange > 0;
+  const bool advanced = FOptions->AnimationOptions().Contains(toAdvancedAnimatedToggle);
+  const bool autoScroll = FOptions->AutoOptions().Contains(toAutoScrollOnExpand);
+  Integer amount1 = 0, amount2 = 0;
+  if (!FOptions->PaintOptions().Contains(toChildrenAbove)) {
+    const Integer endAfter = FRangeY + heightChange + FOffsetY;
+    if (!expanding && advanced && FOffsetY < 0 && FRangeY > h && endAfter < h) {
+      // Scrolled down and the content will end above the bottom: the rows
+      // above come down instead of those below going up.
+      data.R1 = TRect{0, 0, w, row.Bottom};
+      data.Mode1 = tamScrollDown;
+      amount1 = std::min(-FOffsetY, h - endAfter);
+    } else if (!expanding) {
+      data.R1 = TRect{0, row.Bottom, w, h};
+      data.Mode1 = tamScrollUp;
+      amount1 = std::min(h - row.Bottom + 1, children);
+    } else if (advanced && autoScroll && row.Bottom + children > h && row.Top > 0) {
+      // The children do not fit below: the rows above go up as those
+      // below go down.
+      data.R1 = TRect{0, 0, w, row.Bottom + 1};
+      data.Mode1 = tamScrollUp;
+      data.R2 = TRect{0, row.Bottom + 1, w, h};
+      data.Mode2 = tamScrollDown;
+      amount1 = std::min(children + data.R2.Top - h, row.Top);
+      amount2 = h - data.R2.Top;
+    } else {
+      data.R1 = TRect{0, row.Bottom, w, h};
+      data.Mode1 = tamScrollDown;
+      amount1 = std::min(h - row.Bottom, children);
+    }
+  } else if (expanding && advanced && autoScroll && children > row.Top && row.Bottom < h) {
+    // Children above that do not fit there: the mirror of the above.
+    data.R1 = TRect{0, row.Top - 1, w, h};
+    data.Mode1 = tamScrollDown;
+    data.R2 = TRect{0, 0, w, std::max(0, row.Top - 1)};
+    data.Mode2 = tamScrollUp;
+    amount1 = std::min(children - data.R2.Bottom, h - row.Bottom);
+    amount2 = data.R2.Bottom;
+  } else {
+    data.R1 = TRect{0, 0, w, row.Top};
+    data.Mode1 = expanding ? tamScrollUp : tamScrollDown;
+    amount1 = std::min(row.Top, children);
+  }
+  // Only an area that starts inside the client area is scrolled.
+  if (data.R1.Top < 0 || data.R1.Top >= h || data.R1.Bottom <= data.R1.Top || amount1 <= 0) return false;
+  data.R1.Bottom = std::min(data.R1.Bottom, h);
+  if (data.Mode2 != tamNoScroll && (amount2 <= 0 || data.R2.Bottom <= data.R2.Top)) data.Mode2 = tamNoScroll;
+  // The larger amount drives the steps; the other follows by the scale.
+  if (data.Mode2 != tamNoScroll && amount2 > amount1) {
+    std::swap(data.R1, data.R2);
+    std::swap(data.Mode1, data.Mode2);
+    std::swap(amount1, amount2);
+  }
+  if (data.Mode2 != tamNoScroll) data.ScaleFactor = double(amount2) / amount1;
+  steps = static_cast<uint32_t>(amount1);
+  return true;
 }
 
 void TBaseLazyTree::Animate(uint32_t steps, uint32_t duration, const TLTAnimationCallback& callback, void* data) {

@@ -1,10 +1,12 @@
 // The tree window's own messages: dialog codes, erasing, the tree-view
-// queries, sizing, focus loss and cancel mode.
+// queries, sizing, focus loss, cancel mode, printing, font and colour
+// changes and the window's end.
 #include <algorithm>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Ole.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinUser.h"
 #include "tree/LazyTreeHeader.h"
@@ -63,6 +65,42 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
       inherited::WndProc(message);
       PaintHeaderBand();
       return true;
+    case WM_PRINT:
+      if (!(message.LParam & PRF_CHECKVISIBLE) || IsWindowVisible(Handle()))
+        PaintHeaderBand(reinterpret_cast<HDC>(message.WParam));
+      inherited::WndProc(message);
+      return true;
+    case WM_PRINTCLIENT:
+      if (!(message.LParam & PRF_CHECKVISIBLE) || IsWindowVisible(Handle()))
+        PrintClient(reinterpret_cast<HDC>(message.WParam));
+      message.Result = 0;
+      return true;
+    case WM_NCDESTROY:
+      WindowGoing();
+      inherited::WndProc(message);
+      return true;
+    case CM_FONTCHANGED: {
+      inherited::WndProc(message);
+      if (!ComponentState().Contains(csLoading)) {
+        // The expand buttons draw their signs in the font's colour.
+        BuildButtonBitmaps(true, false);
+        Invalidate();
+      }
+      // The header's parent is the tree: a header that takes its parent's
+      // font follows the tree's.
+      TMessage parentFont{CM_PARENTFONTCHANGED, 0, 0, 0};
+      FHeader->ProcessHeaderMessage(parentFont);
+      return true;
+    }
+    case CM_COLORCHANGED:
+      // The class library's handling tells the children that take their
+      // parent's colour.
+      inherited::WndProc(message);
+      if (!ComponentState().Contains(csLoading)) {
+        BuildButtonBitmaps(true, false);
+        if (HandleAllocated()) Invalidate();
+      }
+      return true;
     case WM_CANCELMODE:
       for (UINT_PTR id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) KillTreeTimer(id);
       FSearchBuffer.clear();
@@ -75,19 +113,48 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
   }
 }
 
-void TBaseLazyTree::PaintHeaderBand() {
+void TBaseLazyTree::PaintHeaderBand(HDC dc) {
   if (!HandleAllocated() || !FHeader->Options().Contains(hoVisible)) return;
   // The band's place in window coordinates: right above the client area.
   RECT window{};
   GetWindowRect(Handle(), &window);
   const TPoint client = ClientToScreen(TPoint{0, 0});
   const Integer left = client.X - window.left, top = client.Y - window.top - FHeader->Height();
-  HDC dc = GetWindowDC(Handle());
+  const bool own = !dc;
+  if (own) dc = GetWindowDC(Handle());
   if (!dc) return;
-  SetWindowOrgEx(dc, -left, -top, nullptr);
+  POINT origin{};
+  GetWindowOrgEx(dc, &origin);
+  SetWindowOrgEx(dc, origin.x - left, origin.y - top, nullptr);
   FHeader->Columns()->PaintHeader(dc, TRect{0, 0, ClientWidth(), FHeader->Height()}, -FEffectiveOffsetX);
-  SetWindowOrgEx(dc, 0, 0, nullptr);
-  ReleaseDC(Handle(), dc);
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
+  if (own) ReleaseDC(Handle(), dc);
+}
+
+void TBaseLazyTree::PrintClient(HDC dc) {
+  if (!dc) return;
+  TOwned<TCanvas> canvas = MakeOwned<TCanvas>();
+  canvas->SetHandle(dc);
+  const TScopeExit release([&canvas] { canvas->SetHandle(nullptr); });
+  TRect window = ClientRect();
+  window.Offset(FEffectiveOffsetX, -FOffsetY);
+  PaintTree(canvas.get(), window, TPoint{0, 0},
+            TLTInternalPaintOptions{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poDrawDropMark,
+                                    poGridLines});
+}
+
+void TBaseLazyTree::WindowGoing() {
+  StopBackgroundValidation();
+  // A change still waiting for its timer stays pending: a new window sets
+  // the timer again (a window made anew must not lose it).
+  KillTreeTimer(ChangeTimer);
+  KillTreeTimer(StructureChangeTimer);
+  if (!ComponentState().Contains(csDesigning) && FOptions->MiscOptions().Contains(toAcceptOLEDrop))
+    RevokeDragDrop(Handle());
+  if (FDottedBrush) {
+    DeleteObject(FDottedBrush);
+    FDottedBrush = nullptr;
+  }
 }
 
 void TBaseLazyTree::LoseFocusWork() {

@@ -1,6 +1,8 @@
 // Painting: the window's paint handler, PaintTree row by row through one
 // reused row bitmap, and the pieces that paint one element of a row.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/ImgList.h"
@@ -9,7 +11,94 @@
 #include "platform/win/WinUser.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeImageCopies.h"
 #include "tree/internal/LazyTreeShared.h"
+
+namespace tree_detail {
+
+TImageCopies::TCopy TImageCopies::MakeCopy(TCustomImageList* images, Integer index) {
+  TCopy c;
+  c.Index = index;
+  c.Width = images->Width();
+  c.Height = images->Height();
+  TOwned<TBitmap> scratch = MakeOwned<TBitmap>();
+  scratch->SetPixelFormat(pf32bit);
+  scratch->SetSize(c.Width, c.Height);
+  TDCSurfaceView view;
+  if (c.Width <= 0 || c.Height <= 0 || !GetDCSurfaceView(scratch->Canvas()->Handle(), &view) ||
+      view.BitCount != 32 || view.Offset.x != 0 || view.Offset.y != 0 || view.Width < c.Width ||
+      view.Height < c.Height)
+    return c;
+  auto row = [&view](Integer y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(view.Bits) + y * view.Pitch);
+  };
+  const size_t count = static_cast<size_t>(c.Width) * static_cast<size_t>(c.Height);
+  std::vector<uint32_t> on[2];
+  constexpr uint32_t backgrounds[2] = {0x00000000u, 0x00FFFFFFu};
+  for (int b = 0; b < 2; ++b) {
+    for (Integer y = 0; y < c.Height; ++y) std::fill_n(row(y), c.Width, backgrounds[b]);
+    images->Draw(scratch->Canvas(), 0, 0, index, dsTransparent, itImage, true);
+    on[b].reserve(count);
+    for (Integer y = 0; y < c.Height; ++y) on[b].insert(on[b].end(), row(y), row(y) + c.Width);
+  }
+  c.Pixels = on[0];
+  c.Opaque.assign(count, 0);
+  c.Usable = true;
+  for (size_t i = 0; i < count && c.Usable; ++i) {
+    if (on[0][i] == on[1][i]) c.Opaque[i] = 1;
+    else c.Usable = on[0][i] == backgrounds[0] && on[1][i] == backgrounds[1];
+  }
+  return c;
+}
+
+const TImageCopies::TCopy& TImageCopies::CopyOf(TCustomImageList* images, Integer index) {
+  TListCopies* list = nullptr;
+  for (auto& l : FLists) {
+    if (l->Images != images) continue;
+    // A list freed since leaves its link without a sender: another list at
+    // its address starts afresh.
+    if (l->Link->Sender() != images) {
+      l->Copies.clear();
+      FollowImages(l->Link, images, [copies = l.get()](TObject*) { copies->Copies.clear(); });
+    }
+    list = l.get();
+    break;
+  }
+  if (!list) {
+    FLists.push_back(std::make_unique<TListCopies>());
+    list = FLists.back().get();
+    list->Images = images;
+    FollowImages(list->Link, images, [list](TObject*) { list->Copies.clear(); });
+  }
+  for (const TCopy& c : list->Copies)
+    if (c.Index == index) return c;
+  list->Copies.push_back(MakeCopy(images, index));
+  return list->Copies.back();
+}
+
+bool TImageCopies::Draw(HDC dc, TCustomImageList* images, Integer index, Integer x, Integer y) {
+  if (!images || GetMapMode(dc) != MM_TEXT) return false;
+  TDCSurfaceView view;
+  if (!GetDCSurfaceView(dc, &view) || view.BitCount != 32) return false;
+  const TCopy& c = CopyOf(images, index);
+  if (!c.Usable) return false;
+  const Integer left = view.Offset.x + x, top = view.Offset.y + y;
+  for (const RECT& clip : view.Clip) {
+    const Integer x0 = std::max<Integer>(clip.left, left), x1 = std::min<Integer>(clip.right, left + c.Width);
+    const Integer y0 = std::max<Integer>(clip.top, top), y1 = std::min<Integer>(clip.bottom, top + c.Height);
+    for (Integer sy = y0; sy < y1; ++sy) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(view.Bits) + sy * view.Pitch);
+      const size_t from = static_cast<size_t>(sy - top) * static_cast<size_t>(c.Width);
+      for (Integer sx = x0; sx < x1; ++sx) {
+        const size_t i = from + static_cast<size_t>(sx - left);
+        if (c.Opaque[i]) row[sx] = c.Pixels[i];
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace tree_detail
 
 namespace tree {
 
@@ -83,6 +172,7 @@ void TBaseLazyTree::PaintTree(TCanvas* targetCanvas, const TRect& window, const 
   if (window.Right <= window.Left || window.Bottom <= window.Top) return;
   DoStateChange({tsPainting});
   const TScopeExit leavePainting([this] { DoStateChange({}, {tsPainting}); });
+  if (!FImageCopies) FImageCopies = std::make_unique<TImageCopies>();
   DoBeforePaint(targetCanvas);
 
   const bool unbuffered = paintOptions.Contains(poUnbuffered);
@@ -424,6 +514,9 @@ void TBaseLazyTree::PaintCellSelection(const TLTPaintInfo& paintInfo, const TRec
 
 void TBaseLazyTree::PaintCheckImage(TCanvas* canvas, const TLTImageInfo& imageInfo, bool) {
   if (!imageInfo.Images || imageInfo.Index < 0) return;
+  if (FImageCopies &&
+      FImageCopies->Draw(canvas->Handle(), imageInfo.Images, imageInfo.Index, imageInfo.XPos, imageInfo.YPos))
+    return;
   imageInfo.Images->Draw(canvas, imageInfo.XPos, imageInfo.YPos, imageInfo.Index, dsTransparent, itImage, true);
 }
 

@@ -5,6 +5,8 @@
 // toggle animation's scrolling step.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rtl/Format.h"
 #include "platform/win/Gdi.h"
@@ -24,6 +26,52 @@ namespace {
 // colour, a bit of 1 the background colour.
 constexpr Word DottedPattern[8] = {0x0055, 0x00AA, 0x0055, 0x00AA, 0x0055, 0x00AA, 0x0055, 0x00AA};
 constexpr Word SolidPattern[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+
+// Fills the logical rectangle `r` of `dc` as a fill with a brush whose
+// pattern repeats every `period` rows (1 for a plain colour, at most 8 for
+// the 8x8 line patterns) would: `fillRows` fills the first `period` rows of
+// what is visible, and each row after them is copied from the row `period`
+// above, which holds the same pixels. A fill pays its way row by row, a
+// copy does not. False, with nothing filled, where the surface cannot be
+// reached or the clip is more than one rectangle; the caller then fills
+// all of `r` itself.
+template <class F>
+bool FillByRepeatedRows(HDC dc, const RECT& r, int period, F&& fillRows) {
+  if (r.bottom - r.top <= period || GetMapMode(dc) != MM_TEXT) return false;
+  TDCSurfaceView view;
+  if (!GetDCSurfaceView(dc, &view) || view.BitCount != 32 || view.Clip.size() > 1) return false;
+  if (view.Clip.empty()) return true;
+  const RECT device{r.left + view.Offset.x, r.top + view.Offset.y, r.right + view.Offset.x, r.bottom + view.Offset.y};
+  RECT shown{};
+  if (!IntersectRect(&shown, &device, &view.Clip[0])) return true;
+  fillRows(RECT{shown.left - view.Offset.x, shown.top - view.Offset.y, shown.right - view.Offset.x,
+                std::min<LONG>(shown.bottom, shown.top + period) - view.Offset.y});
+  auto* bits = static_cast<uint8_t*>(view.Bits);
+  const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(shown.right - shown.left);
+  for (LONG y = shown.top + period; y < shown.bottom; ++y)
+    std::memcpy(reinterpret_cast<uint32_t*>(bits + y * view.Pitch) + shown.left,
+                reinterpret_cast<const uint32_t*>(bits + (y - period) * view.Pitch) + shown.left, bytes);
+  return true;
+}
+
+// The canvas's fill of `r` with its brush, one row filled and copied down
+// when the brush is a plain colour.
+void FillCanvasRect(TCanvas* canvas, const TRect& r) {
+  TBrush* brush = canvas->Brush();
+  const RECT area{r.Left, r.Top, r.Right, r.Bottom};
+  if (brush->Style() != bsSolid || brush->Bitmap() ||
+      !FillByRepeatedRows(canvas->Handle(), area, 1, [canvas](const RECT& rows) {
+        canvas->FillRect(TRect{rows.left, rows.top, rows.right, rows.bottom});
+      }))
+    canvas->FillRect(r);
+}
+
+// After how many rows an 8x8 line pattern repeats.
+int PatternPeriod(const Word* rows) {
+  for (int period : {1, 2, 4})
+    if (std::equal(rows, rows + 8 - period, rows + period)) return period;
+  return 8;
+}
 
 }  // namespace
 
@@ -153,7 +201,9 @@ void TBaseLazyTree::DrawDottedHorzLine(const TLTPaintInfo& paintInfo, Integer le
 void TBaseLazyTree::DrawDottedVertLine(const TLTPaintInfo& paintInfo, Integer top, Integer bottom, Integer left) {
   PrepareLineColours(paintInfo.Canvas, Color());
   const RECT r{left, std::min(top, bottom), left + 1, std::max(top, bottom) + 1};
-  FillRect(paintInfo.Canvas->Handle(), &r, FDottedBrush);
+  HDC dc = paintInfo.Canvas->Handle();
+  if (!FillByRepeatedRows(dc, r, FLinePatternPeriod, [this, dc](const RECT& rows) { FillRect(dc, &rows, FDottedBrush); }))
+    FillRect(dc, &r, FDottedBrush);
 }
 
 void TBaseLazyTree::FetchImageInfo(TLTPaintInfo& paintInfo, TLTImageKind kind, Integer infoIndex,
@@ -255,6 +305,7 @@ void TBaseLazyTree::BuildButtonBitmaps(bool needButtons, bool needLines) {
     if (FDottedBrush) DeleteObject(FDottedBrush);
     const void* bits = FLineStyle == lsSolid ? SolidPattern : DottedPattern;
     if (FLineStyle == lsCustomStyle) DoGetLineStyle(bits);
+    FLinePatternPeriod = bits ? PatternPeriod(static_cast<const Word*>(bits)) : 8;
     // The pattern rows are 16-bit words; a monochrome bitmap's rows are too.
     HBITMAP pattern = CreateBitmap(8, 8, 1, 1, bits);
     FDottedBrush = CreatePatternBrush(pattern);
@@ -296,7 +347,7 @@ void TBaseLazyTree::EraseNodeRow(TLTPaintInfo& paintInfo, bool showBackground, T
   DoBeforeItemErase(canvas, paintInfo.Node, r, color, action);
   if (action == eaColor) {
     canvas->Brush()->SetColor(color);
-    canvas->FillRect(r);
+    FillCanvasRect(canvas, r);
   } else if (action == eaDefault) {
     const TLTPaintOptions paint = FOptions->PaintOptions();
     if (showBackground) {
@@ -315,7 +366,7 @@ void TBaseLazyTree::EraseNodeRow(TLTPaintInfo& paintInfo, bool showBackground, T
       canvas->RoundRect(r.Left, r.Top, r.Right, bottom, radius, radius);
     } else {
       canvas->Brush()->SetColor(Color());
-      canvas->FillRect(r);
+      FillCanvasRect(canvas, r);
     }
   }
   DoAfterItemErase(canvas, paintInfo.Node, r);

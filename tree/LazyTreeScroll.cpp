@@ -105,6 +105,9 @@ void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint) {
 
 bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontally) {
   if (!node || node == FRoot) return false;
+  // Opening a parent may scroll already (toAutoScrollOnExpand): that
+  // counts as scrolling too.
+  const Integer offsetBefore = FOffsetY;
   for (PLazyNode p = node->Parent; p != FRoot; p = p->Parent)
     if (!p->States.Contains(vsExpanded)) ToggleNode(p);
   const bool columns = FHeader->UseColumns();
@@ -112,7 +115,7 @@ bool TBaseLazyTree::ScrollIntoView(PLazyNode node, bool center, bool horizontall
                                                                                              : ColumnNone;
   const TRect r =
       GetDisplayRect(node, column, !FOptions->MiscOptions().Contains(toGridExtensions));
-  bool result = false;
+  bool result = FOffsetY != offsetBefore;
   const Integer h = ClientHeight();
   if (r.Top < 0) {
     SetOffsetY(FOffsetY - r.Top + (center ? h / 2 : 0));

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Interfaces.h"
@@ -34,6 +35,7 @@ class TBitmap;
 namespace tree_detail {
 class TWorkerThread;
 void ReleaseWorkerThreadReference(tree::TBaseLazyTree* tree);
+class TImageCopies;
 }  // namespace tree_detail
 
 namespace tree {
@@ -1829,8 +1831,16 @@ class TBaseLazyTree : public TCustomControl {
   PLazyNode MergeSiblings(PLazyNode left, PLazyNode right, TColumnIndex column, bool descending);
   PLazyNode SortSiblings(PLazyNode& list, uint32_t count, TColumnIndex column, bool descending);
   void SortSubtree(PLazyNode node, TColumnIndex column, TSortDirection direction, bool doInit);
-  bool CollapseNode(PLazyNode node);
-  bool ExpandNode(PLazyNode node);
+  // The two halves of ToggleNode; `heightChange` gets the change of the
+  // node's total height (negative when collapsing).
+  bool CollapseNode(PLazyNode node, Integer& heightChange);
+  bool ExpandNode(PLazyNode node, Integer& heightChange);
+  // Scrolls the window's rows pixel by pixel as a toggle of `node` by
+  // `heightChange` will move them, before the change is made.
+  void AnimateToggle(PLazyNode node, Integer heightChange);
+  bool ToggleAnimationAreas(PLazyNode node, Integer heightChange, TToggleAnimationData& data, uint32_t& steps);
+  // Where the window stands after a toggle that changed the node's height.
+  void ScrollAfterToggle(PLazyNode node, Integer heightChange);
   void DoAddToSelection(PLazyNode node);
   void DoRemoveFromSelection(PLazyNode node);
   void PackSelectionArray();
@@ -1951,8 +1961,13 @@ class TBaseLazyTree : public TCustomControl {
   HRGN PanningRegion(TBitmap* image);
   static LRESULT PanningWindowRoute(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   void LoseFocusWork();
-  // Paints the header band into the window frame.
-  void PaintHeaderBand();
+  // Paints the header band into the window frame, or into `dc` (whose
+  // origin is the window's top left) when one is given.
+  void PaintHeaderBand(HDC dc = nullptr);
+  // WM_PRINTCLIENT: the client area painted into the caller's `dc`.
+  void PrintClient(HDC dc);
+  // WM_NCDESTROY: what goes with the window.
+  void WindowGoing();
   PLazyNode NodeOfHandle(uintptr_t handle) const;
   LRESULT TreeViewItemRect(WPARAM textOnly, LPARAM rect);
   LRESULT TreeViewNextItem(WPARAM code, LPARAM reference);
@@ -2327,6 +2342,11 @@ class TBaseLazyTree : public TCustomControl {
   Ref<IAccessible> FAccessible;
   Ref<IAccessible> FAccessibleItem;
   HBRUSH FDottedBrush = nullptr;
+  // After how many rows the line brush's pattern repeats.
+  int FLinePatternPeriod = 8;
+  // The check images as painting puts them into the pixels, made by the
+  // first paint.
+  std::unique_ptr<tree_detail::TImageCopies> FImageCopies;
   TScrollDirections FScrollDirections;
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;

@@ -1,6 +1,7 @@
-// The tree window's own messages: dialog codes, erasing, the tree-view
-// queries with the handles they are given, the worker's state message,
-// sizing and focus loss.
+// The tree window's own messages: creation, dialog codes, erasing, the
+// tree-view queries with the handles they are given, the worker's state
+// message, sizing, focus loss, font and colour changes and the window's end.
+#include "platform/win/Ole.h"
 #include "platform/win/WinTestInput.h"
 #include "tests/tree/LazyTreeFixture.h"
 
@@ -18,6 +19,37 @@ class TTextTree : public TTestTree {
   }
 };
 QM_CLASS_IMPL(TTextTree)
+
+// A tree whose creation parameters a test can read.
+class TParamsTree : public TTestTree {
+  QM_CLASS(TParamsTree, TTestTree)
+ public:
+  explicit TParamsTree(TComponent* owner) : TTestTree(owner) {}
+  TCreateParams Params() {
+    TCreateParams p;
+    CreateParams(p);
+    return p;
+  }
+  void DestroyWindowForTest() { DestroyHandle(); }
+};
+QM_CLASS_IMPL(TParamsTree)
+
+// A drag manager that is also a drop target, as the tree's own will be.
+class TTestDropManager : public TInterfacedObject, public virtual ILTDragManager, public virtual IDropTarget {
+  QM_CLASS(TTestDropManager, TInterfacedObject)
+  QM_INTERFACES(ILTDragManager, IDropTarget)
+ public:
+  void ForceDragLeave() override {}
+  Ref<IDataObject> QueryDataObject() override { return nullptr; }
+  TBaseLazyTree* QueryDragSourceTree() override { return nullptr; }
+  bool QueryDropHelperPresent() override { return false; }
+  bool QueryIsDropTarget() override { return true; }
+  HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD*) override { return S_OK; }
+  HRESULT DragOver(DWORD, POINTL, DWORD*) override { return S_OK; }
+  HRESULT DragLeave() override { return S_OK; }
+  HRESULT Drop(IDataObject*, DWORD, POINTL, DWORD*) override { return S_OK; }
+};
+QM_CLASS_IMPL(TTestDropManager)
 
 class LazyTreeMessages : public TLazyTreeTest {
  protected:
@@ -177,6 +209,115 @@ TEST_F(LazyTreeMessages, FocusLossEndsThePendingStatesOfMouseEditAndSearchButNoO
   EXPECT_TRUE(t->TreeStates().Contains(tsClearPending));
   Send(t, WM_CANCELMODE);
   EXPECT_FALSE(t->TreeStates().Contains(tsClearPending));
+}
+
+TEST_F(LazyTreeMessages, CreationParametersFollowTheScrollBarsBorderAndRepaintOption) {
+  TParamsTree* t = NewTree<TParamsTree>();
+  constexpr DWORD clip = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  EXPECT_EQ(clip, 0x06000000u);
+  constexpr UINT redraw = CS_HREDRAW | CS_VREDRAW;
+  struct Case {
+    TScrollStyle Bars;
+    TFormBorderStyle Border;
+    bool Ctl3D, FullRepaint;
+    DWORD Style, ExStyle;
+    UINT ClassStyle;
+  };
+  for (const Case& k : {Case{ssBoth, bsSingle, true, false, WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE, 0},
+                        Case{ssVertical, bsSingle, false, true, WS_VSCROLL | WS_BORDER, 0, redraw},
+                        Case{ssHorizontal, bsNone, true, false, WS_HSCROLL, 0, 0},
+                        Case{ssNone, bsNone, false, true, 0, 0, redraw}}) {
+    t->ScrollBarOptions()->SetScrollBars(k.Bars);
+    t->SetBorderStyle(k.Border);
+    t->SetCtl3D(k.Ctl3D);
+    TLTMiscOptions misc = t->TreeOptions()->MiscOptions();
+    if (k.FullRepaint) misc.Include(toFullRepaintOnResize);
+    else misc.Exclude(toFullRepaintOnResize);
+    t->TreeOptions()->SetMiscOptions(misc);
+    const TCreateParams p = t->Params();
+    const int bars = static_cast<int>(k.Bars);
+    EXPECT_EQ(p.Style & clip, clip) << bars;
+    EXPECT_EQ(p.Style & (WS_VSCROLL | WS_HSCROLL | WS_BORDER), k.Style) << bars;
+    EXPECT_EQ(p.ExStyle & WS_EX_CLIENTEDGE, k.ExStyle) << bars;
+    EXPECT_EQ(p.WindowClass.style & redraw, k.ClassStyle) << bars;
+  }
+}
+
+TEST_F(LazyTreeMessages, CreatingTheWindowAppliesTheHeaderLimitsAndRegistersTheDropTarget) {
+  ASSERT_TRUE(Succeeded(OleInitialize(nullptr)));
+  Ref<ILTDragManager> manager(NewObject<TTestDropManager>());
+  auto* counted = dynamic_cast<TTestDropManager*>(manager.Get());
+  {
+    TForm* f = NewHiddenForm(300, 200);
+    TParamsTree* t = Add<TParamsTree>(f);
+    ASSERT_FALSE(t->HandleAllocated());
+    t->OnCreateDragManager = [&manager](TBaseLazyTree*, Ref<ILTDragManager>& m) { m = manager; };
+    t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + toAcceptOLEDrop);
+    // Without a window the header keeps a height below its limit.
+    t->Header()->SetMinHeight(10);
+    t->Header()->SetHeight(5);
+    EXPECT_EQ(t->Header()->Height(), 5);
+    std::vector<bool> creating;
+    t->OnStateChange = [&creating](TBaseLazyTree*, const TLazyTreeStates& enter, const TLazyTreeStates& leave) {
+      if (enter.Contains(tsWindowCreating)) creating.push_back(true);
+      if (leave.Contains(tsWindowCreating)) creating.push_back(false);
+    };
+    t->HandleNeeded();
+    t->OnStateChange = nullptr;
+    EXPECT_EQ(creating, (std::vector<bool>{true, false}));
+    EXPECT_EQ(t->Header()->Height(), 10);
+    EXPECT_EQ(GetRegisteredDropTarget(t->Handle()).Get(), QueryRef<IDropTarget>(manager).Get());
+    // Held by the test, the tree and the window's registration.
+    EXPECT_EQ(counted->RefCount(), 3);
+    // The window's end revokes the registration and lets the line brush
+    // go; a new window brings both back.
+    t->DestroyWindowForTest();
+    EXPECT_EQ(counted->RefCount(), 2);
+    EXPECT_FALSE(t->DottedBrush());
+    t->HandleNeeded();
+    EXPECT_TRUE(GetRegisteredDropTarget(t->Handle()));
+    EXPECT_TRUE(t->DottedBrush());
+    FreeObject(t);
+  }
+  EXPECT_EQ(counted->RefCount(), 1);
+  OleUninitialize();
+}
+
+TEST_F(LazyTreeMessages, AChangeWaitingForItsTimerIsToldByANewWindow) {
+  TTestTree* t = NewShownTree();
+  PLazyNode a = t->AddChild(nullptr);
+  t->SetChangeDelay(20);
+  std::vector<PLazyNode> told;
+  t->OnChange = [&told](TBaseLazyTree*, PLazyNode n) { told.push_back(n); };
+  t->Change(a);
+  // Scroll bars of another kind make the window anew before the timer fires.
+  t->ScrollBarOptions()->SetScrollBars(ssVertical);
+  EXPECT_TRUE(told.empty());
+  for (int i = 0; i < 200 && told.empty(); ++i) {
+    Sleep(5);
+    Pump();
+  }
+  EXPECT_EQ(told, std::vector<PLazyNode>{a});
+  EXPECT_FALSE(t->TreeStates().Contains(tsChangePending));
+}
+
+TEST_F(LazyTreeMessages, FontAndColourChangesRedrawTheButtonsAndTheHeaderFollowsTheFont) {
+  TTestTree* t = NewShownTree();
+  t->Header()->SetParentFont(true);
+  t->SetColor(clYellow);
+  t->Font()->SetColor(clRed);
+  // The plus button: its inside in the tree's colour, its sign in the font's.
+  TBitmap* plus = t->PlusBitmap();
+  EXPECT_EQ(ColorToRGB(plus->Canvas()->Pixels(1, 1)), ColorToRGB(clYellow));
+  EXPECT_EQ(ColorToRGB(plus->Canvas()->Pixels(3, 4)), ColorToRGB(clRed));
+  t->Font()->SetSize(t->Font()->Size() + 5);
+  EXPECT_EQ(t->Header()->Font()->Size(), t->Font()->Size());
+  EXPECT_EQ(t->Header()->Font()->Color(), clRed);
+  // A header with a font of its own keeps it.
+  t->Header()->SetParentFont(false);
+  t->Header()->Font()->SetSize(7);
+  t->Font()->SetSize(12);
+  EXPECT_EQ(t->Header()->Font()->Size(), 7);
 }
 
 }  // namespace

@@ -259,6 +259,146 @@ TEST_F(LazyTreePaint, UnbufferedPaintingDrawsTheSameRows) {
   EXPECT_EQ(differing, 0);
 }
 
+TEST_F(LazyTreePaint, PrintingPutsTheHeaderAndTheScrolledRowsIntoTheCallersContext) {
+  TCaptionTree* t = NewPaintTree(20);
+  t->SetColor(clWhite);
+  t->Colors()->SetUnfocusedSelectionColor(clLime);
+  TLTHeader* h = t->Header();
+  h->Columns()->Add()->SetWidth(120);
+  h->SetHeight(20);
+  h->SetBackground(clAqua);
+  h->SetOptions(h->Options() + hoVisible);
+  t->SetSelected(t->GetFirstChild(nullptr)->NextSibling->NextSibling, true);
+  t->SetOffsetY(-18);
+  t->Invalidate();
+  Pump();
+  RECT window{};
+  GetWindowRect(t->Handle(), &window);
+  const TPoint client = t->ClientToScreen(TPoint{0, 0});
+  const Integer left = client.X - window.left, top = client.Y - window.top;
+  TOwned<TBitmap> b = MakeOwned<TBitmap>(window.right - window.left, window.bottom - window.top);
+  auto print = [&](LPARAM flags) {
+    b->Canvas()->Brush()->SetColor(clBlue);
+    b->Canvas()->FillRect(TRect{0, 0, b->Width(), b->Height()});
+    SendMessage(t->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(b->Canvas()->Handle()), flags);
+  };
+  print(PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT);
+  // Every client pixel as the window shows it: the selection on the second
+  // row shown, the first row scrolled away.
+  int differing = 0;
+  for (Integer y = 0; y < t->ClientHeight(); ++y)
+    for (Integer x = 0; x < t->ClientWidth(); ++x)
+      differing += static_cast<COLORREF>(At(b.get(), left + x, top + y)) != Pixel(t, x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(At(b.get(), left + 18 + t->Margin() + 1, top + 18 + 9), ColorToRGB(clLime));
+  // The header band right above the client area, right of its column.
+  EXPECT_EQ(At(b.get(), left + 150, top - 10), ColorToRGB(clAqua));
+  // A hidden tree prints nothing when asked to check.
+  t->Hide();
+  print(PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT);
+  EXPECT_EQ(Count(b.get(), TRect{0, 0, b->Width(), b->Height()}, clBlue), b->Width() * b->Height());
+}
+
+TEST_F(LazyTreePaint, RowsPutStraightIntoTheirPixelsMatchThoseDrawnThroughTheDrawingCalls) {
+  // Check images, erased rows and dotted lines go straight into a row
+  // bitmap of 32 bits a pixel, and through the drawing calls into one of
+  // 24. No captions: text is smoothed on 32 bits a pixel only.
+  TTestTree* t = NewShownTree();
+  t->SetBounds(0, 0, 200, 150);
+  t->SetColor(clWhite);
+  t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + TLTMiscOptions{toCheckSupport});
+  t->TreeOptions()->SetSelectionOptions({toFullRowSelect});
+  Paint(t, toShowTreeLines, true);
+  Paint(t, toShowButtons, true);
+  Paint(t, toShowHorzGridLines, true);
+  Paint(t, toShowVertGridLines, true);
+  // Every kind and state, a selected row under one, and a main column so
+  // narrow that the deepest check boxes are cut by its edge.
+  struct Row {
+    TCheckType Type;
+    TCheckState State;
+  };
+  PLazyNode parent = t->AddChild(nullptr);
+  for (const Row& r : {Row{ctCheckBox, csUncheckedNormal}, Row{ctCheckBox, csCheckedNormal},
+                       Row{ctTriStateCheckBox, csMixedNormal}, Row{ctRadioButton, csCheckedNormal},
+                       Row{ctButton, csUncheckedNormal}, Row{ctCheckBox, csCheckedPressed}}) {
+    PLazyNode n = t->AddChild(parent);
+    t->SetCheckType(n, r.Type);
+    t->SetCheckState(n, r.State);
+  }
+  t->SetExpanded(parent, true);
+  t->SetSelected(parent->FirstChild->NextSibling, true);
+  TLTHeader* h = t->Header();
+  h->Columns()->Add()->SetWidth(2 * 18 + t->Margin() + 8);
+  h->Columns()->Add()->SetWidth(100);
+  const TRect all{0, 0, t->ClientWidth(), t->ClientHeight()};
+  auto paintAs = [&](TPixelFormat format) {
+    TOwned<TBitmap> b = MakeOwned<TBitmap>(all.Right, all.Bottom);
+    b->Canvas()->Brush()->SetColor(clBlue);
+    b->Canvas()->FillRect(all);
+    t->PaintTree(b->Canvas(), all, TPoint{0, 0}, AllOptions, format);
+    return b;
+  };
+  TOwned<TBitmap> listed = paintAs(pf24bit);
+  TOwned<TBitmap> copied = paintAs(pf32bit);
+  int differing = 0;
+  for (Integer y = 0; y < all.Bottom; ++y)
+    for (Integer x = 0; x < all.Right; ++x) differing += At(listed.get(), x, y) != At(copied.get(), x, y);
+  EXPECT_EQ(differing, 0);
+  // And there are check images to compare: without them the rows differ.
+  t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() - TLTMiscOptions{toCheckSupport});
+  TOwned<TBitmap> unchecked = paintAs(pf32bit);
+  int checkPixels = 0;
+  for (Integer y = 0; y < all.Bottom; ++y)
+    for (Integer x = 0; x < all.Right; ++x) checkPixels += At(unchecked.get(), x, y) != At(copied.get(), x, y);
+  EXPECT_GT(checkPixels, 6 * 40);
+}
+
+TEST_F(LazyTreePaint, CustomCheckImagesArePaintedAsTheyAreAfterTheirListChanges) {
+  TTestTree* t = NewShownTree();
+  t->SetColor(clWhite);
+  t->TreeOptions()->SetMiscOptions(t->TreeOptions()->MiscOptions() + TLTMiscOptions{toCheckSupport});
+  // A list of 16x16 squares of one colour inside a magenta mask.
+  auto fill = [](TImageList* list, TColor colour) {
+    TOwned<TBitmap> square = MakeOwned<TBitmap>(16, 16);
+    square->Canvas()->Brush()->SetColor(clFuchsia);
+    square->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    square->Canvas()->Brush()->SetColor(colour);
+    square->Canvas()->FillRect(TRect{2, 2, 14, 14});
+    list->Clear();
+    for (int i = 0; i < 25; ++i) list->AddMasked(square.get(), clFuchsia);
+  };
+  TImageList* checks = NewObject<TImageList>(static_cast<TComponent*>(nullptr));
+  fill(checks, clRed);
+  t->SetCustomCheckImages(checks);
+  t->SetCheckImageKind(ckCustom);
+  PLazyNode n = t->AddChild(nullptr);
+  t->SetCheckType(n, ctCheckBox);
+  auto squareColour = [&] {
+    TOwned<TBitmap> b = PaintInto(t, AllOptions);
+    // The mask shows the row; the square's middle shows the list's colour.
+    const Integer left = t->Margin() + 18;
+    EXPECT_EQ(At(b.get(), left, 1), ColorToRGB(clWhite));
+    return At(b.get(), left + 8, 9);
+  };
+  EXPECT_EQ(squareColour(), ColorToRGB(clRed));
+  fill(checks, clBlue);
+  EXPECT_EQ(squareColour(), ColorToRGB(clBlue));
+  // Another list in its place, and a freed one, are painted as they are.
+  TImageList* others = NewObject<TImageList>(static_cast<TComponent*>(nullptr));
+  fill(others, clLime);
+  t->SetCustomCheckImages(others);
+  EXPECT_EQ(squareColour(), ColorToRGB(clLime));
+  FreeObject(checks);
+  TImageList* again = NewObject<TImageList>(static_cast<TComponent*>(nullptr));
+  fill(again, clYellow);
+  t->SetCustomCheckImages(again);
+  EXPECT_EQ(squareColour(), ColorToRGB(clYellow));
+  t->SetCustomCheckImages(nullptr);
+  FreeObject(others);
+  FreeObject(again);
+}
+
 TEST_F(LazyTreePaint, ATreeWithHeaderLinesButtonsChecksGridAndSelectionIsWrittenForAPersonToLookAt) {
   TCaptionTree* t = NewPaintTree(0);
   t->SetBounds(0, 0, 320, 200);

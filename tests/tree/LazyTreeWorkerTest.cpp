@@ -141,6 +141,19 @@ TEST_F(TLazyTreeWorkerTest, OnlyMoreThanTwoThousandVisibleNodesGetACache) {
   }
 }
 
+TEST_F(TLazyTreeWorkerTest, AWindowMadeAnewHasItsCacheBuiltAgain) {
+  auto* t = NewShownTree<TWorkerTree>();
+  t->SetRootNodeCount(4001);
+  ASSERT_TRUE(PumpUntilSettled(t));
+  ASSERT_TRUE(t->TreeStates().Contains(tsUseCache));
+  const int runs = t->Runs;
+  // Other scroll bars make the window anew; its end stops the worker.
+  t->ScrollBarOptions()->SetScrollBars(ssVertical);
+  ASSERT_TRUE(PumpUntil([&] { return t->Runs > runs; }));
+  ASSERT_TRUE(PumpUntilSettled(t));
+  ExpectCacheAgreesWithWalk(t);
+}
+
 TEST_F(TLazyTreeWorkerTest, StateChangesComeInTheProtocolsOrderOnTheWindowsThread) {
   auto* t = NewShownTree<TWorkerTree>();
   std::vector<std::pair<TLazyTreeStates, TLazyTreeStates>> seen;
