@@ -74,6 +74,26 @@ Integer DistributeTabsToRows(std::vector<Integer>& ALengths, std::vector<Integer
 }
 
 // ---------------------------------------------------------------------------
+// Fitting and stretching a row
+
+void SpreadAlongRow(std::vector<Integer>& AWidths, Integer AFirst, Integer ALast, Integer ADelta) {
+  if (AFirst > ALast) return;
+  Int64 sum = 0;
+  for (Integer i = AFirst; i <= ALast; ++i) sum += AWidths[i];
+  if (sum <= 0) {
+    AWidths[ALast] += ADelta;
+    return;
+  }
+  Integer given = 0;
+  for (Integer i = AFirst; i < ALast; ++i) {
+    const auto share = static_cast<Integer>(static_cast<Int64>(ADelta) * AWidths[i] / sum);
+    AWidths[i] += share;
+    given += share;
+  }
+  AWidths[ALast] += ADelta - given;
+}
+
+// ---------------------------------------------------------------------------
 // Balancing
 
 namespace {

@@ -62,4 +62,10 @@ Integer DistributeTabsToRows(std::vector<Integer>& ALengths, std::vector<Integer
 void BalanceRows(const std::vector<Integer>& ALengths, std::vector<Integer>& ARows, Integer AFirst, Integer ALast,
                  const TwkPCRowsRequest& ARequest);
 
+// Spreads ADelta (negative to shrink) over the widths AFirst .. ALast in
+// proportion to them: each but the last gets ADelta * width div the sum of
+// the widths, truncated, and the last what remains, so that the widths
+// change by ADelta exactly.
+void SpreadAlongRow(std::vector<Integer>& AWidths, Integer AFirst, Integer ALast, Integer ADelta);
+
 }  // namespace containers_detail

@@ -89,6 +89,29 @@ TEST(PCLayoutRowsTest, RotatedRaggedRowsAreNotBalanced) {
   EXPECT_EQ(TabsPerRow(rows), (std::vector<int>{3, 1}));
 }
 
+TEST(PCLayoutRowsTest, AFittedRowShrinksInProportionAndEndsAtTheRowsLength) {
+  struct TCase {
+    std::vector<Integer> Widths;
+    Integer RowWidth;
+    std::vector<Integer> Expected;
+  };
+  const TCase cases[] = {
+      {{100, 50, 50}, 100, {50, 25, 25}},
+      {{70, 20, 10}, 97, {68, 20, 9}},  // -2.1 and -0.6 truncate; the last takes the rest
+      {{40, 40}, 100, {50, 50}},        // a row of a multi-line layout stretched
+  };
+  for (const TCase& c : cases) {
+    std::vector<Integer> widths = c.Widths;
+    Integer sum = 0;
+    for (Integer w : widths) sum += w;
+    SpreadAlongRow(widths, 0, static_cast<Integer>(widths.size()) - 1, c.RowWidth - sum);
+    EXPECT_EQ(widths, c.Expected) << c.RowWidth;
+    Integer total = 0;
+    for (Integer w : widths) total += w;
+    EXPECT_EQ(total, c.RowWidth);
+  }
+}
+
 TEST(PCLayoutDeviationTest, SumsAndOrderEqualPlainDoublesWhereTheyDoNotOverflow) {
   const Integer exponents[][3] = {{0, 0, 0},  {70, 20, 50}, {10, 10, 70},     {60, 0, 7},
                                   {53, 0, 0}, {54, 1, 0},   {1000, 946, 947}, {-3, 5, 1022}};
