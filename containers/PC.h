@@ -620,4 +620,21 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
   friend class TwkTabs;
 };
 
+// ---------------------------------------------------------------------------
+// Geometry the layout and the painters share. Margins are written for tabs
+// on top and turned to the real tab position.
+
+void wkPCAddRectSides(TRect& R, const TRect& M);
+Integer wkPCSizeDimension(const TSize& S, bool AWidth);
+TRect wkPCLocalBounds(TControl* AControl);
+bool wkPCIsEitherButton(TwkPCNavigatorButton B1, TwkPCNavigatorButton B2, TwkPCNavigatorButton B);
+Integer wkPCPointCoordinate(const TPoint& P, bool AY);
+void wkPCSetPointCoordinate(TPoint& P, bool AY, Integer V);
+void wkPCSetRectSide(TRect& R, bool ALeftTop, bool AY, Integer V);
+TRect wkPCRotateMargins(const TRect& R, TwkTabPosition ATabPosition);
+TRect wkPCRotateMarginsBack(const TRect& R, TwkTabPosition ATabPosition);
+// A rectangle from form data or arithmetic made whole: Right not left of
+// Left, Bottom not above Top.
+void wkPCValidateRect(TRect& R);
+
 }  // namespace containers
