@@ -257,7 +257,9 @@ TwkPCImageList::TwkPCImageList(TwkCustomTabControlProperties* AProperties)
 }
 
 TwkPCImageList::~TwkPCImageList() {
-  // The links leave the lists they are registered with before they go.
+  // The links leave the lists they are registered with before they go,
+  // telling no one: the owner is going too.
+  OnChange = nullptr;
   SetBaseImages(nullptr);
   SetBaseHotImages(nullptr);
 }

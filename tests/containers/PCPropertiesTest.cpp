@@ -269,6 +269,16 @@ TEST_F(PCPropertiesFixture, SlantsTakeOnlySlants) {
   EXPECT_EQ(Kinds, TKinds{pctHard});
 }
 
+TEST_F(PCPropertiesFixture, ImageListsReportAsTheyChangeButNotWhileThePropertiesGo) {
+  TOwned<TImageList> images(NewObject<TImageList>(nullptr));
+  P->SetImages(images.get());
+  P->CustomButtons()->SetTabImages(images.get());
+  EXPECT_EQ(Kinds, (TKinds{pctHard, pctHard}));
+  Kinds.clear();
+  P.reset();
+  EXPECT_TRUE(Kinds.empty());
+}
+
 TEST_F(PCPropertiesFixture, AssignCopiesTheSettingsInOneChange) {
   TOwned<TwkCustomTabControlProperties> source = MakeOwned<TwkCustomTabControlProperties>(nullptr);
   source->SetMultiLine(true);
