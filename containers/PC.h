@@ -18,6 +18,7 @@
 #include "platform/rtl/Objects.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/StringLists.h"
+#include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
@@ -96,6 +97,16 @@ namespace containers {
 using TwkPCNavigatorButtons = TSet<TwkPCNavigatorButton>;
 using TwkTabSlantPositions = TSet<TwkTabSlantPosition>;
 using TwkPCOptions = TSet<TwkPCOption>;
+
+QM_ENUM_INFO(TwkPCButtonMode, "TwkPCButtonMode", {"cbmNone", "cbmActiveTab", "cbmEveryTab", "cbmActiveAndHoverTabs"})
+QM_ENUM_INFO(TwkPCNavigatorPosition, "TwkPCNavigatorPosition",
+             {"npLeftTop", "npLeftBottom", "npRightTop", "npRightBottom"})
+QM_ENUM_INFO(TwkPCNewButtonMode, "TwkPCNewButtonMode", {"nbmNone", "nbmTab"})
+QM_ENUM_INFO(TwkTabPosition, "TwkTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"})
+QM_ENUM_INFO(TwkPCButtonPosition, "TwkPCButtonPosition", {"pcbpTabs", "pcbpHeader", "pcbpTabsAndHeader"})
+QM_ENUM_INFO(TwkTabSlantKind, "TwkTabSlantKind", {"skCutCorner", "skSlant"})
+QM_ENUM_INFO(TwkTabSlantPosition, "TwkTabSlantPosition", {"spLeft", "spRight"})
+QM_SET_INFO(TwkTabSlantPositions, "TwkTabSlantPositions")
 
 inline constexpr TwkPCOptions wkPCDefaultOptions{pcoAlwaysShowGoDialogButton, pcoGradient, pcoGradientClientArea,
                                                  pcoRedrawOnResize};

@@ -149,7 +149,26 @@ void TwkTabSlants::Changed() { kit::wkInvokeNotifyEvent(this, OnChange); }
 
 }  // namespace containers
 
-QM_CLASS_IMPL(containers::TwkPCButton)
+QM_CLASS_INFO(containers::TwkPCButton, "wkPC") {
+  using B = containers::TwkPCButton;
+  d.Property(u"Enabled", &B::Enabled, &B::SetEnabled).Default(1);
+  d.Property(u"HeaderImageIndex", &B::HeaderImageIndex, &B::SetHeaderImageIndex).Default(-1);
+  d.Property(u"Hint", &B::Hint, &B::SetHint);
+  d.Property(u"Position", &B::Position, &B::SetPosition).Default(containers::pcbpHeader);
+  d.Property(u"TabImageIndex", &B::TabImageIndex, &B::SetTabImageIndex).Default(-1);
+  d.Property(u"Visible", &B::Visible, &B::SetVisible).Default(1);
+}
 QM_CLASS_IMPL(containers::TwkPCButtons)
-QM_CLASS_IMPL(containers::TwkPCCustomButtons)
-QM_CLASS_IMPL(containers::TwkTabSlants)
+QM_CLASS_INFO(containers::TwkPCCustomButtons, "wkPC") {
+  using C = containers::TwkPCCustomButtons;
+  d.Property(u"Buttons", &C::Buttons, &C::SetButtons);
+  d.Property(u"HeaderImages", &C::HeaderImages, &C::SetHeaderImages);
+  d.Property(u"Mode", &C::Mode, &C::SetMode).Default(containers::cbmNone);
+  d.Property(u"TabImages", &C::TabImages, &C::SetTabImages);
+}
+QM_CLASS_INFO(containers::TwkTabSlants, "wkPC") {
+  using S = containers::TwkTabSlants;
+  d.Property(u"Kind", &S::Kind, &S::SetKind).Default(containers::skSlant);
+  d.Property(u"Positions", &S::Positions, &S::SetPositions)
+      .Default(containers::TwkTabSlantPositions{containers::spLeft});
+}

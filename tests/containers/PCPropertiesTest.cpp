@@ -7,6 +7,7 @@
 #include "containers/PC.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/vcl/FormText.h"
 
 using namespace containers;
 
@@ -291,6 +292,58 @@ TEST_F(PCPropertiesFixture, AssignCopiesTheSettingsInOneChange) {
   EXPECT_EQ(P->TabHeight(), 30);
   EXPECT_FALSE(P->ShowTabHints);  // hint switches are not copied
   EXPECT_EQ(Kinds, TKinds{pctHard});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Form data of the buttons and slants
+
+namespace {
+
+class TButtonsHolder : public TComponent {
+  QM_CLASS(TButtonsHolder, TComponent)
+ public:
+  explicit TButtonsHolder(TComponent* owner)
+      : TComponent(owner), Properties(MakeOwned<TwkCustomTabControlProperties>(nullptr)) {}
+  TwkPCCustomButtons* CustomButtons() const { return Properties->CustomButtons(); }
+  void SetCustomButtons(TwkPCCustomButtons* v) { Properties->SetCustomButtons(v); }
+  TwkTabSlants* TabSlants() const { return Properties->TabSlants(); }
+  void SetTabSlants(TwkTabSlants* v) { Properties->SetTabSlants(v); }
+  TOwned<TwkCustomTabControlProperties> Properties;
+};
+
+}  // namespace
+
+QM_CLASS_INFO(TButtonsHolder, "PCPropertiesTest") {
+  d.Property(u"CustomButtons", &TButtonsHolder::CustomButtons, &TButtonsHolder::SetCustomButtons);
+  d.Property(u"TabSlants", &TButtonsHolder::TabSlants, &TButtonsHolder::SetTabSlants);
+}
+
+namespace {
+
+TEST(PCPropertiesFormDataTest, ButtonsAndSlantsStoreWhatDiffersFromTheirDefaultsAndReadBack) {
+  RegisterClass(TButtonsHolder::StaticClass());
+  TOwned<TButtonsHolder> source(NewObject<TButtonsHolder>(nullptr));
+  source->SetName(u"Holder");
+  TwkPCButton* b = source->CustomButtons()->Buttons()->Add();
+  b->SetHint(u"Pin");
+  b->SetPosition(pcbpTabs);
+  source->CustomButtons()->SetMode(cbmActiveTab);
+  source->TabSlants()->SetPositions({spLeft, spRight});
+  const std::string text = TextOfForm(source.get());
+  EXPECT_NE(text.find("Hint = 'Pin'"), std::string::npos) << text;
+  EXPECT_NE(text.find("Mode = cbmActiveTab"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Kind"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Visible"), std::string::npos) << text;
+
+  TOwned<TButtonsHolder> copy(NewObject<TButtonsHolder>(nullptr));
+  ReadFormText(copy.get(), text);
+  ASSERT_EQ(copy->CustomButtons()->Count(), 1);
+  EXPECT_EQ(copy->CustomButtons()->Buttons()->Items(0)->Hint(), u"Pin");
+  EXPECT_EQ(copy->CustomButtons()->Buttons()->Items(0)->Position(), pcbpTabs);
+  EXPECT_EQ(copy->CustomButtons()->Mode(), cbmActiveTab);
+  EXPECT_EQ(copy->TabSlants()->Positions(), (TwkTabSlantPositions{spLeft, spRight}));
 }
 
 }  // namespace
