@@ -1,0 +1,651 @@
+#pragma once
+// The tab control's data: the tab list with its tabs and new-tab button,
+// the custom buttons, the tab image lists, the tab slants and the
+// properties that hold them all and decide which change of a setting asks
+// for a relayout or a repaint.
+
+#include <vector>
+
+#include "containers/Forward.h"
+#include "containers/PCPaintersFactory.h"
+#include "kit/controls/Controls.h"
+#include "kit/core/Classes.h"
+#include "kit/core/CoreClasses.h"
+#include "kit/graphics/Graphics.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Events.h"
+#include "platform/rtl/Interfaces.h"
+#include "platform/rtl/Objects.h"
+#include "platform/rtl/Sets.h"
+#include "platform/rtl/StringLists.h"
+#include "platform/rtl/TypeInfo.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/UITypes.h"
+
+class TBitmap;
+
+namespace containers {
+
+using TImageIndex = Integer;
+
+// ---------------------------------------------------------------------------
+// Kinds, options and positions
+
+enum TwkPCTabChange : uint8_t {
+  tcNone,
+  tcColor,
+  tcEnabled,
+  tcFocused,
+  tcHighlighted,
+  tcHotTrack,
+  tcMainTab,
+  tcLayout,
+  tcPressed,
+  tcSelected,
+  tcTracking,
+  tcVisible
+};
+
+// What a tab list tells its subscribers: one tab, or nil for the whole list.
+struct TwkPCTabsChangedEventArgs {
+  TwkTab* Tab;
+  TwkPCTabChange Kind;
+};
+
+enum TwkCustomTabControlPropertiesChangedType : uint8_t { pctHard, pctMedium, pctLight };
+enum TwkPCButtonMode : uint8_t { cbmNone, cbmActiveTab, cbmEveryTab, cbmActiveAndHoverTabs };
+enum TwkPCNavigatorPosition : uint8_t { npLeftTop, npLeftBottom, npRightTop, npRightBottom };
+enum TwkPCNewButtonMode : uint8_t { nbmNone, nbmTab };
+enum TwkTabPosition : uint8_t { tpTop, tpBottom, tpLeft, tpRight };
+enum TwkPCNavigatorButton : uint8_t { nbTopLeft, nbBottomRight, nbGoDialog, nbClose };
+enum TwkPCButtonPosition : uint8_t { pcbpTabs, pcbpHeader, pcbpTabsAndHeader };
+enum TwkTabSlantKind : uint8_t { skCutCorner, skSlant };
+enum TwkTabSlantPosition : uint8_t { spLeft, spRight };
+enum TwkPCOption : uint8_t {
+  pcoAlwaysShowGoDialogButton,
+  pcoCloseButton,
+  pcoFixedTabWidthWhenRotated,
+  pcoGoDialog,
+  pcoGradient,
+  pcoGradientClientArea,
+  pcoNoArrows,
+  pcoRedrawOnResize,
+  pcoSort,
+  pcoTopToBottomText,
+  pcoUsePageColorForTab
+};
+}  // namespace containers
+
+template <>
+struct TSetTraits<containers::TwkPCNavigatorButton> {
+  static constexpr int Count = 4;
+};
+template <>
+struct TSetTraits<containers::TwkTabSlantPosition> {
+  static constexpr int Count = 2;
+};
+// Sixteen bits, as the form files store the options.
+template <>
+struct TSetTraits<containers::TwkPCOption> {
+  static constexpr int Count = 16;
+};
+
+namespace containers {
+
+using TwkPCNavigatorButtons = TSet<TwkPCNavigatorButton>;
+using TwkTabSlantPositions = TSet<TwkTabSlantPosition>;
+using TwkPCOptions = TSet<TwkPCOption>;
+
+QM_ENUM_INFO(TwkPCButtonMode, "TwkPCButtonMode", {"cbmNone", "cbmActiveTab", "cbmEveryTab", "cbmActiveAndHoverTabs"})
+QM_ENUM_INFO(TwkPCNavigatorPosition, "TwkPCNavigatorPosition",
+             {"npLeftTop", "npLeftBottom", "npRightTop", "npRightBottom"})
+QM_ENUM_INFO(TwkPCNewButtonMode, "TwkPCNewButtonMode", {"nbmNone", "nbmTab"})
+QM_ENUM_INFO(TwkTabPosition, "TwkTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"})
+QM_ENUM_INFO(TwkPCButtonPosition, "TwkPCButtonPosition", {"pcbpTabs", "pcbpHeader", "pcbpTabsAndHeader"})
+QM_ENUM_INFO(TwkTabSlantKind, "TwkTabSlantKind", {"skCutCorner", "skSlant"})
+QM_ENUM_INFO(TwkTabSlantPosition, "TwkTabSlantPosition", {"spLeft", "spRight"})
+QM_SET_INFO(TwkTabSlantPositions, "TwkTabSlantPositions")
+
+inline constexpr TwkPCOptions wkPCDefaultOptions{pcoAlwaysShowGoDialogButton, pcoGradient, pcoGradientClientArea,
+                                                 pcoRedrawOnResize};
+
+// ---------------------------------------------------------------------------
+// Tabs
+
+class TwkTab : public TPersistent {
+  QM_CLASS(TwkTab, TPersistent)
+ public:
+  explicit TwkTab(TwkTabs* ATabs);
+  ~TwkTab() override;
+  void AssignTo(TPersistent* Dest) override;
+
+  bool AllowCloseButton() const { return FAllowCloseButton; }
+  void SetAllowCloseButton(bool Value);
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  TObject* Data() const { return FObject; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  bool Highlighted() const { return FHighlighted; }
+  void SetHighlighted(bool Value);
+  // The index the properties resolve through OnGetImageIndex and the lists.
+  TImageIndex ImageIndex() const;
+  void SetImageIndex(TImageIndex Value);
+  TImageIndex StoredImageIndex() const { return FImageIndex; }
+  bool Selected() const { return FSelected; }
+  void SetSelected(bool Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  Integer Index() const { return GetIndex(); }
+  TwkTabs* Tabs() const { return FTabs; }
+  kit::TwkEventHandlerCollection& DestroyHandlers() { return FDestroyHandlers; }
+
+  // Answered by the tab's view info while it has one.
+  TRect FullRect() const;
+  bool HotTrack() const;
+  bool IsMainTab() const;
+  bool Pressed() const;
+  bool Tracking() const;
+  Integer VisibleIndex() const;
+  TRect VisibleRect() const;
+  bool RealVisible() const;
+  Integer VisibleRow() const;
+
+  // The layout's view info of this tab, nil while it is not laid out.
+  TwkTabViewInfo* ViewInfo() const;
+
+  virtual void Detach();
+  virtual TClass GetViewInfoClass() const;
+  virtual Integer GetIndex() const;
+  virtual bool IsNewButton() const { return false; }
+
+ protected:
+  void Changed(TwkPCTabChange AType);
+
+ private:
+  friend class TwkTabs;
+  friend class TwkPCNewButton;
+  bool FAllowCloseButton = true;
+  String FCaption;
+  TColor FColor = clDefault;
+  kit::TwkEventHandlerCollection FDestroyHandlers;
+  bool FEnabled = true;
+  TImageIndex FImageIndex = -1;
+  TObject* FObject = nullptr;  // borrowed: the user's
+  bool FSelected = false;
+  bool FHighlighted = false;
+  TwkTabs* FTabs;  // the owning list
+  bool FVisible = true;
+  // The position in the list, kept by the list on every structural change.
+  Integer FIndex = -1;
+};
+
+class TwkPCNewButton : public TwkTab {
+  QM_CLASS(TwkPCNewButton, TwkTab)
+ public:
+  explicit TwkPCNewButton(TwkTabs* ATabs);
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value);
+
+  void Detach() override {}
+  TClass GetViewInfoClass() const override;
+  Integer GetIndex() const override { return -2; }
+  bool IsNewButton() const override { return true; }
+
+ private:
+  Integer FWidth = 0;
+};
+
+class TwkTabs : public TStrings {
+  QM_CLASS(TwkTabs, TStrings)
+ public:
+  explicit TwkTabs(TwkCustomTabControlProperties* AProperties);
+  ~TwkTabs() override;
+  void AfterConstruction() override;
+
+  TwkTab* Tabs(Integer Index) const;
+  void SetTab(Integer Index, TwkTab* Value) { Tabs(Index)->Assign(Value); }
+  TwkTab* GetVisibleTab(Integer ATabVisibleIndex) const;
+  Integer VisibleTabsCount() const;
+  TwkPCNewButton* NewButton() const { return FNewButton.get(); }
+  TwkCustomTabControlProperties* Properties() const { return FProperties; }
+  kit::TwkEventHandlerCollection& ChangedHandlers() { return FChangedHandlers; }
+  kit::TwkEventHandlerCollection& DestroyHandlers() { return FDestroyHandlers; }
+  bool IsTabsCleaning() const { return FIsTabsCleaning; }
+  // Counts every insertion, removal and move, so that a loop over tabs can
+  // tell that a handler it called changed the list under it.
+  uint64_t StructureVersion() const { return FStructureVersion; }
+
+  void Insert(Integer Index, const String& S) override;
+  void Delete(Integer Index) override;
+  void Move(Integer CurIndex, Integer NewIndex) override;
+  void Clear() override;
+
+  void Changed(TwkTab* ATab, TwkPCTabChange AType);
+
+  virtual TClass GetTabsViewInfoClass() const;
+  virtual TClass GetNewButtonClass() const;
+  virtual void CreateNewButton();
+  virtual void DestroyNewButton();
+
+ protected:
+  String Get(Integer Index) const override;
+  Integer GetCount() const override { return static_cast<Integer>(FTabItems.size()); }
+  TObject* GetObject(Integer Index) const override;
+  void Put(Integer Index, const String& S) override;
+  void PutObject(Integer Index, TObject* AObject) override;
+  void SetUpdateState(bool Updating) override;
+
+ private:
+  friend class TwkTab;
+  void CheckIndex(Integer Index) const;
+  void TabDetached(TwkTab* ATab);
+  void Renumber(Integer AFrom);
+  void FreeAllTabs();
+
+  kit::TwkEventHandlerCollection FChangedHandlers;
+  kit::TwkEventHandlerCollection FDestroyHandlers;
+  bool FIsTabsCleaning = false;
+  TOwned<TwkPCNewButton> FNewButton;
+  TwkCustomTabControlProperties* FProperties;  // the owner
+  // The tabs in tab order; the list frees them.
+  std::vector<TwkTab*> FTabItems;
+  uint64_t FStructureVersion = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Custom buttons and tab image lists
+
+using TwkPCButtonCanShowEvent = std::function<void(TObject* AButton, Integer ATabIndex, bool& ACanShow)>;
+
+class TwkPCButton : public TCollectionItem {
+  QM_CLASS(TwkPCButton, TCollectionItem)
+ public:
+  using TCollectionItem::TCollectionItem;
+  void Assign(TPersistent* Source) override;
+
+  bool CanShow(Integer ATabIndex);
+  void Click();
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  TImageIndex HeaderImageIndex() const { return FHeaderImageIndex; }
+  void SetHeaderImageIndex(TImageIndex Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value);
+  TwkPCButtonPosition Position() const { return FPosition; }
+  void SetPosition(TwkPCButtonPosition Value);
+  TImageIndex TabImageIndex() const { return FTabImageIndex; }
+  void SetTabImageIndex(TImageIndex Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+  TwkPCButtonCanShowEvent OnCanShow;
+  TNotifyEvent OnClick;
+
+ private:
+  bool FEnabled = true;
+  TImageIndex FHeaderImageIndex = -1;
+  String FHint;
+  TwkPCButtonPosition FPosition = pcbpHeader;
+  TImageIndex FTabImageIndex = -1;
+  bool FVisible = true;
+};
+
+class TwkPCButtons : public TOwnedCollection {
+  QM_CLASS(TwkPCButtons, TOwnedCollection)
+ public:
+  explicit TwkPCButtons(TwkPCCustomButtons* AOwner);
+  TwkPCButton* Add() { return static_cast<TwkPCButton*>(TCollection::Add()); }
+  TwkPCButton* Items(Integer Index) const { return static_cast<TwkPCButton*>(TCollection::Items(Index)); }
+  void SetItems(Integer Index, TwkPCButton* Value) { TCollection::SetItems(Index, Value); }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+};
+
+class TwkPCImageList : public TObject {
+  QM_CLASS(TwkPCImageList, TObject)
+ public:
+  explicit TwkPCImageList(TwkCustomTabControlProperties* AProperties);
+  ~TwkPCImageList() override;
+
+  TCustomImageList* BaseImages() const { return FBaseImages; }
+  void SetBaseImages(TCustomImageList* Value);
+  TCustomImageList* BaseHotImages() const { return FBaseHotImages; }
+  void SetBaseHotImages(TCustomImageList* Value);
+  TSize BaseImageSize() const;
+  TSize RotatedImageSize() const;
+  bool IsImagesAssigned() const { return FBaseImages || FBaseHotImages; }
+  // The layout sets it.
+  kit::TwkRotationAngle ImageRotationAngle = kit::ra0;
+  TNotifyEvent OnChange;
+
+  void Draw(kit::TwkCanvas* ACanvas, Integer X, Integer Y, Integer AIndex, TColor ABackgroundColor,
+            bool AIsNativePainting, bool AEnabled, bool AHot);
+
+ private:
+  void Change(TObject* Sender);
+  void FreeNotification(TComponent* Sender);
+
+  TOwned<TChangeLink> FBaseHotImageChangeLink;
+  TCustomImageList* FBaseHotImages = nullptr;  // borrowed, watched by the notificator
+  TOwned<TChangeLink> FBaseImageChangeLink;
+  TCustomImageList* FBaseImages = nullptr;  // borrowed, watched by the notificator
+  TOwned<kit::TwkFreeNotificator> FFreeNotificator;
+  TwkCustomTabControlProperties* FProperties;  // the owner
+};
+
+class TwkPCCustomButtons : public kit::TwkOwnedPersistent {
+  QM_CLASS(TwkPCCustomButtons, kit::TwkOwnedPersistent)
+ public:
+  explicit TwkPCCustomButtons(TPersistent* AOwner);
+  ~TwkPCCustomButtons() override;
+
+  TwkPCButtons* Buttons() const { return FButtons.get(); }
+  void SetButtons(TwkPCButtons* Value) { FButtons->Assign(Value); }
+  TCustomImageList* HeaderImages() const { return FHeaderImages->BaseImages(); }
+  void SetHeaderImages(TCustomImageList* Value) { FHeaderImages->SetBaseImages(Value); }
+  TCustomImageList* TabImages() const { return FTabImages->BaseImages(); }
+  void SetTabImages(TCustomImageList* Value) { FTabImages->SetBaseImages(Value); }
+  TwkPCImageList* HeaderImageList() const { return FHeaderImages.get(); }
+  TwkPCImageList* TabImageList() const { return FTabImages.get(); }
+  TwkPCButtonMode Mode() const { return FMode; }
+  void SetMode(TwkPCButtonMode Value);
+  Integer Count() const { return FButtons->Count(); }
+
+  // The collection changed: the properties lay out anew.
+  void Changed();
+
+ protected:
+  void DoAssign(TPersistent* Source) override;
+
+ private:
+  TOwned<TwkPCButtons> FButtons;
+  TOwned<TwkPCImageList> FHeaderImages;
+  TwkPCButtonMode FMode = cbmNone;
+  TwkCustomTabControlProperties* FProperties;  // the owner
+  TOwned<TwkPCImageList> FTabImages;
+};
+
+class TwkTabSlants : public TPersistent {
+  QM_CLASS(TwkTabSlants, TPersistent)
+ public:
+  explicit TwkTabSlants(TPersistent* AOwner) : FOwner(AOwner) {}
+  void Assign(TPersistent* Source) override;
+
+  TwkTabSlantKind Kind() const { return FKind; }
+  void SetKind(TwkTabSlantKind Value);
+  TwkTabSlantPositions Positions() const { return FPositions; }
+  void SetPositions(TwkTabSlantPositions Value);
+  TNotifyEvent OnChange;
+
+ protected:
+  TPersistent* GetOwner() override { return FOwner; }
+
+ private:
+  void Changed();
+
+  TwkTabSlantKind FKind = skSlant;
+  TPersistent* FOwner;  // borrowed
+  TwkTabSlantPositions FPositions{spLeft};
+};
+
+// ---------------------------------------------------------------------------
+// The owner's side, as the properties and the layout reach it
+
+struct IwkControlComponentState : virtual IInterface {
+  QM_IID(IwkControlComponentState, "{E29BF582-E8C0-4868-A799-DB4C41AC3BC8}")
+  virtual bool IsDesignTime() = 0;
+  virtual bool IsBeingDestroyed() = 0;
+  virtual bool IsBeingLoaded() = 0;
+};
+
+class TwkCustomTabControlController;
+
+// How the properties, the layout, the painter and the controller reach the
+// control they serve.
+struct IwkTabControl : virtual IwkControlComponentState {
+  QM_IID(IwkTabControl, "{8C8C2262-5419-46E1-BCE0-5A5311C330A0}")
+  virtual TwkCustomTabControlController* ControlController() = 0;
+  virtual TwkPCCustomPainter* ControlPainter() = 0;
+  virtual TwkCustomTabControlProperties* ControlProperties() = 0;
+  virtual TwkCustomTabControlViewInfo* ControlViewInfo() = 0;
+  virtual bool ParentBackgroundPaintable() = 0;
+  virtual TRect ControlBoundsRect() = 0;
+  virtual kit::TwkCanvas* ControlCanvas() = 0;
+  virtual TWinControl* ControlInstance() = 0;
+  virtual TColor ControlColor() = 0;
+  virtual kit::TwkDragAndDropObject* ControlDragAndDropObject() = 0;
+  virtual kit::TwkDragAndDropState ControlDragAndDropState() = 0;
+  virtual TFont* ControlFont() = 0;
+  virtual kit::TwkLookAndFeel* ControlLookAndFeel() = 0;
+  virtual void InvalidateControlRect(const TRect& R, bool AEraseBackground) = 0;
+  virtual void NotifyDesignerModified() = 0;
+  virtual bool ControlEnabled() = 0;
+  virtual bool ControlFocused() = 0;
+  virtual bool ControlParentBackground() = 0;
+  virtual void RequestRecalculation() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Properties
+
+using TwkCustomTabControlPropertiesChangedEvent =
+    std::function<void(TObject* Sender, TwkCustomTabControlPropertiesChangedType AType)>;
+using TwkPCCanCloseEvent = std::function<void(TObject* Sender, Integer AIndex, bool& ACanClose)>;
+using TwkPCCloseEvent = std::function<void(TObject* Sender, Integer AIndex)>;
+using TwkTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+using TwkPCDrawTabEvent = std::function<void(TObject* Sender, TwkTab* ATab, bool& DefaultDraw)>;
+using TwkPCDrawTabExEvent = std::function<void(TObject* Sender, TwkTab* ATab, TFont* Font)>;
+using TwkPCGetImageIndexEvent = std::function<void(TObject* Sender, Integer Index, TImageIndex& AImageIndex)>;
+using TwkPCGetTabHintEvent = std::function<void(TObject* Sender, Integer ATabIndex, String& AHint, bool& ACanShow)>;
+using TwkPCNewTabButtonClickEvent = std::function<void(TObject* Sender, bool& AHandled)>;
+using TwkPCNewTabCreateEvent = std::function<void(TObject* Sender, Integer AIndex)>;
+using TwkPCPaintDragImageEvent = std::function<void(TObject* Sender, TBitmap* AImage, bool& ADone)>;
+using TwkPCPrepareTabCanvasFontEvent = std::function<void(TObject* Sender, TwkTab* ATab, TCanvas* ACanvas)>;
+using TwkPCTabClickEvent = std::function<void(TObject* Sender, Integer ATabVisibleIndex, TShiftState AShift)>;
+
+class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
+  QM_CLASS(TwkCustomTabControlProperties, kit::TwkOwnedPersistent)
+ public:
+  explicit TwkCustomTabControlProperties(TPersistent* AOwner);
+  ~TwkCustomTabControlProperties() override;
+  void Assign(TPersistent* Source) override;
+
+  void BeginUpdate() { ++FLockCount; }
+  void EndUpdate();
+  void CancelUpdate() { --FLockCount; }
+  void Changed(TwkCustomTabControlPropertiesChangedType AType);
+  bool IsLockedForUpdate() const;
+
+  void NewTabButtonClick();
+  TwkPCNavigatorButtons GetNavigatorButtons(bool ATabsFit) const;
+  bool DrawTabByOwner(Integer ATabVisibleIndex);
+  TwkCustomTabControlViewInfo* GetOwnerViewInfo() const;
+  bool OwnerDesigning() const;
+  bool OwnerDestroying() const;
+  bool OwnerLoading() const;
+  void DesignerModified();
+  void DeselectAllTabs();
+
+  // Settings
+  bool ActivateFocusedTab() const { return FActivateFocusedTab; }
+  void SetActivateFocusedTab(bool Value);
+  bool AllowDisabledTabAccess() const { return FAllowDisabledTabAccess; }
+  void SetAllowDisabledTabAccess(bool Value);
+  bool AllowTabDragDrop = false;
+  TwkPCButtonMode CloseButtonMode() const { return FCloseButtonMode; }
+  void SetCloseButtonMode(TwkPCButtonMode Value);
+  bool CloseTabWithMiddleClick = false;
+  TwkPCCustomButtons* CustomButtons() const { return FCustomButtons.get(); }
+  void SetCustomButtons(TwkPCCustomButtons* Value) { FCustomButtons->Assign(Value); }
+  TBitmap* DragImage() const { return FDragImage.get(); }
+  void SetDragImage(TBitmap* Value);
+  bool HideTabs() const { return FHideTabs; }
+  void SetHideTabs(bool Value);
+  TCustomImageList* HotImages() const { return FImages->BaseHotImages(); }
+  void SetHotImages(TCustomImageList* Value) { FImages->SetBaseHotImages(Value); }
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value);
+  Integer ImageBorder() const { return FImageBorder; }
+  void SetImageBorder(Integer Value);
+  TCustomImageList* Images() const { return FImages->BaseImages(); }
+  void SetImages(TCustomImageList* Value) { FImages->SetBaseImages(Value); }
+  TwkPCImageList* InnerImages() const { return FImages.get(); }
+  bool IsTabsContainer() const { return FIsTabsContainer; }
+  void SetIsTabsContainer(bool Value);
+  bool MultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool Value);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value) { FMultiSelect = Value; }
+  TwkPCNavigatorPosition NavigatorPosition() const { return FNavigatorPosition; }
+  void SetNavigatorPosition(TwkPCNavigatorPosition Value);
+  TwkPCNewButton* NewButton() const { return FTabs->NewButton(); }
+  TwkPCNewButtonMode NewButtonMode() const;
+  void SetNewButtonMode(TwkPCNewButtonMode Value);
+  TwkPCOptions Options() const { return FOptions; }
+  void SetOptions(TwkPCOptions Value);
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
+  bool RaggedRight() const { return FRaggedRight; }
+  void SetRaggedRight(bool Value);
+  bool Rotate() const { return FRotate; }
+  void SetRotate(bool Value);
+  Integer RotatedTabsMaxWidth() const { return FRotatedTabsMaxWidth; }
+  void SetRotatedTabsMaxWidth(Integer Value);
+  bool ScrollOpposite() const { return FScrollOpposite; }
+  void SetScrollOpposite(bool Value);
+  bool ShowButtonHints = false;
+  bool ShowFrame() const { return FShowFrame; }
+  void SetShowFrame(bool Value);
+  bool ShowTabHints = false;
+  TwkPCStyleID Style() const { return FStyle; }
+  void SetStyle(TwkPCStyleID Value);
+  TAlignment TabCaptionAlignment() const { return FTabCaptionAlignment; }
+  void SetTabCaptionAlignment(TAlignment Value);
+  SmallInt TabHeight() const { return FTabHeight; }
+  void SetTabHeight(SmallInt Value);
+  Integer TabIndex() const { return FTabIndex; }
+  void SetTabIndex(Integer Value);
+  TwkTabPosition TabPosition() const { return FTabPosition; }
+  void SetTabPosition(TwkTabPosition Value);
+  TwkTabs* Tabs() const { return FTabs.get(); }
+  void SetTabs(TwkTabs* Value) { FTabs->Assign(Value); }
+  bool TabsScroll() const { return FTabsScroll; }
+  void SetTabsScroll(bool Value);
+  TwkTabSlants* TabSlants() const { return FTabSlants.get(); }
+  void SetTabSlants(TwkTabSlants* Value) { FTabSlants->Assign(Value); }
+  SmallInt TabWidth() const { return FTabWidth; }
+  void SetTabWidth(SmallInt Value);
+
+  // Events
+  TwkPCCanCloseEvent OnCanClose;
+  TwkTabChangingEvent OnChanging;
+  TNotifyEvent OnChange;
+  TwkCustomTabControlPropertiesChangedEvent OnChanged;
+  TwkPCCloseEvent OnClose;
+  TwkPCDrawTabEvent OnDrawTab;
+  TwkPCDrawTabExEvent OnDrawTabEx;
+  TwkPCGetImageIndexEvent OnGetImageIndex;
+  TwkPCGetTabHintEvent OnGetTabHint;
+  TwkPCNewTabButtonClickEvent OnNewTabButtonClick;
+  TwkPCNewTabCreateEvent OnNewTabCreate;
+  TwkPCPaintDragImageEvent OnPaintDragImage;
+  TwkPCPrepareTabCanvasFontEvent OnPrepareTabCanvasFont;
+  TNotifyEvent OnStyleChanged;
+  TwkPCTabClickEvent OnTabClick;
+
+  virtual bool IsTabCloseButtonAllowed(TwkTab* ATab);
+  virtual void FireChanged(TwkCustomTabControlPropertiesChangedType AType);
+  virtual bool PaintDragImage(kit::TwkDragImage* ADragImage);
+  virtual void FirePrepareTabCanvasFont(TwkTab* ATab, TCanvas* ACanvas);
+  virtual void CloseActiveTab();
+  virtual void CloseTab(Integer AIndex);
+  virtual Integer CreateNewTab();
+  virtual bool CanCloseTab(Integer AIndex);
+  virtual void FireClose(Integer AIndex);
+  virtual void RemoveTabAt(Integer AIndex);
+  virtual void TabCloseButtonClick(Integer AIndex);
+  virtual void FireGetTabHint(TwkTab* ATab, String& AHint, bool& ACanShow);
+  virtual bool FireNewTabButtonClick();
+  virtual void FireNewTabCreate(Integer AIndex);
+  virtual void FireTabClick(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void MoveTabTo(Integer ACurrentIndex, Integer ANewIndex);
+  virtual void FireDrawTabEx(Integer ATabVisibleIndex, TFont* AFont);
+  virtual IwkTabControl* GetOwnerTabControl() const;
+  virtual void ImagesChanged(TObject* Sender);
+  virtual void GetDefaultTabHint(TwkTab* ATab, bool& ACanShow, String& AHint);
+  virtual void GetButtonHint(TwkPCCustomButtonViewInfo* AButtonViewInfo, String& AHint);
+  virtual Integer GetTabImageIndex(TwkTab* ATab);
+  virtual void GetTabHint(TwkTab* ATab, String& AHint);
+  virtual bool SelectedTabMustBeVisible() { return false; }
+  // Dynamic in the original design; plain virtuals here.
+  virtual bool CanChangeTab(Integer ANewTabIndex);
+  virtual void FireChange();
+
+ protected:
+  void FireStyleChanged();
+  void TabSlantsChanged(TObject* Sender);
+  // The tab at the index the list has, or nil.
+  TwkTab* TabAtVisibleIndex(Integer ATabVisibleIndex) const;
+
+ private:
+  void SetBoolHard(bool& AField, bool Value);
+
+  bool FActivateFocusedTab = true;
+  bool FAllowDisabledTabAccess = false;
+  TwkPCButtonMode FCloseButtonMode = cbmNone;
+  TOwned<TwkPCCustomButtons> FCustomButtons;
+  TOwned<TBitmap> FDragImage;
+  bool FHideTabs = false;
+  bool FHotTrack = false;
+  Integer FImageBorder = 0;
+  TOwned<TwkPCImageList> FImages;
+  bool FIsTabsContainer = false;
+  Integer FLockCount = 0;
+  bool FMultiLine = false;
+  bool FMultiSelect = false;
+  TwkPCNavigatorPosition FNavigatorPosition = npRightTop;
+  TwkPCOptions FOptions = wkPCDefaultOptions;
+  bool FOwnerDraw = false;
+  bool FRaggedRight = false;
+  bool FRotate = false;
+  Integer FRotatedTabsMaxWidth = 0;
+  bool FScrollOpposite = false;
+  bool FShowFrame = false;
+  TwkPCStyleID FStyle = 0;
+  TAlignment FTabCaptionAlignment = taCenter;
+  SmallInt FTabHeight = 0;
+  Integer FTabIndex = -1;
+  TwkTabPosition FTabPosition = tpTop;
+  TOwned<TwkTabs> FTabs;
+  bool FTabsScroll = true;
+  TOwned<TwkTabSlants> FTabSlants;
+  SmallInt FTabWidth = 0;
+
+  friend class TwkTabs;
+};
+
+// ---------------------------------------------------------------------------
+// Geometry the layout and the painters share. Margins are written for tabs
+// on top and turned to the real tab position.
+
+void wkPCAddRectSides(TRect& R, const TRect& M);
+Integer wkPCSizeDimension(const TSize& S, bool AWidth);
+TRect wkPCLocalBounds(TControl* AControl);
+bool wkPCIsEitherButton(TwkPCNavigatorButton B1, TwkPCNavigatorButton B2, TwkPCNavigatorButton B);
+Integer wkPCPointCoordinate(const TPoint& P, bool AY);
+void wkPCSetPointCoordinate(TPoint& P, bool AY, Integer V);
+void wkPCSetRectSide(TRect& R, bool ALeftTop, bool AY, Integer V);
+TRect wkPCRotateMargins(const TRect& R, TwkTabPosition ATabPosition);
+TRect wkPCRotateMarginsBack(const TRect& R, TwkTabPosition ATabPosition);
+// A rectangle from form data or arithmetic made whole: Right not left of
+// Left, Bottom not above Top.
+void wkPCValidateRect(TRect& R);
+
+}  // namespace containers
