@@ -2206,15 +2206,6 @@ class TBaseLazyTree : public TCustomControl {
   TPoint FLastClickPos;
 };
 
-class TCustomLazyStringTree : public TBaseLazyTree {
-  QM_CLASS(TCustomLazyStringTree, TBaseLazyTree)
- public:
-  explicit TCustomLazyStringTree(TComponent* owner) : TBaseLazyTree(owner) {}
-
- protected:
-  TClass GetOptionsClass() override;
-};
-
 // ---------------------------------------------------------------------------
 // Unit routines and shared resources
 

@@ -1,4 +1,6 @@
-// The class references and descriptions of LazyTreeFixture.h's classes.
+// The class references and descriptions of the fixtures' classes.
+#include "tests/tree/LazyStringTreeFixture.h"
 #include "tests/tree/LazyTreeFixture.h"
 
 QM_CLASS_IMPL(tree_test::TTestTree)
+QM_CLASS_IMPL(tree_test::TTextTree)
