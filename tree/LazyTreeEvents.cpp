@@ -316,6 +316,10 @@ void TBaseLazyTree::DoFreeNode(PLazyNode node) {
   if (node == FCurrentHotNode) FCurrentHotNode = nullptr;
   if (node == FDropTargetNode) FDropTargetNode = nullptr;
   if (node == FLastStructureChangeNode) FLastStructureChangeNode = nullptr;
+  // A check held down, the last search hit and a row being resized.
+  if (node == FCheckNode) FCheckNode = nullptr;
+  if (node == FLastSearchNode) FLastSearchNode = nullptr;
+  if (node == FHeightTrackNode) FHeightTrackNode = nullptr;
   if (OnFreeNode && (node->States.Contains(vsInitialized) || node->States.Contains(vsInitialUserData)))
     OnFreeNode(this, node);
   std::free(node);

@@ -1,5 +1,5 @@
 // Operations of the tree whose work belongs to parts of the control that
-// are not built yet: mouse and keyboard, painting, geometry, scrolling, the
+// are not built yet: hints, painting, geometry, scrolling, the
 // position cache's worker, editing, clipboard and drag and drop. Each
 // answers its neutral value here, so that the class has every slot; a part
 // that is built moves its operations into the file of its concern.
@@ -21,22 +21,7 @@ TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
   return TRect{};
 }
 
-// Scrolling, panning and auto-scroll
-void TBaseLazyTree::AdjustPanningCursor(Integer, Integer) {}
-void TBaseLazyTree::PanningWindowProc(TMessage&) {}
-void TBaseLazyTree::StartWheelPanning(const TPoint&) {}
-void TBaseLazyTree::StopWheelPanning() {}
-
-// Mouse, keyboard, hints and incremental search
-bool TBaseLazyTree::CalculateSelectionRect(Integer, Integer) { return false; }
-void TBaseLazyTree::HandleHotTrack(Integer, Integer) {}
-void TBaseLazyTree::HandleIncrementalSearch(Word) {}
-void TBaseLazyTree::HandleMouseDblClick(TMessage&, const THitInfo&) {}
-void TBaseLazyTree::HandleMouseDown(TMessage&, THitInfo&) {}
-void TBaseLazyTree::HandleMouseUp(TMessage&, const THitInfo&) {}
-bool TBaseLazyTree::HasPopupMenu(PLazyNode node, TColumnIndex column, const TPoint& pos) {
-  return PopupMenu() || DoGetPopupMenu(node, column, pos);
-}
+// Hints
 THintAnimationType TBaseLazyTree::GetHintAnimationType() { return FAnimationType; }
 
 // Editing

@@ -126,6 +126,10 @@ void TBaseLazyTree::PaintTree(TCanvas* targetCanvas, const TRect& window, const 
   TLazyTreeColumns* cols = FHeader->Columns();
   const TColumnIndex mainColumn = FHeader->MainColumn();
   const Integer buttonOffset = (static_cast<Integer>(FIndent) - FPlusBM->Width() + 1) / 2;
+  // The rubber band while the mouse draws one (absolute tree coordinates,
+  // as the rows are painted).
+  const TRect band = RectWithOrderedCorners(FNewSelRect);
+  const bool drawBand = FStates.Contains(tsDrawSelecting) && (band.Right > band.Left || band.Bottom > band.Top);
 
   while (node && rowTop < window.Bottom) {
     TLineImage lineImage;
@@ -197,6 +201,12 @@ void TBaseLazyTree::PaintTree(TCanvas* targetCanvas, const TRect& window, const 
       DoAfterItemPaint(paintCanvas, node, rowRect);
       if (node == FDropTargetNode && paint.Contains(toShowDropmark) && paintOptions.Contains(poDrawDropMark))
         DoPaintDropMark(paintCanvas, node, rowRect);
+      if (drawBand) {
+        // The row's piece of the rubber band, in the row's coordinates.
+        TRect part = band;
+        part.Offset(0, -rowTop);
+        if (part.Top < height && part.Bottom >= 0) PaintSelectionRectangle(paintCanvas, 0, part, rowRect);
+      }
       if (!unbuffered) {
         SetWindowOrgEx(paintCanvas->Handle(), 0, 0, nullptr);
         const Integer rows = std::min(height, window.Bottom - rowTop);

@@ -204,14 +204,6 @@ void TBaseLazyTree::WndProc(TMessage& message) {
       message.Result = child->Perform(message.Msg, message.WParam, message.LParam);
       return;
     }
-    // The tree starts its drags itself: the class library's automatic
-    // start is kept out of the way while the press is handled.
-    FControlState.Include(csLButtonDown);
-    auto alive = FLife.Watch();
-    SetDragMode(dmManual);
-    inherited::WndProc(message);
-    if (*alive) SetDragMode(dmAutomatic);
-    return;
   }
   if (FHeader && FHeader->ProcessHeaderMessage(message)) return;
   if ((message.Msg == WM_NCLBUTTONDOWN || message.Msg == WM_NCRBUTTONDOWN || message.Msg == WM_NCMBUTTONDOWN) &&
@@ -233,6 +225,19 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     ScrollTimerFired();
     return;
   }
+  if (message.Msg == WM_TIMER && message.WParam == EditTimer) {
+    EditTimerFired();
+    return;
+  }
+  if (message.Msg == WM_TIMER && message.WParam == SearchTimer) {
+    SearchTimerFired();
+    return;
+  }
+  if (message.Msg == WM_TIMER && message.WParam == ExpandTimer) {
+    DoDragExpand();
+    return;
+  }
+  if (HandleMouseMessage(message) || HandleKeyMessage(message)) return;
   if (HandleScrollMessage(message)) return;
   if (HandleWindowMessage(message)) return;
   inherited::WndProc(message);

@@ -829,6 +829,8 @@ using TLTNodeHeightTrackingEvent =
     std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, TShiftState Shift,
                        TPoint& TrackPoint, TPoint P, bool& Allowed)>;
 using TLTNodeMovedEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node)>;
+using TLTGetHelpContextEvent =
+    std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, Integer& HelpContext)>;
 using TLTNodeMovingEvent = TLTNodeCopyingEvent;
 using TLTBackgroundPaintEvent =
     std::function<void(TBaseLazyTree* Sender, TCanvas* TargetCanvas, TRect R, bool& Handled)>;
@@ -1655,6 +1657,7 @@ class TBaseLazyTree : public TCustomControl {
   TLTGetImageExEvent OnGetImageIndexEx;
   TLTGetImageTextEvent OnGetImageText;
   TLTGetLineStyleEvent OnGetLineStyle;
+  TLTGetHelpContextEvent OnGetHelpContext;
   TLTGetNodeDataSizeEvent OnGetNodeDataSize;
   TLTPopupEvent OnGetPopupMenu;
   TLTGetUserClipboardFormatsEvent OnGetUserClipboardFormats;
@@ -1826,6 +1829,40 @@ class TBaseLazyTree : public TCustomControl {
   // The window's own messages (true when handled), focus loss, and the
   // tree-view queries with the node handles they are given checked.
   bool HandleWindowMessage(TMessage& message);
+  // The mouse: the button messages with their states, the mouse leaving,
+  // the cursor, moves, and the row splitter a press may drag.
+  bool HandleMouseMessage(TMessage& message);
+  void MouseButtonMessage(TMessage& message);
+  void MouseLeaveMessage(TMessage& message);
+  bool SetCursorMessage(TMessage& message);
+  void MouseMove(TShiftState shift, Integer x, Integer y) override;
+  bool CanResizeNodeAt(const TPoint& p, PLazyNode node, TColumnIndex column);
+  // A check box shown pressed until the button or key is released.
+  bool StartPendingCheck(PLazyNode node, TLazyTreeStates pendingState);
+  void EndPendingCheck(bool apply);
+  // The rubber band's selection and the selection a click with Shift or
+  // Ctrl makes.
+  bool UpdateRubberBandSelection();
+  bool CollectRubberBandNodesLTR(TColumnIndex mainColumn, Integer columnLeft, const TRect& newRect,
+                                 const TRect& oldRect, TAlignment alignment, Integer columnRight);
+  bool CollectRubberBandNodesRTL(TColumnIndex mainColumn, Integer columnLeft, const TRect& newRect,
+                                 const TRect& oldRect, TAlignment alignment, Integer columnRight);
+  void MarkRubberBandNode(PLazyNode node, bool inNew);
+  void ApplyClickSelection(PLazyNode node, bool deferToggle, TShiftState shift);
+  // The keyboard and the incremental search.
+  bool HandleKeyMessage(TMessage& message);
+  void KeyDownMessage(TMessage& message);
+  bool NavigationKey(Word charCode, TShiftState shift, bool extendSelection, bool& rangeSelection,
+                     PLazyNode lastFocused);
+  void CharacterKey(Word& charCode, TShiftState shift);
+  void KeyUpMessage(TMessage& message);
+  void CharMessage(TMessage& message);
+  void SearchTimerFired();
+  static char16_t CharCodeToUnicode(Word charCode);
+  // The edit timer's end and the panning window's class and shape.
+  void EditTimerFired();
+  HRGN PanningRegion(TBitmap* image);
+  static LRESULT PanningWindowRoute(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   void LoseFocusWork();
   // Paints the header band into the window frame.
   void PaintHeaderBand();
@@ -2204,6 +2241,22 @@ class TBaseLazyTree : public TCustomControl {
   TScrollDirections FScrollDirections;
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;
+
+ protected:
+  // --- The mouse, the rubber band and panning (LazyTreeMouse.cpp,
+  // LazyTreeRubberBand.cpp, LazyTreePanning.cpp)
+  TColumnIndex FCurrentHotColumn = ColumnNone;
+  bool FHotNodeButtonHit = false;
+  PLazyNode FHeightTrackNode = nullptr;
+  TColumnIndex FHeightTrackColumn = ColumnNone;
+  TPoint FHeightTrackPoint;
+  TShiftState FDrawSelShiftState;
+  // Absolute tree coordinates: client x plus the effective horizontal
+  // offset, client y minus the vertical offset.
+  TRect FNewSelRect, FLastSelRect;
+  HWND FPanningWindow = nullptr;
+  std::unique_ptr<TBitmap, TObjectDeleter> FPanningImage;
+  HCURSOR FPanningCursor = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -164,6 +164,9 @@ class TLazyTreeTest : public TControlFormTest {
     t->OnAfterAutoFitColumn = nullptr;
     t->OnBeforeHeaderHeightTracking = nullptr;
     t->OnAfterHeaderHeightTracking = nullptr;
+    t->OnHotChange = nullptr;
+    t->OnGetPopupMenu = nullptr;
+    t->OnGetHelpContext = nullptr;
   }
   // A tree without a window.
   template <class T = TTestTree>

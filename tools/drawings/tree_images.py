@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the lazy tree's check-box strips, utility images and split cursors
-into resources/ (BITMAP/*.bmp, CURSOR/*.cur). Run it again after changing a
+"""Draws the lazy tree's check-box strips, utility images, split cursors and
+wheel-panning marks and cursors into resources/ (BITMAP/*.bmp, CURSOR/*.cur). Run it again after changing a
 drawing; the files it writes are committed.
 
 Each check strip holds 25 images of 16x16 side by side: 0 empty, 1-4 radio
@@ -194,8 +194,13 @@ def write_cursor(path, vertical):
                     ink[y][x] = 1
             x, y = (cx, cy + s * (a + 2)) if vertical else (cx + s * (a + 2), cy)
             ink[y][x] = 1
-    # The colour image: black ink with a white rim; the mask leaves the rest
-    # of the square as the screen is.
+    write_ink_cursor(path, ink, cx, cy)
+
+
+def write_ink_cursor(path, ink, cx, cy):
+    """A 32x32 cursor file of black ink with a white rim; the mask leaves
+    the rest of the square as the screen is."""
+    size = 32
     rim = [[0] * size for _ in range(size)]
     for y in range(size):
         for x in range(size):
@@ -218,6 +223,78 @@ def write_cursor(path, vertical):
     head = struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, cx, cy, len(dib), 22)
     with open(path, "wb") as f:
         f.write(head + dib)
+
+
+# The eight ways of panning as (dx, dy), named as their cursors are.
+PAN_WAYS = {"N": (0, -1), "S": (0, 1), "E": (1, 0), "W": (-1, 0), "NE": (1, -1), "NW": (-1, -1), "SE": (1, 1),
+            "SW": (-1, 1)}
+
+
+def arrow_head(plot, cx, cy, dx, dy, reach, depth):
+    """A filled arrow head whose tip lies `reach` pixels from the centre in
+    the way (dx, dy), `depth` pixels deep."""
+    if dx == 0 or dy == 0:
+        for a in range(depth):
+            tip = reach - a
+            for k in range(-a, a + 1):
+                if dx == 0:
+                    plot(cx + k, cy + dy * tip)
+                else:
+                    plot(cx + dx * tip, cy + k)
+        return
+    # A diagonal head: the corner of a square out along the way.
+    for a in range(reach - depth, reach + 1):
+        for b in range(reach - depth, reach + 1):
+            if a + b >= 2 * reach - depth:
+                plot(cx + dx * a, cy + dy * b)
+
+
+def pan_cursor(ways):
+    """The panning cursor: a dot in a small ring where the press was, with
+    an arrow head out of it for each way the tree scrolls."""
+    size = 32
+    ink = [[0] * size for _ in range(size)]
+    cx = cy = 15
+
+    def plot(x, y):
+        if 0 <= x < size and 0 <= y < size:
+            ink[y][x] = 1
+    for y in range(size):
+        for x in range(size):
+            d = (x - cx) ** 2 + (y - cy) ** 2
+            if d <= 2 or 9 <= d <= 16:
+                ink[y][x] = 1
+    for way in ways:
+        dx, dy = PAN_WAYS[way]
+        arrow_head(plot, cx, cy, dx, dy, 12 if dx == 0 or dy == 0 else 9, 5)
+    return ink, cx, cy
+
+
+def pan_image(ways):
+    """The 32x32 mark shown where panning started: a white disc with a grey
+    rim, a dot in the middle and black arrow heads; magenta outside it is
+    cut away from the window."""
+    img = blank(32, 32)
+    c = 15.5
+    for y in range(32):
+        for x in range(32):
+            d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+            if d <= 14.5:
+                img[y][x] = GREY if d > 13.2 else WHITE
+            if d <= 1.6:
+                img[y][x] = BLACK
+
+    def plot(x, y):
+        if 0 <= x < 32 and 0 <= y < 32:
+            img[y][x] = BLACK
+    for way in ways:
+        dx, dy = PAN_WAYS[way]
+        # The centre between the middle pixels: draw each head once from
+        # the pixel on its own side.
+        ox = 15 if dx <= 0 else 16
+        oy = 15 if dy <= 0 else 16
+        arrow_head(plot, ox, oy, dx, dy, 11, 5)
+    return img
 
 
 def xp_button(plus):
@@ -250,6 +327,11 @@ def main():
     write_bmp(os.path.join(bitmaps, "LT_XPBUTTONPLUS.bmp"), xp_button(True), 24)
     write_cursor(os.path.join(cursors, "LT_HEADERSPLIT.cur"), False)
     write_cursor(os.path.join(cursors, "LT_VERTSPLIT.cur"), True)
+    for name, ways in (("ALL", "N S E W"), ("EW", "E W"), ("NS", "N S")):
+        write_bmp(os.path.join(bitmaps, "LT_MOVE" + name + ".bmp"), pan_image(ways.split()), 24)
+        write_ink_cursor(os.path.join(cursors, "LT_MOVE" + name + ".cur"), *pan_cursor(ways.split()))
+    for way in PAN_WAYS:
+        write_ink_cursor(os.path.join(cursors, "LT_MOVE" + way + ".cur"), *pan_cursor([way]))
 
 
 if __name__ == "__main__":
