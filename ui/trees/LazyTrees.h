@@ -60,6 +60,15 @@ void SplitSearchTerms(StringView text, TStrings* terms);
 // Whether a term list holds an empty term, which occurs in no text.
 bool HoldsEmptyTerm(const TStrings* terms);
 
+// A markup colour value: empty is black, "CL..." a colour name (an
+// EConvertError when the platform knows none), "#RRGGBB" hexadecimal pairs
+// (an EConvertError for fewer digits or another character), anything else
+// an integer (0 when it is none).
+TColor MarkupColor(const String& value);
+// The text without the tags the markup renderer reads; a "<" that opens no
+// tag stays, with what follows it.
+String StripMarkupTags(StringView text);
+
 // What a compare handler leaves to say it has no verdict.
 inline constexpr Integer kNoCompareVerdict = -3;
 
@@ -142,6 +151,11 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
 
   // --- The virtual operations this class introduces, in their slot order
   virtual void DoUserMessage(const String& UserMessage);
+  // Draws Text's characters one after another from Rect's left edge (less
+  // the indent and text margin), reading the markup tags; a line that does
+  // not fit above the bottom is measured but not drawn. Answers the width
+  // of the widest line.
+  virtual Integer DrawMarkupText(const TRect& Rect, TCanvas* Canvas, const String& Text);
   // Appends the images of a PNG resource to the internal list and shows
   // that list; a resource that cannot be read is reported in a message box.
   virtual void LoadImagesFromResource(const String& ResourceName);
@@ -169,6 +183,8 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   void Notification(TComponent* component, TOperation operation) override;
 
   // --- Overrides of the base tree
+  void DoAfterCellPaint(TCanvas* canvas, tree::PLazyNode node, tree::TColumnIndex column,
+                        const TRect& cellRect) override;
   void DoChecked(tree::PLazyNode node) override;
   Integer DoCompareNodes(tree::PLazyNode node1, tree::PLazyNode node2, tree::TColumnIndex column) override;
   void DoFocusChanged(tree::PLazyNode node, tree::TColumnIndex column) override;
@@ -176,6 +192,7 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   void DoHeaderClick(const tree::TLTHeaderHitInfo& hitInfo) override;
   Integer DoIncrementalSearch(tree::PLazyNode node, const String& searchText) override;
   void DoInitNode(tree::PLazyNode parentNode, tree::PLazyNode node, tree::TLazyNodeInitStates& initialStates) override;
+  void PaintNodeContent(tree::TLTPaintInfo& paintInfo) override;
   TClass GetOptionsClass() override;
 
   void ApplySearchFilter(bool onlyVisible);
