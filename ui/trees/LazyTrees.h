@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <functional>
 
+#include <vector>
+
+#include "foundation/config/Interfaces.h"
 #include "kit/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
@@ -72,8 +75,11 @@ String StripMarkupTags(StringView text);
 // What a compare handler leaves to say it has no verdict.
 inline constexpr Integer kNoCompareVerdict = -3;
 
-class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
+class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree,
+                                  public virtual foundation::IConfigurationProvider {
   QM_CLASS(TTarvixBaseCustomLazyTree, tree::TCustomLazyStringTree)
+  QM_INTERFACES(foundation::IConfigurationProvider)
+
  public:
   explicit TTarvixBaseCustomLazyTree(TComponent* owner);
   // The string tree's, then the internal list, the defaults of the header
@@ -149,7 +155,21 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   TOnUserMessage OnUserMessage;
   TOnSearchComparison OnSearchComparison;
 
+  // IConfigurationProvider: the header layout.
+  void SaveToConfig(foundation::ITarvixConfiguration* config, const String& rootKey) override {
+    SaveHeaderLayout(config, rootKey);
+  }
+  void LoadFromConfig(foundation::ITarvixConfiguration* config, const String& rootKey) override {
+    LoadHeaderLayout(config, rootKey);
+  }
+
   // --- The virtual operations this class introduces, in their slot order
+  // The captions, widths and positions of the columns and the sort column
+  // and direction, in the section "Header" under rootKey (replaced whole).
+  virtual void SaveHeaderLayout(foundation::ITarvixConfiguration* Config, const String& RootKey);
+  // Each saved entry applies to the first column of its caption (A to Z
+  // in any case); only the "Column-%d" sections that exist are read.
+  virtual void LoadHeaderLayout(foundation::ITarvixConfiguration* Config, const String& RootKey);
   virtual void DoUserMessage(const String& UserMessage);
   // Draws Text's characters one after another from Rect's left edge (less
   // the indent and text margin), reading the markup tags; a line that does
@@ -195,6 +215,11 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   void PaintNodeContent(tree::TLTPaintInfo& paintInfo) override;
   TClass GetOptionsClass() override;
 
+  // Replaces the columns by one per name; a width of 0 or less makes its
+  // column the auto-size one. Mismatched lengths raise Exception "Number of
+  // column names must match the number of column widths." with no columns
+  // left.
+  void DefineColumns(const std::vector<String>& Names, const std::vector<Integer>& Widths);
   void ApplySearchFilter(bool onlyVisible);
 
   bool FChecking = false;
