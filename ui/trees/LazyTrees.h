@@ -19,6 +19,7 @@
 #include "platform/rtl/StringLists.h"
 #include "tree/LazyStringTree.h"
 #include "tree/LazyTreeHeader.h"
+#include "ui/DataExportEngine.h"
 #include "ui/Forward.h"
 
 namespace ui {
@@ -48,6 +49,8 @@ QM_ENUM_INFO(TTreeOption2, "TTreeOption2",
 QM_SET_INFO(TTreeOptions2, "TTreeOptions2")
 
 using TOnUserMessage = std::function<void(TObject* Sender, const String& UserMessage)>;
+using TOnGetExportDescription = std::function<void(TObject* Sender, String& ExportControlDescription)>;
+using TOnGetExportType = std::function<void(TObject* Sender, TExportType& ExportType)>;
 using TOnSearchComparison =
     std::function<void(TObject* Sender, tree::PLazyNode Node, const TStrings* SearchTerms, bool& IsMatch)>;
 
@@ -76,9 +79,10 @@ String StripMarkupTags(StringView text);
 inline constexpr Integer kNoCompareVerdict = -3;
 
 class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree,
+                                  public virtual IDataExportProvider,
                                   public virtual foundation::IConfigurationProvider {
   QM_CLASS(TTarvixBaseCustomLazyTree, tree::TCustomLazyStringTree)
-  QM_INTERFACES(foundation::IConfigurationProvider)
+  QM_INTERFACES(IExportProvider, IDataExportProvider, foundation::IConfigurationProvider)
 
  public:
   explicit TTarvixBaseCustomLazyTree(TComponent* owner);
@@ -154,6 +158,8 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree,
 
   TOnUserMessage OnUserMessage;
   TOnSearchComparison OnSearchComparison;
+  TOnGetExportDescription OnGetExportDescription;
+  TOnGetExportType OnGetExportType;
 
   // IConfigurationProvider: the header layout.
   void SaveToConfig(foundation::ITarvixConfiguration* config, const String& rootKey) override {
@@ -189,6 +195,34 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree,
   // Fires OnSearchComparison when there are terms and a handler; otherwise
   // IsMatch stays as it came.
   virtual void DoSearchComparison(tree::PLazyNode Node, const TStrings* SearchTerms, bool& IsMatch);
+  // The export provider, over the visible nodes (or the selection under
+  // eoSelectedOnly) and the header's columns.
+  // "Tree", or what OnGetExportDescription makes of it.
+  virtual void GetDefaultExportDescription(String& Description);
+  bool ExportEof() override { return FExportNode == nullptr; }
+  void ExportFirst() override;
+  // Without a cursor, the first row again.
+  void ExportNext() override;
+  // The cursor's text in the item's column, static text, hierarchy prefix
+  // and padding as the options ask, tags stripped under toHTMLSupport.
+  void GetExportValue(TExportColumn* Column, Variant& Value) override;
+  Integer GetExportRecordCount() override;
+  // One item per header column, or one named "Value" without columns.
+  void GetExportColumns(TExportColumns* Columns) override;
+  void SetExportOptions(TExportOptions Options) override;
+  void GetExportDescription(String& Description) override;
+  TExportOptions GetSupportedExportOptions() override;
+  Integer GetExportSelectedCount() override { return SelectedCount(); }
+  void BeginExport() override { FExportingData = true; }
+  void EndExport() override { FExportingData = false; }
+  bool GetHasColumnHeadings() override;
+  TExportType GetExportType() override;
+  // In characters, one a column: the widest text (and caption, when
+  // `includeHeadings`) over the visible nodes.
+  void ComputeExportColumnWidths(bool includeHeadings);
+  const TList<Integer>* ExportColumnWidths() const { return FExportColumnWidths.get(); }
+  bool ExportingData() const { return FExportingData; }
+
   // In an update under the busy cursor: Node and its descendants, every
   // node for nil.
   virtual void ExpandAllBelow(tree::PLazyNode Node);
@@ -233,6 +267,15 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree,
   TOwned<kit::TwkImageList> FInternalImages;
   tree::TColumnIndex FIncrementalSearchColumn = 0;
   TTarvixStopWatch* FStopWatch = nullptr;  // borrowed: the application keeps it as long as the tree
+  tree::PLazyNode FExportNode = nullptr;
+  TOwned<TList<Integer>> FExportColumnWidths;
+  TExportOptions FExportOptions;
+  bool FExportingData = false;
+
+ private:
+  // A node's text for an export: tags stripped under toHTMLSupport.
+  String ExportText(tree::PLazyNode node, tree::TColumnIndex column);
+  bool HasComputedWidth(Integer index) const;
 };
 
 // The tree the forms place: the base with its properties published.
