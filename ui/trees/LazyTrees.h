@@ -137,6 +137,11 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree,
   // One quoted, comma-separated line per top-level node, after the
   // captions when asked.
   void ToStrings(TStrings* Values, bool IncludeHeader);
+  // The whole tree (below its header when asked and the header shows) in
+  // a 32-bit Image on white, with grid lines, in antialiased fonts; font,
+  // colour, update count and cursor are back afterwards, also when a tree
+  // too tall for a bitmap raises EOutOfResources.
+  void PrintToBMP(TBitmap* Image, bool PrintHeader);
 
   tree::TStringTreeOptions* TreeOptions() const;
   void SetTreeOptions(tree::TCustomLazyTreeOptions* value);
