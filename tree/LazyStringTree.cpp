@@ -118,9 +118,10 @@ uint32_t* TCustomLazyStringTree::CachedWidth(PLazyNode node) const {
 }
 
 void TCustomLazyStringTree::ResetCachedWidths() {
+  if (!RootNode()) return;
   // Every node there is, without initialising any or creating children.
   for (PLazyNode n = RootNode()->FirstChild; n;) {
-    *CachedWidth(n) = 0;
+    if (uint32_t* width = CachedWidth(n)) *width = 0;
     if (n->FirstChild) {
       n = n->FirstChild;
       continue;

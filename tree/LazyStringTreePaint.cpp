@@ -25,6 +25,18 @@ namespace {
 
 int TextCount(const String& text) { return static_cast<int>(std::min<size_t>(text.size(), INT_MAX)); }
 
+// Canvas.Font := font, unless the canvas font is that font already: every
+// assignment makes a new font handle, which the font engine looks up anew,
+// and cells are measured and painted by the million.
+void AssignFont(TCanvas* canvas, TFont* font) {
+  TFont* f = canvas->Font();
+  const bool same = f->Height() == font->Height() && f->PixelsPerInch() == font->PixelsPerInch() &&
+                    f->Color() == font->Color() && f->Style() == font->Style() && f->Pitch() == font->Pitch() &&
+                    f->Charset() == font->Charset() && f->Orientation() == font->Orientation() &&
+                    f->Quality() == font->Quality() && f->Name() == font->Name();
+  if (!same) f->Assign(font);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -34,7 +46,7 @@ Integer TCustomLazyStringTree::DoMeasureCellWidth(TCanvas* canvas, PLazyNode nod
                                                   const String& text) {
   Integer result = 2 * TextMargin();
   if (text.empty()) return result;
-  canvas->Font()->Assign(Font());
+  AssignFont(canvas, Font());
   DoPaintText(node, canvas, column, ttNormal);
   return result + DoMeasureTextExtent(canvas, node, column, text).cx;
 }
@@ -122,7 +134,7 @@ bool TCustomLazyStringTree::CellShowsSelectionText(PLazyNode node) const {
 void TCustomLazyStringTree::ApplyTextFont(const TLTPaintInfo& paintInfo, bool forStatic) {
   TCanvas* canvas = paintInfo.Canvas;
   PLazyNode node = paintInfo.Node;
-  canvas->Font()->Assign(Font());
+  AssignFont(canvas, Font());
   const bool explorer = TreeStates().Contains(tsUseExplorerTheme);
   const bool fullRow = TreeOptions()->SelectionOptions().Contains(toFullRowSelect);
   if (forStatic) {

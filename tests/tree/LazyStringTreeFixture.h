@@ -20,6 +20,7 @@ class TTextTree : public TCustomLazyStringTree {
   using TCustomLazyStringTree::DoIncrementalSearch;
   using TCustomLazyStringTree::DropCachedNodeData;
   using TCustomLazyStringTree::ReadNodeChunk;
+  void SetHot(PLazyNode node) { FCurrentHotNode = node; }
   Integer TextHeight() const { return FTextHeight; }
   Integer EllipsisWidth() const { return FEllipsisWidth; }
   // A new node linked as the last child of `parent` (nil: the root).

@@ -2,9 +2,11 @@
 // empty cells, the text colours, static text, multi-line rows, the
 // measuring events, the editor's text rectangle, and texts of any shape.
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/vcl/PngImage.h"
 #include "tests/tree/LazyStringTreeFixture.h"
 
 namespace tree_test {
@@ -17,6 +19,7 @@ struct TDrawn {
   String Text;
   TRect CellRect;
   TColor Color = clNone;
+  TFontStyles Style;
 };
 
 class LazyStringTreePaint : public TLazyTreeTest {
@@ -37,7 +40,7 @@ class LazyStringTreePaint : public TLazyTreeTest {
     };
     t->OnDrawText = [this](TBaseLazyTree*, TCanvas* canvas, PLazyNode node, TColumnIndex column, const String& text,
                            const TRect& cellRect, bool&) {
-      FDrawn.push_back(TDrawn{node, column, text, cellRect, canvas->Font()->Color()});
+      FDrawn.push_back(TDrawn{node, column, text, cellRect, canvas->Font()->Color(), canvas->Font()->Style()});
     };
     t->SetRootNodeCount(static_cast<uint32_t>(FTexts.size()));
     Pump();
@@ -182,6 +185,16 @@ TEST_F(LazyStringTreePaint, TheTextTakesTheColourOfTheCellsState) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(colorOf(c.node, c.column), c.expected);
   }
+  // The hot node is underlined in the hot colour with hot tracking only.
+  t->Colors()->SetHotColor(clPurple);
+  t->SetHot(two);
+  PaintInto(t);
+  EXPECT_EQ(colorOf(two, 0), clGreen);
+  t->TreeOptions()->SetPaintOptions(t->TreeOptions()->PaintOptions() + toHotTrack);
+  PaintInto(t);
+  EXPECT_EQ(colorOf(two, 0), clPurple);
+  for (const TDrawn& d : FDrawn) EXPECT_EQ(d.Style.Contains(fsUnderline), d.Node == two);
+  t->SetHot(nullptr);
   // A full-row selection colours every cell of the row.
   t->TreeOptions()->SetSelectionOptions(t->TreeOptions()->SelectionOptions() + toFullRowSelect);
   PaintInto(t);
@@ -299,6 +312,51 @@ TEST_F(LazyStringTreePaint, TextsOfAnyShapeAreMeasuredShortenedAndDrawn) {
       for (const TDrawn& d : FDrawn) EXPECT_LE(d.Text.size(), texts[d.Node->Index].size() + 3);
     }
   }
+}
+
+// A picture for a person to look at: two columns with a header, a caption
+// cut short, a multi-line row, a selected row and static text.
+TEST_F(LazyStringTreePaint, APictureShowsShortenedCaptionsAMultiLineRowAndStaticText) {
+  TTextTree* t = NewTextTree({u"Units", u"A caption far too long for its column", u"", u"Forms"}, {130, 110});
+  t->SetBounds(0, 0, 260, 150);
+  TLTHeader* h = t->Header();
+  h->Columns()->Items(0)->SetText(u"Unit");
+  h->Columns()->Items(1)->SetText(u"Folder");
+  h->SetOptions(h->Options() + hoVisible);
+  FSecond = u"source/main";
+  FStatic = u"(3)";
+  t->GetOptions()->SetStringOptions(t->GetOptions()->StringOptions() + toShowStaticText);
+  t->TreeOptions()->SetPaintOptions(t->TreeOptions()->PaintOptions() + TLTPaintOptions{toShowHorzGridLines,
+                                                                                     toShowVertGridLines});
+  PLazyNode units = t->GetFirst();
+  t->SetChildCount(units, 2);
+  t->SetExpanded(units, true);
+  PLazyNode multi = units->NextSibling->NextSibling;
+  FTexts[2] = u"A multi-line row wraps its words";
+  t->SetMultiLine(multi, true);
+  t->OnMeasureItem = [](TBaseLazyTree* sender, TCanvas* canvas, PLazyNode node, Integer& height) {
+    if (node->States.Contains(vsMultiline))
+      height = static_cast<TTextTree*>(sender)->ComputeNodeHeight(canvas, node, 0) + 4;
+  };
+  t->SetSelected(units->FirstChild, true);
+  t->SetFocusedNode(units->FirstChild);
+  Pump();
+  TOwned<TBitmap> rows = PaintInto(t);
+  const Integer hh = h->Height();
+  TOwned<TBitmap> picture = MakeOwned<TBitmap>(rows->Width(), rows->Height() + hh);
+  h->Columns()->PaintHeader(picture->Canvas(), TRect{0, 0, rows->Width(), hh}, TPoint{0, 0});
+  picture->Canvas()->Draw(0, hh, rows.get());
+  TOwned<TPngImage> png = MakeOwned<TPngImage>();
+  png->Assign(picture.get());
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  png->SaveToFile(UTF8ToString((dir / "string_tree.png").string()));
+  EXPECT_TRUE(std::filesystem::exists(dir / "string_tree.png"));
+  // The long caption was cut short; the multi-line row is taller than one line.
+  bool shortened = false;
+  for (const TDrawn& d : FDrawn) shortened = shortened || (d.Text.size() > 3 && d.Text.ends_with(u"..."));
+  EXPECT_TRUE(shortened);
+  EXPECT_GT(t->NodeHeight(multi), 2u * static_cast<uint32_t>(t->TextHeight()));
 }
 
 }  // namespace

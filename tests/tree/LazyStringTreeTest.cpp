@@ -66,6 +66,18 @@ TEST_F(LazyStringTree, ATextTheEventLeavesIsTheDefaultTextAndReadingInitialisesT
   t->SetDefaultText(u"");
   EXPECT_EQ(t->GetText(n, 0), u"");
   EXPECT_THROW(t->GetText(nullptr, 0), EAssertionFailed);
+
+  // An image's text starts empty, and initialises its node too.
+  t->SetRootNodeCount(2);
+  PLazyNode second = n->NextSibling;
+  EXPECT_EQ(t->GetImageText(second, ikNormal, 0), u"");
+  EXPECT_TRUE(second->States.Contains(vsInitialized));
+  t->OnGetImageText = [](TBaseLazyTree*, PLazyNode, TLTImageKind kind, TColumnIndex column, String& text) {
+    if (kind == ikState && column == 1) text = u"state";
+  };
+  EXPECT_EQ(t->GetImageText(second, ikState, 1), u"state");
+  EXPECT_EQ(t->GetImageText(second, ikNormal, 1), u"");
+  EXPECT_THROW(t->GetImageText(nullptr, ikNormal, 0), EAssertionFailed);
 }
 
 TEST_F(LazyStringTree, SettingATextStoresItThroughOnNewTextAndDropsTheCachedWidth) {
