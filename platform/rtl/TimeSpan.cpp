@@ -20,7 +20,9 @@ int64_t Checked(long double ticks) {
 // routines, so that FromSeconds(0.0015) is 2 ms and not 1.5.
 TTimeSpan FromUnits(double value, int64_t ticksPerUnit) {
   if (std::isnan(value)) throw EArgumentException(u"Value can't be NaN");
-  long double ms = std::round(static_cast<long double>(value) * (ticksPerUnit / TTimeSpan::TicksPerMillisecond));
+  // Every unit is a whole number of milliseconds.
+  const int64_t msPerUnit = ticksPerUnit / TTimeSpan::TicksPerMillisecond;
+  long double ms = std::round(static_cast<long double>(value) * msPerUnit);
   return TTimeSpan(Checked(ms * TTimeSpan::TicksPerMillisecond));
 }
 
