@@ -190,7 +190,7 @@ void TTarvixBaseCustomLazyTree::DoFocusChanged(PLazyNode node, TColumnIndex colu
 }
 
 // ---------------------------------------------------------------------------
-// Messages, images, stop watch, search comparison
+// Messages, images, stop watch
 
 void TTarvixBaseCustomLazyTree::DoUserMessage(const String& UserMessage) {
   if (OnUserMessage) OnUserMessage(this, UserMessage);
@@ -211,10 +211,6 @@ void TTarvixBaseCustomLazyTree::AddStopWatch(const String& Description, bool Pau
 
 void TTarvixBaseCustomLazyTree::RemoveStopWatch(bool UnPauseBeforeRemove) {
   if (FStopWatch) FStopWatch->RemoveStopWatch(UnPauseBeforeRemove);
-}
-
-void TTarvixBaseCustomLazyTree::DoSearchComparison(PLazyNode Node, const TStrings* SearchTerms, bool& IsMatch) {
-  if (SearchTerms && SearchTerms->Count() > 0 && OnSearchComparison) OnSearchComparison(this, Node, SearchTerms, IsMatch);
 }
 
 }  // namespace ui

@@ -15,6 +15,7 @@
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/StringLists.h"
 #include "tree/LazyStringTree.h"
+#include "tree/LazyTreeHeader.h"
 #include "ui/Forward.h"
 
 namespace ui {
@@ -47,6 +48,27 @@ using TOnUserMessage = std::function<void(TObject* Sender, const String& UserMes
 using TOnSearchComparison =
     std::function<void(TObject* Sender, tree::PLazyNode Node, const TStrings* SearchTerms, bool& IsMatch)>;
 
+enum TCheckTypes : uint8_t { lcCheck, lcUnCheck, lcReverseCheck };
+
+using TNodeProc = std::function<bool(tree::PLazyNode Node)>;
+
+// The search terms of a text: blanks (codes 1 to 32) and commas separate
+// terms, double quotes group (a doubled one inside stands for one), every
+// item is a term, also an empty one, and a comma that ends the text adds an
+// empty term. A NUL ends the text. `terms` is cleared first.
+void SplitSearchTerms(StringView text, TStrings* terms);
+// Whether a term list holds an empty term, which occurs in no text.
+bool HoldsEmptyTerm(const TStrings* terms);
+
+// A markup colour value: empty is black, "CL..." a colour name (an
+// EConvertError when the platform knows none), "#RRGGBB" hexadecimal pairs
+// (an EConvertError for fewer digits or another character), anything else
+// an integer (0 when it is none).
+TColor MarkupColor(const String& value);
+// The text without the tags the markup renderer reads; a "<" that opens no
+// tag stays, with what follows it.
+String StripMarkupTags(StringView text);
+
 // What a compare handler leaves to say it has no verdict.
 inline constexpr Integer kNoCompareVerdict = -3;
 
@@ -72,6 +94,40 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
 
   // The options object, which must be a TStringTreeOptions (EInvalidCast);
   // setting copies the values into it.
+  // --- Search and operations on many nodes
+  // Lower-cases the text (A to Z), splits it into terms and filters the
+  // top-level nodes; only the visible ones when the new text narrows the
+  // last one.
+  void Search(const String& SearchText);
+  const TStrings* SearchStrings() const { return FSearchStrings.get(); }
+  // Clears the selection, then focuses and selects Node (nothing more for
+  // nil) and scrolls it into view when asked.
+  void SelectNodeEx(tree::PLazyNode Node, bool ScrollNodeIntoView = true, bool Centre = false);
+  void SelectNodeByIndex(Cardinal Index, tree::PLazyNode ParentNode) {
+    SelectNodeEx(GetNodeFromIndex(Index, ParentNode), true, false);
+  }
+  void SelectSiblings(tree::PLazyNode Node);
+  // Every selected node, the next one looked up after each call; True when
+  // every call was.
+  bool IterateSelectedNodes(const TNodeProc& NodeProc);
+  tree::PLazyNode GetLastSelected();
+  tree::PLazyNode GetNextNodeAfterSelectedNodesRemoved();
+  void DeleteSelectedNodesRefocus();
+  void HideSelectedNodesRefocus(bool DoHide);
+  // Node and its descendants, every node for nil.
+  void Collapse(tree::PLazyNode Node);
+  void CollapseAllBelow(tree::PLazyNode Node);
+  tree::TLazyTreeColumn* ColumnByName(const String& ColumnName) const;
+  void CheckItems(TCheckTypes CheckType, bool OnlySelected);
+  // The header's fit, then each column widened to its caption + 15 within
+  // its limits.
+  void AutoFitColumns(bool Animated, tree::TSmartAutoFitType SmartAutoFitType, Integer RangeStartCol,
+                      Integer RangeEndCol, bool IncludeHeader);
+  void AutoFitColumnsAndHeader(Integer MaxRows, bool IncludeStaticText);
+  // One quoted, comma-separated line per top-level node, after the
+  // captions when asked.
+  void ToStrings(TStrings* Values, bool IncludeHeader);
+
   tree::TStringTreeOptions* TreeOptions() const;
   void SetTreeOptions(tree::TCustomLazyTreeOptions* value);
   // Nil at run time gives the internal list back, so a running tree always
@@ -95,14 +151,27 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
 
   // --- The virtual operations this class introduces, in their slot order
   virtual void DoUserMessage(const String& UserMessage);
+  // Draws Text's characters one after another from Rect's left edge (less
+  // the indent and text margin), reading the markup tags; a line that does
+  // not fit above the bottom is measured but not drawn. Answers the width
+  // of the widest line.
+  virtual Integer DrawMarkupText(const TRect& Rect, TCanvas* Canvas, const String& Text);
   // Appends the images of a PNG resource to the internal list and shows
   // that list; a resource that cannot be read is reported in a message box.
   virtual void LoadImagesFromResource(const String& ResourceName);
+  // Under toAutoCheckSelectedNodes, from DoChecked: a check on a selected
+  // node of the focused node's level goes to every visible selected node.
+  virtual void ApplyCheckToSelection(tree::PLazyNode Node, bool Checked);
+  // Checked and unchecked normal states only, without events or repaint.
+  virtual void SetNodeCheck(tree::PLazyNode Node, bool Checked);
   virtual void AddStopWatch(const String& Description, bool PauseAfterAdd = false);
   virtual void RemoveStopWatch(bool UnPauseBeforeRemove = false);
   // Fires OnSearchComparison when there are terms and a handler; otherwise
   // IsMatch stays as it came.
   virtual void DoSearchComparison(tree::PLazyNode Node, const TStrings* SearchTerms, bool& IsMatch);
+  // In an update under the busy cursor: Node and its descendants, every
+  // node for nil.
+  virtual void ExpandAllBelow(tree::PLazyNode Node);
   // Nil and -1 are no index: -1 removes the node's entry.
   virtual void SetUserIndex(tree::PLazyNode Node, Integer UserIndex);
   virtual Integer GetUserIndex(tree::PLazyNode Node) const;
@@ -114,13 +183,19 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   void Notification(TComponent* component, TOperation operation) override;
 
   // --- Overrides of the base tree
+  void DoAfterCellPaint(TCanvas* canvas, tree::PLazyNode node, tree::TColumnIndex column,
+                        const TRect& cellRect) override;
+  void DoChecked(tree::PLazyNode node) override;
   Integer DoCompareNodes(tree::PLazyNode node1, tree::PLazyNode node2, tree::TColumnIndex column) override;
   void DoFocusChanged(tree::PLazyNode node, tree::TColumnIndex column) override;
   void DoFreeNode(tree::PLazyNode node) override;
   void DoHeaderClick(const tree::TLTHeaderHitInfo& hitInfo) override;
   Integer DoIncrementalSearch(tree::PLazyNode node, const String& searchText) override;
   void DoInitNode(tree::PLazyNode parentNode, tree::PLazyNode node, tree::TLazyNodeInitStates& initialStates) override;
+  void PaintNodeContent(tree::TLTPaintInfo& paintInfo) override;
   TClass GetOptionsClass() override;
+
+  void ApplySearchFilter(bool onlyVisible);
 
   bool FChecking = false;
   String FSearchText;
