@@ -5,18 +5,19 @@
 #include "ui/StateImage.h"
 #include "ui/StatusLog.h"
 #include "ui/TransparentLinkLabel.h"
+#include "ui/trees/LogTree.h"
 
 namespace {
 
 // The classes form texts name register, so that the reader finds them.
 void InitializeControlsUnit() {
   RegisterClasses({ui::TStateImage::StaticClass(), ui::TSearchBox::StaticClass(),
-                   ui::TTransparentLinkLabel::StaticClass()});
+                   ui::TTransparentLinkLabel::StaticClass(), ui::TLazyLogTree::StaticClass()});
 }
 
 void FinalizeControlsUnit() {
   UnRegisterClasses({ui::TStateImage::StaticClass(), ui::TSearchBox::StaticClass(),
-                     ui::TTransparentLinkLabel::StaticClass()});
+                     ui::TTransparentLinkLabel::StaticClass(), ui::TLazyLogTree::StaticClass()});
 }
 
 }  // namespace
