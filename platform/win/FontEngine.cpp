@@ -145,7 +145,14 @@ std::string FindFile(const String& family, bool bold, bool italic) {
 
 std::shared_ptr<FontFace> OpenFace(const String& family, bool bold, bool italic) {
   static std::map<std::string, std::shared_ptr<FontFace>> faces;
-  std::string file = FindFile(family, bold, italic);
+  // fontconfig's match costs more than drawing a short text, and every new
+  // font handle (a style change inside a line of cell markup) asks for one:
+  // the file found for a family and style is kept, as the faces are.
+  static std::map<std::tuple<String, bool, bool>, std::string> files;
+  const auto key = std::make_tuple(family, bold, italic);
+  auto known = files.find(key);
+  if (known == files.end()) known = files.emplace(key, FindFile(family, bold, italic)).first;
+  const std::string file = known->second;
   auto it = faces.find(file);
   if (it != faces.end()) return it->second;
   auto f = std::make_shared<FontFace>();

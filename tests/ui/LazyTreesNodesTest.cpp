@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/StringLists.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win/WinTestInput.h"
 #include "tests/ui/LazyTreesFixture.h"
 
@@ -117,6 +118,45 @@ TEST_F(TTarvixLazyTreeNodesTest, ACheckClickOnASelectedSiblingChecksTheSelection
   EXPECT_EQ(t->CheckState(child), csCheckedNormal);
   EXPECT_EQ(t->CheckState(n[0]), csCheckedNormal);
   EXPECT_EQ(t->CheckState(n[3]), csUncheckedNormal);
+}
+
+TEST_F(TTarvixLazyTreeNodesTest, PrintToBMPRendersTheWholeTreeBelowItsHeaderOnWhite) {
+  TTarvixLazyTree* t = NewShownTree();
+  TLTHeader* h = t->Header();
+  h->Columns()->Add()->SetText(u"Name");
+  h->Columns()->Items(0)->SetWidth(120);
+  h->SetOptions(h->Options() + hoVisible);
+  t->SetColor(clYellow);
+  Fill(t, std::vector<String>(30, u"row"));  // taller than the window
+  TOwned<TBitmap> image = MakeOwned<TBitmap>();
+  t->PrintToBMP(image.get(), true);
+  const TRect tree = t->GetTreeRect();
+  EXPECT_EQ(image->PixelFormat(), pf32bit);
+  EXPECT_EQ(image->Width(), tree.Right - tree.Left);
+  EXPECT_EQ(image->Height(), tree.Bottom - tree.Top + h->Height());
+  EXPECT_GE(image->Height(), 30 * static_cast<Integer>(t->DefaultNodeHeight()));
+  EXPECT_EQ(image->Canvas()->Pixels(image->Width() - 2, image->Height() - 4), clWhite);
+  EXPECT_EQ(t->Color(), clYellow);
+  EXPECT_EQ(t->UpdateCount(), 0u);
+}
+
+TEST_F(TTarvixLazyTreeNodesTest, ATreeTooTallForABitmapRaisesAndPutsEverythingBack) {
+  TTarvixLazyTree* t = NewShownTree();
+  t->SetColor(clYellow);
+  t->Font()->SetSize(11);
+  t->SetRootNodeCount(5000);  // 90,000 pixels at 18 a row
+  TOwned<TBitmap> image = MakeOwned<TBitmap>();
+  try {
+    t->PrintToBMP(image.get(), false);
+    ADD_FAILURE() << "no error";
+  } catch (const EOutOfResources& e) {
+    EXPECT_EQ(e.Message(), u"Out of system resources");
+  }
+  EXPECT_EQ(t->Color(), clYellow);
+  EXPECT_EQ(t->Font()->Size(), 11);
+  EXPECT_NE(t->Font()->Quality(), fqAntialiased);
+  EXPECT_EQ(t->UpdateCount(), 0u);
+  EXPECT_EQ(Screen()->Cursor(), crDefault);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ void TTarvixBaseCustomLazyTree::AfterConstruction() {
   inherited::AfterConstruction();
   FInternalImages = MakeOwned<kit::TwkImageList>(this);
   FSearchStrings = MakeOwned<TStringList>();
+  FExportColumnWidths = MakeOwned<TList<Integer>>();
   FNodeUserIndices = MakeOwned<TDictionary<PLazyNode, Integer>>();
   Header()->SetOptions(Header()->Options() + hoDblClickResize - hoShowSortGlyphs);
   TreeOptions()->SetAutoOptions(TreeOptions()->AutoOptions() - toDisableAutoscrollOnFocus);
@@ -45,6 +46,7 @@ TTarvixBaseCustomLazyTree::~TTarvixBaseCustomLazyTree() {
   // from the base tree's destructor finds a freed one.
   FInternalImages.reset();
   FSearchStrings.reset();
+  FExportColumnWidths.reset();
   FNodeUserIndices.reset();
 }
 

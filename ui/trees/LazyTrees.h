@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <functional>
 
+#include <vector>
+
+#include "foundation/config/Interfaces.h"
 #include "kit/Forward.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/StringLists.h"
 #include "tree/LazyStringTree.h"
 #include "tree/LazyTreeHeader.h"
+#include "ui/DataExportEngine.h"
 #include "ui/Forward.h"
 
 namespace ui {
@@ -45,6 +49,8 @@ QM_ENUM_INFO(TTreeOption2, "TTreeOption2",
 QM_SET_INFO(TTreeOptions2, "TTreeOptions2")
 
 using TOnUserMessage = std::function<void(TObject* Sender, const String& UserMessage)>;
+using TOnGetExportDescription = std::function<void(TObject* Sender, String& ExportControlDescription)>;
+using TOnGetExportType = std::function<void(TObject* Sender, TExportType& ExportType)>;
 using TOnSearchComparison =
     std::function<void(TObject* Sender, tree::PLazyNode Node, const TStrings* SearchTerms, bool& IsMatch)>;
 
@@ -72,8 +78,12 @@ String StripMarkupTags(StringView text);
 // What a compare handler leaves to say it has no verdict.
 inline constexpr Integer kNoCompareVerdict = -3;
 
-class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
+class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree,
+                                  public virtual IDataExportProvider,
+                                  public virtual foundation::IConfigurationProvider {
   QM_CLASS(TTarvixBaseCustomLazyTree, tree::TCustomLazyStringTree)
+  QM_INTERFACES(IExportProvider, IDataExportProvider, foundation::IConfigurationProvider)
+
  public:
   explicit TTarvixBaseCustomLazyTree(TComponent* owner);
   // The string tree's, then the internal list, the defaults of the header
@@ -127,6 +137,11 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   // One quoted, comma-separated line per top-level node, after the
   // captions when asked.
   void ToStrings(TStrings* Values, bool IncludeHeader);
+  // The whole tree (below its header when asked and the header shows) in
+  // a 32-bit Image on white, with grid lines, in antialiased fonts; font,
+  // colour, update count and cursor are back afterwards, also when a tree
+  // too tall for a bitmap raises EOutOfResources.
+  void PrintToBMP(TBitmap* Image, bool PrintHeader);
 
   tree::TStringTreeOptions* TreeOptions() const;
   void SetTreeOptions(tree::TCustomLazyTreeOptions* value);
@@ -148,8 +163,24 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
 
   TOnUserMessage OnUserMessage;
   TOnSearchComparison OnSearchComparison;
+  TOnGetExportDescription OnGetExportDescription;
+  TOnGetExportType OnGetExportType;
+
+  // IConfigurationProvider: the header layout.
+  void SaveToConfig(foundation::ITarvixConfiguration* config, const String& rootKey) override {
+    SaveHeaderLayout(config, rootKey);
+  }
+  void LoadFromConfig(foundation::ITarvixConfiguration* config, const String& rootKey) override {
+    LoadHeaderLayout(config, rootKey);
+  }
 
   // --- The virtual operations this class introduces, in their slot order
+  // The captions, widths and positions of the columns and the sort column
+  // and direction, in the section "Header" under rootKey (replaced whole).
+  virtual void SaveHeaderLayout(foundation::ITarvixConfiguration* Config, const String& RootKey);
+  // Each saved entry applies to the first column of its caption (A to Z
+  // in any case); only the "Column-%d" sections that exist are read.
+  virtual void LoadHeaderLayout(foundation::ITarvixConfiguration* Config, const String& RootKey);
   virtual void DoUserMessage(const String& UserMessage);
   // Draws Text's characters one after another from Rect's left edge (less
   // the indent and text margin), reading the markup tags; a line that does
@@ -169,6 +200,34 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   // Fires OnSearchComparison when there are terms and a handler; otherwise
   // IsMatch stays as it came.
   virtual void DoSearchComparison(tree::PLazyNode Node, const TStrings* SearchTerms, bool& IsMatch);
+  // The export provider, over the visible nodes (or the selection under
+  // eoSelectedOnly) and the header's columns.
+  // "Tree", or what OnGetExportDescription makes of it.
+  virtual void GetDefaultExportDescription(String& Description);
+  bool ExportEof() override { return FExportNode == nullptr; }
+  void ExportFirst() override;
+  // Without a cursor, the first row again.
+  void ExportNext() override;
+  // The cursor's text in the item's column, static text, hierarchy prefix
+  // and padding as the options ask, tags stripped under toHTMLSupport.
+  void GetExportValue(TExportColumn* Column, Variant& Value) override;
+  Integer GetExportRecordCount() override;
+  // One item per header column, or one named "Value" without columns.
+  void GetExportColumns(TExportColumns* Columns) override;
+  void SetExportOptions(TExportOptions Options) override;
+  void GetExportDescription(String& Description) override;
+  TExportOptions GetSupportedExportOptions() override;
+  Integer GetExportSelectedCount() override { return SelectedCount(); }
+  void BeginExport() override { FExportingData = true; }
+  void EndExport() override { FExportingData = false; }
+  bool GetHasColumnHeadings() override;
+  TExportType GetExportType() override;
+  // In characters, one a column: the widest text (and caption, when
+  // `includeHeadings`) over the visible nodes.
+  void ComputeExportColumnWidths(bool includeHeadings);
+  const TList<Integer>* ExportColumnWidths() const { return FExportColumnWidths.get(); }
+  bool ExportingData() const { return FExportingData; }
+
   // In an update under the busy cursor: Node and its descendants, every
   // node for nil.
   virtual void ExpandAllBelow(tree::PLazyNode Node);
@@ -195,6 +254,11 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   void PaintNodeContent(tree::TLTPaintInfo& paintInfo) override;
   TClass GetOptionsClass() override;
 
+  // Replaces the columns by one per name; a width of 0 or less makes its
+  // column the auto-size one. Mismatched lengths raise Exception "Number of
+  // column names must match the number of column widths." with no columns
+  // left.
+  void DefineColumns(const std::vector<String>& Names, const std::vector<Integer>& Widths);
   void ApplySearchFilter(bool onlyVisible);
 
   bool FChecking = false;
@@ -208,6 +272,15 @@ class TTarvixBaseCustomLazyTree : public tree::TCustomLazyStringTree {
   TOwned<kit::TwkImageList> FInternalImages;
   tree::TColumnIndex FIncrementalSearchColumn = 0;
   TTarvixStopWatch* FStopWatch = nullptr;  // borrowed: the application keeps it as long as the tree
+  tree::PLazyNode FExportNode = nullptr;
+  TOwned<TList<Integer>> FExportColumnWidths;
+  TExportOptions FExportOptions;
+  bool FExportingData = false;
+
+ private:
+  // A node's text for an export: tags stripped under toHTMLSupport.
+  String ExportText(tree::PLazyNode node, tree::TColumnIndex column);
+  bool HasComputedWidth(Integer index) const;
 };
 
 // The tree the forms place: the base with its properties published.

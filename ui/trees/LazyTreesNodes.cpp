@@ -203,4 +203,37 @@ void TTarvixBaseCustomLazyTree::ToStrings(TStrings* Values, bool IncludeHeader) 
     Values->Add(line([&](Integer i) { return GetText(n, i); }));
 }
 
+void TTarvixBaseCustomLazyTree::PrintToBMP(TBitmap* Image, bool PrintHeader) {
+  ui_detail::TTreeUpdate update(this);
+  ui_detail::THourGlass busy;
+  TOwned<TFont> savedFont = MakeOwned<TFont>();
+  savedFont->Assign(Font());
+  const TColor savedColor = Color();
+  TScopeExit restore([&] {
+    Font()->Assign(savedFont.get());
+    SetColor(savedColor);
+  });
+  Font()->SetQuality(fqAntialiased);
+
+  TLTHeader* header = Header();
+  const bool withHeader = PrintHeader && header->Options().Contains(hoVisible);
+  const Integer headerHeight = withHeader ? header->Height() : 0;
+  const TRect treeRect = GetTreeRect();
+  const Integer width = treeRect.Right - treeRect.Left;
+  Image->SetPixelFormat(pf32bit);
+  Image->SetSize(width, treeRect.Bottom - treeRect.Top + headerHeight);
+  // A bitmap the window layer cannot make fails here, before anything is
+  // drawn; the scopes put everything back.
+  Image->Canvas()->Handle();
+  SetColor(clWhite);
+  if (withHeader) {
+    TOwned<TFont> savedHeaderFont = MakeOwned<TFont>();
+    savedHeaderFont->Assign(header->Font());
+    TScopeExit restoreHeaderFont([&] { header->Font()->Assign(savedHeaderFont.get()); });
+    header->Font()->SetQuality(fqAntialiased);
+    header->Columns()->PaintHeader(Image->Canvas(), TRect{0, 0, width, headerHeight}, TPoint{0, 0});
+  }
+  PaintTree(Image->Canvas(), treeRect, TPoint{0, headerHeight}, TLTInternalPaintOptions{poGridLines});
+}
+
 }  // namespace ui
