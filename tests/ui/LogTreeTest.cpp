@@ -179,6 +179,9 @@ TEST_F(LogTreeTest, CellsShowTheStampAndTheTextAndAZeroStampIsTheTimeOfTheCall) 
   EXPECT_EQ(L->GetCellText(node, 2), u"");
   // The markup renderer draws the message column: its paint text is empty.
   EXPECT_EQ(L->PaintText(node, 1), u"");
+  L->BeginExport();
+  EXPECT_EQ(L->PaintText(node, 1), u"a b c");
+  L->EndExport();
   L->SetHTMLSupport(false);
   EXPECT_EQ(L->PaintText(node, 1), u"a b c");
 
@@ -479,6 +482,15 @@ TEST_F(LogTreeTest, TheMenusCommandsSaveCopyAndClear) {
   Pump();
   EXPECT_EQ(dir.Read("all.txt"), "1/2/2025 3:04:05 PM.006\tone\r\n1/2/2025 3:04:05 PM.006\ttwo\r\n");
   EXPECT_TRUE(dir.Exists("none.txt"));
+  EXPECT_EQ(dir.Read("none.txt"), "");
+  // Saving over a file asks first; refused, the dialog comes back and is
+  // cancelled, and the file stays.
+  responder.AnswerFiles({UTF8ToString(dir.File("none.txt"))}).AnswerButton(mrNo).AnswerCancel();
+  MenuItem(0)->Click();
+  Pump();
+  EXPECT_EQ(responder.Pending(), 0);
+  ASSERT_FALSE(responder.Messages().empty());
+  EXPECT_NE(responder.Messages().back().find(u"already exists"), String::npos);
   EXPECT_EQ(dir.Read("none.txt"), "");
   MenuItem(3)->Click();
   EXPECT_EQ(Clipboard()->AsText(), u"1/2/2025 3:04:05 PM.006\tone\r\n1/2/2025 3:04:05 PM.006\ttwo\r\n");

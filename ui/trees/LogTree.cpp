@@ -132,17 +132,8 @@ void TLazyLogTree::Loaded() {
                            toShowHorzGridLines + toUseBlendedSelection);
   options->SetSelectionOptions(options->SelectionOptions() + toFullRowSelect + toRightClickSelect);
 
+  DefineColumns({u"Date", u"Log"}, {170, 120});
   TLazyTreeColumns* columns = Header()->Columns();
-  columns->Clear();
-  const struct {
-    const char16_t* Text;
-    Integer Width;
-  } defined[] = {{u"Date", 170}, {u"Log", 120}};
-  for (const auto& d : defined) {
-    TLazyTreeColumn* column = columns->Add();
-    column->SetText(d.Text);
-    column->SetWidth(d.Width);
-  }
   Header()->SetAutoSizeIndex(1);
   columns->Items(1)->SetMinWidth(300);
   Header()->SetOptions(Header()->Options() + hoAutoResize);
@@ -412,7 +403,8 @@ void TLazyLogTree::GetLogInfo(PLazyNode Node, String& Text, TDateTime& Date, TLo
 void TLazyLogTree::DoGetText(PLazyNode node, TColumnIndex column, TVSTTextType textType, String& text) {
   TTarvixBaseCustomLazyTree::DoGetText(node, column, textType, text);
   // The markup renderer draws the message column after the cell.
-  if (textType == ttStatic || (column > 0 && FHTMLSupport))
+  // During an export the message column yields its stored text.
+  if (textType == ttStatic || (column > 0 && FHTMLSupport && !ExportingData()))
     text.clear();
   else
     text = GetCellText(node, column);
@@ -545,4 +537,6 @@ QM_CLASS_INFO(ui::TLazyLogTree, "LogTree") {
   d.Property(u"SpinInterval", &T::SpinInterval, &T::SetSpinInterval).Default(100);
   d.Property(u"OnLog", &T::OnLog, &T::OnLog);
   d.Property(u"OnAfterLog", &T::OnAfterLog, &T::OnAfterLog);
+  d.Property(u"OnGetExportDescription", &T::OnGetExportDescription, &T::OnGetExportDescription);
+  d.Property(u"OnGetExportType", &T::OnGetExportType, &T::OnGetExportType);
 }
