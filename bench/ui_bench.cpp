@@ -8,12 +8,22 @@
 //     the same over 100,000 (at most 10x: linear);
 //   GetExportValue of one column over 800,000 rows, against 100,000 (at
 //     most 10x).
+// The log view on the headless display (rounds of 8 threads logging
+// 1,000,000 entries of about 60 characters, timed until the last is a
+// node, while the GUI thread pumps and drains), against 8 threads
+// appending the same strings to a std::vector<String> under a std::mutex
+// (target at most 5x); with the longest tick (target at most 12 ms), the
+// 99th-percentile tick and the peak number of waiting lines.
 // With --gallery FILE it also writes a PNG of a three-column tree with
 // every tag, filtered by a search whose handler marks the match bold on
 // yellow, for a person to look at.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchStats.h"
@@ -29,6 +39,7 @@
 #include "tree/LazyTreeHeader.h"
 #include "ui/DataExportEngine.h"
 #include "ui/trees/LazyTrees.h"
+#include "ui/trees/LogTree.h"
 
 using namespace tree;
 using namespace ui;
@@ -107,6 +118,90 @@ double ExportRatio() {
   return bench::Ratio(kRounds, [&] { ExportAll(big.get()); }, [&] { ExportAll(small.get()); });
 }
 
+constexpr int kLogThreads = 8;
+// Lines per thread: 125,000 by default, fewer with "log N".
+int kLogEach = 125000;
+
+// The texts each thread logs, made before the clock starts.
+std::vector<std::vector<String>> LogTexts() {
+  std::vector<std::vector<String>> texts(kLogThreads);
+  for (int t = 0; t < kLogThreads; ++t)
+    for (int i = 0; i < kLogEach; ++i)
+      texts[t].push_back(Format(u"Thread %d parsed unit Module%.6d.pas in %d ms, 4 uses, 2 forms", {t, i, i % 97}));
+  return texts;
+}
+
+struct TLogRun {
+  double Ms = 0;
+  std::vector<double> TickMs;
+  size_t Peak = 0;
+};
+
+TLogRun LogViewRun(const std::vector<std::vector<String>>& texts) {
+  TOwned<TForm> form(NewObject<TForm>(static_cast<TComponent*>(nullptr)));
+  form->SetBounds(0, 0, 800, 400);
+  auto* log = NewObject<TLazyLogTree>(form.get());
+  log->SetParent(form.get());
+  log->SetBounds(0, 0, 800, 400);
+  // The bench drives the drain itself, to time every tick.
+  log->LogTimer()->SetEnabled(false);
+  form->Show();
+  Application()->ProcessMessages();
+  TLogRun run;
+  const auto total = static_cast<uint32_t>(kLogThreads * kLogEach);
+  run.Ms = bench::Ms([&] {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kLogThreads; ++t)
+      threads.emplace_back([&, t] {
+        for (const String& text : texts[t]) log->Log(text, foundation::llInfo, 1);
+      });
+    while (log->RootNodeCount() < total) {
+      Application()->ProcessMessages();
+      run.TickMs.push_back(bench::Ms([&] { log->DrainLogQueue(); }));
+    }
+    for (std::thread& t : threads) t.join();
+  });
+  run.Peak = log->PeakQueuedCount();
+  return run;
+}
+
+double VectorRun(const std::vector<std::vector<String>>& texts) {
+  std::vector<String> all;
+  std::mutex lock;
+  return bench::Ms([&] {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kLogThreads; ++t)
+      threads.emplace_back([&, t] {
+        for (const String& text : texts[t]) {
+          std::lock_guard<std::mutex> guard(lock);
+          all.push_back(text);
+        }
+      });
+    for (std::thread& t : threads) t.join();
+  });
+}
+
+void LogViewFigures() {
+  const auto texts = LogTexts();
+  constexpr int kLogRounds = 3;
+  std::vector<double> ratios, ticks;
+  size_t peak = 0;
+  for (int r = 0; r < kLogRounds; ++r) {
+    const double baseline = VectorRun(texts);
+    TLogRun run = LogViewRun(texts);
+    ratios.push_back(run.Ms / baseline);
+    ticks.insert(ticks.end(), run.TickMs.begin(), run.TickMs.end());
+    peak = std::max(peak, run.Peak);
+    std::printf("  round %d: log view %.0f ms, vector %.0f ms, %zu ticks\n", r + 1, run.Ms, baseline,
+                run.TickMs.size());
+  }
+  std::sort(ticks.begin(), ticks.end());
+  std::printf("log view 8 x %d %.2f x vector under a mutex (target at most 5)\n", kLogEach, bench::Median(ratios));
+  std::printf("log view longest tick %.2f ms (target at most 12), 99th percentile %.2f ms\n", ticks.back(),
+              ticks[ticks.size() * 99 / 100]);
+  std::printf("log view peak waiting lines %zu (cap %zu)\n", peak, kLogQueueCap);
+}
+
 void Gallery(const char* file) {
   TOwned<TForm> form(NewObject<TForm>(static_cast<TComponent*>(nullptr)));
   form->SetBounds(0, 0, 640, 300);
@@ -162,6 +257,11 @@ void Gallery(const char* file) {
 
 int main(int argc, char** argv) {
   TUnitsScope units;
+  if (argc >= 2 && std::strcmp(argv[1], "log") == 0) {
+    if (argc == 3) kLogEach = std::max(1, std::atoi(argv[2]));
+    LogViewFigures();
+    return 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "--gallery") == 0) {
     Gallery(argv[2]);
     return 0;
@@ -169,5 +269,6 @@ int main(int argc, char** argv) {
   std::printf("markup %.2f x DrawTextW (target at most 3)\n", MarkupRatio());
   std::printf("search 800,000 %.2f x 100,000 (target at most 10)\n", SearchRatio());
   std::printf("export 800,000 %.2f x 100,000 (target at most 10)\n", ExportRatio());
+  LogViewFigures();
   return 0;
 }

@@ -10,9 +10,24 @@ struct TExtImageList;
 // StatusLog.h
 class TStatusLog;
 
+// SearchBox.h
+class TSearchBox;
+
+// StateImage.h
+class TStateImage;
+
 // StopWatch.h
 class TTarvixStopWatchItem;
 class TTarvixStopWatchList;
 class TTarvixStopWatch;
+
+// TransparentLinkLabel.h
+class TTransparentLinkLabel;
+
+// trees/LogTree.h
+class TLazyLogTree;
+class TLazyLogPopupmenu;
+struct TLogQueueItem;
+class TLogQueue;
 
 }  // namespace ui
