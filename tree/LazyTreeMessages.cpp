@@ -131,6 +131,27 @@ void TBaseLazyTree::PaintHeaderBand(HDC dc) {
   if (own) ReleaseDC(Handle(), dc);
 }
 
+TSize TBaseLazyTree::GetBorderDimensions() {
+  // The frame's widths as negative numbers, ready to inflate a rectangle
+  // by; a tree without a window has no frame yet.
+  TSize result{0, 0};
+  if (!HandleAllocated()) return result;
+  const LONG style = GetWindowLong(Handle(), GWL_STYLE);
+  if (style & WS_BORDER) {
+    result.cx -= 1;
+    result.cy -= 1;
+  }
+  if (style & WS_THICKFRAME) {
+    result.cx -= GetSystemMetrics(SM_CXDLGFRAME);
+    result.cy -= GetSystemMetrics(SM_CYDLGFRAME);
+  }
+  if (GetWindowLong(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) {
+    result.cx -= GetSystemMetrics(SM_CXEDGE);
+    result.cy -= GetSystemMetrics(SM_CYEDGE);
+  }
+  return result;
+}
+
 void TBaseLazyTree::PrintClient(HDC dc) {
   if (!dc) return;
   TOwned<TCanvas> canvas = MakeOwned<TCanvas>();

@@ -31,6 +31,7 @@ class TParamsTree : public TTestTree {
     return p;
   }
   void DestroyWindowForTest() { DestroyHandle(); }
+  using TBaseLazyTree::GetBorderDimensions;
 };
 QM_CLASS_IMPL(TParamsTree)
 
@@ -318,6 +319,54 @@ TEST_F(LazyTreeMessages, FontAndColourChangesRedrawTheButtonsAndTheHeaderFollows
   t->Header()->Font()->SetSize(7);
   t->Font()->SetSize(12);
   EXPECT_EQ(t->Header()->Font()->Size(), 7);
+}
+
+TEST_F(LazyTreeMessages, InvalidatingANodeAsksForItsRowOnly) {
+  TTestTree* t = NewShownTree();
+  PLazyNode a = t->AddChild(nullptr);
+  PLazyNode b = t->AddChild(nullptr);
+  PLazyNode hidden = t->AddChild(a);
+  UpdateWindow(t->Handle());
+  const TRect r = t->InvalidateNode(b);
+  EXPECT_EQ(r, t->GetDisplayRect(b, ColumnNone, false));
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(t->Handle(), &update, FALSE));
+  EXPECT_EQ(update.top, 18);
+  EXPECT_EQ(update.bottom, 36);
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, t->ClientWidth());
+  UpdateWindow(t->Handle());
+  // A node under a collapsed parent has no row; inside an update nothing
+  // is asked for until its end.
+  EXPECT_EQ(t->InvalidateNode(hidden), TRect{});
+  t->BeginUpdate();
+  EXPECT_EQ(t->InvalidateNode(a), TRect{});
+  EXPECT_FALSE(GetUpdateRect(t->Handle(), &update, FALSE));
+  t->EndUpdate();
+}
+
+TEST_F(LazyTreeMessages, BorderDimensionsFollowTheWindowsFrameStyles) {
+  TParamsTree* t = NewShownTree<TParamsTree>();
+  const TSize edge{GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE)};
+  const TSize frame{GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)};
+  struct Case {
+    TFormBorderStyle Border;
+    bool Ctl3D, Thick;
+    TSize Expected;
+  };
+  for (const Case& k : {Case{bsNone, true, false, {0, 0}}, Case{bsSingle, true, false, {-edge.cx, -edge.cy}},
+                        Case{bsSingle, false, false, {-1, -1}},
+                        Case{bsSingle, false, true, {-1 - frame.cx, -1 - frame.cy}}}) {
+    t->DestroyWindowForTest();
+    t->SetBorderStyle(k.Border);
+    t->SetCtl3D(k.Ctl3D);
+    t->HandleNeeded();
+    const LONG style = GetWindowLong(t->Handle(), GWL_STYLE);
+    SetWindowLong(t->Handle(), GWL_STYLE, k.Thick ? style | WS_THICKFRAME : style & ~WS_THICKFRAME);
+    const TSize d = t->GetBorderDimensions();
+    EXPECT_EQ(d.cx, k.Expected.cx) << static_cast<int>(k.Border) << k.Ctl3D << k.Thick;
+    EXPECT_EQ(d.cy, k.Expected.cy) << static_cast<int>(k.Border) << k.Ctl3D << k.Thick;
+  }
 }
 
 }  // namespace
