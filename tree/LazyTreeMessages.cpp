@@ -1,6 +1,6 @@
 // The tree window's own messages: dialog codes, erasing, the tree-view
-// queries, sizing, focus loss, cancel mode, printing, font and colour
-// changes and the window's end.
+// queries, sizing, focus, the context menu, cancel mode, printing, font and
+// colour changes and the window's end.
 #include <algorithm>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -43,6 +43,23 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
     case WM_KILLFOCUS:
       inherited::WndProc(message);
       LoseFocusWork();
+      return true;
+    case WM_SETFOCUS:
+      inherited::WndProc(message);
+      // As on focus loss: a ghosted tree with nothing selected changes only
+      // its focused row (the focus rectangle comes back), any other tree
+      // its selection's colours.
+      if (FSelectionCount == 0 && FOptions->PaintOptions().Contains(toGhostedIfUnfocused)) {
+        if (FFocusedNode) InvalidateNode(FFocusedNode);
+      } else {
+        Invalidate();
+      }
+      return true;
+    case WM_CONTEXTMENU:
+      DoStateChange({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending});
+      // The tree's own menu for a node is open already (the menu key): the
+      // control's PopupMenu does not follow it.
+      if (!FStates.Contains(tsPopupMenuShown)) inherited::WndProc(message);
       return true;
     case WM_NCCALCSIZE:
       inherited::WndProc(message);

@@ -369,5 +369,50 @@ TEST_F(LazyTreeMessages, BorderDimensionsFollowTheWindowsFrameStyles) {
   }
 }
 
+TEST_F(LazyTreeMessages, GainingTheFocusRepaintsWhatShowsIt) {
+  // A ghosted tree with nothing selected shows the focus only in its
+  // focused row's focus rectangle; otherwise the selection's colours change.
+  struct Case {
+    bool Ghosted, Selection;
+    LONG Top, Bottom;
+  };
+  for (const Case& k : {Case{true, false, 18, 36}, Case{true, true, 0, 200}, Case{false, false, 0, 200}}) {
+    TTestTree* t = NewShownTree();
+    t->SetBounds(0, 0, 100, 200);
+    t->SetBorderStyle(bsNone);
+    t->AddChild(nullptr);
+    PLazyNode b = t->AddChild(nullptr);
+    t->SetFocusedNode(b);
+    if (k.Selection) t->SetSelected(t->GetFirst(), true);
+    if (k.Ghosted) t->TreeOptions()->SetPaintOptions(t->TreeOptions()->PaintOptions() + toGhostedIfUnfocused);
+    UpdateWindow(t->Handle());
+    Send(t, WM_SETFOCUS);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(t->Handle(), &update, FALSE)) << k.Ghosted << k.Selection;
+    EXPECT_EQ(update.top, k.Top) << k.Ghosted << k.Selection;
+    EXPECT_EQ(update.bottom, k.Bottom) << k.Ghosted << k.Selection;
+  }
+}
+
+TEST_F(LazyTreeMessages, AContextMenuEndsPendingClicksAndDragsAndFollowsNoNodeMenu) {
+  TTestTree* t = NewShownTree();
+  int asked = 0;
+  t->OnContextPopup = [&asked](TObject*, TPoint, bool&) { ++asked; };
+  POINT p{20, 20};
+  ClientToScreen(t->Handle(), &p);
+  t->DoStateChange({tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending, tsLeftButtonDown});
+  Send(t, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(t->Handle()), MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(asked, 1);
+  for (TLazyTreeState s : {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending})
+    EXPECT_FALSE(t->TreeStates().Contains(s)) << static_cast<int>(s);
+  EXPECT_TRUE(t->TreeStates().Contains(tsLeftButtonDown));
+  // With the tree's own node menu shown the control's menu stays closed.
+  t->DoStateChange({tsPopupMenuShown, tsEditPending});
+  Send(t, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(t->Handle()), MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(t->TreeStates().Contains(tsEditPending));
+  t->OnContextPopup = nullptr;
+}
+
 }  // namespace
 }  // namespace tree_test
