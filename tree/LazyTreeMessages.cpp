@@ -79,9 +79,33 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
       return true;
     }
     case WM_NCPAINT:
+      // The platform has no visual styles: the default frame is always
+      // the classic one, with its client edge.
       inherited::WndProc(message);
       PaintHeaderBand();
+      // A region of 1 stands for the whole frame.
+      PaintWindowBorder(message.WParam > 1 ? reinterpret_cast<HRGN>(message.WParam) : nullptr);
       return true;
+    case WM_ENABLE:
+      // The frame's scroll bars show the window's enabled state.
+      DefWndProc(message);
+      RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
+      return true;
+    case CM_ENABLEDCHANGED:
+      inherited::WndProc(message);
+      // At design time the frame is drawn again even when the window's own
+      // enabled state did not change.
+      if (ComponentState().Contains(csDesigning) && HandleAllocated())
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
+      return true;
+    case WM_THEMECHANGED: {
+      DefWndProc(message);
+      const bool themed = IsThemeActive() && IsAppThemed() && FOptions->PaintOptions().Contains(toThemeAware);
+      if (themed) DoStateChange({tsUseThemes});
+      else DoStateChange({}, {tsUseThemes});
+      RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_VALIDATE);
+      return true;
+    }
     case WM_PRINT:
       if (!(message.LParam & PRF_CHECKVISIBLE) || IsWindowVisible(Handle()))
         PaintHeaderBand(reinterpret_cast<HDC>(message.WParam));

@@ -35,6 +35,18 @@ class TParamsTree : public TTestTree {
 };
 QM_CLASS_IMPL(TParamsTree)
 
+// A tree that counts its frame's paints.
+class TFrameTree : public TTestTree {
+  QM_CLASS(TFrameTree, TTestTree)
+ public:
+  explicit TFrameTree(TComponent* owner) : TTestTree(owner) {}
+  int FramePaints = 0;
+
+ protected:
+  void PaintWindowBorder(HRGN) override { ++FramePaints; }
+};
+QM_CLASS_IMPL(TFrameTree)
+
 // A drag manager that is also a drop target, as the tree's own will be.
 class TTestDropManager : public TInterfacedObject, public virtual ILTDragManager, public virtual IDropTarget {
   QM_CLASS(TTestDropManager, TInterfacedObject)
@@ -412,6 +424,35 @@ TEST_F(LazyTreeMessages, AContextMenuEndsPendingClicksAndDragsAndFollowsNoNodeMe
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(t->TreeStates().Contains(tsEditPending));
   t->OnContextPopup = nullptr;
+}
+
+TEST_F(LazyTreeMessages, EnablingAndThemeChangesRedrawTheFrame) {
+  TFrameTree* t = NewShownTree<TFrameTree>();
+  auto framePaints = [t] {
+    t->FramePaints = 0;
+    UpdateWindow(t->Handle());
+    return t->FramePaints;
+  };
+  EXPECT_EQ(framePaints(), 0);
+  t->SetEnabled(false);
+  EXPECT_EQ(framePaints(), 1);
+  Send(t, WM_ENABLE, TRUE);
+  EXPECT_EQ(framePaints(), 1);
+  // A changed enabled state of the control alone redraws the frame only at
+  // design time.
+  Send(t, CM_ENABLEDCHANGED);
+  EXPECT_EQ(framePaints(), 0);
+  t->SetDesigning(true, false);
+  Send(t, CM_ENABLEDCHANGED);
+  EXPECT_EQ(framePaints(), 1);
+  t->SetDesigning(false, false);
+  // Without visual styles on this platform a theme change leaves the
+  // themed look even for a theme-aware tree.
+  t->TreeOptions()->SetPaintOptions(t->TreeOptions()->PaintOptions() + toThemeAware);
+  t->DoStateChange({tsUseThemes});
+  Send(t, WM_THEMECHANGED);
+  EXPECT_FALSE(t->TreeStates().Contains(tsUseThemes));
+  EXPECT_EQ(framePaints(), 1);
 }
 
 }  // namespace
