@@ -98,6 +98,22 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
       if (ComponentState().Contains(csDesigning) && HandleAllocated())
         RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
       return true;
+    case CM_CTL3DCHANGED:
+      inherited::WndProc(message);
+      // The client edge or the plain border of a single border is a
+      // creation style.
+      if (FBorderStyle == bsSingle) RecreateWnd();
+      return true;
+    case CM_BIDIMODECHANGED: {
+      inherited::WndProc(message);
+      // The columns' offsets count from the other side now.
+      const Integer offset = UseRightToLeftAlignment() ? FRangeX + FOffsetX - ClientWidth() : -FOffsetX;
+      FEffectiveOffsetX = std::max<Integer>(offset, 0);
+      if (FOptions->AutoOptions().Contains(toAutoBidiColumnOrdering))
+        FHeader->Columns()->ResetPositionOrder(UseRightToLeftReading());
+      FHeader->Invalidate(nullptr);
+      return true;
+    }
     case WM_THEMECHANGED: {
       DefWndProc(message);
       const bool themed = IsThemeActive() && IsAppThemed() && FOptions->PaintOptions().Contains(toThemeAware);

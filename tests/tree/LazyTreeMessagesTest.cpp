@@ -47,6 +47,16 @@ class TFrameTree : public TTestTree {
 };
 QM_CLASS_IMPL(TFrameTree)
 
+// A tree on a system that reads from right to left, as this one does not.
+class TRightToLeftTree : public TTestTree {
+  QM_CLASS(TRightToLeftTree, TTestTree)
+ public:
+  explicit TRightToLeftTree(TComponent* owner) : TTestTree(owner) {}
+  bool UseRightToLeftAlignment() override { return BiDiMode() == bdRightToLeft; }
+  bool UseRightToLeftReading() override { return BiDiMode() != bdLeftToRight; }
+};
+QM_CLASS_IMPL(TRightToLeftTree)
+
 // A drag manager that is also a drop target, as the tree's own will be.
 class TTestDropManager : public TInterfacedObject, public virtual ILTDragManager, public virtual IDropTarget {
   QM_CLASS(TTestDropManager, TInterfacedObject)
@@ -453,6 +463,43 @@ TEST_F(LazyTreeMessages, EnablingAndThemeChangesRedrawTheFrame) {
   Send(t, WM_THEMECHANGED);
   EXPECT_FALSE(t->TreeStates().Contains(tsUseThemes));
   EXPECT_EQ(framePaints(), 1);
+}
+
+TEST_F(LazyTreeMessages, AChangedThreeDLookMakesASingleBordersWindowAnew) {
+  TTestTree* t = NewShownTree();
+  t->SetBorderStyle(bsSingle);
+  t->SetCtl3D(true);
+  EXPECT_TRUE(GetWindowLong(t->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  t->SetCtl3D(false);
+  EXPECT_FALSE(GetWindowLong(t->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_TRUE(GetWindowLong(t->Handle(), GWL_STYLE) & WS_BORDER);
+  // Without a border the look has nothing to change: the window stays.
+  t->SetBorderStyle(bsNone);
+  HWND before = t->Handle();
+  t->SetCtl3D(true);
+  EXPECT_EQ(t->Handle(), before);
+}
+
+TEST_F(LazyTreeMessages, AReadingOrderChangeMovesTheOffsetAndReordersTheColumnsWhenAsked) {
+  TRightToLeftTree* t = NewShownTree<TRightToLeftTree>();
+  t->AddChild(nullptr);
+  for (int i = 0; i < 3; ++i) t->Header()->Columns()->Add()->SetWidth(200);
+  t->Header()->SetOptions(t->Header()->Options() + hoVisible);
+  Pump();
+  auto position = [t](int column) { return t->Header()->Columns()->Items(column)->Position(); };
+  t->SetBiDiMode(bdRightToLeft);
+  // From the right: the rows start left of the client area by the range
+  // they do not show.
+  EXPECT_EQ(t->GetDisplayRect(t->GetFirst(), ColumnNone, false).Left, t->ClientWidth() - t->RangeX());
+  EXPECT_EQ(position(0), 0);
+  t->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(t->GetDisplayRect(t->GetFirst(), ColumnNone, false).Left, 0);
+  t->TreeOptions()->SetAutoOptions(t->TreeOptions()->AutoOptions() + toAutoBidiColumnOrdering);
+  t->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(position(0), 2);
+  EXPECT_EQ(position(2), 0);
+  t->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(position(0), 0);
 }
 
 }  // namespace
