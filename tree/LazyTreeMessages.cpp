@@ -158,6 +158,15 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
         if (HandleAllocated()) Invalidate();
       }
       return true;
+    case CM_SYSCOLORCHANGE: {
+      inherited::WndProc(message);
+      // The shared check boxes and utility images are drawn in the
+      // system's colours.
+      ReloadColourMappedImages();
+      TMessage system{WM_SYSCOLORCHANGE, message.WParam, message.LParam, 0};
+      DefWndProc(system);
+      return true;
+    }
     case WM_CANCELMODE:
       for (UINT_PTR id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) KillTreeTimer(id);
       FSearchBuffer.clear();

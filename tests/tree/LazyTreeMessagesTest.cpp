@@ -1,6 +1,7 @@
 // The tree window's own messages: creation, dialog codes, erasing, the
 // tree-view queries with the handles they are given, the worker's state
 // message, sizing, focus loss, font and colour changes and the window's end.
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Ole.h"
 #include "platform/win/WinTestInput.h"
 #include "tests/tree/LazyTreeFixture.h"
@@ -500,6 +501,36 @@ TEST_F(LazyTreeMessages, AReadingOrderChangeMovesTheOffsetAndReordersTheColumnsW
   EXPECT_EQ(position(2), 0);
   t->SetBiDiMode(bdLeftToRight);
   EXPECT_EQ(position(0), 0);
+}
+
+TEST_F(LazyTreeMessages, ASystemColourChangeDrawsTheSharedCheckImagesInTheNewColours) {
+  NewShownTree();
+  // The count of an image's pixels in one colour, drawn over another.
+  auto pixelsOf = [](TCheckImageKind kind, TColor colour) {
+    TImageList* list = SharedCheckImages(kind);
+    TOwned<TBitmap> image = MakeOwned<TBitmap>(list->Width(), list->Height());
+    image->Canvas()->Brush()->SetColor(clFuchsia);
+    image->Canvas()->FillRect(Rect(0, 0, list->Width(), list->Height()));
+    list->Draw(image->Canvas(), 0, 0, 1);
+    int n = 0;
+    for (Integer y = 0; y < list->Height(); ++y)
+      for (Integer x = 0; x < list->Width(); ++x) n += ColorToRGB(image->Canvas()->Pixels(x, y)) == colour;
+    return n;
+  };
+  const INT element = COLOR_WINDOW;
+  const COLORREF old = GetSysColor(COLOR_WINDOW), changed = RGB(10, 200, 30);
+  const TScopeExit restore([&] { SetSysColors(1, &element, &old); });
+  for (TCheckImageKind kind : {ckLightCheck, ckDarkCheck, ckLightTick, ckDarkTick, ckFlat}) {
+    ASSERT_GT(pixelsOf(kind, static_cast<TColor>(old)), 0) << static_cast<int>(kind);
+    EXPECT_EQ(pixelsOf(kind, static_cast<TColor>(changed)), 0) << static_cast<int>(kind);
+  }
+  // The form hears of the change and tells the tree.
+  SetSysColors(1, &element, &changed);
+  Pump();
+  for (TCheckImageKind kind : {ckLightCheck, ckDarkCheck, ckLightTick, ckDarkTick, ckFlat}) {
+    EXPECT_EQ(pixelsOf(kind, static_cast<TColor>(old)), 0) << static_cast<int>(kind);
+    EXPECT_GT(pixelsOf(kind, static_cast<TColor>(changed)), 0) << static_cast<int>(kind);
+  }
 }
 
 }  // namespace
