@@ -56,6 +56,18 @@ struct TSharedImages {
 };
 TSharedImages Images;
 
+// The drawn strips and their bitmap resources; the mapped ones are drawn in
+// the system's colours.
+struct TStrip {
+  TImageList** List;
+  const char16_t* Name;
+  bool Mapped;
+};
+const TStrip Strips[] = {{&Images.LightCheck, u"LT_CHECK_LIGHT", true}, {&Images.DarkCheck, u"LT_CHECK_DARK", true},
+                         {&Images.LightTick, u"LT_TICK_LIGHT", true},   {&Images.DarkTick, u"LT_TICK_DARK", true},
+                         {&Images.Flat, u"LT_FLAT", true},              {&Images.XP, u"LT_XP", false},
+                         {&Images.Utilities, u"LT_UTILITIES", true}};
+
 HINSTANCE TreeModule() { return GetModuleHandle(nullptr); }
 
 TImageList* NewStripList() {
@@ -137,16 +149,7 @@ void InitializeTreeGlobals() {
 
   LazyTreeReferenceFormat = static_cast<Word>(RegisterClipboardFormat(u"Lazy Tree Reference"));
 
-  struct TStrip {
-    TImageList** List;
-    const char16_t* Name;
-    bool Mapped;
-  };
-  const TStrip strips[] = {{&Images.LightCheck, u"LT_CHECK_LIGHT", true}, {&Images.DarkCheck, u"LT_CHECK_DARK", true},
-                           {&Images.LightTick, u"LT_TICK_LIGHT", true},   {&Images.DarkTick, u"LT_TICK_DARK", true},
-                           {&Images.Flat, u"LT_FLAT", true},              {&Images.XP, u"LT_XP", false},
-                           {&Images.Utilities, u"LT_UTILITIES", true}};
-  for (const TStrip& s : strips) {
+  for (const TStrip& s : Strips) {
     *s.List = NewStripList();
     LoadStripBitmapIntoImageList(*s.List, s.Name, s.Mapped);
   }
@@ -165,6 +168,12 @@ void InitializeTreeGlobals() {
   CsvFormat = RegisterTreeClipboardFormat(u"CSV", TCustomLazyStringTree::StaticClass(), 90);
   RegisterTreeClipboardFormat(static_cast<CLIPFORMAT>(CF_TEXT), TCustomLazyStringTree::StaticClass(), 100);
   RegisterTreeClipboardFormat(static_cast<CLIPFORMAT>(CF_UNICODETEXT), TCustomLazyStringTree::StaticClass(), 95);
+}
+
+void ReloadColourMappedImages() {
+  if (!TreeGlobalsReady) return;
+  for (const TStrip& s : Strips)
+    if (s.Mapped && *s.List) LoadStripBitmapIntoImageList(*s.List, s.Name, true);
 }
 
 void FinalizeTreeGlobals() {

@@ -1,6 +1,6 @@
 // The tree window's own messages: dialog codes, erasing, the tree-view
-// queries, sizing, focus loss, cancel mode, printing, font and colour
-// changes and the window's end.
+// queries, sizing, focus, the context menu, cancel mode, printing, font and
+// colour changes and the window's end.
 #include <algorithm>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -44,6 +44,23 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
       inherited::WndProc(message);
       LoseFocusWork();
       return true;
+    case WM_SETFOCUS:
+      inherited::WndProc(message);
+      // As on focus loss: a ghosted tree with nothing selected changes only
+      // its focused row (the focus rectangle comes back), any other tree
+      // its selection's colours.
+      if (FSelectionCount == 0 && FOptions->PaintOptions().Contains(toGhostedIfUnfocused)) {
+        if (FFocusedNode) InvalidateNode(FFocusedNode);
+      } else {
+        Invalidate();
+      }
+      return true;
+    case WM_CONTEXTMENU:
+      DoStateChange({}, {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending});
+      // The tree's own menu for a node is open already (the menu key): the
+      // control's PopupMenu does not follow it.
+      if (!FStates.Contains(tsPopupMenuShown)) inherited::WndProc(message);
+      return true;
     case WM_NCCALCSIZE:
       inherited::WndProc(message);
       if (FHeader->Options().Contains(hoVisible)) {
@@ -62,9 +79,49 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
       return true;
     }
     case WM_NCPAINT:
+      // The platform has no visual styles: the default frame is always
+      // the classic one, with its client edge.
       inherited::WndProc(message);
       PaintHeaderBand();
+      // A region of 1 stands for the whole frame.
+      PaintWindowBorder(message.WParam > 1 ? reinterpret_cast<HRGN>(message.WParam) : nullptr);
       return true;
+    case WM_ENABLE:
+      // The frame's scroll bars show the window's enabled state.
+      DefWndProc(message);
+      RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
+      return true;
+    case CM_ENABLEDCHANGED:
+      inherited::WndProc(message);
+      // At design time the frame is drawn again even when the window's own
+      // enabled state did not change.
+      if (ComponentState().Contains(csDesigning) && HandleAllocated())
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
+      return true;
+    case CM_CTL3DCHANGED:
+      inherited::WndProc(message);
+      // The client edge or the plain border of a single border is a
+      // creation style.
+      if (FBorderStyle == bsSingle) RecreateWnd();
+      return true;
+    case CM_BIDIMODECHANGED: {
+      inherited::WndProc(message);
+      // The columns' offsets count from the other side now.
+      const Integer offset = UseRightToLeftAlignment() ? FRangeX + FOffsetX - ClientWidth() : -FOffsetX;
+      FEffectiveOffsetX = std::max<Integer>(offset, 0);
+      if (FOptions->AutoOptions().Contains(toAutoBidiColumnOrdering))
+        FHeader->Columns()->ResetPositionOrder(UseRightToLeftReading());
+      FHeader->Invalidate(nullptr);
+      return true;
+    }
+    case WM_THEMECHANGED: {
+      DefWndProc(message);
+      const bool themed = IsThemeActive() && IsAppThemed() && FOptions->PaintOptions().Contains(toThemeAware);
+      if (themed) DoStateChange({tsUseThemes});
+      else DoStateChange({}, {tsUseThemes});
+      RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_VALIDATE);
+      return true;
+    }
     case WM_PRINT:
       if (!(message.LParam & PRF_CHECKVISIBLE) || IsWindowVisible(Handle()))
         PaintHeaderBand(reinterpret_cast<HDC>(message.WParam));
@@ -101,6 +158,15 @@ bool TBaseLazyTree::HandleWindowMessage(TMessage& message) {
         if (HandleAllocated()) Invalidate();
       }
       return true;
+    case CM_SYSCOLORCHANGE: {
+      inherited::WndProc(message);
+      // The shared check boxes and utility images are drawn in the
+      // system's colours.
+      ReloadColourMappedImages();
+      TMessage system{WM_SYSCOLORCHANGE, message.WParam, message.LParam, 0};
+      DefWndProc(system);
+      return true;
+    }
     case WM_CANCELMODE:
       for (UINT_PTR id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) KillTreeTimer(id);
       FSearchBuffer.clear();
@@ -129,6 +195,27 @@ void TBaseLazyTree::PaintHeaderBand(HDC dc) {
   FHeader->Columns()->PaintHeader(dc, TRect{0, 0, ClientWidth(), FHeader->Height()}, -FEffectiveOffsetX);
   SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
   if (own) ReleaseDC(Handle(), dc);
+}
+
+TSize TBaseLazyTree::GetBorderDimensions() {
+  // The frame's widths as negative numbers, ready to inflate a rectangle
+  // by; a tree without a window has no frame yet.
+  TSize result{0, 0};
+  if (!HandleAllocated()) return result;
+  const LONG style = GetWindowLong(Handle(), GWL_STYLE);
+  if (style & WS_BORDER) {
+    result.cx -= 1;
+    result.cy -= 1;
+  }
+  if (style & WS_THICKFRAME) {
+    result.cx -= GetSystemMetrics(SM_CXDLGFRAME);
+    result.cy -= GetSystemMetrics(SM_CYDLGFRAME);
+  }
+  if (GetWindowLong(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) {
+    result.cx -= GetSystemMetrics(SM_CXEDGE);
+    result.cy -= GetSystemMetrics(SM_CYEDGE);
+  }
+  return result;
 }
 
 void TBaseLazyTree::PrintClient(HDC dc) {

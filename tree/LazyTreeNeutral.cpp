@@ -1,20 +1,13 @@
-// Operations of the tree whose work belongs to parts of the control that
-// are not built yet: the window border. Each
-// answers its neutral value here, so that the class has every slot; a part
-// that is built moves its operations into the file of its concern.
+// Operations of the tree whose work belongs to parts of the class library
+// that this platform does not have: the window border's bevels. Each
+// answers its neutral value here, so that the class has every slot.
 #include "tree/LazyTrees.h"
 
 namespace tree {
 
-// Painting
+// Painting. The class library's controls have no bevels, and a control's
+// border width lies inside its client area (where the rows paint), not in
+// the frame: a tree's frame has no border of its own to paint.
 void TBaseLazyTree::PaintWindowBorder(HRGN) {}
-TSize TBaseLazyTree::GetBorderDimensions() { return TSize{0, 0}; }
-
-// Invalidation
-TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
-  // Without row geometry the whole client area stands for the row.
-  if (FUpdateCount == 0 && HandleAllocated() && node && node != FRoot) InvalidateRect(Handle(), nullptr, FALSE);
-  return TRect{};
-}
 
 }  // namespace tree

@@ -310,6 +310,16 @@ void TBaseLazyTree::FontChanged(TObject* sender) {
 // ---------------------------------------------------------------------------
 // Invalidation
 
+TRect TBaseLazyTree::InvalidateNode(PLazyNode node) {
+  if (FUpdateCount > 0 || !HandleAllocated() || !node || node == FRoot) return TRect{};
+  // Only the node's row: a tree that repaints one node at a time (a hot
+  // row, a check box) must not paint the whole window each time.
+  const TRect r = GetDisplayRect(node, ColumnNone, false);
+  const RECT rr{r.Left, r.Top, r.Right, r.Bottom};
+  InvalidateRect(Handle(), &rr, FALSE);
+  return r;
+}
+
 void TBaseLazyTree::InvalidateToBottom(PLazyNode node) {
   if (FUpdateCount > 0 || !HandleAllocated()) return;
   if (!node || node == FRoot) {

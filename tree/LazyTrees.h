@@ -2426,6 +2426,9 @@ void FinalizeTreeUnit();
 // utility images (drop marks, sort glyphs).
 TImageList* SharedCheckImages(TCheckImageKind kind);
 TImageList* UtilityImages();
+// Draws the shared lists that take the system's colours again, after the
+// colours changed.
+void ReloadColourMappedImages();
 
 bool ProcessorSupportsMMX();
 void AlphaBlendBitmaps(HDC source, HDC target, const TRect& r, const TPoint& targetPoint, Integer mode,

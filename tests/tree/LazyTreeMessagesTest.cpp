@@ -1,6 +1,7 @@
 // The tree window's own messages: creation, dialog codes, erasing, the
 // tree-view queries with the handles they are given, the worker's state
 // message, sizing, focus loss, font and colour changes and the window's end.
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Ole.h"
 #include "platform/win/WinTestInput.h"
 #include "tests/tree/LazyTreeFixture.h"
@@ -31,8 +32,31 @@ class TParamsTree : public TTestTree {
     return p;
   }
   void DestroyWindowForTest() { DestroyHandle(); }
+  using TBaseLazyTree::GetBorderDimensions;
 };
 QM_CLASS_IMPL(TParamsTree)
+
+// A tree that counts its frame's paints.
+class TFrameTree : public TTestTree {
+  QM_CLASS(TFrameTree, TTestTree)
+ public:
+  explicit TFrameTree(TComponent* owner) : TTestTree(owner) {}
+  int FramePaints = 0;
+
+ protected:
+  void PaintWindowBorder(HRGN) override { ++FramePaints; }
+};
+QM_CLASS_IMPL(TFrameTree)
+
+// A tree on a system that reads from right to left, as this one does not.
+class TRightToLeftTree : public TTestTree {
+  QM_CLASS(TRightToLeftTree, TTestTree)
+ public:
+  explicit TRightToLeftTree(TComponent* owner) : TTestTree(owner) {}
+  bool UseRightToLeftAlignment() override { return BiDiMode() == bdRightToLeft; }
+  bool UseRightToLeftReading() override { return BiDiMode() != bdLeftToRight; }
+};
+QM_CLASS_IMPL(TRightToLeftTree)
 
 // A drag manager that is also a drop target, as the tree's own will be.
 class TTestDropManager : public TInterfacedObject, public virtual ILTDragManager, public virtual IDropTarget {
@@ -318,6 +342,195 @@ TEST_F(LazyTreeMessages, FontAndColourChangesRedrawTheButtonsAndTheHeaderFollows
   t->Header()->Font()->SetSize(7);
   t->Font()->SetSize(12);
   EXPECT_EQ(t->Header()->Font()->Size(), 7);
+}
+
+TEST_F(LazyTreeMessages, InvalidatingANodeAsksForItsRowOnly) {
+  TTestTree* t = NewShownTree();
+  PLazyNode a = t->AddChild(nullptr);
+  PLazyNode b = t->AddChild(nullptr);
+  PLazyNode hidden = t->AddChild(a);
+  UpdateWindow(t->Handle());
+  const TRect r = t->InvalidateNode(b);
+  EXPECT_EQ(r, t->GetDisplayRect(b, ColumnNone, false));
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(t->Handle(), &update, FALSE));
+  EXPECT_EQ(update.top, 18);
+  EXPECT_EQ(update.bottom, 36);
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, t->ClientWidth());
+  UpdateWindow(t->Handle());
+  // A node under a collapsed parent has no row; inside an update nothing
+  // is asked for until its end.
+  EXPECT_EQ(t->InvalidateNode(hidden), TRect{});
+  t->BeginUpdate();
+  EXPECT_EQ(t->InvalidateNode(a), TRect{});
+  EXPECT_FALSE(GetUpdateRect(t->Handle(), &update, FALSE));
+  t->EndUpdate();
+}
+
+TEST_F(LazyTreeMessages, BorderDimensionsFollowTheWindowsFrameStyles) {
+  TParamsTree* t = NewShownTree<TParamsTree>();
+  const TSize edge{GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE)};
+  const TSize frame{GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)};
+  struct Case {
+    TFormBorderStyle Border;
+    bool Ctl3D, Thick;
+    TSize Expected;
+  };
+  for (const Case& k : {Case{bsNone, true, false, {0, 0}}, Case{bsSingle, true, false, {-edge.cx, -edge.cy}},
+                        Case{bsSingle, false, false, {-1, -1}},
+                        Case{bsSingle, false, true, {-1 - frame.cx, -1 - frame.cy}}}) {
+    t->DestroyWindowForTest();
+    t->SetBorderStyle(k.Border);
+    t->SetCtl3D(k.Ctl3D);
+    t->HandleNeeded();
+    const LONG style = GetWindowLong(t->Handle(), GWL_STYLE);
+    SetWindowLong(t->Handle(), GWL_STYLE, k.Thick ? style | WS_THICKFRAME : style & ~WS_THICKFRAME);
+    const TSize d = t->GetBorderDimensions();
+    EXPECT_EQ(d.cx, k.Expected.cx) << static_cast<int>(k.Border) << k.Ctl3D << k.Thick;
+    EXPECT_EQ(d.cy, k.Expected.cy) << static_cast<int>(k.Border) << k.Ctl3D << k.Thick;
+  }
+}
+
+TEST_F(LazyTreeMessages, GainingTheFocusRepaintsWhatShowsIt) {
+  // A ghosted tree with nothing selected shows the focus only in its
+  // focused row's focus rectangle; otherwise the selection's colours change.
+  struct Case {
+    bool Ghosted, Selection;
+    LONG Top, Bottom;
+  };
+  for (const Case& k : {Case{true, false, 18, 36}, Case{true, true, 0, 200}, Case{false, false, 0, 200}}) {
+    TTestTree* t = NewShownTree();
+    t->SetBounds(0, 0, 100, 200);
+    t->SetBorderStyle(bsNone);
+    t->AddChild(nullptr);
+    PLazyNode b = t->AddChild(nullptr);
+    t->SetFocusedNode(b);
+    if (k.Selection) t->SetSelected(t->GetFirst(), true);
+    if (k.Ghosted) t->TreeOptions()->SetPaintOptions(t->TreeOptions()->PaintOptions() + toGhostedIfUnfocused);
+    UpdateWindow(t->Handle());
+    Send(t, WM_SETFOCUS);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(t->Handle(), &update, FALSE)) << k.Ghosted << k.Selection;
+    EXPECT_EQ(update.top, k.Top) << k.Ghosted << k.Selection;
+    EXPECT_EQ(update.bottom, k.Bottom) << k.Ghosted << k.Selection;
+  }
+}
+
+TEST_F(LazyTreeMessages, AContextMenuEndsPendingClicksAndDragsAndFollowsNoNodeMenu) {
+  TTestTree* t = NewShownTree();
+  int asked = 0;
+  t->OnContextPopup = [&asked](TObject*, TPoint, bool&) { ++asked; };
+  POINT p{20, 20};
+  ClientToScreen(t->Handle(), &p);
+  t->DoStateChange({tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending, tsLeftButtonDown});
+  Send(t, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(t->Handle()), MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(asked, 1);
+  for (TLazyTreeState s : {tsClearPending, tsEditPending, tsOLEDragPending, tsVCLDragPending})
+    EXPECT_FALSE(t->TreeStates().Contains(s)) << static_cast<int>(s);
+  EXPECT_TRUE(t->TreeStates().Contains(tsLeftButtonDown));
+  // With the tree's own node menu shown the control's menu stays closed.
+  t->DoStateChange({tsPopupMenuShown, tsEditPending});
+  Send(t, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(t->Handle()), MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(t->TreeStates().Contains(tsEditPending));
+  t->OnContextPopup = nullptr;
+}
+
+TEST_F(LazyTreeMessages, EnablingAndThemeChangesRedrawTheFrame) {
+  TFrameTree* t = NewShownTree<TFrameTree>();
+  auto framePaints = [t] {
+    t->FramePaints = 0;
+    UpdateWindow(t->Handle());
+    return t->FramePaints;
+  };
+  EXPECT_EQ(framePaints(), 0);
+  t->SetEnabled(false);
+  EXPECT_EQ(framePaints(), 1);
+  Send(t, WM_ENABLE, TRUE);
+  EXPECT_EQ(framePaints(), 1);
+  // A changed enabled state of the control alone redraws the frame only at
+  // design time.
+  Send(t, CM_ENABLEDCHANGED);
+  EXPECT_EQ(framePaints(), 0);
+  t->SetDesigning(true, false);
+  Send(t, CM_ENABLEDCHANGED);
+  EXPECT_EQ(framePaints(), 1);
+  t->SetDesigning(false, false);
+  // Without visual styles on this platform a theme change leaves the
+  // themed look even for a theme-aware tree.
+  t->TreeOptions()->SetPaintOptions(t->TreeOptions()->PaintOptions() + toThemeAware);
+  t->DoStateChange({tsUseThemes});
+  Send(t, WM_THEMECHANGED);
+  EXPECT_FALSE(t->TreeStates().Contains(tsUseThemes));
+  EXPECT_EQ(framePaints(), 1);
+}
+
+TEST_F(LazyTreeMessages, AChangedThreeDLookMakesASingleBordersWindowAnew) {
+  TTestTree* t = NewShownTree();
+  t->SetBorderStyle(bsSingle);
+  t->SetCtl3D(true);
+  EXPECT_TRUE(GetWindowLong(t->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  t->SetCtl3D(false);
+  EXPECT_FALSE(GetWindowLong(t->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_TRUE(GetWindowLong(t->Handle(), GWL_STYLE) & WS_BORDER);
+  // Without a border the look has nothing to change: the window stays.
+  t->SetBorderStyle(bsNone);
+  HWND before = t->Handle();
+  t->SetCtl3D(true);
+  EXPECT_EQ(t->Handle(), before);
+}
+
+TEST_F(LazyTreeMessages, AReadingOrderChangeMovesTheOffsetAndReordersTheColumnsWhenAsked) {
+  TRightToLeftTree* t = NewShownTree<TRightToLeftTree>();
+  t->AddChild(nullptr);
+  for (int i = 0; i < 3; ++i) t->Header()->Columns()->Add()->SetWidth(200);
+  t->Header()->SetOptions(t->Header()->Options() + hoVisible);
+  Pump();
+  auto position = [t](int column) { return t->Header()->Columns()->Items(column)->Position(); };
+  t->SetBiDiMode(bdRightToLeft);
+  // From the right: the rows start left of the client area by the range
+  // they do not show.
+  EXPECT_EQ(t->GetDisplayRect(t->GetFirst(), ColumnNone, false).Left, t->ClientWidth() - t->RangeX());
+  EXPECT_EQ(position(0), 0);
+  t->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(t->GetDisplayRect(t->GetFirst(), ColumnNone, false).Left, 0);
+  t->TreeOptions()->SetAutoOptions(t->TreeOptions()->AutoOptions() + toAutoBidiColumnOrdering);
+  t->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(position(0), 2);
+  EXPECT_EQ(position(2), 0);
+  t->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(position(0), 0);
+}
+
+TEST_F(LazyTreeMessages, ASystemColourChangeDrawsTheSharedCheckImagesInTheNewColours) {
+  NewShownTree();
+  // The count of an image's pixels in one colour, drawn over another.
+  auto pixelsOf = [](TCheckImageKind kind, TColor colour) {
+    TImageList* list = SharedCheckImages(kind);
+    TOwned<TBitmap> image = MakeOwned<TBitmap>(list->Width(), list->Height());
+    image->Canvas()->Brush()->SetColor(clFuchsia);
+    image->Canvas()->FillRect(Rect(0, 0, list->Width(), list->Height()));
+    list->Draw(image->Canvas(), 0, 0, 1);
+    int n = 0;
+    for (Integer y = 0; y < list->Height(); ++y)
+      for (Integer x = 0; x < list->Width(); ++x) n += ColorToRGB(image->Canvas()->Pixels(x, y)) == colour;
+    return n;
+  };
+  const INT element = COLOR_WINDOW;
+  const COLORREF old = GetSysColor(COLOR_WINDOW), changed = RGB(10, 200, 30);
+  const TScopeExit restore([&] { SetSysColors(1, &element, &old); });
+  for (TCheckImageKind kind : {ckLightCheck, ckDarkCheck, ckLightTick, ckDarkTick, ckFlat}) {
+    ASSERT_GT(pixelsOf(kind, static_cast<TColor>(old)), 0) << static_cast<int>(kind);
+    EXPECT_EQ(pixelsOf(kind, static_cast<TColor>(changed)), 0) << static_cast<int>(kind);
+  }
+  // The form hears of the change and tells the tree.
+  SetSysColors(1, &element, &changed);
+  Pump();
+  for (TCheckImageKind kind : {ckLightCheck, ckDarkCheck, ckLightTick, ckDarkTick, ckFlat}) {
+    EXPECT_EQ(pixelsOf(kind, static_cast<TColor>(old)), 0) << static_cast<int>(kind);
+    EXPECT_GT(pixelsOf(kind, static_cast<TColor>(changed)), 0) << static_cast<int>(kind);
+  }
 }
 
 }  // namespace
