@@ -19,6 +19,11 @@
 // end (OffsetY to the last row, then UpdateWindow) and PaintTree of one
 // window-full (lines, buttons, check boxes, a selection) into a bitmap,
 // against one FillRect of the client area, and GetNodeAt of the last row.
+// Last, a string tree of 1,000,000 top-level nodes with two columns of about
+// 20 characters from OnGetText: PaintTree of one window-full (800x600)
+// against one FillRect of it, AutoFitColumns over every node against
+// measuring the same texts with GetTextExtentPoint32W in a plain loop, and
+// FullExpand then FullCollapse of trees of 125,000 and 1,000,000 nodes.
 
 #include <malloc.h>
 
@@ -35,6 +40,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinUser.h"
+#include "tree/LazyStringTree.h"
+#include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 
 using namespace tree;
@@ -258,10 +265,113 @@ TWindowRatios MeasureWindow() {
   return TWindowRatios{bench::Median(scroll), bench::Median(paint), bench::Median(nodeAt)};
 }
 
+constexpr int TextNodes = 1000000;
+
+// The two columns' texts of every node, about 20 characters each.
+std::vector<String> TextsOf(int column) {
+  std::vector<String> texts(TextNodes);
+  for (int i = 0; i < TextNodes; ++i) {
+    const std::string s = (column == 0 ? "Unit " : "Folder ") + std::to_string(int64_t{i} * 7919 % 1000003) +
+                          (column == 0 ? ".pas name" : "/source");
+    texts[static_cast<size_t>(i)] = String(s.begin(), s.end());
+  }
+  return texts;
+}
+
+struct TStringTreeRatios {
+  double Paint = 0, AutoFit = 0, ExpandGrowth = 0;
+};
+
+TStringTreeRatios MeasureStringTree() {
+  const std::vector<String> texts[2] = {TextsOf(0), TextsOf(1)};
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  form->SetBounds(0, 0, 840, 640);
+  TCustomLazyStringTree* t = NewObject<TCustomLazyStringTree>(form.get());
+  t->SetParent(form.get());
+  t->SetBounds(0, 0, 800, 600);
+  for (int i = 0; i < 2; ++i) t->Header()->Columns()->Add()->SetWidth(300);
+  t->Header()->SetOptions(t->Header()->Options() + hoVisible);
+  t->OnGetText = [&texts](TBaseLazyTree*, PLazyNode node, TColumnIndex column, TVSTTextType, String& text) {
+    text = texts[column > 0 ? 1 : 0][node->Index];
+  };
+  form->Show();
+  Application()->ProcessMessages();
+  t->SetRootNodeCount(TextNodes);
+  while (!t->TreeStates().Contains(tsUseCache)) Application()->ProcessMessages();
+  Application()->ProcessMessages();
+
+  TStringTreeRatios result;
+  const TRect client = t->ClientRect();
+  HDC dc = GetDC(t->Handle());
+  HBRUSH brush = CreateSolidBrush(RGB(200, 220, 240));
+  TOwned<TBitmap> target = MakeOwned<TBitmap>(client.Right, client.Bottom);
+  const RECT r{0, 0, client.Right, client.Bottom};
+  result.Paint = bench::Ratio(
+      5,
+      [&] {
+        t->PaintTree(target->Canvas(), TRect{0, 0, client.Right, client.Bottom}, TPoint{0, 0},
+                     TLTInternalPaintOptions{poBackground, poColumnColor, poDrawFocusRect, poDrawSelection,
+                                             poGridLines});
+      },
+      [&] {
+        FillRect(dc, &r, brush);
+        GdiFlush();
+      });
+  DeleteObject(brush);
+  ReleaseDC(t->Handle(), dc);
+
+  HDC measure = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(measure, t->Font()->Handle());
+  uint64_t total = 0;
+  result.AutoFit = bench::Ratio(
+      3,
+      [&] {
+        // Measured afresh each round.
+        SendMessage(t->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(t->Font()->Handle()), 0);
+        t->Header()->AutoFitColumns(false, smaNoColumn);
+      },
+      [&] {
+        for (const std::vector<String>& column : texts)
+          for (const String& s : column) {
+            SIZE size{};
+            GetTextExtentPoint32W(measure, s.c_str(), static_cast<int>(s.size()), &size);
+            total += static_cast<uint64_t>(size.cx);
+          }
+      });
+  if (total == 1) std::puts("");
+  SelectObject(measure, old);
+  DeleteDC(measure);
+
+  // The same tree shape at two sizes: 1,250 and 10,000 top-level nodes
+  // with 99 children each.
+  auto expandAndCollapse = [](int topLevel) {
+    TOwned<TCustomLazyStringTree> tree = MakeOwned<TCustomLazyStringTree>(static_cast<TComponent*>(nullptr));
+    tree->BeginUpdate();
+    for (int i = 0; i < topLevel; ++i) tree->SetChildCount(tree->AddChild(nullptr), 99);
+    tree->EndUpdate();
+    return bench::Ms([&] {
+      tree->FullExpand(nullptr);
+      tree->FullCollapse(nullptr);
+    });
+  };
+  std::vector<double> growth;
+  for (int i = 0; i < 3; ++i) growth.push_back(expandAndCollapse(10000) / expandAndCollapse(1250));
+  result.ExpandGrowth = bench::Median(growth);
+  return result;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   TUnitsScope units;
+  // "strings" runs only the string tree's figures.
+  if (argc > 1 && std::strcmp(argv[1], "strings") == 0) {
+    const TStringTreeRatios st = MeasureStringTree();
+    std::printf("PaintTree of a window-full %.1f x FillRect of it (target 10)\n", st.Paint);
+    std::printf("AutoFitColumns %.2f x GetTextExtentPoint32W of the texts (target 2)\n", st.AutoFit);
+    std::printf("FullExpand and FullCollapse of 8 x the nodes %.1f x the time (target 10)\n", st.ExpandGrowth);
+    return 0;
+  }
   constexpr int Rounds = 5;
   std::vector<double> add, expand, walk, sort, save, load, bytes;
   for (int i = 0; i < Rounds; ++i) {
@@ -294,5 +404,10 @@ int main() {
   std::printf("scroll to the end %.1f x FillRect of the client area (target 4)\n", w.Scroll);
   std::printf("PaintTree of a window-full %.1f x FillRect of the client area (target 3)\n", w.Paint);
   std::printf("GetNodeAt of the last row with the position cache %.3f ms\n", w.NodeAtMs);
+  const TStringTreeRatios st = MeasureStringTree();
+  std::printf("string tree, 1,000,000 nodes, two columns:\n");
+  std::printf("PaintTree of a window-full %.1f x FillRect of it (target 10)\n", st.Paint);
+  std::printf("AutoFitColumns %.2f x GetTextExtentPoint32W of the texts (target 2)\n", st.AutoFit);
+  std::printf("FullExpand and FullCollapse of 8 x the nodes %.1f x the time (target 10)\n", st.ExpandGrowth);
   return 0;
 }

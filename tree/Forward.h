@@ -31,5 +31,6 @@ class TLTDragImage;
 class TLazyTreeHintWindow;
 class TBaseLazyTree;
 class TCustomLazyStringTree;
+class TCustomLazyDrawTree;
 
 }  // namespace tree

@@ -22,6 +22,7 @@
 #include "platform/win/Ole.h"
 #include "platform/win/SystemInfo.h"
 #include "tree/AccessibilityFactory.h"
+#include "tree/LazyStringTree.h"
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 

@@ -360,6 +360,5 @@ TClass TBaseLazyTree::GetHeaderClass() { return TLTHeader::StaticClass(); }
 TClass TBaseLazyTree::GetHintWindowClass() { return TLazyTreeHintWindow::StaticClass(); }
 TClass TBaseLazyTree::GetOptionsClass() { return TCustomLazyTreeOptions::StaticClass(); }
 
-TClass TCustomLazyStringTree::GetOptionsClass() { return TCustomStringTreeOptions::StaticClass(); }
 
 }  // namespace tree

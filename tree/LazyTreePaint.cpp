@@ -172,7 +172,11 @@ void TBaseLazyTree::PaintTree(TCanvas* targetCanvas, const TRect& window, const 
             if (!cols->IsValidColumn(info.Column)) break;
             column = cols->Items(info.Column);
             cols->GetColumnBounds(info.Column, cellLeft, cellRight);
+            // A descendant may span the cell over empty neighbours.
+            info.CellRect = TRect{cellLeft, 0, cellRight, height};
+            info.BidiMode = column->BiDiMode();
             NextCellStartColumn(info, nextColumn);
+            cellRight = info.CellRect.Right;
             info.Position = column->Position();
           }
           if (cellLeft >= window.Right) break;

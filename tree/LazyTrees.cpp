@@ -1,5 +1,7 @@
 // The class references and descriptions of LazyTrees.h's classes.
 #include "platform/vcl/Menus.h"
+#include "tree/LazyDrawTree.h"
+#include "tree/LazyStringTree.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 
@@ -157,5 +159,7 @@ QM_CLASS_IMPL(tree::TLazyTreeHintWindow)
 QM_CLASS_IMPL(tree::TBaseLazyTree)
 
 QM_CLASS_IMPL(tree::TCustomLazyStringTree)
+
+QM_CLASS_IMPL(tree::TCustomLazyDrawTree)
 
 QM_CLASS_IMPL(tree::ELazyTreeError)

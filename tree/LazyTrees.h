@@ -2259,15 +2259,6 @@ class TBaseLazyTree : public TCustomControl {
   HCURSOR FPanningCursor = nullptr;
 };
 
-class TCustomLazyStringTree : public TBaseLazyTree {
-  QM_CLASS(TCustomLazyStringTree, TBaseLazyTree)
- public:
-  explicit TCustomLazyStringTree(TComponent* owner) : TBaseLazyTree(owner) {}
-
- protected:
-  TClass GetOptionsClass() override;
-};
-
 // ---------------------------------------------------------------------------
 // Unit routines and shared resources
 

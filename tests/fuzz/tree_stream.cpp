@@ -23,6 +23,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/fuzz/Check.h"
 #include "tests/tree/LazyTreeInvariants.h"
+#include "tree/LazyStringTree.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 

@@ -2,6 +2,7 @@
 // property.
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
+#include "tests/tree/LazyStringTreeFixture.h"
 #include "tests/tree/LazyTreeFixture.h"
 
 namespace tree_test {
@@ -84,7 +85,8 @@ TEST_F(LazyTreeCreate, TheAnimationDurationSwitchesTheAnimatedToggle) {
 }
 
 TEST_F(LazyTreeCreate, SettingTheClipboardFormatsKeepsOnlyKnownNames) {
-  TTestTree* t = NewTree();
+  // A string tree, whose formats include the text ones.
+  TTextTree* t = NewTree<TTextTree>();
   TOwned<TStringList> names = MakeOwned<TStringList>();
   names->Add(u"CSV");
   names->Add(u"No Such Format");

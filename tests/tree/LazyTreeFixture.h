@@ -1,5 +1,5 @@
 #pragma once
-// A tree whose protected node store is open to tests, and a fixture that
+// A base tree whose protected node store is open to tests, and a fixture that
 // makes trees (windowless, or on a form) and frees them. Nodes are built
 // with AllocateNode and LinkNode and taken apart with UnlinkNode and
 // DoFreeNode, as the node operations will use them.
@@ -17,10 +17,10 @@ namespace tree_test {
 
 using namespace tree;
 
-class TTestTree : public TCustomLazyStringTree {
-  QM_CLASS(TTestTree, TCustomLazyStringTree)
+class TTestTree : public TBaseLazyTree {
+  QM_CLASS(TTestTree, TBaseLazyTree)
  public:
-  explicit TTestTree(TComponent* owner) : TCustomLazyStringTree(owner) {}
+  explicit TTestTree(TComponent* owner) : TBaseLazyTree(owner) {}
 
   using TBaseLazyTree::AddToSelection;
   using TBaseLazyTree::AdviseChangeEvent;
@@ -190,7 +190,7 @@ class TLazyTreeTest : public TControlFormTest {
   }
 
  private:
-  std::vector<TTestTree*> FTrees;
+  std::vector<TBaseLazyTree*> FTrees;
   std::vector<TBaseLazyTree*> FShownTrees;
 };
 

@@ -1,6 +1,6 @@
 // The clipboard format registry and the formats a tree offers.
 #include "platform/win/Clipboard.h"
-#include "tests/tree/LazyTreeFixture.h"
+#include "tests/tree/LazyStringTreeFixture.h"
 
 namespace tree_test {
 namespace {
@@ -25,7 +25,8 @@ QM_CLASS_IMPL(TPlainTree)
 
 
 // Every name the registry offers a class, with the tree's filter.
-std::vector<String> Offered(TTestTree* t) {
+template <class T>
+std::vector<String> Offered(T* t) {
   TFormatEtcArray formats;
   t->ListNativeFormats(formats);
   std::vector<String> names;
@@ -79,7 +80,7 @@ TEST_F(LazyTreeFormats, ABaseTreeIsOfferedTheTreeDataOnly) {
 }
 
 TEST_F(LazyTreeFormats, TheTreesListFiltersAndAnEmptyListOffersNothing) {
-  TTestTree* t = NewTree();
+  TTextTree* t = NewTree<TTextTree>();
   EXPECT_TRUE(Offered(t).empty());
   t->ClipboardFormats()->Add(u"CSV");
   t->ClipboardFormats()->Add(u"Lazy Tree Data");
@@ -87,7 +88,7 @@ TEST_F(LazyTreeFormats, TheTreesListFiltersAndAnEmptyListOffersNothing) {
 }
 
 TEST_F(LazyTreeFormats, TheApplicationAddsItsOwnFormatsAfterTheNativeOnes) {
-  TTestTree* t = NewTree();
+  TTextTree* t = NewTree<TTextTree>();
   t->ClipboardFormats()->Add(u"CSV");
   t->OnGetUserClipboardFormats = [](TBaseLazyTree*, TFormatEtcArray& formats) {
     FORMATETC f;

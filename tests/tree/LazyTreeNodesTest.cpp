@@ -1,6 +1,7 @@
 // The node store: allocation, the hidden root, the cached totals and the
 // linking of nodes, checked against the invariants every node operation
 // keeps.
+#include "tests/tree/LazyStringTreeFixture.h"
 #include "tests/tree/LazyTreeFixture.h"
 
 namespace tree_test {
@@ -424,7 +425,7 @@ TEST_F(LazyTreeNodes, NodesMoveBetweenTreesWithTheCountsOfTheTarget) {
 }
 
 TEST_F(LazyTreeNodes, TheFactoriesGiveTheTreesOwnClasses) {
-  TTestTree* t = NewTree();
+  TTextTree* t = NewTree<TTextTree>();
   EXPECT_TRUE(Is<TCustomStringTreeOptions>(t->TreeOptions()));
   EXPECT_EQ(t->Header()->ClassType(), TLTHeader::StaticClass());
   EXPECT_EQ(t->Header()->Columns()->ItemClass(), TLazyTreeColumn::StaticClass());

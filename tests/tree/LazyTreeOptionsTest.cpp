@@ -1,5 +1,6 @@
 // The option sets: their defaults and bit order, copying them, and the
 // tree's reactions to changes.
+#include "tests/tree/LazyStringTreeFixture.h"
 #include "tests/tree/LazyTreeFixture.h"
 
 namespace tree_test {
@@ -42,8 +43,8 @@ TEST_F(LazyTreeOptions, TheSetsHaveTypeInformationInBitOrder) {
 }
 
 TEST_F(LazyTreeOptions, AssigningCopiesEverySetButTheExportMode) {
-  TTestTree* a = NewTree();
-  TTestTree* b = NewTree();
+  TTextTree* a = NewTree<TTextTree>();
+  TTextTree* b = NewTree<TTextTree>();
   a->TreeOptions()->SetPaintOptions({toHotTrack});
   a->TreeOptions()->SetAnimationOptions({toAnimatedToggle});
   a->TreeOptions()->SetAutoOptions({toAutoSort});

@@ -141,7 +141,8 @@ TEST_F(LazyTreeUpdate, EditActionsAreEnabledByTheSelectionAndTheFormats) {
   EXPECT_FALSE(cut->Enabled());
   EXPECT_FALSE(copy->Enabled());
   EXPECT_TRUE(del->Enabled());
-  t->ClipboardFormats()->Add(u"CSV");
+  // The base tree's own format (a text format is the string tree's).
+  t->ClipboardFormats()->Add(u"Lazy Tree Data");
   t->UpdateAction(cut.get());
   t->UpdateAction(copy.get());
   EXPECT_TRUE(cut->Enabled());
