@@ -309,7 +309,12 @@ HGLOBAL TCustomLazyStringTree::ContentToClipboard(Word format, TVSTTextSourceTyp
     bytes = ContentToText(source, '\t');
   else if (format == CsvFormat)
     bytes = ContentToText(source, ListSeparator());
-  else
+  else if (format == RtfFormat || format == RtfNoObjectsFormat)
+    bytes = ContentToRTF(source);
+  else if (format == HtmlFormat) {
+    bytes = ContentToHTML(source);
+    AddCfHtmlHeader(bytes);
+  } else
     return nullptr;
   return GlobalBlock(bytes.c_str(), bytes.size() + 1);
 }

@@ -4,6 +4,7 @@
 // clipboard-HTML helpers of the HTML export.
 
 #include "platform/rtl/Classes.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/rtl/Types.h"
 
@@ -47,5 +48,13 @@ AnsiString EncodeUtf8(StringView text);
 // format: the description header with its byte offsets, then a document
 // around the fragment.
 void AddCfHtmlHeader(AnsiString& html);
+// "#RRGGBB" for a colour (system colours resolved).
+AnsiString HtmlColor(TColor color);
+// A font as CSS: the class rule ".name{...}", or a style attribute when
+// the name is empty.
+AnsiString WriteFontStyle(const AnsiString& name, TFont* font);
+// The RTF page size for the locale's LOCALE_IMEASURE answer: A4 landscape
+// for "0" (metric), US Letter landscape for anything else.
+AnsiString RtfPaperSize(StringView measure);
 
 }  // namespace tree
