@@ -1453,6 +1453,10 @@ class TBaseLazyTree : public TCustomControl {
   PLazyNode GetNodeAt(Integer x, Integer y, bool relative, Integer& nodeTop);
   // (0, 0, tree width, tree height).
   TRect GetTreeRect();
+  // Paints the whole tree (with its header when asked and shown) once at
+  // screen resolution and prints it in pages, scaled by the ratio of the
+  // printer's text height to the screen's; nothing for nil.
+  void Print(TPrinter* printer, bool printHeader);
   // Whether an export takes the node under the tree's export mode.
   bool NodePassesExportMode(PLazyNode node) const;
   void MeasureItemHeight(TCanvas* canvas, PLazyNode node);
@@ -2095,6 +2099,9 @@ class TBaseLazyTree : public TCustomControl {
   virtual void SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column);
   virtual void SkipNode(TStream* stream);
   virtual void StartWheelPanning(const TPoint& position);
+  // Printing's picture: the whole tree in 32 bits on white, below the
+  // header when it is asked for and shown, in the fonts as they are.
+  void PaintPrintImage(TBitmap* image, bool printHeader);
   virtual void StopWheelPanning();
   virtual void StructureChange(PLazyNode node, TChangeReason reason);
   virtual DWORD SuggestDropEffect(TObject* source, TShiftState shift, const TPoint& pt, DWORD allowedEffects);
