@@ -1,6 +1,7 @@
 // The string tree's RTF export: a table of the visible columns whose
 // cells keep the fonts and colours the paint-text event gives them; the
 // font and colour tables are collected while the body is written.
+#include <charconv>
 #include <cmath>
 
 #include "platform/rtl/CodePages.h"
@@ -48,13 +49,21 @@ class TRtfWriter {
       FCurrentSize = font->Size();
       FBody.Add("\\fs" + Dec(2 * static_cast<Int64>(FCurrentSize)));
     }
-    FBody.Add(" ");
+    // One run of escapes, built in place: a text is most of the document.
+    AnsiString run = " ";
+    run.reserve(1 + text.size() * 10);
     for (Char c : text) {
-      if (c == u'\n')
-        FBody.Add("{\\par}");
-      else if (c != u'\r')
-        FBody.Add("\\u" + Dec(static_cast<int16_t>(c)) + "\\'3f");
+      if (c == u'\n') {
+        run += "{\\par}";
+      } else if (c != u'\r') {
+        char digits[8];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int16_t>(c)).ptr;
+        run += "\\u";
+        run.append(digits, end);
+        run += "\\'3f";
+      }
     }
+    FBody.Add(run);
     if (style.Contains(fsUnderline)) FBody.Add("\\ul0");
     if (style.Contains(fsItalic)) FBody.Add("\\i0");
     if (style.Contains(fsBold)) FBody.Add("\\b0");
