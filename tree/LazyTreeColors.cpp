@@ -1,6 +1,5 @@
-// The tree's colours, its scroll-bar options, its list of clipboard formats
-// and the small persistent parts (columns, header, drag image) whose
-// behaviour beyond their defaults comes with the header and drag and drop.
+// The tree's colours, its scroll-bar options and its list of clipboard
+// formats.
 #include <algorithm>
 
 #include "tree/LazyTrees.h"
@@ -103,10 +102,5 @@ Integer TClipboardFormats::Add(const String& s) { return Accepts(s) ? TStringLis
 void TClipboardFormats::Insert(Integer index, const String& s) {
   if (Accepts(s)) TStringList::Insert(index, s);
 }
-
-// ---------------------------------------------------------------------------
-// The drag image
-
-TLTDragImage::TLTDragImage(TBaseLazyTree* owner) : FOwner(owner) {}
 
 }  // namespace tree

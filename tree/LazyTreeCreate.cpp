@@ -4,8 +4,10 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "tree/LazyTreeDataObject.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeLiveTrees.h"
 #include "tree/internal/LazyTreeShared.h"
 #include "tree/internal/LazyTreeWorker.h"
 
@@ -60,6 +62,7 @@ TBaseLazyTree::TBaseLazyTree(TComponent* owner) : TCustomControl(owner), FBorder
   // Last, so that only a whole tree counts on the worker.
   tree_detail::AddWorkerThreadReference();
   FHoldsWorker = true;
+  tree_detail::RegisterLiveTree(this);
 }
 
 void TBaseLazyTree::AfterConstruction() {
@@ -84,6 +87,11 @@ void TBaseLazyTree::BeforeDestruction() {
   FEditLink = nullptr;
   FClipboardFormats.reset();
   if (FRoot) Clear();
+  // The clipboard, OLE or a drag may hold this tree's data objects and its
+  // drag manager beyond it: they are told it is gone, and its token no
+  // longer names it.
+  if (auto* manager = dynamic_cast<TLTDragManager*>(FDragManager.Get())) manager->DetachOwner();
+  tree_detail::UnregisterLiveTree(this);
 }
 
 namespace {
@@ -142,6 +150,9 @@ void TBaseLazyTree::CreateWnd() {
   inherited::CreateWnd();
   BuildButtonBitmaps(true, true);
   UpdateScrollBars(true);
+  // A new window has no drop target yet.
+  if (FOptions && FOptions->MiscOptions().Contains(toAcceptOLEDrop) && !ComponentState().Contains(csDesigning))
+    if (Ref<IDropTarget> target = QueryRef<IDropTarget>(DragManager())) RegisterDragDrop(Handle(), target.Get());
 }
 
 // ---------------------------------------------------------------------------
@@ -427,9 +438,9 @@ void TBaseLazyTree::SetTextMargin(Integer value) {
 void TBaseLazyTree::SetTreeOptions(TCustomLazyTreeOptions* value) { FOptions->Assign(value); }
 
 Ref<ILTDragManager> TBaseLazyTree::DragManager() {
-  // The tree's own manager comes with drag and drop; until then only the
-  // application's, asked through the event, is there.
+  // The application's manager, asked through the event, or the tree's own.
   if (!FDragManager) FDragManager = DoCreateDragManager();
+  if (!FDragManager) FDragManager = NewObject<TLTDragManager>(this);
   return FDragManager;
 }
 

@@ -217,6 +217,13 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     WMGetObject(message);
     return;
   }
+  if (message.Msg == WM_COPY || message.Msg == WM_CUT || message.Msg == WM_PASTE) {
+    if (message.Msg == WM_COPY) CopyToClipBoard();
+    else if (message.Msg == WM_CUT) CutToClipBoard();
+    else PasteFromClipboard();
+    message.Result = 0;
+    return;
+  }
   if (message.Msg == WM_TIMER && (message.WParam == ChangeTimer || message.WParam == StructureChangeTimer)) {
     ChangeTimerFired(message.WParam);
     return;
@@ -237,6 +244,7 @@ void TBaseLazyTree::WndProc(TMessage& message) {
     DoDragExpand();
     return;
   }
+  if (HandleDragMessage(message)) return;
   if (HandleMouseMessage(message) || HandleKeyMessage(message)) return;
   if (HandleScrollMessage(message)) return;
   if (HandleWindowMessage(message)) return;

@@ -1084,6 +1084,7 @@ class TLTDragImage : public TObject {
   QM_CLASS(TLTDragImage, TObject)
  public:
   explicit TLTDragImage(TBaseLazyTree* owner);
+  ~TLTDragImage() override;
   TColor ColorKey() const { return FColorKey; }
   void SetColorKey(TColor value) { FColorKey = value; }
   bool Fade() const { return FFade; }
@@ -1097,17 +1098,39 @@ class TLTDragImage : public TObject {
   TLTTransparency Transparency() const { return FTransparency; }
   void SetTransparency(TLTTransparency value) { FTransparency = value; }
   bool Visible() const { return FStates == TLTDragImageStates{disInDrag, disPrepared}; }
-  // The drag's picture: taken at the start (screen position of the image,
-  // the hot spot inside it), moved with the mouse (true when it repainted)
-  // and dropped at the end. The drawing comes with drag and drop.
+  TLTDragImageStates States() const { return FStates; }
+  // The drag's picture, drawn on the screen over whatever lies below:
+  // taken at the start (the screen position of the image's top-left
+  // corner, the hot spot inside the image), shown, moved with the mouse
+  // (true when it moved or was repainted) and taken away at the end, which
+  // puts the screen back as it was.
   void PrepareDrag(TBitmap* dragImage, const TPoint& imagePosition, const TPoint& hotSpot, IDataObject* dataObject);
   void ShowDragImage();
+  void HideDragImage();
   bool DragTo(const TPoint& p, bool forceRepaint);
+  bool WillMove(const TPoint& p);
   void EndDrag();
+  TRect GetDragImageRect();
+  // Paints what the tree shows in r (client coordinates) into the saved
+  // background under the image, inside the visible region (screen
+  // coordinates), with the frame when asked, and draws the image again.
+  void RecaptureBackground(TBaseLazyTree* tree, const TRect& r, HRGN visibleRegion, bool captureNCArea,
+                           bool reshowDragImage);
   TPoint ImagePosition() const { return FImagePosition; }
+  // The image as composed with its alpha channel (nil unless prepared).
+  TBitmap* AlphaSource() const { return FDragImage.get(); }
 
  private:
+  TPoint MoveFor(const TPoint& p) const;
+  void MakeAlphaChannel(TBitmap* source, TBitmap* target);
+  void DrawDragImageOnScreen(HDC screen);
+  Integer ImageWidth() const;
+  Integer ImageHeight() const;
+
   TBaseLazyTree* FOwner;  // borrowed: the tree owns its drag image
+  std::unique_ptr<TBitmap, TObjectDeleter> FBackImage;
+  std::unique_ptr<TBitmap, TObjectDeleter> FAlphaImage;
+  std::unique_ptr<TBitmap, TObjectDeleter> FDragImage;
   TPoint FImagePosition;
   TPoint FLastPosition;
   TLTTransparency FTransparency = 128;
@@ -1440,6 +1463,21 @@ class TBaseLazyTree : public TCustomControl {
   void SelectAll(bool visibleOnly);
   void ClearSelection();
   bool ScrollIntoView(PLazyNode node, bool center, bool horizontally = false);
+
+  // --- The clipboard and drag and drop (LazyTreeClipboard.cpp,
+  // LazyTreeDragDrop.cpp)
+  void CancelCutOrCopy();
+  void FinishCutOrCopy();
+  void FlushClipboard();
+  bool ProcessOLEData(TBaseLazyTree* source, IDataObject* dataObject, PLazyNode targetNode, TLTNodeAttachMode mode,
+                      bool optimized);
+  bool ProcessDrop(IDataObject* dataObject, PLazyNode targetNode, DWORD& effect, TLTNodeAttachMode mode);
+  void PrepareDragImage(TPoint hotSpot, IDataObject* dataObject);
+  // The tree's own drag start (the class library's one is not virtual).
+  void BeginDrag(bool immediate, Integer threshold = -1);
+  bool Dragging();
+  // The class library's end of a drag, then the tree's own.
+  void DoEndDrag(TObject* target, Integer x, Integer y) override;
   bool ScrollIntoView(TColumnIndex column, bool center);
   void UpdateHorizontalRange();
   void UpdateRanges();
@@ -2175,6 +2213,8 @@ class TBaseLazyTree : public TCustomControl {
   friend class TLazyTreeColumn;
   friend class TLazyTreeColumns;
   friend class TLTHeader;
+  friend class TLTDataObject;
+  friend class TLTDragManager;
   void ImageListChange(TObject* sender);
   void ReadOldOptions(TReader* reader);
   void SetPaintOptionsFiltered(bool added);
@@ -2270,6 +2310,22 @@ class TBaseLazyTree : public TCustomControl {
   TScrollDirections FScrollDirections;
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;
+
+  // --- Drag and drop's state
+ protected:
+  // The tree's own press handling starts its drags: the class library's
+  // automatic start does nothing.
+  void BeginAutoDrag() override;
+  void DoStartDrag(TDragObject*& dragObject) override;
+  // CM_DRAG and a pending drag's mouse moves; true when
+  // the message was taken.
+  bool HandleDragMessage(TMessage& message);
+  void CMDragMessage(TMessage& message);
+  TNodeArray FDragSelection;  // the sorted selection while this tree is the OLE drag source
+  TDropMode FLastDropMode = dmNowhere;
+  PLazyNode FLastVCLDragTarget = nullptr;
+  DWORD FVCLDragEffect = 0;
+  Integer FDragThreshold = 0;
 
  protected:
   // --- The mouse, the rubber band and panning (LazyTreeMouse.cpp,

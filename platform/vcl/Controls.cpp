@@ -384,7 +384,8 @@ void TControl::WMMouse(TMessage& message, TMouseButton button, bool down, bool d
       if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
       if (FControlStyle.Contains(csClickEvents) && !dbl) FControlState.Include(csClicked);
       if (autoDrag == TAutoDrag::Start && !dbl) {
-        BeginDrag(false);
+        BeginAutoDrag();
+        if (!*alive) return;
         FControlState.Include(csLButtonDown);
         MouseDown(button, shift, p.X, p.Y);
         return;

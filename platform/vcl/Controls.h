@@ -441,6 +441,10 @@ class TControl : public TComponent {
   // control's PopupMenu shows.
   virtual void DoContextPopup(const TPoint& mousePos, bool& handled);
   virtual void DoStartDrag(TDragObject*& dragObject);
+  // What a left press of a control in dmAutomatic drag mode does: starts
+  // the library's drag. A control that starts its drags itself overrides
+  // it to start nothing.
+  virtual void BeginAutoDrag();
   virtual void SetTextValue(const String& value);
   virtual void FontChanged(TObject* sender);
   virtual TColor ParentColorValue();

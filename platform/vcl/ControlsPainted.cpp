@@ -194,6 +194,8 @@ bool DragMessage(HWND hwnd, TMessage& message) {
 
 TDragObject* DragObjectNow() { return tDrag.Object; }
 
+void TControl::BeginAutoDrag() { BeginDrag(false); }
+
 void TControl::BeginDrag(bool immediate, Integer threshold) {
   if (tDrag.Object) return;
   if (FDragKind != dkDrag) return;

@@ -96,6 +96,25 @@ TEST_F(LazyTreeHeaderInput, EscapeOrFocusLossEndsADragWithTheCaptureReleased) {
   }
 }
 
+TEST_F(LazyTreeHeaderInput, AColumnDragShowsTheHeadersImageUntilItEnds) {
+  TTestTree* t = NewColumnTree();
+  MMXPresent = true;  // the blending the drawn image needs
+  TLTDragImage* image = t->Header()->DragImage();
+  EXPECT_FALSE(image->Fade());
+  EXPECT_EQ(image->Transparency(), 140);
+  EXPECT_EQ(image->PreBlendBias(), -50);
+  Send(t, WM_NCLBUTTONDOWN, {25, -5});
+  Send(t, WM_MOUSEMOVE, {140, -5});
+  ASSERT_TRUE(t->Header()->States().Contains(hsDragging));
+  EXPECT_TRUE(image->Visible());
+  EXPECT_EQ(image->GetDragImageRect().Width(), t->Header()->Columns()->Items(0)->Width());
+  EXPECT_TRUE(SendKey(t, VK_ESCAPE));
+  EXPECT_FALSE(image->Visible());
+  EXPECT_FALSE(image->States().Contains(disInDrag));
+  EXPECT_EQ(image->AlphaSource(), nullptr);
+  MMXPresent = false;
+}
+
 TEST_F(LazyTreeHeaderInput, EscapeWhileTrackingAWidthEndsItOnce) {
   TTestTree* t = NewColumnTree();
   int after = 0;

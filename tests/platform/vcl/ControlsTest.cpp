@@ -41,6 +41,18 @@ class TPressTaker : public TFocusBox {
 };
 QM_CLASS_IMPL(TPressTaker)
 
+// Starts its drags itself: the automatic start only counts.
+class TOwnDragger : public TFocusBox {
+  QM_CLASS(TOwnDragger, TFocusBox)
+ public:
+  using TFocusBox::TFocusBox;
+  int AutoStarts = 0;
+
+ protected:
+  void BeginAutoDrag() override { ++AutoStarts; }
+};
+QM_CLASS_IMPL(TOwnDragger)
+
 // Paints its left half red and its right half blue, noting the DC it got.
 class TPainter : public TCustomControl {
   QM_CLASS(TPainter, TCustomControl)
@@ -564,6 +576,36 @@ TEST_F(TControlsTest, AControlThatTakesThePressThroughDispatchStartsNoAutomaticD
   Pump();
   EXPECT_EQ(presses, 2);
   EXPECT_GT(overs, 0);
+}
+
+TEST_F(TControlsTest, AnAutomaticDragStartsThroughBeginAutoDragWhichAControlMayReplace) {
+  TForm* f = NewForm();
+  TOwnDragger* own = Add<TOwnDragger>(f);
+  own->SetBounds(10, 10, 40, 40);
+  own->SetDragMode(dmAutomatic);
+  TFocusBox* target = Add<TFocusBox>(f);
+  target->SetBounds(150, 10, 40, 40);
+  int presses = 0, overs = 0;
+  own->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++presses; };
+  target->OnDragOver = [&](TObject*, TObject*, Integer, Integer, TDragState, bool& accept) {
+    ++overs;
+    accept = true;
+  };
+  Pump();
+  Drag(f->Handle(), POINT{20, 20}, POINT{160, 25});
+  Pump();
+  // Asked once for the press, which still reaches the handlers; no drag of
+  // the library's ran.
+  EXPECT_EQ(own->AutoStarts, 1);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(overs, 0);
+  EXPECT_FALSE(own->Dragging());
+  // Without the automatic mode it is not asked.
+  own->SetDragMode(dmManual);
+  Drag(f->Handle(), POINT{20, 20}, POINT{160, 25});
+  Pump();
+  EXPECT_EQ(own->AutoStarts, 1);
+  EXPECT_EQ(presses, 2);
 }
 
 TEST_F(TControlsTest, DragAndDropBetweenControls) {
