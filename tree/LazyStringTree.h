@@ -105,6 +105,10 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   Integer DoGetNodeWidth(PLazyNode node, TColumnIndex column, TCanvas* canvas = nullptr) override;
   Integer DoIncrementalSearch(PLazyNode node, const String& searchText) override;
   void PaintNodeContent(TLTPaintInfo& paintInfo) override;
+  // The base tree's own format first; the text formats when it has none
+  // for the request: the cut and copy set for the clipboard, the selection
+  // for a drag.
+  HRESULT RenderDataObjectMedium(const FORMATETC& formatEtcIn, STGMEDIUM& medium, bool forClipboard) override;
   TClass GetOptionsClass() override;
   void DropCachedNodeData() override;
   bool ReadNodeChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkType,

@@ -319,4 +319,23 @@ HGLOBAL TCustomLazyStringTree::ContentToClipboard(Word format, TVSTTextSourceTyp
   return GlobalBlock(bytes.c_str(), bytes.size() + 1);
 }
 
+HRESULT TCustomLazyStringTree::RenderDataObjectMedium(const FORMATETC& formatEtcIn, STGMEDIUM& medium,
+                                                      bool forClipboard) {
+  const HRESULT result = inherited::RenderDataObjectMedium(formatEtcIn, medium, forClipboard);
+  if (Succeeded(result)) return result;
+  HGLOBAL block = nullptr;
+  try {
+    block = ContentToClipboard(formatEtcIn.cfFormat, forClipboard ? tstCutCopySet : tstSelected);
+  } catch (...) {
+    // A failing text event must not cross the data object into the
+    // program that asked for the data.
+    return E_FAIL;
+  }
+  if (!block) return result;
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = block;
+  medium.pUnkForRelease = nullptr;
+  return S_OK;
+}
+
 }  // namespace tree

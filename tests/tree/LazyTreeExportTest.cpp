@@ -10,6 +10,21 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
 #include "tests/tree/LazyStringTreeFixture.h"
+#include "tree/LazyTreeDataObject.h"
+
+namespace tree_test {
+
+// A string tree whose rendering for data objects is open to tests.
+class TExportTree : public TTextTree {
+  QM_CLASS(TExportTree, TTextTree)
+ public:
+  explicit TExportTree(TComponent* owner) : TTextTree(owner) {}
+  using TCustomLazyStringTree::RenderDataObjectMedium;
+};
+
+}  // namespace tree_test
+
+QM_CLASS_IMPL(tree_test::TExportTree)
 
 namespace tree_test {
 namespace {
@@ -18,8 +33,8 @@ class LazyTreeExport : public TLazyTreeTest {
  protected:
   // A tree whose cells come from FCells (column -1 reads the first cell),
   // with a column for each caption; no caption, no columns.
-  TTextTree* NewExportTree(std::vector<String> captions) {
-    TTextTree* t = NewTree<TTextTree>();
+  TExportTree* NewExportTree(std::vector<String> captions) {
+    TExportTree* t = NewTree<TExportTree>();
     for (const String& caption : captions) t->Header()->Columns()->Add()->SetText(caption);
     t->OnGetText = [this](TBaseLazyTree*, PLazyNode node, TColumnIndex column, TVSTTextType, String& text) {
       const auto it = FCells.find(node);
@@ -34,8 +49,8 @@ class LazyTreeExport : public TLazyTreeTest {
     return n;
   }
   // "Name" (main) and "Count"; A (1) with its child B (2).
-  TTextTree* NameCountTree() {
-    TTextTree* t = NewExportTree({u"Name", u"Count"});
+  TExportTree* NameCountTree() {
+    TExportTree* t = NewExportTree({u"Name", u"Count"});
     PLazyNode a = Row(t, nullptr, {u"A", u"1"});
     Row(t, a, {u"B", u"2"});
     return t;
@@ -404,6 +419,69 @@ TEST_F(LazyTreeExport, NodeEventsAndTheExportModeShapeTheHtmlAndRtfRows) {
   t->SetCheckState(a, csCheckedNormal);
   t->TreeOptions()->SetExportMode(emChecked);
   EXPECT_EQ(t->ContentToHTML(tstAll).find("colspan"), AnsiString::npos);
+}
+
+TEST_F(LazyTreeExport, DataObjectsGetTheTextOfTheCopySetOrOfTheDraggedSelection) {
+  TExportTree* t = NameCountTree();
+  PLazyNode a = t->GetFirst();
+  PLazyNode b = t->GetNext(a);
+  const auto render = [&](CLIPFORMAT format, bool forClipboard, HRESULT expected) {
+    FORMATETC f;
+    f.cfFormat = format;
+    f.tymed = TYMED_HGLOBAL;
+    STGMEDIUM m;
+    EXPECT_EQ(t->RenderDataObjectMedium(f, m, forClipboard), expected);
+    if (Failed(expected)) {
+      EXPECT_EQ(m.hGlobal, nullptr);
+      return std::string();
+    }
+    EXPECT_EQ(m.tymed, static_cast<DWORD>(TYMED_HGLOBAL));
+    EXPECT_EQ(m.pUnkForRelease, nullptr);
+    return Bytes(m.hGlobal);
+  };
+
+  t->SetSelected(b, true);
+  t->CopyToClipBoard();  // B is the copy set
+  t->ClearSelection();
+  t->SetSelected(a, true);
+  EXPECT_EQ(render(CF_TEXT, true, S_OK), std::string("Name\t\tCount\r\n\tB\t2\r\n") + '\0');
+  EXPECT_EQ(render(CF_TEXT, false, S_OK), std::string("Name\tCount\r\nA\t1\r\n") + '\0');
+  EXPECT_EQ(render(CsvFormat, false, S_OK), std::string("Name,Count\r\nA,1\r\n") + '\0');
+  EXPECT_EQ(render(RtfFormat, false, S_OK), t->ContentToRTF(tstSelected) + '\0');
+
+  // The tree's own format is still the base tree's; a format no one
+  // renders keeps the base's answer.
+  const std::string own = render(LazyTreeDataFormat, false, S_OK);
+  EXPECT_GT(own.size(), 4u);
+  EXPECT_EQ(own.find("Name"), std::string::npos);
+  FORMATETC bitmap;
+  bitmap.cfFormat = CF_BITMAP;
+  bitmap.tymed = TYMED_HGLOBAL;
+  STGMEDIUM none;
+  EXPECT_TRUE(Failed(t->RenderDataObjectMedium(bitmap, none, false)));
+  EXPECT_EQ(none.hGlobal, nullptr);
+
+  // A text event that throws fails the request and nothing more.
+  t->OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TVSTTextType, String&) {
+    throw Exception(u"no text");
+  };
+  render(CF_UNICODETEXT, false, E_FAIL);
+}
+
+TEST_F(LazyTreeExport, TheTreesDataObjectHandsOutItsUnicodeText) {
+  TExportTree* t = NameCountTree();
+  t->SetSelected(t->GetFirst(), true);
+  t->ClipboardFormats()->Add(u"Unicode text");
+  Ref<IDataObject> data(NewObject<TLTDataObject>(t, false));
+  FORMATETC f;
+  f.cfFormat = CF_UNICODETEXT;
+  f.tymed = TYMED_HGLOBAL;
+  STGMEDIUM m;
+  ASSERT_EQ(data->GetData(&f, &m), S_OK);
+  const std::string bytes = Bytes(m.hGlobal);
+  const String expected = u"Name\tCount\r\nA\t1\r\n";
+  ASSERT_EQ(bytes.size(), (expected.size() + 1) * 2);
+  EXPECT_EQ(std::memcmp(bytes.data(), expected.data(), expected.size() * 2), 0);
 }
 
 }  // namespace
