@@ -24,6 +24,10 @@
 // against one FillRect of it, AutoFitColumns over every node against
 // measuring the same texts with GetTextExtentPoint32W in a plain loop, and
 // FullExpand then FullCollapse of trees of 125,000 and 1,000,000 nodes.
+// And the exports of a string tree of 100,000 top-level nodes with the same
+// two columns ("exports" runs only these): ContentToText, ContentToHTML and
+// ContentToRTF against a loop that asks GetText for the same cells and
+// appends them to a std::string.
 
 #include <malloc.h>
 
@@ -35,6 +39,7 @@
 #include <vector>
 
 #include "bench/BenchStats.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
@@ -360,6 +365,43 @@ TStringTreeRatios MeasureStringTree() {
   return result;
 }
 
+struct TExportRatios {
+  double Text = 0, Html = 0, Rtf = 0;
+};
+
+TExportRatios MeasureExports() {
+  constexpr uint32_t ExportNodes = 100000;
+  std::vector<String> texts[2] = {TextsOf(0), TextsOf(1)};
+  for (std::vector<String>& column : texts) column.resize(ExportNodes);
+  TOwned<TCustomLazyStringTree> t = MakeOwned<TCustomLazyStringTree>(static_cast<TComponent*>(nullptr));
+  for (int i = 0; i < 2; ++i) t->Header()->Columns()->Add()->SetWidth(300);
+  t->OnGetText = [&texts](TBaseLazyTree*, PLazyNode node, TColumnIndex column, TVSTTextType, String& text) {
+    text = texts[column > 0 ? 1 : 0][node->Index];
+  };
+  t->SetRootNodeCount(ExportNodes);
+  size_t sink = 0;
+  const auto baseline = [&] {
+    std::string all;
+    for (PLazyNode n = t->GetFirst(); n; n = t->GetNext(n))
+      for (TColumnIndex c = 0; c < 2; ++c) all += StringToAnsi(t->GetText(n, c));
+    sink += all.size();
+  };
+  TExportRatios result;
+  result.Text = bench::Ratio(5, [&] { sink += t->ContentToText(tstAll, '\t').size(); }, baseline);
+  result.Html = bench::Ratio(3, [&] { sink += t->ContentToHTML(tstAll).size(); }, baseline);
+  result.Rtf = bench::Ratio(3, [&] { sink += t->ContentToRTF(tstAll).size(); }, baseline);
+  if (sink == 1) std::puts("");
+  return result;
+}
+
+void PrintExports() {
+  const TExportRatios e = MeasureExports();
+  std::printf("string tree, 100,000 nodes, two columns, against GetText appended to a std::string:\n");
+  std::printf("ContentToText %.2f x (target 3)\n", e.Text);
+  std::printf("ContentToHTML %.2f x (target 10)\n", e.Html);
+  std::printf("ContentToRTF %.2f x (target 10)\n", e.Rtf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -370,6 +412,11 @@ int main(int argc, char** argv) {
     std::printf("PaintTree of a window-full %.1f x FillRect of it (target 10)\n", st.Paint);
     std::printf("AutoFitColumns %.2f x GetTextExtentPoint32W of the texts (target 2)\n", st.AutoFit);
     std::printf("FullExpand and FullCollapse of 8 x the nodes %.1f x the time (target 10)\n", st.ExpandGrowth);
+    return 0;
+  }
+  // "exports" runs only the string tree's exports.
+  if (argc > 1 && std::strcmp(argv[1], "exports") == 0) {
+    PrintExports();
     return 0;
   }
   constexpr int Rounds = 5;
@@ -409,5 +456,6 @@ int main(int argc, char** argv) {
   std::printf("PaintTree of a window-full %.1f x FillRect of it (target 10)\n", st.Paint);
   std::printf("AutoFitColumns %.2f x GetTextExtentPoint32W of the texts (target 2)\n", st.AutoFit);
   std::printf("FullExpand and FullCollapse of 8 x the nodes %.1f x the time (target 10)\n", st.ExpandGrowth);
+  PrintExports();
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "tree/LazyTreeExport.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
 
@@ -65,6 +66,25 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   TRect InvalidateNode(PLazyNode node) override;
   void ReinitNode(PLazyNode node, bool recursive) override;
 
+  // --- Exports of the source's nodes, with the visible columns in display
+  // order. The ANSI text is Windows-1252; HTML is UTF-8 text in ASCII
+  // markup; RTF writes every character as an escape.
+  AnsiString ContentToText(TVSTTextSourceType source, char separator);
+  AnsiString ContentToText(TVSTTextSourceType source, const AnsiString& separator);
+  String ContentToUnicode(TVSTTextSourceType source, Char separator);
+  String ContentToUnicode(TVSTTextSourceType source, const String& separator);
+  // Fires the export events only, for an application that writes its own
+  // format.
+  void ContentToCustom(TVSTTextSourceType source);
+  AnsiString ContentToHTML(TVSTTextSourceType source, const String& caption = String());
+  AnsiString ContentToRTF(TVSTTextSourceType source);
+  // The top-level rows as quoted, comma-separated lines; False for an
+  // empty name. A file that cannot be written raises the library's error.
+  bool SaveToCSVFile(const String& fileNameWithPath, bool includeHeading);
+  // A global block holding the format's text with its terminator; 0 for
+  // a format the string tree does not render.
+  HGLOBAL ContentToClipboard(Word format, TVSTTextSourceType source);
+
   TLTPaintText OnPaintText;
   TVSTGetTextEvent OnGetText;
   TVSTGetHintEvent OnGetHint;
@@ -91,6 +111,10 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   Integer DoGetNodeWidth(PLazyNode node, TColumnIndex column, TCanvas* canvas = nullptr) override;
   Integer DoIncrementalSearch(PLazyNode node, const String& searchText) override;
   void PaintNodeContent(TLTPaintInfo& paintInfo) override;
+  // The base tree's own format first; the text formats when it has none
+  // for the request: the cut and copy set for the clipboard, the selection
+  // for a drag.
+  HRESULT RenderDataObjectMedium(const FORMATETC& formatEtcIn, STGMEDIUM& medium, bool forClipboard) override;
   TClass GetOptionsClass() override;
   void DropCachedNodeData() override;
   bool ReadNodeChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkType,
@@ -127,6 +151,15 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   // The selection colour applies: drop target, or selected in a focused
   // tree or a popup-mode tree.
   bool CellShowsSelectionText(PLazyNode node) const;
+
+  // The export walks: the first and next node of a source.
+  PLazyNode FirstOfSource(TVSTTextSourceType source);
+  PLazyNode NextOfSource(PLazyNode node, TVSTTextSourceType source);
+  // The highest level among the source's nodes (with `exportMode` only
+  // those the export mode takes).
+  uint32_t MaxSourceLevel(TVSTTextSourceType source, bool exportMode);
+  // The visible columns in display order; empty without columns in use.
+  std::vector<TLazyTreeColumn*> ExportColumns() const;
 
   String FDefaultText;
   Integer FTextHeight = 0;

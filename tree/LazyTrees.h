@@ -279,6 +279,8 @@ enum TLTMiscOption : uint8_t {
 };
 enum TLTStringOption : uint8_t { toSaveCaptions, toShowStaticText, toAutoAcceptEditChange };
 enum TLTExportMode : uint8_t { emAll, emChecked, emUnchecked };
+// The format an export writes, passed to the export events.
+enum TLTExportType : uint8_t { etRTF, etHTML, etText, etExcel, etWord, etCustom };
 
 // The options of forms written by older versions of the control, read by
 // the tree's legacy "Options" property.
@@ -383,6 +385,7 @@ QM_SET_INFO(TLTMiscOptions, "TLTMiscOptions")
 QM_ENUM_INFO(TLTStringOption, "TLTStringOption", {"toSaveCaptions", "toShowStaticText", "toAutoAcceptEditChange"})
 QM_SET_INFO(TLTStringOptions, "TLTStringOptions")
 QM_ENUM_INFO(TLTExportMode, "TLTExportMode", {"emAll", "emChecked", "emUnchecked"})
+QM_ENUM_INFO(TLTExportType, "TLTExportType", {"etRTF", "etHTML", "etText", "etExcel", "etWord", "etCustom"})
 QM_ENUM_INFO(TOldLTOption, "TOldLTOption",
              {"voAcceptOLEDrop", "voAnimatedToggle", "voAutoDropExpand", "voAutoExpand", "voAutoScroll",
               "voAutoSort", "voAutoSpanColumns", "voAutoTristateTracking", "voCheckSupport",
@@ -780,6 +783,13 @@ using TLTGetImageTextEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode
 using TLTGetLineStyleEvent = std::function<void(TBaseLazyTree* Sender, const void*& Bits)>;
 using TLTPopupEvent = std::function<void(TBaseLazyTree* Sender, PLazyNode Node, TColumnIndex Column, const TPoint& P,
                                          bool& AskParent, TPopupMenu*& PopupMenu)>;
+// The export events: the tree and its header, each column of the header,
+// and each node; a node event answering False skips the node.
+using TLTTreeExportEvent = std::function<void(TBaseLazyTree* Sender, TLTExportType ExportType)>;
+using TLTColumnExportEvent =
+    std::function<void(TBaseLazyTree* Sender, TLTExportType ExportType, TLazyTreeColumn* Column)>;
+using TLTNodeExportEvent = std::function<bool(TBaseLazyTree* Sender, TLTExportType ExportType, PLazyNode Node)>;
+using TLTNodeExportedEvent = std::function<void(TBaseLazyTree* Sender, TLTExportType ExportType, PLazyNode Node)>;
 using TLTGetUserClipboardFormatsEvent = std::function<void(TBaseLazyTree* Sender, TFormatEtcArray& Formats)>;
 using TLTHeaderClickEvent = std::function<void(TLTHeader* Sender, TLTHeaderHitInfo HitInfo)>;
 using TLTHeaderDraggedEvent = std::function<void(TLTHeader* Sender, TColumnIndex Column, Integer OldPosition)>;
@@ -1532,6 +1542,12 @@ class TBaseLazyTree : public TCustomControl {
   PLazyNode GetNodeAt(Integer x, Integer y, bool relative, Integer& nodeTop);
   // (0, 0, tree width, tree height).
   TRect GetTreeRect();
+  // Paints the whole tree (with its header when asked and shown) once at
+  // screen resolution and prints it in pages, scaled by the ratio of the
+  // printer's text height to the screen's; nothing for nil.
+  void Print(TPrinter* printer, bool printHeader);
+  // Whether an export takes the node under the tree's export mode.
+  bool NodePassesExportMode(PLazyNode node) const;
   void MeasureItemHeight(TCanvas* canvas, PLazyNode node);
   void UpdateHorizontalScrollBar(bool doRepaint);
   void UpdateVerticalScrollBar(bool doRepaint);
@@ -1750,6 +1766,16 @@ class TBaseLazyTree : public TCustomControl {
   TLTGetNodeDataSizeEvent OnGetNodeDataSize;
   TLTPopupEvent OnGetPopupMenu;
   TLTGetUserClipboardFormatsEvent OnGetUserClipboardFormats;
+  TLTTreeExportEvent OnBeforeTreeExport;
+  TLTTreeExportEvent OnAfterTreeExport;
+  TLTTreeExportEvent OnBeforeHeaderExport;
+  TLTTreeExportEvent OnAfterHeaderExport;
+  TLTColumnExportEvent OnBeforeColumnExport;
+  TLTColumnExportEvent OnColumnExport;
+  TLTColumnExportEvent OnAfterColumnExport;
+  TLTNodeExportEvent OnBeforeNodeExport;
+  TLTNodeExportEvent OnNodeExport;
+  TLTNodeExportedEvent OnAfterNodeExport;
   TLTHeaderClickEvent OnHeaderClick;
   TLTHeaderClickEvent OnHeaderDblClick;
   TLTHeaderDraggedEvent OnHeaderDragged;
@@ -2175,6 +2201,9 @@ class TBaseLazyTree : public TCustomControl {
   virtual void SetFocusedNodeAndColumn(PLazyNode node, TColumnIndex column);
   virtual void SkipNode(TStream* stream);
   virtual void StartWheelPanning(const TPoint& position);
+  // Printing's picture: the whole tree in 32 bits on white, below the
+  // header when it is asked for and shown, in the fonts as they are.
+  void PaintPrintImage(TBitmap* image, bool printHeader);
   virtual void StopWheelPanning();
   virtual void StructureChange(PLazyNode node, TChangeReason reason);
   virtual DWORD SuggestDropEffect(TObject* source, TShiftState shift, const TPoint& pt, DWORD allowedEffects);
