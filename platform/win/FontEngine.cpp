@@ -144,10 +144,18 @@ std::string FindFile(const String& family, bool bold, bool italic) {
 }
 
 std::shared_ptr<FontFace> OpenFace(const String& family, bool bold, bool italic) {
+  // Fontconfig's configuration is read once, so its answer for a family
+  // and style never changes; asking it costs more than drawing a line of
+  // text, and a canvas makes a new font handle each time its font is set.
+  static std::map<std::tuple<String, bool, bool>, std::shared_ptr<FontFace>> chosen;
+  const auto key = std::make_tuple(family, bold, italic);
+  if (auto known = chosen.find(key); known != chosen.end()) return known->second;
   static std::map<std::string, std::shared_ptr<FontFace>> faces;
   std::string file = FindFile(family, bold, italic);
-  auto it = faces.find(file);
-  if (it != faces.end()) return it->second;
+  if (auto it = faces.find(file); it != faces.end()) {
+    chosen.emplace(key, it->second);
+    return it->second;
+  }
   auto f = std::make_shared<FontFace>();
   if (!Library() || FT_New_Face(Library(), file.c_str(), 0, &f->face) != 0) {
     f->face = nullptr;
@@ -158,6 +166,7 @@ std::shared_ptr<FontFace> OpenFace(const String& family, bool bold, bool italic)
   f->hasBold = (f->face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   f->hasItalic = (f->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   faces.emplace(file, f);
+  chosen.emplace(key, f);
   return f;
 }
 
