@@ -550,6 +550,61 @@ TEST(GdiTextTest, AlignmentTabsAndTheReturnedOffset) {
   EXPECT_LE(ink.bottom, 8);
 }
 
+// A clipped DrawText shows exactly what an unclipped one draws inside both
+// the rectangle and the DC's own clip, with or without a window origin,
+// in either background mode, with and without underlined prefixes, and
+// leaves the DC's clip as it was.
+TEST(GdiTextTest, DrawTextKeepsToTheRectangleAndTheDcClip) {
+  struct Case {
+    const char16_t* text;
+    UINT flags;
+    int bkMode;
+    bool dcClip;
+    POINT org;
+  } cases[] = {
+      {u"File name", DT_NOPREFIX, TRANSPARENT, false, {0, 0}},
+      {u"File name", DT_NOPREFIX, OPAQUE, true, {0, 0}},
+      {u"File name", DT_NOPREFIX, OPAQUE, false, {5, 3}},
+      {u"File name", DT_NOPREFIX, TRANSPARENT, true, {-4, 2}},
+      {u"&File n&ame", 0, OPAQUE, true, {5, 3}},
+      {u"&File n&ame", 0, TRANSPARENT, false, {0, 0}},
+  };
+  const RECT box{2, 2, 40, 12};                  // logical
+  const RECT clipBox{10, 0, 60, 30};             // device
+  for (const Case& c : cases) {
+    TextSurface clipped(70, 30, MakeFont(-11, u"Tahoma"));
+    TextSurface free(70, 30, MakeFont(-11, u"Tahoma"));
+    for (TextSurface* s : {&clipped, &free}) {
+      SetBkMode(s->dc, c.bkMode);
+      SetBkColor(s->dc, RGB(0, 200, 0));
+      SetWindowOrgEx(s->dc, c.org.x, c.org.y, nullptr);
+    }
+    HRGN rgn = CreateRectRgn(clipBox.left, clipBox.top, clipBox.right, clipBox.bottom);
+    if (c.dcClip) SelectClipRgn(clipped.dc, rgn);
+    DeleteObject(rgn);
+    RECT before{};
+    const int kind = GetClipBox(clipped.dc, &before);
+    RECT r = box, u = box;
+    DrawText(clipped.dc, c.text, -1, &r, c.flags | DT_SINGLELINE);
+    DrawText(free.dc, c.text, -1, &u, c.flags | DT_SINGLELINE | DT_NOCLIP);
+    RECT after{};
+    EXPECT_EQ(GetClipBox(clipped.dc, &after), kind);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    RECT shown{box.left - c.org.x, box.top - c.org.y, box.right - c.org.x, box.bottom - c.org.y};
+    if (c.dcClip) IntersectRect(&shown, &shown, &clipBox);
+    int differing = 0, inkInside = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 70; ++x) {
+        const POINT p{x, y};
+        const COLORREF want = PtInRect(&shown, p) ? free.At(x, y) : RGB(255, 255, 255);
+        if (clipped.At(x, y) != want) ++differing;
+        if (PtInRect(&shown, p) && want != RGB(255, 255, 255)) ++inkInside;
+      }
+    EXPECT_EQ(differing, 0) << static_cast<int>(c.flags) << " " << c.bkMode << " " << c.dcClip;
+    EXPECT_GT(inkInside, 0);
+  }
+}
+
 // Callers measure and draw into rectangles that reach MaxInt (or start far
 // to the left or above); the layout's widths and places stay in range.
 TEST(GdiTextTest, RectanglesReachingTheEndsOfTheIntRange) {
