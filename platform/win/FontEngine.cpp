@@ -358,12 +358,35 @@ int EmForHeight(long height, int unitsPerEm, long cellUnits) {
   return static_cast<int>(std::clamp<long>(em, 1, 2000L * 65535));
 }
 
+namespace {
+
+// What of a logical font picks its instance.
+struct FontRequest {
+  String face;
+  long height, width;
+  bool bold, italic, mono, fixedPitch;
+  bool operator<(const FontRequest& o) const {
+    return std::tie(face, height, width, bold, italic, mono, fixedPitch) <
+           std::tie(o.face, o.height, o.width, o.bold, o.italic, o.mono, o.fixedPitch);
+  }
+};
+
+}  // namespace
+
 FontInstance* AcquireFont(const LOGFONTW& lf) {
   String face(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
-  String family = MapFaceName(face);
   bool bold = lf.lfWeight >= FW_SEMIBOLD;
   bool italic = lf.lfItalic != 0;
   bool mono = lf.lfQuality == NONANTIALIASED_QUALITY;
+  // Canvases make a new handle for the same font over and over: a request
+  // seen before goes straight to its instance.
+  static std::map<FontRequest, FontInstance*> answered;
+  FontRequest request{face, lf.lfHeight, lf.lfWidth, bold, italic, mono, (lf.lfPitchAndFamily & 0x0F) == FIXED_PITCH};
+  {
+    std::lock_guard<std::mutex> g(EngineLock());
+    if (auto known = answered.find(request); known != answered.end()) return known->second;
+  }
+  String family = MapFaceName(face);
   std::lock_guard<std::mutex> g(EngineLock());
   std::shared_ptr<FontFace> ff = OpenFace(family, bold, italic);
   if (!ff) ff = OpenFace(u"DejaVu Sans", bold, italic);
@@ -396,11 +419,10 @@ FontInstance* AcquireFont(const LOGFONTW& lf) {
   static std::map<Key, std::unique_ptr<FontInstance>> cache;
   Key k{ff.get(), em, xEm, mono, synthBold, synthItalic};
   auto it = cache.find(k);
-  if (it != cache.end()) return it->second.get();
-  auto inst = std::make_unique<FontInstance>(ff, em, xEm, mono, synthBold, synthItalic);
-  FontInstance* raw = inst.get();
-  cache.emplace(k, std::move(inst));
-  return raw;
+  if (it == cache.end())
+    it = cache.emplace(k, std::make_unique<FontInstance>(ff, em, xEm, mono, synthBold, synthItalic)).first;
+  answered.emplace(std::move(request), it->second.get());
+  return it->second.get();
 }
 
 }  // namespace gdi
