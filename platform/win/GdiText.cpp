@@ -103,6 +103,20 @@ int TextWidth(DCObj* d, FontInstance* fi, const Char* s, size_t n) {
 
 namespace {
 
+// One 32-bit pixel covered by a glyph to `cov` (1..255) in `color`.
+inline void BlendPixel(uint32_t& p, uint32_t color, unsigned cov) {
+  if (cov >= 255) {
+    p = color;
+    return;
+  }
+  // Two channels at a time, coverage scaled to 0..256; the alpha byte
+  // ends at zero as GDI leaves it.
+  uint32_t a = cov + (cov >> 7), ia = 256 - a;
+  uint32_t rb = (((color & 0xFF00FF) * a + (p & 0xFF00FF) * ia) >> 8) & 0xFF00FF;
+  uint32_t g = (((color & 0x00FF00) * a + (p & 0x00FF00) * ia) >> 8) & 0x00FF00;
+  p = rb | g;
+}
+
 // Blends one glyph's coverage into the surface at a device position for a
 // text direction given in whole quarter turns (0..3) or as an angle.
 struct GlyphPainter {
@@ -123,17 +137,7 @@ struct GlyphPainter {
       if (cov >= 128) t->Put(x, y, color);
       return;
     }
-    uint32_t& p = t->Row32(y)[x];
-    if (cov >= 255) {
-      p = color;
-      return;
-    }
-    // Two channels at a time, coverage scaled to 0..256; the alpha byte
-    // ends at zero as GDI leaves it.
-    uint32_t a = cov + (cov >> 7), ia = 256 - a;
-    uint32_t rb = (((color & 0xFF00FF) * a + (p & 0xFF00FF) * ia) >> 8) & 0xFF00FF;
-    uint32_t g = (((color & 0x00FF00) * a + (p & 0x00FF00) * ia) >> 8) & 0x00FF00;
-    p = rb | g;
+    BlendPixel(t->Row32(y)[x], color, cov);
   }
 };
 
@@ -178,10 +182,13 @@ void DrawGlyphRun(DCObj* d, FontInstance* fi, const LOGFONTW& lf, POINT origin, 
         const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
         int lo = gx0, hi = gx0 + g.width;
         if (extraClip) lo = std::max<int>(lo, extraClip->left), hi = std::min<int>(hi, extraClip->right);
+        // The row's address once, not for every pixel of it.
+        uint32_t* dst = t->Row32(y);
+        const uint32_t ink = gp.color;
         for (size_t k = 0; k < b->xs.size(); k += 2) {
           int a = std::max(lo, b->xs[k]), e = std::min(hi, b->xs[k + 1]);
           for (int x = a; x < e; ++x)
-            if (unsigned c = row[x - gx0]) gp.BlendIn(x, y, c);
+            if (unsigned c = row[x - gx0]) BlendPixel(dst[x], ink, c);
         }
       }
       pen += advances[i];
