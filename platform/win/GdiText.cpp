@@ -97,7 +97,16 @@ std::u32string CodePoints(const Char* s, size_t n, std::vector<size_t>* unitOf) 
 int TextWidth(DCObj* d, FontInstance* fi, const Char* s, size_t n) {
   int w = 0;
   int extra = d ? d->s.charExtra : 0;
-  for (char32_t c : CodePoints(s, n, nullptr)) w += fi->Advance(c) + extra;
+  // The code points as CodePoints pairs them, without making a copy: texts
+  // are measured by the million.
+  for (size_t i = 0; i < n; ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    w += fi->Advance(c) + extra;
+  }
   return w;
 }
 
