@@ -84,6 +84,23 @@ class Layout {
     });
   }
   int Width(const String& t) const { return static_cast<int>(Walk(t, [](char32_t, int) {})); }
+  // The width of every start of t: [n] is the width of its first n units,
+  // as Walk measures that start alone (a start that ends inside a pair of
+  // surrogates ends in a lone one, measured as such).
+  std::vector<long long> StartWidths(const String& t) const {
+    std::vector<long long> w(t.size() + 1, 0);
+    size_t i = 0;
+    Walk(t, [&](char32_t c, int a) {
+      const long long x = w[i];
+      if (c >= 0x10000) {
+        w[i + 1] = x + fi->Advance(t[i]) + d->s.charExtra;
+        ++i;
+      }
+      w[i + 1] = x + a;
+      ++i;
+    });
+    return w;
+  }
 
   // The largest n in [0, max] for which fits(n) holds (0 when none does);
   // widths grow with n, so a binary search finds it.
@@ -148,7 +165,11 @@ class Layout {
     }
     if (((fmt & DT_WORD_ELLIPSIS) || ((fmt & DT_END_ELLIPSIS) && last) || more) && (more || Width(t) > avail)) {
       // Keep the whole of a path ellipsis' dots if they are there, cut the end.
-      size_t k = Longest(t.size(), [&](size_t n) { return Width(t.substr(0, n) + kDots) <= avail; });
+      // Each start's width from one walk; the dots' advances do not depend
+      // on where they stand.
+      const std::vector<long long> starts = StartWidths(t);
+      const long long dots = Width(kDots);
+      size_t k = Longest(t.size(), [&](size_t n) { return static_cast<int>(starts[n] + dots) <= avail; });
       size_t kept = WholeCharacters(t, k);
       cut(kept, t.size(), kDots.size());
       t = t.substr(0, kept) + kDots;

@@ -423,6 +423,29 @@ TEST(GdiTextTest, AnEditControlsEndEllipsisMarksTheLastLineShown) {
   }
 }
 
+// At every width an end ellipsis keeps the longest start that fits with
+// its dots, tabs expanded as they are drawn.
+TEST(GdiTextTest, EndEllipsisKeepsTheLongestStartThatFitsAtEveryWidth) {
+  TextSurface s(400, 20, MakeFont(-11, u"Tahoma"));
+  const UINT flags = DT_END_ELLIPSIS | DT_EXPANDTABS | DT_NOPREFIX;
+  const std::u16string text = u"Unit\tMain.pas\tline 12";
+  auto measured = [&](const std::u16string& t) {
+    RECT r{0, 0, 0, 0};
+    DrawText(s.dc, t.c_str(), static_cast<int>(t.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    return static_cast<int>(r.right);
+  };
+  const int full = measured(text);
+  for (int avail = 0; avail <= full + 2; ++avail) {
+    std::u16string want = text;
+    if (full > avail) {
+      size_t n = 0;
+      while (n < text.size() && measured(text.substr(0, n + 1) + u"...") <= avail) ++n;
+      want = text.substr(0, n) + u"...";
+    }
+    EXPECT_EQ(Shortened(s, text, avail, flags), want) << "at " << avail;
+  }
+}
+
 // Characters beyond the first plane take two units: however narrow the
 // space, a shortened text never keeps half of one.
 TEST(GdiTextTest, EllipsesNeverSplitACharacterOfTwoUnits) {
