@@ -144,17 +144,18 @@ std::string FindFile(const String& family, bool bold, bool italic) {
 }
 
 std::shared_ptr<FontFace> OpenFace(const String& family, bool bold, bool italic) {
-  static std::map<std::string, std::shared_ptr<FontFace>> faces;
-  // fontconfig's match costs more than drawing a short text, and every new
-  // font handle (a style change inside a line of cell markup) asks for one:
-  // the file found for a family and style is kept, as the faces are.
-  static std::map<std::tuple<String, bool, bool>, std::string> files;
+  // Fontconfig's configuration is read once, so its answer for a family
+  // and style never changes; asking it costs more than drawing a line of
+  // text, and a canvas makes a new font handle each time its font is set.
+  static std::map<std::tuple<String, bool, bool>, std::shared_ptr<FontFace>> chosen;
   const auto key = std::make_tuple(family, bold, italic);
-  auto known = files.find(key);
-  if (known == files.end()) known = files.emplace(key, FindFile(family, bold, italic)).first;
-  const std::string file = known->second;
-  auto it = faces.find(file);
-  if (it != faces.end()) return it->second;
+  if (auto known = chosen.find(key); known != chosen.end()) return known->second;
+  static std::map<std::string, std::shared_ptr<FontFace>> faces;
+  std::string file = FindFile(family, bold, italic);
+  if (auto it = faces.find(file); it != faces.end()) {
+    chosen.emplace(key, it->second);
+    return it->second;
+  }
   auto f = std::make_shared<FontFace>();
   if (!Library() || FT_New_Face(Library(), file.c_str(), 0, &f->face) != 0) {
     f->face = nullptr;
@@ -165,6 +166,7 @@ std::shared_ptr<FontFace> OpenFace(const String& family, bool bold, bool italic)
   f->hasBold = (f->face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   f->hasItalic = (f->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   faces.emplace(file, f);
+  chosen.emplace(key, f);
   return f;
 }
 
@@ -356,12 +358,35 @@ int EmForHeight(long height, int unitsPerEm, long cellUnits) {
   return static_cast<int>(std::clamp<long>(em, 1, 2000L * 65535));
 }
 
+namespace {
+
+// What of a logical font picks its instance.
+struct FontRequest {
+  String face;
+  long height, width;
+  bool bold, italic, mono, fixedPitch;
+  bool operator<(const FontRequest& o) const {
+    return std::tie(face, height, width, bold, italic, mono, fixedPitch) <
+           std::tie(o.face, o.height, o.width, o.bold, o.italic, o.mono, o.fixedPitch);
+  }
+};
+
+}  // namespace
+
 FontInstance* AcquireFont(const LOGFONTW& lf) {
   String face(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
-  String family = MapFaceName(face);
   bool bold = lf.lfWeight >= FW_SEMIBOLD;
   bool italic = lf.lfItalic != 0;
   bool mono = lf.lfQuality == NONANTIALIASED_QUALITY;
+  // Canvases make a new handle for the same font over and over: a request
+  // seen before goes straight to its instance.
+  static std::map<FontRequest, FontInstance*> answered;
+  FontRequest request{face, lf.lfHeight, lf.lfWidth, bold, italic, mono, (lf.lfPitchAndFamily & 0x0F) == FIXED_PITCH};
+  {
+    std::lock_guard<std::mutex> g(EngineLock());
+    if (auto known = answered.find(request); known != answered.end()) return known->second;
+  }
+  String family = MapFaceName(face);
   std::lock_guard<std::mutex> g(EngineLock());
   std::shared_ptr<FontFace> ff = OpenFace(family, bold, italic);
   if (!ff) ff = OpenFace(u"DejaVu Sans", bold, italic);
@@ -394,11 +419,10 @@ FontInstance* AcquireFont(const LOGFONTW& lf) {
   static std::map<Key, std::unique_ptr<FontInstance>> cache;
   Key k{ff.get(), em, xEm, mono, synthBold, synthItalic};
   auto it = cache.find(k);
-  if (it != cache.end()) return it->second.get();
-  auto inst = std::make_unique<FontInstance>(ff, em, xEm, mono, synthBold, synthItalic);
-  FontInstance* raw = inst.get();
-  cache.emplace(k, std::move(inst));
-  return raw;
+  if (it == cache.end())
+    it = cache.emplace(k, std::make_unique<FontInstance>(ff, em, xEm, mono, synthBold, synthItalic)).first;
+  answered.emplace(std::move(request), it->second.get());
+  return it->second.get();
 }
 
 }  // namespace gdi

@@ -46,9 +46,59 @@ class Layout {
     }
     return adv;
   }
-  int Width(const String& t) const {
-    int w = 0;
-    for (int a : Advances(t)) w += a;
+  // Walks the code points a line is drawn with (tabs and line ends as
+  // spaces, which have no ink), calling each(code point, advance) with the
+  // tabs expanded from the line's start; answers the line's width.
+  template <class F>
+  long long Walk(const String& t, F&& each) const {
+    long long x = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+      char32_t c = t[i];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+        ++i;
+      }
+      int a;
+      if (c == u'\t') {
+        a = (fmt & DT_EXPANDTABS) && tabWidth > 0 ? tabWidth - static_cast<int>(x % tabWidth) : 0;
+        c = u' ';
+      } else if (c == u'\r' || c == u'\n') {
+        a = 0;
+        c = u' ';
+      } else {
+        a = fi->Advance(c) + d->s.charExtra;
+      }
+      each(c, a);
+      x += a;
+    }
+    return x;
+  }
+  // The code points and advances of a line into the caller's vectors, so
+  // that one pair serves every line; answers the line's width.
+  long long Run(const String& t, std::u32string& cps, std::vector<int>& adv) const {
+    cps.clear();
+    adv.clear();
+    return Walk(t, [&](char32_t c, int a) {
+      cps.push_back(c);
+      adv.push_back(a);
+    });
+  }
+  int Width(const String& t) const { return static_cast<int>(Walk(t, [](char32_t, int) {})); }
+  // The width of every start of t: [n] is the width of its first n units,
+  // as Walk measures that start alone (a start that ends inside a pair of
+  // surrogates ends in a lone one, measured as such).
+  std::vector<long long> StartWidths(const String& t) const {
+    std::vector<long long> w(t.size() + 1, 0);
+    size_t i = 0;
+    Walk(t, [&](char32_t c, int a) {
+      const long long x = w[i];
+      if (c >= 0x10000) {
+        w[i + 1] = x + fi->Advance(t[i]) + d->s.charExtra;
+        ++i;
+      }
+      w[i + 1] = x + a;
+      ++i;
+    });
     return w;
   }
 
@@ -115,7 +165,11 @@ class Layout {
     }
     if (((fmt & DT_WORD_ELLIPSIS) || ((fmt & DT_END_ELLIPSIS) && last) || more) && (more || Width(t) > avail)) {
       // Keep the whole of a path ellipsis' dots if they are there, cut the end.
-      size_t k = Longest(t.size(), [&](size_t n) { return Width(t.substr(0, n) + kDots) <= avail; });
+      // Each start's width from one walk; the dots' advances do not depend
+      // on where they stand.
+      const std::vector<long long> starts = StartWidths(t);
+      const long long dots = Width(kDots);
+      size_t k = Longest(t.size(), [&](size_t n) { return static_cast<int>(starts[n] + dots) <= avail; });
       size_t kept = WholeCharacters(t, k);
       cut(kept, t.size(), kDots.size());
       t = t.substr(0, kept) + kDots;
@@ -168,6 +222,11 @@ std::vector<Line> BreakLines(const Layout& lay, const String& text, UINT fmt, in
   // An empty text has no line at all: its height is 0, as callers that add
   // a space to measure an empty caption expect.
   if (text.empty()) return lines;
+  if ((fmt & DT_SINGLELINE) && ((fmt & DT_NOPREFIX) || text.find(u'&') == String::npos)) {
+    // One line as it is: the common case of a caption or a cell.
+    lines.push_back(Line{text, {}});
+    return lines;
+  }
   std::vector<std::pair<String, std::vector<int>>> paras;
   String vis;
   std::vector<int> under;
@@ -313,39 +372,55 @@ int DrawTextExW(HDC dc, LPWSTR s, int count, LPRECT rc, UINT fmt, DRAWTEXTPARAMS
     return total;
   }
   const bool clip = !(fmt & DT_NOCLIP);
-  DCStateSaver saved(dc, clip);
-  if (clip) IntersectClipRect(dc, rc->left, rc->top, rc->right, rc->bottom);
-  UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+  bool underlines = false;
+  if (!(fmt & DT_HIDEPREFIX))
+    for (size_t i = 0; i < shown; ++i) underlines = underlines || !lines[i].underlined.empty();
+  // The text keeps to the rectangle through a clip of its own run, as the
+  // DC's clip combined with the rectangle would (the device's bounds when
+  // the DC has no clip); only the underlines, filled as rectangles, need
+  // the DC's clip changed and put back.
+  const bool dcClip = clip && underlines;
+  DCStateSaver saved(dc, dcClip);
+  if (dcClip) IntersectClipRect(dc, rc->left, rc->top, rc->right, rc->bottom);
+  RECT runClip{};
+  if (clip && !dcClip) {
+    runClip = d->ToSurface(*rc);
+    if (!d->s.clip) {
+      const SIZE e = d->Extent();
+      runClip.left = std::max<LONG>(runClip.left, d->origin.x + std::min<LONG>(0, e.cx));
+      runClip.top = std::max<LONG>(runClip.top, d->origin.y + std::min<LONG>(0, e.cy));
+      runClip.right = std::min<LONG>(runClip.right, d->origin.x + std::max<LONG>(0, e.cx));
+      runClip.bottom = std::min<LONG>(runClip.bottom, d->origin.y + std::max<LONG>(0, e.cy));
+    }
+  }
+  const RECT* textClip = clip && !dcClip ? &runClip : nullptr;
   HBRUSH under = nullptr;
+  std::u32string cps;
+  std::vector<int> adv;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
     if (i >= shown) break;
     long long y = y0 + static_cast<long long>(i) * lineH;
-    std::vector<int> adv = lay.Advances(l.text);
-    int w = 0;
-    for (int a : adv) w += a;
+    const long long w = lay.Run(l.text, cps, adv);
     long long x = static_cast<long long>(rc->left) + lm;
     if (fmt & DT_CENTER) x += (static_cast<long long>(avail) - w) / 2;
     else if (fmt & DT_RIGHT) x += static_cast<long long>(avail) - w;
-    if (!(fmt & DT_PREFIXONLY)) {
-      String shown = l.text;
-      for (Char& c : shown)
-        if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-      ExtTextOutW(dc, Pin(x), Pin(y), 0, nullptr, shown.data(), static_cast<UINT>(shown.size()), adv.data());
-    }
+    // Longer runs are refused by ExtTextOut, and so left undrawn here too.
+    if (!(fmt & DT_PREFIXONLY) && l.text.size() <= (1u << 24))
+      PaintTextRun(d, fi, *lf, Pin(x), Pin(y), TA_LEFT | TA_TOP, RunBackground::Cells, cps, adv, textClip);
     if (!(fmt & DT_HIDEPREFIX) && !l.underlined.empty()) {
       if (!under) under = CreateSolidBrush(d->s.textColor);
+      const std::vector<int> unitAdv = lay.Advances(l.text);
       for (int k : l.underlined) {
         long long ux = x;
-        for (int j = 0; j < k; ++j) ux += adv[j];
+        for (int j = 0; j < k; ++j) ux += unitAdv[j];
         long long uy = y + m.ascent + m.underlinePos;
-        RECT ur{Pin(ux), Pin(uy), Pin(ux + adv[k]), Pin(uy + m.underlineThickness)};
+        RECT ur{Pin(ux), Pin(uy), Pin(ux + unitAdv[k]), Pin(uy + m.underlineThickness)};
         FillRect(dc, &ur, under);
       }
     }
   }
   if (under) DeleteObject(under);
-  SetTextAlign(dc, oldAlign);
   return answer;
 }
 

@@ -97,11 +97,34 @@ std::u32string CodePoints(const Char* s, size_t n, std::vector<size_t>* unitOf) 
 int TextWidth(DCObj* d, FontInstance* fi, const Char* s, size_t n) {
   int w = 0;
   int extra = d ? d->s.charExtra : 0;
-  for (char32_t c : CodePoints(s, n, nullptr)) w += fi->Advance(c) + extra;
+  // The code points as CodePoints pairs them, without making a copy: texts
+  // are measured by the million.
+  for (size_t i = 0; i < n; ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    w += fi->Advance(c) + extra;
+  }
   return w;
 }
 
 namespace {
+
+// One 32-bit pixel covered by a glyph to `cov` (1..255) in `color`.
+inline void BlendPixel(uint32_t& p, uint32_t color, unsigned cov) {
+  if (cov >= 255) {
+    p = color;
+    return;
+  }
+  // Two channels at a time, coverage scaled to 0..256; the alpha byte
+  // ends at zero as GDI leaves it.
+  uint32_t a = cov + (cov >> 7), ia = 256 - a;
+  uint32_t rb = (((color & 0xFF00FF) * a + (p & 0xFF00FF) * ia) >> 8) & 0xFF00FF;
+  uint32_t g = (((color & 0x00FF00) * a + (p & 0x00FF00) * ia) >> 8) & 0x00FF00;
+  p = rb | g;
+}
 
 // Blends one glyph's coverage into the surface at a device position for a
 // text direction given in whole quarter turns (0..3) or as an angle.
@@ -123,17 +146,7 @@ struct GlyphPainter {
       if (cov >= 128) t->Put(x, y, color);
       return;
     }
-    uint32_t& p = t->Row32(y)[x];
-    if (cov >= 255) {
-      p = color;
-      return;
-    }
-    // Two channels at a time, coverage scaled to 0..256; the alpha byte
-    // ends at zero as GDI leaves it.
-    uint32_t a = cov + (cov >> 7), ia = 256 - a;
-    uint32_t rb = (((color & 0xFF00FF) * a + (p & 0xFF00FF) * ia) >> 8) & 0xFF00FF;
-    uint32_t g = (((color & 0x00FF00) * a + (p & 0x00FF00) * ia) >> 8) & 0x00FF00;
-    p = rb | g;
+    BlendPixel(t->Row32(y)[x], color, cov);
   }
 };
 
@@ -178,10 +191,13 @@ void DrawGlyphRun(DCObj* d, FontInstance* fi, const LOGFONTW& lf, POINT origin, 
         const uint8_t* row = g.coverage.data() + static_cast<size_t>(gy) * g.width;
         int lo = gx0, hi = gx0 + g.width;
         if (extraClip) lo = std::max<int>(lo, extraClip->left), hi = std::min<int>(hi, extraClip->right);
+        // The row's address once, not for every pixel of it.
+        uint32_t* dst = t->Row32(y);
+        const uint32_t ink = gp.color;
         for (size_t k = 0; k < b->xs.size(); k += 2) {
           int a = std::max(lo, b->xs[k]), e = std::min(hi, b->xs[k + 1]);
           for (int x = a; x < e; ++x)
-            if (unsigned c = row[x - gx0]) gp.BlendIn(x, y, c);
+            if (unsigned c = row[x - gx0]) BlendPixel(dst[x], ink, c);
         }
       }
       pen += advances[i];
@@ -399,51 +415,27 @@ int GetTextCharacterExtra(HDC dc) {
   return d ? d->s.charExtra : static_cast<int>(0x80000000);
 }
 
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCWSTR s, UINT count, const INT* dx) {
-  DCObj* d = LookupDC(dc);
-  if (!d || (count > 0 && !s) || count > (1u << 24)) return FALSE;
-  const LOGFONTW* lf = nullptr;
-  FontInstance* fi = DCFont(d, &lf);
-  if (!fi) return FALSE;
+namespace gdi {
+
+void PaintTextRun(DCObj* d, FontInstance* fi, const LOGFONTW& lf, int x, int y, UINT align, RunBackground background,
+                  const std::u32string& cps, std::vector<int>& adv, const RECT* clip) {
   Surface* t = d->Target();
-  if (!t) return FALSE;
+  if (!t) return;
   const FontMetrics& m = fi->Metrics();
-  std::vector<size_t> unitOf;
-  std::u32string cps = CodePoints(s, count, &unitOf);
-  std::vector<int> adv(cps.size());
   // The pen's place along the baseline stays inside the coordinate space
   // (as device points do), so that advances given by the caller, however
   // large, cannot overflow it.
   constexpr long long kMaxPen = 1LL << 27;
   long long pen = 0;
-  for (size_t i = 0; i < cps.size(); ++i) {
-    long long a = 0;
-    if (dx) {
-      // Per-character advances are given per UTF-16 unit; a surrogate pair
-      // takes both of its entries.
-      size_t endUnit = i + 1 < cps.size() ? unitOf[i + 1] : count;
-      for (size_t u = unitOf[i]; u < endUnit; ++u) a += dx[(options & ETO_PDY) ? 2 * u : u];
-    } else {
-      a = static_cast<long long>(fi->Advance(cps[i])) + d->s.charExtra;
-    }
+  for (int& a : adv) {
     long long next = std::clamp(pen + a, -kMaxPen, kMaxPen);
-    adv[i] = static_cast<int>(next - pen);
+    a = static_cast<int>(next - pen);
     pen = next;
   }
   int width = static_cast<int>(pen);
-  UINT align = d->s.textAlign;
   if (align & TA_UPDATECP) {
     x = d->s.curPos.x;
     y = d->s.curPos.y;
-  }
-  // ETO_OPAQUE without a rectangle has nothing to fill.
-  const bool opaqueRect = rc && (options & ETO_OPAQUE);
-  if (opaqueRect) {
-    RECT r = d->ToSurface(*rc);
-    BrushPaint bp;
-    bp.none = false;
-    bp.color = DevicePixel(t, ToPixel(Resolve(d->s.bkColor)));
-    FillRegionSurface(d, Region::FromRect(r), bp, R2_COPYPEN);
   }
   // Horizontal alignment along the baseline, vertical across it.
   int du = 0;
@@ -458,13 +450,13 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCWSTR s, 
   else dv = m.ascent;
   POINT ref = d->ToSurface(x, y);
   if (rtl) ref.x += 1;
-  double ang = (lf->lfEscapement % 3600) * M_PI / 1800.0;
+  double ang = (lf.lfEscapement % 3600) * M_PI / 1800.0;
   double cs = std::cos(ang), sn = std::sin(ang);
   // The baseline's start on the surface.
   POINT origin{ref.x + static_cast<LONG>(std::lround(du * cs + dv * sn)),
                ref.y + static_cast<LONG>(std::lround(-du * sn + dv * cs))};
-  if (lf->lfEscapement % 3600 == 0) origin = POINT{ref.x + du, ref.y + dv};
-  if (d->s.bkMode == OPAQUE && !opaqueRect && width > 0) {
+  if (lf.lfEscapement % 3600 == 0) origin = POINT{ref.x + du, ref.y + dv};
+  if (background == RunBackground::Cells && d->s.bkMode == OPAQUE && width > 0) {
     // The character cells get the background colour.
     std::vector<Region::PointF> box;
     auto at = [&](int u, int v) {
@@ -476,17 +468,57 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCWSTR s, 
     bp.color = DevicePixel(t, ToPixel(Resolve(d->s.bkColor)));
     auto rows = RowWindow(d, 0);
     Region cell = Region::FromPolygonsF({box}, WINDING, rows.first, rows.second);
-    if (rc && (options & ETO_CLIPPED)) cell = Region::Combine(cell, Region::FromRect(d->ToSurface(*rc)), RGN_AND);
+    if (clip) cell = Region::Combine(cell, Region::FromRect(*clip), RGN_AND);
     FillRegionSurface(d, cell, bp, R2_COPYPEN);
   }
-  RECT clipRect{};
-  if (rc && (options & ETO_CLIPPED)) clipRect = d->ToSurface(*rc);
   uint32_t color = DevicePixel(t, ToPixel(Resolve(d->s.textColor)));
-  DrawGlyphRun(d, fi, *lf, origin, cps, adv, color, rc && (options & ETO_CLIPPED) ? &clipRect : nullptr);
+  DrawGlyphRun(d, fi, lf, origin, cps, adv, color, clip);
   if (align & TA_UPDATECP) {
     long long moved = static_cast<long long>(x) + (h == TA_RIGHT ? -width : h == TA_CENTER ? 0 : width);
     d->s.curPos.x = static_cast<LONG>(std::clamp<long long>(moved, INT32_MIN, INT32_MAX));
   }
+}
+
+}  // namespace gdi
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCWSTR s, UINT count, const INT* dx) {
+  DCObj* d = LookupDC(dc);
+  if (!d || (count > 0 && !s) || count > (1u << 24)) return FALSE;
+  const LOGFONTW* lf = nullptr;
+  FontInstance* fi = DCFont(d, &lf);
+  if (!fi) return FALSE;
+  Surface* t = d->Target();
+  if (!t) return FALSE;
+  std::vector<size_t> unitOf;
+  std::u32string cps = CodePoints(s, count, &unitOf);
+  std::vector<int> adv(cps.size());
+  for (size_t i = 0; i < cps.size(); ++i) {
+    long long a = 0;
+    if (dx) {
+      // Per-character advances are given per UTF-16 unit; a surrogate pair
+      // takes both of its entries.
+      size_t endUnit = i + 1 < cps.size() ? unitOf[i + 1] : count;
+      for (size_t u = unitOf[i]; u < endUnit; ++u) a += dx[(options & ETO_PDY) ? 2 * u : u];
+    } else {
+      a = static_cast<long long>(fi->Advance(cps[i])) + d->s.charExtra;
+    }
+    // Past the int range the pen stops at the edge of the coordinate space anyway.
+    adv[i] = static_cast<int>(std::clamp<long long>(a, INT32_MIN, INT32_MAX));
+  }
+  // ETO_OPAQUE without a rectangle has nothing to fill.
+  const bool opaqueRect = rc && (options & ETO_OPAQUE);
+  if (opaqueRect) {
+    RECT r = d->ToSurface(*rc);
+    BrushPaint bp;
+    bp.none = false;
+    bp.color = DevicePixel(t, ToPixel(Resolve(d->s.bkColor)));
+    FillRegionSurface(d, Region::FromRect(r), bp, R2_COPYPEN);
+  }
+  RECT clipRect{};
+  if (rc && (options & ETO_CLIPPED)) clipRect = d->ToSurface(*rc);
+  // The opaque rectangle already holds the character cells' background.
+  PaintTextRun(d, fi, *lf, x, y, d->s.textAlign, opaqueRect ? RunBackground::None : RunBackground::Cells, cps, adv,
+               rc && (options & ETO_CLIPPED) ? &clipRect : nullptr);
   return TRUE;
 }
 

@@ -423,6 +423,29 @@ TEST(GdiTextTest, AnEditControlsEndEllipsisMarksTheLastLineShown) {
   }
 }
 
+// At every width an end ellipsis keeps the longest start that fits with
+// its dots, tabs expanded as they are drawn.
+TEST(GdiTextTest, EndEllipsisKeepsTheLongestStartThatFitsAtEveryWidth) {
+  TextSurface s(400, 20, MakeFont(-11, u"Tahoma"));
+  const UINT flags = DT_END_ELLIPSIS | DT_EXPANDTABS | DT_NOPREFIX;
+  const std::u16string text = u"Unit\tMain.pas\tline 12";
+  auto measured = [&](const std::u16string& t) {
+    RECT r{0, 0, 0, 0};
+    DrawText(s.dc, t.c_str(), static_cast<int>(t.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+    return static_cast<int>(r.right);
+  };
+  const int full = measured(text);
+  for (int avail = 0; avail <= full + 2; ++avail) {
+    std::u16string want = text;
+    if (full > avail) {
+      size_t n = 0;
+      while (n < text.size() && measured(text.substr(0, n + 1) + u"...") <= avail) ++n;
+      want = text.substr(0, n) + u"...";
+    }
+    EXPECT_EQ(Shortened(s, text, avail, flags), want) << "at " << avail;
+  }
+}
+
 // Characters beyond the first plane take two units: however narrow the
 // space, a shortened text never keeps half of one.
 TEST(GdiTextTest, EllipsesNeverSplitACharacterOfTwoUnits) {
@@ -548,6 +571,61 @@ TEST(GdiTextTest, AlignmentTabsAndTheReturnedOffset) {
   ink = s.Ink();
   EXPECT_LE(ink.right, 10);
   EXPECT_LE(ink.bottom, 8);
+}
+
+// A clipped DrawText shows exactly what an unclipped one draws inside both
+// the rectangle and the DC's own clip, with or without a window origin,
+// in either background mode, with and without underlined prefixes, and
+// leaves the DC's clip as it was.
+TEST(GdiTextTest, DrawTextKeepsToTheRectangleAndTheDcClip) {
+  struct Case {
+    const char16_t* text;
+    UINT flags;
+    int bkMode;
+    bool dcClip;
+    POINT org;
+  } cases[] = {
+      {u"File name", DT_NOPREFIX, TRANSPARENT, false, {0, 0}},
+      {u"File name", DT_NOPREFIX, OPAQUE, true, {0, 0}},
+      {u"File name", DT_NOPREFIX, OPAQUE, false, {5, 3}},
+      {u"File name", DT_NOPREFIX, TRANSPARENT, true, {-4, 2}},
+      {u"&File n&ame", 0, OPAQUE, true, {5, 3}},
+      {u"&File n&ame", 0, TRANSPARENT, false, {0, 0}},
+  };
+  const RECT box{2, 2, 40, 12};                  // logical
+  const RECT clipBox{10, 0, 60, 30};             // device
+  for (const Case& c : cases) {
+    TextSurface clipped(70, 30, MakeFont(-11, u"Tahoma"));
+    TextSurface free(70, 30, MakeFont(-11, u"Tahoma"));
+    for (TextSurface* s : {&clipped, &free}) {
+      SetBkMode(s->dc, c.bkMode);
+      SetBkColor(s->dc, RGB(0, 200, 0));
+      SetWindowOrgEx(s->dc, c.org.x, c.org.y, nullptr);
+    }
+    HRGN rgn = CreateRectRgn(clipBox.left, clipBox.top, clipBox.right, clipBox.bottom);
+    if (c.dcClip) SelectClipRgn(clipped.dc, rgn);
+    DeleteObject(rgn);
+    RECT before{};
+    const int kind = GetClipBox(clipped.dc, &before);
+    RECT r = box, u = box;
+    DrawText(clipped.dc, c.text, -1, &r, c.flags | DT_SINGLELINE);
+    DrawText(free.dc, c.text, -1, &u, c.flags | DT_SINGLELINE | DT_NOCLIP);
+    RECT after{};
+    EXPECT_EQ(GetClipBox(clipped.dc, &after), kind);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    RECT shown{box.left - c.org.x, box.top - c.org.y, box.right - c.org.x, box.bottom - c.org.y};
+    if (c.dcClip) IntersectRect(&shown, &shown, &clipBox);
+    int differing = 0, inkInside = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 70; ++x) {
+        const POINT p{x, y};
+        const COLORREF want = PtInRect(&shown, p) ? free.At(x, y) : RGB(255, 255, 255);
+        if (clipped.At(x, y) != want) ++differing;
+        if (PtInRect(&shown, p) && want != RGB(255, 255, 255)) ++inkInside;
+      }
+    EXPECT_EQ(differing, 0) << static_cast<int>(c.flags) << " " << c.bkMode << " " << c.dcClip;
+    EXPECT_GT(inkInside, 0);
+  }
 }
 
 // Callers measure and draw into rectangles that reach MaxInt (or start far
