@@ -85,7 +85,8 @@ void TCustomSrcEdit::PasteFromClipboard() {
     TScopeExit endPaste([this] { fUndoList->AddChange(crPasteEnd, BlockBegin(), BlockEnd(), String(), smNormal); });
     TBufferCoord start;
     if (SelAvail()) {
-      fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, SelText(), fActiveSelectionMode);
+      const String removed = SelTextForDeletion();
+      fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, removed, fActiveSelectionMode);
       start = BlockBegin();
       const TBufferCoord finish = BlockEnd();
       fBlockBegin = start;

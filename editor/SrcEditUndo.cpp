@@ -143,7 +143,14 @@ void TCustomSrcEdit::UndoOneItem() {
         fLines->Add(String());
       }
       SetCaretXY(at);
-      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      if (mode == smColumn) {
+        // The block's rows start at its left display column, which their
+        // characters before it still show (see SelTextForDeletion).
+        const TDisplayCoord a = BufferToDisplayPos(start), b = BufferToDisplayPos(end);
+        InsertColumnAtDisplayColumn(std::min(a.Column, b.Column), std::min(a.Row, b.Row), item->ChangeStr());
+      } else {
+        ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      }
       const TBufferCoord caret = afterCursor ? start : end;
       if (reason == crSilentDelete || reason == crSilentDeleteAfterCursor)
         SetCaretXY(caret);
@@ -232,7 +239,7 @@ void TCustomSrcEdit::RedoOneItem() {
     case crDelete:
     case crSilentDelete: {
       SetCaretAndSelection(start, start, end);
-      const String taken = SelText();
+      const String taken = SelTextEx(TColumnPadding::AsHeld);
       ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
       fUndoList->AddChange(reason, start, end, taken, mode);
       const bool afterCursor = reason == crDeleteAfterCursor || reason == crSilentDeleteAfterCursor;
