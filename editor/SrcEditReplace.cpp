@@ -160,6 +160,17 @@ Integer TCustomSrcEdit::InsertByMode(TSrcSelectionMode PasteMode, const String& 
     }
     case smLine: {
       caretX = 1;
+      // In overwrite mode the segments before a break write over the lines
+      // below the caret's, all but the last one: those lines are recorded
+      // as deleted, so that undo puts them back under the pasted ones.
+      const Integer overwritten =
+          fInserting ? 0 : std::min(static_cast<Integer>(segments.size()) - 1, fLines->Count() - caretY);
+      if (AddToUndo && overwritten > 0) {
+        String removed;
+        for (Integer i = 0; i < overwritten; ++i) removed += fLines->LineRef(caretY - 1 + i) + u"\r\n";
+        fUndoList->AddChange(crDelete, TBufferCoord{1, caretY}, TBufferCoord{1, caretY + overwritten}, removed,
+                             smNormal);
+      }
       for (size_t k = 0; k + 1 < segments.size(); ++k) {
         if (caretY == fLines->Count() || fInserting) {
           fLines->Insert(caretY - 1, String());

@@ -110,10 +110,14 @@ void TCustomSrcEdit::UndoOneItem() {
   const TSrcSelectionMode mode = item->ChangeSelMode();
   SetActiveSelectionMode(mode);
   IncreasePaintLock();
-  // Replayed positions may lie beyond a line's end, where the text was.
-  const bool pastEol = fOptions.Contains(eoScrollPastEol);
+  // Replayed positions may lie beyond a line's end, where the text was;
+  // replayed lines are inserted, whatever the mode (what a paste wrote over
+  // has its own record).
+  const bool pastEol = fOptions.Contains(eoScrollPastEol), inserting = fInserting;
   fOptions += eoScrollPastEol;
-  TScopeExit restore([this, pastEol] {
+  fInserting = true;
+  TScopeExit restore([this, pastEol, inserting] {
+    fInserting = inserting;
     if (!pastEol) fOptions -= eoScrollPastEol;
     DecreasePaintLock();
   });
@@ -213,11 +217,13 @@ void TCustomSrcEdit::RedoOneItem() {
   const TSrcSelectionMode mode = item->ChangeSelMode();
   SetActiveSelectionMode(mode);
   IncreasePaintLock();
-  const bool pastEol = fOptions.Contains(eoScrollPastEol);
+  const bool pastEol = fOptions.Contains(eoScrollPastEol), inserting = fInserting;
   fOptions += eoScrollPastEol;
+  fInserting = true;
   // What the replay records must not clear the redo list it comes from.
   fUndoList->SetInsideRedo(true);
-  TScopeExit restore([this, pastEol] {
+  TScopeExit restore([this, pastEol, inserting] {
+    fInserting = inserting;
     fUndoList->SetInsideRedo(false);
     if (!pastEol) fOptions -= eoScrollPastEol;
     DecreasePaintLock();
