@@ -211,8 +211,15 @@ Integer TCustomSrcEdit::InsertByMode(TSrcSelectionMode PasteMode, const String& 
             s = String(static_cast<size_t>(insertPos - 1), u' ') + segment;
           } else {
             s = fLines->LineRef(caretY - 1);
-            if (static_cast<Integer>(s.size()) < insertPos - 1)
-              s.append(static_cast<size_t>(insertPos - 1) - s.size(), u' ');
+            const auto length = static_cast<Integer>(s.size());
+            if (length < insertPos - 1) {
+              s.append(static_cast<size_t>(insertPos - 1 - length), u' ');
+              // The fill of a short line is recorded before its piece, so
+              // that undo takes both.
+              if (AddToUndo)
+                fUndoList->AddChange(crWhiteSpaceAdd, TBufferCoord{insertPos, caretY},
+                                     TBufferCoord{length + 1, caretY}, String(), smNormal);
+            }
             s.insert(static_cast<size_t>(insertPos - 1), segment);
           }
           StoreLine(caretY - 1, s);

@@ -187,6 +187,16 @@ TEST_F(TSrcEditClipboardTest, UndoOfAPasteTakesOnlyWhatThePasteAdded) {
   EXPECT_EQ(e->Text(), u"ab\r\n1cd\r\n2\r\n3\r\n4");
   e->Undo();
   EXPECT_EQ(e->Text(), u"ab\r\ncd");
+  // A column block over lines shorter than its column: undo takes the
+  // blanks that pad them with the pieces.
+  e->SetText(u"abcd\nab\n\nabcd");
+  e->SetCaretXY({4, 1});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"abc1d\r\nab 2\r\n   3\r\nabc4d");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"abcd\r\nab\r\n\r\nabcd");
+  e->Redo();
+  EXPECT_EQ(e->Text(), u"abc1d\r\nab 2\r\n   3\r\nabc4d");
 }
 
 // In overwrite mode whole lines pasted write over the lines below the
