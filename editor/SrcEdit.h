@@ -784,6 +784,9 @@ class TCustomSrcEdit : public TCustomControl {
   Integer fCharWidth = 0;
   TOwned<TFont> fFontDummy;
   bool fInserting = true;
+  // While undo or redo replays an item: its positions are where the text
+  // was, also beyond MaxScrollWidth in a longer line, and are not cut there.
+  bool fReplaying = false;
   TSrcEditStringList* fLines = nullptr;  // the buffer in use: this editor's own one
   TOwned<TSrcEditStringList> fOrigLines;
   TOwned<TSrcEditUndoList> fOrigUndoList;

@@ -116,7 +116,10 @@ void TCustomSrcEdit::UndoOneItem() {
   const bool pastEol = fOptions.Contains(eoScrollPastEol), inserting = fInserting;
   fOptions += eoScrollPastEol;
   fInserting = true;
-  TScopeExit restore([this, pastEol, inserting] {
+  const bool replaying = fReplaying;
+  fReplaying = true;
+  TScopeExit restore([this, pastEol, inserting, replaying] {
+    fReplaying = replaying;
     fInserting = inserting;
     if (!pastEol) fOptions -= eoScrollPastEol;
     DecreasePaintLock();
@@ -220,9 +223,12 @@ void TCustomSrcEdit::RedoOneItem() {
   const bool pastEol = fOptions.Contains(eoScrollPastEol), inserting = fInserting;
   fOptions += eoScrollPastEol;
   fInserting = true;
+  const bool replaying = fReplaying;
+  fReplaying = true;
   // What the replay records must not clear the redo list it comes from.
   fUndoList->SetInsideRedo(true);
-  TScopeExit restore([this, pastEol, inserting] {
+  TScopeExit restore([this, pastEol, inserting, replaying] {
+    fReplaying = replaying;
     fInserting = inserting;
     fUndoList->SetInsideRedo(false);
     if (!pastEol) fOptions -= eoScrollPastEol;

@@ -3,6 +3,7 @@
 // list's life, and the modified state that follows the undo list.
 #include <gtest/gtest.h>
 
+#include "editor/Search.h"
 #include "editor/SrcEdit.h"
 #include "platform/rtl/Strings.h"
 #include "tests/editor/SrcEditFixture.h"
@@ -93,6 +94,35 @@ TEST_F(TSrcEditUndoTest, AColumnBlockIsDeletedAndRestoredByItsDisplayColumns) {
     EXPECT_EQ(Joined(e), c.deleted) << String(c.name);
     e->Undo();
     EXPECT_EQ(Joined(e), before) << String(c.name);
+  }
+}
+
+// The caret and the block stop at MaxScrollWidth + 1 even inside a longer
+// line; a replacement made by search lies beyond, and undo and redo replay
+// it where it was.
+TEST_F(TSrcEditUndoTest, ChangesBeyondTheScrollWidthAreUndoneAndRedoneWhereTheyWere) {
+  const struct {
+    const char16_t* search;
+    const char16_t* replacement;
+    const char16_t* changed;
+  } cases[] = {
+      {u"ABC", u"xyz", u"abcdefghij0123456789xyzDEFGHIJ"},
+      {u"ABC", u"", u"abcdefghij0123456789DEFGHIJ"},
+      {u"J", u"jj", u"abcdefghij0123456789ABCDEFGHIjj"},
+  };
+  TOwned<TSrcEditTextSearch> engine = MakeOwned<TSrcEditTextSearch>(nullptr);
+  for (const auto& c : cases) {
+    TSrcEdit* e = NewEditor(u"abcdefghij0123456789ABCDEFGHIJ");
+    e->SetOptions(e->Options() + eoScrollPastEol);
+    e->SetMaxScrollWidth(10);
+    e->SetSearchEngine(engine.get());
+    e->SearchReplace(c.search, c.replacement, {ssoMatchCase, ssoReplaceAll, ssoEntireScope});
+    EXPECT_EQ(Joined(e), c.changed) << String(c.search);
+    e->Undo();
+    EXPECT_EQ(Joined(e), u"abcdefghij0123456789ABCDEFGHIJ") << String(c.replacement);
+    e->Redo();
+    EXPECT_EQ(Joined(e), c.changed) << String(c.replacement);
+    e->SetSearchEngine(nullptr);
   }
 }
 
