@@ -338,7 +338,9 @@ TBufferCoord ClampBlockEnd(TBufferCoord v, TSrcEditStringList* lines, bool pastE
 }  // namespace
 
 void TCustomSrcEdit::SetBlockBegin(TBufferCoord Value) {
-  fActiveSelectionMode = fSelectionMode;
+  // A replayed block is clamped in its item's mode: an empty line of lines
+  // pasted into an editor in normal mode would otherwise lose its end.
+  if (!fReplaying) fActiveSelectionMode = fSelectionMode;
   Value = ClampBlockEnd(Value, fLines, fOptions.Contains(eoScrollPastEol) && !fWordWrapPlugin,
                         fReplaying ? MaxInt - 1 : fMaxScrollWidth,
                         fActiveSelectionMode);
@@ -356,7 +358,7 @@ void TCustomSrcEdit::SetBlockBegin(TBufferCoord Value) {
 }
 
 void TCustomSrcEdit::SetBlockEnd(TBufferCoord Value) {
-  fActiveSelectionMode = fSelectionMode;
+  if (!fReplaying) fActiveSelectionMode = fSelectionMode;
   if (fOptions.Contains(eoNoSelection)) return;
   Value = ClampBlockEnd(Value, fLines, fOptions.Contains(eoScrollPastEol) && !fWordWrapPlugin,
                         fReplaying ? MaxInt - 1 : fMaxScrollWidth,

@@ -197,6 +197,16 @@ TEST_F(TSrcEditClipboardTest, UndoOfAPasteTakesOnlyWhatThePasteAdded) {
   EXPECT_EQ(e->Text(), u"abcd\r\nab\r\n\r\nabcd");
   e->Redo();
   EXPECT_EQ(e->Text(), u"abc1d\r\nab 2\r\n   3\r\nabc4d");
+  // An empty line of a line block pasted into an editor in normal mode:
+  // undo takes the line.
+  const std::vector<uint8_t> lineMode{1};
+  PutForeign(u"\r\n", &lineMode);
+  e->SetText(u"ab\ncd");
+  e->SetCaretXY({1, 1});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"\r\nab\r\ncd");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"ab\r\ncd");
 }
 
 // In overwrite mode whole lines pasted write over the lines below the
