@@ -93,6 +93,9 @@ void TCustomSrcEdit::PasteFromClipboard() {
       fBlockEnd = finish;
       if (fActiveSelectionMode == smLine) fBlockBegin.Char = 1;
       start = fBlockBegin;
+      // The selection goes first, so that the fill below is judged on the
+      // line it leaves: a column block may leave the caret past its end.
+      ReplaceSelectionTextEx(pasteMode, String(), false);
     } else {
       SetActiveSelectionMode(fSelectionMode);
       start = CaretXY();

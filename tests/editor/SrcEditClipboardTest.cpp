@@ -207,6 +207,16 @@ TEST_F(TSrcEditClipboardTest, UndoOfAPasteTakesOnlyWhatThePasteAdded) {
   EXPECT_EQ(e->Text(), u"\r\nab\r\ncd");
   e->Undo();
   EXPECT_EQ(e->Text(), u"ab\r\ncd");
+  // Text pasted over a column block whose first row it leaves short: the
+  // fill up to the caret is judged on that row, and undo takes it.
+  const std::vector<uint8_t> normalMode{0};
+  PutForeign(u"X", &normalMode);
+  e->SetText(u"abcdefg\nab");
+  SelectColumn(e, {7, 1}, {3, 2});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"abg   X\r\nab");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"abcdefg\r\nab");
 }
 
 // In overwrite mode whole lines pasted write over the lines below the
