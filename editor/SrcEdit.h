@@ -220,6 +220,11 @@ inline constexpr Integer MaxVirtualSpace = 1048576;
 // Whether a routine waits for the window it needs or makes it.
 enum class TWindowNeed : uint8_t { IfAllocated, Create };
 
+// Whether a column block's text pads its short rows to the block's width
+// (the copy a user sees) or is the characters the rows hold (what undo
+// puts back).
+enum class TColumnPadding : uint8_t { Pad, AsHeld };
+
 // ---------------------------------------------------------------------------
 // The control
 
@@ -686,6 +691,22 @@ class TCustomSrcEdit : public TCustomControl {
   // lines it added.
   void DeleteSelectionByMode(const TBufferCoord& BB, const TBufferCoord& BE);
   Integer InsertByMode(TSrcSelectionMode PasteMode, const String& Value, bool AddToUndo);
+  String SelTextEx(TColumnPadding Padding);
+  // The text a deletion of the selection records. Before a column block
+  // goes, each tab that its left edge cuts through becomes the spaces it
+  // shows (recorded as its own change), so that every row's piece starts at
+  // the block's left column and undo can put it back there; the text is
+  // the characters the rows hold, without the padding of short rows.
+  String SelTextForDeletion();
+  // The column block's rows from its left display column: each row's
+  // buffer line and the characters [From, To) of it that the block covers.
+  struct TColumnRowSpan {
+    Integer Line, From, To;
+  };
+  std::vector<TColumnRowSpan> ColumnBlockSpans(const TBufferCoord& BB, const TBufferCoord& BE);
+  // The undo of a column block's deletion: each CR LF-separated piece goes
+  // back into its row at display column Column, from row FirstRow down.
+  void InsertColumnAtDisplayColumn(Integer Column, Integer FirstRow, const String& Value);
   // The commands that change text; each does nothing when read-only.
   void ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, void* Data);
   void TypeChar(Char AChar);
@@ -763,6 +784,9 @@ class TCustomSrcEdit : public TCustomControl {
   Integer fCharWidth = 0;
   TOwned<TFont> fFontDummy;
   bool fInserting = true;
+  // While undo or redo replays an item: its positions are where the text
+  // was, also beyond MaxScrollWidth in a longer line, and are not cut there.
+  bool fReplaying = false;
   TSrcEditStringList* fLines = nullptr;  // the buffer in use: this editor's own one
   TOwned<TSrcEditStringList> fOrigLines;
   TOwned<TSrcEditUndoList> fOrigUndoList;

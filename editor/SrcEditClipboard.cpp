@@ -85,13 +85,17 @@ void TCustomSrcEdit::PasteFromClipboard() {
     TScopeExit endPaste([this] { fUndoList->AddChange(crPasteEnd, BlockBegin(), BlockEnd(), String(), smNormal); });
     TBufferCoord start;
     if (SelAvail()) {
-      fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, SelText(), fActiveSelectionMode);
+      const String removed = SelTextForDeletion();
+      fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, removed, fActiveSelectionMode);
       start = BlockBegin();
       const TBufferCoord finish = BlockEnd();
       fBlockBegin = start;
       fBlockEnd = finish;
       if (fActiveSelectionMode == smLine) fBlockBegin.Char = 1;
       start = fBlockBegin;
+      // The selection goes first, so that the fill below is judged on the
+      // line it leaves: a column block may leave the caret past its end.
+      ReplaceSelectionTextEx(pasteMode, String(), false);
     } else {
       SetActiveSelectionMode(fSelectionMode);
       start = CaretXY();

@@ -62,8 +62,11 @@ void TCustomSrcEdit::ExecuteEditCommand(TSrcEditorCommand Command, Char AChar, v
 }
 
 void TCustomSrcEdit::DeleteSelectionForCommand(TSrcChangeReason Forward, TSrcChangeReason Backward) {
+  // The tabs a column block cuts are recorded in the same step.
+  fUndoList->BeginBlock();
+  TScopeExit end([this] { fUndoList->EndBlock(); });
+  const String removed = SelTextForDeletion();
   const TBufferCoord rawBegin = fBlockBegin, rawEnd = fBlockEnd;
-  const String removed = SelText();
   const TSrcSelectionMode mode = fActiveSelectionMode;
   ReplaceSelectionText(String());
   const bool forward = rawBegin.Line < rawEnd.Line || (rawBegin.Line == rawEnd.Line && rawBegin.Char < rawEnd.Char);
@@ -254,8 +257,9 @@ void TCustomSrcEdit::InsertImeString(const Char* S) {
     fUndoList->BeginBlock();
     TScopeExit end([this] { fUndoList->EndBlock(); });
     // The ordered start: a selection made backwards ends where it began.
+    const String removed = SelTextForDeletion();
     const TBufferCoord start = BlockBegin();
-    fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, SelText(), fActiveSelectionMode);
+    fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, removed, fActiveSelectionMode);
     ReplaceSelectionText(text);
     fUndoList->AddChange(crInsert, start, BlockEnd(), String(), smNormal);
     InvalidateGutter();
@@ -356,7 +360,7 @@ void TCustomSrcEdit::TypeChar(Char AChar) {
   if (SelAvail()) {
     fUndoList->BeginBlock();
     TScopeExit end([this] { fUndoList->EndBlock(); });
-    const String removed = SelText();
+    const String removed = SelTextForDeletion();
     TBufferCoord start = BlockBegin();
     if (fActiveSelectionMode == smLine) start.Char = 1;
     fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, removed, fActiveSelectionMode);

@@ -104,14 +104,18 @@ void TCustomSrcEdit::DeleteSelectionByMode(const TBufferCoord& BB, const TBuffer
       break;
     }
     case smColumn: {
-      const Integer left = std::min(BB.Char, BE.Char), right = std::max(BB.Char, BE.Char);
-      const Integer last = std::min(BE.Line, fLines->Count());
-      for (Integer line = BB.Line; line <= last; ++line) {
-        String s = fLines->LineRef(line - 1);
-        if (static_cast<Integer>(s.size()) < left) continue;
-        s.erase(static_cast<size_t>(left - 1), static_cast<size_t>(right - left));
-        StoreLine(line - 1, s);
+      // The block is the columns it shows: a row's characters are those
+      // its display columns cover, which a tab before them moves.
+      const std::vector<TColumnRowSpan> spans = ColumnBlockSpans(BB, BE);
+      for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        if (it->Line < 1 || it->Line > fLines->Count()) continue;
+        String s = fLines->LineRef(it->Line - 1);
+        const auto length = static_cast<Integer>(s.size());
+        if (length < it->From) continue;
+        s.erase(static_cast<size_t>(it->From - 1), static_cast<size_t>(std::min(it->To, length + 1) - it->From));
+        StoreLine(it->Line - 1, s);
       }
+      const Integer left = spans.empty() ? std::min(BB.Char, BE.Char) : spans.back().From;
       PlaceCaretEx(false, TBufferCoord{left, fBlockEnd.Line});
       break;
     }
@@ -156,6 +160,17 @@ Integer TCustomSrcEdit::InsertByMode(TSrcSelectionMode PasteMode, const String& 
     }
     case smLine: {
       caretX = 1;
+      // In overwrite mode the segments before a break write over the lines
+      // below the caret's, all but the last one: those lines are recorded
+      // as deleted, so that undo puts them back under the pasted ones.
+      const Integer overwritten =
+          fInserting ? 0 : std::min(static_cast<Integer>(segments.size()) - 1, fLines->Count() - caretY);
+      if (AddToUndo && overwritten > 0) {
+        String removed;
+        for (Integer i = 0; i < overwritten; ++i) removed += fLines->LineRef(caretY - 1 + i) + u"\r\n";
+        fUndoList->AddChange(crDelete, TBufferCoord{1, caretY}, TBufferCoord{1, caretY + overwritten}, removed,
+                             smNormal);
+      }
       for (size_t k = 0; k + 1 < segments.size(); ++k) {
         if (caretY == fLines->Count() || fInserting) {
           fLines->Insert(caretY - 1, String());
@@ -196,8 +211,15 @@ Integer TCustomSrcEdit::InsertByMode(TSrcSelectionMode PasteMode, const String& 
             s = String(static_cast<size_t>(insertPos - 1), u' ') + segment;
           } else {
             s = fLines->LineRef(caretY - 1);
-            if (static_cast<Integer>(s.size()) < insertPos - 1)
-              s.append(static_cast<size_t>(insertPos - 1) - s.size(), u' ');
+            const auto length = static_cast<Integer>(s.size());
+            if (length < insertPos - 1) {
+              s.append(static_cast<size_t>(insertPos - 1 - length), u' ');
+              // The fill of a short line is recorded before its piece, so
+              // that undo takes both.
+              if (AddToUndo)
+                fUndoList->AddChange(crWhiteSpaceAdd, TBufferCoord{insertPos, caretY},
+                                     TBufferCoord{length + 1, caretY}, String(), smNormal);
+            }
             s.insert(static_cast<size_t>(insertPos - 1), segment);
           }
           StoreLine(caretY - 1, s);
@@ -221,6 +243,29 @@ Integer TCustomSrcEdit::InsertByMode(TSrcSelectionMode PasteMode, const String& 
   // scrolls it into view.
   PlaceCaret(TBufferCoord{caretX, caretY});
   return added;
+}
+
+void TCustomSrcEdit::InsertColumnAtDisplayColumn(Integer Column, Integer FirstRow, const String& Value) {
+  IncreasePaintLock();
+  fLines->BeginUpdate();
+  TScopeExit end([this] {
+    fLines->EndUpdate();
+    DecreasePaintLock();
+  });
+  const std::vector<String> segments = SplitAtLineBreaks(Value);
+  // Every row's place first: the pieces go in from the last, so that the
+  // earlier rows of a wrapped line keep theirs.
+  std::vector<TBufferCoord> places;
+  for (size_t k = 0; k < segments.size(); ++k)
+    places.push_back(DisplayToBufferPos(TDisplayCoord{Column, FirstRow + static_cast<Integer>(k)}));
+  for (size_t k = segments.size(); k-- > 0;) {
+    const TBufferCoord at = places[k];
+    if (segments[k].empty() || at.Line < 1 || at.Line > fLines->Count()) continue;
+    String s = fLines->LineRef(at.Line - 1);
+    if (static_cast<Integer>(s.size()) < at.Char - 1) s.append(static_cast<size_t>(at.Char - 1) - s.size(), u' ');
+    s.insert(static_cast<size_t>(at.Char - 1), segments[k]);
+    StoreLine(at.Line - 1, s);
+  }
 }
 
 void TCustomSrcEdit::InsertColumnBlock(const TBufferCoord& BB, const TBufferCoord& BE, const String& Value,

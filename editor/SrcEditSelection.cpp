@@ -2,6 +2,7 @@
 // and written in the three modes, flat character indexes (every line break
 // two characters) and the selection through them, and word selection.
 #include <algorithm>
+#include <vector>
 
 #include "editor/SrcEdit.h"
 #include "editor/WordWrap.h"
@@ -38,6 +39,23 @@ bool TCustomSrcEdit::SelTabLine() const {
 }
 
 String TCustomSrcEdit::SelText() {
+  return SelTextEx(fOptions.Contains(eoTrimTrailingSpaces) ? TColumnPadding::AsHeld : TColumnPadding::Pad);
+}
+
+std::vector<TCustomSrcEdit::TColumnRowSpan> TCustomSrcEdit::ColumnBlockSpans(const TBufferCoord& BB,
+                                                                            const TBufferCoord& BE) {
+  const TDisplayCoord b = BufferToDisplayPos(BB), e = BufferToDisplayPos(BE);
+  const Integer left = std::min(b.Column, e.Column), right = std::max(b.Column, e.Column);
+  std::vector<TColumnRowSpan> spans;
+  for (Integer row = std::min(b.Row, e.Row); row <= std::max(b.Row, e.Row); ++row) {
+    const TBufferCoord from = DisplayToBufferPos(TDisplayCoord{left, row});
+    const TBufferCoord to = DisplayToBufferPos(TDisplayCoord{right, row});
+    spans.push_back(TColumnRowSpan{from.Line, from.Char, std::max(to.Char, from.Char)});
+  }
+  return spans;
+}
+
+String TCustomSrcEdit::SelTextEx(TColumnPadding Padding) {
   if (!SelAvail()) return String();
   const TBufferCoord bb = BlockBegin(), be = BlockEnd();
   String result;
@@ -59,25 +77,55 @@ String TCustomSrcEdit::SelText() {
       }
       return result;
     case smColumn: {
-      const TDisplayCoord b = BufferToDisplayPos(bb), e = BufferToDisplayPos(be);
-      const Integer left = std::min(b.Column, e.Column), right = std::max(b.Column, e.Column);
-      const bool pad = !fOptions.Contains(eoTrimTrailingSpaces);
-      for (Integer row = b.Row; row <= e.Row; ++row) {
-        const TBufferCoord from = DisplayToBufferPos(TDisplayCoord{left, row});
-        const TBufferCoord to = DisplayToBufferPos(TDisplayCoord{right, row});
-        String piece = Copy(fLines->LineRef(from.Line - 1), from.Char, to.Char - from.Char);
+      const std::vector<TColumnRowSpan> spans = ColumnBlockSpans(bb, be);
+      for (size_t k = 0; k < spans.size(); ++k) {
+        const TColumnRowSpan& span = spans[k];
+        String piece = Copy(fLines->LineRef(span.Line - 1), span.From, span.To - span.From);
         // A short line is padded to the block's width: the text of a
         // rectangle is a rectangle.
-        const Integer width = to.Char - from.Char;
-        if (pad && static_cast<Integer>(piece.size()) < width)
+        const Integer width = span.To - span.From;
+        if (Padding == TColumnPadding::Pad && static_cast<Integer>(piece.size()) < width)
           piece.append(static_cast<size_t>(width) - piece.size(), u' ');
         result += piece;
-        if (row < e.Row) result += LineBreak;
+        if (k + 1 < spans.size()) result += LineBreak;
       }
       return result;
     }
   }
   return result;
+}
+
+String TCustomSrcEdit::SelTextForDeletion() {
+  if (!SelAvail() || fActiveSelectionMode != smColumn) return SelText();
+  const TDisplayCoord b = BufferToDisplayPos(fBlockBegin), e = BufferToDisplayPos(fBlockEnd);
+  const Integer left = std::min(b.Column, e.Column);
+  std::vector<TBufferCoord> cuts;
+  for (Integer row = std::min(b.Row, e.Row); row <= std::max(b.Row, e.Row); ++row) {
+    const TBufferCoord p = DisplayToBufferPos(TDisplayCoord{left, row});
+    if (p.Line < 1 || p.Line > fLines->Count()) continue;
+    const String& line = fLines->LineRef(p.Line - 1);
+    if (p.Char <= static_cast<Integer>(line.size()) && line[static_cast<size_t>(p.Char - 1)] == u'\t' &&
+        BufferToDisplayPos(p).Column < left)
+      cuts.push_back(p);
+  }
+  // From the last so that the earlier cuts of a wrapped line keep their
+  // places.
+  for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+    const TBufferCoord p = *it;
+    const Integer width =
+        BufferToDisplayPos(TBufferCoord{p.Char + 1, p.Line}).Column - BufferToDisplayPos(p).Column;
+    String line = fLines->LineRef(p.Line - 1);
+    line.replace(static_cast<size_t>(p.Char - 1), 1, static_cast<size_t>(width), u' ');
+    fLines->Put(p.Line - 1, line);
+    fUndoList->AddChange(crDelete, p, TBufferCoord{p.Char + 1, p.Line}, String(1, u'\t'), smNormal);
+    fUndoList->AddChange(crInsert, p, TBufferCoord{p.Char + width, p.Line}, String(), smNormal);
+  }
+  // The corners stay on their display columns.
+  if (!cuts.empty()) {
+    fBlockBegin = DisplayToBufferPos(b);
+    fBlockEnd = DisplayToBufferPos(e);
+  }
+  return SelTextEx(TColumnPadding::AsHeld);
 }
 
 void TCustomSrcEdit::SetSelText(const String& Value) {
@@ -87,11 +135,13 @@ void TCustomSrcEdit::SetSelText(const String& Value) {
     fUndoList->EndBlock();
     DecreasePaintLock();
   });
-  const TBufferCoord startOfBlock = BlockBegin(), endOfBlock = BlockEnd();
-  if (SelAvail())
-    fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, SelText(), fActiveSelectionMode);
-  else
+  if (SelAvail()) {
+    const String removed = SelTextForDeletion();
+    fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, removed, fActiveSelectionMode);
+  } else {
     SetActiveSelectionMode(fSelectionMode);
+  }
+  const TBufferCoord startOfBlock = BlockBegin(), endOfBlock = BlockEnd();
   fBlockBegin = startOfBlock;
   fBlockEnd = endOfBlock;
   ReplaceSelectionText(Value);

@@ -91,7 +91,8 @@ void TCustomSrcEdit::InsertTabAtCaret() {
   fUndoList->BeginBlock();
   TScopeExit endBlock([this] { fUndoList->EndBlock(); });
   if (SelAvail()) {
-    fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, SelText(), fActiveSelectionMode);
+    const String removed = SelTextForDeletion();
+    fUndoList->AddChange(crDelete, fBlockBegin, fBlockEnd, removed, fActiveSelectionMode);
     ReplaceSelectionText(String());
   }
   const TBufferCoord start = CaretXY();

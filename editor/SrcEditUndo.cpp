@@ -110,10 +110,17 @@ void TCustomSrcEdit::UndoOneItem() {
   const TSrcSelectionMode mode = item->ChangeSelMode();
   SetActiveSelectionMode(mode);
   IncreasePaintLock();
-  // Replayed positions may lie beyond a line's end, where the text was.
-  const bool pastEol = fOptions.Contains(eoScrollPastEol);
+  // Replayed positions may lie beyond a line's end, where the text was;
+  // replayed lines are inserted, whatever the mode (what a paste wrote over
+  // has its own record).
+  const bool pastEol = fOptions.Contains(eoScrollPastEol), inserting = fInserting;
   fOptions += eoScrollPastEol;
-  TScopeExit restore([this, pastEol] {
+  fInserting = true;
+  const bool replaying = fReplaying;
+  fReplaying = true;
+  TScopeExit restore([this, pastEol, inserting, replaying] {
+    fReplaying = replaying;
+    fInserting = inserting;
     if (!pastEol) fOptions -= eoScrollPastEol;
     DecreasePaintLock();
   });
@@ -143,7 +150,14 @@ void TCustomSrcEdit::UndoOneItem() {
         fLines->Add(String());
       }
       SetCaretXY(at);
-      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      if (mode == smColumn) {
+        // The block's rows start at its left display column, which their
+        // characters before it still show (see SelTextForDeletion).
+        const TDisplayCoord a = BufferToDisplayPos(start), b = BufferToDisplayPos(end);
+        InsertColumnAtDisplayColumn(std::min(a.Column, b.Column), std::min(a.Row, b.Row), item->ChangeStr());
+      } else {
+        ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      }
       const TBufferCoord caret = afterCursor ? start : end;
       if (reason == crSilentDelete || reason == crSilentDeleteAfterCursor)
         SetCaretXY(caret);
@@ -206,11 +220,16 @@ void TCustomSrcEdit::RedoOneItem() {
   const TSrcSelectionMode mode = item->ChangeSelMode();
   SetActiveSelectionMode(mode);
   IncreasePaintLock();
-  const bool pastEol = fOptions.Contains(eoScrollPastEol);
+  const bool pastEol = fOptions.Contains(eoScrollPastEol), inserting = fInserting;
   fOptions += eoScrollPastEol;
+  fInserting = true;
+  const bool replaying = fReplaying;
+  fReplaying = true;
   // What the replay records must not clear the redo list it comes from.
   fUndoList->SetInsideRedo(true);
-  TScopeExit restore([this, pastEol] {
+  TScopeExit restore([this, pastEol, inserting, replaying] {
+    fReplaying = replaying;
+    fInserting = inserting;
     fUndoList->SetInsideRedo(false);
     if (!pastEol) fOptions -= eoScrollPastEol;
     DecreasePaintLock();
@@ -232,7 +251,7 @@ void TCustomSrcEdit::RedoOneItem() {
     case crDelete:
     case crSilentDelete: {
       SetCaretAndSelection(start, start, end);
-      const String taken = SelText();
+      const String taken = SelTextEx(TColumnPadding::AsHeld);
       ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
       fUndoList->AddChange(reason, start, end, taken, mode);
       const bool afterCursor = reason == crDeleteAfterCursor || reason == crSilentDeleteAfterCursor;

@@ -251,7 +251,8 @@ void TCustomSrcEdit::PlaceCaretEx(bool EnsureVisible, const TBufferCoord& Value)
   } else if (!fOptions.Contains(eoScrollPastEol)) {
     maxChar = static_cast<Integer>(fLines->LineRef(v.Line - 1).size()) + 1;
   }
-  const bool unbounded = fOptions.Contains(eoScrollPastEol) && fOptions.Contains(eoAutoSizeMaxScrollWidth);
+  const bool unbounded =
+      (fOptions.Contains(eoScrollPastEol) && fOptions.Contains(eoAutoSizeMaxScrollWidth)) || fReplaying;
   if (v.Char > maxChar && !unbounded) v.Char = maxChar;
   if (!fWordWrapPlugin && v.Line <= fLines->Count()) {
     // Virtual space ends somewhere: what is typed there is padded to it.
@@ -337,8 +338,11 @@ TBufferCoord ClampBlockEnd(TBufferCoord v, TSrcEditStringList* lines, bool pastE
 }  // namespace
 
 void TCustomSrcEdit::SetBlockBegin(TBufferCoord Value) {
-  fActiveSelectionMode = fSelectionMode;
-  Value = ClampBlockEnd(Value, fLines, fOptions.Contains(eoScrollPastEol) && !fWordWrapPlugin, fMaxScrollWidth,
+  // A replayed block is clamped in its item's mode: an empty line of lines
+  // pasted into an editor in normal mode would otherwise lose its end.
+  if (!fReplaying) fActiveSelectionMode = fSelectionMode;
+  Value = ClampBlockEnd(Value, fLines, fOptions.Contains(eoScrollPastEol) && !fWordWrapPlugin,
+                        fReplaying ? MaxInt - 1 : fMaxScrollWidth,
                         fActiveSelectionMode);
   if (SelAvail()) {
     const Integer first = std::min({fBlockBegin.Line, fBlockEnd.Line, Value.Line});
@@ -354,9 +358,10 @@ void TCustomSrcEdit::SetBlockBegin(TBufferCoord Value) {
 }
 
 void TCustomSrcEdit::SetBlockEnd(TBufferCoord Value) {
-  fActiveSelectionMode = fSelectionMode;
+  if (!fReplaying) fActiveSelectionMode = fSelectionMode;
   if (fOptions.Contains(eoNoSelection)) return;
-  Value = ClampBlockEnd(Value, fLines, fOptions.Contains(eoScrollPastEol) && !fWordWrapPlugin, fMaxScrollWidth,
+  Value = ClampBlockEnd(Value, fLines, fOptions.Contains(eoScrollPastEol) && !fWordWrapPlugin,
+                        fReplaying ? MaxInt - 1 : fMaxScrollWidth,
                         fActiveSelectionMode);
   if (Value == fBlockEnd) return;
   if (fActiveSelectionMode != smColumn || Value.Char == fBlockEnd.Char) {

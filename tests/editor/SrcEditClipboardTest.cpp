@@ -8,6 +8,7 @@
 
 #include "editor/SrcEdit.h"
 #include "editor/Unicode.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
@@ -186,6 +187,77 @@ TEST_F(TSrcEditClipboardTest, UndoOfAPasteTakesOnlyWhatThePasteAdded) {
   EXPECT_EQ(e->Text(), u"ab\r\n1cd\r\n2\r\n3\r\n4");
   e->Undo();
   EXPECT_EQ(e->Text(), u"ab\r\ncd");
+  // A column block over lines shorter than its column: undo takes the
+  // blanks that pad them with the pieces.
+  e->SetText(u"abcd\nab\n\nabcd");
+  e->SetCaretXY({4, 1});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"abc1d\r\nab 2\r\n   3\r\nabc4d");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"abcd\r\nab\r\n\r\nabcd");
+  e->Redo();
+  EXPECT_EQ(e->Text(), u"abc1d\r\nab 2\r\n   3\r\nabc4d");
+  // An empty line of a line block pasted into an editor in normal mode:
+  // undo takes the line.
+  const std::vector<uint8_t> lineMode{1};
+  PutForeign(u"\r\n", &lineMode);
+  e->SetText(u"ab\ncd");
+  e->SetCaretXY({1, 1});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"\r\nab\r\ncd");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"ab\r\ncd");
+  // Text pasted over a column block whose first row it leaves short: the
+  // fill up to the caret is judged on that row, and undo takes it.
+  const std::vector<uint8_t> normalMode{0};
+  PutForeign(u"X", &normalMode);
+  e->SetText(u"abcdefg\nab");
+  SelectColumn(e, {7, 1}, {3, 2});
+  e->PasteFromClipboard();
+  EXPECT_EQ(e->Text(), u"abg   X\r\nab");
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"abcdefg\r\nab");
+}
+
+// In overwrite mode whole lines pasted write over the lines below the
+// caret's, up to the last one, which they go before: undo gives back what
+// they wrote over, redo writes over it again, and undo of deleted lines
+// inserts them whatever the mode.
+TEST_F(TSrcEditClipboardTest, LinesPastedInOverwriteModeAreUndoneToTheLinesTheyWroteOver) {
+  const std::vector<uint8_t> lineMode{1};
+  const struct {
+    const char16_t* text;
+    const char16_t* pasted;
+    TBufferCoord caret;
+    const char16_t* expected;
+  } cases[] = {
+      {u"a\nb\nc\nd", u"X\r\nY\r\n", {1, 2}, u"a\r\nX\r\nY\r\nd"},
+      {u"a\nb\nc", u"X\r\nY\r\nZ\r\n", {1, 2}, u"a\r\nX\r\nY\r\nZ\r\nc"},
+      {u"a\nb\nc", u"X\r\nY", {2, 1}, u"X\r\nYb\r\nc"},
+  };
+  for (const auto& c : cases) {
+    TSrcEdit* e = NewEditor(c.text);
+    const String before = e->Text();
+    e->SetInsertMode(false);
+    PutForeign(c.pasted, &lineMode);
+    e->SetCaretXY(c.caret);
+    e->PasteFromClipboard();
+    EXPECT_EQ(e->Text(), c.expected) << String(c.pasted);
+    e->Undo();
+    EXPECT_EQ(e->Text(), before) << String(c.pasted);
+    e->Redo();
+    EXPECT_EQ(e->Text(), c.expected) << String(c.pasted);
+    e->Undo();
+    EXPECT_EQ(e->Text(), before) << String(c.pasted);
+  }
+  TSrcEdit* e = NewEditor(u"a\nb\nc\nd");
+  e->SetSelectionMode(smLine);
+  e->SetCaretAndSelection({1, 2}, {1, 1}, {1, 2});
+  e->CommandProcessor(ecDeleteChar, 0, nullptr);
+  EXPECT_EQ(e->Text(), u"c\r\nd");
+  e->SetInsertMode(false);
+  e->Undo();
+  EXPECT_EQ(e->Text(), u"a\r\nb\r\nc\r\nd");
 }
 
 TEST_F(TSrcEditClipboardTest, KeysCopyAndPasteAndOneUndoRemovesAPaste) {

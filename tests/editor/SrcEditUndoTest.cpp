@@ -3,6 +3,7 @@
 // list's life, and the modified state that follows the undo list.
 #include <gtest/gtest.h>
 
+#include "editor/Search.h"
 #include "editor/SrcEdit.h"
 #include "platform/rtl/Strings.h"
 #include "tests/editor/SrcEditFixture.h"
@@ -57,6 +58,71 @@ TEST_F(TSrcEditUndoTest, SelTextIsUndoneAndRedoneAsOneStep) {
     EXPECT_FALSE(e->CanRedo()) << String(c.name);
     e->Undo();
     EXPECT_EQ(Joined(e), u"unit A;|uses B;") << String(c.name);
+  }
+}
+
+// A column block is the display columns it shows: with tab width 4 a tab
+// before it moves its characters, one inside it goes with it, one its
+// right edge cuts stays, and one its left edge cuts becomes the spaces
+// left of the block. Undo gives every row back as it was, short rows
+// without padding, and redo deletes the same columns again.
+TEST_F(TSrcEditUndoTest, AColumnBlockIsDeletedAndRestoredByItsDisplayColumns) {
+  const struct {
+    const char16_t* name;
+    const char16_t* text;
+    TBufferCoord from, to;
+    const char16_t* deleted;
+  } cases[] = {
+      {u"a tab before", u"\tabcd\n12345678", {3, 1}, {8, 2}, u"\tad|123458"},
+      {u"a tab inside", u"a\tb\n123456", {2, 1}, {5, 2}, u"ab|156"},
+      {u"a tab cut on the right", u"a\tb\n123456", {1, 1}, {3, 2}, u"\tb|3456"},
+      {u"a tab cut on the left", u"ab\tcd\n123456", {5, 1}, {4, 2}, u"ab d|1236"},
+      {u"short rows", u"abcdef\nab\nabcd\nabcdef", {3, 1}, {6, 4}, u"abf|ab|ab|abf"},
+  };
+  for (const auto& c : cases) {
+    TSrcEdit* e = NewEditor(c.text);
+    e->SetTabWidth(4);
+    const String before = Joined(e);
+    e->SetSelectionMode(smColumn);
+    e->SetCaretAndSelection(c.to, c.from, c.to);
+    e->CommandProcessor(ecDeleteChar, 0, nullptr);
+    EXPECT_EQ(Joined(e), c.deleted) << String(c.name);
+    e->Undo();
+    EXPECT_EQ(Joined(e), before) << String(c.name);
+    EXPECT_FALSE(e->CanUndo()) << String(c.name);
+    e->Redo();
+    EXPECT_EQ(Joined(e), c.deleted) << String(c.name);
+    e->Undo();
+    EXPECT_EQ(Joined(e), before) << String(c.name);
+  }
+}
+
+// The caret and the block stop at MaxScrollWidth + 1 even inside a longer
+// line; a replacement made by search lies beyond, and undo and redo replay
+// it where it was.
+TEST_F(TSrcEditUndoTest, ChangesBeyondTheScrollWidthAreUndoneAndRedoneWhereTheyWere) {
+  const struct {
+    const char16_t* search;
+    const char16_t* replacement;
+    const char16_t* changed;
+  } cases[] = {
+      {u"ABC", u"xyz", u"abcdefghij0123456789xyzDEFGHIJ"},
+      {u"ABC", u"", u"abcdefghij0123456789DEFGHIJ"},
+      {u"J", u"jj", u"abcdefghij0123456789ABCDEFGHIjj"},
+  };
+  TOwned<TSrcEditTextSearch> engine = MakeOwned<TSrcEditTextSearch>(nullptr);
+  for (const auto& c : cases) {
+    TSrcEdit* e = NewEditor(u"abcdefghij0123456789ABCDEFGHIJ");
+    e->SetOptions(e->Options() + eoScrollPastEol);
+    e->SetMaxScrollWidth(10);
+    e->SetSearchEngine(engine.get());
+    e->SearchReplace(c.search, c.replacement, {ssoMatchCase, ssoReplaceAll, ssoEntireScope});
+    EXPECT_EQ(Joined(e), c.changed) << String(c.search);
+    e->Undo();
+    EXPECT_EQ(Joined(e), u"abcdefghij0123456789ABCDEFGHIJ") << String(c.replacement);
+    e->Redo();
+    EXPECT_EQ(Joined(e), c.changed) << String(c.replacement);
+    e->SetSearchEngine(nullptr);
   }
 }
 

@@ -66,10 +66,6 @@ void TrySearch(const uint8_t* data, size_t size) {
   e->SetBounds(0, 0, 300, 200);
   TSrcEditRegExSearch* engine = NewObject<TSrcEditRegExSearch>(form.get());
   e->SetSearchEngine(engine);
-  // The caret and the block stop at MaxScrollWidth even inside a longer
-  // line, so that undo cannot replay changes beyond it; replacements may
-  // grow a line past any width, and the limit is not what is tried here.
-  e->SetMaxScrollWidth(MaxInt - 1);
   e->SetText(parts[2]);
   e->SetSelectionMode(static_cast<TSrcSelectionMode>((flags & 3) % 3));
   const TBufferCoord caret{data[2] % 40 + 1, data[3] % 8 + 1};
