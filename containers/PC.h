@@ -632,6 +632,173 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
 };
 
 // ---------------------------------------------------------------------------
+// Element and button view infos: what of a tab control the mouse can hit or
+// a hint can describe.
+
+enum TwkPCNavigatorButtonState : uint8_t { nbsNormal, nbsPressed, nbsHotTrack, nbsDisabled };
+
+// The hit-test codes of the elements.
+inline constexpr Integer wkPCNavigatorButtonHitCode = 1;
+inline constexpr Integer wkPCTabHitCode = 2;
+inline constexpr Integer wkPCTabCloseButtonHitCode = 3;
+inline constexpr Integer wkPCTabButtonHitCode = 4;
+inline constexpr Integer wkPCHeaderButtonHitCode = 5;
+
+class TwkPCCustomElementViewInfo : public kit::TwkIUnknownObject {
+  QM_CLASS(TwkPCCustomElementViewInfo, kit::TwkIUnknownObject)
+ public:
+  const TRect& Bounds() const { return FBounds; }
+  void SetBounds(const TRect& Value) { FBounds = Value; }
+  TRect AbsoluteBounds() const { return GetAbsoluteBounds(); }
+  TwkCustomTabControlViewInfo* ControlViewInfo() const { return GetControlViewInfo(); }
+  String Hint() { return GetHint(); }
+
+  virtual TRect GetAbsoluteBounds() const { return FBounds; }
+  virtual TwkCustomTabControlViewInfo* GetControlViewInfo() const = 0;
+  virtual String GetHint() { return String(); }
+  virtual Integer GetHitTestCode() const = 0;
+  // Left and top edges inside, right and bottom edges outside.
+  virtual bool ContainsPoint(const TPoint& P) const;
+  virtual bool IsHintAtMousePos() { return false; }
+  virtual bool UseHintHidePause() { return true; }
+
+ private:
+  TRect FBounds{};
+};
+
+class TwkPCCustomButtonViewInfo : public TwkPCCustomElementViewInfo {
+  QM_CLASS(TwkPCCustomButtonViewInfo, TwkPCCustomElementViewInfo)
+ public:
+  TImageIndex ImageIndex() const { return GetImageIndex(); }
+  TwkPCNavigatorButtonState State() const { return GetState(); }
+  // Runs the click only while the button can be clicked.
+  void PerformClick();
+
+  String GetHint() override;
+  bool ContainsPoint(const TPoint& P) const override;
+  virtual bool IsClickable() const { return GetState() != nbsDisabled; }
+  virtual void ExecuteClick() {}
+  virtual void InvalidateButton();
+  virtual TImageIndex GetImageIndex() const { return -1; }
+  virtual TwkPCNavigatorButtonState GetState() const { return FState; }
+  virtual void SetState(TwkPCNavigatorButtonState Value);
+  virtual Integer GetWidth() const = 0;
+  virtual bool HasImage() const { return GetImageIndex() != -1; }
+
+ private:
+  TwkPCNavigatorButtonState FState = nbsNormal;
+};
+
+class TwkPCCustomHeaderButtonViewInfo : public TwkPCCustomButtonViewInfo {
+  QM_CLASS(TwkPCCustomHeaderButtonViewInfo, TwkPCCustomButtonViewInfo)
+ public:
+  // AViewInfo is borrowed: the control view info owns its header buttons.
+  explicit TwkPCCustomHeaderButtonViewInfo(TwkCustomTabControlViewInfo* AViewInfo) : FTabControlViewInfo(AViewInfo) {}
+  // Tells the control view info, so that no hot or pressed reference keeps
+  // pointing at a freed button.
+  ~TwkPCCustomHeaderButtonViewInfo() override;
+
+  TwkCustomTabControlViewInfo* GetControlViewInfo() const override { return FTabControlViewInfo; }
+  Integer GetHitTestCode() const override { return wkPCHeaderButtonHitCode; }
+  virtual bool CanHotTrack() const;
+  bool IsNavigatorButton() const { return GetHitTestCode() == wkPCNavigatorButtonHitCode; }
+  virtual bool IsNavigatorButton(TwkPCNavigatorButtons) const { return false; }
+
+ private:
+  TwkCustomTabControlViewInfo* FTabControlViewInfo;
+};
+
+class TwkPCHeaderButtonViewInfo : public TwkPCCustomHeaderButtonViewInfo {
+  QM_CLASS(TwkPCHeaderButtonViewInfo, TwkPCCustomHeaderButtonViewInfo)
+ public:
+  // AButton is borrowed from the properties' custom buttons.
+  TwkPCHeaderButtonViewInfo(TwkCustomTabControlViewInfo* AViewInfo, TwkPCButton* AButton)
+      : TwkPCCustomHeaderButtonViewInfo(AViewInfo), FButton(AButton) {}
+  TwkPCButton* Button() const { return FButton; }
+
+  Integer GetHitTestCode() const override { return wkPCHeaderButtonHitCode; }
+  void ExecuteClick() override { FButton->Click(); }
+  TImageIndex GetImageIndex() const override { return FButton->HeaderImageIndex(); }
+  TwkPCNavigatorButtonState GetState() const override;
+  Integer GetWidth() const override;
+
+ private:
+  TwkPCButton* FButton;
+};
+
+class TwkPCNavigatorButtonViewInfo : public TwkPCCustomHeaderButtonViewInfo {
+  QM_CLASS(TwkPCNavigatorButtonViewInfo, TwkPCCustomHeaderButtonViewInfo)
+ public:
+  TwkPCNavigatorButtonViewInfo(TwkCustomTabControlViewInfo* AViewInfo, TwkPCNavigatorButton AButtonType)
+      : TwkPCCustomHeaderButtonViewInfo(AViewInfo), FButtonType(AButtonType) {}
+  TwkPCNavigatorButton ButtonType() const { return FButtonType; }
+
+  Integer GetHitTestCode() const override { return wkPCNavigatorButtonHitCode; }
+  bool CanHotTrack() const override;
+  using TwkPCCustomHeaderButtonViewInfo::IsNavigatorButton;
+  bool IsNavigatorButton(TwkPCNavigatorButtons AKinds) const override { return AKinds.Contains(FButtonType); }
+  void ExecuteClick() override;
+  Integer GetWidth() const override;
+
+ private:
+  TwkPCNavigatorButton FButtonType;
+};
+
+// ---------------------------------------------------------------------------
+// The control's view info. Today it holds what the header buttons ask of
+// it: the control, its painter and properties, the header button height
+// and the hot and pressed header buttons.
+
+class TwkCustomTabControlViewInfo : public TObject {
+  QM_CLASS(TwkCustomTabControlViewInfo, TObject)
+ public:
+  // AControl is borrowed: the control owns its view info.
+  explicit TwkCustomTabControlViewInfo(IwkTabControl* AControl) : FIControl(AControl) {}
+
+  IwkTabControl* IControl() const { return FIControl; }
+  TwkPCCustomPainter* Painter() const { return FIControl->ControlPainter(); }
+  TwkCustomTabControlProperties* Properties() const { return FIControl->ControlProperties(); }
+  bool IsDesigning() const { return FIControl->IsDesignTime(); }
+  void InvalidateRect(const TRect& R, bool AEraseBackground) { FIControl->InvalidateControlRect(R, AEraseBackground); }
+
+  Integer HeaderButtonHeight() const { return FHeaderButtonHeight; }
+  // The painter's header button height, or taller for the custom buttons'
+  // header images with the painter's content margins.
+  void CalculateHeaderButtonHeight();
+  TwkPCCustomHeaderButtonViewInfo* HotTrackNavigatorButton() const { return FHotTrackNavigatorButton; }
+  TwkPCCustomHeaderButtonViewInfo* PressedNavigatorButton() const { return FPressedNavigatorButton; }
+  void SetPressedNavigatorButton(TwkPCCustomHeaderButtonViewInfo* AButton);
+
+  void NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton);
+
+ private:
+  IwkTabControl* FIControl;
+  TwkPCCustomHeaderButtonViewInfo* FHotTrackNavigatorButton = nullptr;  // borrowed
+  TwkPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;   // borrowed
+  Integer FHeaderButtonHeight = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The painter base: the metrics the header buttons ask of it.
+
+class TwkPCCustomPainter : public TObject {
+  QM_CLASS(TwkPCCustomPainter, TObject)
+ public:
+  // AViewInfo is borrowed: the control owns both.
+  explicit TwkPCCustomPainter(TwkCustomTabControlViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  TwkCustomTabControlViewInfo* ViewInfo() const { return FViewInfo; }
+
+  virtual Integer GetHeaderButtonHeight() = 0;
+  virtual Integer GetNavigatorButtonWidth(TwkPCNavigatorButton AButton) = 0;
+  virtual void GetTabButtonSize(TSize& ASize) { ASize = TSize{16, 14}; }
+  virtual void GetHeaderButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+  virtual void GetTabButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+
+ private:
+  TwkCustomTabControlViewInfo* FViewInfo;
+};
+
+// ---------------------------------------------------------------------------
 // Geometry the layout and the painters share. Margins are written for tabs
 // on top and turned to the real tab position.
 

@@ -31,7 +31,6 @@ void TwkCustomTabControlProperties::GetDefaultTabHint(TwkTab* ATab, bool& ACanSh
   ACanShow = false;
 }
 
-void TwkCustomTabControlProperties::GetButtonHint(TwkPCCustomButtonViewInfo*, String& AHint) { AHint = String(); }
 
 }  // namespace containers
 
