@@ -4,6 +4,7 @@
 // properties that hold them all and decide which change of a setting asks
 // for a relayout or a repaint.
 
+#include <memory>
 #include <vector>
 
 #include "containers/Forward.h"
@@ -182,6 +183,9 @@ class TwkTab : public TPersistent {
   bool FVisible = true;
   // The position in the list, kept by the list on every structural change.
   Integer FIndex = -1;
+  // Set by the tab's view info while it lives.
+  TwkTabViewInfo* FViewInfo = nullptr;
+  friend class TwkTabViewInfo;
 };
 
 class TwkPCNewButton : public TwkTab {
@@ -255,6 +259,9 @@ class TwkTabs : public TStrings {
   // The tabs in tab order; the list frees them.
   std::vector<TwkTab*> FTabItems;
   uint64_t FStructureVersion = 0;
+  // Set by the list of view infos that shows these tabs while it lives.
+  TwkTabsViewInfo* FViewInfos = nullptr;
+  friend class TwkTabsViewInfo;
 };
 
 // ---------------------------------------------------------------------------
@@ -744,16 +751,170 @@ class TwkPCNavigatorButtonViewInfo : public TwkPCCustomHeaderButtonViewInfo {
   TwkPCNavigatorButton FButtonType;
 };
 
+class TwkPCCustomTabButtonViewInfo : public TwkPCCustomButtonViewInfo {
+  QM_CLASS(TwkPCCustomTabButtonViewInfo, TwkPCCustomButtonViewInfo)
+ public:
+  // ATabViewInfo is borrowed: it owns its buttons.
+  explicit TwkPCCustomTabButtonViewInfo(TwkTabViewInfo* ATabViewInfo) : FTabViewInfo(ATabViewInfo) {}
+  // Tells the control view info, as a header button does.
+  ~TwkPCCustomTabButtonViewInfo() override;
+  TwkTabViewInfo* TabViewInfo() const { return FTabViewInfo; }
+
+  TRect GetAbsoluteBounds() const override;
+  TwkCustomTabControlViewInfo* GetControlViewInfo() const override;
+  TwkPCNavigatorButtonState GetState() const override;
+
+ private:
+  TwkTabViewInfo* FTabViewInfo;
+};
+
+class TwkPCTabButtonViewInfo : public TwkPCCustomTabButtonViewInfo {
+  QM_CLASS(TwkPCTabButtonViewInfo, TwkPCCustomTabButtonViewInfo)
+ public:
+  // AButton is borrowed from the properties' custom buttons.
+  TwkPCTabButtonViewInfo(TwkTabViewInfo* ATabViewInfo, TwkPCButton* AButton)
+      : TwkPCCustomTabButtonViewInfo(ATabViewInfo), FButton(AButton) {}
+  TwkPCButton* Button() const { return FButton; }
+
+  Integer GetHitTestCode() const override { return wkPCTabButtonHitCode; }
+  void ExecuteClick() override { FButton->Click(); }
+  TImageIndex GetImageIndex() const override { return FButton->TabImageIndex(); }
+  TwkPCNavigatorButtonState GetState() const override;
+  Integer GetWidth() const override;
+
+ private:
+  TwkPCButton* FButton;
+};
+
+class TwkPCTabCloseButtonViewInfo : public TwkPCCustomTabButtonViewInfo {
+  QM_CLASS(TwkPCTabCloseButtonViewInfo, TwkPCCustomTabButtonViewInfo)
+ public:
+  using TwkPCCustomTabButtonViewInfo::TwkPCCustomTabButtonViewInfo;
+  Integer GetHitTestCode() const override { return wkPCTabCloseButtonHitCode; }
+  void ExecuteClick() override;
+  Integer GetWidth() const override;
+};
+
+// The buttons of one tab, owned.
+class TwkPCButtonViewInfos {
+ public:
+  explicit TwkPCButtonViewInfos(TwkTabViewInfo* ATabViewInfo) : FTabViewInfo(ATabViewInfo) {}
+  void Add(TwkPCCustomTabButtonViewInfo* AButton) { FItems.Add(AButton); }
+  void Clear() { FItems.Clear(); }
+  Integer Count() const { return FItems.Count(); }
+  TwkPCCustomTabButtonViewInfo* Items(Integer Index) const {
+    return static_cast<TwkPCCustomTabButtonViewInfo*>(FItems[Index]);
+  }
+  // The first close button, or nil.
+  TwkPCTabCloseButtonViewInfo* GetCloseButtonInfo() const;
+
+ private:
+  kit::TwkObjectList FItems{true};
+  TwkTabViewInfo* FTabViewInfo;  // the owner
+};
+
 // ---------------------------------------------------------------------------
-// The control's view info. Today it holds what the header buttons ask of
-// it: the control, its painter and properties, the header button height
-// and the hot and pressed header buttons.
+// Tab view infos: one for each visible tab, in visible order.
+
+class TwkTabViewInfo : public TwkPCCustomElementViewInfo {
+  QM_CLASS(TwkTabViewInfo, TwkPCCustomElementViewInfo)
+ public:
+  // Both are borrowed: the list owns its view infos, and the tab tells the
+  // view info when it goes.
+  TwkTabViewInfo(TwkTab* ATab, TwkTabsViewInfo* ATabsViewInfo);
+  ~TwkTabViewInfo() override;
+
+  TwkPCButtonViewInfos* ButtonInfos() const { return FButtonInfos.get(); }
+  Integer ButtonsCount() const { return FButtonInfos->Count(); }
+  TwkPCTabCloseButtonViewInfo* CloseButtonInfo() const { return FButtonInfos->GetCloseButtonInfo(); }
+  String Caption() const { return FTab ? FTab->Caption() : String(); }
+  bool Enabled() const { return FTab && FTab->Enabled(); }
+  TImageIndex ImageIndex() const { return FTab ? FTab->ImageIndex() : -1; }
+  // -1 for the new-tab button.
+  Integer Index() const { return FTab ? FTab->Index() : -1; }
+  TwkCustomTabControlProperties* Properties() const;
+  TwkTab* Tab() const { return FTab; }
+  TwkTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo; }
+  // The place in the list, kept by the list on every change of it.
+  Integer VisibleIndex() const { return FVisibleIndex; }
+
+  bool ActuallyEnabled() const;
+  bool IsActive() const;
+  bool IsHotTrack() const;
+  bool IsNewTabButton() const { return FTab && FTab->IsNewButton(); }
+  bool HasButtons() const { return ButtonsCount() > 0; }
+  bool IsButtonShownByMode(TwkPCButtonMode AMode) const;
+  // Builds the close button (first) and the custom buttons shown on this tab.
+  void CreateButtonInfos();
+
+  TwkCustomTabControlViewInfo* GetControlViewInfo() const override;
+  String GetHint() override;
+  Integer GetHitTestCode() const override { return wkPCTabHitCode; }
+  virtual bool HasButton(TwkPCButton* AButton);
+  virtual bool HasCloseButton();
+
+ private:
+  void TabDestroyed(TObject* Sender, const void* AEventArgs);
+
+  std::unique_ptr<TwkPCButtonViewInfos> FButtonInfos;
+  TwkTab* FTab;  // nil once the tab is gone
+  TwkTabsViewInfo* FTabsViewInfo;
+  Integer FVisibleIndex = -1;
+  friend class TwkTabsViewInfo;
+};
+
+class TwkPCNewButtonViewInfo : public TwkTabViewInfo {
+  QM_CLASS(TwkPCNewButtonViewInfo, TwkTabViewInfo)
+ public:
+  using TwkTabViewInfo::TwkTabViewInfo;
+  bool HasButton(TwkPCButton*) override { return false; }
+  bool HasCloseButton() override { return false; }
+};
+
+class TwkTabsViewInfo : public TObject {
+  QM_CLASS(TwkTabsViewInfo, TObject)
+ public:
+  // Both borrowed: the control view info owns this list.
+  TwkTabsViewInfo(TwkTabs* ATabs, TwkCustomTabControlViewInfo* AControlViewInfo);
+  ~TwkTabsViewInfo() override;
+
+  TwkCustomTabControlViewInfo* ControlViewInfo() const { return FControlViewInfo; }
+  TwkTabs* Tabs() const { return FTabs; }
+  Integer ViewInfoCount() const { return FViewInfos.Count(); }
+  TwkTabViewInfo* ViewInfo(Integer Index) const { return static_cast<TwkTabViewInfo*>(FViewInfos[Index]); }
+  // While the properties are locked only marks the list; otherwise builds
+  // it anew when marked.
+  void RebuildViewInfosIfNeeded();
+  void RebuildButtonInfos();
+
+  virtual void BuildViewInfos();
+  virtual void ClearViewInfos();
+
+ private:
+  void RemoveViewInfo(TwkTabViewInfo* AViewInfo);
+  void Renumber(Integer AFrom);
+  void TabListChanged(TObject* Sender, const void* AEventArgs);
+  void TabsDestroyed(TObject* Sender, const void* AEventArgs);
+
+  TwkCustomTabControlViewInfo* FControlViewInfo;
+  TwkTabs* FTabs;  // nil once the tabs are gone
+  kit::TwkObjectList FViewInfos{true};
+  bool FNeedRecreateViewInfos = false;
+  friend class TwkTabViewInfo;
+};
+
+// ---------------------------------------------------------------------------
+// The control's view info. Today it holds what the buttons and the tab view
+// infos ask of it: the control, its painter and properties, the list of tab
+// view infos, the button heights and the hot and pressed buttons and tab.
 
 class TwkCustomTabControlViewInfo : public TObject {
   QM_CLASS(TwkCustomTabControlViewInfo, TObject)
  public:
   // AControl is borrowed: the control owns its view info.
-  explicit TwkCustomTabControlViewInfo(IwkTabControl* AControl) : FIControl(AControl) {}
+  explicit TwkCustomTabControlViewInfo(IwkTabControl* AControl);
+  ~TwkCustomTabControlViewInfo() override;
+  TwkTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo.get(); }
 
   IwkTabControl* IControl() const { return FIControl; }
   TwkPCCustomPainter* Painter() const { return FIControl->ControlPainter(); }
@@ -769,10 +930,31 @@ class TwkCustomTabControlViewInfo : public TObject {
   TwkPCCustomHeaderButtonViewInfo* PressedNavigatorButton() const { return FPressedNavigatorButton; }
   void SetPressedNavigatorButton(TwkPCCustomHeaderButtonViewInfo* AButton);
 
+  Integer TabButtonHeight() const { return FTabButtonHeight; }
+  bool HasTabButtons() const;
+  // 0 without tab buttons; else the painter's button height, or taller for
+  // the custom buttons' tab images with the painter's content margins.
+  void CalculateTabButtonHeight();
+  Integer HotTrackTabVisibleIndex() const { return FHotTrackTabVisibleIndex; }
+  void SetHotTrackTabVisibleIndex(Integer Value) { FHotTrackTabVisibleIndex = Value; }
+  TwkPCCustomTabButtonViewInfo* HotTrackTabButton() const { return FHotTrackTabButton; }
+  TwkPCCustomTabButtonViewInfo* PressedTabButton() const { return FPressedTabButton; }
+  void SetHotTrackTabButton(TwkPCCustomTabButtonViewInfo* AButton) { FHotTrackTabButton = AButton; }
+  void SetPressedTabButton(TwkPCCustomTabButtonViewInfo* AButton) { FPressedTabButton = AButton; }
+  bool IsValidVisibleIndex(Integer Index) const;
+  // A valid tab that is enabled, or any valid tab with disabled-tab access
+  // or while the control is designed.
+  bool CanAccessTab(Integer AVisibleIndex) const;
+
   void NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton);
 
  private:
   IwkTabControl* FIControl;
+  TOwned<TwkTabsViewInfo> FTabsViewInfo;
+  Integer FHotTrackTabVisibleIndex = -1;
+  TwkPCCustomTabButtonViewInfo* FHotTrackTabButton = nullptr;  // borrowed
+  TwkPCCustomTabButtonViewInfo* FPressedTabButton = nullptr;   // borrowed
+  Integer FTabButtonHeight = 0;
   TwkPCCustomHeaderButtonViewInfo* FHotTrackNavigatorButton = nullptr;  // borrowed
   TwkPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;   // borrowed
   Integer FHeaderButtonHeight = 0;

@@ -103,6 +103,8 @@ void TwkCustomTabControlViewInfo::SetPressedNavigatorButton(TwkPCCustomHeaderBut
 }
 
 void TwkCustomTabControlViewInfo::NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton) {
+  if (FHotTrackTabButton == AButton) FHotTrackTabButton = nullptr;
+  if (FPressedTabButton == AButton) FPressedTabButton = nullptr;
   if (FHotTrackNavigatorButton == AButton) FHotTrackNavigatorButton = nullptr;
   if (FPressedNavigatorButton == AButton) FPressedNavigatorButton = nullptr;
 }
