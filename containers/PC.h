@@ -850,6 +850,9 @@ class TwkTabViewInfo : public TwkPCCustomElementViewInfo {
   TwkCustomTabControlViewInfo* GetControlViewInfo() const override;
   String GetHint() override;
   Integer GetHitTestCode() const override { return wkPCTabHitCode; }
+  virtual bool IsClickable() { return true; }
+  virtual bool IsFocusable() { return true; }
+  virtual bool IsActivatable() { return true; }
   virtual bool HasButton(TwkPCButton* AButton);
   virtual bool HasCloseButton();
 
@@ -867,6 +870,9 @@ class TwkPCNewButtonViewInfo : public TwkTabViewInfo {
   QM_CLASS(TwkPCNewButtonViewInfo, TwkTabViewInfo)
  public:
   using TwkTabViewInfo::TwkTabViewInfo;
+  bool IsClickable() override { return ActuallyEnabled(); }
+  bool IsFocusable() override;
+  bool IsActivatable() override { return false; }
   bool HasButton(TwkPCButton*) override { return false; }
   bool HasCloseButton() override { return false; }
 };
@@ -939,8 +945,19 @@ class TwkCustomTabControlViewInfo : public TObject {
   void SetHotTrackTabVisibleIndex(Integer Value) { FHotTrackTabVisibleIndex = Value; }
   TwkPCCustomTabButtonViewInfo* HotTrackTabButton() const { return FHotTrackTabButton; }
   TwkPCCustomTabButtonViewInfo* PressedTabButton() const { return FPressedTabButton; }
-  void SetHotTrackTabButton(TwkPCCustomTabButtonViewInfo* AButton) { FHotTrackTabButton = AButton; }
-  void SetPressedTabButton(TwkPCCustomTabButtonViewInfo* AButton) { FPressedTabButton = AButton; }
+  void SetHotTrackTabButton(TwkPCCustomTabButtonViewInfo* AButton);
+  void SetPressedTabButton(TwkPCCustomTabButtonViewInfo* AButton);
+  void SetHotTrackNavigatorButton(TwkPCCustomHeaderButtonViewInfo* AButton);
+  // The properties' HotTrack, or forced by a painter that paints natively.
+  bool IsHotTrackEnabled() const;
+  Integer PressedTabVisibleIndex() const { return FPressedTabVisibleIndex; }
+  void SetPressedTabVisibleIndex(Integer Value);
+  void ResetHotTrack();
+  // The index reached from AStart in steps of AStep, wrapping over the ends
+  // when asked, at the first tab that may take the focus (and be activated
+  // when asked); -1 when there is none or fewer than two tabs.
+  Integer FindNextFocusableTab(Integer AStart, Integer AStep, bool AWrap, bool ANeedActivatable) const;
+  void NotifyTabChanged(Integer AVisibleIndex, TwkPCTabChange AKind);
   bool IsValidVisibleIndex(Integer Index) const;
   // A valid tab that is enabled, or any valid tab with disabled-tab access
   // or while the control is designed.
@@ -952,6 +969,7 @@ class TwkCustomTabControlViewInfo : public TObject {
   IwkTabControl* FIControl;
   TOwned<TwkTabsViewInfo> FTabsViewInfo;
   Integer FHotTrackTabVisibleIndex = -1;
+  Integer FPressedTabVisibleIndex = -1;
   TwkPCCustomTabButtonViewInfo* FHotTrackTabButton = nullptr;  // borrowed
   TwkPCCustomTabButtonViewInfo* FPressedTabButton = nullptr;   // borrowed
   Integer FTabButtonHeight = 0;
@@ -975,6 +993,9 @@ class TwkPCCustomPainter : public TObject {
   virtual void GetTabButtonSize(TSize& ASize) { ASize = TSize{16, 14}; }
   virtual void GetHeaderButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
   virtual void GetTabButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+  virtual bool IsHotTrackForced() { return PaintsNatively(); }
+  virtual bool PaintsNatively() { return false; }
+  virtual void TabStateChanged(Integer, TwkPCTabChange) {}
 
  private:
   TwkCustomTabControlViewInfo* FViewInfo;

@@ -91,17 +91,6 @@ void TwkCustomTabControlViewInfo::CalculateHeaderButtonHeight() {
   FHeaderButtonHeight = std::max(FHeaderButtonHeight, margins.Top + images->BaseImageSize().cy + margins.Bottom);
 }
 
-void TwkCustomTabControlViewInfo::SetPressedNavigatorButton(TwkPCCustomHeaderButtonViewInfo* AButton) {
-  if (FPressedNavigatorButton == AButton) return;
-  if (FPressedNavigatorButton)
-    FPressedNavigatorButton->SetState(FHotTrackNavigatorButton == FPressedNavigatorButton &&
-                                              Properties()->HotTrack()
-                                          ? nbsHotTrack
-                                          : nbsNormal);
-  FPressedNavigatorButton = AButton;
-  if (AButton) AButton->SetState(nbsPressed);
-}
-
 void TwkCustomTabControlViewInfo::NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton) {
   if (FHotTrackTabButton == AButton) FHotTrackTabButton = nullptr;
   if (FPressedTabButton == AButton) FPressedTabButton = nullptr;

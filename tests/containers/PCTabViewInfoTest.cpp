@@ -192,3 +192,60 @@ TEST_F(PCTabViewInfoFixture, TheNewTabButtonHintsNewTabAndCarriesNoButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PCTabViewInfoFixture, KeyboardNavigationSkipsDisabledTabsAndWrapsOnlyWhenAsked) {
+  AddTabs(1);
+  EXPECT_EQ(ViewInfo()->FindNextFocusableTab(0, 1, true, false), -1);  // one tab
+  AddTabs(3);
+  Tabs()->Tabs(1)->SetEnabled(false);
+  struct TCase {
+    Integer Start, Step;
+    bool Wrap;
+    Integer Expected;
+  };
+  const TCase cases[] = {
+      {0, 1, false, 2}, {2, -1, false, 0}, {3, 1, false, -1}, {3, 1, true, 0},
+      {0, -1, true, 3}, {-1, 1, false, 0}, {4, -1, false, 3},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(ViewInfo()->FindNextFocusableTab(c.Start, c.Step, c.Wrap, false), c.Expected)
+        << c.Start << " " << c.Step << " " << c.Wrap;
+  Properties()->SetAllowDisabledTabAccess(true);
+  EXPECT_EQ(ViewInfo()->FindNextFocusableTab(0, 1, false, false), 1);
+  // Only disabled tabs besides the start: a full round ends at the start.
+  Properties()->SetAllowDisabledTabAccess(false);
+  for (Integer i : {1, 2, 3}) Tabs()->Tabs(i)->SetEnabled(false);
+  EXPECT_EQ(ViewInfo()->FindNextFocusableTab(0, 1, true, false), 0);
+  Tabs()->Tabs(0)->SetEnabled(false);
+  EXPECT_EQ(ViewInfo()->FindNextFocusableTab(-1, 1, true, false), -1);
+}
+
+TEST_F(PCTabViewInfoFixture, TheNewTabButtonTakesTheFocusOnlyWithoutActivatingFocusedTabs) {
+  AddTabs(1);
+  Properties()->SetNewButtonMode(nbmTab);
+  TabsViewInfo()->RebuildViewInfosIfNeeded();
+  EXPECT_EQ(ViewInfo()->FindNextFocusableTab(0, 1, false, false), -1);
+  Properties()->SetActivateFocusedTab(false);
+  EXPECT_EQ(ViewInfo()->FindNextFocusableTab(0, 1, false, false), 1);
+  EXPECT_EQ(ViewInfo()->FindNextFocusableTab(0, 1, false, true), -1);
+}
+
+TEST_F(PCTabViewInfoFixture, APressedButtonTurnsHotWhenReleasedUnderTheMouseWithHotTracking) {
+  Properties()->SetHotTrack(true);
+  TwkPCNavigatorButtonViewInfo next(ViewInfo(), nbBottomRight);
+  ViewInfo()->SetHotTrackNavigatorButton(&next);
+  EXPECT_EQ(next.State(), nbsHotTrack);
+  ViewInfo()->SetPressedNavigatorButton(&next);
+  EXPECT_EQ(next.State(), nbsPressed);
+  ViewInfo()->SetPressedNavigatorButton(nullptr);
+  EXPECT_EQ(next.State(), nbsHotTrack);
+  ViewInfo()->ResetHotTrack();
+  EXPECT_EQ(next.State(), nbsNormal);
+  Properties()->SetHotTrack(false);
+  ViewInfo()->SetHotTrackNavigatorButton(&next);
+  EXPECT_EQ(next.State(), nbsNormal);
+}
+
+}  // namespace
