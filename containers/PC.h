@@ -979,7 +979,8 @@ class TwkCustomTabControlViewInfo : public TObject {
 };
 
 // ---------------------------------------------------------------------------
-// The painter base: the metrics the header buttons ask of it.
+// The painter base: the metrics the buttons and tabs ask of it, in the
+// order of the painters' table; the painting comes with the layout.
 
 class TwkPCCustomPainter : public TObject {
   QM_CLASS(TwkPCCustomPainter, TObject)
@@ -988,14 +989,40 @@ class TwkPCCustomPainter : public TObject {
   explicit TwkPCCustomPainter(TwkCustomTabControlViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
   TwkCustomTabControlViewInfo* ViewInfo() const { return FViewInfo; }
 
+  virtual void AdjustTabNormalWidth(Integer&) {}
+  // (1, 1, 1, 1) around the look and feel's buttons when painting natively.
+  virtual void GetLookAndFeelTabButtonMargins(TRect& AMargins);
+  virtual void GetTabFullRectOffsets(Integer, TRect& AMargins) { AMargins = TRect{}; }
   virtual Integer GetHeaderButtonHeight() = 0;
+  virtual Integer NavigatorButtonSpacing(TwkPCNavigatorButton, TwkPCNavigatorButton) { return 0; }
+  virtual Integer GetHeaderButtonsAreaExtraWidth() { return 0; }
+  virtual Integer GetHeaderButtonsAreaCrossOffset() { return 0; }
+  virtual Integer GetHeaderButtonsAreaEndOffset() { return 0; }
   virtual Integer GetNavigatorButtonWidth(TwkPCNavigatorButton AButton) = 0;
+  virtual Integer GetTabHeightForButtons(Integer AVisibleIndex);
+  virtual Integer GetTabWidthForButton(Integer AVisibleIndex);
   virtual void GetTabButtonSize(TSize& ASize) { ASize = TSize{16, 14}; }
+  // (4, 2, 0, 2); a real tab takes its top and bottom from its image margins.
+  virtual void GetTabContentOffsets(Integer AVisibleIndex, TRect& AMargins);
   virtual void GetHeaderButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+  virtual void GetTabImageMargins(Integer AVisibleIndex, TRect& AMargins) = 0;
+  virtual void GetFrameSideWidths(TRect& AMargins);
+  virtual Integer GetPageFrameWidth() { return 0; }
   virtual void GetTabButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+  virtual Integer GetTabButtonsAreaWidth(Integer AVisibleIndex);
+  virtual Integer GetTabButtonsSpacing() { return 3; }
+  virtual bool UsesPageColorForTabs() { return false; }
+  virtual void GetTabsContainerMargins(TRect& AMargins) { AMargins = TRect{}; }
+  virtual void GetTabsSpacing(Integer& ADW, Integer& ADH) { ADW = ADH = 0; }
   virtual bool IsHotTrackForced() { return PaintsNatively(); }
   virtual bool PaintsNatively() { return false; }
+  virtual bool IsPointInTab(Integer, Integer, Integer) { return true; }
+  virtual bool IsTabTransparent(Integer) { return false; }
+  virtual bool UseEmbossedDisabledText() { return true; }
+  virtual bool NeedsDoubleBuffering() { return false; }
+  virtual bool NeedsRedrawOnResize() { return PaintsNatively(); }
   virtual void TabStateChanged(Integer, TwkPCTabChange) {}
+  virtual bool UsesLookAndFeelTabButtons() { return false; }
 
  private:
   TwkCustomTabControlViewInfo* FViewInfo;

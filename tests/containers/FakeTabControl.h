@@ -25,6 +25,8 @@ class TFixedHeaderPainter : public TwkPCCustomPainter {
       default: return 16;
     }
   }
+  // Images 3 below the top and 5 above the bottom.
+  void GetTabImageMargins(Integer, TRect& AMargins) override { AMargins = TRect{1, 3, 1, 5}; }
 };
 
 class TFakeTabControl : public TNoRefCountObject, public virtual IwkTabControl {
