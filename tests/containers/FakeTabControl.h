@@ -1,33 +1,15 @@
 #pragma once
 // A tab control reduced to what the view infos ask of it: its properties,
-// view info and painter, and a record of what it was asked to repaint.
+// view info and test painter, and a record of what it was asked to repaint.
 
 #include <vector>
 
 #include "containers/PC.h"
+#include "containers/TestPainter.h"
 
 namespace containers_test {
 
 using namespace containers;
-
-// Header metrics the tests set: arrows 16 wide, the go-dialog button 18,
-// the close button 15, all 14 high.
-class TFixedHeaderPainter : public TwkPCCustomPainter {
-  QM_CLASS(TFixedHeaderPainter, TwkPCCustomPainter)
- public:
-  using TwkPCCustomPainter::TwkPCCustomPainter;
-  Integer HeaderHeight = 14;
-  Integer GetHeaderButtonHeight() override { return HeaderHeight; }
-  Integer GetNavigatorButtonWidth(TwkPCNavigatorButton AButton) override {
-    switch (AButton) {
-      case nbGoDialog: return 18;
-      case nbClose: return 15;
-      default: return 16;
-    }
-  }
-  // Images 3 below the top and 5 above the bottom.
-  void GetTabImageMargins(Integer, TRect& AMargins) override { AMargins = TRect{1, 3, 1, 5}; }
-};
 
 class TFakeTabControl : public TNoRefCountObject, public virtual IwkTabControl {
   QM_CLASS(TFakeTabControl, TNoRefCountObject)
@@ -36,7 +18,7 @@ class TFakeTabControl : public TNoRefCountObject, public virtual IwkTabControl {
   TFakeTabControl()
       : Properties(MakeOwned<TwkCustomTabControlProperties>(nullptr)),
         ViewInfo(MakeOwned<TwkCustomTabControlViewInfo>(this)),
-        Painter(MakeOwned<TFixedHeaderPainter>(ViewInfo.get())) {}
+        Painter(MakeOwned<TwkPCTestPainter>(ViewInfo.get())) {}
 
   bool IsDesignTime() override { return Designing; }
   bool IsBeingDestroyed() override { return false; }
@@ -65,7 +47,7 @@ class TFakeTabControl : public TNoRefCountObject, public virtual IwkTabControl {
   std::vector<TRect> Invalidated;
   TOwned<TwkCustomTabControlProperties> Properties;
   TOwned<TwkCustomTabControlViewInfo> ViewInfo;
-  TOwned<TFixedHeaderPainter> Painter;
+  TOwned<TwkPCTestPainter> Painter;
 };
 
 }  // namespace containers_test

@@ -8,7 +8,6 @@
 using namespace containers;
 using namespace containers_test;
 
-QM_CLASS_IMPL(containers_test::TFixedHeaderPainter)
 QM_CLASS_IMPL(containers_test::TFakeTabControl)
 
 namespace {

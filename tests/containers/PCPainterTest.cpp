@@ -11,7 +11,7 @@ namespace {
 
 class PCPainterFixture : public ::testing::Test {
  protected:
-  TFixedHeaderPainter* Painter() { return Control.Painter.get(); }
+  TwkPCTestPainter* Painter() { return Control.Painter.get(); }
   TwkCustomTabControlProperties* Properties() { return Control.Properties.get(); }
   TFakeTabControl Control;
 };
@@ -54,6 +54,23 @@ TEST_F(PCPainterFixture, TheButtonsAreaHoldsEveryButtonWithTheSpacingBetweenThem
   Properties()->CustomButtons()->SetMode(cbmEveryTab);
   tabs->RebuildButtonInfos();
   EXPECT_EQ(Painter()->GetTabButtonsAreaWidth(0), 4 + 16 + 3 + 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TwkPCTestPainterTest, TheTestStyleIsFoundByItsIdAndNameAndMakesItsPainter) {
+  RegisterPCPainter(&wkPCTestPainterClass);
+  TwkPCPaintersFactory* factory = wkPCGlobalPaintersFactory();
+  EXPECT_EQ(factory->GetPainterClass(TwkPCStyleID{100}), &wkPCTestPainterClass);
+  EXPECT_EQ(factory->GetPainterClass(String(u"Test")), &wkPCTestPainterClass);
+  EXPECT_TRUE(wkPCTabRotationSupported(&wkPCTestPainterClass));  // the base's answer
+  TFakeTabControl control;
+  TOwned<TwkPCCustomPainter> painter(wkPCCreatePainter(&wkPCTestPainterClass, &control));
+  ASSERT_TRUE(Is<TwkPCTestPainter>(painter.get()));
+  EXPECT_EQ(painter->ViewInfo(), control.ViewInfo.get());
+  wkPCUnregisterPainterClass(&wkPCTestPainterClass);
 }
 
 }  // namespace
