@@ -919,6 +919,8 @@ class TwkCustomTabControlViewInfo : public TObject {
  public:
   // AControl is borrowed: the control owns its view info.
   explicit TwkCustomTabControlViewInfo(IwkTabControl* AControl);
+  // Frees the tabs' and the header's view infos while the fields their
+  // destructors clear are still there.
   ~TwkCustomTabControlViewInfo() override;
   TwkTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo.get(); }
 
@@ -928,6 +930,25 @@ class TwkCustomTabControlViewInfo : public TObject {
   bool IsDesigning() const { return FIControl->IsDesignTime(); }
   void InvalidateRect(const TRect& R, bool AEraseBackground) { FIControl->InvalidateControlRect(R, AEraseBackground); }
 
+  // The navigator buttons the properties want when all tabs fit or not.
+  void UpdateNavigatorButtons(bool AAllFit);
+  TwkPCNavigatorButtons NavigatorButtons() const { return FNavigatorButtons; }
+  // Makes the header buttons anew in their order along the header.
+  void CreateNavigatorButtons();
+  void ClearNavigatorButtons() { FNavigatorButtonInfos.Clear(); }
+  // Tabs left or right with the navigator at the top, or on top or bottom
+  // with it at the left: the navigator buttons come first.
+  bool AreNavigatorButtonsReversed() const;
+  Integer NavigatorButtonCount() const { return FNavigatorButtonInfos.Count(); }
+  TwkPCCustomHeaderButtonViewInfo* GetNavigatorButtonInfos(Integer Index) const {
+    return static_cast<TwkPCCustomHeaderButtonViewInfo*>(FNavigatorButtonInfos[Index]);
+  }
+  TwkPCNavigatorButtonViewInfo* GetNavigatorButtonInfoByType(TwkPCNavigatorButton AKind) const;
+  bool HasNavigatorButton(TwkPCNavigatorButton AKind) const { return GetNavigatorButtonInfoByType(AKind) != nullptr; }
+  // The painter's spacing between the two, a custom button counting as the
+  // go-dialog button.
+  Integer GetHeaderButtonsDistance(TwkPCCustomHeaderButtonViewInfo* AButton1,
+                                   TwkPCCustomHeaderButtonViewInfo* AButton2) const;
   Integer HeaderButtonHeight() const { return FHeaderButtonHeight; }
   // The painter's header button height, or taller for the custom buttons'
   // header images with the painter's content margins.
@@ -976,6 +997,8 @@ class TwkCustomTabControlViewInfo : public TObject {
   TwkPCCustomHeaderButtonViewInfo* FHotTrackNavigatorButton = nullptr;  // borrowed
   TwkPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;   // borrowed
   Integer FHeaderButtonHeight = 0;
+  TwkPCNavigatorButtons FNavigatorButtons;
+  kit::TwkObjectList FNavigatorButtonInfos{true};
 };
 
 // ---------------------------------------------------------------------------

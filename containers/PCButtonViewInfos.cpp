@@ -1,6 +1,7 @@
 // The element and button view infos: bounds, states, widths, clicks and
 // hints of the buttons of a tab control's header.
 #include <algorithm>
+#include <initializer_list>
 
 #include "containers/PC.h"
 #include "containers/PCStrings.h"
@@ -89,6 +90,59 @@ void TwkCustomTabControlViewInfo::CalculateHeaderButtonHeight() {
   TRect margins{};
   Painter()->GetHeaderButtonContentMargins(margins);
   FHeaderButtonHeight = std::max(FHeaderButtonHeight, margins.Top + images->BaseImageSize().cy + margins.Bottom);
+}
+
+void TwkCustomTabControlViewInfo::UpdateNavigatorButtons(bool AAllFit) {
+  FNavigatorButtons = Properties()->GetNavigatorButtons(AAllFit);
+}
+
+bool TwkCustomTabControlViewInfo::AreNavigatorButtonsReversed() const {
+  const TwkPCNavigatorPosition position = Properties()->NavigatorPosition();
+  if (Properties()->TabPosition() == tpLeft || Properties()->TabPosition() == tpRight)
+    return position == npLeftTop || position == npRightTop;
+  return position == npLeftTop || position == npLeftBottom;
+}
+
+void TwkCustomTabControlViewInfo::CreateNavigatorButtons() {
+  FNavigatorButtonInfos.Clear();
+  auto addCustomButtons = [this] {
+    TwkPCButtons* buttons = Properties()->CustomButtons()->Buttons();
+    for (Integer i = 0; i < buttons->Count(); ++i) {
+      TwkPCButton* button = buttons->Items(i);
+      if (button->Visible() && button->Position() != pcbpTabs)
+        FNavigatorButtonInfos.Add(NewObject<TwkPCHeaderButtonViewInfo>(this, button));
+    }
+  };
+  auto addNavigatorButtons = [this](std::initializer_list<TwkPCNavigatorButton> AOrder) {
+    for (TwkPCNavigatorButton kind : AOrder)
+      if (FNavigatorButtons.Contains(kind)) FNavigatorButtonInfos.Add(NewObject<TwkPCNavigatorButtonViewInfo>(this, kind));
+  };
+  if (AreNavigatorButtonsReversed()) {
+    addNavigatorButtons({nbClose, nbTopLeft, nbBottomRight, nbGoDialog});
+    addCustomButtons();
+  } else {
+    addCustomButtons();
+    addNavigatorButtons({nbGoDialog, nbTopLeft, nbBottomRight, nbClose});
+  }
+  CalculateHeaderButtonHeight();
+}
+
+TwkPCNavigatorButtonViewInfo* TwkCustomTabControlViewInfo::GetNavigatorButtonInfoByType(
+    TwkPCNavigatorButton AKind) const {
+  for (Integer i = 0; i < NavigatorButtonCount(); ++i) {
+    TwkPCCustomHeaderButtonViewInfo* button = GetNavigatorButtonInfos(i);
+    if (button->IsNavigatorButton(TwkPCNavigatorButtons{AKind})) return static_cast<TwkPCNavigatorButtonViewInfo*>(button);
+  }
+  return nullptr;
+}
+
+Integer TwkCustomTabControlViewInfo::GetHeaderButtonsDistance(TwkPCCustomHeaderButtonViewInfo* AButton1,
+                                                              TwkPCCustomHeaderButtonViewInfo* AButton2) const {
+  auto kind = [](TwkPCCustomHeaderButtonViewInfo* AButton) {
+    return AButton->IsNavigatorButton() ? static_cast<TwkPCNavigatorButtonViewInfo*>(AButton)->ButtonType()
+                                        : nbGoDialog;
+  };
+  return Painter()->NavigatorButtonSpacing(kind(AButton1), kind(AButton2));
 }
 
 void TwkCustomTabControlViewInfo::NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton) {

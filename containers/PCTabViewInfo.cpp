@@ -246,7 +246,10 @@ void TwkTabsViewInfo::TabsDestroyed(TObject*, const void*) {
 TwkCustomTabControlViewInfo::TwkCustomTabControlViewInfo(IwkTabControl* AControl)
     : FIControl(AControl), FTabsViewInfo(MakeOwned<TwkTabsViewInfo>(Properties()->Tabs(), this)) {}
 
-TwkCustomTabControlViewInfo::~TwkCustomTabControlViewInfo() { FTabsViewInfo.reset(); }
+TwkCustomTabControlViewInfo::~TwkCustomTabControlViewInfo() {
+  FTabsViewInfo.reset();
+  FNavigatorButtonInfos.Clear();
+}
 
 bool TwkCustomTabControlViewInfo::HasTabButtons() const {
   return Properties()->CloseButtonMode() != cbmNone || Properties()->CustomButtons()->Mode() != cbmNone;

@@ -122,3 +122,67 @@ TEST_F(PCButtonViewInfosFixture, TheGoDialogButtonStaysPressedAndIsForgottenWhen
 }
 
 }  // namespace
+
+namespace {
+
+// The header's buttons as letters: c custom, g go dialog, l and r the
+// arrows, x close.
+String HeaderOrder(TwkCustomTabControlViewInfo* AViewInfo) {
+  String order;
+  for (Integer i = 0; i < AViewInfo->NavigatorButtonCount(); ++i) {
+    TwkPCCustomHeaderButtonViewInfo* b = AViewInfo->GetNavigatorButtonInfos(i);
+    if (!b->IsNavigatorButton()) {
+      order += u"c";
+      continue;
+    }
+    const char16_t* letters = u"lrgx";
+    order += String(1, letters[static_cast<TwkPCNavigatorButtonViewInfo*>(b)->ButtonType()]);
+  }
+  return order;
+}
+
+TEST_F(PCButtonViewInfosFixture, TheHeaderOrdersItsButtonsByWhereTheNavigatorStands) {
+  Properties()->SetOptions(TwkPCOptions{pcoGoDialog, pcoCloseButton});
+  Properties()->CustomButtons()->Buttons()->Add();                         // in the header
+  Properties()->CustomButtons()->Buttons()->Add()->SetPosition(pcbpTabs);  // not
+  struct TCase {
+    TwkTabPosition Tabs;
+    TwkPCNavigatorPosition Navigator;
+    bool AllFit;
+    const char16_t* Order;
+  };
+  const TCase cases[] = {
+      {tpTop, npRightTop, false, u"cglrx"}, {tpTop, npLeftTop, false, u"xlrgc"},
+      {tpTop, npLeftBottom, false, u"xlrgc"}, {tpLeft, npLeftTop, false, u"xlrgc"},
+      {tpLeft, npLeftBottom, false, u"cglrx"}, {tpTop, npRightTop, true, u"cx"},
+  };
+  for (const TCase& c : cases) {
+    Properties()->SetTabPosition(c.Tabs);
+    Properties()->SetNavigatorPosition(c.Navigator);
+    ViewInfo()->UpdateNavigatorButtons(c.AllFit);
+    ViewInfo()->CreateNavigatorButtons();
+    EXPECT_EQ(HeaderOrder(ViewInfo()), String(c.Order)) << c.Tabs << " " << c.Navigator;
+  }
+  EXPECT_TRUE(ViewInfo()->HasNavigatorButton(nbClose));
+  EXPECT_FALSE(ViewInfo()->HasNavigatorButton(nbTopLeft));
+  EXPECT_EQ(ViewInfo()->HeaderButtonHeight(), 14);
+  Properties()->SetMultiLine(true);
+  ViewInfo()->UpdateNavigatorButtons(false);
+  ViewInfo()->CreateNavigatorButtons();
+  EXPECT_EQ(HeaderOrder(ViewInfo()), u"c");
+}
+
+TEST_F(PCButtonViewInfosFixture, AHotOrPressedHeaderButtonIsForgottenWhenTheHeaderIsMadeAnew) {
+  Properties()->SetOptions(TwkPCOptions{pcoCloseButton});
+  ViewInfo()->UpdateNavigatorButtons(true);
+  ViewInfo()->CreateNavigatorButtons();
+  TwkPCNavigatorButtonViewInfo* close = ViewInfo()->GetNavigatorButtonInfoByType(nbClose);
+  ASSERT_NE(close, nullptr);
+  ViewInfo()->SetHotTrackNavigatorButton(close);
+  ViewInfo()->SetPressedNavigatorButton(close);
+  ViewInfo()->CreateNavigatorButtons();
+  EXPECT_EQ(ViewInfo()->HotTrackNavigatorButton(), nullptr);
+  EXPECT_EQ(ViewInfo()->PressedNavigatorButton(), nullptr);
+}
+
+}  // namespace
