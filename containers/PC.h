@@ -4,6 +4,7 @@
 // properties that hold them all and decide which change of a setting asks
 // for a relayout or a repaint.
 
+#include <memory>
 #include <vector>
 
 #include "containers/Forward.h"
@@ -182,6 +183,9 @@ class TwkTab : public TPersistent {
   bool FVisible = true;
   // The position in the list, kept by the list on every structural change.
   Integer FIndex = -1;
+  // Set by the tab's view info while it lives.
+  TwkTabViewInfo* FViewInfo = nullptr;
+  friend class TwkTabViewInfo;
 };
 
 class TwkPCNewButton : public TwkTab {
@@ -255,6 +259,9 @@ class TwkTabs : public TStrings {
   // The tabs in tab order; the list frees them.
   std::vector<TwkTab*> FTabItems;
   uint64_t FStructureVersion = 0;
+  // Set by the list of view infos that shows these tabs while it lives.
+  TwkTabsViewInfo* FViewInfos = nullptr;
+  friend class TwkTabsViewInfo;
 };
 
 // ---------------------------------------------------------------------------
@@ -629,6 +636,419 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
   SmallInt FTabWidth = 0;
 
   friend class TwkTabs;
+};
+
+// ---------------------------------------------------------------------------
+// Element and button view infos: what of a tab control the mouse can hit or
+// a hint can describe.
+
+enum TwkPCNavigatorButtonState : uint8_t { nbsNormal, nbsPressed, nbsHotTrack, nbsDisabled };
+
+// The hit-test codes of the elements.
+inline constexpr Integer wkPCNavigatorButtonHitCode = 1;
+inline constexpr Integer wkPCTabHitCode = 2;
+inline constexpr Integer wkPCTabCloseButtonHitCode = 3;
+inline constexpr Integer wkPCTabButtonHitCode = 4;
+inline constexpr Integer wkPCHeaderButtonHitCode = 5;
+
+class TwkPCCustomElementViewInfo : public kit::TwkIUnknownObject {
+  QM_CLASS(TwkPCCustomElementViewInfo, kit::TwkIUnknownObject)
+ public:
+  const TRect& Bounds() const { return FBounds; }
+  void SetBounds(const TRect& Value) { FBounds = Value; }
+  TRect AbsoluteBounds() const { return GetAbsoluteBounds(); }
+  TwkCustomTabControlViewInfo* ControlViewInfo() const { return GetControlViewInfo(); }
+  String Hint() { return GetHint(); }
+
+  virtual TRect GetAbsoluteBounds() const { return FBounds; }
+  virtual TwkCustomTabControlViewInfo* GetControlViewInfo() const = 0;
+  virtual String GetHint() { return String(); }
+  virtual Integer GetHitTestCode() const = 0;
+  // Left and top edges inside, right and bottom edges outside.
+  virtual bool ContainsPoint(const TPoint& P) const;
+  virtual bool IsHintAtMousePos() { return false; }
+  virtual bool UseHintHidePause() { return true; }
+
+ private:
+  TRect FBounds{};
+};
+
+class TwkPCCustomButtonViewInfo : public TwkPCCustomElementViewInfo {
+  QM_CLASS(TwkPCCustomButtonViewInfo, TwkPCCustomElementViewInfo)
+ public:
+  TImageIndex ImageIndex() const { return GetImageIndex(); }
+  TwkPCNavigatorButtonState State() const { return GetState(); }
+  // Runs the click only while the button can be clicked.
+  void PerformClick();
+
+  String GetHint() override;
+  bool ContainsPoint(const TPoint& P) const override;
+  virtual bool IsClickable() const { return GetState() != nbsDisabled; }
+  virtual void ExecuteClick() {}
+  virtual void InvalidateButton();
+  virtual TImageIndex GetImageIndex() const { return -1; }
+  virtual TwkPCNavigatorButtonState GetState() const { return FState; }
+  virtual void SetState(TwkPCNavigatorButtonState Value);
+  virtual Integer GetWidth() const = 0;
+  virtual bool HasImage() const { return GetImageIndex() != -1; }
+
+ private:
+  TwkPCNavigatorButtonState FState = nbsNormal;
+};
+
+class TwkPCCustomHeaderButtonViewInfo : public TwkPCCustomButtonViewInfo {
+  QM_CLASS(TwkPCCustomHeaderButtonViewInfo, TwkPCCustomButtonViewInfo)
+ public:
+  // AViewInfo is borrowed: the control view info owns its header buttons.
+  explicit TwkPCCustomHeaderButtonViewInfo(TwkCustomTabControlViewInfo* AViewInfo) : FTabControlViewInfo(AViewInfo) {}
+  // Tells the control view info, so that no hot or pressed reference keeps
+  // pointing at a freed button.
+  ~TwkPCCustomHeaderButtonViewInfo() override;
+
+  TwkCustomTabControlViewInfo* GetControlViewInfo() const override { return FTabControlViewInfo; }
+  Integer GetHitTestCode() const override { return wkPCHeaderButtonHitCode; }
+  virtual bool CanHotTrack() const;
+  bool IsNavigatorButton() const { return GetHitTestCode() == wkPCNavigatorButtonHitCode; }
+  virtual bool IsNavigatorButton(TwkPCNavigatorButtons) const { return false; }
+
+ private:
+  TwkCustomTabControlViewInfo* FTabControlViewInfo;
+};
+
+class TwkPCHeaderButtonViewInfo : public TwkPCCustomHeaderButtonViewInfo {
+  QM_CLASS(TwkPCHeaderButtonViewInfo, TwkPCCustomHeaderButtonViewInfo)
+ public:
+  // AButton is borrowed from the properties' custom buttons.
+  TwkPCHeaderButtonViewInfo(TwkCustomTabControlViewInfo* AViewInfo, TwkPCButton* AButton)
+      : TwkPCCustomHeaderButtonViewInfo(AViewInfo), FButton(AButton) {}
+  TwkPCButton* Button() const { return FButton; }
+
+  Integer GetHitTestCode() const override { return wkPCHeaderButtonHitCode; }
+  void ExecuteClick() override { FButton->Click(); }
+  TImageIndex GetImageIndex() const override { return FButton->HeaderImageIndex(); }
+  TwkPCNavigatorButtonState GetState() const override;
+  Integer GetWidth() const override;
+
+ private:
+  TwkPCButton* FButton;
+};
+
+class TwkPCNavigatorButtonViewInfo : public TwkPCCustomHeaderButtonViewInfo {
+  QM_CLASS(TwkPCNavigatorButtonViewInfo, TwkPCCustomHeaderButtonViewInfo)
+ public:
+  TwkPCNavigatorButtonViewInfo(TwkCustomTabControlViewInfo* AViewInfo, TwkPCNavigatorButton AButtonType)
+      : TwkPCCustomHeaderButtonViewInfo(AViewInfo), FButtonType(AButtonType) {}
+  TwkPCNavigatorButton ButtonType() const { return FButtonType; }
+
+  Integer GetHitTestCode() const override { return wkPCNavigatorButtonHitCode; }
+  bool CanHotTrack() const override;
+  using TwkPCCustomHeaderButtonViewInfo::IsNavigatorButton;
+  bool IsNavigatorButton(TwkPCNavigatorButtons AKinds) const override { return AKinds.Contains(FButtonType); }
+  void ExecuteClick() override;
+  Integer GetWidth() const override;
+
+ private:
+  TwkPCNavigatorButton FButtonType;
+};
+
+class TwkPCCustomTabButtonViewInfo : public TwkPCCustomButtonViewInfo {
+  QM_CLASS(TwkPCCustomTabButtonViewInfo, TwkPCCustomButtonViewInfo)
+ public:
+  // ATabViewInfo is borrowed: it owns its buttons.
+  explicit TwkPCCustomTabButtonViewInfo(TwkTabViewInfo* ATabViewInfo) : FTabViewInfo(ATabViewInfo) {}
+  // Tells the control view info, as a header button does.
+  ~TwkPCCustomTabButtonViewInfo() override;
+  TwkTabViewInfo* TabViewInfo() const { return FTabViewInfo; }
+
+  TRect GetAbsoluteBounds() const override;
+  TwkCustomTabControlViewInfo* GetControlViewInfo() const override;
+  TwkPCNavigatorButtonState GetState() const override;
+
+ private:
+  TwkTabViewInfo* FTabViewInfo;
+};
+
+class TwkPCTabButtonViewInfo : public TwkPCCustomTabButtonViewInfo {
+  QM_CLASS(TwkPCTabButtonViewInfo, TwkPCCustomTabButtonViewInfo)
+ public:
+  // AButton is borrowed from the properties' custom buttons.
+  TwkPCTabButtonViewInfo(TwkTabViewInfo* ATabViewInfo, TwkPCButton* AButton)
+      : TwkPCCustomTabButtonViewInfo(ATabViewInfo), FButton(AButton) {}
+  TwkPCButton* Button() const { return FButton; }
+
+  Integer GetHitTestCode() const override { return wkPCTabButtonHitCode; }
+  void ExecuteClick() override { FButton->Click(); }
+  TImageIndex GetImageIndex() const override { return FButton->TabImageIndex(); }
+  TwkPCNavigatorButtonState GetState() const override;
+  Integer GetWidth() const override;
+
+ private:
+  TwkPCButton* FButton;
+};
+
+class TwkPCTabCloseButtonViewInfo : public TwkPCCustomTabButtonViewInfo {
+  QM_CLASS(TwkPCTabCloseButtonViewInfo, TwkPCCustomTabButtonViewInfo)
+ public:
+  using TwkPCCustomTabButtonViewInfo::TwkPCCustomTabButtonViewInfo;
+  Integer GetHitTestCode() const override { return wkPCTabCloseButtonHitCode; }
+  void ExecuteClick() override;
+  Integer GetWidth() const override;
+};
+
+// The buttons of one tab, owned.
+class TwkPCButtonViewInfos {
+ public:
+  explicit TwkPCButtonViewInfos(TwkTabViewInfo* ATabViewInfo) : FTabViewInfo(ATabViewInfo) {}
+  void Add(TwkPCCustomTabButtonViewInfo* AButton) { FItems.Add(AButton); }
+  void Clear() { FItems.Clear(); }
+  Integer Count() const { return FItems.Count(); }
+  TwkPCCustomTabButtonViewInfo* Items(Integer Index) const {
+    return static_cast<TwkPCCustomTabButtonViewInfo*>(FItems[Index]);
+  }
+  // The first close button, or nil.
+  TwkPCTabCloseButtonViewInfo* GetCloseButtonInfo() const;
+
+ private:
+  kit::TwkObjectList FItems{true};
+  TwkTabViewInfo* FTabViewInfo;  // the owner
+};
+
+// ---------------------------------------------------------------------------
+// Tab view infos: one for each visible tab, in visible order.
+
+class TwkTabViewInfo : public TwkPCCustomElementViewInfo {
+  QM_CLASS(TwkTabViewInfo, TwkPCCustomElementViewInfo)
+ public:
+  // Both are borrowed: the list owns its view infos, and the tab tells the
+  // view info when it goes.
+  TwkTabViewInfo(TwkTab* ATab, TwkTabsViewInfo* ATabsViewInfo);
+  ~TwkTabViewInfo() override;
+
+  TwkPCButtonViewInfos* ButtonInfos() const { return FButtonInfos.get(); }
+  Integer ButtonsCount() const { return FButtonInfos->Count(); }
+  TwkPCTabCloseButtonViewInfo* CloseButtonInfo() const { return FButtonInfos->GetCloseButtonInfo(); }
+  String Caption() const { return FTab ? FTab->Caption() : String(); }
+  bool Enabled() const { return FTab && FTab->Enabled(); }
+  TImageIndex ImageIndex() const { return FTab ? FTab->ImageIndex() : -1; }
+  // -1 for the new-tab button.
+  Integer Index() const { return FTab ? FTab->Index() : -1; }
+  TwkCustomTabControlProperties* Properties() const;
+  TwkTab* Tab() const { return FTab; }
+  TwkTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo; }
+  // The place in the list, kept by the list on every change of it.
+  Integer VisibleIndex() const { return FVisibleIndex; }
+
+  bool ActuallyEnabled() const;
+  bool IsActive() const;
+  bool IsHotTrack() const;
+  bool IsNewTabButton() const { return FTab && FTab->IsNewButton(); }
+  bool HasButtons() const { return ButtonsCount() > 0; }
+  bool IsButtonShownByMode(TwkPCButtonMode AMode) const;
+  // Builds the close button (first) and the custom buttons shown on this tab.
+  void CreateButtonInfos();
+
+  TwkCustomTabControlViewInfo* GetControlViewInfo() const override;
+  String GetHint() override;
+  Integer GetHitTestCode() const override { return wkPCTabHitCode; }
+  virtual bool IsClickable() { return true; }
+  virtual bool IsFocusable() { return true; }
+  virtual bool IsActivatable() { return true; }
+  virtual bool HasButton(TwkPCButton* AButton);
+  virtual bool HasCloseButton();
+
+ private:
+  void TabDestroyed(TObject* Sender, const void* AEventArgs);
+
+  std::unique_ptr<TwkPCButtonViewInfos> FButtonInfos;
+  TwkTab* FTab;  // nil once the tab is gone
+  TwkTabsViewInfo* FTabsViewInfo;
+  Integer FVisibleIndex = -1;
+  friend class TwkTabsViewInfo;
+};
+
+class TwkPCNewButtonViewInfo : public TwkTabViewInfo {
+  QM_CLASS(TwkPCNewButtonViewInfo, TwkTabViewInfo)
+ public:
+  using TwkTabViewInfo::TwkTabViewInfo;
+  bool IsClickable() override { return ActuallyEnabled(); }
+  bool IsFocusable() override;
+  bool IsActivatable() override { return false; }
+  bool HasButton(TwkPCButton*) override { return false; }
+  bool HasCloseButton() override { return false; }
+};
+
+class TwkTabsViewInfo : public TObject {
+  QM_CLASS(TwkTabsViewInfo, TObject)
+ public:
+  // Both borrowed: the control view info owns this list.
+  TwkTabsViewInfo(TwkTabs* ATabs, TwkCustomTabControlViewInfo* AControlViewInfo);
+  ~TwkTabsViewInfo() override;
+
+  TwkCustomTabControlViewInfo* ControlViewInfo() const { return FControlViewInfo; }
+  TwkTabs* Tabs() const { return FTabs; }
+  Integer ViewInfoCount() const { return FViewInfos.Count(); }
+  TwkTabViewInfo* ViewInfo(Integer Index) const { return static_cast<TwkTabViewInfo*>(FViewInfos[Index]); }
+  // While the properties are locked only marks the list; otherwise builds
+  // it anew when marked.
+  void RebuildViewInfosIfNeeded();
+  void RebuildButtonInfos();
+
+  virtual void BuildViewInfos();
+  virtual void ClearViewInfos();
+
+ private:
+  void RemoveViewInfo(TwkTabViewInfo* AViewInfo);
+  void Renumber(Integer AFrom);
+  void TabListChanged(TObject* Sender, const void* AEventArgs);
+  void TabsDestroyed(TObject* Sender, const void* AEventArgs);
+
+  TwkCustomTabControlViewInfo* FControlViewInfo;
+  TwkTabs* FTabs;  // nil once the tabs are gone
+  kit::TwkObjectList FViewInfos{true};
+  bool FNeedRecreateViewInfos = false;
+  friend class TwkTabViewInfo;
+};
+
+// ---------------------------------------------------------------------------
+// The control's view info. Today it holds what the buttons and the tab view
+// infos ask of it: the control, its painter and properties, the list of tab
+// view infos, the button heights and the hot and pressed buttons and tab.
+
+class TwkCustomTabControlViewInfo : public TObject {
+  QM_CLASS(TwkCustomTabControlViewInfo, TObject)
+ public:
+  // AControl is borrowed: the control owns its view info.
+  explicit TwkCustomTabControlViewInfo(IwkTabControl* AControl);
+  // Frees the tabs' and the header's view infos while the fields their
+  // destructors clear are still there.
+  ~TwkCustomTabControlViewInfo() override;
+  TwkTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo.get(); }
+
+  IwkTabControl* IControl() const { return FIControl; }
+  TwkPCCustomPainter* Painter() const { return FIControl->ControlPainter(); }
+  TwkCustomTabControlProperties* Properties() const { return FIControl->ControlProperties(); }
+  bool IsDesigning() const { return FIControl->IsDesignTime(); }
+  void InvalidateRect(const TRect& R, bool AEraseBackground) { FIControl->InvalidateControlRect(R, AEraseBackground); }
+
+  // The navigator buttons the properties want when all tabs fit or not.
+  void UpdateNavigatorButtons(bool AAllFit);
+  TwkPCNavigatorButtons NavigatorButtons() const { return FNavigatorButtons; }
+  // Makes the header buttons anew in their order along the header.
+  void CreateNavigatorButtons();
+  void ClearNavigatorButtons() { FNavigatorButtonInfos.Clear(); }
+  // Tabs left or right with the navigator at the top, or on top or bottom
+  // with it at the left: the navigator buttons come first.
+  bool AreNavigatorButtonsReversed() const;
+  Integer NavigatorButtonCount() const { return FNavigatorButtonInfos.Count(); }
+  TwkPCCustomHeaderButtonViewInfo* GetNavigatorButtonInfos(Integer Index) const {
+    return static_cast<TwkPCCustomHeaderButtonViewInfo*>(FNavigatorButtonInfos[Index]);
+  }
+  TwkPCNavigatorButtonViewInfo* GetNavigatorButtonInfoByType(TwkPCNavigatorButton AKind) const;
+  bool HasNavigatorButton(TwkPCNavigatorButton AKind) const { return GetNavigatorButtonInfoByType(AKind) != nullptr; }
+  // The painter's spacing between the two, a custom button counting as the
+  // go-dialog button.
+  Integer GetHeaderButtonsDistance(TwkPCCustomHeaderButtonViewInfo* AButton1,
+                                   TwkPCCustomHeaderButtonViewInfo* AButton2) const;
+  Integer HeaderButtonHeight() const { return FHeaderButtonHeight; }
+  // The painter's header button height, or taller for the custom buttons'
+  // header images with the painter's content margins.
+  void CalculateHeaderButtonHeight();
+  TwkPCCustomHeaderButtonViewInfo* HotTrackNavigatorButton() const { return FHotTrackNavigatorButton; }
+  TwkPCCustomHeaderButtonViewInfo* PressedNavigatorButton() const { return FPressedNavigatorButton; }
+  void SetPressedNavigatorButton(TwkPCCustomHeaderButtonViewInfo* AButton);
+
+  Integer TabButtonHeight() const { return FTabButtonHeight; }
+  bool HasTabButtons() const;
+  // 0 without tab buttons; else the painter's button height, or taller for
+  // the custom buttons' tab images with the painter's content margins.
+  void CalculateTabButtonHeight();
+  Integer HotTrackTabVisibleIndex() const { return FHotTrackTabVisibleIndex; }
+  void SetHotTrackTabVisibleIndex(Integer Value) { FHotTrackTabVisibleIndex = Value; }
+  TwkPCCustomTabButtonViewInfo* HotTrackTabButton() const { return FHotTrackTabButton; }
+  TwkPCCustomTabButtonViewInfo* PressedTabButton() const { return FPressedTabButton; }
+  void SetHotTrackTabButton(TwkPCCustomTabButtonViewInfo* AButton);
+  void SetPressedTabButton(TwkPCCustomTabButtonViewInfo* AButton);
+  void SetHotTrackNavigatorButton(TwkPCCustomHeaderButtonViewInfo* AButton);
+  // The properties' HotTrack, or forced by a painter that paints natively.
+  bool IsHotTrackEnabled() const;
+  Integer PressedTabVisibleIndex() const { return FPressedTabVisibleIndex; }
+  void SetPressedTabVisibleIndex(Integer Value);
+  void ResetHotTrack();
+  // The index reached from AStart in steps of AStep, wrapping over the ends
+  // when asked, at the first tab that may take the focus (and be activated
+  // when asked); -1 when there is none or fewer than two tabs.
+  Integer FindNextFocusableTab(Integer AStart, Integer AStep, bool AWrap, bool ANeedActivatable) const;
+  void NotifyTabChanged(Integer AVisibleIndex, TwkPCTabChange AKind);
+  bool IsValidVisibleIndex(Integer Index) const;
+  // A valid tab that is enabled, or any valid tab with disabled-tab access
+  // or while the control is designed.
+  bool CanAccessTab(Integer AVisibleIndex) const;
+
+  void NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton);
+
+ private:
+  IwkTabControl* FIControl;
+  TOwned<TwkTabsViewInfo> FTabsViewInfo;
+  Integer FHotTrackTabVisibleIndex = -1;
+  Integer FPressedTabVisibleIndex = -1;
+  TwkPCCustomTabButtonViewInfo* FHotTrackTabButton = nullptr;  // borrowed
+  TwkPCCustomTabButtonViewInfo* FPressedTabButton = nullptr;   // borrowed
+  Integer FTabButtonHeight = 0;
+  TwkPCCustomHeaderButtonViewInfo* FHotTrackNavigatorButton = nullptr;  // borrowed
+  TwkPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;   // borrowed
+  Integer FHeaderButtonHeight = 0;
+  TwkPCNavigatorButtons FNavigatorButtons;
+  kit::TwkObjectList FNavigatorButtonInfos{true};
+};
+
+// ---------------------------------------------------------------------------
+// The painter base: the metrics the buttons and tabs ask of it, in the
+// order of the painters' table; the painting comes with the layout.
+
+class TwkPCCustomPainter : public TObject {
+  QM_CLASS(TwkPCCustomPainter, TObject)
+ public:
+  // AViewInfo is borrowed: the control owns both.
+  explicit TwkPCCustomPainter(TwkCustomTabControlViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
+  TwkCustomTabControlViewInfo* ViewInfo() const { return FViewInfo; }
+
+  virtual void AdjustTabNormalWidth(Integer&) {}
+  // (1, 1, 1, 1) around the look and feel's buttons when painting natively.
+  virtual void GetLookAndFeelTabButtonMargins(TRect& AMargins);
+  virtual void GetTabFullRectOffsets(Integer, TRect& AMargins) { AMargins = TRect{}; }
+  virtual Integer GetHeaderButtonHeight() = 0;
+  virtual Integer NavigatorButtonSpacing(TwkPCNavigatorButton, TwkPCNavigatorButton) { return 0; }
+  virtual Integer GetHeaderButtonsAreaExtraWidth() { return 0; }
+  virtual Integer GetHeaderButtonsAreaCrossOffset() { return 0; }
+  virtual Integer GetHeaderButtonsAreaEndOffset() { return 0; }
+  virtual Integer GetNavigatorButtonWidth(TwkPCNavigatorButton AButton) = 0;
+  virtual Integer GetTabHeightForButtons(Integer AVisibleIndex);
+  virtual Integer GetTabWidthForButton(Integer AVisibleIndex);
+  virtual void GetTabButtonSize(TSize& ASize) { ASize = TSize{16, 14}; }
+  // (4, 2, 0, 2); a real tab takes its top and bottom from its image margins.
+  virtual void GetTabContentOffsets(Integer AVisibleIndex, TRect& AMargins);
+  virtual void GetHeaderButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+  virtual void GetTabImageMargins(Integer AVisibleIndex, TRect& AMargins) = 0;
+  virtual void GetFrameSideWidths(TRect& AMargins);
+  virtual Integer GetPageFrameWidth() { return 0; }
+  virtual void GetTabButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+  virtual Integer GetTabButtonsAreaWidth(Integer AVisibleIndex);
+  virtual Integer GetTabButtonsSpacing() { return 3; }
+  virtual bool UsesPageColorForTabs() { return false; }
+  virtual void GetTabsContainerMargins(TRect& AMargins) { AMargins = TRect{}; }
+  virtual void GetTabsSpacing(Integer& ADW, Integer& ADH) { ADW = ADH = 0; }
+  virtual bool IsHotTrackForced() { return PaintsNatively(); }
+  virtual bool PaintsNatively() { return false; }
+  virtual bool IsPointInTab(Integer, Integer, Integer) { return true; }
+  virtual bool IsTabTransparent(Integer) { return false; }
+  virtual bool UseEmbossedDisabledText() { return true; }
+  virtual bool NeedsDoubleBuffering() { return false; }
+  virtual bool NeedsRedrawOnResize() { return PaintsNatively(); }
+  virtual void TabStateChanged(Integer, TwkPCTabChange) {}
+  virtual bool UsesLookAndFeelTabButtons() { return false; }
+
+ private:
+  TwkCustomTabControlViewInfo* FViewInfo;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,3 @@
+#include "containers/TestPainter.h"
+
+QM_CLASS_IMPL(containers_test::TwkPCTestPainter)
