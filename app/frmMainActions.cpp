@@ -46,8 +46,10 @@ void TfrmMain::ActionManager1Update(TBasicAction*, bool& Handled) {
 bool TfrmMain::FocusedUnitInSearchPath() {
   for (ui::TTarvixLazyTree* tree : {treeUnits, treeUnitsList, treeUsedUnits, treeUsesUnits}) {
     if (!tree->Focused() || !tree->FocusedNode()) continue;
-    auto* data = static_cast<TNodeObject**>(tree->GetNodeData(tree->FocusedNode()));
-    return tree == treeUnits && data && *data && (*data)->FDelphiFile && (*data)->FDelphiFile->FInSearchPath;
+    // The lists' rows name their units by index into the model, which the
+    // window does not hold yet.
+    const TNodeObject* data = tree == treeUnits ? NodeObjectOf(tree, tree->FocusedNode()) : nullptr;
+    return data && data->FDelphiFile && data->FDelphiFile->FInSearchPath;
   }
   return false;
 }

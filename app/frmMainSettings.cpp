@@ -19,8 +19,6 @@
 
 namespace app {
 
-String TfrmMain::SettingsFileOverride;
-
 namespace {
 
 constexpr const Char* kKeyStatusLogHeight = u"StatusLogHeight";
@@ -41,7 +39,6 @@ constexpr const Char* kBrokenSettings = u"The settings file \"%s\" could not be 
 }  // namespace
 
 String TfrmMain::GetSettingsFileName() {
-  if (!SettingsFileOverride.empty()) return SettingsFileOverride;
   return foundation::ExpandPathMacros(u"{LocalUserDir}") + u"/Delphi Quillmap/config.xml";
 }
 

@@ -66,6 +66,8 @@ class TfrmMain : public TForm {
   // the form's own UpdateActions, which runs the action lists' updates and so
   // reaches this through ActionManager1Update.
   void UpdateActionStates();
+  // The TNodeObject a node of the dependency tree carries; nil for nil.
+  static TNodeObject* NodeObjectOf(tree::TBaseLazyTree* Tree, tree::PLazyNode Node);
   // Forgets the project and the results.
   void ClearAll();
 
@@ -77,9 +79,6 @@ class TfrmMain : public TForm {
   bool FBusy = false;
   bool FLinkUnits = true;
   Integer FpnlLogHeight = 0;
-  // Where the settings file lives; empty: GetSettingsFileName. Tests point
-  // it elsewhere before the form is made.
-  static String SettingsFileOverride;
 
   // Components, owned by the form.
   TActionManager* ActionManager1 = nullptr;
