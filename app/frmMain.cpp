@@ -2,7 +2,12 @@
 // make them: actions, images, bars, then the panels from the outside in.
 #include "app/frmMainU.h"
 
+#include "app/LazyTreeNodeStore.h"
+#include "app/NodeStore.h"
 #include "app/Project.h"
+#include "app/ScanEngine.h"
+#include "app/UnitFileIndex.h"
+#include "app/UnitModel.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "kit/graphics/GraphicsImageList.h"
 #include "platform/vcl/ActnCtrls.h"
@@ -12,6 +17,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tree/LazyStringTree.h"
 #include "ui/trees/LazyTrees.h"
 
 QM_CLASS_IMPL(app::TfrmMain)
@@ -80,7 +86,9 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
-TfrmMain::~TfrmMain() = default;
+// The dependency tree's nodes are freed while the form still is one: their
+// objects go through the form's handler.
+TfrmMain::~TfrmMain() { treeUnits->Clear(); }
 
 void TfrmMain::CreateActions() {
   ActionManager1 = NewObject<TActionManager>(this);
@@ -123,6 +131,7 @@ void TfrmMain::CreateActions() {
   // enabling but stay out of sight until then.
   for (TAction* a : {actSettings, actRename, actSearchAndReplace, actAbout}) a->SetVisible(false);
 
+  actStartScan->SetOnExecute([this](TObject* s) { actStartScanExecute(s); });
   actStopScan->SetOnExecute([this](TObject* s) { actStopScanExecute(s); });
   actNewProject->SetOnExecute([this](TObject* s) { actNewProjectExecute(s); });
   actExit->SetOnExecute([this](TObject* s) { actExitExecute(s); });
@@ -185,10 +194,14 @@ void TfrmMain::CreateViews() {
   pnlLog = NewPanel(this, pnlMain, u"pnlLog", alBottom);
   pnlLog->SetHeight(200);
   Splitter1 = Placed<TSplitter>(this, pnlMain, u"Splitter1", alBottom);
+  Splitter1->SetHeight(3);
   Splitter1->SetTop(pnlLog->Top() - 1);
   treeStats = Placed<ui::TTarvixLazyTree>(this, pnlLog, u"treeStats", alLeft);
   treeStats->SetWidth(264);
   AddColumns(treeStats, {{u"", 175}, {u"", 80}});
+  treeStats->Header()->SetOptions(treeStats->Header()->Options() - tree::hoVisible);
+  treeStats->OnGetText = [this](tree::TBaseLazyTree* s, tree::PLazyNode n, tree::TColumnIndex c,
+                                tree::TVSTTextType t, String& text) { treeStatsGetText(s, n, c, t, text); };
 
   pcView = Placed<TPageControl>(this, pnlMain, u"pcView", alClient);
   tabTree = NewPage(this, pcView, u"tabTree", u"Tree");
@@ -199,6 +212,9 @@ void TfrmMain::CreateViews() {
   treeUnits = Placed<ui::TTarvixLazyTree>(this, pnlTree, u"treeUnits", alClient);
   treeUnits->SetImages(wkImageList1);
   treeUnits->SetPopupMenu(popTree);
+  treeUnits->OnGetText = [this](tree::TBaseLazyTree* s, tree::PLazyNode n, tree::TColumnIndex c,
+                                tree::TVSTTextType t, String& text) { treeUnitsGetText(s, n, c, t, text); };
+  treeUnits->OnFreeNode = [this](tree::TBaseLazyTree* s, tree::PLazyNode n) { treeUnitsFreeNode(s, n); };
   // The node's data is one pointer, its TNodeObject.
   treeUnits->OnGetNodeDataSize = [](tree::TBaseLazyTree*, Integer& size) { size = sizeof(void*); };
   treeUnits->OnGetImageIndex = [this](tree::TBaseLazyTree* s, tree::PLazyNode n, tree::TLTImageKind k,
@@ -234,6 +250,8 @@ void TfrmMain::CreateViews() {
   treeUsesUnits = Placed<ui::TTarvixLazyTree>(this, tabUses, u"treeUsesUnits", alClient);
   for (ui::TTarvixLazyTree* list : {treeUnitsList, treeUsedUnits, treeUsesUnits}) {
     list->SetImages(wkImageList1);
+    list->OnGetText = [this](tree::TBaseLazyTree* s, tree::PLazyNode n, tree::TColumnIndex c, tree::TVSTTextType t,
+                             String& text) { treeUnitsListGetText(s, n, c, t, text); };
     AddColumns(list, {{u"Unit", 350},
                       {u"File Type", 70},
                       {u"Lines", 80},

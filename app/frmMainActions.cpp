@@ -3,6 +3,8 @@
 // nothing beyond the window itself.
 #include "app/frmMainU.h"
 
+#include "app/LazyTreeNodeStore.h"
+
 #include "app/Project.h"
 #include "app/UnitModel.h"
 #include "platform/rtl/Files.h"
@@ -48,7 +50,7 @@ bool TfrmMain::FocusedUnitInSearchPath() {
     if (!tree->Focused() || !tree->FocusedNode()) continue;
     // The lists' rows name their units by index into the model, which the
     // window does not hold yet.
-    const TNodeObject* data = tree == treeUnits ? NodeObjectOf(tree, tree->FocusedNode()) : nullptr;
+    const TNodeObject* data = tree == treeUnits ? TLazyTreeNodeStore::NodeObject(tree, tree->FocusedNode()) : nullptr;
     return data && data->FDelphiFile && data->FDelphiFile->FInSearchPath;
   }
   return false;
@@ -80,6 +82,8 @@ void TfrmMain::ClearAll() {
   treeUsedUnits->Clear();
   treeUsesUnits->Clear();
   treeStats->Clear();
+  FStatRows.clear();
+  if (FModel) FModel->Clear();
   pnlMain->SetVisible(false);
   pcSource->SetVisible(false);
   pcList->SetVisible(false);
@@ -94,8 +98,6 @@ void TfrmMain::actNewProjectExecute(TObject*) {
 }
 
 void TfrmMain::actExitExecute(TObject*) { Close(); }
-
-void TfrmMain::actStopScanExecute(TObject*) { actStopScan->SetEnabled(false); }
 
 void TfrmMain::actExpandAllExecute(TObject*) {
   treeUnits->ExpandAllBelow(nullptr);

@@ -2,8 +2,7 @@
 // images, drawn 16 by 16 and embedded as PNG resources.
 #include "app/frmMainU.h"
 
-#include <cstring>
-
+#include "app/LazyTreeNodeStore.h"
 #include "app/UnitModel.h"
 #include "kit/graphics/GraphicsImageList.h"
 #include "ui/ExtImgList.h"
@@ -25,19 +24,10 @@ void TfrmMain::CreateImages() {
   wkImageList2 = make(u"wkImageList2", {u"QMSCAN", u"QMSAVE", u"QMRENAME", u"QMSTOP", u"QMSEARCHREPLACE"});
 }
 
-TNodeObject* TfrmMain::NodeObjectOf(tree::TBaseLazyTree* Tree, tree::PLazyNode Node) {
-  void* data = Node ? Tree->GetNodeData(Node) : nullptr;
-  if (!data) return nullptr;
-  // The tree packs its nodes' data without regard to a pointer's alignment.
-  TNodeObject* object = nullptr;
-  std::memcpy(&object, data, sizeof(object));
-  return object;
-}
-
 void TfrmMain::treeUnitsGetImageIndex(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, tree::TLTImageKind,
                                       Integer Column, bool&, Integer& ImageIndex) {
   if (Column != 0) return;
-  const TNodeObject* data = NodeObjectOf(Sender, Node);
+  const TNodeObject* data = TLazyTreeNodeStore::NodeObject(Sender, Node);
   ImageIndex = data && data->FCircularReference ? 1 : 0;
 }
 

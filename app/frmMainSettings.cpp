@@ -5,11 +5,17 @@
 
 #include <algorithm>
 
+#include "app/LazyTreeNodeStore.h"
+#include "app/NodeStore.h"
 #include "app/Project.h"
+#include "app/ScanEngine.h"
+#include "app/UnitFileIndex.h"
+#include "app/UnitModel.h"
 #include "foundation/FileUtils.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Threads.h"
 #include "platform/rtl/TypeInfo.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
@@ -49,6 +55,26 @@ void TfrmMain::FormCreate(TObject*) {
   FSettings = Ref<foundation::ITarvixFlatXMLConfiguration>(NewObject<foundation::TTarvixThreadSafeXMLConfiguration>());
   FProject = std::make_unique<TQuillmapProject>();
   FProject->OnModifiedChanged = [this] { UpdateCaption(); };
+  FProject->OnStartScan = [this] { actStartScan->Execute(); };
+  // The worker's queued work wakes this window's loop, which runs it.
+  FOldSynchronizeHook = SetSynchronizeHook([window = Handle()] { PostMessage(window, kSynchronizeMessage, 0, 0); });
+  FNodeStore = std::make_unique<TLazyTreeNodeStore>(treeUnits);
+  FScanStore = std::make_unique<TMemoryNodeStore>();
+  FFiles = std::make_unique<TUnitFileIndex>(nullptr);
+  FModel = std::make_unique<TUnitModel>(FScanStore.get(), FFiles.get());
+  FEngine = std::make_unique<TScanEngine>(*FModel, *FFiles, *FScanStore, nullptr);
+  // Refreshed on the worker during a scan: the window takes a copy through
+  // its own thread's queue.
+  FModel->OnStatistics = [this](TStrings* rows, const String& path) {
+    std::vector<String> copy;
+    for (Integer i = 0; i < rows->Count(); ++i) copy.push_back(rows->Strings(i));
+    TThread::Queue(nullptr, [this, copy = std::move(copy), path]() mutable {
+      FStatRows = std::move(copy);
+      treeStats->SetRootNodeCount(static_cast<uint32_t>(FStatRows.size()));
+      treeStats->Invalidate();
+      if (!path.empty()) StatusBar1->Panels()->Items(0)->SetText(path);
+    });
+  };
   // No node and no row are shown yet.
   pcSource->SetVisible(false);
   pcList->SetVisible(false);
@@ -101,9 +127,9 @@ void TfrmMain::LoadSettings() {
                FSettings->ReadInteger(kKeyWidth, r.Width()), FSettings->ReadInteger(kKeyHeight, r.Height()));
     // A window whose monitor is gone (or whose numbers are nonsense) comes
     // back on the primary monitor, at most as large as its work area.
-    const TPoint centre(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    const TPoint centre{r.Left + r.Width() / 2, r.Top + r.Height() / 2};
     if (r.Width() <= 0 || r.Height() <= 0 || !Screen()->MonitorFromPoint(centre, mdNull)) {
-      const TRect area = Screen()->MonitorFromPoint(TPoint(0, 0), mdPrimary)->WorkareaRect();
+      const TRect area = Screen()->MonitorFromPoint(TPoint{0, 0}, mdPrimary)->WorkareaRect();
       const Integer w = std::clamp(r.Width(), 200, std::max(200, area.Width()));
       const Integer h = std::clamp(r.Height(), 150, std::max(150, area.Height()));
       r = Bounds(area.Left + (area.Width() - w) / 2, area.Top + (area.Height() - h) / 2, w, h);
@@ -177,6 +203,18 @@ void TfrmMain::tmrCloseTimer(TObject*) {
 }
 
 void TfrmMain::FormDestroy(TObject*) {
+  // A running scan is stopped and waited for before anything it uses goes;
+  // its end, run while waiting, finds the window closing and leaves the
+  // views alone.
+  if (TThread* thread = FScanThread) {
+    FClosing = true;
+    FEngine->Cancel();
+    thread->SetFreeOnTerminate(false);
+    thread->WaitFor();
+    FreeObject(thread);
+  }
+  CheckSynchronize();
+  SetSynchronizeHook(FOldSynchronizeHook);
   try {
     SaveSettings();
   } catch (...) {

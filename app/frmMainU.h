@@ -5,13 +5,16 @@
 // busy state and the enabling of every action. The controls are made in
 // code, under the names the window's handlers use.
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/Forward.h"
 #include "foundation/Forward.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/WinMessages.h"
 #include "tree/Forward.h"
 
 class TActionManager;
@@ -34,9 +37,13 @@ class TTarvixLazyTree;
 namespace tree {
 class TBaseLazyTree;
 enum TLTImageKind : uint8_t;
+enum TVSTTextType : uint8_t;
 }
 
 namespace app {
+
+// Posted to the main window when a thread has left work for the main thread.
+inline constexpr UINT kSynchronizeMessage = WM_APP + 1;
 
 class TfrmMain : public TForm {
   QM_CLASS(TfrmMain, TForm)
@@ -49,6 +56,15 @@ class TfrmMain : public TForm {
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormDestroy(TObject* Sender);
   void tmrLoadedTimer(TObject* Sender);
+  void actStartScanExecute(TObject* Sender);
+  void actStopScanExecute(TObject* Sender);
+  void treeUnitsFreeNode(tree::TBaseLazyTree* Sender, tree::PLazyNode Node);
+  void treeUnitsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column, tree::TVSTTextType TextType,
+                        String& CellText);
+  void treeUnitsListGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
+                            tree::TVSTTextType TextType, String& CellText);
+  void treeStatsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
+                        tree::TVSTTextType TextType, String& CellText);
   void tmrCloseTimer(TObject* Sender);
   void ActionManager1Update(TBasicAction* Action, bool& Handled);
   void treeUnitsGetImageIndex(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, tree::TLTImageKind Kind,
@@ -66,14 +82,28 @@ class TfrmMain : public TForm {
   // the form's own UpdateActions, which runs the action lists' updates and so
   // reaches this through ActionManager1Update.
   void UpdateActionStates();
-  // The TNodeObject a node of the dependency tree carries; nil for nil.
-  static TNodeObject* NodeObjectOf(tree::TBaseLazyTree* Tree, tree::PLazyNode Node);
+  // Switches between the scanning layout (the log panel fills the window)
+  // and the browsing one.
+  void SetBusyLayout(bool Busy);
   // Forgets the project and the results.
   void ClearAll();
 
   // Settings and project state.
   Ref<foundation::ITarvixFlatXMLConfiguration> FSettings;
   std::unique_ptr<TQuillmapProject> FProject;
+  // The scan builds its tree in FScanStore on a worker; at its end the tree
+  // moves into FNodeStore, the dependency tree's own.
+  std::unique_ptr<TLazyTreeNodeStore> FNodeStore;
+  std::unique_ptr<TMemoryNodeStore> FScanStore;
+  std::unique_ptr<TUnitFileIndex> FFiles;
+  std::unique_ptr<TUnitModel> FModel;
+  std::unique_ptr<TScanEngine> FEngine;
+  TThread* FScanThread = nullptr;  // owned while a scan runs
+  std::function<void()> FOldSynchronizeHook;
+  // The statistics rows ("Caption=Value") the table shows.
+  std::vector<String> FStatRows;
+  // Called on the worker before each file is parsed: tests slow it down.
+  std::function<void(const String& FileName)> OnBeforeParse;
   bool FLoadLastProject = true;
   bool FClosing = false;
   bool FBusy = false;
@@ -130,17 +160,24 @@ class TfrmMain : public TForm {
   TTimer* tmrLoaded = nullptr;
   TTimer* tmrClose = nullptr;
 
+ protected:
+  // Runs the work the scan's thread left for this one (WM_APP + 1, posted
+  // by the synchronise hook the window installs).
+  void WndProc(TMessage& message) override;
+
  private:
   void CreateActions();
   void CreateBars();
   void CreateViews();
   void CreateImages();
+  // On the GUI thread once the worker's scan is over: the results move into
+  // the views.
+  void ScanFinished();
   // The focused row of the tree or list that has the keyboard focus names a
   // unit in the search path.
   bool FocusedUnitInSearchPath();
   void actNewProjectExecute(TObject* Sender);
   void actExitExecute(TObject* Sender);
-  void actStopScanExecute(TObject* Sender);
   void actExpandAllExecute(TObject* Sender);
   void actCollapseAllExecute(TObject* Sender);
   void actExpandExecute(TObject* Sender);

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "TempFolder.h"
+#include "ScanFixture.h"
 #include "app/Project.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "kit/graphics/GraphicsImageList.h"
@@ -120,7 +124,7 @@ TEST_F(TfrmMainTest, AFirstStartOpensCentredAtItsDesignedSizeAndWritesTheSetting
   Start();
   EXPECT_EQ(Form->Width(), 1280);
   EXPECT_EQ(Form->Height(), 860);
-  const TRect screen = Screen()->MonitorFromPoint(TPoint(0, 0), mdPrimary)->BoundsRect();
+  const TRect screen = Screen()->MonitorFromPoint(TPoint{0, 0}, mdPrimary)->BoundsRect();
   EXPECT_NEAR(Form->Left() + Form->Width() / 2, screen.Left + screen.Width() / 2, 1);
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
   // The empty project was "loaded": its lists are empty, even the scope names.
@@ -182,7 +186,7 @@ TEST_F(TfrmMainTest, AWindowPutAwayMinimisedOrOffEveryMonitorStartsNormalOnThePr
       {"far off to the left", wsNormal, -40000, 100, 900, 700},
       {"without a size", wsNormal, 40, 30, -5, 0},
   };
-  const TRect area = Screen()->MonitorFromPoint(TPoint(0, 0), mdPrimary)->WorkareaRect();
+  const TRect area = Screen()->MonitorFromPoint(TPoint{0, 0}, mdPrimary)->WorkareaRect();
   for (const TCase& c : cases) {
     WriteSettings([&](foundation::ITarvixFlatXMLConfiguration* s) { WriteWindow(s, c.state, c.l, c.t, c.w, c.h); });
     Start();
@@ -344,3 +348,150 @@ TEST_F(TfrmMainTest, TheImagesAreTheDrawnGlyphs) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The scan from the window
+
+class TfrmMainScanTest : public TfrmMainTest {
+ protected:
+  // A uses B, B uses C and Vcl.Forms (not found); each file in the folder.
+  void WriteUnits() {
+    WriteFile(FDocuments.Path() + "/A.pas", app_test::UnitText("A", "B"));
+    WriteFile(FDocuments.Path() + "/B.pas", app_test::UnitText("B", "C, Vcl.Forms"));
+    WriteFile(FDocuments.Path() + "/C.pas", app_test::UnitText("C"));
+  }
+  void UseProject() {
+    Form->FProject->FRootFiles->Clear();
+    Form->FProject->FRootFiles->Add(UTF8ToString(FDocuments.Path() + "/A.pas"));
+    Form->FProject->FSearchPaths->Add(UTF8ToString(FDocuments.Path()));
+  }
+  // Runs the loop, in real time, until the scan is over.
+  void WaitForScan() {
+    for (int i = 0; i < 20000 && Form->FBusy; ++i) {
+      Application()->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(Form->FBusy) << "the scan did not end";
+    Application()->ProcessMessages();
+  }
+  String Cell(ui::TTarvixLazyTree* t, tree::PLazyNode n, int column) { return t->GetText(n, column); }
+};
+
+TEST_F(TfrmMainScanTest, F9ScansOnAWorkerAndFillsTheTreeTheListsAndTheStatistics) {
+  WriteUnits();
+  Start();
+  UseProject();
+  TestPressKey(VK_F9);
+  Form->actStartScan->Execute();  // a second start while the first runs does nothing
+  WaitForScan();
+
+  ui::TTarvixLazyTree* t = Form->treeUnits;
+  ASSERT_EQ(t->RootNodeCount(), 1u);
+  tree::PLazyNode a = t->GetFirst();
+  tree::PLazyNode b = t->GetFirstChild(a);
+  ASSERT_NE(b, nullptr);
+  tree::PLazyNode c = t->GetFirstChild(b);
+  tree::PLazyNode forms = t->GetNextSibling(c);
+  ASSERT_NE(forms, nullptr);
+  EXPECT_EQ(Cell(t, a, 0), u"A");
+  EXPECT_EQ(Cell(t, c, 0), u"C");
+  EXPECT_EQ(Cell(t, a, 2), u"Pascal");
+  EXPECT_EQ(Cell(t, b, 6), u"Interface");
+  EXPECT_EQ(Cell(t, forms, 0), u"Vcl.Forms");
+  EXPECT_EQ(Cell(t, forms, 3), u"-") << "a unit not found has no lines";
+  EXPECT_EQ(Cell(t, forms, 9), u"");
+  EXPECT_EQ(Cell(t, a, 7), u"No");
+  EXPECT_TRUE(t->Expanded(b)) << "the tree is expanded after the scan";
+
+  // One row per unit in each list, named by its index in the model.
+  EXPECT_EQ(Form->treeUnitsList->RootNodeCount(), 4u);
+  EXPECT_EQ(Form->treeUsedUnits->RootNodeCount(), 4u);
+  tree::PLazyNode last = Form->treeUnitsList->GetLast();
+  EXPECT_EQ(Form->treeUnitsList->GetUserIndex(last), 3);
+  EXPECT_EQ(Cell(Form->treeUnitsList, last, 0), u"Vcl.Forms");
+  EXPECT_EQ(Cell(Form->treeUnitsList, last, 2), u"0") << "the lists show 0 lines";
+
+  EXPECT_EQ(Form->treeStats->RootNodeCount(), 7u);
+  EXPECT_EQ(Cell(Form->treeStats, Form->treeStats->GetFirst(), 0), u"Elapsed Time");
+  EXPECT_TRUE(Form->pnlMain->Visible());
+  EXPECT_TRUE(Form->pcView->Visible());
+  EXPECT_TRUE(Form->actStartScan->Visible());
+  EXPECT_FALSE(Form->actStopScan->Visible());
+  // Browsing again: the log panel docked at the bottom with its height,
+  // the pages above it.
+  EXPECT_EQ(Form->pnlLog->Height(), 200);
+  EXPECT_EQ(Form->pnlLog->Top() + Form->pnlLog->Height(), Form->pnlMain->ClientHeight());
+  EXPECT_GT(Form->pcView->Height(), 0);
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(TfrmMainScanTest, F9WithoutRootsAsksForOneAndDoesNotScan) {
+  Start();
+  Answer = mrNo;
+  TestPressKey(VK_F9);
+  Application()->ProcessMessages();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0],
+            "You need to add at least one root file before you can scan the dependencies. Would you like to add a "
+            "root file now?");
+  EXPECT_FALSE(Form->FBusy);
+  EXPECT_FALSE(Form->pnlMain->Visible());
+}
+
+TEST_F(TfrmMainScanTest, WhileAScanRunsNewIsRefusedAStopEndsItAndACloseLapses) {
+  WriteUnits();
+  Start();
+  UseProject();
+  std::atomic<bool> release{false};
+  std::atomic<int> parsing{0};
+  Form->OnBeforeParse = [&](const String&) {
+    ++parsing;
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  Form->actStartScan->Execute();
+  for (int i = 0; i < 5000 && parsing.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(Form->FBusy);
+  Application()->ProcessMessages();
+  EXPECT_FALSE(Form->pcView->Visible()) << "the views are hidden while busy";
+  Form->UpdateActionStates();
+  EXPECT_FALSE(Form->actStartScan->Enabled());
+
+  Form->actNewProject->Execute();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0], "Please stop the current scan first.");
+
+  // The close waits 20 ms for the scan, which is held: it lapses.
+  Form->Close();
+  Pump(25);
+  Pump(1);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_FALSE(Form->FClosing);
+
+  Form->actStopScan->Execute();
+  EXPECT_FALSE(Form->actStopScan->Enabled());
+  release = true;
+  WaitForScan();
+  // What was built before the stop is shown: the root at least.
+  EXPECT_EQ(Form->treeUnits->RootNodeCount(), 1u);
+  EXPECT_TRUE(Form->pcView->Visible());
+  // The next close goes through.
+  Form->Close();
+  Pump(25);
+  Pump(1);
+  EXPECT_TRUE(Form->FClosing);
+}
+
+TEST_F(TfrmMainScanTest, FreeingTheWindowDuringAScanWaitsForItFirst) {
+  WriteUnits();
+  Start();
+  UseProject();
+  std::atomic<bool> entered{false};
+  Form->OnBeforeParse = [&](const String&) {
+    entered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  Form->actStartScan->Execute();
+  for (int i = 0; i < 5000 && !entered.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  FreeForm();
+  EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
