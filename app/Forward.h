@@ -13,6 +13,7 @@ using PUnitNode = TUnitNode*;
 struct IUnitNodeStore;
 struct ILogSink;
 class TMemoryNodeStore;
+class TLazyTreeNodeStore;
 class TMemoryLog;
 class TDelphiFile;
 class TNodeObject;

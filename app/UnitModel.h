@@ -82,6 +82,8 @@ class TUnitModel {
   void SetBusy(bool value) { FBusy = value; }
   bool Busy() const { return FBusy; }
   IUnitNodeStore* Store() const { return FStore; }
+  // The window builds the tree in one store and moves it into another.
+  void SetStore(IUnitNodeStore* store) { FStore = store; }
 
   TModelClock Clock;
   TStatisticsEvent OnStatistics;

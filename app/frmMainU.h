@@ -1,0 +1,187 @@
+#pragma once
+// The main window: the action manager with its bars and the tree's menu,
+// the tree and list pages over the statistics panel, the status bar, the
+// settings file it reads at start and writes at the end, the caption, the
+// busy state and the enabling of every action. The controls are made in
+// code, under the names the window's handlers use.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/Forward.h"
+#include "foundation/Forward.h"
+#include "platform/rtl/Interfaces.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinMessages.h"
+#include "tree/Forward.h"
+
+class TActionManager;
+class TActionMainMenuBar;
+class TActionToolBar;
+class TPopupMenu;
+class TPanel;
+class TPageControl;
+class TTabSheet;
+class TSplitter;
+class TStatusBar;
+class TTimer;
+class TLabel;
+namespace kit {
+class TwkImageList;
+}
+namespace ui {
+class TTarvixLazyTree;
+}
+namespace tree {
+class TBaseLazyTree;
+enum TLTImageKind : uint8_t;
+enum TVSTTextType : uint8_t;
+}
+
+namespace app {
+
+// Posted to the main window when a thread has left work for the main thread.
+inline constexpr UINT kSynchronizeMessage = WM_APP + 1;
+
+class TfrmMain : public TForm {
+  QM_CLASS(TfrmMain, TForm)
+ public:
+  explicit TfrmMain(TComponent* owner);
+  ~TfrmMain() override;
+
+  // Event handlers, by the names the window gives them.
+  void FormCreate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormDestroy(TObject* Sender);
+  void tmrLoadedTimer(TObject* Sender);
+  void actStartScanExecute(TObject* Sender);
+  void actStopScanExecute(TObject* Sender);
+  void treeUnitsFreeNode(tree::TBaseLazyTree* Sender, tree::PLazyNode Node);
+  void treeUnitsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column, tree::TVSTTextType TextType,
+                        String& CellText);
+  void treeUnitsListGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
+                            tree::TVSTTextType TextType, String& CellText);
+  void treeStatsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
+                        tree::TVSTTextType TextType, String& CellText);
+  void tmrCloseTimer(TObject* Sender);
+  void ActionManager1Update(TBasicAction* Action, bool& Handled);
+  void treeUnitsGetImageIndex(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, tree::TLTImageKind Kind,
+                              Integer Column, bool& Ghosted, Integer& ImageIndex);
+
+  // "{LocalUserDir}/Delphi Quillmap/config.xml", the macro expanded.
+  static String GetSettingsFileName();
+  void LoadSettings();
+  void SaveSettings();
+  void UpdateCaption();
+  void SetModified(bool Value);
+  // False, after telling the user so, while a scan runs.
+  bool CheckNotBusy();
+  // Enables and disables the actions by the window's state. Named apart from
+  // the form's own UpdateActions, which runs the action lists' updates and so
+  // reaches this through ActionManager1Update.
+  void UpdateActionStates();
+  // Switches between the scanning layout (the log panel fills the window)
+  // and the browsing one.
+  void SetBusyLayout(bool Busy);
+  // Forgets the project and the results.
+  void ClearAll();
+
+  // Settings and project state.
+  Ref<foundation::ITarvixFlatXMLConfiguration> FSettings;
+  std::unique_ptr<TQuillmapProject> FProject;
+  // The scan builds its tree in FScanStore on a worker; at its end the tree
+  // moves into FNodeStore, the dependency tree's own.
+  std::unique_ptr<TLazyTreeNodeStore> FNodeStore;
+  std::unique_ptr<TMemoryNodeStore> FScanStore;
+  std::unique_ptr<TUnitFileIndex> FFiles;
+  std::unique_ptr<TUnitModel> FModel;
+  std::unique_ptr<TScanEngine> FEngine;
+  TThread* FScanThread = nullptr;  // owned while a scan runs
+  std::function<void()> FOldSynchronizeHook;
+  // The statistics rows ("Caption=Value") the table shows.
+  std::vector<String> FStatRows;
+  // Called on the worker before each file is parsed: tests slow it down.
+  std::function<void(const String& FileName)> OnBeforeParse;
+  bool FLoadLastProject = true;
+  bool FClosing = false;
+  bool FBusy = false;
+  bool FLinkUnits = true;
+  Integer FpnlLogHeight = 0;
+
+  // Components, owned by the form.
+  TActionManager* ActionManager1 = nullptr;
+  TAction* actStartScan = nullptr;
+  TAction* actStopScan = nullptr;
+  TAction* actNewProject = nullptr;
+  TAction* actLoadProject = nullptr;
+  TAction* actSaveProject = nullptr;
+  TAction* actSaveProjectAs = nullptr;
+  TAction* actCloseProject = nullptr;
+  TAction* actSettings = nullptr;
+  TAction* actExit = nullptr;
+  TAction* actRename = nullptr;
+  TAction* actSearchAndReplace = nullptr;
+  TAction* actShowUnitsNotInPath = nullptr;
+  TAction* actExpandAll = nullptr;
+  TAction* actCollapseAll = nullptr;
+  TAction* actExpand = nullptr;
+  TAction* actCollapse = nullptr;
+  TAction* actAbout = nullptr;
+  TActionMainMenuBar* ActionMainMenuBar1 = nullptr;
+  TActionToolBar* ActionToolBar1 = nullptr;
+  TPopupMenu* popTree = nullptr;
+  kit::TwkImageList* wkImageList1 = nullptr;
+  kit::TwkImageList* wkImageList2 = nullptr;
+  TPanel* pnlBackground = nullptr;
+  TPanel* pnlMain = nullptr;
+  TPageControl* pcView = nullptr;
+  TTabSheet* tabTree = nullptr;
+  TTabSheet* tabList = nullptr;
+  TPanel* pnlTree = nullptr;
+  ui::TTarvixLazyTree* treeUnits = nullptr;
+  TLabel* lblSelectFile = nullptr;
+  TPageControl* pcSource = nullptr;
+  TTabSheet* tabParentFile = nullptr;
+  TTabSheet* tabSelectedFile = nullptr;
+  TPanel* pnlList = nullptr;
+  ui::TTarvixLazyTree* treeUnitsList = nullptr;
+  TPageControl* pcList = nullptr;
+  TTabSheet* tabUsedBy = nullptr;
+  TTabSheet* tabUses = nullptr;
+  TTabSheet* tabListSource = nullptr;
+  ui::TTarvixLazyTree* treeUsedUnits = nullptr;
+  ui::TTarvixLazyTree* treeUsesUnits = nullptr;
+  TSplitter* Splitter1 = nullptr;
+  TPanel* pnlLog = nullptr;
+  ui::TTarvixLazyTree* treeStats = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+  TTimer* tmrLoaded = nullptr;
+  TTimer* tmrClose = nullptr;
+
+ protected:
+  // Runs the work the scan's thread left for this one (WM_APP + 1, posted
+  // by the synchronise hook the window installs).
+  void WndProc(TMessage& message) override;
+
+ private:
+  void CreateActions();
+  void CreateBars();
+  void CreateViews();
+  void CreateImages();
+  // On the GUI thread once the worker's scan is over: the results move into
+  // the views.
+  void ScanFinished();
+  // The focused row of the tree or list that has the keyboard focus names a
+  // unit in the search path.
+  bool FocusedUnitInSearchPath();
+  void actNewProjectExecute(TObject* Sender);
+  void actExitExecute(TObject* Sender);
+  void actExpandAllExecute(TObject* Sender);
+  void actCollapseAllExecute(TObject* Sender);
+  void actExpandExecute(TObject* Sender);
+  void actCollapseExecute(TObject* Sender);
+};
+
+}  // namespace app

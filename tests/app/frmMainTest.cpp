@@ -1,0 +1,497 @@
+// The main window on the headless display: its first start, the settings
+// file it reads and writes (also a broken one), the reopening of the last
+// project, the caption, the busy guard, the enabling of its actions and the
+// close that waits for a running scan.
+#include "app/frmMainU.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "TempFolder.h"
+#include "ScanFixture.h"
+#include "app/Project.h"
+#include "foundation/config/ConfigurationXML.h"
+#include "kit/graphics/GraphicsImageList.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/WinTestInput.h"
+#include "platform/win/EnvScope.h"
+#include "ui/trees/LazyTrees.h"
+
+namespace {
+
+using app::TfrmMain;
+
+std::string Utf8(const String& s) {
+  const UTF8String u = UTF8Encode(s);
+  return std::string(u.begin(), u.end());
+}
+
+class TfrmMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FEnv.emplace();
+    FEnv->Set("XDG_DOCUMENTS_DIR", FDocuments.Path().c_str());
+    FOldResponder = SetMessageBoxResponder([this](const String& text, const String&, UINT) {
+      Boxes.push_back(Utf8(text));
+      return Answer;
+    });
+  }
+  void TearDown() override {
+    FreeForm();
+    TestPumpUntilIdle();
+    SetMessageBoxResponder(FOldResponder);
+    FEnv.reset();
+  }
+  // The form as the program makes it, then enough of its loop for the
+  // one-shot timer reopening the last project (timers wait 10 ms at least).
+  TfrmMain* Start() {
+    Form = NewObject<TfrmMain>(static_cast<TComponent*>(nullptr));
+    Form->Show();
+    Pump(20);
+    return Form;
+  }
+  void FreeForm() {
+    if (Form) FreeObject(Form);
+    Form = nullptr;
+  }
+  void Pump(Cardinal ms) {
+    Clock.Advance(ms);
+    Application()->ProcessMessages();
+  }
+  static std::string SettingsPath() { return Utf8(TfrmMain::GetSettingsFileName()); }
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // A settings file with these values, written through the configuration
+  // the window reads it with.
+  static void WriteSettings(const std::function<void(foundation::ITarvixFlatXMLConfiguration*)>& fill) {
+    Ref<foundation::ITarvixFlatXMLConfiguration> c(NewObject<foundation::TTarvixThreadSafeXMLConfiguration>());
+    fill(c.Get());
+    c->SaveToFile(TfrmMain::GetSettingsFileName());
+  }
+  static Ref<foundation::ITarvixFlatXMLConfiguration> ReadSettings() {
+    Ref<foundation::ITarvixFlatXMLConfiguration> c(NewObject<foundation::TTarvixThreadSafeXMLConfiguration>());
+    c->LoadFromFile(TfrmMain::GetSettingsFileName());
+    return c;
+  }
+  static void WriteWindow(foundation::ITarvixFlatXMLConfiguration* c, TWindowState state, int l, int t, int w,
+                          int h) {
+    c->WriteEnumeratedType(u"WindowState", TypeInfo<TWindowState>(), &state);
+    c->WriteInteger(u"MainFormLeft", l);
+    c->WriteInteger(u"MainFormTop", t);
+    c->WriteInteger(u"MainFormWidth", w);
+    c->WriteInteger(u"MainFormHeight", h);
+  }
+  // A project file with one root.
+  String WriteProject(const std::string& name) {
+    app::TQuillmapProject project;
+    project.FRootFiles->Add(u"/nowhere/Main.dpr");
+    const String file = UTF8ToString(FDocuments.Path() + "/" + name);
+    project.SaveProjectSettings(file);
+    return file;
+  }
+
+  TTestClock Clock;
+  TTempFolder FDocuments;
+  TfrmMain* Form = nullptr;
+  std::vector<std::string> Boxes;
+  Integer Answer = mrOk;
+
+ private:
+  std::optional<TEnvScope> FEnv;
+  TMessageBoxResponder FOldResponder;
+};
+
+TEST_F(TfrmMainTest, AFirstStartOpensCentredAtItsDesignedSizeAndWritesTheSettingsAtExit) {
+  Start();
+  EXPECT_EQ(Form->Width(), 1280);
+  EXPECT_EQ(Form->Height(), 860);
+  const TRect screen = Screen()->MonitorFromPoint(TPoint{0, 0}, mdPrimary)->BoundsRect();
+  EXPECT_NEAR(Form->Left() + Form->Width() / 2, screen.Left + screen.Width() / 2, 1);
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
+  // The empty project was "loaded": its lists are empty, even the scope names.
+  EXPECT_EQ(Form->FProject->FUnitScopeNames->Count(), 0);
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_FALSE(Form->tmrLoaded->Enabled());
+
+  FreeForm();
+  const std::string text = ReadFile(SettingsPath());
+  EXPECT_NE(text.find("TWindowState"), std::string::npos) << text;
+  auto c = ReadSettings();
+  EXPECT_EQ(c->ReadInteger(u"StatusLogHeight", -1), 200);
+  EXPECT_EQ(c->ReadInteger(u"TreeWidth", -1), 497);
+  EXPECT_EQ(c->ReadInteger(u"ListWidth", -1), 497);
+  EXPECT_TRUE(c->ReadBoolean(u"ShowUnitsNotInPath", false));
+  EXPECT_EQ(c->ReadString(u"LastProject", u"?"), u"");
+  EXPECT_TRUE(c->ReadBoolean(u"LoadLastProject", false));
+  EXPECT_TRUE(c->ReadBoolean(u"RunScanOnLoad", false));
+  EXPECT_EQ(c->ReadEnumeratedType(u"WindowState", TypeInfo<TWindowState>()), wsNormal);
+  EXPECT_EQ(c->ReadInteger(u"MainFormWidth", -1), 1280);
+  EXPECT_EQ(c->ReadInteger(u"MainFormHeight", -1), 860);
+}
+
+TEST_F(TfrmMainTest, SavedSettingsComeBackAndAMaximisedCloseKeepsTheEarlierBounds) {
+  WriteSettings([](foundation::ITarvixFlatXMLConfiguration* c) {
+    c->WriteInteger(u"StatusLogHeight", 150);
+    c->WriteInteger(u"TreeWidth", 300);
+    c->WriteInteger(u"ListWidth", 320);
+    c->WriteBoolean(u"ShowUnitsNotInPath", false);
+    c->WriteBoolean(u"RunScanOnLoad", false);
+    WriteWindow(c, wsNormal, 40, 30, 900, 700);
+  });
+  Start();
+  EXPECT_EQ(Form->pnlLog->Height(), 150);
+  EXPECT_EQ(Form->pnlTree->Width(), 300);
+  EXPECT_EQ(Form->pnlList->Width(), 320);
+  EXPECT_FALSE(Form->actShowUnitsNotInPath->Checked());
+  EXPECT_FALSE(Form->FProject->FRunScanOnLoad);
+  EXPECT_EQ(Form->BoundsRect(), Bounds(40, 30, 900, 700));
+
+  Form->SetWindowState(wsMaximized);
+  Pump(1);
+  FreeForm();
+  auto c = ReadSettings();
+  EXPECT_EQ(c->ReadEnumeratedType(u"WindowState", TypeInfo<TWindowState>()), wsMaximized);
+  EXPECT_EQ(c->ReadInteger(u"MainFormLeft", -1), 40);
+  EXPECT_EQ(c->ReadInteger(u"MainFormWidth", -1), 900);
+  EXPECT_FALSE(c->ReadBoolean(u"RunScanOnLoad", true));
+}
+
+TEST_F(TfrmMainTest, AWindowPutAwayMinimisedOrOffEveryMonitorStartsNormalOnThePrimaryOne) {
+  struct TCase {
+    const char* what;
+    TWindowState state;
+    int l, t, w, h;
+  } cases[] = {
+      {"minimised", wsMinimized, 40, 30, 900, 700},
+      {"far off to the right", wsNormal, 50000, 50000, 900, 700},
+      {"far off to the left", wsNormal, -40000, 100, 900, 700},
+      {"without a size", wsNormal, 40, 30, -5, 0},
+  };
+  const TRect area = Screen()->MonitorFromPoint(TPoint{0, 0}, mdPrimary)->WorkareaRect();
+  for (const TCase& c : cases) {
+    WriteSettings([&](foundation::ITarvixFlatXMLConfiguration* s) { WriteWindow(s, c.state, c.l, c.t, c.w, c.h); });
+    Start();
+    EXPECT_EQ(Form->WindowState(), wsNormal) << c.what;
+    const TRect r = Form->BoundsRect();
+    EXPECT_TRUE(r.Left >= area.Left && r.Top >= area.Top && r.Right <= area.Right && r.Bottom <= area.Bottom)
+        << c.what << ": " << r.Left << "," << r.Top << " " << r.Width() << "x" << r.Height();
+    EXPECT_TRUE(Boxes.empty()) << c.what;
+    FreeForm();
+  }
+}
+
+TEST_F(TfrmMainTest, ABrokenSettingsFileIsShownKeptAsideAndTheWindowStartsWithDefaults) {
+  const std::string garbage = "<?xml version=\"1.0\"?><Config><TreeWidth>12</Tree";
+  WriteFile(SettingsPath(), garbage);
+  Start();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes[0].find("config.xml.rejected"), std::string::npos) << Boxes[0];
+  EXPECT_EQ(ReadFile(SettingsPath() + ".rejected"), garbage);
+  EXPECT_EQ(Form->Width(), 1280);
+  EXPECT_EQ(Form->pnlTree->Width(), 497);
+  EXPECT_TRUE(Form->actShowUnitsNotInPath->Checked());
+  // The next start reads the file this one writes, without a word.
+  FreeForm();
+  Boxes.clear();
+  Start();
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(TfrmMainTest, PanelSizesBeyondTheWindowAreBroughtWithinIt) {
+  WriteSettings([](foundation::ITarvixFlatXMLConfiguration* c) {
+    c->WriteInteger(u"StatusLogHeight", 1000000);
+    c->WriteInteger(u"TreeWidth", -70);
+    c->WriteInteger(u"ListWidth", 99999);
+  });
+  Start();
+  EXPECT_LE(Form->pnlLog->Height(), Form->Height());
+  EXPECT_GE(Form->pnlTree->Width(), 0);
+  EXPECT_LE(Form->pnlList->Width(), Form->Width());
+}
+
+TEST_F(TfrmMainTest, TheLastProjectIsReopenedAndNamedInTheCaptionThenMarkedModified) {
+  const String project = WriteProject("MyProj.qmprj");
+  WriteSettings([&](foundation::ITarvixFlatXMLConfiguration* c) {
+    c->WriteString(u"LastProject", project);
+    c->WriteBoolean(u"RunScanOnLoad", false);
+  });
+  Start();
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - MyProj");
+  EXPECT_EQ(Form->FProject->FRootFiles->Count(), 1);
+  Form->SetModified(true);
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - MyProj*");
+  Form->SetModified(false);
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - MyProj");
+}
+
+TEST_F(TfrmMainTest, ALastProjectThatIsGoneOrUnreadableIsForgotten) {
+  struct TCase {
+    const char* what;
+    const char* bytes;  // nullptr: no file
+    size_t boxes;
+  } cases[] = {
+      {"gone", nullptr, 0},
+      {"unreadable", "<Config><RootFiles><Count>x", 1},
+  };
+  for (const TCase& c : cases) {
+    const std::string file = FDocuments.Path() + "/Broken.qmprj";
+    std::filesystem::remove(file);
+    if (c.bytes) WriteFile(file, c.bytes);
+    WriteSettings([&](foundation::ITarvixFlatXMLConfiguration* s) { s->WriteString(u"LastProject", UTF8ToString(file)); });
+    Boxes.clear();
+    Start();
+    EXPECT_EQ(Boxes.size(), c.boxes) << c.what;
+    EXPECT_EQ(Form->Caption(), u"Delphi Quillmap") << c.what;
+    FreeForm();
+    EXPECT_EQ(ReadSettings()->ReadString(u"LastProject", u"?"), u"") << c.what;
+  }
+}
+
+TEST_F(TfrmMainTest, WhileBusyNewIsRefusedWithAMessageAndScanIsDisabled) {
+  Start();
+  Form->FBusy = true;
+  Form->actNewProject->Execute();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0], "Please stop the current scan first.");
+  Form->UpdateActionStates();
+  EXPECT_FALSE(Form->actStartScan->Enabled());
+  Form->FBusy = false;
+  Form->UpdateActionStates();
+  EXPECT_TRUE(Form->actStartScan->Enabled());
+}
+
+TEST_F(TfrmMainTest, TheActionsAreEnabledByTheWindowsState) {
+  struct TState {
+    const char* what;
+    bool busy, project, roots, focused, listPage;
+  } states[] = {
+      {"idle, nothing", false, false, false, false, false},
+      {"idle, project and tree", false, true, true, true, false},
+      {"idle, tree on the list page", false, false, true, false, true},
+      {"busy, project and tree", true, true, true, true, false},
+  };
+  Start();
+  for (const TState& s : states) {
+    Form->treeUnits->Clear();
+    if (s.roots) {
+      tree::PLazyNode n = Form->treeUnits->AddChild(nullptr, nullptr, -1);
+      if (s.focused) Form->treeUnits->SetFocusedNode(n);
+    }
+    Form->pcView->SetActivePageIndex(s.listPage ? 1 : 0);
+    Form->FProject->FProjectFilename = s.project ? u"/p/MyProj.qmprj" : u"";
+    Form->FBusy = s.busy;
+    Form->UpdateActionStates();
+    const bool idle = !s.busy;
+    EXPECT_EQ(Form->actShowUnitsNotInPath->Enabled(), idle && s.roots) << s.what;
+    EXPECT_EQ(Form->actSearchAndReplace->Enabled(), idle && s.roots) << s.what;
+    EXPECT_EQ(Form->actExpandAll->Enabled(), idle && s.roots && !s.listPage) << s.what;
+    EXPECT_EQ(Form->actCollapseAll->Enabled(), idle && s.roots && !s.listPage) << s.what;
+    EXPECT_EQ(Form->actExpand->Enabled(), idle && s.focused) << s.what;
+    EXPECT_EQ(Form->actCollapse->Enabled(), idle && s.focused) << s.what;
+    EXPECT_EQ(Form->actLoadProject->Enabled(), idle) << s.what;
+    EXPECT_EQ(Form->actSaveProjectAs->Enabled(), idle) << s.what;
+    EXPECT_EQ(Form->actSettings->Enabled(), idle) << s.what;
+    EXPECT_EQ(Form->actSaveProject->Enabled(), idle && s.project) << s.what;
+    EXPECT_EQ(Form->actCloseProject->Enabled(), s.project) << s.what;
+    EXPECT_EQ(Form->actStartScan->Enabled(), idle) << s.what;
+    EXPECT_FALSE(Form->actRename->Enabled()) << s.what;
+    EXPECT_TRUE(Form->actNewProject->Enabled() && Form->actExit->Enabled() && Form->actAbout->Enabled()) << s.what;
+  }
+  Form->FBusy = false;
+}
+
+TEST_F(TfrmMainTest, ACloseWhileAScanOutlivesItsWaitLapsesAndTheNextOneCloses) {
+  Start();
+  Form->FBusy = true;
+  Form->Close();
+  Pump(25);
+  Pump(25);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_FALSE(Form->FClosing);
+  Form->FBusy = false;
+  Form->Close();
+  EXPECT_TRUE(Form->Visible()) << "the close waits for the timer";
+  Pump(25);
+  Pump(1);
+  EXPECT_TRUE(Form->FClosing);
+  EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(TfrmMainTest, TheImagesAreTheDrawnGlyphs) {
+  Start();
+  EXPECT_EQ(Form->wkImageList1->Count(), 2);
+  EXPECT_EQ(Form->wkImageList2->Count(), 5);
+  EXPECT_EQ(Form->actStartScan->ImageIndex(), 0);
+  EXPECT_EQ(Form->actStopScan->ImageIndex(), 3);
+  EXPECT_EQ(Form->actStartScan->ShortCut(), VK_F9);
+  EXPECT_EQ(Form->actStopScan->ShortCut(), scCtrl | VK_F2);
+  EXPECT_EQ(Form->actSearchAndReplace->ShortCut(), scCtrl | 'R');
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The scan from the window
+
+class TfrmMainScanTest : public TfrmMainTest {
+ protected:
+  // A uses B, B uses C and Vcl.Forms (not found); each file in the folder.
+  void WriteUnits() {
+    WriteFile(FDocuments.Path() + "/A.pas", app_test::UnitText("A", "B"));
+    WriteFile(FDocuments.Path() + "/B.pas", app_test::UnitText("B", "C, Vcl.Forms"));
+    WriteFile(FDocuments.Path() + "/C.pas", app_test::UnitText("C"));
+  }
+  void UseProject() {
+    Form->FProject->FRootFiles->Clear();
+    Form->FProject->FRootFiles->Add(UTF8ToString(FDocuments.Path() + "/A.pas"));
+    Form->FProject->FSearchPaths->Add(UTF8ToString(FDocuments.Path()));
+  }
+  // Runs the loop, in real time, until the scan is over.
+  void WaitForScan() {
+    for (int i = 0; i < 20000 && Form->FBusy; ++i) {
+      Application()->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(Form->FBusy) << "the scan did not end";
+    Application()->ProcessMessages();
+  }
+  String Cell(ui::TTarvixLazyTree* t, tree::PLazyNode n, int column) { return t->GetText(n, column); }
+};
+
+TEST_F(TfrmMainScanTest, F9ScansOnAWorkerAndFillsTheTreeTheListsAndTheStatistics) {
+  WriteUnits();
+  Start();
+  UseProject();
+  TestPressKey(VK_F9);
+  Form->actStartScan->Execute();  // a second start while the first runs does nothing
+  WaitForScan();
+
+  ui::TTarvixLazyTree* t = Form->treeUnits;
+  ASSERT_EQ(t->RootNodeCount(), 1u);
+  tree::PLazyNode a = t->GetFirst();
+  tree::PLazyNode b = t->GetFirstChild(a);
+  ASSERT_NE(b, nullptr);
+  tree::PLazyNode c = t->GetFirstChild(b);
+  tree::PLazyNode forms = t->GetNextSibling(c);
+  ASSERT_NE(forms, nullptr);
+  EXPECT_EQ(Cell(t, a, 0), u"A");
+  EXPECT_EQ(Cell(t, c, 0), u"C");
+  EXPECT_EQ(Cell(t, a, 2), u"Pascal");
+  EXPECT_EQ(Cell(t, b, 6), u"Interface");
+  EXPECT_EQ(Cell(t, forms, 0), u"Vcl.Forms");
+  EXPECT_EQ(Cell(t, forms, 3), u"-") << "a unit not found has no lines";
+  EXPECT_EQ(Cell(t, forms, 9), u"");
+  EXPECT_EQ(Cell(t, a, 7), u"No");
+  EXPECT_TRUE(t->Expanded(b)) << "the tree is expanded after the scan";
+
+  // One row per unit in each list, named by its index in the model.
+  EXPECT_EQ(Form->treeUnitsList->RootNodeCount(), 4u);
+  EXPECT_EQ(Form->treeUsedUnits->RootNodeCount(), 4u);
+  tree::PLazyNode last = Form->treeUnitsList->GetLast();
+  EXPECT_EQ(Form->treeUnitsList->GetUserIndex(last), 3);
+  EXPECT_EQ(Cell(Form->treeUnitsList, last, 0), u"Vcl.Forms");
+  EXPECT_EQ(Cell(Form->treeUnitsList, last, 2), u"0") << "the lists show 0 lines";
+
+  EXPECT_EQ(Form->treeStats->RootNodeCount(), 7u);
+  EXPECT_EQ(Cell(Form->treeStats, Form->treeStats->GetFirst(), 0), u"Elapsed Time");
+  EXPECT_TRUE(Form->pnlMain->Visible());
+  EXPECT_TRUE(Form->pcView->Visible());
+  EXPECT_TRUE(Form->actStartScan->Visible());
+  EXPECT_FALSE(Form->actStopScan->Visible());
+  // Browsing again: the log panel docked at the bottom with its height,
+  // the pages above it.
+  EXPECT_EQ(Form->pnlLog->Height(), 200);
+  EXPECT_EQ(Form->pnlLog->Top() + Form->pnlLog->Height(), Form->pnlMain->ClientHeight());
+  EXPECT_GT(Form->pcView->Height(), 0);
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(TfrmMainScanTest, F9WithoutRootsAsksForOneAndDoesNotScan) {
+  Start();
+  Answer = mrNo;
+  TestPressKey(VK_F9);
+  Application()->ProcessMessages();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0],
+            "You need to add at least one root file before you can scan the dependencies. Would you like to add a "
+            "root file now?");
+  EXPECT_FALSE(Form->FBusy);
+  EXPECT_FALSE(Form->pnlMain->Visible());
+}
+
+TEST_F(TfrmMainScanTest, WhileAScanRunsNewIsRefusedAStopEndsItAndACloseLapses) {
+  WriteUnits();
+  Start();
+  UseProject();
+  std::atomic<bool> release{false};
+  std::atomic<int> parsing{0};
+  Form->OnBeforeParse = [&](const String&) {
+    ++parsing;
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  Form->actStartScan->Execute();
+  for (int i = 0; i < 5000 && parsing.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(Form->FBusy);
+  Application()->ProcessMessages();
+  EXPECT_FALSE(Form->pcView->Visible()) << "the views are hidden while busy";
+  Form->UpdateActionStates();
+  EXPECT_FALSE(Form->actStartScan->Enabled());
+
+  Form->actNewProject->Execute();
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Boxes[0], "Please stop the current scan first.");
+
+  // The close waits 20 ms for the scan, which is held: it lapses.
+  Form->Close();
+  Pump(25);
+  Pump(1);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_FALSE(Form->FClosing);
+
+  Form->actStopScan->Execute();
+  EXPECT_FALSE(Form->actStopScan->Enabled());
+  release = true;
+  WaitForScan();
+  // What was built before the stop is shown: the root at least.
+  EXPECT_EQ(Form->treeUnits->RootNodeCount(), 1u);
+  EXPECT_TRUE(Form->pcView->Visible());
+  // The next close goes through.
+  Form->Close();
+  Pump(25);
+  Pump(1);
+  EXPECT_TRUE(Form->FClosing);
+}
+
+TEST_F(TfrmMainScanTest, FreeingTheWindowDuringAScanWaitsForItFirst) {
+  WriteUnits();
+  Start();
+  UseProject();
+  std::atomic<bool> entered{false};
+  Form->OnBeforeParse = [&](const String&) {
+    entered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  Form->actStartScan->Execute();
+  for (int i = 0; i < 5000 && !entered.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  FreeForm();
+  EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
