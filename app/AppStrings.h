@@ -58,6 +58,11 @@ inline constexpr const Char* SRestored = u"Restored \"%s\"";
 inline constexpr const Char* SNotRestored = u"Unable to restore \"%s\": %s";
 inline constexpr const Char* SNotMovedBack = u"it could not be renamed back from \"%s\"";
 inline constexpr const Char* SStoppedNoFiles = u"Stopped - no files were updated";
+inline constexpr const Char* SRenameCaption = u"Rename \"%s\"";
+// The settings' keys of the rename options.
+inline constexpr const Char* SKeyPromptBeforeUpdate = u"PromptBeforeUpdate";
+inline constexpr const Char* SKeyDummyRun = u"DummyRun";
+inline constexpr const Char* SKeyRenameHistoryFiles = u"RenameHistoryFiles";
 inline constexpr const Char* SStoppedNotRestored = u"Stopped - not every file could be restored";
 
 // Project file keys, all in the section "Config".

@@ -30,5 +30,9 @@ struct TPlannedFile;
 class TRewritePlan;
 struct IRewritePrompt;
 class TUsesRewriter;
+struct IRenameHost;
+class TUnitRenamer;
+class TfrmRenameUnit;
+class TfrmSearchAndReplace;
 
 }  // namespace app
