@@ -217,7 +217,10 @@ void TBaseLazyTree::RefreshAllHiddenChildrenFlags() {
   }
 }
 
-void TBaseLazyTree::MarkPositionCacheInvalid() { DoStateChange({tsValidationNeeded}, {tsUseCache}); }
+void TBaseLazyTree::MarkPositionCacheInvalid() {
+  FCacheTailOnly = false;
+  DoStateChange({tsValidationNeeded}, {tsUseCache});
+}
 
 void TBaseLazyTree::FlagCutCopyNodes() {
   if (FSelectionCount == 0) return;

@@ -46,6 +46,10 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode parent, void* userData) {
   CancelRunningEdit();
   if (!parent) parent = FRoot;
   EnsureInitialized(parent);
+  // A node after the root's last child moves no other row: the cache
+  // stays true and only needs its end extended.
+  const bool tailOnly = parent == FRoot && (FStates.Contains(tsUseCache) || FCacheTailOnly) &&
+                        !FOptions->AutoOptions().Contains(toAutoSort);
   {
     ++FUpdateCount;
     TScopeExit lower([this] { --FUpdateCount; });
@@ -55,8 +59,9 @@ PLazyNode TBaseLazyTree::AddChild(PLazyNode parent, void* userData) {
   PLazyNode result = parent->LastChild;
   if (userData) SetInitialUserData(result, userData);
   MarkPositionCacheInvalid();
+  FCacheTailOnly = tailOnly;
   if (FUpdateCount == 0) {
-    StartBackgroundValidation();
+    if (!ExtendPositionCache()) StartBackgroundValidation();
     if (FStates.Contains(tsStructureChangePending)) DoStructureChange(parent == FRoot ? nullptr : parent, crChildAdded);
     if (FOptions->AutoOptions().Contains(toAutoSort) && FHeader->SortColumn() > ColumnInvalid)
       Sort(parent, FHeader->SortColumn(), FHeader->SortDirection(), true);

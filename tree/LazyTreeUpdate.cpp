@@ -48,8 +48,10 @@ void TBaseLazyTree::EndUpdate() {
     }
     DoStateChange({}, {tsUpdating});
     PackSelection();
-    MarkPositionCacheInvalid();
-    StartBackgroundValidation();
+    if (!ExtendPositionCache()) {
+      MarkPositionCacheInvalid();
+      StartBackgroundValidation();
+    }
     if (HandleAllocated()) UpdateScrollBars(false);
     {
       // Sorting and the repaint also follow a change handler that raised.
@@ -120,6 +122,8 @@ void TBaseLazyTree::PackSelection() {
 void TBaseLazyTree::StartBackgroundValidation() {
   StopBackgroundValidation();
   FStartIndex = 0;
+  // The worker builds the cache from its start.
+  FCacheTailOnly = false;
   // A tree being freed has let go of the worker; one without a window has
   // nobody the worker could tell, and finds its nodes without a cache.
   tree_detail::TWorkerThread* worker = tree_detail::SharedWorkerThread();

@@ -233,6 +233,26 @@ bool TBaseLazyTree::DoValidateCache() {
   return true;
 }
 
+// On the window's thread, after nodes were only added at the end: walks on
+// from the last entry, so that a tree taking lines at its end never has its
+// rows counted from the first again. No worker walks the tree meanwhile:
+// the cache was whole (the worker done) and every other change clears the
+// mark.
+bool TBaseLazyTree::ExtendPositionCache() {
+  const bool tailOnly = FCacheTailOnly;
+  FCacheTailOnly = false;
+  if (!tailOnly || FPositionCache.empty() || FStates.Contains(tsValidating)) return false;
+  PLazyNode node = FPositionCache.back().Node;
+  uint32_t top = FPositionCache.back().AbsoluteTop;
+  for (uint32_t walked = 0; node; ++walked) {
+    if (walked > 0 && walked % CacheThreshold == 0) FPositionCache.push_back({node, top});
+    if (!IsEffectivelyFiltered(node)) top += node->NodeHeight;
+    node = GetNextVisibleNoInit(node, true);
+  }
+  DoStateChange({tsUseCache}, {tsValidationNeeded});
+  return true;
+}
+
 }  // namespace tree
 
 QM_CLASS_INFO(tree_detail::TWorkerThread, "LazyTrees") {}

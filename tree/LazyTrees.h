@@ -2136,6 +2136,7 @@ class TBaseLazyTree : public TCustomControl {
   virtual void DoTimerScroll();
   virtual void DoUpdating(TLTUpdateState state);
   virtual bool DoValidateCache();
+  bool ExtendPositionCache();
   virtual void DragAndDrop(DWORD allowedEffects, IDataObject* dataObject, DWORD& dragEffect);
   virtual HRESULT DragDrop(IDataObject* dataObject, DWORD keyState, const TPoint& pt, DWORD& effect);
   virtual HRESULT DragEnter(DWORD keyState, const TPoint& pt, DWORD& effect);
@@ -2245,6 +2246,10 @@ class TBaseLazyTree : public TCustomControl {
   uint32_t FSynchUpdateCount = 0;
   TLazyTreeStates FStates;
   TCache FPositionCache;
+  // Since the cache was last whole, nodes were only added after the last
+  // child of the root: every entry still holds, and the cache grows from
+  // its end instead of being built again (ExtendPositionCache).
+  bool FCacheTailOnly = false;
   uint32_t FStartIndex = 0;
   TNodeArray FTempNodeCache;
   uint32_t FTempNodeCount = 0;

@@ -199,6 +199,33 @@ TEST_F(TLazyTreeWorkerTest, TheCacheFindsWhatAWalkFindsOnTenThousandNodesOfRando
   ExpectCacheAgreesWithWalk(t);
 }
 
+// A log-like tree takes lines at its end: the cache keeps its entries and
+// grows from its end on the window's thread; any other change has the
+// worker build it again.
+TEST_F(TLazyTreeWorkerTest, NodesAddedAfterTheLastRootChildExtendTheCacheWithoutTheWorker) {
+  auto* t = NewShownTree<TWorkerTree>();
+  Fill(t, 100, 99);
+  RandomHeights(t, 5);
+  ASSERT_TRUE(PumpUntilSettled(t));
+  const int runs = t->Runs;
+  for (int round = 0; round < 3; ++round) {
+    t->BeginUpdate();
+    for (int i = 0; i < 2500; ++i) t->AddChild(nullptr);
+    t->EndUpdate();
+    t->AddChild(nullptr);
+    t->AddChild(nullptr);
+    Pump();
+    EXPECT_EQ(t->Runs, runs) << round;
+    ExpectCacheAgreesWithWalk(t);
+  }
+  EXPECT_EQ(t->CacheSize(), 9u);
+  // A child of an inner node moves the rows after it.
+  t->AddChild(t->GetFirst());
+  ASSERT_TRUE(PumpUntil([&] { return t->Runs > runs; }));
+  ASSERT_TRUE(PumpUntilSettled(t));
+  ExpectCacheAgreesWithWalk(t);
+}
+
 TEST_F(TLazyTreeWorkerTest, HeightsChangedWhileTheWorkerBuildsLeaveNoStaleCache) {
   for (auto run : {TWorkerTree::TFirstRun::HoldAfterBuilding, TWorkerTree::TFirstRun::HoldBeforeBuilding}) {
     auto* t = NewShownTree<TWorkerTree>();
