@@ -249,13 +249,13 @@ void TBaseLazyTree::UnselectNodeRange(PLazyNode startNode, PLazyNode endNode) {
 void TBaseLazyTree::ClearSelection() {
   if (FSelectionCount == 0 || ComponentState().Contains(csDestroying)) return;
   if (FUpdateCount == 0 && HandleAllocated() && FVisibleCount > 0) {
-    // The selected rows in view are repainted, from the top of the client
-    // area down.
+    // The selected rows in view are repainted, from the row at the top of
+    // the client area down (found through the position cache, so that a
+    // long tree scrolled far is not walked from its first row).
     Integer left = FSelectionCount;
-    Integer y = -FOffsetY;
+    Integer y = 0;
     const Integer bottom = ClientHeight();
-    for (PLazyNode n = GetFirstVisibleNoInit(nullptr, true, true); n && left > 0 && y < bottom;
-         n = GetNextVisibleNoInit(n, true)) {
+    for (PLazyNode n = GetNodeAt(0, 0, true, y); n && left > 0 && y < bottom; n = GetNextVisibleNoInit(n, true)) {
       const Integer height = n->NodeHeight;
       if (y + height > 0 && n->States.Contains(vsSelected)) {
         InvalidateNode(n);

@@ -344,6 +344,24 @@ TEST_F(LazyTreeMessages, FontAndColourChangesRedrawTheButtonsAndTheHeaderFollows
   EXPECT_EQ(t->Header()->Font()->Size(), 7);
 }
 
+// Clearing the selection repaints the selected rows in view, also when the
+// tree is scrolled down (the rows' client tops then start above 0).
+TEST_F(LazyTreeMessages, ClearingTheSelectionRepaintsTheSelectedRowsOfAScrolledTree) {
+  TTestTree* t = NewShownTree();
+  std::vector<PLazyNode> nodes;
+  for (int i = 0; i < 100; ++i) nodes.push_back(t->AddChild(nullptr));
+  t->SetOffsetY(-40 * 18);
+  ASSERT_EQ(t->OffsetY(), -40 * 18);
+  t->SetSelected(nodes[42], true);
+  UpdateWindow(t->Handle());
+  t->ClearSelection();
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(t->Handle(), &update, FALSE));
+  const TRect row = t->GetDisplayRect(nodes[42], ColumnNone, false);
+  EXPECT_LE(update.top, row.Top);
+  EXPECT_GE(update.bottom, row.Bottom);
+}
+
 TEST_F(LazyTreeMessages, InvalidatingANodeAsksForItsRowOnly) {
   TTestTree* t = NewShownTree();
   PLazyNode a = t->AddChild(nullptr);
