@@ -66,6 +66,16 @@ struct TRecord {
 
 uint32_t Key(PLazyNode n, TBaseLazyTree* t) { return static_cast<TRecord*>(t->GetNodeData(n))->Key; }
 
+// The tree of the model rounds: the base tree, whose stream holds what
+// OnSaveNode writes and no more (a string tree adds a caption chunk to
+// every node, which the string tree's own figures cover).
+class TPlainTree : public TBaseLazyTree {
+  QM_CLASS(TPlainTree, TBaseLazyTree)
+ public:
+  explicit TPlainTree(TComponent* owner) : TBaseLazyTree(owner) {}
+};
+QM_CLASS_IMPL(TPlainTree)
+
 struct TRound {
   double Baseline, Add, Expand, Walk, Sort, StableSort, Save, PlainWrite, Load, PlainRead;
   double BytesPerNode;
@@ -83,7 +93,7 @@ TRound RunRound() {
     r.Baseline = Seconds(t0);
   }
 
-  TOwned<TCustomLazyStringTree> t = MakeOwned<TCustomLazyStringTree>(static_cast<TComponent*>(nullptr));
+  TOwned<TPlainTree> t = MakeOwned<TPlainTree>(static_cast<TComponent*>(nullptr));
   t->SetNodeDataSize(sizeof(TRecord));
   const size_t heapBefore = mallinfo2().uordblks;
   t0 = Clock::now();
@@ -145,7 +155,7 @@ TRound RunRound() {
   for (Int64 at = 0; at < size; at += 65536) plain->ReadBuffer(block.data(), static_cast<Integer>(std::min<Int64>(65536, size - at)));
   r.PlainRead = Seconds(t0);
 
-  TOwned<TCustomLazyStringTree> loaded = MakeOwned<TCustomLazyStringTree>(static_cast<TComponent*>(nullptr));
+  TOwned<TPlainTree> loaded = MakeOwned<TPlainTree>(static_cast<TComponent*>(nullptr));
   loaded->SetNodeDataSize(sizeof(TRecord));
   loaded->OnLoadNode = [](TBaseLazyTree* s, PLazyNode n, TStream* st) { st->ReadBuffer(s->GetNodeData(n), 16); };
   saved->SetPosition(0);
