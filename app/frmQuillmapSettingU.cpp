@@ -95,10 +95,9 @@ TfrmQuillmapSetting::TfrmQuillmapSetting(TComponent* owner)
   pcSettings = AddTo<TPageControl>(this, 8, 8, 464, 284);
   TTabSheet* roots = AddPage(pcSettings, u"Root Files");
   btnAddFile = AddButton(roots, u"Add Root Files", 8, 8, 120);
-  chkIncludeProjectSearchPaths = AddBox(roots, u"Automatically add Project Search Paths", true, 136, 12);
-  chkIncludeProjectSearchPaths->SetWidth(200);
-  btnScanForProjects = AddButton(roots, u"Scan for Projects", 340, 8, 108);
-  memRootFiles = AddList(roots, 40);
+  btnScanForProjects = AddButton(roots, u"Scan for Projects", 136, 8, 120);
+  chkIncludeProjectSearchPaths = AddBox(roots, u"Automatically add Project Search Paths", true, 8, 40);
+  memRootFiles = AddList(roots, 66);
 
   TTabSheet* paths = AddPage(pcSettings, u"Search Paths");
   btnAddPath = AddButton(paths, u"Add Search Paths", 8, 8, 120);
