@@ -51,14 +51,6 @@ constexpr const Char* kNo = u"No";
 constexpr const Char* kNone = u"-";
 }  // namespace
 
-void TfrmMain::WndProc(TMessage& message) {
-  if (message.Msg == kSynchronizeMessage) {
-    CheckSynchronize();
-    return;
-  }
-  TForm::WndProc(message);
-}
-
 void TfrmMain::actStartScanExecute(TObject*) {
   // A second scan would clear the model under the running one.
   if (FBusy) return;

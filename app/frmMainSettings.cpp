@@ -56,8 +56,6 @@ void TfrmMain::FormCreate(TObject*) {
   FProject = std::make_unique<TQuillmapProject>();
   FProject->OnModifiedChanged = [this] { UpdateCaption(); };
   FProject->OnStartScan = [this] { actStartScan->Execute(); };
-  // The worker's queued work wakes this window's loop, which runs it.
-  FOldSynchronizeHook = SetSynchronizeHook([window = Handle()] { PostMessage(window, kSynchronizeMessage, 0, 0); });
   FNodeStore = std::make_unique<TLazyTreeNodeStore>(treeUnits);
   FScanStore = std::make_unique<TMemoryNodeStore>();
   FFiles = std::make_unique<TUnitFileIndex>(nullptr);
@@ -214,7 +212,6 @@ void TfrmMain::FormDestroy(TObject*) {
     FreeObject(thread);
   }
   CheckSynchronize();
-  SetSynchronizeHook(FOldSynchronizeHook);
   try {
     SaveSettings();
   } catch (...) {

@@ -42,9 +42,6 @@ enum TVSTTextType : uint8_t;
 
 namespace app {
 
-// Posted to the main window when a thread has left work for the main thread.
-inline constexpr UINT kSynchronizeMessage = WM_APP + 1;
-
 class TfrmMain : public TForm {
   QM_CLASS(TfrmMain, TForm)
  public:
@@ -99,7 +96,6 @@ class TfrmMain : public TForm {
   std::unique_ptr<TUnitModel> FModel;
   std::unique_ptr<TScanEngine> FEngine;
   TThread* FScanThread = nullptr;  // owned while a scan runs
-  std::function<void()> FOldSynchronizeHook;
   // The statistics rows ("Caption=Value") the table shows.
   std::vector<String> FStatRows;
   // Called on the worker before each file is parsed: tests slow it down.
@@ -159,11 +155,6 @@ class TfrmMain : public TForm {
   TStatusBar* StatusBar1 = nullptr;
   TTimer* tmrLoaded = nullptr;
   TTimer* tmrClose = nullptr;
-
- protected:
-  // Runs the work the scan's thread left for this one (WM_APP + 1, posted
-  // by the synchronise hook the window installs).
-  void WndProc(TMessage& message) override;
 
  private:
   void CreateActions();
