@@ -3,6 +3,7 @@
 #include "app/frmMainU.h"
 
 #include "app/LazyTreeNodeStore.h"
+#include "app/LogTreeSink.h"
 #include "app/NodeStore.h"
 #include "app/Project.h"
 #include "app/ScanEngine.h"
@@ -19,6 +20,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tree/LazyStringTree.h"
 #include "ui/trees/LazyTrees.h"
+#include "ui/trees/LogTree.h"
 
 QM_CLASS_IMPL(app::TfrmMain)
 
@@ -202,6 +204,12 @@ void TfrmMain::CreateViews() {
   treeStats->Header()->SetOptions(treeStats->Header()->Options() - tree::hoVisible);
   treeStats->OnGetText = [this](tree::TBaseLazyTree* s, tree::PLazyNode n, tree::TColumnIndex c,
                                 tree::TVSTTextType t, String& text) { treeStatsGetText(s, n, c, t, text); };
+  treeLog = Placed<ui::TLazyLogTree>(this, pnlLog, u"treeLog", alClient);
+  // Made in code, the view sets up its columns and menu as a read form
+  // would have it do, then takes the window's widths.
+  static_cast<TComponent*>(treeLog)->Loaded();
+  treeLog->Header()->Columns()->Items(0)->SetWidth(170);
+  treeLog->Header()->Columns()->Items(1)->SetWidth(953);
 
   pcView = Placed<TPageControl>(this, pnlMain, u"pcView", alClient);
   tabTree = NewPage(this, pcView, u"tabTree", u"Tree");

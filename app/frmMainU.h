@@ -33,6 +33,7 @@ class TwkImageList;
 }
 namespace ui {
 class TTarvixLazyTree;
+class TLazyLogTree;
 }
 namespace tree {
 class TBaseLazyTree;
@@ -88,6 +89,9 @@ class TfrmMain : public TForm {
   // Settings and project state.
   Ref<foundation::ITarvixFlatXMLConfiguration> FSettings;
   std::unique_ptr<TQuillmapProject> FProject;
+  // The scan's log lines into treeLog; before the engine, so that it goes
+  // after it.
+  std::unique_ptr<TLogTreeSink> FLogSink;
   // The scan builds its tree in FScanStore on a worker; at its end the tree
   // moves into FNodeStore, the dependency tree's own.
   std::unique_ptr<TLazyTreeNodeStore> FNodeStore;
@@ -152,6 +156,7 @@ class TfrmMain : public TForm {
   TSplitter* Splitter1 = nullptr;
   TPanel* pnlLog = nullptr;
   ui::TTarvixLazyTree* treeStats = nullptr;
+  ui::TLazyLogTree* treeLog = nullptr;
   TStatusBar* StatusBar1 = nullptr;
   TTimer* tmrLoaded = nullptr;
   TTimer* tmrClose = nullptr;

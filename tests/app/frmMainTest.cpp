@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "platform/win/WinTestInput.h"
 #include "platform/win/EnvScope.h"
 #include "ui/trees/LazyTrees.h"
+#include "ui/trees/LogTree.h"
 
 namespace {
 
@@ -423,6 +425,18 @@ TEST_F(TfrmMainScanTest, F9ScansOnAWorkerAndFillsTheTreeTheListsAndTheStatistics
   EXPECT_EQ(Form->pnlLog->Top() + Form->pnlLog->Height(), Form->pnlMain->ClientHeight());
   EXPECT_GT(Form->pcView->Height(), 0);
   EXPECT_TRUE(Boxes.empty());
+
+  // The worker's log lines reach the log view beside the statistics.
+  ui::TLazyLogTree* log = Form->treeLog;
+  EXPECT_EQ(log->Parent(), Form->pnlLog);
+  ASSERT_EQ(log->Header()->Columns()->Count(), 2);
+  EXPECT_EQ(log->Header()->Columns()->Items(0)->Text(), u"Date");
+  EXPECT_EQ(log->Header()->Columns()->Items(1)->Text(), u"Log");
+  EXPECT_EQ(log->Header()->Columns()->Items(0)->Width(), 170);
+  for (int i = 0; i < 1000 && log->QueuedCount() > 0; ++i) log->DrainLogQueue();
+  std::vector<String> lines;
+  for (tree::PLazyNode n = log->GetFirst(); n; n = log->GetNextSibling(n)) lines.push_back(log->GetCellText(n, 1));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), String(u"Parsing files")), lines.end());
 }
 
 TEST_F(TfrmMainScanTest, F9WithoutRootsAsksForOneAndDoesNotScan) {
