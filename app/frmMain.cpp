@@ -19,6 +19,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tree/LazyStringTree.h"
+#include "ui/SearchBox.h"
 #include "ui/trees/LazyTrees.h"
 #include "ui/trees/LogTree.h"
 
@@ -217,6 +218,9 @@ void TfrmMain::CreateViews() {
 
   pnlTree = NewPanel(this, tabTree, u"pnlTree", alLeft);
   pnlTree->SetWidth(497);
+  edtSearch = Placed<ui::TSearchBox>(this, pnlTree, u"edtSearch", alTop);
+  edtSearch->SetTextHint(u"Search");
+  edtSearch->SetVisibleSearchItems(ui::TVisibleSearchItems{ui::vsiClear, ui::vsiSearch});
   treeUnits = Placed<ui::TTarvixLazyTree>(this, pnlTree, u"treeUnits", alClient);
   treeUnits->SetImages(wkImageList1);
   treeUnits->SetPopupMenu(popTree);
@@ -249,6 +253,10 @@ void TfrmMain::CreateViews() {
 
   pnlList = NewPanel(this, tabList, u"pnlList", alLeft);
   pnlList->SetWidth(497);
+  edtListSearch = Placed<ui::TSearchBox>(this, pnlList, u"edtListSearch", alTop);
+  edtListSearch->SetTextHint(u"Search Unit List");
+  edtListSearch->SetVisibleSearchItems(ui::TVisibleSearchItems{ui::vsiClear});
+  edtListSearch->OnEditChange = [this](TObject* sender) { edtListSearchEditChange(sender); };
   treeUnitsList = Placed<ui::TTarvixLazyTree>(this, pnlList, u"treeUnitsList", alClient);
   pcList = Placed<TPageControl>(this, tabList, u"pcList", alClient);
   tabUsedBy = NewPage(this, pcList, u"tabUsedBy", u"Used By Units");

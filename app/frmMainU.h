@@ -34,6 +34,7 @@ class TwkImageList;
 namespace ui {
 class TTarvixLazyTree;
 class TLazyLogTree;
+class TSearchBox;
 }
 namespace tree {
 class TBaseLazyTree;
@@ -59,6 +60,10 @@ class TfrmMain : public TForm {
   void treeUnitsFreeNode(tree::TBaseLazyTree* Sender, tree::PLazyNode Node);
   void treeUnitsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column, tree::TVSTTextType TextType,
                         String& CellText);
+  void edtListSearchEditChange(TObject* Sender);
+  // Hides the top-level rows of `Tree` whose unit name lacks `Text` (any
+  // case); the others follow the path filter.
+  void FilterUnitList(ui::TTarvixLazyTree* Tree, const String& Text);
   void treeUnitsListGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
                             tree::TVSTTextType TextType, String& CellText);
   void treeStatsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
@@ -147,6 +152,8 @@ class TfrmMain : public TForm {
   TTabSheet* tabSelectedFile = nullptr;
   TPanel* pnlList = nullptr;
   ui::TTarvixLazyTree* treeUnitsList = nullptr;
+  ui::TSearchBox* edtSearch = nullptr;
+  ui::TSearchBox* edtListSearch = nullptr;
   TPageControl* pcList = nullptr;
   TTabSheet* tabUsedBy = nullptr;
   TTabSheet* tabUses = nullptr;

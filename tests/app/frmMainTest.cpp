@@ -27,6 +27,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/EnvScope.h"
+#include "ui/SearchBox.h"
 #include "ui/trees/LazyTrees.h"
 #include "ui/trees/LogTree.h"
 
@@ -437,6 +438,47 @@ TEST_F(TfrmMainScanTest, F9ScansOnAWorkerAndFillsTheTreeTheListsAndTheStatistics
   std::vector<String> lines;
   for (tree::PLazyNode n = log->GetFirst(); n; n = log->GetNextSibling(n)) lines.push_back(log->GetCellText(n, 1));
   EXPECT_NE(std::find(lines.begin(), lines.end(), String(u"Parsing files")), lines.end());
+}
+
+TEST_F(TfrmMainScanTest, TheUnitListFollowsItsSearchBoxAndThePathFilter) {
+  WriteUnits();
+  Start();
+  UseProject();
+  TestPressKey(VK_F9);
+  WaitForScan();
+  EXPECT_EQ(Form->edtSearch->TextHint(), u"Search");
+  EXPECT_EQ(Form->edtSearch->Parent(), Form->pnlTree);
+  EXPECT_EQ(Form->edtListSearch->TextHint(), u"Search Unit List");
+  EXPECT_EQ(Form->edtListSearch->Parent(), Form->pnlList);
+
+  ui::TTarvixLazyTree* list = Form->treeUnitsList;
+  auto shown = [&] {
+    std::vector<String> names;
+    for (tree::PLazyNode n = list->GetFirst(); n; n = list->GetNextSibling(n))
+      if (list->IsVisible(n)) names.push_back(Cell(list, n, 0));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  struct TCase {
+    const char16_t* Text;
+    bool ShowNotInPath;
+    std::vector<String> Shown;
+  };
+  const TCase cases[] = {
+      {u"", true, {u"A", u"B", u"C", u"Vcl.Forms"}},
+      {u"VCL", true, {u"Vcl.Forms"}},  // any case
+      {u"b", true, {u"B"}},
+      {u"zz", true, {}},
+      {u"", false, {u"A", u"B", u"C"}},  // a unit not found is outside the path
+      {u"vcl", false, {}},                // hidden even though it matches
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(String(c.Text));
+    Form->actShowUnitsNotInPath->SetChecked(c.ShowNotInPath);
+    Form->edtListSearch->SetText(u"-");
+    Form->edtListSearch->SetText(c.Text);
+    EXPECT_EQ(shown(), c.Shown);
+  }
 }
 
 TEST_F(TfrmMainScanTest, F9WithoutRootsAsksForOneAndDoesNotScan) {
