@@ -14,6 +14,7 @@ struct IUnitNodeStore;
 struct ILogSink;
 class TMemoryNodeStore;
 class TLazyTreeNodeStore;
+class TLogTreeSink;
 class TMemoryLog;
 class TDelphiFile;
 class TNodeObject;

@@ -3,6 +3,7 @@
 #include "app/frmMainU.h"
 
 #include "app/LazyTreeNodeStore.h"
+#include "app/LogTreeSink.h"
 #include "app/NodeStore.h"
 #include "app/Project.h"
 #include "app/ScanEngine.h"
@@ -18,7 +19,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tree/LazyStringTree.h"
+#include "ui/SearchBox.h"
 #include "ui/trees/LazyTrees.h"
+#include "ui/trees/LogTree.h"
 
 QM_CLASS_IMPL(app::TfrmMain)
 
@@ -202,6 +205,12 @@ void TfrmMain::CreateViews() {
   treeStats->Header()->SetOptions(treeStats->Header()->Options() - tree::hoVisible);
   treeStats->OnGetText = [this](tree::TBaseLazyTree* s, tree::PLazyNode n, tree::TColumnIndex c,
                                 tree::TVSTTextType t, String& text) { treeStatsGetText(s, n, c, t, text); };
+  treeLog = Placed<ui::TLazyLogTree>(this, pnlLog, u"treeLog", alClient);
+  // Made in code, the view sets up its columns and menu as a read form
+  // would have it do, then takes the window's widths.
+  static_cast<TComponent*>(treeLog)->Loaded();
+  treeLog->Header()->Columns()->Items(0)->SetWidth(170);
+  treeLog->Header()->Columns()->Items(1)->SetWidth(953);
 
   pcView = Placed<TPageControl>(this, pnlMain, u"pcView", alClient);
   tabTree = NewPage(this, pcView, u"tabTree", u"Tree");
@@ -209,6 +218,9 @@ void TfrmMain::CreateViews() {
 
   pnlTree = NewPanel(this, tabTree, u"pnlTree", alLeft);
   pnlTree->SetWidth(497);
+  edtSearch = Placed<ui::TSearchBox>(this, pnlTree, u"edtSearch", alTop);
+  edtSearch->SetTextHint(u"Search");
+  edtSearch->SetVisibleSearchItems(ui::TVisibleSearchItems{ui::vsiClear, ui::vsiSearch});
   treeUnits = Placed<ui::TTarvixLazyTree>(this, pnlTree, u"treeUnits", alClient);
   treeUnits->SetImages(wkImageList1);
   treeUnits->SetPopupMenu(popTree);
@@ -241,6 +253,10 @@ void TfrmMain::CreateViews() {
 
   pnlList = NewPanel(this, tabList, u"pnlList", alLeft);
   pnlList->SetWidth(497);
+  edtListSearch = Placed<ui::TSearchBox>(this, pnlList, u"edtListSearch", alTop);
+  edtListSearch->SetTextHint(u"Search Unit List");
+  edtListSearch->SetVisibleSearchItems(ui::TVisibleSearchItems{ui::vsiClear});
+  edtListSearch->OnEditChange = [this](TObject* sender) { edtListSearchEditChange(sender); };
   treeUnitsList = Placed<ui::TTarvixLazyTree>(this, pnlList, u"treeUnitsList", alClient);
   pcList = Placed<TPageControl>(this, tabList, u"pcList", alClient);
   tabUsedBy = NewPage(this, pcList, u"tabUsedBy", u"Used By Units");

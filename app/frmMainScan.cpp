@@ -11,11 +11,14 @@
 #include "app/UnitModel.h"
 #include "foundation/parser/PascalUnits.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "ui/SearchBox.h"
 #include "ui/trees/LazyTrees.h"
 
 namespace app_detail {
@@ -50,14 +53,6 @@ constexpr const Char* kYes = u"Yes";
 constexpr const Char* kNo = u"No";
 constexpr const Char* kNone = u"-";
 }  // namespace
-
-void TfrmMain::WndProc(TMessage& message) {
-  if (message.Msg == kSynchronizeMessage) {
-    CheckSynchronize();
-    return;
-  }
-  TForm::WndProc(message);
-}
 
 void TfrmMain::actStartScanExecute(TObject*) {
   // A second scan would clear the model under the running one.
@@ -183,6 +178,29 @@ void TfrmMain::treeUnitsGetText(tree::TBaseLazyTree*, tree::PLazyNode Node, Inte
     case 9: CellText = info->Filename(); break;
     default: break;
   }
+}
+
+void TfrmMain::edtListSearchEditChange(TObject*) { FilterUnitList(treeUnitsList, edtListSearch->Text()); }
+
+void TfrmMain::FilterUnitList(ui::TTarvixLazyTree* Tree, const String& Text) {
+  const String text = LowerCase(Text);
+  Tree->BeginUpdate();
+  {
+    TScopeExit endUpdate([Tree] { Tree->EndUpdate(); });
+    for (tree::PLazyNode node = Tree->GetFirst(); node; node = Tree->GetNextSibling(node)) {
+      const Integer index = Tree->GetUserIndex(node);
+      const TDelphiFile* file =
+          index >= 0 && index < FModel->FDelphiFileList->Count() ? FModel->FDelphiFileList->Items(index) : nullptr;
+      bool visible = file != nullptr;
+      if (visible && !text.empty()) {
+        const String name = file->FUnitInfo ? LowerCase(file->FUnitInfo->DelphiUnitName()) : String();
+        visible = name.find(text) != String::npos;
+      }
+      if (visible) visible = file->FInSearchPath || actShowUnitsNotInPath->Checked();
+      Tree->SetIsVisible(node, visible);
+    }
+  }
+  Tree->Invalidate();
 }
 
 void TfrmMain::treeUnitsListGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/LazyTreeNodeStore.h"
+#include "app/LogTreeSink.h"
 #include "app/NodeStore.h"
 #include "app/Project.h"
 #include "app/ScanEngine.h"
@@ -56,13 +57,12 @@ void TfrmMain::FormCreate(TObject*) {
   FProject = std::make_unique<TQuillmapProject>();
   FProject->OnModifiedChanged = [this] { UpdateCaption(); };
   FProject->OnStartScan = [this] { actStartScan->Execute(); };
-  // The worker's queued work wakes this window's loop, which runs it.
-  FOldSynchronizeHook = SetSynchronizeHook([window = Handle()] { PostMessage(window, kSynchronizeMessage, 0, 0); });
+  FLogSink = std::make_unique<TLogTreeSink>(treeLog);
   FNodeStore = std::make_unique<TLazyTreeNodeStore>(treeUnits);
   FScanStore = std::make_unique<TMemoryNodeStore>();
-  FFiles = std::make_unique<TUnitFileIndex>(nullptr);
+  FFiles = std::make_unique<TUnitFileIndex>(FLogSink.get());
   FModel = std::make_unique<TUnitModel>(FScanStore.get(), FFiles.get());
-  FEngine = std::make_unique<TScanEngine>(*FModel, *FFiles, *FScanStore, nullptr);
+  FEngine = std::make_unique<TScanEngine>(*FModel, *FFiles, *FScanStore, FLogSink.get());
   // Refreshed on the worker during a scan: the window takes a copy through
   // its own thread's queue.
   FModel->OnStatistics = [this](TStrings* rows, const String& path) {
@@ -214,7 +214,6 @@ void TfrmMain::FormDestroy(TObject*) {
     FreeObject(thread);
   }
   CheckSynchronize();
-  SetSynchronizeHook(FOldSynchronizeHook);
   try {
     SaveSettings();
   } catch (...) {

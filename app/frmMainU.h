@@ -33,6 +33,8 @@ class TwkImageList;
 }
 namespace ui {
 class TTarvixLazyTree;
+class TLazyLogTree;
+class TSearchBox;
 }
 namespace tree {
 class TBaseLazyTree;
@@ -41,9 +43,6 @@ enum TVSTTextType : uint8_t;
 }
 
 namespace app {
-
-// Posted to the main window when a thread has left work for the main thread.
-inline constexpr UINT kSynchronizeMessage = WM_APP + 1;
 
 class TfrmMain : public TForm {
   QM_CLASS(TfrmMain, TForm)
@@ -61,6 +60,10 @@ class TfrmMain : public TForm {
   void treeUnitsFreeNode(tree::TBaseLazyTree* Sender, tree::PLazyNode Node);
   void treeUnitsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column, tree::TVSTTextType TextType,
                         String& CellText);
+  void edtListSearchEditChange(TObject* Sender);
+  // Hides the top-level rows of `Tree` whose unit name lacks `Text` (any
+  // case); the others follow the path filter.
+  void FilterUnitList(ui::TTarvixLazyTree* Tree, const String& Text);
   void treeUnitsListGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
                             tree::TVSTTextType TextType, String& CellText);
   void treeStatsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
@@ -91,6 +94,9 @@ class TfrmMain : public TForm {
   // Settings and project state.
   Ref<foundation::ITarvixFlatXMLConfiguration> FSettings;
   std::unique_ptr<TQuillmapProject> FProject;
+  // The scan's log lines into treeLog; before the engine, so that it goes
+  // after it.
+  std::unique_ptr<TLogTreeSink> FLogSink;
   // The scan builds its tree in FScanStore on a worker; at its end the tree
   // moves into FNodeStore, the dependency tree's own.
   std::unique_ptr<TLazyTreeNodeStore> FNodeStore;
@@ -99,7 +105,6 @@ class TfrmMain : public TForm {
   std::unique_ptr<TUnitModel> FModel;
   std::unique_ptr<TScanEngine> FEngine;
   TThread* FScanThread = nullptr;  // owned while a scan runs
-  std::function<void()> FOldSynchronizeHook;
   // The statistics rows ("Caption=Value") the table shows.
   std::vector<String> FStatRows;
   // Called on the worker before each file is parsed: tests slow it down.
@@ -147,6 +152,8 @@ class TfrmMain : public TForm {
   TTabSheet* tabSelectedFile = nullptr;
   TPanel* pnlList = nullptr;
   ui::TTarvixLazyTree* treeUnitsList = nullptr;
+  ui::TSearchBox* edtSearch = nullptr;
+  ui::TSearchBox* edtListSearch = nullptr;
   TPageControl* pcList = nullptr;
   TTabSheet* tabUsedBy = nullptr;
   TTabSheet* tabUses = nullptr;
@@ -156,14 +163,10 @@ class TfrmMain : public TForm {
   TSplitter* Splitter1 = nullptr;
   TPanel* pnlLog = nullptr;
   ui::TTarvixLazyTree* treeStats = nullptr;
+  ui::TLazyLogTree* treeLog = nullptr;
   TStatusBar* StatusBar1 = nullptr;
   TTimer* tmrLoaded = nullptr;
   TTimer* tmrClose = nullptr;
-
- protected:
-  // Runs the work the scan's thread left for this one (WM_APP + 1, posted
-  // by the synchronise hook the window installs).
-  void WndProc(TMessage& message) override;
 
  private:
   void CreateActions();

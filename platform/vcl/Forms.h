@@ -440,6 +440,9 @@ class TApplication : public TComponent {
   bool IsHintMessage(const MSG& msg);
   static LRESULT AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   HWND FHandle = nullptr;
+  // The wake-up hook that was in place before the application's window
+  // took it over; put back when the window goes.
+  std::function<void()> FOldWakeHook;
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   bool FMainFormOnTaskBar = false;

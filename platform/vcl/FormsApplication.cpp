@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringLists.h"
+#include "platform/rtl/Threads.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/internal/Controls.h"
@@ -93,6 +94,7 @@ void TApplication::BeforeDestruction() {
     FHintWindow.reset();
   }
   if (FHandle) {
+    SetSynchronizeHook(std::move(FOldWakeHook));
     DestroyWindow(FHandle);
     FHandle = nullptr;
   }
@@ -112,6 +114,14 @@ LRESULT TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
           return 0;
         }
         break;
+      case WM_NULL:
+        // Posted by the wake-up hook: another thread left work for this one.
+        try {
+          CheckSynchronize();
+        } catch (...) {
+          app->HandleException(app);
+        }
+        return 0;
       case CM_ACTIONEXECUTE:
       case CM_ACTIONUPDATE: {
         // An action no list or handler took: the active form's targets, then
@@ -155,6 +165,9 @@ HWND TApplication::Handle() {
   if (!FHandle) {
     // A hidden window that timers and application-wide messages go to.
     FHandle = CreateUtilityWindow(u"TApplication", AppWndProc, FTitle);
+    // Work another thread leaves for the main thread (Synchronize, Queue)
+    // wakes the loop with a message to this window, whose procedure runs it.
+    if (FHandle) FOldWakeHook = SetSynchronizeHook([window = FHandle] { PostMessage(window, WM_NULL, 0, 0); });
   }
   return FHandle;
 }
@@ -207,6 +220,8 @@ bool TApplication::IsHintMessage(const MSG& msg) {
 }
 
 bool TApplication::ProcessMessage(MSG& msg) {
+  // The window the wake-up hook posts to must exist before the loop waits.
+  Handle();
   if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
   if (msg.message == WM_QUIT) {
     FTerminated = true;
@@ -236,6 +251,9 @@ void TApplication::Idle(const MSG&) {
   bool done = true;
   try {
     if (OnIdle) OnIdle(this, done);
+    // Work that arrived before the hook's message did runs now, and the
+    // loop looks again instead of waiting.
+    if (CheckSynchronize()) done = false;
     if (done && gScreen) {
       // The idle-time action update: each visible, enabled form asks its
       // controls' actions for their state.

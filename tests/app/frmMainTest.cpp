@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -26,7 +27,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinTestInput.h"
 #include "platform/win/EnvScope.h"
+#include "ui/SearchBox.h"
 #include "ui/trees/LazyTrees.h"
+#include "ui/trees/LogTree.h"
 
 namespace {
 
@@ -423,6 +426,59 @@ TEST_F(TfrmMainScanTest, F9ScansOnAWorkerAndFillsTheTreeTheListsAndTheStatistics
   EXPECT_EQ(Form->pnlLog->Top() + Form->pnlLog->Height(), Form->pnlMain->ClientHeight());
   EXPECT_GT(Form->pcView->Height(), 0);
   EXPECT_TRUE(Boxes.empty());
+
+  // The worker's log lines reach the log view beside the statistics.
+  ui::TLazyLogTree* log = Form->treeLog;
+  EXPECT_EQ(log->Parent(), Form->pnlLog);
+  ASSERT_EQ(log->Header()->Columns()->Count(), 2);
+  EXPECT_EQ(log->Header()->Columns()->Items(0)->Text(), u"Date");
+  EXPECT_EQ(log->Header()->Columns()->Items(1)->Text(), u"Log");
+  EXPECT_EQ(log->Header()->Columns()->Items(0)->Width(), 170);
+  for (int i = 0; i < 1000 && log->QueuedCount() > 0; ++i) log->DrainLogQueue();
+  std::vector<String> lines;
+  for (tree::PLazyNode n = log->GetFirst(); n; n = log->GetNextSibling(n)) lines.push_back(log->GetCellText(n, 1));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), String(u"Parsing files")), lines.end());
+}
+
+TEST_F(TfrmMainScanTest, TheUnitListFollowsItsSearchBoxAndThePathFilter) {
+  WriteUnits();
+  Start();
+  UseProject();
+  TestPressKey(VK_F9);
+  WaitForScan();
+  EXPECT_EQ(Form->edtSearch->TextHint(), u"Search");
+  EXPECT_EQ(Form->edtSearch->Parent(), Form->pnlTree);
+  EXPECT_EQ(Form->edtListSearch->TextHint(), u"Search Unit List");
+  EXPECT_EQ(Form->edtListSearch->Parent(), Form->pnlList);
+
+  ui::TTarvixLazyTree* list = Form->treeUnitsList;
+  auto shown = [&] {
+    std::vector<String> names;
+    for (tree::PLazyNode n = list->GetFirst(); n; n = list->GetNextSibling(n))
+      if (list->IsVisible(n)) names.push_back(Cell(list, n, 0));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  struct TCase {
+    const char16_t* Text;
+    bool ShowNotInPath;
+    std::vector<String> Shown;
+  };
+  const TCase cases[] = {
+      {u"", true, {u"A", u"B", u"C", u"Vcl.Forms"}},
+      {u"VCL", true, {u"Vcl.Forms"}},  // any case
+      {u"b", true, {u"B"}},
+      {u"zz", true, {}},
+      {u"", false, {u"A", u"B", u"C"}},  // a unit not found is outside the path
+      {u"vcl", false, {}},                // hidden even though it matches
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(String(c.Text));
+    Form->actShowUnitsNotInPath->SetChecked(c.ShowNotInPath);
+    Form->edtListSearch->SetText(u"-");
+    Form->edtListSearch->SetText(c.Text);
+    EXPECT_EQ(shown(), c.Shown);
+  }
 }
 
 TEST_F(TfrmMainScanTest, F9WithoutRootsAsksForOneAndDoesNotScan) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Threads.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -496,6 +499,85 @@ TEST_F(TApplicationTest, TheFirstFormMadeIsTheMainFormAndClosingItEndsRun) {
   FreeObject(second);
   FreeObject(main);
   EXPECT_EQ(Application()->MainForm(), nullptr);
+}
+
+class TWorker : public TThread {
+  QM_CLASS_INLINE(TWorker, TThread)
+ public:
+  explicit TWorker(std::function<void()> body) : TThread(false), FBody(std::move(body)) {}
+
+ protected:
+  void Execute() override { FBody(); }
+
+ private:
+  std::function<void()> FBody;
+};
+
+TEST_F(TApplicationTest, EachLoopRunsTheWorkAWorkerQueuesOrSynchronizesWhileItWaits) {
+  // The worker waits a little first, so that the loop is asleep waiting for
+  // a message when the work arrives: only the application's wake-up gets it
+  // going. A timer bounds a loop that never wakes.
+  struct TCase {
+    const char* Pump;
+    std::function<void(const std::function<bool()>& finished)> Run;
+  };
+  const std::vector<TCase> cases = {
+      {"Run",
+       [](const std::function<bool()>&) { Application()->Run(); }},
+      {"HandleMessage",
+       [](const std::function<bool()>& finished) {
+         while (!finished()) Application()->HandleMessage();
+       }},
+      {"ProcessMessages",
+       [](const std::function<bool()>& finished) {
+         while (!finished()) {
+           Application()->ProcessMessages();
+           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         }
+       }},
+  };
+  TForm* main = nullptr;
+  Application()->CreateForm(main);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Pump);
+    std::vector<std::string> ran;
+    std::atomic<bool> synchronized{false};
+    bool timedOut = false;
+    bool onMain = true;
+    TTimer* guard = NewObject<TTimer>(main);
+    guard->SetInterval(5000);
+    guard->OnTimer = [&](TObject*) {
+      timedOut = true;
+      main->Close();
+    };
+    const bool endsByClosing = std::string(c.Pump) == "Run";
+    auto finished = [&] { return synchronized.load() || timedOut; };
+    TWorker* worker = NewObject<TWorker>([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      TThread::Queue(nullptr, [&] {
+        onMain = onMain && GetCurrentThreadId() == MainThreadID;
+        ran.push_back("queued");
+      });
+      TThread::Synchronize(nullptr, [&] {
+        onMain = onMain && GetCurrentThreadId() == MainThreadID;
+        ran.push_back("synchronized");
+        if (endsByClosing) main->Close();
+      });
+      synchronized = true;
+    });
+    if (!endsByClosing) main->Show();
+    guard->SetEnabled(true);
+    c.Run(finished);
+    FreeObject(guard);
+    worker->WaitFor();
+    FreeObject(worker);
+    EXPECT_FALSE(timedOut) << "the loop slept through the worker's work";
+    EXPECT_EQ(ran, (std::vector<std::string>{"queued", "synchronized"}));
+    EXPECT_TRUE(onMain);
+    main->Hide();
+    Application()->Initialize();
+  }
+  FreeObject(main);
 }
 
 TEST_F(TApplicationTest, AHintShowsAfterThePauseAndHidesAfterTheHidePause) {
