@@ -34,6 +34,35 @@ void TBaseLazyTree::UpdateScrollBars(bool doRepaint) {
   UpdateHorizontalScrollBar(doRepaint);
 }
 
+// Shows the bar with the range, position and a page of the client size
+// when the content is larger (or the bar is always visible), else hides
+// it; answers the position the bar holds afterwards, which the system may
+// have clamped.
+Integer TBaseLazyTree::ApplyScrollBarInfo(Integer bar, Integer client, Integer range, Integer position,
+                                          bool doRepaint) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
+  const bool always = FScrollBarOptions->AlwaysVisible();
+  if (client < range || always) {
+    DoShowScrollbar(bar, true);
+    info.nMin = 0;
+    info.nMax = range;
+    info.nPos = position;
+    info.nPage = static_cast<UINT>(std::max(0, client + 1));
+    if (always) info.fMask |= SIF_DISABLENOSCROLL;
+    SetScrollInfo(Handle(), bar, &info, doRepaint ? TRUE : FALSE);
+  } else {
+    SetScrollInfo(Handle(), bar, &info, FALSE);
+    DoShowScrollbar(bar, false);
+  }
+  SCROLLINFO answer{};
+  answer.cbSize = sizeof(answer);
+  answer.fMask = SIF_POS;
+  GetScrollInfo(Handle(), bar, &answer);
+  return answer.nPos;
+}
+
 void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint) {
   UpdateVerticalRange();
   if (FStates.Contains(tsUpdating) || !HandleAllocated()) return;
@@ -43,27 +72,8 @@ void TBaseLazyTree::UpdateVerticalScrollBar(bool doRepaint) {
     SetOffsetY(FOffsetY);
     return;
   }
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_ALL;
-  const bool always = FScrollBarOptions->AlwaysVisible();
-  if (ClientHeight() < FRangeY || always) {
-    DoShowScrollbar(SB_VERT, true);
-    info.nMin = 0;
-    info.nMax = FRangeY;
-    info.nPos = -FOffsetY;
-    info.nPage = static_cast<UINT>(std::max(0, ClientHeight() + 1));
-    if (always) info.fMask |= SIF_DISABLENOSCROLL;
-    SetScrollInfo(Handle(), SB_VERT, &info, doRepaint ? TRUE : FALSE);
-  } else {
-    SetScrollInfo(Handle(), SB_VERT, &info, FALSE);
-    DoShowScrollbar(SB_VERT, false);
-  }
-  SCROLLINFO answer{};
-  answer.cbSize = sizeof(answer);
-  answer.fMask = SIF_POS;
-  GetScrollInfo(Handle(), SB_VERT, &answer);
-  SetOffsetY(-answer.nPos);
+  const Integer pos = ApplyScrollBarInfo(SB_VERT, ClientHeight(), FRangeY, -FOffsetY, doRepaint);
+  SetOffsetY(-pos);
 }
 
 void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint) {
@@ -77,27 +87,8 @@ void TBaseLazyTree::UpdateHorizontalScrollBar(bool doRepaint) {
     SetOffsetX(FOffsetX);
     return;
   }
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_ALL;
-  const bool always = FScrollBarOptions->AlwaysVisible();
-  if (ClientWidth() < FRangeX || always) {
-    DoShowScrollbar(SB_HORZ, true);
-    info.nMin = 0;
-    info.nMax = FRangeX;
-    info.nPos = FEffectiveOffsetX;
-    info.nPage = static_cast<UINT>(std::max(0, ClientWidth() + 1));
-    if (always) info.fMask |= SIF_DISABLENOSCROLL;
-    SetScrollInfo(Handle(), SB_HORZ, &info, doRepaint ? TRUE : FALSE);
-  } else {
-    SetScrollInfo(Handle(), SB_HORZ, &info, FALSE);
-    DoShowScrollbar(SB_HORZ, false);
-  }
-  SCROLLINFO answer{};
-  answer.cbSize = sizeof(answer);
-  answer.fMask = SIF_POS;
-  GetScrollInfo(Handle(), SB_HORZ, &answer);
-  SetOffsetX(rightToLeft ? ClientWidth() + answer.nPos - FRangeX : -answer.nPos);
+  const Integer pos = ApplyScrollBarInfo(SB_HORZ, ClientWidth(), FRangeX, FEffectiveOffsetX, doRepaint);
+  SetOffsetX(rightToLeft ? ClientWidth() + pos - FRangeX : -pos);
 }
 
 // ---------------------------------------------------------------------------

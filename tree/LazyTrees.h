@@ -1551,6 +1551,7 @@ class TBaseLazyTree : public TCustomControl {
   void MeasureItemHeight(TCanvas* canvas, PLazyNode node);
   void UpdateHorizontalScrollBar(bool doRepaint);
   void UpdateVerticalScrollBar(bool doRepaint);
+  Integer ApplyScrollBarInfo(Integer bar, Integer client, Integer range, Integer position, bool doRepaint);
 
   // --- Node properties: each setter keeps the cached totals, the visible
   // count and the hidden-children flags, and repaints what changed
