@@ -674,6 +674,14 @@ class TCustomSrcEdit : public TCustomControl {
   void HandleMarksOrBookmarksChange(TObject* Sender);
   void HandleWordWrapGlyphChange(TObject* Sender);
   void HandleScrollTimer(TObject* Sender);
+  // Undo and redo go the same way in opposite directions: a step replays
+  // the run of items one list holds, and each item is replayed under the
+  // same state (past-end positions, insert mode, paint lock).
+  enum class TReplayDirection { Undo, Redo };
+  void ReplayRun(TReplayDirection Direction, bool MarkerRun, TSrcChangeReason StopMarker);
+  void ReplayItem(TReplayDirection Direction);
+  void ApplyUndoItem(const TSrcEditUndoItem& Item);
+  void ApplyRedoItem(const TSrcEditUndoItem& Item);
   // The text area right of the gutter, where a rectangle goes: at once, or
   // into the pending one while the lines change.
   void InvalidateOrCollect(const TRect& R);

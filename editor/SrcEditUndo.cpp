@@ -63,52 +63,47 @@ void TCustomSrcEdit::Undo() {
   if (ReadOnly()) return;
   MoveGroupBreak(fUndoList, fRedoList);
   const TSrcChangeReason last = fUndoList->LastChangeReason();
-  const bool markerRun = IsEndMarker(last);
-  const auto beginMarker = static_cast<TSrcChangeReason>(last - 1);
-  if (!fUndoList->CanUndo()) return;
-  const Integer number = fUndoList->PeekItem()->ChangeNumber();
-  const Integer saved = fRedoList->BlockChangeNumber();
-  fRedoList->SetBlockChangeNumber(number);
-  TScopeExit restore([this, saved] { fRedoList->SetBlockChangeNumber(saved); });
-  TSrcChangeReason done;
-  do {
-    done = fUndoList->PeekItem()->ChangeReason();
-    UndoOneItem();
-  } while (RunGoesOn(fUndoList, markerRun, beginMarker, number, done, fOptions.Contains(eoGroupUndo)));
-  if (markerRun && fUndoList->LastChangeReason() == beginMarker) {
-    UndoOneItem();
-    RefreshModified();
-  }
+  ReplayRun(TReplayDirection::Undo, IsEndMarker(last), static_cast<TSrcChangeReason>(last - 1));
 }
 
 void TCustomSrcEdit::Redo() {
   if (ReadOnly()) return;
   const TSrcChangeReason last = fRedoList->LastChangeReason();
-  const bool markerRun = IsBeginMarker(last);
-  const auto endMarker = static_cast<TSrcChangeReason>(last + 1);
-  if (fRedoList->CanUndo()) {
-    const Integer number = fRedoList->PeekItem()->ChangeNumber();
-    const Integer saved = fUndoList->BlockChangeNumber();
-    fUndoList->SetBlockChangeNumber(number);
-    TScopeExit restore([this, saved] { fUndoList->SetBlockChangeNumber(saved); });
-    TSrcChangeReason done;
-    do {
-      done = fRedoList->PeekItem()->ChangeReason();
-      RedoOneItem();
-    } while (RunGoesOn(fRedoList, markerRun, endMarker, number, done, fOptions.Contains(eoGroupUndo)));
-    if (markerRun && fRedoList->LastChangeReason() == endMarker) {
-      RedoOneItem();
-      RefreshModified();
-    }
-  }
+  ReplayRun(TReplayDirection::Redo, IsBeginMarker(last), static_cast<TSrcChangeReason>(last + 1));
   if (MoveGroupBreak(fRedoList, fUndoList)) RefreshModified();
 }
 
-void TCustomSrcEdit::UndoOneItem() {
-  const TOwned<TSrcEditUndoItem> item = fUndoList->PopItem();
+// The items of one step are recorded on the other list under the step's
+// change number, so that the step goes back as one.
+void TCustomSrcEdit::ReplayRun(TReplayDirection Direction, bool MarkerRun, TSrcChangeReason StopMarker) {
+  const bool redo = Direction == TReplayDirection::Redo;
+  TSrcEditUndoList* from = redo ? fRedoList : fUndoList;
+  TSrcEditUndoList* to = redo ? fUndoList : fRedoList;
+  if (!from->CanUndo()) return;
+  const Integer number = from->PeekItem()->ChangeNumber();
+  const Integer saved = to->BlockChangeNumber();
+  to->SetBlockChangeNumber(number);
+  TScopeExit restore([to, saved] { to->SetBlockChangeNumber(saved); });
+  TSrcChangeReason done;
+  do {
+    done = from->PeekItem()->ChangeReason();
+    ReplayItem(Direction);
+  } while (RunGoesOn(from, MarkerRun, StopMarker, number, done, fOptions.Contains(eoGroupUndo)));
+  if (MarkerRun && from->LastChangeReason() == StopMarker) {
+    ReplayItem(Direction);
+    RefreshModified();
+  }
+}
+
+void TCustomSrcEdit::UndoOneItem() { ReplayItem(TReplayDirection::Undo); }
+
+void TCustomSrcEdit::RedoOneItem() { ReplayItem(TReplayDirection::Redo); }
+
+void TCustomSrcEdit::ReplayItem(TReplayDirection Direction) {
+  const bool redo = Direction == TReplayDirection::Redo;
+  const TOwned<TSrcEditUndoItem> item = (redo ? fRedoList : fUndoList)->PopItem();
   if (!item) return;
-  const TSrcSelectionMode mode = item->ChangeSelMode();
-  SetActiveSelectionMode(mode);
+  SetActiveSelectionMode(item->ChangeSelMode());
   IncreasePaintLock();
   // Replayed positions may lie beyond a line's end, where the text was;
   // replayed lines are inserted, whatever the mode (what a paste wrote over
@@ -118,21 +113,32 @@ void TCustomSrcEdit::UndoOneItem() {
   fInserting = true;
   const bool replaying = fReplaying;
   fReplaying = true;
-  TScopeExit restore([this, pastEol, inserting, replaying] {
+  // What a redo records must not clear the redo list it comes from.
+  if (redo) fUndoList->SetInsideRedo(true);
+  TScopeExit restore([this, pastEol, inserting, replaying, redo] {
     fReplaying = replaying;
     fInserting = inserting;
+    if (redo) fUndoList->SetInsideRedo(false);
     if (!pastEol) fOptions -= eoScrollPastEol;
     DecreasePaintLock();
   });
-  const TBufferCoord start = item->ChangeStartPos(), end = item->ChangeEndPos();
-  const TSrcChangeReason reason = item->ChangeReason();
+  if (redo)
+    ApplyRedoItem(*item);
+  else
+    ApplyUndoItem(*item);
+}
+
+void TCustomSrcEdit::ApplyUndoItem(const TSrcEditUndoItem& Item) {
+  const TSrcSelectionMode mode = Item.ChangeSelMode();
+  const TBufferCoord start = Item.ChangeStartPos(), end = Item.ChangeEndPos();
+  const TSrcChangeReason reason = Item.ChangeReason();
   switch (reason) {
     case crInsert:
     case crPaste:
     case crDragDropInsert: {
       SetCaretAndSelection(start, start, end);
       const String taken = SelText();
-      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      ReplaceSelectionTextEx(mode, Item.ChangeStr(), false);
       fRedoList->AddChange(reason, start, end, taken, mode);
       SetCaretXY(start);
       break;
@@ -154,9 +160,9 @@ void TCustomSrcEdit::UndoOneItem() {
         // The block's rows start at its left display column, which their
         // characters before it still show (see SelTextForDeletion).
         const TDisplayCoord a = BufferToDisplayPos(start), b = BufferToDisplayPos(end);
-        InsertColumnAtDisplayColumn(std::min(a.Column, b.Column), std::min(a.Row, b.Row), item->ChangeStr());
+        InsertColumnAtDisplayColumn(std::min(a.Column, b.Column), std::min(a.Row, b.Row), Item.ChangeStr());
       } else {
-        ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+        ReplaceSelectionTextEx(mode, Item.ChangeStr(), false);
       }
       const TBufferCoord caret = afterCursor ? start : end;
       if (reason == crSilentDelete || reason == crSilentDeleteAfterCursor)
@@ -174,9 +180,9 @@ void TCustomSrcEdit::UndoOneItem() {
     case crLineBreak: {
       SetCaretXY(start);
       String line = fLines->LineRef(fCaretY - 1);
-      if (static_cast<Integer>(line.size()) < fCaretX - 1 && CountLeadingBlanks(item->ChangeStr()) == 0)
+      if (static_cast<Integer>(line.size()) < fCaretX - 1 && CountLeadingBlanks(Item.ChangeStr()) == 0)
         line.append(static_cast<size_t>(fCaretX - 1) - line.size(), u' ');
-      StoreLine(fCaretY - 1, line + item->ChangeStr());
+      StoreLine(fCaretY - 1, line + Item.ChangeStr());
       if (end.Line >= 0 && end.Line < fLines->Count()) fLines->Delete(end.Line);
       MoveMarksForDeletedLines(fCaretY + 1, 1);
       fRedoList->AddChange(crLineBreak, start, end, String(), mode);
@@ -184,13 +190,13 @@ void TCustomSrcEdit::UndoOneItem() {
     }
     case crIndent:
       SetCaretAndSelection(end, start, end);
-      fRedoList->AddChange(crIndent, start, end, item->ChangeStr(), mode);
+      fRedoList->AddChange(crIndent, start, end, Item.ChangeStr(), mode);
       break;
     case crUnindent: {
       const Integer x = mode == smColumn ? std::min(start.Char, end.Char) : 1;
-      InsertColumnBlock(TBufferCoord{x, start.Line}, TBufferCoord{x, end.Line}, item->ChangeStr(), false);
+      InsertColumnBlock(TBufferCoord{x, start.Line}, TBufferCoord{x, end.Line}, Item.ChangeStr(), false);
       SetCaretAndSelection(start, start, end);
-      fRedoList->AddChange(crUnindent, start, end, item->ChangeStr(), mode);
+      fRedoList->AddChange(crUnindent, start, end, Item.ChangeStr(), mode);
       break;
     }
     case crCaret:
@@ -204,7 +210,7 @@ void TCustomSrcEdit::UndoOneItem() {
     case crWhiteSpaceAdd: {
       SetCaretAndSelection(start, start, end);
       const String taken = SelText();
-      ReplaceSelectionTextEx(mode, item->ChangeStr(), true);
+      ReplaceSelectionTextEx(mode, Item.ChangeStr(), true);
       fRedoList->AddChange(crWhiteSpaceAdd, start, end, taken, mode);
       SetCaretXY(start);
       break;
@@ -214,34 +220,16 @@ void TCustomSrcEdit::UndoOneItem() {
   }
 }
 
-void TCustomSrcEdit::RedoOneItem() {
-  const TOwned<TSrcEditUndoItem> item = fRedoList->PopItem();
-  if (!item) return;
-  const TSrcSelectionMode mode = item->ChangeSelMode();
-  SetActiveSelectionMode(mode);
-  IncreasePaintLock();
-  const bool pastEol = fOptions.Contains(eoScrollPastEol), inserting = fInserting;
-  fOptions += eoScrollPastEol;
-  fInserting = true;
-  const bool replaying = fReplaying;
-  fReplaying = true;
-  // What the replay records must not clear the redo list it comes from.
-  fUndoList->SetInsideRedo(true);
-  TScopeExit restore([this, pastEol, inserting, replaying] {
-    fReplaying = replaying;
-    fInserting = inserting;
-    fUndoList->SetInsideRedo(false);
-    if (!pastEol) fOptions -= eoScrollPastEol;
-    DecreasePaintLock();
-  });
-  const TBufferCoord start = item->ChangeStartPos(), end = item->ChangeEndPos();
-  const TSrcChangeReason reason = item->ChangeReason();
+void TCustomSrcEdit::ApplyRedoItem(const TSrcEditUndoItem& Item) {
+  const TSrcSelectionMode mode = Item.ChangeSelMode();
+  const TBufferCoord start = Item.ChangeStartPos(), end = Item.ChangeEndPos();
+  const TSrcChangeReason reason = Item.ChangeReason();
   switch (reason) {
     case crInsert:
     case crPaste:
     case crDragDropInsert:
       SetCaretAndSelection(start, start, start);
-      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      ReplaceSelectionTextEx(mode, Item.ChangeStr(), false);
       SetCaretXY(end);
       fUndoList->AddChange(reason, start, end, SelText(), mode);
       if (reason == crDragDropInsert) SetCaretAndSelection(start, start, end);
@@ -252,7 +240,7 @@ void TCustomSrcEdit::RedoOneItem() {
     case crSilentDelete: {
       SetCaretAndSelection(start, start, end);
       const String taken = SelTextEx(TColumnPadding::AsHeld);
-      ReplaceSelectionTextEx(mode, item->ChangeStr(), false);
+      ReplaceSelectionTextEx(mode, Item.ChangeStr(), false);
       fUndoList->AddChange(reason, start, end, taken, mode);
       const bool afterCursor = reason == crDeleteAfterCursor || reason == crSilentDeleteAfterCursor;
       SetCaretXY(afterCursor ? end : start);
@@ -264,11 +252,11 @@ void TCustomSrcEdit::RedoOneItem() {
       break;
     case crIndent:
       SetCaretAndSelection(end, start, end);
-      fUndoList->AddChange(crIndent, start, end, item->ChangeStr(), mode);
+      fUndoList->AddChange(crIndent, start, end, Item.ChangeStr(), mode);
       break;
     case crUnindent: {
       const Integer x = mode == smColumn ? std::min(start.Char, end.Char) : 1;
-      const String& removed = item->ChangeStr();
+      const String& removed = Item.ChangeStr();
       Integer line = start.Line;
       Integer lastPiece = 0;
       size_t from = 0;
@@ -306,7 +294,7 @@ void TCustomSrcEdit::RedoOneItem() {
     case crWhiteSpaceAdd:
       fUndoList->AddChange(crWhiteSpaceAdd, start, end, String(), mode);
       SetCaretAndSelection(end, end, end);
-      ReplaceSelectionTextEx(mode, item->ChangeStr(), true);
+      ReplaceSelectionTextEx(mode, Item.ChangeStr(), true);
       SetCaretXY(start);
       break;
     default:
