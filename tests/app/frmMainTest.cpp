@@ -189,6 +189,8 @@ TEST_F(TfrmMainTest, AWindowPutAwayMinimisedOrOffEveryMonitorStartsNormalOnThePr
       {"far off to the right", wsNormal, 50000, 50000, 900, 700},
       {"far off to the left", wsNormal, -40000, 100, 900, 700},
       {"without a size", wsNormal, 40, 30, -5, 0},
+      {"larger than every monitor", wsNormal, 0, 0, 1000000, 1000000},
+      {"at the ends of the numbers", wsNormal, 2147483647, -2147483647 - 1, 2147483647, 2147483647},
   };
   const TRect area = Screen()->MonitorFromPoint(TPoint{0, 0}, mdPrimary)->WorkareaRect();
   for (const TCase& c : cases) {
@@ -222,8 +224,8 @@ TEST_F(TfrmMainTest, ABrokenSettingsFileIsShownKeptAsideAndTheWindowStartsWithDe
 
 TEST_F(TfrmMainTest, PanelSizesBeyondTheWindowAreBroughtWithinIt) {
   WriteSettings([](foundation::ITarvixFlatXMLConfiguration* c) {
-    c->WriteInteger(u"StatusLogHeight", 1000000);
-    c->WriteInteger(u"TreeWidth", -70);
+    c->WriteInteger(u"StatusLogHeight", 2147483647);
+    c->WriteInteger(u"TreeWidth", -2147483647 - 1);
     c->WriteInteger(u"ListWidth", 99999);
   });
   Start();
