@@ -560,6 +560,16 @@ TEST_F(TfrmMainScanTest, FreeingTheWindowDuringAScanWaitsForItFirst) {
 
 class TfrmMainProjectTest : public TfrmMainScanTest {
  protected:
+  // The file dialogs make the folder of the chosen file the current one,
+  // as they do for the user; the test's folder goes at its end.
+  void SetUp() override {
+    TfrmMainScanTest::SetUp();
+    FCurrentDir = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    TfrmMainScanTest::TearDown();
+    std::filesystem::current_path(FCurrentDir);
+  }
   // A project of the fixture's units, saved as `name` in the documents.
   String WriteUnitsProject(const std::string& name) {
     WriteUnits();
@@ -579,6 +589,9 @@ class TfrmMainProjectTest : public TfrmMainScanTest {
     Form->SetModified(modified);
   }
   std::string Doc(const std::string& name) const { return FDocuments.Path() + "/" + name; }
+
+ private:
+  std::filesystem::path FCurrentDir;
 };
 
 TEST_F(TfrmMainProjectTest, TheFileDialogsAskForProjectFiles) {
