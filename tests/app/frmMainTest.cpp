@@ -731,6 +731,7 @@ TEST_F(TfrmMainProjectTest, AnUnmodifiedProjectIsClosedOpenedAndRenewedWithoutAQ
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - Other");
   Form->actCloseProject->Execute();
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
+  Form->actSettings->SetOnExecute([](TObject*) {});
   Form->actNewProject->Execute();
   EXPECT_EQ(Form->FProject->FRootFiles->Count(), 0);
   EXPECT_TRUE(answers.Messages().empty());
@@ -739,9 +740,14 @@ TEST_F(TfrmMainProjectTest, AnUnmodifiedProjectIsClosedOpenedAndRenewedWithoutAQ
 
 TEST_F(TfrmMainProjectTest, NewAsksThenStartsAnEmptyProjectAndNoSecondQuestion) {
   StartWithProject(true);
+  // Settings... is where the user enters the new project; its dialog is
+  // not what is tested here.
+  int settings = 0;
+  Form->actSettings->SetOnExecute([&](TObject*) { ++settings; });
   TDialogResponder answers;
   answers.AnswerButton(mrNo);
   Form->actNewProject->Execute();
+  EXPECT_EQ(settings, 1);
   EXPECT_EQ(answers.Messages().size(), 1u);
   EXPECT_EQ(Form->FProject->FRootFiles->Count() + Form->FProject->FSearchPaths->Count(), 0);
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
