@@ -113,26 +113,38 @@ void TfrmMain::LoadSettings() {
   const String file = GetSettingsFileName();
   if (!FileExists(file)) return;
   FSettings->LoadFromFile(file);
-  pnlLog->SetHeight(FSettings->ReadInteger(kKeyStatusLogHeight, pnlLog->Height()));
-  pnlTree->SetWidth(FSettings->ReadInteger(kKeyTreeWidth, pnlTree->Width()));
-  pnlList->SetWidth(FSettings->ReadInteger(kKeyListWidth, pnlList->Width()));
+  // The panels' sizes are set once the window has its bounds, within them:
+  // a size beyond the window would overflow the alignment's arithmetic.
+  const Int64 logHeight = FSettings->ReadInteger(kKeyStatusLogHeight, pnlLog->Height());
+  const Int64 treeWidth = FSettings->ReadInteger(kKeyTreeWidth, pnlTree->Width());
+  const Int64 listWidth = FSettings->ReadInteger(kKeyListWidth, pnlList->Width());
   actShowUnitsNotInPath->SetChecked(FSettings->ReadBoolean(kKeyShowUnitsNotInPath, actShowUnitsNotInPath->Checked()));
   FProject->FProjectFilename = FSettings->ReadString(kKeyLastProject, FProject->FProjectFilename);
   FLoadLastProject = FSettings->ReadBoolean(kKeyLoadLastProject, FLoadLastProject);
   FProject->FRunScanOnLoad = FSettings->ReadBoolean(kKeyRunScanOnLoad, FProject->FRunScanOnLoad);
   if (FSettings->ValueNameExists(kKeyWindowState)) {
     auto state = static_cast<TWindowState>(FSettings->ReadEnumeratedType(kKeyWindowState, TypeInfo<TWindowState>()));
-    TRect r = BoundsRect();
-    r = Bounds(FSettings->ReadInteger(kKeyLeft, r.Left), FSettings->ReadInteger(kKeyTop, r.Top),
-               FSettings->ReadInteger(kKeyWidth, r.Width()), FSettings->ReadInteger(kKeyHeight, r.Height()));
-    // A window whose monitor is gone (or whose numbers are nonsense) comes
-    // back on the primary monitor, at most as large as its work area.
-    const TPoint centre{r.Left + r.Width() / 2, r.Top + r.Height() / 2};
-    if (r.Width() <= 0 || r.Height() <= 0 || !Screen()->MonitorFromPoint(centre, mdNull)) {
+    const TRect was = BoundsRect();
+    // In 64 bits: the file's numbers may be anything, and their sums must
+    // not overflow before they are judged.
+    const Int64 l = FSettings->ReadInteger(kKeyLeft, was.Left), t = FSettings->ReadInteger(kKeyTop, was.Top);
+    const Int64 w = FSettings->ReadInteger(kKeyWidth, was.Width()), h = FSettings->ReadInteger(kKeyHeight, was.Height());
+    const Int64 cx = l + w / 2, cy = t + h / 2;
+    const TRect desktop = Screen()->DesktopRect();
+    // A window whose monitor is gone, or whose numbers are nonsense (no
+    // size, larger than every monitor together), comes back on the primary
+    // monitor, at most as large as its work area.
+    const bool placed = w > 0 && h > 0 && w <= desktop.Width() && h <= desktop.Height() && cx >= desktop.Left &&
+                        cx < desktop.Right && cy >= desktop.Top && cy < desktop.Bottom &&
+                        Screen()->MonitorFromPoint(TPoint{static_cast<Integer>(cx), static_cast<Integer>(cy)}, mdNull);
+    TRect r;
+    if (placed) {
+      r = Bounds(static_cast<Integer>(l), static_cast<Integer>(t), static_cast<Integer>(w), static_cast<Integer>(h));
+    } else {
       const TRect area = Screen()->MonitorFromPoint(TPoint{0, 0}, mdPrimary)->WorkareaRect();
-      const Integer w = std::clamp(r.Width(), 200, std::max(200, area.Width()));
-      const Integer h = std::clamp(r.Height(), 150, std::max(150, area.Height()));
-      r = Bounds(area.Left + (area.Width() - w) / 2, area.Top + (area.Height() - h) / 2, w, h);
+      const auto rw = static_cast<Integer>(std::clamp<Int64>(w, 200, std::max(200, area.Width())));
+      const auto rh = static_cast<Integer>(std::clamp<Int64>(h, 150, std::max(150, area.Height())));
+      r = Bounds(area.Left + (area.Width() - rw) / 2, area.Top + (area.Height() - rh) / 2, rw, rh);
     }
     SetPosition(poDesigned);
     SetBoundsRect(r);
@@ -140,9 +152,9 @@ void TfrmMain::LoadSettings() {
     SetWindowState(state == wsMaximized ? wsMaximized : wsNormal);
   }
   // Panels no larger than the window, so that every part stays reachable.
-  pnlLog->SetHeight(std::clamp(pnlLog->Height(), 0, std::max(0, Height())));
-  pnlTree->SetWidth(std::clamp(pnlTree->Width(), 0, std::max(0, Width())));
-  pnlList->SetWidth(std::clamp(pnlList->Width(), 0, std::max(0, Width())));
+  pnlLog->SetHeight(static_cast<Integer>(std::clamp<Int64>(logHeight, 0, std::max(0, Height()))));
+  pnlTree->SetWidth(static_cast<Integer>(std::clamp<Int64>(treeWidth, 0, std::max(0, Width()))));
+  pnlList->SetWidth(static_cast<Integer>(std::clamp<Int64>(listWidth, 0, std::max(0, Width()))));
 }
 
 void TfrmMain::SaveSettings() {
@@ -189,6 +201,8 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   CanClose = false;
+  // Cancel here aborts the close: the window stays as it was.
+  if (!AskSaveModified()) return;
   actStopScan->Execute();
   tmrClose->SetEnabled(true);
 }
