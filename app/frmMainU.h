@@ -40,6 +40,7 @@ namespace tree {
 class TBaseLazyTree;
 enum TLTImageKind : uint8_t;
 enum TVSTTextType : uint8_t;
+enum TItemEraseAction : uint8_t;
 }
 
 namespace app {
@@ -72,6 +73,24 @@ class TfrmMain : public TForm {
   void ActionManager1Update(TBasicAction* Action, bool& Handled);
   void treeUnitsGetImageIndex(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, tree::TLTImageKind Kind,
                               Integer Column, bool& Ghosted, Integer& ImageIndex);
+
+  // --- The result views (frmMainViews.cpp)
+  void edtSearchEditChange(TObject* Sender);
+  void edtSearchEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void edtSearchEditKeyPress(TObject* Sender, Char& Key);
+  void edtSearchSearchClick(TObject* Sender);
+  void treeUnitsBeforeItemErase(tree::TBaseLazyTree* Sender, TCanvas* TargetCanvas, tree::PLazyNode Node,
+                                const TRect& ItemRect, TColor& ItemColor, tree::TItemEraseAction& EraseAction);
+  void treeUnitsPaintText(tree::TBaseLazyTree* Sender, TCanvas* TargetCanvas, tree::PLazyNode Node, Integer Column,
+                          tree::TVSTTextType TextType);
+  // Selects the first visible node whose unit name holds `Text` (any case):
+  // from the top, or after the focused node, wrapping, when not FromStart.
+  void SearchUnitTree(const String& Text, bool FromStart);
+  // The node's unit name holds FSearchText; never for an empty one.
+  bool IsSearchHit(tree::PLazyNode Node);
+  // The lower-cased text of the tree's search box, which the hits are
+  // drawn by.
+  String FSearchText;
 
   // "{LocalUserDir}/Delphi Quillmap/config.xml", the macro expanded.
   static String GetSettingsFileName();
@@ -173,6 +192,8 @@ class TfrmMain : public TForm {
   void CreateBars();
   void CreateViews();
   void CreateImages();
+  // The views' handlers and the controls only they use (frmMainViews.cpp).
+  void CreateViewHandlers();
   // On the GUI thread once the worker's scan is over: the results move into
   // the views.
   void ScanFinished();
