@@ -509,4 +509,14 @@ TEST_F(TfrmMainViewsTest, TheUsedByAndUsesListsFollowTheUnitList) {
   EXPECT_EQ(Shown(Form->treeUsesUnits), TNames{});
 }
 
+TEST_F(TfrmMainViewsTest, AGalleryPictureShowsTheWindowAfterAScan) {
+  StartAndScan();
+  TypeInSearch(u"c");
+  Tree()->SelectNodeEx(Node(5), false, false);
+  Repaint();
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(TestSaveWindowPng(Form->Handle(), UTF8ToString((dir / "main_window.png").string())));
+}
+
 }  // namespace
