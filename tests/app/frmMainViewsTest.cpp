@@ -375,12 +375,26 @@ TEST_F(TfrmMainViewsTest, SortingComparesEachColumnByItsOwnRule) {
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " against " << c.b << " in column " << c.column;
   }
 
-  // The lists sort by their own columns; rows without a unit get no verdict.
+  // A click on a list's column header sorts by it, a second one the other
+  // way round; rows without a unit get no verdict.
   ui::TTarvixLazyTree* list = Form->treeUnitsList;
-  list->Sort(nullptr, 2, tree::sdDescending);
+  Form->pcView->SetActivePage(Form->tabList);
+  Repaint();
+  TTestClock clock;
+  auto clickHeader = [&](int column) {
+    clock.Advance(1000);  // not the second click of a double click
+    const TRect r = list->GetDisplayRect(list->GetFirst(), column, false);
+    TestClick(list->Handle(), (r.Left + r.Right) / 2, -list->Header()->Height() / 2);
+    Pump();
+  };
+  clickHeader(2);
+  EXPECT_EQ(Cell(list, list->GetFirst(), 2), u"0");
+  EXPECT_EQ(Cell(list, list->GetFirst()->NextSibling, 2), u"2");
+  EXPECT_EQ(Cell(list, list->GetLast(), 2), u"5");
+  clickHeader(2);
   EXPECT_EQ(Cell(list, list->GetFirst(), 2), u"5");
   EXPECT_EQ(Cell(list, list->GetLast(), 2), u"0");
-  list->Sort(nullptr, 0, tree::sdAscending);
+  clickHeader(0);
   std::vector<String> names;
   for (tree::PLazyNode n = list->GetFirst(); n; n = list->GetNextSibling(n)) names.push_back(Cell(list, n, 0));
   EXPECT_EQ(names, (std::vector<String>{u"", u"Alpha", u"Beta", u"Common", u"Missing", u"Vcl.Forms"}));
