@@ -74,6 +74,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   CreateBars();
   CreateViews();
   CreateProjectCommands();
+  CreateViewHandlers();
 
   tmrLoaded = NewObject<TTimer>(this);
   tmrLoaded->SetName(u"tmrLoaded");
@@ -143,8 +144,6 @@ void TfrmMain::CreateActions() {
   actCollapseAll->SetOnExecute([this](TObject* s) { actCollapseAllExecute(s); });
   actExpand->SetOnExecute([this](TObject* s) { actExpandExecute(s); });
   actCollapse->SetOnExecute([this](TObject* s) { actCollapseExecute(s); });
-  // Checked by its own click; the filter it drives belongs to the views.
-  actShowUnitsNotInPath->SetOnExecute([](TObject*) {});
 }
 
 void TfrmMain::CreateBars() {

@@ -88,14 +88,14 @@ void TfrmMain::ClearAll() {
   pcSource->SetVisible(false);
   pcList->SetVisible(false);
   StatusBar1->Panels()->Items(0)->SetText(String());
+  // Shown by a rename, until the results go.
+  tree::TLazyTreeColumn* previousName = treeUnits->Header()->Columns()->Items(1);
+  previousName->SetOptions(previousName->Options() - tree::coVisible);
 }
 
 void TfrmMain::actExitExecute(TObject*) { Close(); }
 
-void TfrmMain::actExpandAllExecute(TObject*) {
-  treeUnits->ExpandAllBelow(nullptr);
-  treeUnits->AutoFitColumns(false, tree::smaUseColumnOption, -1, -1, true);
-}
+void TfrmMain::actExpandAllExecute(TObject*) { ExpandAllAndFit(); }
 
 void TfrmMain::actCollapseAllExecute(TObject*) { treeUnits->Collapse(nullptr); }
 
