@@ -637,6 +637,16 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
 };
 
 // ---------------------------------------------------------------------------
+// What a painted tab reports to the view info
+
+// Its image and caption, in control coordinates.
+struct TwkPCOutTabImageAndTextData {
+  TRect TabImageRect;
+  TRect TabTextRect;
+  Integer TabVisibleIndex;
+};
+
+// ---------------------------------------------------------------------------
 // Element and button view infos: what of a tab control the mouse can hit or
 // a hint can describe.
 
@@ -1209,6 +1219,8 @@ class TwkCustomTabControlViewInfo : public TObject {
   virtual void CalculateLayout();
   virtual Integer GetTabIndex() const { return Properties()->TabIndex(); }
   virtual void SetTabIndex(Integer Value) { Properties()->SetTabIndex(Value); }
+  // Told by the painter of every tab it painted; nothing listens here.
+  virtual void TabPainted(kit::TwkCanvas*, TwkTabViewInfo*, const TwkPCOutTabImageAndTextData&) {}
   virtual TColor GetActivePageColor() const { return clNone; }
   virtual TColor GetTabColor(TwkTabViewInfo* ATab) const { return ATab->Color(); }
   virtual bool HasShownPage() const { return false; }
@@ -1346,8 +1358,9 @@ class TwkCustomTabControlController : public kit::TwkIUnknownObject {
 };
 
 // ---------------------------------------------------------------------------
-// The painter base: the metrics the buttons and tabs ask of it, in the
-// order of the painters' table; the painting comes with the layout.
+// The painter base: every metric the layout asks and the painting skeleton
+// the styles fill in. Virtuals stand in the order of the painters' table;
+// the class-level answers are the painter class record's.
 
 class TwkPCCustomPainter : public TObject {
   QM_CLASS(TwkPCCustomPainter, TObject)
@@ -1355,77 +1368,185 @@ class TwkPCCustomPainter : public TObject {
   // AViewInfo is borrowed: the control owns both.
   explicit TwkPCCustomPainter(TwkCustomTabControlViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
   TwkCustomTabControlViewInfo* ViewInfo() const { return FViewInfo; }
-  // The class record whose answers this painter gives without an instance.
+  TwkPCImageList* ImagePainter() const;
+  TwkPCImageList* TabButtonImagePainter() const;
+  TwkPCImageList* HeaderButtonImagePainter() const;
+  // The record of the painter's class, which answers for it where the
+  // class itself is asked.
   virtual TwkPCPainterClass PainterClass() const { return &wkPCCustomPainterClass; }
 
   virtual Integer CalculateTabNormalWidth(TwkTabViewInfo* ATabViewInfo) = 0;
-  // Pressable tabs shift their parts by a pixel; see the definition.
+  virtual bool CanPaintParentBackground();
   virtual void CorrectTabPartOffsets(Integer AVisibleIndex, TRect& AOffsets);
   virtual void AdjustTabNormalWidth(Integer&) {}
   // (1, 1, 1, 1) around the look and feel's buttons when painting natively.
   virtual void GetLookAndFeelTabButtonMargins(TRect& AMargins);
   virtual void GetTabFullRectOffsets(Integer, TRect& AMargins) { AMargins = TRect{}; }
+  virtual void PaintControlBackground(kit::TwkCanvas* ACanvas);
+  virtual void DrawTabButton(kit::TwkCanvas* ACanvas, const TRect& ARect, TwkPCNavigatorButtonState AState) = 0;
+  virtual void DrawTabCloseButton(kit::TwkCanvas* ACanvas, const TRect& ARect, TwkPCNavigatorButtonState AState) = 0;
+  virtual void PaintTabFocusRect(kit::TwkCanvas*, Integer) {}
+  // ATabSheet is the page control's sheet; nothing here paints it.
+  virtual void PaintNativeTabSheetBackground(HDC, TObject*) {}
+  virtual void DrawTabImage(kit::TwkCanvas* ACanvas, const TRect& AImageRect, Integer AVisibleIndex,
+                            TColor ABackgroundColor, bool AEnabled, TImageIndex AImageIndex);
+  virtual void PaintTabContent(kit::TwkCanvas* ACanvas, Integer AVisibleIndex);
+  virtual void DrawTabText(kit::TwkCanvas* ACanvas, const TRect& ATextRect, Integer AVisibleIndex,
+                           TColor ABackgroundColor, bool AEnabled, const String& AText);
+  virtual void FillBackgroundArea(kit::TwkCanvas* ACanvas, const TRect& ARect);
+  virtual void PaintPageBackground(kit::TwkCanvas* ACanvas);
+  virtual void PaintPageBackgroundForChild(kit::TwkCanvas* ACanvas) { PaintPageBackground(ACanvas); }
   virtual Integer GetHeaderButtonHeight() = 0;
   virtual Integer NavigatorButtonSpacing(TwkPCNavigatorButton, TwkPCNavigatorButton) { return 0; }
   virtual Integer GetHeaderButtonsAreaExtraWidth() { return 0; }
   virtual Integer GetHeaderButtonsAreaCrossOffset() { return 0; }
   virtual Integer GetHeaderButtonsAreaEndOffset() { return 0; }
   virtual Integer GetNavigatorButtonWidth(TwkPCNavigatorButton AButton) = 0;
+  virtual TColor GetPageColor();
   virtual Integer GetTabHeightForButtons(Integer AVisibleIndex);
   virtual Integer GetTabWidthForButton(Integer AVisibleIndex);
   virtual void GetTabButtonSize(TSize& ASize) { ASize = TSize{16, 14}; }
   // (4, 2, 0, 2); a real tab takes its top and bottom from its image margins.
   virtual void GetTabContentOffsets(Integer AVisibleIndex, TRect& AMargins);
+  virtual void GetPageDisplayRect(TRect& ARect) { CalculatePageClientArea(ARect); }
   virtual TColor GetBackgroundColor();
   virtual void GetHeaderButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
-  // For top tabs: the frame offsets and the widths of the frame's sides.
+  // For tabs on top: the frame offsets and the widths of the frame sides
+  // drawn.
   virtual void GetPageClientOffsets(TRect& AMargins);
+  virtual TColor GetDefaultPageColor();
   virtual void CalculatePageFrameArea(TRect& ARect);
   virtual void GetPageFrameOffsets(TRect& AMargins);
   virtual void GetTabImageMargins(Integer AVisibleIndex, TRect& AMargins) = 0;
   virtual void GetTabImageAloneOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
   virtual void GetTabTextMargins(Integer AVisibleIndex, TRect& AMargins) = 0;
+  // The painter of the control's look and feel (the kit's default one
+  // without a look and feel).
+  virtual kit::TwkCustomLookAndFeelPainter* GetCurrentLookAndFeelPainter();
   virtual void GetFrameSideWidths(TRect& AMargins);
   virtual Integer GetPageFrameWidth() { return 0; }
   virtual void GetTabButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
   virtual Integer GetTabButtonsAreaWidth(Integer AVisibleIndex);
   virtual Integer GetTabButtonsSpacing() { return 3; }
+  virtual void NotifyTabPainted(kit::TwkCanvas* ACanvas, Integer AVisibleIndex);
   virtual bool UsesPageColorForTabs() { return false; }
+  virtual void GetGoDialogPosition(const TSize& ASize, TPoint& APoint) = 0;
   virtual Integer GetTabImageTextSpacing(Integer AVisibleIndex) = 0;
   virtual Integer GetTabMinWidth(Integer AVisibleIndex) = 0;
+  virtual void GetTabsAreaExtraOffsets(Integer& AStart, Integer& AEnd) = 0;
+  virtual void GetNativePageContentMargins(TRect& AMargins);
+  virtual TColor GetTabBodyColor(Integer AVisibleIndex) = 0;
+  virtual TColor QueryTabColor(Integer AVisibleIndex);
+  // A new region; the caller frees it.
+  virtual kit::TwkRegion* CreateTabClipRegion(kit::TwkCanvas* ACanvas, Integer AVisibleIndex);
+  virtual kit::TwkRegionOperation GetTabClipRegionOperation(Integer) { return kit::rgoIntersect; }
   virtual void GetTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
+  virtual void GetTabThemePartAndState(Integer, Integer& APart, Integer& AState) { APart = AState = 0; }
   virtual void GetTabsContainerMargins(TRect& AMargins) { AMargins = TRect{}; }
   virtual void GetTabsSpacing(Integer& ADW, Integer& ADH) { ADW = ADH = 0; }
   virtual void CalculateTabsPosition(TwkPCTabsPosition& APosition) = 0;
   virtual TColor GetTabTextColor(Integer AVisibleIndex);
   virtual void GetTruncatedTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
   virtual void PrepareCalculation() {}
+  virtual void DrawTabCaptionText(kit::TwkCanvas* ACanvas, const String& AText, Integer AVisibleIndex,
+                                  const TRect& ARect);
+  // Top (the tab side) and Bottom (the opposite side) of margins for tabs
+  // on top, from the rows' extended rectangles.
   virtual void GetTabRowsThickness(TRect& AMargins);
+  virtual void PaintContent(kit::TwkCanvas* ACanvas);
+  virtual void PaintDragImageTab(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) = 0;
+  virtual void InvalidateTab(Integer AVisibleIndex);
   virtual bool IsHotTrackForced() { return PaintsNatively(); }
   virtual bool PaintsNatively() { return false; }
   virtual bool IsPointInTab(Integer, Integer, Integer) { return true; }
+  virtual bool PaintTabsBeforePage() { return true; }
   virtual bool IsTabDrawnActive(Integer AVisibleIndex) = 0;
   virtual bool IsTabTransparent(Integer) { return false; }
+  virtual bool HasTabsAreaToPaint(kit::TwkCanvas* ACanvas);
   virtual bool UseEmbossedDisabledText() { return true; }
   virtual bool NeedsDoubleBuffering() { return false; }
   virtual bool NeedsRedrawOnResize() { return PaintsNatively(); }
   virtual bool IsFrameShown();
+  virtual void DrawNavigatorButton(kit::TwkCanvas* ACanvas, const TRect& ARect, TwkPCNavigatorButton AButton,
+                                   TwkPCNavigatorButtonState AState) = 0;
+  virtual void PaintHeaderButtons(kit::TwkCanvas* ACanvas) = 0;
+  virtual void DrawPageFrame(kit::TwkCanvas*) {}
+  virtual void PaintTabsArea(kit::TwkCanvas* ACanvas);
+  virtual void PaintTabClipped(kit::TwkCanvas*, Integer) {}
+  virtual void PaintTabs(kit::TwkCanvas* ACanvas) = 0;
+  virtual void DrawTabOnBitmap(TBitmap*, const TPoint&, Integer) {}
+  virtual void FillTabBackground(kit::TwkCanvas* ACanvas, const TRect& ARect, Integer AVisibleIndex, TColor AColor);
+  virtual void InvalidateHeaderButtons() {}
   virtual void TabStateChanged(Integer, TwkPCTabChange) {}
   virtual bool UsesLookAndFeelTabButtons() { return false; }
   virtual void Paint(kit::TwkCanvas* ACanvas);
+  virtual void PaintPageClientArea(kit::TwkCanvas* ACanvas);
   virtual Integer CalculateTabNormalHeight() = 0;
 
-  // The page frame's sides to draw: left 1, top 2, right 4, bottom 8.
+  TwkTabViewInfo* GetTabViewInfo(Integer AVisibleIndex) const;
+  // The page-frame sides to draw: left 1, top 2, right 4, bottom 8.
   Integer GetFrameBorders();
   bool TabsLeaveRoomForPage();
-  // Empty when the rows cover the control.
   void CalculatePageClientArea(TRect& ARect);
-  bool HasTabImages();
-  bool TabHasImage(Integer AVisibleIndex);
+
+  static TColor DisabledTextEmbossLightColor() { return clBtnHighlight; }
+  static TColor DisabledTextEmbossDarkColor() { return clBtnShadow; }
+  static TColor HighlightTabBodyColor() { return clHighlight; }
+  static TColor HotTrackTextColor();
+  TColor GetHighlightedTabTextColor(Integer AVisibleIndex, TColor AFallback);
+  // 3 for the main tab, 2 for a hot tab, else 1.
+  Integer GetTabNativeState(Integer AVisibleIndex);
+
+  bool HasTabImages() const;
+  bool TabHasImage(Integer AVisibleIndex) const;
+  TSize QueryTabImageSize() const;
+  TSize QueryRotatedTabImageSize() const;
+  Integer GetTabImageAreaWidth() const;
+  Integer GetTabImageAreaHeight() const;
+  Integer GetMaxTabTextHeight();
+
+  // False, with nothing saved, for an empty rectangle or, when intersecting,
+  // one the canvas does not show; EndClipToRect only after a True.
+  bool BeginClipToRect(kit::TwkCanvas* ACanvas, const TRect& ARect, bool AIntersect);
+  void EndClipToRect(kit::TwkCanvas* ACanvas);
+  void ExcludeTabFromClipRegion(kit::TwkCanvas* ACanvas, Integer AVisibleIndex);
+  void InvalidateTabRect(Integer AVisibleIndex);
+  bool IsPageShown();
+  bool UsesViewInfoPageColor();
+
+  // Tab outlines are written for tabs on top and turned to the position.
+  static void RotatePointForTabPosition(const TRect& ARect, TPoint& APoint, TwkTabPosition ATabPosition);
+  static void MapPointsForTabPosition(const TRect& ARect, TPoint* APoints, TwkTabPosition ATabPosition,
+                                      Integer ALastIndex);
+  // The polyline and then its last pixel, which a polyline leaves out.
+  static void DrawPolylineWithLastPoint(const TPoint* APoints, Integer ALastIndex, kit::TwkCanvas* ACanvas,
+                                        TColor AColor);
+  static void DrawMappedPolyline(kit::TwkCanvas* ACanvas, const TRect& ARect, TColor AColor,
+                                 TwkTabPosition ATabPosition, Integer ALastIndex, const TPoint* APoints);
+
+  bool DoCustomDrawTab(Integer AVisibleIndex);
+  void DrawHeaderButtonGlyph(kit::TwkCanvas* ACanvas, TwkPCCustomHeaderButtonViewInfo* AButton);
+  void DrawTabButtons(kit::TwkCanvas* ACanvas, Integer AVisibleIndex);
+  // The two 3 x 3 rectangles the drop arrows of a tab drag point at.
+  void CalculateInsertionMarkRects(Integer ADraggedIndex, Integer AHitIndex, TRect (&ARects)[2],
+                                   Integer ADestinationIndex);
+  void PaintTabForDragImage(kit::TwkCanvas* ACanvas, Integer AVisibleIndex);
+  void PaintPageFrameArea(kit::TwkCanvas* ACanvas);
+  bool IsDragImagePainted() const { return FIsDragImagePainted; }
+
+  // The tab's effective text rotation: none when painting natively.
+  kit::TwkRotationAngle TabTextRotation();
 
  private:
+  void DrawOneTabButton(kit::TwkCanvas* ACanvas, TwkPCCustomTabButtonViewInfo* AButton, const TRect& ARect);
+
   TwkCustomTabControlViewInfo* FViewInfo;
+  bool FIsDragImagePainted = false;
 };
+
+// The margins, given for tabs on top, taken off the rectangle at the real
+// tab position.
+TRect wkPCDeflateRectByTabMargins(const TRect& ARect, const TRect& AMargins, TwkTabPosition ATabPosition);
 
 // ---------------------------------------------------------------------------
 // Geometry the layout and the painters share. Margins are written for tabs

@@ -65,6 +65,30 @@ void TwkPCTestPainter::Paint(kit::TwkCanvas* ACanvas) {
   }
 }
 
+void TwkPCTestPainter::PaintDragImageTab(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) {
+  if (RaiseInDragImage) throw Exception(u"drag image");
+  PaintTabContent(ACanvas, AVisibleIndex);
+}
+
+void TwkPCTestPainter::PaintHeaderButtons(kit::TwkCanvas* ACanvas) {
+  TwkCustomTabControlViewInfo* viewInfo = ViewInfo();
+  for (Integer i = 0; i < viewInfo->NavigatorButtonCount(); ++i) {
+    const TRect r = viewInfo->GetNavigatorButtonInfos(i)->Bounds();
+    ACanvas->FillRect(r, HeaderButtonColor);
+    ACanvas->ExcludeClipRect(r);
+  }
+}
+
+void TwkPCTestPainter::PaintTabs(kit::TwkCanvas* ACanvas) {
+  Integer first = 0, last = -1;
+  ViewInfo()->InitializeVisibleTabRange(first, last);
+  for (Integer i = first; i <= last; ++i) {
+    ACanvas->FillRect(GetTabViewInfo(i)->VisibleRect(), TabBodyColor);
+    PaintTabContent(ACanvas, i);
+    ExcludeTabFromClipRegion(ACanvas, i);
+  }
+}
+
 }  // namespace containers_test
 
 QM_CLASS_IMPL(containers_test::TwkPCTestPainter)

@@ -60,6 +60,32 @@ class TwkPCTestPainter : public containers::TwkPCCustomPainter {
   void CalculateTabsPosition(containers::TwkPCTabsPosition& APosition) override;
   // Plain boxes: the page, each tab with its caption, the header buttons.
   void Paint(kit::TwkCanvas* ACanvas) override;
+
+  // The painting steps the base leaves to a style are plain fills, so that
+  // a test of the base's skeleton sees which it painted and where.
+  TColor TabBodyColor = clWhite;
+  TColor HeaderButtonColor = clNavy;
+  void DrawTabButton(kit::TwkCanvas* ACanvas, const TRect& ARect, containers::TwkPCNavigatorButtonState) override {
+    ACanvas->FillRect(ARect, clYellow);
+  }
+  void DrawTabCloseButton(kit::TwkCanvas* ACanvas, const TRect& ARect,
+                          containers::TwkPCNavigatorButtonState) override {
+    ACanvas->FillRect(ARect, clFuchsia);
+  }
+  void GetGoDialogPosition(const TSize&, TPoint& APoint) override { APoint = TPoint{}; }
+  void GetTabsAreaExtraOffsets(Integer& AStart, Integer& AEnd) override { AStart = AEnd = 0; }
+  TColor GetTabBodyColor(Integer) override { return TabBodyColor; }
+  void PaintDragImageTab(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) override;
+  void DrawNavigatorButton(kit::TwkCanvas* ACanvas, const TRect& ARect, containers::TwkPCNavigatorButton,
+                           containers::TwkPCNavigatorButtonState) override {
+    ACanvas->FillRect(ARect, HeaderButtonColor);
+  }
+  void PaintHeaderButtons(kit::TwkCanvas* ACanvas) override;
+  void PaintTabs(kit::TwkCanvas* ACanvas) override;
+  // Raised by PaintDragImageTab when set.
+  bool RaiseInDragImage = false;
+  bool LookAndFeelTabButtons = false;
+  bool UsesLookAndFeelTabButtons() override { return LookAndFeelTabButtons; }
 };
 
 inline containers::TwkPCCustomPainter* CreateTestPainter(containers::IwkTabControl* AParent) {
