@@ -299,7 +299,9 @@ TRect TwkTabViewInfo::NormalRect() const {
 TRect TwkTabViewInfo::FullRect() const {
   TRect r = NormalRect(), offsets{};
   Painter()->GetTabFullRectOffsets(FVisibleIndex, offsets);
-  return TRect{r.Left - offsets.Left, r.Top - offsets.Top, r.Right + offsets.Right, r.Bottom + offsets.Bottom};
+  // The offsets move each edge: the main tab of the Tabs style gives
+  // (-2, -2, 2, 1), two pixels wider on both sides and taller.
+  return TRect{r.Left + offsets.Left, r.Top + offsets.Top, r.Right + offsets.Right, r.Bottom + offsets.Bottom};
 }
 
 TRect TwkTabViewInfo::VisibleRect() const {
