@@ -562,7 +562,7 @@ Integer TwkPCCustomPainter::GetTabImageAreaHeight() const {
 }
 
 Integer TwkPCCustomPainter::GetMaxTabTextHeight() {
-  kit::TwkCanvas* canvas = FViewInfo->IControl()->ControlCanvas();
+  kit::TwkCanvas* canvas = FViewInfo->Canvas();
   Integer height = 0;
   TwkTabsViewInfo* tabs = FViewInfo->TabsViewInfo();
   for (Integer i = 0; i < tabs->ViewInfoCount(); ++i) {

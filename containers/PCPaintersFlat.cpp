@@ -1,0 +1,553 @@
+// The ExtraFlat and UltraFlat painters: flat tab cells on a band per row,
+// rows parted by three lines, the page framed by one line open towards the
+// tabs, and the main tab joined to the page by a strip in its colour.
+#include <algorithm>
+#include <vector>
+
+#include "containers/PCPainters.h"
+#include "kit/core/LookAndFeels.h"
+#include "kit/painters/LookAndFeelPainters.h"
+#include "platform/rtl/ScopeGuard.h"
+
+namespace containers {
+
+namespace {
+
+constexpr Integer sLeft = 0, sTop = 1, sRight = 2, sBottom = 3;
+
+bool IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+
+// The side of a tab position that faces the page, as a side code.
+Integer PageSide(TwkTabPosition APosition) {
+  switch (APosition) {
+    case tpTop: return sBottom;
+    case tpBottom: return sTop;
+    case tpLeft: return sRight;
+    default: return sLeft;
+  }
+}
+
+// The first and last visible index of every visible row, in row order.
+struct TwkPCRowRange {
+  Integer First, Last;
+};
+std::vector<TwkPCRowRange> VisibleRows(TwkPCCustomPainter* APainter) {
+  TwkCustomTabControlViewInfo* vi = APainter->ViewInfo();
+  std::vector<TwkPCRowRange> rows(std::max<Integer>(vi->RowCount(), 0), TwkPCRowRange{-1, -2});
+  Integer first = 0, last = -1;
+  vi->InitializeVisibleTabRange(first, last);
+  for (Integer i = first; i <= last; ++i) {
+    const Integer row = APainter->GetTabViewInfo(i)->VisibleRow();
+    if (row < 0 || row >= static_cast<Integer>(rows.size())) continue;
+    if (rows[row].First == -1) rows[row].First = i;
+    rows[row].Last = i;
+  }
+  return rows;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TwkPCExtraFlatPainter::DrawFrameSides(kit::TwkCanvas* ACanvas, TRect& ARect, const Integer* ASides,
+                                           const TColor* AColors, Integer ACount, bool AClipOut) {
+  const TRect initial = ARect;
+  for (Integer i = 0; i < ACount; ++i) {
+    TRect& r = ARect;
+    switch (ASides[i]) {
+      case sLeft: ACanvas->FillRect(TRect{r.Left, r.Top, r.Left + 1, r.Bottom}, AColors[i]); ++r.Left; break;
+      case sTop: ACanvas->FillRect(TRect{r.Left, r.Top, r.Right, r.Top + 1}, AColors[i]); ++r.Top; break;
+      case sRight: ACanvas->FillRect(TRect{r.Right - 1, r.Top, r.Right, r.Bottom}, AColors[i]); --r.Right; break;
+      case sBottom: ACanvas->FillRect(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom}, AColors[i]); --r.Bottom; break;
+    }
+  }
+  if (!AClipOut) return;
+  TOwned<kit::TwkRegion> ring(NewObject<kit::TwkRegion>(initial));
+  ring->Combine(NewObject<kit::TwkRegion>(ARect), kit::rgoSubtract);
+  ACanvas->SetClipRegion(ring.release(), kit::rgoSubtract);
+}
+
+void TwkPCExtraFlatPainter::DrawPageFrameLines(kit::TwkCanvas* ACanvas, TColor ALightColor, TColor ADarkColor) {
+  TRect r{};
+  CalculatePageFrameArea(r);
+  if (!ViewInfo()->IsTabsVisible()) {
+    static constexpr Integer Sides[4] = {sLeft, sTop, sRight, sBottom};
+    const TColor colors[4] = {ALightColor, ALightColor, ADarkColor, ADarkColor};
+    DrawFrameSides(ACanvas, r, Sides, colors, 4, false);
+    return;
+  }
+  // The side next to the tabs is left open.
+  static constexpr Integer Sides[4][3] = {
+      {sRight, sBottom, sLeft}, {sRight, sTop, sLeft}, {sBottom, sRight, sTop}, {sBottom, sLeft, sTop}};
+  const TColor colors[4][3] = {{ADarkColor, ADarkColor, ALightColor},
+                               {ADarkColor, ALightColor, ALightColor},
+                               {ADarkColor, ADarkColor, ALightColor},
+                               {ADarkColor, ALightColor, ALightColor}};
+  const TwkTabPosition p = ViewInfo()->TabPosition();
+  DrawFrameSides(ACanvas, r, Sides[p], colors[p], 3, false);
+}
+
+void TwkPCExtraFlatPainter::DrawMainTabEdgeLines(kit::TwkCanvas* ACanvas, TRect& ARect, TColor ADarkColor,
+                                                 TColor ALightColor) {
+  const Integer main = ViewInfo()->MainTabVisibleIndex();
+  const TwkTabPosition p = main >= 0 ? GetTabViewInfo(main)->PaintingPosition() : ViewInfo()->TabPosition();
+  const TPoint corner = ARect.TopLeft();
+  switch (p) {
+    case tpTop: {
+      static constexpr Integer Sides[3] = {sLeft, sTop, sRight};
+      const TColor colors[3] = {ALightColor, ALightColor, ADarkColor};
+      DrawFrameSides(ACanvas, ARect, Sides, colors, 3, false);
+      break;
+    }
+    case tpBottom: {
+      static constexpr Integer Sides[3] = {sLeft, sBottom, sRight};
+      const TColor colors[3] = {ALightColor, ADarkColor, ADarkColor};
+      DrawFrameSides(ACanvas, ARect, Sides, colors, 3, false);
+      ACanvas->SetPixel(corner.X, corner.Y, ADarkColor);
+      break;
+    }
+    case tpLeft: {
+      static constexpr Integer Sides[3] = {sTop, sLeft, sBottom};
+      const TColor colors[3] = {ALightColor, ALightColor, ADarkColor};
+      DrawFrameSides(ACanvas, ARect, Sides, colors, 3, false);
+      break;
+    }
+    case tpRight: {
+      static constexpr Integer Sides[3] = {sTop, sRight, sBottom};
+      const TColor colors[3] = {ALightColor, ADarkColor, ADarkColor};
+      DrawFrameSides(ACanvas, ARect, Sides, colors, 3, false);
+      ACanvas->SetPixel(corner.X, corner.Y, ADarkColor);
+      break;
+    }
+  }
+}
+
+void TwkPCExtraFlatPainter::DrawRowSeparatorLines(kit::TwkCanvas* ACanvas, TRect& ARect, const TColor* AColors) {
+  const Integer n = GetRowSeparatorWidth();
+  std::vector<Integer> sides(n, PageSide(ViewInfo()->TabPosition()));
+  DrawFrameSides(ACanvas, ARect, sides.data(), AColors, n, false);
+}
+
+bool TwkPCExtraFlatPainter::IsRowNextToPage(Integer ARow) {
+  const Integer main = ViewInfo()->MainTabVisibleIndex();
+  if (main >= 0) return GetTabViewInfo(main)->VisibleRow() == ARow;
+  const TwkTabPosition p = ViewInfo()->TabPosition();
+  return p == tpBottom || p == tpRight ? ARow == 0 : ARow == ViewInfo()->RowCount() - 1;
+}
+
+// ---------------------------------------------------------------------------
+// Colours and metrics
+
+TColor TwkPCExtraFlatPainter::GetInactiveTabColor() {
+  return ViewInfo()->Properties()->IsTabsContainer() ? ViewInfo()->GetColor() : wkPCLightButtonFaceColor();
+}
+
+TColor TwkPCExtraFlatPainter::GetTabBodyColor(Integer AVisibleIndex) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  if (tab->Tab() && tab->Tab()->Highlighted()) return HighlightTabBodyColor();
+  const TColor color = QueryTabColor(AVisibleIndex);
+  if (color != clDefault) return color;
+  if (tab->IsMainTab()) return clBtnFace;
+  return ViewInfo()->Properties()->IsTabsContainer() ? ViewInfo()->GetColor() : wkPCLightButtonFaceColor();
+}
+
+TColor TwkPCExtraFlatPainter::GetMainTabColor() {
+  const Integer main = ViewInfo()->MainTabVisibleIndex();
+  if (main < 0) return clBtnFace;
+  const TColor color = QueryTabColor(main);
+  return color == clDefault ? clBtnFace : color;
+}
+
+TColor TwkPCExtraFlatPainter::GetDefaultPageColor() {
+  return IsPageShown() ? TwkPCStandardPainter::GetDefaultPageColor() : GetBackgroundColor();
+}
+
+TColor TwkPCExtraFlatPainter::GetNavigatorButtonColor(TwkPCNavigatorButtonState AState) {
+  return AState == nbsPressed || AState == nbsHotTrack ? clBtnFace : GetInactiveTabColor();
+}
+
+TColor TwkPCExtraFlatPainter::GetNavigatorButtonContentColor(TwkPCNavigatorButtonState AState) {
+  if (ViewInfo()->IControl()->ControlEnabled() && AState != nbsDisabled)
+    return AState == nbsPressed ? clBtnHighlight : clBtnText;
+  return clBtnShadow;
+}
+
+void TwkPCExtraFlatPainter::GetNavigatorButtonContentParams(TwkPCNavigatorButton AButton,
+                                                            TwkPCNavigatorButtonState AState,
+                                                            TwkPCNavigatorButtonContentParams& AParams) {
+  TwkPCStandardPainter::GetNavigatorButtonContentParams(AButton, AState, AParams);
+  AParams.Enabled = true;
+  AParams.LightStyle = AButton == nbClose || !ViewInfo()->IControl()->ControlEnabled() || AState == nbsDisabled;
+  if (AParams.LightStyle) AParams.BrushColor = wkPCLightButtonFaceColor();
+}
+
+void TwkPCExtraFlatPainter::GetNavigatorButtonContentPosition(const TRect& ARect, TwkPCNavigatorButton AButton,
+                                                              TPoint& APoint, TwkPCNavigatorButtonState AState) {
+  if (ViewInfo()->HeaderButtonHeight() > 13) {
+    CenterNavigatorGlyph(ARect, AButton, APoint, AState);
+    return;
+  }
+  const bool sideways = TabsSideways();
+  switch (AButton) {
+    case nbTopLeft: APoint = sideways ? TPoint{2, 5} : TPoint{5, 2}; break;
+    case nbBottomRight: APoint = sideways ? TPoint{2, 3} : TPoint{3, 2}; break;
+    case nbGoDialog: APoint = AState == nbsPressed ? TPoint{3, 5} : TPoint{3, 4}; break;
+    case nbClose: APoint = sideways ? TPoint{3, 2} : TPoint{2, 3}; break;
+  }
+}
+
+Integer TwkPCExtraFlatPainter::NavigatorButtonSpacing(TwkPCNavigatorButton AButton1, TwkPCNavigatorButton AButton2) {
+  const bool goDialog = AButton1 == nbGoDialog || AButton2 == nbGoDialog;
+  const bool close = AButton1 == nbClose || AButton2 == nbClose;
+  return goDialog && !close ? 0 : 3;
+}
+
+Integer TwkPCExtraFlatPainter::GetHeaderButtonsAreaEndOffset() {
+  return IsPageFramed() ? GetPageFrameWidth() + 1 : 1;
+}
+
+Integer TwkPCExtraFlatPainter::CalculateTabNormalWidth(TwkTabViewInfo* ATabViewInfo) {
+  return std::max(TwkPCStandardPainter::CalculateTabNormalWidth(ATabViewInfo),
+                  GetTabMinWidth(ATabViewInfo->VisibleIndex()));
+}
+
+void TwkPCExtraFlatPainter::GetTabFullRectOffsets(Integer AVisibleIndex, TRect& AMargins) {
+  AMargins = GetTabViewInfo(AVisibleIndex)->IsMainTab() ? TRect{-1, -1, 1, 1} : TRect{};
+}
+
+void TwkPCExtraFlatPainter::GetTabContentOffsets(Integer AVisibleIndex, TRect& AMargins) {
+  TwkPCStandardPainter::GetTabContentOffsets(AVisibleIndex, AMargins);
+  ++AMargins.Left;
+}
+
+void TwkPCExtraFlatPainter::GetPageClientOffsets(TRect& AMargins) {
+  TwkPCStandardPainter::GetPageClientOffsets(AMargins);
+  if (ViewInfo()->IsTabsVisible()) AMargins.Top += 2;
+  AdjustPageClientOffsets(AMargins);
+}
+
+void TwkPCExtraFlatPainter::AdjustPageClientOffsets(TRect& AOffsets) {
+  if (IsFrameShown() && ViewInfo()->IsTabsVisible()) --AOffsets.Top;
+}
+
+void TwkPCExtraFlatPainter::GetTabImageMargins(Integer AVisibleIndex, TRect& AMargins) {
+  AMargins = GetTabViewInfo(AVisibleIndex)->IsMainTab() ? TRect{3, 0, 0, 0} : TRect{2, 0, 0, 0};
+}
+
+void TwkPCExtraFlatPainter::GetTabTextMargins(Integer AVisibleIndex, TRect& AMargins) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  const bool main = tab->IsMainTab();
+  AMargins = main ? TRect{6, 2, 3, 0} : TRect{5, 2, 3, 0};
+  if (tab->GetRelativeTextRotationAngle() == kit::ra180) AMargins.Top = AMargins.Bottom = 0;
+  if (QueryRotatedTabImageSize().cx > 0) AMargins.Left += main ? 1 : 2;
+}
+
+void TwkPCExtraFlatPainter::GetTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) {
+  AStart = AEnd = GetTabViewInfo(AVisibleIndex)->IsMainTab() ? 3 : 2;
+}
+
+void TwkPCExtraFlatPainter::GetTabsSpacing(Integer& ADW, Integer& ADH) {
+  ADW = GetTabSeparatorWidth();
+  ADH = GetRowSeparatorWidth() + 3;
+  if (ViewInfo()->ActuallyRotate()) std::swap(ADW, ADH);
+}
+
+Integer TwkPCExtraFlatPainter::CalculateTabNormalHeight() {
+  Integer h = std::max(GetTabContentHeight(), 17);
+  const Integer imageHeight = QueryTabImageSize().cy;
+  if (ViewInfo()->ActuallyRotate() && imageHeight > 0 && (h - imageHeight) % 2 != 0) ++h;
+  const Integer d = ViewInfo()->TabsViewInfo()->GetTabDefaultHeight() - 4;
+  if (d >= 17 && d > h) h = d;
+  if (ViewInfo()->HasTabButtons()) h = std::max(h, GetTabHeightForButtons(-1));
+  return h;
+}
+
+void TwkPCExtraFlatPainter::GetTabRowsThickness(TRect& AMargins) {
+  TwkPCStandardPainter::GetTabRowsThickness(AMargins);
+  if (ViewInfo()->IsTabsOnBothSides()) AMargins.Bottom += 3;
+}
+
+void TwkPCExtraFlatPainter::CalculateTabsPosition(TwkPCTabsPosition& APosition) {
+  TwkCustomTabControlViewInfo* vi = ViewInfo();
+  const Integer w = GetHeaderButtonsAreaWidth();
+  TRect m{6, 3, 6, 0};
+  if (IsPageFramed()) {
+    m.Top += GetPageFrameWidth();
+    m.Bottom += GetPageFrameWidth();
+  }
+  m.Top += GetHeaderHeightExcess();
+  const TwkTabPosition tp = vi->TabPosition();
+  const bool sideways = TabsSideways();
+  TRect normal = wkPCDeflateRectByTabMargins(vi->GetControlBounds(), m, tp);
+  const Integer length = sideways ? vi->Height() : vi->Width();
+  APosition.NormalRowWidth = length - w - 12;
+  const TwkPCNavigatorPosition np = vi->Properties()->NavigatorPosition();
+  if (sideways) {
+    if (np == npLeftBottom || np == npRightBottom)
+      normal.Bottom -= w;
+    else
+      normal.Top += w;
+  } else if (np == npRightTop || np == npRightBottom) {
+    normal.Right -= w;
+  } else {
+    normal.Left += w;
+  }
+  APosition.NormalTabsRect = normal;
+  APosition.ExtendedTabsRect = wkPCDeflateRectByTabMargins(normal, TRect{-1, -1, -1, 0}, tp);
+  APosition.ExtendedTopOrLeftTabsRectBottomOrRightBorderOffset = tp == tpTop || tp == tpLeft ? 1 : 0;
+  APosition.ExtendedBottomOrRightTabsRectTopOrLeftBorderOffset = tp == tpBottom || tp == tpRight ? -1 : 0;
+  APosition.MinDistanceBetweenTopOrLeftAndBottomOrRightExtendedTabsRects = GetRowSeparatorWidth() + 3 - 1;
+  CalculateHeaderButtonBounds();
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void TwkPCExtraFlatPainter::DrawButtonBorder(kit::TwkCanvas* ACanvas, TRect& ARect, TwkPCNavigatorButtonState AState) {
+  if (AState != nbsPressed && AState != nbsHotTrack) return;
+  DrawButton3DFrame(ACanvas, ARect, true, AState == nbsPressed);
+  ARect.Inflate(-1, -1);
+}
+
+void TwkPCExtraFlatPainter::CalculateTabsPageGapRect(TRect& ARect) {
+  ARect = TRect{};
+  if (!ViewInfo()->IsTabsVisible()) return;
+  TRect page{};
+  CalculatePageClientArea(page);
+  const TwkTabPosition tp = ViewInfo()->TabPosition();
+  const TRect grown = wkPCDeflateRectByTabMargins(page, TRect{0, -2, 0, 0}, tp);
+  ARect = grown;
+  switch (tp) {
+    case tpTop: ARect.Bottom = page.Top; break;
+    case tpBottom: ARect.Top = page.Bottom; break;
+    case tpLeft: ARect.Right = page.Left; break;
+    case tpRight: ARect.Left = page.Right; break;
+  }
+}
+
+void TwkPCExtraFlatPainter::FillTabsPageGap(kit::TwkCanvas* ACanvas) {
+  if (!ViewInfo()->IsTabsVisible()) return;
+  TRect gap{};
+  CalculateTabsPageGapRect(gap);
+  ACanvas->FillRect(gap, GetMainTabColor());
+}
+
+void TwkPCExtraFlatPainter::PaintPageClientArea(kit::TwkCanvas* ACanvas) {
+  FillTabsPageGap(ACanvas);
+  TwkPCStandardPainter::PaintPageClientArea(ACanvas);
+}
+
+void TwkPCExtraFlatPainter::DrawPageFrame(kit::TwkCanvas* ACanvas) {
+  DrawPageFrameLines(ACanvas, clBtnHighlight, clBtnShadow);
+}
+
+void TwkPCExtraFlatPainter::PaintMainTabEdges(kit::TwkCanvas* ACanvas, TRect& ARect) {
+  DrawMainTabEdgeLines(ACanvas, ARect, clBlack, clWhite);
+}
+
+void TwkPCExtraFlatPainter::PaintTabFace(kit::TwkCanvas* ACanvas, TRect& ARect, Integer AVisibleIndex) {
+  if (AVisibleIndex != -1 && !GetTabViewInfo(AVisibleIndex)->IsMainTab()) {
+    ACanvas->FrameRect(ARect, GetInactiveTabColor());
+    ARect.Inflate(-1, -1);
+  }
+  ACanvas->FillRect(ARect, AVisibleIndex == -1 ? GetInactiveTabColor() : GetTabBodyColor(AVisibleIndex));
+}
+
+void TwkPCExtraFlatPainter::PaintTabBody(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) {
+  TRect r = GetTabViewInfo(AVisibleIndex)->FullRect();
+  if (GetTabViewInfo(AVisibleIndex)->IsMainTab()) PaintMainTabEdges(ACanvas, r);
+  if (!IsTabTransparent(AVisibleIndex)) PaintTabFace(ACanvas, r, AVisibleIndex);
+}
+
+void TwkPCExtraFlatPainter::PaintTabSeparator(kit::TwkCanvas* ACanvas, const TRect& ARect) {
+  ACanvas->FillRect(ARect, clBtnShadow);
+  ACanvas->ExcludeClipRect(ARect);
+}
+
+void TwkPCExtraFlatPainter::PaintRowSeparator(kit::TwkCanvas* ACanvas, TRect& ARect, Integer) {
+  const TwkTabPosition tp = ViewInfo()->TabPosition();
+  const TColor colors[3] = {clBtnFace, clBtnFace, tp == tpTop || tp == tpLeft ? clWhite : clBlack};
+  DrawRowSeparatorLines(ACanvas, ARect, colors);
+}
+
+void TwkPCExtraFlatPainter::CalculateRowRect(Integer AVisibleIndex, bool AForRow, TRect& ARect) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  if (AForRow || !tab->IsMainTab()) {
+    const Integer away = GetHeaderHeightExcess() + 3;
+    ARect = wkPCDeflateRectByTabMargins(tab->NormalRect(), TRect{0, -away, 0, -GetRowSeparatorWidth()},
+                                        tab->PaintingPosition());
+  } else {
+    ARect = wkPCDeflateRectByTabMargins(tab->FullRect(), TRect{1, 1, 1, 0}, tab->PaintingPosition());
+  }
+}
+
+TRect TwkPCExtraFlatPainter::CalculateRowBandRect(Integer AFirstVisibleIndex) {
+  TRect r{};
+  CalculateRowRect(AFirstVisibleIndex, true, r);
+  const Integer inset = IsPageFramed() ? 1 : 0;
+  if (TabsSideways()) {
+    r.Top = inset;
+    r.Bottom = ViewInfo()->Height() - inset;
+  } else {
+    r.Left = inset;
+    r.Right = ViewInfo()->Width() - inset;
+  }
+  return r;
+}
+
+void TwkPCExtraFlatPainter::PaintTabs(kit::TwkCanvas* ACanvas) {
+  TwkCustomTabControlViewInfo* vi = ViewInfo();
+  const Integer lastVisible = vi->TabsViewInfo()->ViewInfoCount() - 1;
+  const std::vector<TwkPCRowRange> rows = VisibleRows(this);
+  const bool sideways = TabsSideways();
+  for (Integer row = 0; row < static_cast<Integer>(rows.size()); ++row) {
+    const TwkPCRowRange range = rows[row];
+    if (range.First < 0) continue;
+    TRect band{};
+    ACanvas->SaveClipRegion();
+    {
+      TScopeExit restore([ACanvas] { ACanvas->RestoreClipRegion(); });
+      for (Integer i = range.First; i <= range.Last; ++i) {
+        PaintTabClipped(ACanvas, i);
+        TwkTabViewInfo* tab = GetTabViewInfo(i);
+        if (tab->IsMainTab() || i == lastVisible || i == range.Last || GetTabViewInfo(i + 1)->IsMainTab()) continue;
+        Integer insetStart = 0, insetEnd = 0;
+        GetTabSeparatorInsets(insetStart, insetEnd);
+        const Integer w = GetTabSeparatorWidth();
+        const TRect full = tab->FullRect();
+        TRect separator{};
+        if (!sideways) {
+          separator = vi->IsRightToLeftAlignment() ? TRect{full.Left - w, full.Top, full.Left, full.Bottom}
+                                                   : TRect{full.Right, full.Top, full.Right + w, full.Bottom};
+          separator.Top += insetStart;
+          separator.Bottom -= insetEnd;
+        } else {
+          separator = vi->IsBottomToTopAlignment() ? TRect{full.Left, full.Top - w, full.Right, full.Top}
+                                                   : TRect{full.Left, full.Bottom, full.Right, full.Bottom + w};
+          separator.Left += insetStart;
+          separator.Right -= insetEnd;
+        }
+        PaintTabSeparator(ACanvas, separator);
+      }
+      band = CalculateRowBandRect(range.First);
+      TRect rest = band;
+      PaintRowSeparator(ACanvas, rest, row);
+      PaintTabFace(ACanvas, rest, -1);
+    }
+    for (Integer i = range.First; i <= range.Last; ++i)
+      if (IsTabTransparent(i)) NotifyTabPainted(ACanvas, i);
+    ACanvas->ExcludeClipRect(band);
+  }
+}
+
+void TwkPCExtraFlatPainter::TabStateChanged(Integer AVisibleIndex, TwkPCTabChange AChange) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  if (AChange == tcMainTab && !tab->IsMainTab())
+    InvalidateTabRect(AVisibleIndex);
+  else
+    InvalidateTab(AVisibleIndex);
+  if (tab->IsMainTab()) {
+    TRect gap{};
+    CalculateTabsPageGapRect(gap);
+    if (!IsEmptyRect(gap)) ViewInfo()->InvalidateRect(gap, false);
+  }
+}
+
+void TwkPCExtraFlatPainter::CalculateFocusRect(Integer AVisibleIndex, TRect& ARect) {
+  static constexpr TRect Adjustments[4] = {{0, 0, -1, 1}, {1, -1, -1, -1}, {0, 0, 1, -1}, {-1, 1, -1, -1}};
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  const TRect a = Adjustments[tab->PaintingPosition()];
+  const TRect full = tab->FullRect();
+  ARect = TRect{full.Left + a.Left, full.Top + a.Top, full.Right + a.Right, full.Bottom + a.Bottom};
+}
+
+void TwkPCExtraFlatPainter::PaintTabFocusRect(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) {
+  if (!GetTabViewInfo(AVisibleIndex)->IsFocused()) return;
+  TRect r{};
+  CalculateFocusRect(AVisibleIndex, r);
+  DrawTabFocusRect(ACanvas, AVisibleIndex, r);
+}
+
+// ---------------------------------------------------------------------------
+// UltraFlat
+
+void TwkPCUltraFlatPainter::GetNavigatorButtonContentParams(TwkPCNavigatorButton AButton,
+                                                            TwkPCNavigatorButtonState AState,
+                                                            TwkPCNavigatorButtonContentParams& AParams) {
+  TwkPCExtraFlatPainter::GetNavigatorButtonContentParams(AButton, AState, AParams);
+  AParams.Enabled = ViewInfo()->IControl()->ControlEnabled();
+  AParams.LightStyle = AButton == nbClose;
+  AParams.BrushColor = AParams.PenColor;
+}
+
+TColor TwkPCUltraFlatPainter::GetNavigatorButtonColor(TwkPCNavigatorButtonState AState) {
+  switch (AState) {
+    case nbsHotTrack: return clBtnFace;
+    case nbsPressed: return clBtnShadow;
+    default: return wkPCLightButtonFaceColor();
+  }
+}
+
+Integer TwkPCUltraFlatPainter::GetNavigatorButtonWidth(TwkPCNavigatorButton AButton) {
+  switch (AButton) {
+    case nbGoDialog: return 11;
+    case nbClose: return 14;
+    default: return 15;
+  }
+}
+
+void TwkPCUltraFlatPainter::CalculateFocusRect(Integer AVisibleIndex, TRect& ARect) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  ARect = wkPCDeflateRectByTabMargins(tab->FullRect(), TRect{1, 1, 1, 0}, tab->PaintingPosition());
+}
+
+void TwkPCUltraFlatPainter::DrawButtonBorder(kit::TwkCanvas* ACanvas, TRect& ARect, TwkPCNavigatorButtonState AState) {
+  ACanvas->FrameRect(ARect, AState == nbsPressed || AState == nbsHotTrack ? clBlack : clBtnShadow);
+  ARect.Inflate(-1, -1);
+}
+
+void TwkPCUltraFlatPainter::PaintRowSeparator(kit::TwkCanvas* ACanvas, TRect& ARect, Integer ARow) {
+  const TColor nextToPage[3] = {clBtnFace, clBtnFace, clBlack};
+  const TColor other[3] = {clBtnFace, clBlack, clBtnFace};
+  DrawRowSeparatorLines(ACanvas, ARect, IsRowNextToPage(ARow) ? nextToPage : other);
+}
+
+// ---------------------------------------------------------------------------
+// Class records
+
+namespace {
+
+TwkPCCustomPainter* CreateExtraFlatPainter(IwkTabControl* AParent) {
+  return NewObject<TwkPCExtraFlatPainter>(AParent->ControlViewInfo());
+}
+TwkPCCustomPainter* CreateUltraFlatPainter(IwkTabControl* AParent) {
+  return NewObject<TwkPCUltraFlatPainter>(AParent->ControlViewInfo());
+}
+TwkPCStyleID ExtraFlatStyleID() { return 5; }
+TwkPCStyleID UltraFlatStyleID() { return 6; }
+String ExtraFlatStyleName() { return u"ExtraFlat"; }
+String UltraFlatStyleName() { return u"UltraFlat"; }
+bool UltraFlatHasLookAndFeel(kit::TwkLookAndFeel* ALookAndFeel) {
+  kit::TwkCustomLookAndFeelPainter* painter = ALookAndFeel ? ALookAndFeel->GetAvailablePainter(kit::totTab) : nullptr;
+  return painter && painter->LookAndFeelStyle() == kit::lfsUltraFlat;
+}
+
+}  // namespace
+
+const TwkPCPainterClassRecord wkPCExtraFlatPainterClass = {
+    &wkPCStandardPainterClass, u"TwkPCExtraFlatPainter", &CreateExtraFlatPainter, nullptr, nullptr,
+    &ExtraFlatStyleID, &ExtraFlatStyleName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+const TwkPCPainterClassRecord wkPCUltraFlatPainterClass = {
+    &wkPCExtraFlatPainterClass, u"TwkPCUltraFlatPainter", &CreateUltraFlatPainter, nullptr, nullptr,
+    &UltraFlatStyleID, &UltraFlatStyleName, &UltraFlatHasLookAndFeel, nullptr, nullptr, nullptr, nullptr,
+    nullptr};
+
+TwkPCPainterClass TwkPCExtraFlatPainter::PainterClass() const { return &wkPCExtraFlatPainterClass; }
+TwkPCPainterClass TwkPCUltraFlatPainter::PainterClass() const { return &wkPCUltraFlatPainterClass; }
+
+}  // namespace containers
+
+QM_CLASS_IMPL(containers::TwkPCExtraFlatPainter)
+QM_CLASS_IMPL(containers::TwkPCUltraFlatPainter)
