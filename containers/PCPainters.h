@@ -380,6 +380,66 @@ class TwkPCUltraFlatPainter : public TwkPCExtraFlatPainter {
 };
 
 // ---------------------------------------------------------------------------
+// Office11: the ultra-flat layout in the Office 2003 colours, with
+// gradients where the options ask for them.
+
+class TwkPCOffice11Painter : public TwkPCUltraFlatPainter {
+  QM_CLASS(TwkPCOffice11Painter, TwkPCUltraFlatPainter)
+ public:
+  using TwkPCUltraFlatPainter::TwkPCUltraFlatPainter;
+  TwkPCPainterClass PainterClass() const override;
+
+  kit::TwkCustomLookAndFeelPainter* GetCurrentLookAndFeelPainter() override;
+  bool UsesLookAndFeelTabButtons() override { return true; }
+  TColor GetBackgroundColor() override { return GetBorderColor(); }
+  void PaintPageBackground(kit::TwkCanvas* ACanvas) override;
+  TColor GetDefaultPageColor() override;
+  TColor GetNavigatorButtonContentColor(TwkPCNavigatorButtonState AState) override;
+  void GetPageClientOffsets(TRect& AMargins) override;
+  void CalculateFocusRect(Integer AVisibleIndex, TRect& ARect) override;
+  TColor GetMainTabColor() override;
+  void CalculateTabsPageGapRect(TRect& ARect) override;
+  TColor GetTabBodyColor(Integer AVisibleIndex) override;
+  void GetTabSeparatorInsets(Integer& AStart, Integer& AEnd) override;
+  Integer GetTabSeparatorWidth() override { return 2; }
+  Integer GetRowSeparatorWidth() override { return 1; }
+  bool IsTabTransparent(Integer AVisibleIndex) override;
+  bool NeedsRedrawOnResize() override { return UsesGradientClientArea(); }
+  bool IsPageFramed() override { return IsFrameShown(); }
+  void FillButtonBackground(kit::TwkCanvas* ACanvas, const TRect& ARect, TwkPCNavigatorButtonState AState) override;
+  void DrawButtonBorder(kit::TwkCanvas* ACanvas, TRect& ARect, TwkPCNavigatorButtonState AState) override;
+  void PaintPageClientArea(kit::TwkCanvas* ACanvas) override;
+  void DrawPageFrame(kit::TwkCanvas* ACanvas) override;
+  void PaintMainTabEdges(kit::TwkCanvas* ACanvas, TRect& ARect) override {
+    DrawMainTabEdgeLines(ACanvas, ARect, GetBorderColor(), GetBorderColor());
+  }
+  void PaintTabSeparator(kit::TwkCanvas* ACanvas, const TRect& ARect) override;
+  void PaintRowSeparator(kit::TwkCanvas* ACanvas, TRect& ARect, Integer ARow) override;
+  void PaintTabFace(kit::TwkCanvas* ACanvas, TRect& ARect, Integer AVisibleIndex) override;
+  void AdjustPageClientOffsets(TRect&) override {}
+  void FillTabBackground(kit::TwkCanvas* ACanvas, const TRect& ARect, Integer AVisibleIndex, TColor AColor) override;
+  void DrawTabOnBitmap(TBitmap* ABitmap, const TPoint& AOffset, Integer AVisibleIndex) override;
+
+  virtual TColor GetBorderColor();
+
+  bool UsesGradient();
+  bool UsesGradientClientArea();
+  // The pair of a tab (-1: a row band), blended to one colour without
+  // gradients and exchanged when reversed.
+  void GetTabGradientColors(Integer AVisibleIndex, bool AReverse, TColor& AColor1, TColor& AColor2);
+  void FillTabBackgroundRect(kit::TwkCanvas* ACanvas, const TRect& ARect, bool AReverse, bool AHorizontal,
+                             Integer AVisibleIndex);
+  // Without a page frame and with rows beyond the page, a line on its far
+  // side.
+  bool HasFrameGapLine();
+
+ private:
+  void DrawColoredTab(kit::TwkCanvas* ACanvas, const TRect& ARect, Integer AVisibleIndex);
+  void DrawFrameGapLine(kit::TwkCanvas* ACanvas);
+  TRect TabRowRect(Integer AVisibleIndex);
+};
+
+// ---------------------------------------------------------------------------
 // The classes' records, in the order the unit registers them.
 
 extern const TwkPCPainterClassRecord wkPCStandardPainterClass;
@@ -389,6 +449,7 @@ extern const TwkPCPainterClassRecord wkPCButtonsPainterClass;
 extern const TwkPCPainterClassRecord wkPCFlatButtonsPainterClass;
 extern const TwkPCPainterClassRecord wkPCExtraFlatPainterClass;
 extern const TwkPCPainterClassRecord wkPCUltraFlatPainterClass;
+extern const TwkPCPainterClassRecord wkPCOffice11PainterClass;
 extern const TwkPCPainterClassRecord wkPCFlatPainterClass;
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "containers/PCPainters.h"
+#include "kit/core/Office11.h"
 #include "kit/core/LookAndFeels.h"
 #include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -514,6 +515,263 @@ void TwkPCUltraFlatPainter::PaintRowSeparator(kit::TwkCanvas* ACanvas, TRect& AR
 }
 
 // ---------------------------------------------------------------------------
+// Office11
+
+namespace {
+
+TRect ShrunkOnPageSide(const TRect& R, TwkTabPosition APosition, Integer APixels) {
+  return wkPCDeflateRectByTabMargins(R, TRect{0, 0, 0, APixels}, APosition);
+}
+
+}  // namespace
+
+TColor TwkPCOffice11Painter::GetBorderColor() { return kit::qmOffice11BorderColor; }
+
+bool TwkPCOffice11Painter::UsesGradient() { return ViewInfo()->Properties()->Options().Contains(pcoGradient); }
+
+bool TwkPCOffice11Painter::UsesGradientClientArea() {
+  const TwkPCOptions options = ViewInfo()->Properties()->Options();
+  return options.Contains(pcoGradient) && options.Contains(pcoGradientClientArea);
+}
+
+kit::TwkCustomLookAndFeelPainter* TwkPCOffice11Painter::GetCurrentLookAndFeelPainter() {
+  return kit::wkLookAndFeelPaintersManager()->GetPainter(kit::lfsOffice11);
+}
+
+void TwkPCOffice11Painter::PaintPageBackground(kit::TwkCanvas* ACanvas) {
+  if (UsesViewInfoPageColor() || !UsesGradientClientArea()) {
+    TwkPCUltraFlatPainter::PaintPageBackground(ACanvas);
+    return;
+  }
+  TRect page{};
+  CalculatePageClientArea(page);
+  kit::qmFillGradient(ACanvas->Handle(), page, kit::qmOffice11DockColor1, TabsSideways(), kit::qmOffice11DockColor2);
+}
+
+TColor TwkPCOffice11Painter::GetDefaultPageColor() {
+  return kit::qmBlendColors(kit::qmOffice11DockColor1, kit::qmOffice11DockColor2, 50);
+}
+
+TColor TwkPCOffice11Painter::GetNavigatorButtonContentColor(TwkPCNavigatorButtonState AState) {
+  return AState == nbsDisabled ? kit::qmOffice11DisabledSymbolColor : kit::qmOffice11SymbolColor;
+}
+
+void TwkPCOffice11Painter::GetPageClientOffsets(TRect& AMargins) {
+  TwkPCUltraFlatPainter::GetPageClientOffsets(AMargins);
+  if (HasFrameGapLine()) ++AMargins.Bottom;
+}
+
+void TwkPCOffice11Painter::CalculateFocusRect(Integer AVisibleIndex, TRect& ARect) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  ARect = wkPCDeflateRectByTabMargins(tab->FullRect(), TRect{1, 1, 1, 0}, tab->PaintingPosition());
+}
+
+TColor TwkPCOffice11Painter::GetMainTabColor() {
+  const Integer main = ViewInfo()->MainTabVisibleIndex();
+  if (main >= 0) {
+    const TColor own = QueryTabColor(main);
+    if (own != clDefault) return own;
+  }
+  if (!UsesGradient()) return kit::qmBlendColors(kit::qmOffice11HotColor1, kit::qmOffice11HotColor2, 50);
+  const TwkTabPosition p = ViewInfo()->TabPosition();
+  return p == tpBottom || p == tpRight ? kit::qmOffice11HotColor1 : kit::qmOffice11HotColor2;
+}
+
+void TwkPCOffice11Painter::CalculateTabsPageGapRect(TRect& ARect) {
+  ARect = TRect{};
+  if (!ViewInfo()->IsTabsVisible()) return;
+  TRect frame{};
+  CalculatePageFrameArea(frame);
+  const TRect inner = wkPCDeflateRectByTabMargins(frame, TRect{0, 2, 0, 0}, ViewInfo()->TabPosition());
+  ARect = frame;
+  switch (ViewInfo()->TabPosition()) {
+    case tpTop: ARect.Bottom = inner.Top; break;
+    case tpBottom: ARect.Top = inner.Bottom; break;
+    case tpLeft: ARect.Right = inner.Left; break;
+    case tpRight: ARect.Left = inner.Right; break;
+  }
+}
+
+TColor TwkPCOffice11Painter::GetTabBodyColor(Integer AVisibleIndex) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  if (tab->Tab() && tab->Tab()->Highlighted()) return HighlightTabBodyColor();
+  return QueryTabColor(AVisibleIndex);
+}
+
+void TwkPCOffice11Painter::GetTabSeparatorInsets(Integer& AStart, Integer& AEnd) {
+  const TwkTabPosition p = ViewInfo()->TabPosition();
+  if (p == tpTop || p == tpLeft) {
+    AStart = 0;
+    AEnd = 2;
+  } else {
+    AStart = 3;
+    AEnd = -1;
+  }
+}
+
+bool TwkPCOffice11Painter::IsTabTransparent(Integer AVisibleIndex) {
+  // Left for the row band's gradient to show through.
+  return !GetTabViewInfo(AVisibleIndex)->IsMainTab() && QueryTabColor(AVisibleIndex) == clDefault;
+}
+
+void TwkPCOffice11Painter::GetTabGradientColors(Integer AVisibleIndex, bool AReverse, TColor& AColor1,
+                                                TColor& AColor2) {
+  const bool main = AVisibleIndex != -1 && GetTabViewInfo(AVisibleIndex)->IsMainTab();
+  AColor1 = main ? kit::qmOffice11HotColor1 : kit::qmOffice11DockColor1;
+  AColor2 = main ? kit::qmOffice11HotColor2 : kit::qmOffice11DockColor2;
+  if (!UsesGradient()) {
+    AColor1 = AColor2 = kit::qmBlendColors(AColor1, AColor2, 50);
+  } else if (AReverse) {
+    std::swap(AColor1, AColor2);
+  }
+}
+
+void TwkPCOffice11Painter::FillTabBackgroundRect(kit::TwkCanvas* ACanvas, const TRect& ARect, bool AReverse,
+                                                 bool AHorizontal, Integer AVisibleIndex) {
+  if (AVisibleIndex != -1 && GetTabBodyColor(AVisibleIndex) != clDefault) {
+    DrawColoredTab(ACanvas, ARect, AVisibleIndex);
+    return;
+  }
+  TColor c1 = clNone, c2 = clNone;
+  GetTabGradientColors(AVisibleIndex, AReverse, c1, c2);
+  kit::qmFillGradient(ACanvas->Handle(), ARect, c1, AHorizontal, c2);
+}
+
+void TwkPCOffice11Painter::DrawColoredTab(kit::TwkCanvas* ACanvas, const TRect& ARect, Integer AVisibleIndex) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  TRect r = ARect;
+  if (!tab->IsMainTab()) {
+    TColor c1 = clNone, c2 = clNone;
+    GetTabGradientColors(AVisibleIndex, false, c1, c2);
+    switch (tab->PaintingPosition()) {
+      case tpTop: ACanvas->FillRect(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom}, c2); --r.Bottom; break;
+      case tpBottom: ACanvas->FillRect(TRect{r.Left, r.Top, r.Right, r.Top + 1}, c1); ++r.Top; break;
+      case tpLeft: ACanvas->FillRect(TRect{r.Right - 1, r.Top, r.Right, r.Bottom}, c2); --r.Right; break;
+      case tpRight: ACanvas->FillRect(TRect{r.Left, r.Top, r.Left + 1, r.Bottom}, c1); ++r.Left; break;
+    }
+  }
+  ACanvas->FillRect(r, GetTabBodyColor(AVisibleIndex));
+}
+
+TRect TwkPCOffice11Painter::TabRowRect(Integer AVisibleIndex) {
+  TRect r{};
+  CalculateRowRect(AVisibleIndex, false, r);
+  return ShrunkOnPageSide(r, GetTabViewInfo(AVisibleIndex)->PaintingPosition(), GetRowSeparatorWidth());
+}
+
+void TwkPCOffice11Painter::FillTabBackground(kit::TwkCanvas* ACanvas, const TRect& ARect, Integer AVisibleIndex,
+                                             TColor) {
+  ACanvas->SaveClipRegion();
+  TScopeExit restore([ACanvas] { ACanvas->RestoreClipRegion(); });
+  ACanvas->IntersectClipRect(ARect);
+  FillTabBackgroundRect(ACanvas, TabRowRect(AVisibleIndex), false, TabsSideways(), AVisibleIndex);
+}
+
+void TwkPCOffice11Painter::PaintTabFace(kit::TwkCanvas* ACanvas, TRect& ARect, Integer AVisibleIndex) {
+  FillTabBackgroundRect(ACanvas, ARect, false, TabsSideways(), AVisibleIndex);
+}
+
+void TwkPCOffice11Painter::DrawTabOnBitmap(TBitmap* ABitmap, const TPoint& AOffset, Integer AVisibleIndex) {
+  TwkCustomTabControlViewInfo* vi = ViewInfo();
+  TRect r = TabRowRect(AVisibleIndex);
+  TPoint offset = AOffset;
+  if (vi->IsVerticalText()) {
+    r = TRect{r.Top, r.Left, r.Bottom, r.Right};
+    std::swap(offset.X, offset.Y);
+  }
+  const bool rotated = vi->ActuallyRotate();
+  const kit::TwkRotationAngle rotation = vi->GetTextRotationAngle();
+  if (rotated && rotation == kit::raPlus90)
+    r.Offset(ABitmap->Width() + offset.X - r.Left - r.Right, -offset.Y);
+  else if (!rotated && rotation == kit::raMinus90)
+    r.Offset(-offset.X, offset.Y + ABitmap->Height() - r.Top - r.Bottom);
+  else
+    r.Offset(-offset.X, -offset.Y);
+  const bool reverse = (!rotated && rotation == kit::raMinus90) || (rotated && rotation == kit::raPlus90);
+  kit::TwkCanvas canvas(ABitmap->Canvas());
+  FillTabBackgroundRect(&canvas, r, reverse, rotated, AVisibleIndex);
+}
+
+void TwkPCOffice11Painter::FillButtonBackground(kit::TwkCanvas* ACanvas, const TRect& ARect,
+                                                TwkPCNavigatorButtonState AState) {
+  if (!ACanvas->RectVisible(ARect)) return;
+  ACanvas->SaveClipRegion();
+  TScopeExit restore([ACanvas] { ACanvas->RestoreClipRegion(); });
+  ACanvas->IntersectClipRect(ARect);
+  // The band's gradient, clipped to the button: a button shows the part of
+  // it that lies under it.
+  const std::vector<TwkPCRowRange> rows = VisibleRows(this);
+  TRect band = ARect;
+  if (!rows.empty() && rows[0].First >= 0) band = CalculateRowBandRect(rows[0].First);
+  if (AState == nbsPressed || AState == nbsHotTrack) {
+    TColor c1 = AState == nbsPressed ? kit::qmOffice11PressedColor1 : kit::qmOffice11HotColor1;
+    TColor c2 = AState == nbsPressed ? kit::qmOffice11PressedColor2 : kit::qmOffice11HotColor2;
+    if (!UsesGradient()) c1 = c2 = kit::qmBlendColors(c1, c2, 50);
+    kit::qmFillGradient(ACanvas->Handle(), band, c1, TabsSideways(), c2);
+  } else {
+    PaintTabFace(ACanvas, band, -1);
+  }
+}
+
+void TwkPCOffice11Painter::DrawButtonBorder(kit::TwkCanvas* ACanvas, TRect& ARect, TwkPCNavigatorButtonState AState) {
+  const bool enabled = ViewInfo()->IControl()->ControlEnabled() && AState != nbsDisabled;
+  ACanvas->FrameRect(ARect, enabled ? GetBorderColor() : kit::qmOffice11DisabledSymbolColor);
+  ARect.Inflate(-1, -1);
+}
+
+bool TwkPCOffice11Painter::HasFrameGapLine() {
+  TwkCustomTabControlViewInfo* vi = ViewInfo();
+  if (IsFrameShown() || !vi->IsTabsVisible()) return false;
+  const TwkTabPosition p = vi->TabPosition();
+  if (p == tpTop || p == tpLeft) return vi->TopOrLeftPartRowCount() < vi->RowCount();
+  return vi->TopOrLeftPartRowCount() > 0;
+}
+
+void TwkPCOffice11Painter::DrawFrameGapLine(kit::TwkCanvas* ACanvas) {
+  if (!HasFrameGapLine()) return;
+  TRect page{};
+  CalculatePageClientArea(page);
+  const TwkTabPosition p = ViewInfo()->TabPosition();
+  // Grown by one on the far side, the line one pixel inside that edge.
+  const TRect r = wkPCDeflateRectByTabMargins(page, TRect{0, 0, 0, -1}, p);
+  TPoint line[2];
+  switch (p) {
+    case tpTop: line[0] = {r.Left, r.Bottom - 1}, line[1] = {r.Right - 1, r.Bottom - 1}; break;
+    case tpBottom: line[0] = {r.Left, r.Top}, line[1] = {r.Right - 1, r.Top}; break;
+    case tpLeft: line[0] = {r.Right - 1, r.Top}, line[1] = {r.Right - 1, r.Bottom - 1}; break;
+    case tpRight: line[0] = {r.Left, r.Top}, line[1] = {r.Left, r.Bottom - 1}; break;
+  }
+  DrawPolylineWithLastPoint(line, 1, ACanvas, GetBorderColor());
+}
+
+void TwkPCOffice11Painter::PaintPageClientArea(kit::TwkCanvas* ACanvas) {
+  DrawFrameGapLine(ACanvas);
+  TwkPCUltraFlatPainter::PaintPageClientArea(ACanvas);
+}
+
+void TwkPCOffice11Painter::DrawPageFrame(kit::TwkCanvas* ACanvas) {
+  TRect r{};
+  CalculatePageClientArea(r);
+  r.Inflate(1, 1);
+  ACanvas->FrameRect(r, GetBorderColor());
+}
+
+void TwkPCOffice11Painter::PaintTabSeparator(kit::TwkCanvas* ACanvas, const TRect& ARect) {
+  const TRect dark{ARect.Left, ARect.Top, ARect.Right - 1, ARect.Bottom - 1};
+  ACanvas->FillRect(dark, kit::qmOffice11SeparatorColor);
+  ACanvas->ExcludeClipRect(dark);
+  TRect light = dark;
+  light.Offset(1, 1);
+  ACanvas->FillRect(light, kit::qmOffice11SeparatorLightColor);
+  ACanvas->ExcludeClipRect(light);
+}
+
+void TwkPCOffice11Painter::PaintRowSeparator(kit::TwkCanvas* ACanvas, TRect& ARect, Integer) {
+  const TColor colors[1] = {GetBorderColor()};
+  DrawRowSeparatorLines(ACanvas, ARect, colors);
+}
+
+// ---------------------------------------------------------------------------
 // Class records
 
 namespace {
@@ -533,6 +791,17 @@ bool UltraFlatHasLookAndFeel(kit::TwkLookAndFeel* ALookAndFeel) {
   return painter && painter->LookAndFeelStyle() == kit::lfsUltraFlat;
 }
 
+TwkPCCustomPainter* CreateOffice11Painter(IwkTabControl* AParent) {
+  return NewObject<TwkPCOffice11Painter>(AParent->ControlViewInfo());
+}
+TwkPCStyleID Office11StyleID() { return 8; }
+String Office11StyleName() { return u"Office11"; }
+bool Office11HasLookAndFeel(kit::TwkLookAndFeel* ALookAndFeel) {
+  if (!ALookAndFeel || ALookAndFeel->SkinPainter()) return false;
+  kit::TwkCustomLookAndFeelPainter* painter = ALookAndFeel->GetAvailablePainter(kit::totTab);
+  return painter && painter->LookAndFeelStyle() == kit::lfsOffice11;
+}
+
 }  // namespace
 
 const TwkPCPainterClassRecord wkPCExtraFlatPainterClass = {
@@ -544,10 +813,17 @@ const TwkPCPainterClassRecord wkPCUltraFlatPainterClass = {
     &UltraFlatStyleID, &UltraFlatStyleName, &UltraFlatHasLookAndFeel, nullptr, nullptr, nullptr, nullptr,
     nullptr};
 
+const TwkPCPainterClassRecord wkPCOffice11PainterClass = {
+    &wkPCUltraFlatPainterClass, u"TwkPCOffice11Painter", &CreateOffice11Painter, nullptr, nullptr,
+    &Office11StyleID, &Office11StyleName, &Office11HasLookAndFeel, nullptr, nullptr, nullptr, nullptr,
+    nullptr};
+
 TwkPCPainterClass TwkPCExtraFlatPainter::PainterClass() const { return &wkPCExtraFlatPainterClass; }
 TwkPCPainterClass TwkPCUltraFlatPainter::PainterClass() const { return &wkPCUltraFlatPainterClass; }
+TwkPCPainterClass TwkPCOffice11Painter::PainterClass() const { return &wkPCOffice11PainterClass; }
 
 }  // namespace containers
 
 QM_CLASS_IMPL(containers::TwkPCExtraFlatPainter)
 QM_CLASS_IMPL(containers::TwkPCUltraFlatPainter)
+QM_CLASS_IMPL(containers::TwkPCOffice11Painter)

@@ -5,6 +5,7 @@
 
 #include "containers/PCPainters.h"
 #include "kit/core/LookAndFeels.h"
+#include "kit/core/Office11.h"
 #include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -676,17 +677,21 @@ namespace {
 // finds the last one registered.
 const TwkPCPainterClass RegisteredClasses[] = {&wkPCTabsPainterClass,      &wkPCButtonsPainterClass,
                                               &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
-                                              &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass};
+                                              &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass,
+                                              &wkPCOffice11PainterClass};
 
 }  // namespace
 
 void InitializePCPaintersUnit() {
   gLightButtonFaceColor = CalculateLightButtonFaceColor();
+  // The Office 2003 colours exist before the first control paints.
+  kit::qmReferenceOffice11Colors();
   for (TwkPCPainterClass painterClass : RegisteredClasses) RegisterPCPainter(painterClass);
 }
 
 void FinalizePCPaintersUnit() {
   for (TwkPCPainterClass painterClass : RegisteredClasses) wkPCUnregisterPainterClass(painterClass);
+  kit::qmUnreferenceOffice11Colors();
 }
 
 }  // namespace containers

@@ -7,6 +7,7 @@
 #include "containers/FakeTabControl.h"
 #include "containers/PCPainters.h"
 #include "kit/core/LookAndFeels.h"
+#include "kit/core/Office11.h"
 #include "kit/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -83,7 +84,7 @@ TEST(PCPaintersRegistryTest, TheStylesAreRegisteredInOrderAndFoundByIdNameAndSta
   ASSERT_NE(factory, nullptr);
   std::vector<TwkPCStyleID> ids;
   for (Integer i = 0; i < factory->PainterClassCount(); ++i) ids.push_back(factory->GetPainterStyleID(i));
-  EXPECT_EQ(ids, (std::vector<TwkPCStyleID>{1, 2, 3, 5, 6, 7}));
+  EXPECT_EQ(ids, (std::vector<TwkPCStyleID>{1, 2, 3, 5, 6, 7, 8}));
   EXPECT_EQ(wkPCStyleID(factory->GetPainterClass(String(u"tabs"))), 1);
   EXPECT_EQ(factory->GetPainterClass(tsButtons), &wkPCButtonsPainterClass);
   EXPECT_EQ(factory->GetPainterClass(tsFlatButtons), &wkPCFlatButtonsPainterClass);
@@ -107,6 +108,8 @@ TEST(PCPaintersRegistryTest, TheLookAndFeelChoosesTheStyle) {
   EXPECT_EQ(factory->GetStyleID(lookAndFeel.get()), 1);
   lookAndFeel->SetKind(kit::lfFlat);
   EXPECT_EQ(factory->GetStyleID(lookAndFeel.get()), 7);
+  lookAndFeel->SetKind(kit::lfOffice11);
+  EXPECT_EQ(factory->GetStyleID(lookAndFeel.get()), 8);
 }
 
 // ---------------------------------------------------------------------------
@@ -395,12 +398,56 @@ TEST_F(PCPaintersFixture, UltraFlatButtonsAndItsBlackMainTabEdges) {
 }
 
 // ---------------------------------------------------------------------------
+// Office11
+
+TEST_F(PCPaintersFixture, WithoutGradientsEveryPairIsOneFillInItsBlend) {
+  Make(&wkPCOffice11PainterClass, 3);
+  Properties()->SetOptions(Properties()->Options() - pcoGradient);
+  Control->Calculate();
+  Paint();
+  const TColor paneBlend = RGBOf(kit::qmBlendColors(kit::qmOffice11DockColor1, kit::qmOffice11DockColor2, 50));
+  // The page, with the client-area gradient still asked for, and the band
+  // beside the last tab.
+  EXPECT_EQ(Pixel(100, 40), paneBlend);
+  EXPECT_EQ(Pixel(100, 180), paneBlend);
+  const TRect last = Tab(2)->FullRect();
+  EXPECT_EQ(Pixel(last.Right + 20, last.Top + 2), paneBlend);
+  EXPECT_EQ(Pixel(last.Right + 20, last.Bottom - 3), paneBlend);
+}
+
+TEST_F(PCPaintersFixture, AGradientPageNeedsBothOptions) {
+  Make(&wkPCOffice11PainterClass, 3);
+  Paint();
+  EXPECT_NE(Pixel(100, 40), Pixel(100, 180));  // both options: a gradient
+  Properties()->SetOptions(TwkPCOptions{pcoGradientClientArea});
+  Control->Calculate();
+  Paint();
+  EXPECT_EQ(Pixel(100, 40), Pixel(100, 180));
+}
+
+TEST_F(PCPaintersFixture, ATabOfItsOwnColourShowsOneGradientLineTowardsThePage) {
+  Make(&wkPCOffice11PainterClass, 3);
+  Properties()->Tabs()->Tabs(1)->SetColor(clRed);
+  Control->Calculate();
+  Paint();
+  const TRect r = Tab(1)->FullRect();
+  const Integer x = (r.Left + r.Right) / 2;
+  Integer y = r.Top + 4;
+  EXPECT_EQ(Pixel(x, y), RGB(255, 0, 0));
+  while (y < r.Bottom && Pixel(x, y) == RGB(255, 0, 0)) ++y;
+  // One line of the pane's second colour, then no more red.
+  EXPECT_EQ(Pixel(x, y), RGBOf(kit::qmOffice11DockColor2));
+  EXPECT_NE(Pixel(x, y + 1), RGB(255, 0, 0));
+}
+
+// ---------------------------------------------------------------------------
 // Every style on every size
 
 TEST_F(PCPaintersFixture, EveryStylePaintsTinyAndOddControlsInEveryPosition) {
   const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,        &wkPCButtonsPainterClass,
                                        &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
-                                       &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass};
+                                       &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass,
+                                       &wkPCOffice11PainterClass};
   const TRect sizes[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 3, 300}, {0, 0, 300, 3}};
   for (TwkPCPainterClass painterClass : classes)
     for (const TRect& size : sizes)
@@ -429,7 +476,8 @@ TEST_F(PCPaintersFixture, GalleryOfEveryStyle) {
   const std::filesystem::path folder = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
   const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,        &wkPCButtonsPainterClass,
                                        &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
-                                       &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass};
+                                       &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass,
+                                       &wkPCOffice11PainterClass};
   for (TwkPCPainterClass painterClass : classes) {
     TOwned<kit::TwkBitmap> sheet(kit::TwkBitmap::CreateSize(2 * 400 + 30, 2 * 200 + 30));
     sheet->wkCanvas()->FillRect(TRect{0, 0, sheet->Width(), sheet->Height()}, clWhite);
