@@ -7,6 +7,7 @@
 
 #include "MessageOf.h"
 #include "containers/PC.h"
+#include "containers/PCPainters.h"
 #include "containers/PCStrings.h"
 #include "containers/TestPainter.h"
 #include "kit/core/Core.h"
@@ -77,16 +78,20 @@ TEST(PCControlGeometryTest, ValidatingARectangleNeverLetsItTurnInsideOut) {
 // ---------------------------------------------------------------------------
 // The tab control
 
+// The test style is the only one registered: the styles the painters
+// unit registers at start leave for each case and come back after it.
 class PCTabControlTest : public TControlFormTest {
  protected:
   void SetUp() override {
     TControlFormTest::SetUp();
+    FinalizePCPaintersUnit();
     RegisterPCPainter(&wkPCTestPainterClass);
   }
   void TearDown() override {
     Control.reset();
     TControlFormTest::TearDown();
     wkPCUnregisterPainterClass(&wkPCTestPainterClass);
+    InitializePCPaintersUnit();
   }
   TwkCustomTabControl* Make() {
     Control.reset(NewObject<TwkCustomTabControl>(nullptr));
