@@ -11,7 +11,7 @@
 #include "kit/graphics/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
-#include "platform/win/Png.h"
+#include "platform/vcl/ControlFormFixture.h"
 
 using namespace containers;
 using namespace containers_test;
@@ -468,42 +468,74 @@ TEST_F(PCPaintersFixture, EveryStylePaintsTinyAndOddControlsInEveryPosition) {
 // ---------------------------------------------------------------------------
 // Gallery
 
-// One PNG per style: tabs on each side with a selected, a normal, a
-// disabled, a hot and a cut tab, into QM_GALLERY_DIR or the temporary
-// folder.
-TEST_F(PCPaintersFixture, GalleryOfEveryStyle) {
+// Sixteen-pixel images: a green square framed in navy.
+TOwned<TImageList> GalleryImages() {
+  TOwned<TImageList> list(NewObject<TImageList>(nullptr));
+  TOwned<TBitmap> strip = MakeOwned<TBitmap>();
+  strip->SetPixelFormat(pf24bit);
+  strip->SetSize(16 * 5, 16);
+  strip->Canvas()->Brush()->SetColor(clFuchsia);
+  strip->Canvas()->FillRect(TRect{0, 0, 16 * 5, 16});
+  for (Integer i = 0; i < 5; ++i) {
+    strip->Canvas()->Brush()->SetColor(clNavy);
+    strip->Canvas()->FillRect(TRect{16 * i + 2, 2, 16 * i + 14, 14});
+    strip->Canvas()->Brush()->SetColor(clLime);
+    strip->Canvas()->FillRect(TRect{16 * i + 4, 4, 16 * i + 12, 12});
+  }
+  list->AddMasked(strip.get(), clFuchsia);
+  return list;
+}
+
+class PCPaintersGalleryTest : public TControlFormTest {};
+
+// One PNG of a form per style: four tab controls with tabs on top, at the
+// bottom, left and right, each with a selected, a normal, a disabled, a
+// hot and a cut tab, written into QM_GALLERY_DIR or the build's gallery.
+TEST_F(PCPaintersGalleryTest, GalleryOfEveryStyle) {
   const char* dir = std::getenv("QM_GALLERY_DIR");
-  const std::filesystem::path folder = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-  const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,        &wkPCButtonsPainterClass,
+  const std::filesystem::path folder =
+      dir ? std::filesystem::path(dir) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(folder);
+  TOwned<TImageList> images = GalleryImages();
+  const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,      &wkPCButtonsPainterClass,
                                        &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
-                                       &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass,
+                                       &wkPCUltraFlatPainterClass, &wkPCFlatPainterClass,
                                        &wkPCOffice11PainterClass};
   for (TwkPCPainterClass painterClass : classes) {
-    TOwned<kit::TwkBitmap> sheet(kit::TwkBitmap::CreateSize(2 * 400 + 30, 2 * 200 + 30));
-    sheet->wkCanvas()->FillRect(TRect{0, 0, sheet->Width(), sheet->Height()}, clWhite);
+    TForm* form = NewForm(2 * 420 + 30, 2 * 220 + 30);
     const TwkTabPosition positions[4] = {tpTop, tpBottom, tpLeft, tpRight};
     for (Integer i = 0; i < 4; ++i) {
-      Make(painterClass, 0, TRect{0, 0, 400, 200});
-      Properties()->SetTabPosition(positions[i]);
-      Properties()->SetHotTrack(true);
-      Properties()->SetCloseButtonMode(cbmEveryTab);
-      Properties()->SetShowFrame(true);
+      TwkCustomTabControl* c = Add<TwkCustomTabControl>(form);
+      c->SetBounds(10 + (i % 2) * 430, 10 + (i / 2) * 230, 420, 220);
+      c->SetStyleByStyleName(wkPCStyleName(painterClass));
+      TwkCustomTabControlProperties* p = c->Properties();
+      p->SetTabPosition(positions[i]);
+      p->SetHotTrack(true);
+      p->SetShowFrame(true);
+      p->SetImages(images.get());
+      p->SetCloseButtonMode(cbmEveryTab);
       const char16_t* captions[5] = {u"Selected", u"Normal", u"Disabled", u"Hot",
-                                     u"A caption too long for the row, cut where the row ends"};
-      for (const char16_t* caption : captions) Properties()->Tabs()->Add(caption);
-      Properties()->Tabs()->Tabs(2)->SetEnabled(false);
-      Properties()->SetTabIndex(0);
-      Control->Calculate();
-      // The mouse on the fourth tab.
-      const TRect hot = Tab(3)->VisibleRect();
-      Control->Controller->Mouse = TPoint{(hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2};
-      Control->Calculate();
-      Paint();
-      const Integer x = 10 + (i % 2) * 410, y = 10 + (i / 2) * 210;
-      sheet->Canvas()->Draw(x, y, Bitmap.get());
+                                     u"A caption too long for the row, cut where it ends"};
+      for (Integer t = 0; t < 5; ++t) {
+        p->Tabs()->Add(captions[t]);
+        p->Tabs()->Tabs(t)->SetImageIndex(t);
+      }
+      p->Tabs()->Tabs(2)->SetEnabled(false);
+      p->SetTabIndex(0);
+      c->UpdateLayout();
+      Pump();
+      // The fourth tab hot: the control does not take mouse input yet, so
+      // the view info is told what the mouse would tell it.
+      c->ViewInfo()->SetHotTrackTabVisibleIndex(3);
+      ASSERT_TRUE(c->ViewInfo()->TabsViewInfo()->ViewInfo(3)->IsHotTrack());
+      c->Invalidate();
+      Pump();
     }
+    form->Repaint();
+    Pump();
     const std::filesystem::path file = folder / ("tab-style-" + std::string(UTF8Encode(wkPCStyleName(painterClass))) + ".png");
-    EXPECT_TRUE(SavePng(sheet->Handle(), UTF8ToString(file.string()))) << file;
+    EXPECT_TRUE(TestSaveWindowPng(form->Handle(), UTF8ToString(file.string()))) << file;
+    form->Hide();
   }
 }
 
