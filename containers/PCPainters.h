@@ -3,6 +3,8 @@
 // derives from and the registered styles. Each class answers what is asked
 // of the class itself through its class record.
 
+#include <vector>
+
 #include "containers/PC.h"
 #include "containers/PCPaintersFactory.h"
 
@@ -440,6 +442,106 @@ class TwkPCOffice11Painter : public TwkPCUltraFlatPainter {
 };
 
 // ---------------------------------------------------------------------------
+// Slanted: tabs with slanted sides or cut corners, overlapping by their
+// slants, each a polygon region filled with a gradient.
+
+// The direction of an edge of a tab figure.
+enum TwkPCLinePosition : uint8_t { lpL, lpLT, lpT, lpRT, lpR, lpRB, lpB, lpLB };
+
+// A tab's outline, built for a tab on top: its points and the direction of
+// the edge from each point to the next.
+struct TwkPCTabFigure {
+  std::vector<TPoint> Points;
+  std::vector<TwkPCLinePosition> Edges;
+};
+
+class TwkPCSlantedPainter : public TwkPCStandardPainter {
+  QM_CLASS(TwkPCSlantedPainter, TwkPCStandardPainter)
+ public:
+  using TwkPCStandardPainter::TwkPCStandardPainter;
+  TwkPCPainterClass PainterClass() const override;
+
+  bool UsesPageColorForTabs() override { return true; }
+  void GetNavigatorButtonContentParams(TwkPCNavigatorButton AButton, TwkPCNavigatorButtonState AState,
+                                       TwkPCNavigatorButtonContentParams& AParams) override;
+  Integer CalculateTabNormalWidth(TwkTabViewInfo* ATabViewInfo) override;
+  void AdjustTabNormalWidth(Integer&) override {}
+  TColor GetNavigatorButtonColor(TwkPCNavigatorButtonState AState) override;
+  TColor GetNavigatorButtonContentColor(TwkPCNavigatorButtonState AState) override;
+  Integer GetHeaderButtonHeight() override { return 17; }
+  Integer GetNavigatorButtonWidth(TwkPCNavigatorButton AButton) override;
+  Integer NavigatorButtonSpacing(TwkPCNavigatorButton AButton1, TwkPCNavigatorButton AButton2) override {
+    return AButton1 == nbClose || AButton2 == nbClose ? 3 : 1;
+  }
+  Integer GetHeaderButtonsAreaExtraWidth() override { return 1; }
+  Integer GetHeaderButtonsAreaCrossOffset() override;
+  Integer GetHeaderButtonsAreaEndOffset() override;
+  TColor GetPageColor() override;
+  void GetTabButtonSize(TSize& ASize) override { ASize = TSize{14, 15}; }
+  void GetPageDisplayRect(TRect& ARect) override;
+  void GetPageClientOffsets(TRect& AMargins) override;
+  Integer GetMinTabHeight() override { return 0; }
+  void GetTabImageMargins(Integer AVisibleIndex, TRect& AMargins) override;
+  void GetTabTextMargins(Integer AVisibleIndex, TRect& AMargins) override;
+  Integer GetPageFrameWidth() override { return 1; }
+  Integer GetTabImageTextSpacing(Integer) override { return 3; }
+  Integer GetTabMinWidth(Integer AVisibleIndex) override { return GetTabWidthWithoutText(AVisibleIndex); }
+  TColor GetTabBodyColor(Integer AVisibleIndex) override;
+  kit::TwkRegion* CreateTabClipRegion(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) override;
+  void GetTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) override;
+  void GetTruncatedTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) override {
+    GetTabContentHorzOffsets(AVisibleIndex, AStart, AEnd);
+  }
+  void GetTabsContainerMargins(TRect& AMargins) override;
+  void GetTabsSpacing(Integer& ADW, Integer& ADH) override;
+  void GetTabsAreaMargins(TRect& AMargins) override;
+  void PrepareCalculation() override;
+  bool IsPointInTab(Integer AVisibleIndex, Integer X, Integer Y) override;
+  bool IsTabDrawnActive(Integer) override { return false; }
+  void DrawButtonBorder(kit::TwkCanvas* ACanvas, TRect& ARect, TwkPCNavigatorButtonState AState) override;
+  void DrawPageFrame(kit::TwkCanvas* ACanvas) override;
+  void PaintTabBody(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) override;
+  void PaintTabs(kit::TwkCanvas* ACanvas) override;
+  void DrawTabOnBitmap(TBitmap* ABitmap, const TPoint& AOffset, Integer AVisibleIndex) override;
+  void FillTabBackground(kit::TwkCanvas* ACanvas, const TRect& ARect, Integer AVisibleIndex, TColor AColor) override;
+  Integer GetTabPadding(Integer AVisibleIndex) override;
+  Integer GetTabImagePartWidth(Integer) override { return GetTabImageAreaSize().cx; }
+  Integer GetTabWidthWithoutText(Integer AVisibleIndex) override;
+  Integer GetTabTextWidth(Integer AVisibleIndex) override;
+  Integer GetTabContentHeight() override;
+
+  virtual bool HasSlantTowardsRow(Integer AVisibleIndex);
+  virtual bool HighlightsHotMainTab() { return false; }
+  virtual void FillTabGradient(kit::TwkCanvas* ACanvas, const TRect& ARect, bool AReverse, bool AHorizontal,
+                               Integer AVisibleIndex);
+  virtual void PaintMainTabJoin(kit::TwkCanvas* ACanvas, Integer AVisibleIndex);
+  virtual void GetTabGradientColors(Integer AVisibleIndex, TColor& AStart, TColor& AEnd);
+  virtual Integer GetMinTabShapeWidth();
+  virtual TColor GetOutlineColor() { return clBtnShadow; }
+  virtual TwkTabSlantPositions GetSlantSides();
+  virtual TSize GetTabImageAreaSize();
+  virtual Integer GetTabHeightExtra() { return 0; }
+  virtual Integer CalculateCutValue();
+  // A new region of the tab's figure, the outline left out when AInterior.
+  virtual kit::TwkRegion* CreateTabRegion(kit::TwkCanvas* ACanvas, Integer AVisibleIndex, bool AInterior);
+  virtual void DrawTabOutline(kit::TwkCanvas* ACanvas, Integer AVisibleIndex, const TRect& ARect);
+  virtual void PaintTabHighlightStrip(kit::TwkCanvas* ACanvas, Integer AVisibleIndex);
+
+  Integer CutValue() const { return FCutValue; }
+  Integer GetSlantContentOffset();
+  TwkPCTabFigure BuildTabFigure(Integer AVisibleIndex);
+  TRect CalculateMainTabJoinRect(Integer AVisibleIndex);
+
+ protected:
+  // Whether the side counts as slanted in the tab's figure.
+  bool IsSideSlantedHere(TwkTabSlantPosition ASide);
+  void DrawRowBaseLine(kit::TwkCanvas* ACanvas, Integer AFirst, Integer ALast, bool AOuter, bool AEdge);
+
+ private:
+  Integer FCutValue = 0;
+};
+
+// ---------------------------------------------------------------------------
 // The classes' records, in the order the unit registers them.
 
 extern const TwkPCPainterClassRecord wkPCStandardPainterClass;
@@ -450,6 +552,7 @@ extern const TwkPCPainterClassRecord wkPCFlatButtonsPainterClass;
 extern const TwkPCPainterClassRecord wkPCExtraFlatPainterClass;
 extern const TwkPCPainterClassRecord wkPCUltraFlatPainterClass;
 extern const TwkPCPainterClassRecord wkPCOffice11PainterClass;
+extern const TwkPCPainterClassRecord wkPCSlantedPainterClass;
 extern const TwkPCPainterClassRecord wkPCFlatPainterClass;
 
 // ---------------------------------------------------------------------------

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "containers/PCPainters.h"
+#include "containers/internal/PCPainters.h"
 #include "kit/core/Office11.h"
 #include "kit/core/LookAndFeels.h"
 #include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/ScopeGuard.h"
 
 namespace containers {
+
+using containers_detail::TwkPCRowRange;
+using containers_detail::VisibleRowRanges;
 
 namespace {
 
@@ -26,24 +30,6 @@ Integer PageSide(TwkTabPosition APosition) {
     case tpLeft: return sRight;
     default: return sLeft;
   }
-}
-
-// The first and last visible index of every visible row, in row order.
-struct TwkPCRowRange {
-  Integer First, Last;
-};
-std::vector<TwkPCRowRange> VisibleRows(TwkPCCustomPainter* APainter) {
-  TwkCustomTabControlViewInfo* vi = APainter->ViewInfo();
-  std::vector<TwkPCRowRange> rows(std::max<Integer>(vi->RowCount(), 0), TwkPCRowRange{-1, -2});
-  Integer first = 0, last = -1;
-  vi->InitializeVisibleTabRange(first, last);
-  for (Integer i = first; i <= last; ++i) {
-    const Integer row = APainter->GetTabViewInfo(i)->VisibleRow();
-    if (row < 0 || row >= static_cast<Integer>(rows.size())) continue;
-    if (rows[row].First == -1) rows[row].First = i;
-    rows[row].Last = i;
-  }
-  return rows;
 }
 
 }  // namespace
@@ -400,7 +386,7 @@ TRect TwkPCExtraFlatPainter::CalculateRowBandRect(Integer AFirstVisibleIndex) {
 void TwkPCExtraFlatPainter::PaintTabs(kit::TwkCanvas* ACanvas) {
   TwkCustomTabControlViewInfo* vi = ViewInfo();
   const Integer lastVisible = vi->TabsViewInfo()->ViewInfoCount() - 1;
-  const std::vector<TwkPCRowRange> rows = VisibleRows(this);
+  const std::vector<TwkPCRowRange> rows = VisibleRowRanges(this);
   const bool sideways = TabsSideways();
   for (Integer row = 0; row < static_cast<Integer>(rows.size()); ++row) {
     const TwkPCRowRange range = rows[row];
@@ -700,7 +686,7 @@ void TwkPCOffice11Painter::FillButtonBackground(kit::TwkCanvas* ACanvas, const T
   ACanvas->IntersectClipRect(ARect);
   // The band's gradient, clipped to the button: a button shows the part of
   // it that lies under it.
-  const std::vector<TwkPCRowRange> rows = VisibleRows(this);
+  const std::vector<TwkPCRowRange> rows = VisibleRowRanges(this);
   TRect band = ARect;
   if (!rows.empty() && rows[0].First >= 0) band = CalculateRowBandRect(rows[0].First);
   if (AState == nbsPressed || AState == nbsHotTrack) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "containers/PCPainters.h"
+#include "containers/internal/PCPainters.h"
 #include "kit/core/LookAndFeels.h"
 #include "kit/core/Office11.h"
 #include "kit/painters/LookAndFeelPainters.h"
@@ -656,6 +657,28 @@ void TwkPCStandardPainter::PaintDragImageTab(kit::TwkCanvas* ACanvas, Integer AV
   if (!DoCustomDrawTab(AVisibleIndex)) DrawTab(ACanvas, AVisibleIndex);
 }
 
+}  // namespace containers
+
+namespace containers_detail {
+
+std::vector<TwkPCRowRange> VisibleRowRanges(containers::TwkPCCustomPainter* APainter) {
+  containers::TwkCustomTabControlViewInfo* vi = APainter->ViewInfo();
+  std::vector<TwkPCRowRange> rows(std::max<Integer>(vi->RowCount(), 0), TwkPCRowRange{-1, -2});
+  Integer first = 0, last = -1;
+  vi->InitializeVisibleTabRange(first, last);
+  for (Integer i = first; i <= last; ++i) {
+    const Integer row = APainter->GetTabViewInfo(i)->VisibleRow();
+    if (row < 0 || row >= static_cast<Integer>(rows.size())) continue;
+    if (rows[row].First == -1) rows[row].First = i;
+    rows[row].Last = i;
+  }
+  return rows;
+}
+
+}  // namespace containers_detail
+
+namespace containers {
+
 // ---------------------------------------------------------------------------
 // Class record and the unit
 
@@ -678,7 +701,7 @@ namespace {
 const TwkPCPainterClass RegisteredClasses[] = {&wkPCTabsPainterClass,      &wkPCButtonsPainterClass,
                                               &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
                                               &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass,
-                                              &wkPCOffice11PainterClass};
+                                              &wkPCOffice11PainterClass,    &wkPCSlantedPainterClass};
 
 }  // namespace
 

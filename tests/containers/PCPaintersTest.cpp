@@ -84,7 +84,7 @@ TEST(PCPaintersRegistryTest, TheStylesAreRegisteredInOrderAndFoundByIdNameAndSta
   ASSERT_NE(factory, nullptr);
   std::vector<TwkPCStyleID> ids;
   for (Integer i = 0; i < factory->PainterClassCount(); ++i) ids.push_back(factory->GetPainterStyleID(i));
-  EXPECT_EQ(ids, (std::vector<TwkPCStyleID>{1, 2, 3, 5, 6, 7, 8}));
+  EXPECT_EQ(ids, (std::vector<TwkPCStyleID>{1, 2, 3, 5, 6, 7, 8, 9}));
   EXPECT_EQ(wkPCStyleID(factory->GetPainterClass(String(u"tabs"))), 1);
   EXPECT_EQ(factory->GetPainterClass(tsButtons), &wkPCButtonsPainterClass);
   EXPECT_EQ(factory->GetPainterClass(tsFlatButtons), &wkPCFlatButtonsPainterClass);
@@ -441,13 +441,101 @@ TEST_F(PCPaintersFixture, ATabOfItsOwnColourShowsOneGradientLineTowardsThePage) 
 }
 
 // ---------------------------------------------------------------------------
+// Slanted
+
+TEST_F(PCPaintersFixture, SlantedButtonsAndItsOutline) {
+  Make(&wkPCSlantedPainterClass, 3);
+  auto* painter = Painter<TwkPCSlantedPainter>();
+  EXPECT_EQ(painter->GetHeaderButtonHeight(), 17);
+  const TwkPCNavigatorButton kinds[4] = {nbTopLeft, nbBottomRight, nbGoDialog, nbClose};
+  const Integer widths[4] = {17, 17, 13, 16};
+  for (Integer i = 0; i < 4; ++i) EXPECT_EQ(painter->GetNavigatorButtonWidth(kinds[i]), widths[i]) << i;
+  Paint();
+  const TRect r = Tab(1)->FullRect();
+  EXPECT_EQ(Pixel((r.Left + r.Right) / 2, r.Top), RGBOf(clBtnShadow));
+}
+
+// Every pixel of a tab's outline lies outside its interior region and
+// inside its outline region, in every position and for every slant.
+TEST_F(PCPaintersFixture, TheInteriorRegionLeavesTheOutlineOutAndTheOuterOneTakesItIn) {
+  struct TCase {
+    TwkTabSlantKind Kind;
+    TwkTabSlantPositions Positions;
+  };
+  const TCase cases[] = {{skSlant, {spLeft, spRight}}, {skSlant, {spLeft}}, {skCutCorner, {spLeft, spRight}},
+                         {skCutCorner, {spRight}}, {skSlant, {}}};
+  for (const TCase& c : cases)
+    for (TwkTabPosition position : {tpTop, tpBottom, tpLeft, tpRight}) {
+      Make(&wkPCSlantedPainterClass, 3);
+      Properties()->TabSlants()->SetKind(c.Kind);
+      Properties()->TabSlants()->SetPositions(c.Positions);
+      Properties()->SetTabPosition(position);
+      Control->Calculate();
+      auto* painter = Painter<TwkPCSlantedPainter>();
+      for (Integer t = 0; t < 3; ++t) {
+        const TRect full = Tab(t)->FullRect();
+        TOwned<kit::TwkBitmap> bitmap(kit::TwkBitmap::CreateSize(Control->Bounds));
+        bitmap->wkCanvas()->FillRect(Control->Bounds, clWhite);
+        painter->DrawTabOutline(bitmap->wkCanvas(), t, full);
+        TOwned<kit::TwkRegion> interior(painter->CreateTabRegion(nullptr, t, true));
+        TOwned<kit::TwkRegion> outer(painter->CreateTabRegion(nullptr, t, false));
+        Integer outline = 0, wrong = 0;
+        for (Integer y = full.Top; y < full.Bottom; ++y)
+          for (Integer x = full.Left; x < full.Right; ++x) {
+            const bool drawn = RGBOf(bitmap->Canvas()->Pixels(x, y)) == RGBOf(clBtnShadow);
+            outline += drawn;
+            if (drawn && (interior->PtInRegion(x, y) || !outer->PtInRegion(x, y))) ++wrong;
+            if (interior->PtInRegion(x, y) && !outer->PtInRegion(x, y)) ++wrong;
+          }
+        EXPECT_GT(outline, 0) << int(c.Kind) << " " << position << " " << t;
+        EXPECT_EQ(wrong, 0) << int(c.Kind) << " " << position << " " << t;
+      }
+    }
+}
+
+TEST_F(PCPaintersFixture, SlantedNeighboursOverlapAndTheOverlapWithTheMainTabIsTheMainTabs) {
+  Make(&wkPCSlantedPainterClass, 3);
+  Properties()->TabSlants()->SetPositions(TwkTabSlantPositions{spLeft, spRight});
+  Properties()->SetTabIndex(1);
+  Control->Calculate();
+  const Integer cut = Painter<TwkPCSlantedPainter>()->CutValue();
+  ASSERT_GT(cut, 0);
+  EXPECT_EQ(Tab(0)->FullRect().Right - Tab(1)->FullRect().Left, cut / 2 * 2);
+  // Points low in each overlap, where both slants cover them.
+  for (Integer left : {0, 1}) {
+    const TRect a = Tab(left)->FullRect(), b = Tab(left + 1)->FullRect();
+    const Integer x = (a.Right + b.Left) / 2, y = a.Bottom - 3;
+    EXPECT_EQ(ViewInfo()->VisibleIndexOfTabAt(x, y), 1) << left;
+  }
+}
+
+TEST_F(PCPaintersFixture, WithoutSlantsTabsHaveCutCornersAndStandApart) {
+  Make(&wkPCSlantedPainterClass, 3);
+  Properties()->TabSlants()->SetPositions(TwkTabSlantPositions{});
+  Control->Calculate();
+  EXPECT_EQ(Tab(1)->FullRect().Left - Tab(0)->FullRect().Right, 1);
+  TOwned<kit::TwkRegion> outer(Painter<TwkPCSlantedPainter>()->CreateTabRegion(nullptr, 1, false));
+  const TRect r = Tab(1)->FullRect();
+  EXPECT_FALSE(outer->PtInRegion(r.Left + 1, r.Top));
+  EXPECT_FALSE(outer->PtInRegion(r.Left, r.Top + 1));
+  EXPECT_TRUE(outer->PtInRegion(r.Left + 2, r.Top));
+  EXPECT_TRUE(outer->PtInRegion(r.Left, r.Top + 2));
+  // Rotated tabs never slant.
+  Properties()->TabSlants()->SetPositions(TwkTabSlantPositions{spLeft, spRight});
+  Properties()->SetRotate(true);
+  Control->Calculate();
+  EXPECT_TRUE(Painter<TwkPCSlantedPainter>()->GetSlantSides().Empty());
+  EXPECT_EQ(Painter<TwkPCSlantedPainter>()->GetMinTabShapeWidth(), 0);
+}
+
+// ---------------------------------------------------------------------------
 // Every style on every size
 
 TEST_F(PCPaintersFixture, EveryStylePaintsTinyAndOddControlsInEveryPosition) {
   const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,        &wkPCButtonsPainterClass,
                                        &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
                                        &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass,
-                                       &wkPCOffice11PainterClass};
+                                       &wkPCOffice11PainterClass,    &wkPCSlantedPainterClass};
   const TRect sizes[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 3, 300}, {0, 0, 300, 3}};
   for (TwkPCPainterClass painterClass : classes)
     for (const TRect& size : sizes)
@@ -500,7 +588,7 @@ TEST_F(PCPaintersGalleryTest, GalleryOfEveryStyle) {
   const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,      &wkPCButtonsPainterClass,
                                        &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
                                        &wkPCUltraFlatPainterClass, &wkPCFlatPainterClass,
-                                       &wkPCOffice11PainterClass};
+                                       &wkPCOffice11PainterClass,  &wkPCSlantedPainterClass};
   for (TwkPCPainterClass painterClass : classes) {
     TForm* form = NewForm(2 * 420 + 30, 2 * 220 + 30);
     const TwkTabPosition positions[4] = {tpTop, tpBottom, tpLeft, tpRight};
