@@ -542,6 +542,45 @@ class TwkPCSlantedPainter : public TwkPCStandardPainter {
 };
 
 // ---------------------------------------------------------------------------
+// OneNote: notebook tabs whose long left slant runs under the neighbour,
+// outlined in the colours of the Office 2003 scheme.
+
+class TwkPCOneNotePainter : public TwkPCSlantedPainter {
+  QM_CLASS(TwkPCOneNotePainter, TwkPCSlantedPainter)
+ public:
+  using TwkPCSlantedPainter::TwkPCSlantedPainter;
+  TwkPCPainterClass PainterClass() const override;
+
+  bool HighlightsHotMainTab() override { return true; }
+  bool HasSlantTowardsRow(Integer AVisibleIndex) override;
+  void PaintMainTabJoin(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) override;
+  Integer GetHeaderButtonsAreaCrossOffset() override;
+  void GetTabImageMargins(Integer, TRect& AMargins) override { AMargins = TRect{0, 3, 0, 1}; }
+  void GetTabTextMargins(Integer, TRect& AMargins) override { AMargins = TRect{0, 4, 0, 1}; }
+  TColor GetOutlineColor() override;
+  Integer GetMinTabShapeWidth() override { return CutValue() + 4; }
+  TwkTabSlantPositions GetSlantSides() override { return TwkTabSlantPositions{spLeft}; }
+  void GetTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) override;
+  void GetTabsContainerMargins(TRect& AMargins) override;
+  void GetTabsSpacing(Integer& ADW, Integer& ADH) override;
+  void GetTabsAreaMargins(TRect& AMargins) override;
+  Integer CalculateCutValue() override { return CalculateTabNormalHeight() + 2; }
+  kit::TwkRegion* CreateTabRegion(kit::TwkCanvas* ACanvas, Integer AVisibleIndex, bool AInterior) override;
+  void DrawTabOutline(kit::TwkCanvas* ACanvas, Integer AVisibleIndex, const TRect& ARect) override;
+  void PaintTabHighlightStrip(kit::TwkCanvas*, Integer) override {}
+
+ private:
+  // The body colour of the tab under the point, or the control's colour.
+  TColor ColorUnder(const TPoint& APoint);
+};
+
+// The six OneNote colours of the current Office 2003 scheme (0 none, 1
+// blue, 2 olive, 3 silver), loaded at the unit's start and on every
+// palette change.
+void LoadOneNoteTabColors();
+TColor wkPCOneNoteTabColor(Integer ANumber);
+
+// ---------------------------------------------------------------------------
 // The classes' records, in the order the unit registers them.
 
 extern const TwkPCPainterClassRecord wkPCStandardPainterClass;
@@ -553,6 +592,7 @@ extern const TwkPCPainterClassRecord wkPCExtraFlatPainterClass;
 extern const TwkPCPainterClassRecord wkPCUltraFlatPainterClass;
 extern const TwkPCPainterClassRecord wkPCOffice11PainterClass;
 extern const TwkPCPainterClassRecord wkPCSlantedPainterClass;
+extern const TwkPCPainterClassRecord wkPCOneNotePainterClass;
 extern const TwkPCPainterClassRecord wkPCFlatPainterClass;
 
 // ---------------------------------------------------------------------------

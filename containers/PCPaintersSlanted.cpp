@@ -1,6 +1,7 @@
 // The Slanted painter: tabs with slanted sides or cut corners, each a
 // polygon region filled with a gradient and outlined in one colour,
-// overlapping their neighbours by their slants.
+// overlapping their neighbours by their slants; and the OneNote painter
+// derived from it, with its scheme colours.
 #include <algorithm>
 
 #include "containers/PCPainters.h"
@@ -669,3 +670,249 @@ TwkPCPainterClass TwkPCSlantedPainter::PainterClass() const { return &wkPCSlante
 }  // namespace containers
 
 QM_CLASS_IMPL(containers::TwkPCSlantedPainter)
+
+// ---------------------------------------------------------------------------
+// OneNote
+
+namespace containers {
+
+namespace {
+
+// By scheme: outline of the main tab, outline of the others, (unread),
+// hot outline, (unread), inactive base.
+const TColor OneNoteColors[4][6] = {
+    {clBtnShadow, clBtnShadow, clWhite, RGB(10, 36, 106), clBtnFace, clBtnFace},
+    {RGB(59, 97, 156), RGB(0, 53, 154), clWhite, RGB(0, 0, 128), clWhite, RGB(117, 166, 241)},
+    {RGB(96, 128, 88), RGB(96, 119, 107), clWhite, RGB(63, 93, 56), clWhite, RGB(176, 194, 140)},
+    {RGB(124, 124, 148), RGB(118, 116, 146), clWhite, RGB(75, 75, 111), clWhite, RGB(186, 185, 206)}};
+
+TColor gOneNoteColors[6] = {clBtnShadow, clBtnShadow, clWhite, RGB(10, 36, 106), clBtnFace, clBtnFace};
+
+// The lines of a OneNote outline for a tab on top in R: outer, inner,
+// shade, and the two corner pixels blended with what lies beside them.
+struct TwkPCOneNoteOutline {
+  std::vector<TPoint> Outer, Inner, Shade;
+  TPoint FootCorner, TopCorner;
+};
+
+TwkPCOneNoteOutline OneNoteOutline(const TRect& R, TwkTabPosition APosition) {
+  Integer w = 0, h = 0;
+  OrientedSize(R, APosition, w, h);
+  const Integer l = R.Left, b = R.Bottom;
+  TwkPCOneNoteOutline o;
+  o.Outer = {{l + 1, b - 1}, {l + h - 3, b - h + 3}, {l + h + 2, b - h}, {l + w - 3, b - h}, {l + w - 1, b - h + 2},
+             {l + w - 1, b - 1}};
+  o.Inner = {{l + 2, b - 1}, {l + h - 3, b - h + 4}, {l + h + 2, b - h + 1}, {l + w - 4, b - h + 1}};
+  o.Shade = {{l + w - 3, b - h + 1}, {l + w - 2, b - h + 2}, {l + w - 2, b - 1}};
+  o.FootCorner = {l, b - 1};
+  o.TopCorner = {l + h + 2, b - h};
+  return o;
+}
+
+TPoint Mapped(const TRect& R, TPoint P, TwkTabPosition APosition) {
+  TwkPCCustomPainter::RotatePointForTabPosition(R, P, APosition);
+  return P;
+}
+
+// The pixels the lines draw, found by drawing them: the outline is what
+// the canvas paints, whatever its line routine.
+kit::TwkRegion* DrawnPixelsRegion(const TRect& R, TwkTabPosition APosition,
+                                  const std::vector<const std::vector<TPoint>*>& ALines,
+                                  const std::vector<TPoint>& APixels) {
+  TRect area = R;
+  area.Inflate(3, 3);
+  TOwned<kit::TwkBitmap> mask(kit::TwkBitmap::CreateSize(area));
+  kit::TwkCanvas* canvas = mask->wkCanvas();
+  canvas->FillRect(mask->ClientRect(), clWhite);
+  canvas->SetWindowOrg(area.TopLeft());
+  for (const std::vector<TPoint>* line : ALines)
+    TwkPCCustomPainter::DrawMappedPolyline(canvas, R, clBlack, APosition, static_cast<Integer>(line->size()) - 1,
+                                           line->data());
+  for (const TPoint& p : APixels) {
+    const TPoint q = Mapped(R, p, APosition);
+    canvas->SetPixel(q.X, q.Y, clBlack);
+  }
+  canvas->SetWindowOrg(TPoint{0, 0});
+  kit::TwkRegion* region = NewObject<kit::TwkRegion>();
+  for (Integer y = 0; y < mask->Height(); ++y)
+    for (Integer x = 0; x < mask->Width();) {
+      if (ColorToRGB(mask->Canvas()->Pixels(x, y)) != 0) {
+        ++x;
+        continue;
+      }
+      const Integer start = x;
+      while (x < mask->Width() && ColorToRGB(mask->Canvas()->Pixels(x, y)) == 0) ++x;
+      region->Combine(NewObject<kit::TwkRegion>(area.Left + start, area.Top + y, area.Left + x, area.Top + y + 1),
+                      kit::rgoAdd);
+    }
+  return region;
+}
+
+}  // namespace
+
+void LoadOneNoteTabColors() {
+  const Integer scheme = std::clamp(kit::qmOffice11ColorScheme, 0, 3);
+  std::copy(std::begin(OneNoteColors[scheme]), std::end(OneNoteColors[scheme]), std::begin(gOneNoteColors));
+}
+
+TColor wkPCOneNoteTabColor(Integer ANumber) { return gOneNoteColors[ANumber - 1]; }
+
+TColor TwkPCOneNotePainter::GetOutlineColor() { return wkPCOneNoteTabColor(1); }
+
+bool TwkPCOneNotePainter::HasSlantTowardsRow(Integer AVisibleIndex) {
+  const Integer index = GetTabViewInfo(AVisibleIndex)->PaintingPositionIndex();
+  return index == 5 || index == 8;
+}
+
+Integer TwkPCOneNotePainter::GetHeaderButtonsAreaCrossOffset() {
+  return ViewInfo()->Properties()->IsTabsContainer() ? 2 : 0;
+}
+
+void TwkPCOneNotePainter::GetTabContentHorzOffsets(Integer, Integer& AStart, Integer& AEnd) {
+  AStart = CutValue();
+  AEnd = 4;
+  if (ViewInfo()->GetTextRotationAngle() == kit::raMinus90) std::swap(AStart, AEnd);
+}
+
+void TwkPCOneNotePainter::GetTabsContainerMargins(TRect& AMargins) {
+  AMargins = ViewInfo()->Properties()->IsTabsContainer() ? TRect{0, 2, 0, 0} : TRect{};
+}
+
+void TwkPCOneNotePainter::GetTabsSpacing(Integer& ADW, Integer& ADH) {
+  // Each tab's slant runs under its left neighbour.
+  ADW = 5 - CutValue();
+  ADH = -3;
+}
+
+void TwkPCOneNotePainter::GetTabsAreaMargins(TRect& AMargins) {
+  AMargins = wkPCRotateMargins(TRect{4, 0, 4, 0}, ViewInfo()->TabPosition());
+}
+
+kit::TwkRegion* TwkPCOneNotePainter::CreateTabRegion(kit::TwkCanvas* ACanvas, Integer AVisibleIndex, bool AInterior) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  const TwkTabPosition position = tab->PaintingPosition();
+  const TRect full = tab->FullRect();
+  TRect r = full;
+  std::vector<TPoint> points;
+  if (AInterior) {
+    switch (position) {
+      case tpTop: r.Offset(0, 1); break;
+      case tpBottom: ++r.Left; break;
+      case tpLeft: ++r.Top, ++r.Left, ++r.Right; break;
+      case tpRight: ++r.Top; break;
+    }
+  } else {
+    r.Inflate(1, 1);
+  }
+  Integer w = 0, h = 0;
+  OrientedSize(r, position, w, h);
+  const Integer l = r.Left, b = r.Bottom, t = r.Top, right = r.Right;
+  if (AInterior) {
+    switch (position) {
+      case tpTop: points = {{l + 2, b - 1}, {l + h - 2, t + 3}, {l + h + 2, t + 1}, {right - 2, t + 1}, {right - 2, b - 1}}; break;
+      case tpBottom: points = {{l + 2, b - 1}, {l + h - 3, t + 4}, {l + h + 2, t + 1}, {right - 2, t + 1}, {right - 2, b - 1}}; break;
+      case tpLeft:
+        points = {{l + 2, b - 1}, {l + h - 2, b - h + 3}, {l + h + 2, b - h + 1}, {l + w - 2, b - h + 1}, {l + w - 2, b - 1}};
+        break;
+      case tpRight:
+        points = {{l + 2, b - 1}, {l + h - 1, b - h + 3}, {l + h + 3, b - h + 1}, {l + w - 2, b - h + 1}, {l + w - 2, b - 1}};
+        break;
+    }
+  } else if (position == tpRight) {
+    points = {{l - 1, b - 1}, {l - 1, b - 3}, {l + 2, b - 3}, {l + h - 2, b - h + 2}, {l + h + 2, b - h}, {l + w - 4, b - h},
+              {l + w - 1, b - h + 3}, {l + w - 1, b - 1}};
+  } else {
+    const bool left = position == tpLeft;
+    points = {{l, b - 2}, {l + 1, b - 2}, {l + h - 3, b - h + 3}, {l + h + 2, b - h}, {l + w - (left ? 5 : 4), b - h},
+              {l + w - 1, b - h + (left ? 4 : 3)}, {l + w - 1, b - 1}};
+  }
+  MapPointsForTabPosition(r, points.data(), position, static_cast<Integer>(points.size()) - 1);
+  kit::TwkCanvas* canvas = ACanvas ? ACanvas : ViewInfo()->Canvas();
+  canvas->BeginPath();
+  canvas->Polyline(points);
+  canvas->EndPath();
+  TOwned<kit::TwkRegion> region(canvas->PathToRegion());
+  // The outline's pixels as the canvas draws them make the answer exact:
+  // the interior leaves all three lines out, the whole figure takes in the
+  // outer one and the interior, which the path's closing edge may leave
+  // out on the foot row.
+  const TwkPCOneNoteOutline o = OneNoteOutline(full, position);
+  if (AInterior) {
+    region->Combine(DrawnPixelsRegion(full, position, {&o.Outer, &o.Inner, &o.Shade}, {o.FootCorner}),
+                    kit::rgoSubtract);
+  } else {
+    region->Combine(DrawnPixelsRegion(full, position, {&o.Outer}, {o.FootCorner}), kit::rgoAdd);
+    region->Combine(CreateTabRegion(canvas, AVisibleIndex, true), kit::rgoAdd);
+  }
+  return region.release();
+}
+
+TColor TwkPCOneNotePainter::ColorUnder(const TPoint& APoint) {
+  const Integer index = ViewInfo()->VisibleIndexOfTabAt(APoint.X, APoint.Y);
+  return index >= 0 ? GetTabBodyColor(index) : ViewInfo()->GetColor();
+}
+
+void TwkPCOneNotePainter::DrawTabOutline(kit::TwkCanvas* ACanvas, Integer AVisibleIndex, const TRect& ARect) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  const TwkTabPosition position = tab->PaintingPosition();
+  const TColor body = GetTabBodyColor(AVisibleIndex);
+  TColor outer = wkPCOneNoteTabColor(2), inner = clNone, shade = clNone;
+  if (tab->IsHotTrack()) {
+    outer = inner = shade = wkPCOneNoteTabColor(4);
+  } else if (tab->IsMainTab()) {
+    outer = wkPCOneNoteTabColor(1);
+    inner = kit::qmBlendColors(clWhite, body, 60);
+    shade = kit::qmBlendColors(inner, body, 70);
+  } else {
+    const TColor base = wkPCOneNoteTabColor(6);
+    inner = kit::qmBlendColors(kit::qmBlendColors(clWhite, base, 50), body, 50);
+    shade = kit::qmBlendColors(base, body, 50);
+  }
+  const TwkPCOneNoteOutline o = OneNoteOutline(ARect, position);
+  // The corner pixels blend with what lies beside them: a neighbour's body
+  // or the control.
+  const TPoint foot = Mapped(ARect, o.FootCorner, position);
+  const TPoint footBeside = Mapped(ARect, TPoint{o.FootCorner.X - 1, o.FootCorner.Y}, position);
+  ACanvas->SetPixel(foot.X, foot.Y, kit::qmBlendColors(outer, ColorUnder(footBeside), 25));
+  DrawMappedPolyline(ACanvas, ARect, outer, position, static_cast<Integer>(o.Outer.size()) - 1, o.Outer.data());
+  const TPoint top = Mapped(ARect, o.TopCorner, position);
+  const TPoint topBeside = Mapped(ARect, TPoint{o.TopCorner.X - 1, o.TopCorner.Y}, position);
+  ACanvas->SetPixel(top.X, top.Y, kit::qmBlendColors(outer, ColorUnder(topBeside), 60));
+  DrawMappedPolyline(ACanvas, ARect, inner, position, static_cast<Integer>(o.Inner.size()) - 1, o.Inner.data());
+  DrawMappedPolyline(ACanvas, ARect, shade, position, static_cast<Integer>(o.Shade.size()) - 1, o.Shade.data());
+}
+
+void TwkPCOneNotePainter::PaintMainTabJoin(kit::TwkCanvas* ACanvas, Integer AVisibleIndex) {
+  TwkTabViewInfo* tab = GetTabViewInfo(AVisibleIndex);
+  const TwkTabPosition position = tab->PaintingPosition();
+  const TRect full = tab->FullRect();
+  const TColor a = tab->IsMainTab() ? GetTabBodyColor(AVisibleIndex) : GetOutlineColor();
+  Integer w = 0, h = 0;
+  OrientedSize(full, position, w, h);
+  const TPoint corner = Mapped(full, TPoint{full.Left, full.Bottom}, position);
+  ACanvas->SetPixel(corner.X, corner.Y, kit::qmBlendColors(GetOutlineColor(), a, 50));
+  const TPoint line[2] = {{full.Left + 1, full.Bottom}, {full.Left + w - 1, full.Bottom}};
+  DrawMappedPolyline(ACanvas, full, a, position, 1, line);
+}
+
+namespace {
+
+TwkPCCustomPainter* CreateOneNotePainter(IwkTabControl* AParent) {
+  return NewObject<TwkPCOneNotePainter>(AParent->ControlViewInfo());
+}
+TwkPCStyleID OneNoteStyleID() { return 10; }
+String OneNoteStyleName() { return u"OneNote"; }
+// Tabs of this style are never drawn rotated.
+bool OneNoteRotationSupported() { return false; }
+
+}  // namespace
+
+const TwkPCPainterClassRecord wkPCOneNotePainterClass = {
+    &wkPCSlantedPainterClass, u"TwkPCOneNotePainter", &CreateOneNotePainter, &OneNoteRotationSupported, nullptr,
+    &OneNoteStyleID, &OneNoteStyleName, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+TwkPCPainterClass TwkPCOneNotePainter::PainterClass() const { return &wkPCOneNotePainterClass; }
+
+}  // namespace containers
+
+QM_CLASS_IMPL(containers::TwkPCOneNotePainter)

@@ -2,6 +2,7 @@
 // styles share and the painters unit's start and end.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "containers/PCPainters.h"
 #include "containers/internal/PCPainters.h"
@@ -701,7 +702,18 @@ namespace {
 const TwkPCPainterClass RegisteredClasses[] = {&wkPCTabsPainterClass,      &wkPCButtonsPainterClass,
                                               &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
                                               &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass,
-                                              &wkPCOffice11PainterClass,    &wkPCSlantedPainterClass};
+                                              &wkPCOffice11PainterClass,    &wkPCSlantedPainterClass,
+                                              &wkPCOneNotePainterClass};
+
+// Reloads the OneNote colours on a palette change instead of firing its
+// event; primary, so the colours are new before other listeners repaint.
+class TwkPaletteChangedNotifier : public kit::TwkSystemPaletteChangedNotifier {
+ public:
+  TwkPaletteChangedNotifier() : kit::TwkSystemPaletteChangedNotifier(true) {}
+  void NotifyChanged() override { LoadOneNoteTabColors(); }
+};
+
+std::unique_ptr<TwkPaletteChangedNotifier> gPaletteChangedNotifier;
 
 }  // namespace
 
@@ -709,11 +721,14 @@ void InitializePCPaintersUnit() {
   gLightButtonFaceColor = CalculateLightButtonFaceColor();
   // The Office 2003 colours exist before the first control paints.
   kit::qmReferenceOffice11Colors();
+  LoadOneNoteTabColors();
+  gPaletteChangedNotifier = std::make_unique<TwkPaletteChangedNotifier>();
   for (TwkPCPainterClass painterClass : RegisteredClasses) RegisterPCPainter(painterClass);
 }
 
 void FinalizePCPaintersUnit() {
   for (TwkPCPainterClass painterClass : RegisteredClasses) wkPCUnregisterPainterClass(painterClass);
+  gPaletteChangedNotifier.reset();
   kit::qmUnreferenceOffice11Colors();
 }
 

@@ -6,6 +6,7 @@
 
 #include "containers/FakeTabControl.h"
 #include "containers/PCPainters.h"
+#include "kit/FakeUxTheme.h"
 #include "kit/core/LookAndFeels.h"
 #include "kit/core/Office11.h"
 #include "kit/graphics/Graphics.h"
@@ -84,7 +85,8 @@ TEST(PCPaintersRegistryTest, TheStylesAreRegisteredInOrderAndFoundByIdNameAndSta
   ASSERT_NE(factory, nullptr);
   std::vector<TwkPCStyleID> ids;
   for (Integer i = 0; i < factory->PainterClassCount(); ++i) ids.push_back(factory->GetPainterStyleID(i));
-  EXPECT_EQ(ids, (std::vector<TwkPCStyleID>{1, 2, 3, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(ids, (std::vector<TwkPCStyleID>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(wkPCStyleID(factory->GetPainterClass(String(u"onenote"))), 10);
   EXPECT_EQ(wkPCStyleID(factory->GetPainterClass(String(u"tabs"))), 1);
   EXPECT_EQ(factory->GetPainterClass(tsButtons), &wkPCButtonsPainterClass);
   EXPECT_EQ(factory->GetPainterClass(tsFlatButtons), &wkPCFlatButtonsPainterClass);
@@ -464,9 +466,10 @@ TEST_F(PCPaintersFixture, TheInteriorRegionLeavesTheOutlineOutAndTheOuterOneTake
   };
   const TCase cases[] = {{skSlant, {spLeft, spRight}}, {skSlant, {spLeft}}, {skCutCorner, {spLeft, spRight}},
                          {skCutCorner, {spRight}}, {skSlant, {}}};
+  for (TwkPCPainterClass painterClass : {&wkPCSlantedPainterClass, &wkPCOneNotePainterClass})
   for (const TCase& c : cases)
     for (TwkTabPosition position : {tpTop, tpBottom, tpLeft, tpRight}) {
-      Make(&wkPCSlantedPainterClass, 3);
+      Make(painterClass, 3);
       Properties()->TabSlants()->SetKind(c.Kind);
       Properties()->TabSlants()->SetPositions(c.Positions);
       Properties()->SetTabPosition(position);
@@ -487,8 +490,9 @@ TEST_F(PCPaintersFixture, TheInteriorRegionLeavesTheOutlineOutAndTheOuterOneTake
             if (drawn && (interior->PtInRegion(x, y) || !outer->PtInRegion(x, y))) ++wrong;
             if (interior->PtInRegion(x, y) && !outer->PtInRegion(x, y)) ++wrong;
           }
-        EXPECT_GT(outline, 0) << int(c.Kind) << " " << position << " " << t;
-        EXPECT_EQ(wrong, 0) << int(c.Kind) << " " << position << " " << t;
+        const String name = wkPCStyleName(painterClass);
+        EXPECT_GT(outline, 0) << name << " " << int(c.Kind) << " " << int(position) << " " << t;
+        EXPECT_EQ(wrong, 0) << name << " " << int(c.Kind) << " " << int(position) << " " << t;
       }
     }
 }
@@ -529,13 +533,66 @@ TEST_F(PCPaintersFixture, WithoutSlantsTabsHaveCutCornersAndStandApart) {
 }
 
 // ---------------------------------------------------------------------------
+// OneNote
+
+TEST_F(PCPaintersFixture, OneNoteTabsOverlapByTheirSlantAndNeverTurn) {
+  Make(&wkPCOneNotePainterClass, 3);
+  auto* painter = Painter<TwkPCOneNotePainter>();
+  EXPECT_EQ(painter->GetHeaderButtonHeight(), 17);
+  EXPECT_EQ(painter->GetNavigatorButtonWidth(nbClose), 16);
+  const Integer cut = painter->CutValue();
+  EXPECT_EQ(Tab(0)->FullRect().Right - Tab(1)->FullRect().Left, cut - 5);
+  const TRect before = Tab(1)->FullRect();
+  Properties()->SetRotate(true);
+  Control->Calculate();
+  EXPECT_FALSE(ViewInfo()->ActuallyRotate());
+  EXPECT_EQ(Tab(1)->FullRect(), before);
+}
+
+TEST_F(PCPaintersFixture, OneNoteOutlinesAreShadowAndAHotTabTheHotColour) {
+  Make(&wkPCOneNotePainterClass, 3);
+  ViewInfo()->SetHotTrackTabVisibleIndex(2);
+  Paint();
+  const TRect main = Tab(0)->FullRect(), hot = Tab(2)->FullRect();
+  EXPECT_EQ(Pixel(main.Right - 1, main.Bottom - 3), RGBOf(clBtnShadow));
+  EXPECT_EQ(Pixel(hot.Right - 1, hot.Bottom - 3), RGB(10, 36, 106));
+  EXPECT_EQ(Pixel(hot.Right - 2, hot.Bottom - 3), RGB(10, 36, 106));  // the shade line too
+}
+
+class PCPaintersSchemeTest : public TFakeUxThemeTest {
+ protected:
+  void TearDown() override {
+    TFakeUxThemeTest::TearDown();
+    LoadOneNoteTabColors();
+  }
+};
+
+TEST_F(PCPaintersSchemeTest, ThePaletteNotificationReloadsTheOneNoteColoursOfTheScheme) {
+  ASSERT_NE(kit::wkSystemPaletteChangedListener(), nullptr);
+  SendMessage(kit::wkSystemPaletteChangedListener()->WindowHandle(), WM_SYSCOLORCHANGE, 0, 0);
+  ASSERT_EQ(kit::qmOffice11ColorScheme, 1);
+  EXPECT_EQ(wkPCOneNoteTabColor(1), RGB(59, 97, 156));
+  EXPECT_EQ(wkPCOneNoteTabColor(4), RGB(0, 0, 128));
+  TStyledTabControl control(&wkPCOneNotePainterClass);
+  control.Properties->Tabs()->Add(u"One");
+  control.Calculate();
+  TOwned<kit::TwkBitmap> bitmap(kit::TwkBitmap::CreateSize(control.Bounds));
+  bitmap->wkCanvas()->SaveClipRegion();
+  control.StylePainter->Paint(bitmap->wkCanvas());
+  bitmap->wkCanvas()->RestoreClipRegion();
+  const TRect main = control.Tab(0)->FullRect();
+  EXPECT_EQ(RGBOf(bitmap->Canvas()->Pixels(main.Right - 1, main.Bottom - 3)), RGB(59, 97, 156));
+}
+
+// ---------------------------------------------------------------------------
 // Every style on every size
 
 TEST_F(PCPaintersFixture, EveryStylePaintsTinyAndOddControlsInEveryPosition) {
   const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,        &wkPCButtonsPainterClass,
                                        &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
                                        &wkPCUltraFlatPainterClass,   &wkPCFlatPainterClass,
-                                       &wkPCOffice11PainterClass,    &wkPCSlantedPainterClass};
+                                       &wkPCOffice11PainterClass,    &wkPCSlantedPainterClass,
+                                       &wkPCOneNotePainterClass};
   const TRect sizes[] = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 0, 3, 300}, {0, 0, 300, 3}};
   for (TwkPCPainterClass painterClass : classes)
     for (const TRect& size : sizes)
@@ -588,7 +645,8 @@ TEST_F(PCPaintersGalleryTest, GalleryOfEveryStyle) {
   const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,      &wkPCButtonsPainterClass,
                                        &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,
                                        &wkPCUltraFlatPainterClass, &wkPCFlatPainterClass,
-                                       &wkPCOffice11PainterClass,  &wkPCSlantedPainterClass};
+                                       &wkPCOffice11PainterClass,  &wkPCSlantedPainterClass,
+                                       &wkPCOneNotePainterClass};
   for (TwkPCPainterClass painterClass : classes) {
     TForm* form = NewForm(2 * 420 + 30, 2 * 220 + 30);
     const TwkTabPosition positions[4] = {tpTop, tpBottom, tpLeft, tpRight};
