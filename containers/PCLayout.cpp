@@ -208,11 +208,6 @@ class TRowSet {
     return FTotals[n];
   }
 
-  // Whether the sum of the rows before AFrom, whichever it is, can no longer
-  // change the total once it is at most the one of the rows known: a later
-  // row's deviation absorbs it either way.
-  bool AbsorbedLater(Integer AFrom) const { return FLastAbsorbing > AFrom; }
-
   // Whether the total rose with the move just made on the rows AFrom and
   // AFrom + 1, whose deviations were AOld0 and AOld1: the sums before and
   // after run side by side from the unchanged rows before AFrom and stop
@@ -234,11 +229,14 @@ class TRowSet {
   // Whether these rows, which differ from AStart's only from AFrom on (and
   // not past FChangedHigh), total below them; AStart's sums are all known.
   bool BelowTotalOf(const TRowSet& AStart, Integer AFrom) const {
+    // A row past the changed ones that absorbs the start's sum before it
+    // leaves these rows' total equal to the start's or above it.
+    if (AStart.FLastAbsorbing > FChangedHigh) return false;
     const Integer n = Count();
     TwkPCDeviation sum = AStart.FTotals[AFrom];
     for (Integer k = AFrom; k < n; ++k) {
       sum = sum + FDeviations[k];
-      if (k >= FChangedHigh && (!(sum < AStart.FTotals[k + 1]) || AStart.AbsorbedLater(k))) return false;
+      if (k >= FChangedHigh && !(sum < AStart.FTotals[k + 1])) return false;
     }
     return sum < AStart.FTotals[n];
   }
@@ -248,11 +246,12 @@ class TRowSet {
   // past the changed rows a running sum at or above the old one can only
   // end at or above the old total.
   bool BelowLastTotal() const {
+    if (FLastAbsorbing > FChangedHigh) return false;
     const Integer n = Count();
     TwkPCDeviation sum = FTotals[FTotalsValid];
     for (Integer k = FTotalsValid; k < n; ++k) {
       sum = sum + FDeviations[k];
-      if (k >= FChangedHigh && (!(sum < FTotals[k + 1]) || AbsorbedLater(k))) return false;
+      if (k >= FChangedHigh && !(sum < FTotals[k + 1])) return false;
     }
     return sum < FTotals[n];
   }
