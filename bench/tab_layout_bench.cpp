@@ -5,6 +5,9 @@
 // rows, and answers 1,000 point queries. Each round times both sizes back
 // to back; the median of the rounds' 8,000 / 1,000 ratios is reported with
 // the best times. The layout scales well while every ratio stays near 8.
+// Two more rounds lay out and paint a scrolled row of the Tabs and the
+// UltraFlat style into an off-screen bitmap: painting takes only the tabs
+// in view, so their ratios stay near the layout's.
 
 #include <cstdio>
 #include <iostream>
@@ -13,6 +16,7 @@
 #include "bench/BenchStats.h"
 #include "containers/PC.h"
 #include "containers/PCPaintersFactory.h"
+#include "kit/graphics/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
 
@@ -53,6 +57,16 @@ class TBenchPainter : public TwkPCCustomPainter {
     APosition.ExtendedTabsRect = APosition.NormalTabsRect;
     APosition.NormalRowWidth = end - bounds.Left;
   }
+  // Nothing of it is painted: its rounds time the layout alone.
+  void DrawTabButton(kit::TwkCanvas*, const TRect&, TwkPCNavigatorButtonState) override {}
+  void DrawTabCloseButton(kit::TwkCanvas*, const TRect&, TwkPCNavigatorButtonState) override {}
+  void GetGoDialogPosition(const TSize&, TPoint& APoint) override { APoint = TPoint{}; }
+  void GetTabsAreaExtraOffsets(Integer& AStart, Integer& AEnd) override { AStart = AEnd = 0; }
+  TColor GetTabBodyColor(Integer) override { return clBtnFace; }
+  void PaintDragImageTab(kit::TwkCanvas*, Integer) override {}
+  void DrawNavigatorButton(kit::TwkCanvas*, const TRect&, TwkPCNavigatorButton, TwkPCNavigatorButtonState) override {}
+  void PaintHeaderButtons(kit::TwkCanvas*) override {}
+  void PaintTabs(kit::TwkCanvas*) override {}
 };
 
 TwkPCCustomPainter* CreateBenchPainter(IwkTabControl* AParent) {
@@ -69,9 +83,9 @@ TwkPCPainterClass TBenchPainter::PainterClass() const { return &kBenchPainterCla
 
 enum class TLayout { SingleLineScrolled, SingleLineFitted, MultiLine };
 
-TOwned<TwkCustomTabControl> MakeControl(Integer ATabs, TLayout ALayout) {
+TOwned<TwkCustomTabControl> MakeControl(Integer ATabs, TLayout ALayout, const String& AStyle = u"Bench") {
   TOwned<TwkCustomTabControl> c(NewObject<TwkCustomTabControl>(nullptr));
-  c->SetStyleByStyleName(u"Bench");
+  c->SetStyleByStyleName(AStyle);
   c->SetBounds(0, 0, 1000, 400);
   TwkCustomTabControlProperties* p = c->Properties();
   p->BeginUpdate();
@@ -90,6 +104,16 @@ void MoveFirstTabToTheEnd(TwkCustomTabControl* AControl) {
   p->BeginUpdate();
   p->Tabs()->Move(0, p->Tabs()->Count() - 1);
   p->EndUpdate();
+}
+
+// A structural change laid out, then the whole control painted by its
+// style into a bitmap of its size.
+void LayOutAndPaint(TwkCustomTabControl* AControl, kit::TwkBitmap* ABitmap) {
+  MoveFirstTabToTheEnd(AControl);
+  kit::TwkCanvas* canvas = ABitmap->wkCanvas();
+  canvas->SaveClipRegion();
+  AControl->Painter()->Paint(canvas);
+  canvas->RestoreClipRegion();
 }
 
 // A thousand points over the control's tab rows.
@@ -142,6 +166,15 @@ int Run(std::ostream& out) {
     }
   }
   wkPCUnregisterPainterClass(&kBenchPainterClass);
+  TOwned<kit::TwkBitmap> bitmap(kit::TwkBitmap::CreateSize(1000, 400));
+  for (const char16_t* style : {u"Tabs", u"UltraFlat"}) {
+    TOwned<TwkCustomTabControl> small = MakeControl(1000, TLayout::SingleLineScrolled, style);
+    TOwned<TwkCustomTabControl> large = MakeControl(8000, TLayout::SingleLineScrolled, style);
+    TFigures painting{style == String(u"Tabs") ? "layout and paint, Tabs" : "layout and paint, UltraFlat"};
+    for (int round = 0; round < kRounds; ++round)
+      Round(painting, small.get(), large.get(), [&](TwkCustomTabControl* c) { LayOutAndPaint(c, bitmap.get()); });
+    figures.push_back(painting);
+  }
   char line[200];
   for (const TFigures& f : figures) {
     std::snprintf(line, sizeof line, "%-36s 1,000: %8.3f ms  8,000: %8.3f ms  ratio %.2f\n", f.Name, f.Small, f.Large,
