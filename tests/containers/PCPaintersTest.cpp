@@ -13,6 +13,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ControlFormFixture.h"
+#include "platform/win/Gdi.h"
 
 using namespace containers;
 using namespace containers_test;
@@ -38,7 +39,17 @@ class TStyledTabControl : public TFakeTabControl {
   TOwned<TwkPCCustomPainter> StylePainter;
 };
 
+// A Tabs painter whose content is 21 high, whatever the font.
+class TTabsPainter21 : public TwkPCTabsPainter {
+  QM_CLASS(TTabsPainter21, TwkPCTabsPainter)
+ public:
+  using TwkPCTabsPainter::TwkPCTabsPainter;
+  Integer GetTabContentHeight() override { return 21; }
+};
+
 }  // namespace containers_test
+
+QM_CLASS_IMPL(containers_test::TTabsPainter21)
 
 namespace {
 
@@ -128,6 +139,11 @@ TEST(PCPaintersColorTest, LighteningKeepsHueAndSaturationAndTheLightFaceAddsTwen
   EXPECT_EQ(ColorToRGB(clBtnFace), RGB(240, 240, 240));
   EXPECT_EQ(CalculateLightButtonFaceColor(), RGB(255, 255, 255));
   EXPECT_EQ(wkPCLightButtonFaceColor(), RGB(255, 255, 255));
+  const INT element = COLOR_BTNFACE;
+  const COLORREF classic = RGB(212, 208, 200), ours = RGB(240, 240, 240);
+  ASSERT_TRUE(SetSysColors(1, &element, &classic));
+  EXPECT_EQ(CalculateLightButtonFaceColor(), RGB(232, 228, 220));
+  SetSysColors(1, &element, &ours);
 }
 
 // ---------------------------------------------------------------------------
@@ -151,6 +167,19 @@ TEST_F(PCPaintersFixture, TheStandardNavigatorButtonsAndTabWidths) {
   Properties()->SetTabWidth(25);
   Control->Calculate();
   EXPECT_EQ(Tab(0)->NormalWidth(), 25);
+}
+
+TEST_F(PCPaintersFixture, ARotatedTabGrowsByOneWhenItsImageWouldSitOffCentre) {
+  Make(&wkPCTabsPainterClass, 1);
+  TOwned<TImageList> images(NewObject<TImageList>(nullptr));
+  images->SetWidth(16);
+  images->SetHeight(16);
+  Properties()->SetImages(images.get());
+  TOwned<TTabsPainter21> painter(NewObject<TTabsPainter21>(ViewInfo()));
+  EXPECT_EQ(painter->CalculateTabNormalHeight(), 21);  // not rotated
+  Properties()->SetRotate(true);
+  EXPECT_EQ(painter->CalculateTabNormalHeight(), 22);
+  Properties()->SetImages(nullptr);
 }
 
 TEST_F(PCPaintersFixture, TheGoDialogOpensBelowAboveOrRightAlignedWithItsButton) {
