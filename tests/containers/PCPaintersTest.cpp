@@ -664,11 +664,11 @@ class PCPaintersGalleryTest : public TControlFormTest {};
 
 // One PNG of a form per style: four tab controls with tabs on top, at the
 // bottom, left and right, each with a selected, a normal, a disabled, a
-// hot and a cut tab, written into QM_GALLERY_DIR or the build's gallery.
+// hot and a cut tab, written into QM_GALLERY_DIR or a temporary folder.
 TEST_F(PCPaintersGalleryTest, GalleryOfEveryStyle) {
   const char* dir = std::getenv("QM_GALLERY_DIR");
   const std::filesystem::path folder =
-      dir ? std::filesystem::path(dir) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
+      dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "quillmap-tab-styles";
   std::filesystem::create_directories(folder);
   TOwned<TImageList> images = GalleryImages();
   const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,      &wkPCButtonsPainterClass,
