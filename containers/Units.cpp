@@ -2,6 +2,7 @@
 // in reverse. The hooks, popup hooks and hint controller stand before the
 // strings, the painters, styles, fader, accessibility and screen tips after
 // the registry, as those units come.
+#include "containers/PCPainters.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
 #include "platform/rtl/Startup.h"
@@ -11,4 +12,6 @@ void RegisterUnits_containers() {
   RegisterUnit("containers.wkPCConsts", &InitializePCStringsUnit, &FinalizePCStringsUnit);
   // Nothing at start; its end frees the registry should classes remain.
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);
+  // The style painters: registered at start, unregistered at the end.
+  RegisterUnit("containers.wkPCPainters", &InitializePCPaintersUnit, &FinalizePCPaintersUnit);
 }

@@ -2,6 +2,7 @@
 // their directions, and the drop-down metric.
 #include <gtest/gtest.h>
 
+#include "containers/PCPainters.h"
 #include "containers/PCPaintersFactory.h"
 #include "kit/core/Core.h"
 
@@ -52,10 +53,14 @@ const TwkPCPainterClassRecord kThree = {&wkPCCustomPainterClass,
                                         nullptr,
                                         nullptr};
 
+// The styles the painters unit registers at start leave for each case, so
+// that the global registry starts empty, and come back after it.
 class PCPaintersFactoryFixture : public ::testing::Test {
  protected:
+  void SetUp() override { FinalizePCPaintersUnit(); }
   void TearDown() override {
     for (TwkPCPainterClass c : {&kOne, &kTwo, &kThree}) wkPCUnregisterPainterClass(c);
+    InitializePCPaintersUnit();
   }
 };
 
