@@ -14,6 +14,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/win/Gdi.h"
+#include "GalleryDir.h"
 
 using namespace containers;
 using namespace containers_test;
@@ -664,12 +665,9 @@ class PCPaintersGalleryTest : public TControlFormTest {};
 
 // One PNG of a form per style: four tab controls with tabs on top, at the
 // bottom, left and right, each with a selected, a normal, a disabled, a
-// hot and a cut tab, written into QM_GALLERY_DIR or a temporary folder.
+// hot and a cut tab, written into the gallery folder.
 TEST_F(PCPaintersGalleryTest, GalleryOfEveryStyle) {
-  const char* dir = std::getenv("QM_GALLERY_DIR");
-  const std::filesystem::path folder =
-      dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "quillmap-tab-styles";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = GalleryDir();
   TOwned<TImageList> images = GalleryImages();
   const TwkPCPainterClass classes[] = {&wkPCTabsPainterClass,      &wkPCButtonsPainterClass,
                                        &wkPCFlatButtonsPainterClass, &wkPCExtraFlatPainterClass,

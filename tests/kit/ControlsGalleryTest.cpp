@@ -20,6 +20,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Png.h"
 #include "platform/win/WinTestInput.h"
+#include "GalleryDir.h"
 
 using namespace kit;
 
@@ -56,14 +57,6 @@ class TGalleryControl : public TwkControl {
     Canvas()->FillRect(Bounds(), clWindow);
   }
 };
-
-std::filesystem::path GalleryDir() {
-  const char* env = std::getenv("QM_GALLERY_DIR");
-  std::filesystem::path p =
-      env && *env ? std::filesystem::path(env) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
-  std::filesystem::create_directories(p);
-  return p;
-}
 
 void CopyWindow(HWND window, Integer width, Integer height, TwkBitmap* target, Integer x, Integer y) {
   for (Integer j = 0; j < height; ++j)

@@ -18,6 +18,7 @@
 #include "platform/win/Printing.h"
 #include "tests/kit/GdiPlusFixture.h"
 #include "tests/platform/win/GdiTestSurface.h"
+#include "GalleryDir.h"
 
 using namespace kit;
 
@@ -391,14 +392,6 @@ TEST(GPImageUnit, WithoutGdiPlusRegistersNothing) {
 }  // namespace
 
 namespace {
-
-std::filesystem::path GalleryDir() {
-  const char* env = std::getenv("QM_GALLERY_DIR");
-  std::filesystem::path p =
-      env && *env ? std::filesystem::path(env) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
-  std::filesystem::create_directories(p);
-  return p;
-}
 
 // A 12 x 12 cell for each of three states side by side: a frame of 4
 // pixels around a plain middle, the frame darker with each state.

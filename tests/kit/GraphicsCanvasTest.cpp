@@ -563,6 +563,7 @@ TEST(GraphicsBitmapTransformTest, RotationsAndFlipsMoveThePixels) {
 #include "platform/rtl/CodePages.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Png.h"
+#include "GalleryDir.h"
 
 namespace {
 
@@ -625,14 +626,6 @@ TEST_F(GraphicsCanvasDrawTest, TurnedTextRunsUpTheRectangle) {
 
 // ---------------------------------------------------------------------------
 // A picture of what the canvas draws, for a person to look at.
-
-std::filesystem::path GalleryDir() {
-  const char* env = std::getenv("QM_GALLERY_DIR");
-  std::filesystem::path p =
-      env && *env ? std::filesystem::path(env) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
-  std::filesystem::create_directories(p);
-  return p;
-}
 
 TEST(GraphicsGallery, CanvasDrawing) {
   TOwned<TBitmap> picture(NewObject<TBitmap>());

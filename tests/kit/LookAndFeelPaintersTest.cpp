@@ -21,6 +21,7 @@
 #include "platform/win/Png.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinUser.h"
+#include "GalleryDir.h"
 
 using namespace kit;
 
@@ -494,14 +495,6 @@ TEST_F(TwkPainterOnAFormTest, AnUltraFlatHotButtonFillsInTheHotColourInsideAHigh
   });
   EXPECT_EQ(Pixel(box, 0, 0), ColorToRGB(clHighlight));
   EXPECT_EQ(Pixel(box, 40, 12), RGB(194, 225, 255));
-}
-
-std::filesystem::path GalleryDir() {
-  const char* env = std::getenv("QM_GALLERY_DIR");
-  std::filesystem::path p =
-      env && *env ? std::filesystem::path(env) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
-  std::filesystem::create_directories(p);
-  return p;
 }
 
 // One picture per look: buttons in five states, check boxes, radio buttons,

@@ -16,15 +16,9 @@
 #include "platform/win/GdiText.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Png.h"
+#include "GalleryDir.h"
 
 namespace {
-
-std::filesystem::path GalleryDir() {
-  const char* env = std::getenv("QM_GALLERY_DIR");
-  std::filesystem::path p = env && *env ? std::filesystem::path(env) : std::filesystem::path(QM_BUILD_DIR) / "gallery";
-  std::filesystem::create_directories(p);
-  return p;
-}
 
 void Save(const TestSurface& s, const char* name) {
   std::filesystem::path p = GalleryDir() / name;
