@@ -73,6 +73,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   CreateActions();
   CreateBars();
   CreateViews();
+  CreateSourcePanes();
 
   tmrLoaded = NewObject<TTimer>(this);
   tmrLoaded->SetName(u"tmrLoaded");

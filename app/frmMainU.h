@@ -36,6 +36,10 @@ class TTarvixLazyTree;
 class TLazyLogTree;
 class TSearchBox;
 }
+namespace editor {
+class TSrcEdit;
+class TSrcPasLex;
+}
 namespace tree {
 class TBaseLazyTree;
 enum TLTImageKind : uint8_t;
@@ -90,6 +94,19 @@ class TfrmMain : public TForm {
   void SetBusyLayout(bool Busy);
   // Forgets the project and the results.
   void ClearAll();
+
+  // The source panes (frmMainSource.cpp). The pages of pcSource follow a
+  // node of treeUnits: "Parent File" with the node's uses entry selected,
+  // "Selected File" with the node's own file; pcSource hides without a node.
+  void ShowNodeSourceFiles(tree::PLazyNode Node);
+  // The page "Source" of pcList shows the file of a row of treeUnitsList,
+  // or keeps what it showed when the row's unit has none.
+  void ShowListSourceFile(tree::PLazyNode Node);
+  // Empties the panes of the page "Tree", as a scan starts.
+  void ClearSourcePanes();
+  void memParentFileChange(TObject* Sender);
+  void memSelectedFileChange(TObject* Sender);
+  void memListFileChange(TObject* Sender);
 
   // Settings and project state.
   Ref<foundation::ITarvixFlatXMLConfiguration> FSettings;
@@ -167,12 +184,18 @@ class TfrmMain : public TForm {
   TStatusBar* StatusBar1 = nullptr;
   TTimer* tmrLoaded = nullptr;
   TTimer* tmrClose = nullptr;
+  // The source panes and the highlighter they share.
+  editor::TSrcPasLex* SrcPasLex1 = nullptr;
+  editor::TSrcEdit* memParentFile = nullptr;
+  editor::TSrcEdit* memSelectedFile = nullptr;
+  editor::TSrcEdit* memListFile = nullptr;
 
  private:
   void CreateActions();
   void CreateBars();
   void CreateViews();
   void CreateImages();
+  void CreateSourcePanes();
   // On the GUI thread once the worker's scan is over: the results move into
   // the views.
   void ScanFinished();

@@ -18,9 +18,12 @@
 #include "TempFolder.h"
 #include "ScanFixture.h"
 #include "app/Project.h"
+#include "editor/HighlighterPas.h"
+#include "editor/SrcEdit.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "kit/graphics/GraphicsImageList.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -550,4 +553,163 @@ TEST_F(TfrmMainScanTest, FreeingTheWindowDuringAScanWaitsForItFirst) {
   for (int i = 0; i < 5000 && !entered.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   FreeForm();
   EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
+
+// ---------------------------------------------------------------------------
+// The source panes
+
+class TfrmMainSourceTest : public TfrmMainScanTest {
+ protected:
+  // A uses its unit Bee as "bee" and Vcl.Forms (not found); the files end
+  // their lines in LF alone, so that positions counted with CR LF differ
+  // from the bytes by one a line.
+  void WriteSources() {
+    WriteFile(FDocuments.Path() + "/A.pas",
+              "unit A;\n\ninterface\n\nuses\n  Classes,\n  bee, Vcl.Forms;\n\nimplementation\nend.\n");
+    WriteFile(FDocuments.Path() + "/Bee.pas",
+              "unit Bee;\n{ the second unit }\ninterface\n{$R *.res}\nconst\n  Name = 'Bee';\n"
+              "implementation\nend.\n");
+    WriteFile(FDocuments.Path() + "/Classes.pas", app_test::UnitText("Classes"));
+  }
+  void Scan() {
+    WriteSources();
+    Start();
+    UseProject();
+    Form->actStartScan->Execute();
+    WaitForScan();
+  }
+  // The top-level node A, its entries Classes, bee and Vcl.Forms.
+  tree::PLazyNode Node(int entry) {
+    tree::PLazyNode a = Form->treeUnits->GetFirst();
+    if (entry < 0) return a;
+    tree::PLazyNode n = Form->treeUnits->GetFirstChild(a);
+    for (int i = 0; i < entry && n; ++i) n = Form->treeUnits->GetNextSibling(n);
+    return n;
+  }
+  tree::PLazyNode ListRow(const String& unit) {
+    ui::TTarvixLazyTree* list = Form->treeUnitsList;
+    for (tree::PLazyNode n = list->GetFirst(); n; n = list->GetNextSibling(n))
+      if (Cell(list, n, 0) == unit) return n;
+    return nullptr;
+  }
+};
+
+TEST_F(TfrmMainSourceTest, ThePagesFollowTheNodeAndTheParentsEntryIsSelectedAsWritten) {
+  Scan();
+  struct TCase {
+    const char* what;
+    int entry;  // -2: no node, -1: the top-level node
+    bool parentShown, selectedShown;
+    const char16_t* selectedCaption;
+    const char16_t* selection;  // in the parent file
+  } cases[] = {
+      {"a found unit below its parent", 1, true, true, u"Bee.pas", u"bee"},
+      {"the first entry", 0, true, true, u"Classes.pas", u"Classes"},
+      {"a unit not found below its parent", 2, true, false, nullptr, u"Vcl.Forms"},
+      {"the top-level node", -1, false, true, u"A.pas", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree::PLazyNode node = Node(c.entry);
+    ASSERT_NE(node, nullptr);
+    Form->ShowNodeSourceFiles(node);
+    EXPECT_TRUE(Form->pcSource->Visible());
+    EXPECT_EQ(Form->tabParentFile->TabVisible(), c.parentShown);
+    EXPECT_EQ(Form->tabSelectedFile->TabVisible(), c.selectedShown);
+    if (c.selectedCaption) {
+      EXPECT_EQ(Form->tabSelectedFile->Caption(), c.selectedCaption);
+      EXPECT_EQ(Form->memSelectedFile->Lines()->Get(0), u"unit " + ChangeFileExt(c.selectedCaption, u"") + u";");
+    }
+    if (c.selection) {
+      EXPECT_EQ(Form->pcSource->ActivePage(), Form->tabParentFile);
+      EXPECT_EQ(Form->tabParentFile->Caption(), u"A.pas");
+      EXPECT_EQ(Form->memParentFile->SelText(), c.selection);
+    }
+    EXPECT_FALSE(Form->memParentFile->Modified());
+    EXPECT_FALSE(Form->memSelectedFile->Modified());
+  }
+  // Without a node the caption beneath shows.
+  Form->ShowNodeSourceFiles(nullptr);
+  EXPECT_FALSE(Form->pcSource->Visible());
+  EXPECT_TRUE(Form->lblSelectFile->Visible());
+
+  // A new scan starts with empty panes.
+  Form->ShowNodeSourceFiles(Node(1));
+  Form->actStartScan->Execute();
+  EXPECT_EQ(Form->memParentFile->Lines()->Count(), 0);
+  EXPECT_EQ(Form->memSelectedFile->Lines()->Count(), 0);
+  WaitForScan();
+}
+
+TEST_F(TfrmMainSourceTest, TheListPaneShowsTheRowsFileOrKeepsItsTextForAUnitNotFound) {
+  Scan();
+  Form->ShowListSourceFile(ListRow(u"Bee"));
+  EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
+  EXPECT_FALSE(Form->memListFile->Modified());
+  Form->ShowListSourceFile(ListRow(u"Vcl.Forms"));
+  EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
+  Form->ShowListSourceFile(nullptr);
+  EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
+}
+
+TEST_F(TfrmMainSourceTest, TypingIntoAPaneChangesNothing) {
+  Scan();
+  Form->ShowNodeSourceFiles(Node(1));
+  Form->pcSource->SetActivePage(Form->tabSelectedFile);
+  Application()->ProcessMessages();
+  editor::TSrcEdit* pane = Form->memSelectedFile;
+  const String before = pane->Text();
+  pane->SetFocus();
+  Application()->ProcessMessages();
+  TestTypeText(u"xyz\r");
+  TestPressKey(VK_DELETE);
+  TestPressKey(VK_BACK);
+  TestPressKey('V', TestCtrl);
+  TestPumpUntilIdle();
+  EXPECT_EQ(pane->Text(), before);
+  EXPECT_FALSE(pane->Modified());
+  EXPECT_TRUE(pane->ReadOnly());
+}
+
+TEST_F(TfrmMainSourceTest, ThePanesShareOneHighlighterThatDrawsInTheWindowsColours) {
+  Scan();
+  EXPECT_EQ(Form->SrcPasLex1->CommentAttri()->Foreground(), clGreen);
+  EXPECT_EQ(Form->SrcPasLex1->DirectiveAttri()->Foreground(), clTeal);
+  EXPECT_EQ(Form->SrcPasLex1->KeyAttri()->Foreground(), clNavy);
+  EXPECT_EQ(Form->SrcPasLex1->StringAttri()->Foreground(), clBlue);
+  for (editor::TSrcEdit* pane : {Form->memParentFile, Form->memSelectedFile, Form->memListFile}) {
+    SCOPED_TRACE(Utf8(pane->Name()));
+    EXPECT_EQ(pane->Highlighter(), Form->SrcPasLex1);
+    EXPECT_TRUE(pane->ReadOnly());
+    EXPECT_EQ(pane->Font()->Name(), u"Courier New");
+    EXPECT_EQ(pane->Font()->Height(), -13);
+    EXPECT_EQ(pane->Font()->Color(), clWindowText);
+    EXPECT_TRUE(pane->Gutter()->AutoSize());
+    EXPECT_TRUE(pane->Gutter()->ShowLineNumbers());
+    EXPECT_EQ(pane->Gutter()->Font()->Name(), u"Courier New");
+    EXPECT_EQ(pane->Gutter()->Font()->Height(), -11);
+    EXPECT_EQ(pane->Align(), alClient);
+    EXPECT_EQ(pane->Top(), 3) << "a gap of 3 pixels above";
+  }
+
+  // Each colour is drawn on the page the user sees.
+  Form->ShowNodeSourceFiles(Node(1));
+  Form->pcSource->SetActivePage(Form->tabSelectedFile);
+  TestPumpUntilIdle();
+  editor::TSrcEdit* pane = Form->memSelectedFile;
+  auto count = [pane](TColor colour) {
+    int n = 0;
+    for (int y = 0; y < pane->ClientHeight(); ++y)
+      for (int x = 0; x < pane->ClientWidth(); ++x) n += TestReadPixel(pane->Handle(), x, y) == static_cast<COLORREF>(colour);
+    return n;
+  };
+  for (TColor colour : {clGreen, clTeal, clNavy, clBlue}) EXPECT_GT(count(colour), 0) << std::hex << colour;
+
+  // The picture of both pages for a person to look at.
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(TestSaveWindowPng(Form->pcSource->Handle(), UTF8ToString((dir / "source_panes_selected.png").string())));
+  Form->pcSource->SetActivePage(Form->tabParentFile);
+  TestPumpUntilIdle();
+  EXPECT_TRUE(TestSaveWindowPng(Form->pcSource->Handle(), UTF8ToString((dir / "source_panes_parent.png").string())));
 }
