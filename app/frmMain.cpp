@@ -74,6 +74,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   CreateBars();
   CreateViews();
   CreateSourcePanes();
+  CreateProjectCommands();
 
   tmrLoaded = NewObject<TTimer>(this);
   tmrLoaded->SetName(u"tmrLoaded");

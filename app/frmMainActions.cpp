@@ -90,13 +90,6 @@ void TfrmMain::ClearAll() {
   StatusBar1->Panels()->Items(0)->SetText(String());
 }
 
-void TfrmMain::actNewProjectExecute(TObject*) {
-  if (!CheckNotBusy()) return;
-  FProject->ClearProject();
-  ClearAll();
-  SetModified(false);
-}
-
 void TfrmMain::actExitExecute(TObject*) { Close(); }
 
 void TfrmMain::actExpandAllExecute(TObject*) {

@@ -189,6 +189,8 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
     return;
   }
   CanClose = false;
+  // Cancel here aborts the close: the window stays as it was.
+  if (!AskSaveModified()) return;
   actStopScan->Execute();
   tmrClose->SetEnabled(true);
 }

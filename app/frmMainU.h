@@ -28,6 +28,8 @@ class TSplitter;
 class TStatusBar;
 class TTimer;
 class TLabel;
+class TOpenDialog;
+class TSaveDialog;
 namespace kit {
 class TwkImageList;
 }
@@ -107,6 +109,22 @@ class TfrmMain : public TForm {
   void memParentFileChange(TObject* Sender);
   void memSelectedFileChange(TObject* Sender);
   void memListFileChange(TObject* Sender);
+
+  // The project commands and their dialogs (frmMainProject.cpp).
+  // Without a file name Save As; true once saved.
+  bool SaveProject();
+  // True when the dialog was confirmed and the project saved under the name.
+  bool SaveProjectAs();
+  // True when the project is not modified, was saved, or is not to be;
+  // Cancel aborts the command that asked, silently.
+  bool AskSaveModified();
+  void actNewProjectExecute(TObject* Sender);
+  void actLoadProjectExecute(TObject* Sender);
+  void actSaveProjectExecute(TObject* Sender);
+  void actSaveProjectAsExecute(TObject* Sender);
+  void actCloseProjectExecute(TObject* Sender);
+  TOpenDialog* OpenDialog1 = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
 
   // Settings and project state.
   Ref<foundation::ITarvixFlatXMLConfiguration> FSettings;
@@ -196,13 +214,13 @@ class TfrmMain : public TForm {
   void CreateViews();
   void CreateImages();
   void CreateSourcePanes();
+  void CreateProjectCommands();
   // On the GUI thread once the worker's scan is over: the results move into
   // the views.
   void ScanFinished();
   // The focused row of the tree or list that has the keyboard focus names a
   // unit in the search path.
   bool FocusedUnitInSearchPath();
-  void actNewProjectExecute(TObject* Sender);
   void actExitExecute(TObject* Sender);
   void actExpandAllExecute(TObject* Sender);
   void actCollapseAllExecute(TObject* Sender);

@@ -26,6 +26,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinTestInput.h"
@@ -712,4 +713,233 @@ TEST_F(TfrmMainSourceTest, ThePanesShareOneHighlighterThatDrawsInTheWindowsColou
   Form->pcSource->SetActivePage(Form->tabParentFile);
   TestPumpUntilIdle();
   EXPECT_TRUE(TestSaveWindowPng(Form->pcSource->Handle(), UTF8ToString((dir / "source_panes_parent.png").string())));
+}
+
+// ---------------------------------------------------------------------------
+// The project commands
+
+class TfrmMainProjectTest : public TfrmMainScanTest {
+ protected:
+  // A project of the fixture's units, saved as `name` in the documents.
+  String WriteUnitsProject(const std::string& name) {
+    WriteUnits();
+    app::TQuillmapProject project;
+    project.FRootFiles->Add(UTF8ToString(FDocuments.Path() + "/A.pas"));
+    project.FSearchPaths->Add(UTF8ToString(FDocuments.Path()));
+    const String file = UTF8ToString(FDocuments.Path() + "/" + name);
+    project.SaveProjectSettings(file);
+    return file;
+  }
+  // Starts without reopening a project, then gives the window one with a
+  // root, marked modified when asked.
+  void StartWithProject(bool modified) {
+    WriteSettings([](foundation::ITarvixFlatXMLConfiguration* c) { c->WriteBoolean(u"LoadLastProject", false); });
+    Start();
+    UseProject();
+    Form->SetModified(modified);
+  }
+  std::string Doc(const std::string& name) const { return FDocuments.Path() + "/" + name; }
+};
+
+TEST_F(TfrmMainProjectTest, TheFileDialogsAskForProjectFiles) {
+  Start();
+  const String filter = u"Quillmap Projects (*.qmprj)|*.qmprj|All Files (*.*)|*.*";
+  EXPECT_EQ(Form->OpenDialog1->Title(), u"Open Project");
+  EXPECT_EQ(Form->OpenDialog1->Filter(), filter);
+  EXPECT_EQ(Form->OpenDialog1->DefaultExt(), u".qmprj");
+  EXPECT_TRUE(Form->OpenDialog1->Options().Contains(ofFileMustExist));
+  EXPECT_EQ(Form->SaveDialog1->Title(), u"Save Project");
+  EXPECT_EQ(Form->SaveDialog1->Filter(), filter);
+  EXPECT_EQ(Form->SaveDialog1->DefaultExt(), u".qmprj");
+}
+
+TEST_F(TfrmMainProjectTest, OpenFindsANameTypedWithoutItsExtensionAndScansTheProject) {
+  const String file = WriteUnitsProject("MyProj.qmprj");
+  Start();
+  TDialogResponder answers;
+  // A name that finds nothing is refused by the dialog, which stays open.
+  answers.AnswerFiles({UTF8ToString(Doc("Missing"))}).AnswerButton(mrOk).AnswerFiles({UTF8ToString(Doc("MyProj"))});
+  Form->actLoadProject->Execute();
+  EXPECT_EQ(answers.Pending(), 0);
+  ASSERT_EQ(answers.Messages().size(), 1u);
+  EXPECT_NE(Utf8(answers.Messages()[0]).find("Missing.qmprj\nFile not found."), std::string::npos);
+  EXPECT_EQ(Form->FProject->FProjectFilename, file);
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - MyProj");
+  EXPECT_TRUE(Form->FBusy) << "a loaded project is scanned at once";
+  WaitForScan();
+  ASSERT_EQ(Form->treeUnits->RootNodeCount(), 1u);
+  EXPECT_EQ(Cell(Form->treeUnits, Form->treeUnits->GetFirst(), 0), u"A");
+  // The project opened is the one reopened at the next start.
+  FreeForm();
+  EXPECT_EQ(ReadSettings()->ReadString(u"LastProject", u""), file);
+}
+
+TEST_F(TfrmMainProjectTest, OpenWithoutAChoiceOrOfABrokenFileChangesNothing) {
+  WriteFile(Doc("Broken.qmprj"), "<Config><RootFiles><Count>x");
+  StartWithProject(true);
+  TDialogResponder answers;
+  answers.AnswerCancel();
+  Form->actLoadProject->Execute();
+  EXPECT_TRUE(answers.Messages().empty()) << "no question without a file to open";
+  answers.AnswerFiles({UTF8ToString(Doc("Broken.qmprj"))}).AnswerButton(mrNo);
+  EXPECT_THROW(Form->actLoadProject->Execute(), Exception);
+  EXPECT_EQ(Form->FProject->FRootFiles->Count(), 1);
+  EXPECT_EQ(Form->FProject->FProjectFilename, u"");
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap*");
+}
+
+TEST_F(TfrmMainProjectTest, SaveAsWritesTheFourValuesAndNamesTheProjectThenSaveNeedsNoDialog) {
+  StartWithProject(true);
+  TDialogResponder answers;
+  answers.AnswerFiles({UTF8ToString(Doc("Saved"))});
+  Form->actSaveProjectAs->Execute();
+  EXPECT_EQ(answers.Pending(), 0);
+  const std::string saved = Doc("Saved.qmprj");
+  EXPECT_EQ(Form->FProject->FProjectFilename, UTF8ToString(saved));
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - Saved");
+  // Exactly what a project of these four values holds.
+  app::TQuillmapProject same;
+  same.FRootFiles->Assign(Form->FProject->FRootFiles);
+  same.FSearchPaths->Assign(Form->FProject->FSearchPaths);
+  same.FUnitScopeNames->Assign(Form->FProject->FUnitScopeNames);
+  same.SaveProjectSettings(UTF8ToString(Doc("same.qmprj")));
+  EXPECT_EQ(ReadFile(saved), ReadFile(Doc("same.qmprj")));
+
+  // Save writes to the project's file; a dialog would find nothing queued.
+  Form->FProject->FRootFiles->Add(u"/second/Root.dpr");
+  Form->SetModified(true);
+  Form->actSaveProject->Execute();
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - Saved");
+  EXPECT_NE(ReadFile(saved).find("/second/Root.dpr"), std::string::npos);
+  EXPECT_TRUE(answers.Unanswered().empty());
+
+  // Save As over a file that is there asks first; No keeps it.
+  answers.AnswerFiles({UTF8ToString(Doc("same.qmprj"))}).AnswerButton(mrNo).AnswerCancel();
+  Form->actSaveProjectAs->Execute();
+  EXPECT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(Form->FProject->FProjectFilename, UTF8ToString(saved));
+}
+
+TEST_F(TfrmMainProjectTest, TheModifiedQuestionBeforeCloseSavesKeepsOrAbandons) {
+  struct TCase {
+    const char* what;
+    bool named;                         // the project has its file, Asked.qmprj
+    std::vector<TModalResult> answers;  // the question's, then the save dialog's
+    bool written, closed;
+    const char16_t* caption;
+  } cases[] = {
+      {"Yes saves to the project's file", true, {mrYes}, true, true, u"Delphi Quillmap"},
+      {"Yes without a file asks for one", false, {mrYes, mrOk}, true, true, u"Delphi Quillmap"},
+      {"No closes and keeps the mark", true, {mrNo}, false, true, u"Delphi Quillmap*"},
+      {"Cancel stops silently", true, {mrCancel}, false, false, u"Delphi Quillmap - Asked*"},
+      {"Yes, then Cancel in the save dialog, stops", false, {mrYes, mrCancel}, false, false, u"Delphi Quillmap*"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Doc("Asked.qmprj"));
+    StartWithProject(true);
+    if (c.named) Form->FProject->FProjectFilename = UTF8ToString(Doc("Asked.qmprj"));
+    Form->UpdateCaption();
+    Form->pnlMain->SetVisible(true);  // as after a scan: the close hides it
+    TDialogResponder answers;
+    answers.AnswerButton(c.answers[0]);
+    if (c.answers.size() > 1) {
+      if (c.answers[1] == mrOk)
+        answers.AnswerFiles({UTF8ToString(Doc("Asked"))});
+      else
+        answers.AnswerCancel();
+    }
+    bool aborted = false;
+    try {
+      Form->actCloseProject->Execute();
+    } catch (const EAbort&) {
+      aborted = true;
+    }
+    EXPECT_EQ(answers.Pending(), 0);
+    ASSERT_EQ(answers.Messages().size(), 1u);
+    EXPECT_EQ(Utf8(answers.Messages()[0]), "The project has been modified. Would you like to save it now?");
+    EXPECT_EQ(aborted, c.answers[0] == mrCancel) << "only Cancel aborts";
+    EXPECT_EQ(std::filesystem::exists(Doc("Asked.qmprj")), c.written);
+    EXPECT_EQ(Form->pnlMain->Visible(), !c.closed);
+    EXPECT_EQ(Form->FProject->FRootFiles->Count(), 1) << "the lists stay in any case";
+    EXPECT_EQ(Form->FProject->FModified, !c.written);
+    EXPECT_EQ(Form->Caption(), c.caption);
+    FreeForm();
+  }
+}
+
+TEST_F(TfrmMainProjectTest, AnUnmodifiedProjectIsClosedOpenedAndRenewedWithoutAQuestion) {
+  const String other = WriteUnitsProject("Other.qmprj");
+  StartWithProject(false);
+  Form->FProject->FRunScanOnLoad = false;
+  TDialogResponder answers;
+  answers.AnswerFiles({other});
+  Form->actLoadProject->Execute();
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - Other");
+  Form->actCloseProject->Execute();
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
+  Form->actNewProject->Execute();
+  EXPECT_EQ(Form->FProject->FRootFiles->Count(), 0);
+  EXPECT_TRUE(answers.Messages().empty());
+  EXPECT_TRUE(answers.Unanswered().empty());
+}
+
+TEST_F(TfrmMainProjectTest, NewAsksThenStartsAnEmptyProjectAndNoSecondQuestion) {
+  StartWithProject(true);
+  TDialogResponder answers;
+  answers.AnswerButton(mrNo);
+  Form->actNewProject->Execute();
+  EXPECT_EQ(answers.Messages().size(), 1u);
+  EXPECT_EQ(Form->FProject->FRootFiles->Count() + Form->FProject->FSearchPaths->Count(), 0);
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
+  // Nothing is left to save: closing the window asks nothing.
+  Form->Close();
+  Pump(25);
+  Pump(1);
+  EXPECT_TRUE(Form->FClosing);
+  EXPECT_EQ(answers.Messages().size(), 1u);
+}
+
+TEST_F(TfrmMainProjectTest, AfterCloseTheCaptionNamesNoProjectAndScanScansItsRootsAgain) {
+  const String file = WriteUnitsProject("MyProj.qmprj");
+  WriteSettings([&](foundation::ITarvixFlatXMLConfiguration* c) { c->WriteString(u"LastProject", file); });
+  Start();
+  WaitForScan();
+  ASSERT_EQ(Form->treeUnits->RootNodeCount(), 1u);
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - MyProj");
+  Form->UpdateActionStates();
+  EXPECT_TRUE(Form->actCloseProject->Enabled());
+
+  Form->actCloseProject->Execute();
+  EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
+  EXPECT_EQ(Form->treeUnits->RootNodeCount(), 0u);
+  EXPECT_FALSE(Form->pnlMain->Visible());
+  Form->UpdateActionStates();
+  EXPECT_FALSE(Form->actCloseProject->Enabled());
+  EXPECT_FALSE(Form->actSaveProject->Enabled()) << "Save asks for a new name";
+
+  TestPressKey(VK_F9);
+  WaitForScan();
+  ASSERT_EQ(Form->treeUnits->RootNodeCount(), 1u);
+  EXPECT_EQ(Cell(Form->treeUnits, Form->treeUnits->GetFirst(), 0), u"A");
+  EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(TfrmMainProjectTest, ClosingTheWindowAsksToSaveAModifiedProjectAndCancelKeepsItOpen) {
+  StartWithProject(true);
+  TDialogResponder answers;
+  answers.AnswerCancel();
+  EXPECT_THROW(Form->Close(), EAbort);
+  Pump(25);
+  Pump(1);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_FALSE(Form->tmrClose->Enabled());
+  EXPECT_FALSE(Form->FClosing);
+
+  answers.AnswerButton(mrNo);
+  Form->Close();
+  Pump(25);
+  Pump(1);
+  EXPECT_TRUE(Form->FClosing);
+  EXPECT_EQ(answers.Messages().size(), 2u);
 }
