@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Forward.h"
+#include "app/UnitRename.h"
 #include "foundation/Forward.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/vcl/ActnList.h"
@@ -50,7 +51,7 @@ enum TVSTTextType : uint8_t;
 
 namespace app {
 
-class TfrmMain : public TForm {
+class TfrmMain : public TForm, public IRenameHost {
   QM_CLASS(TfrmMain, TForm)
  public:
   explicit TfrmMain(TComponent* owner);
@@ -109,6 +110,20 @@ class TfrmMain : public TForm {
   void memParentFileChange(TObject* Sender);
   void memSelectedFileChange(TObject* Sender);
   void memListFileChange(TObject* Sender);
+
+  // Settings..., Rename and Search and Replace (frmMainTools.cpp).
+  void actSettingsExecute(TObject* Sender);
+  void actRenameExecute(TObject* Sender);
+  void actSearchAndReplaceExecute(TObject* Sender);
+  void RenameOrReplaceFocused(TRenameCommand Command);
+  // The window's part of a rename run.
+  TDelphiFile* FocusedUnit() override;
+  void ClearLog() override;
+  void ShowTreePage() override;
+  void ShowPreviousNameColumn() override;
+  void RefreshViews() override;
+  // The column "Previous Unit Name" of treeUnits.
+  void SetPreviousNameColumnVisible(bool Visible);
 
   // The project commands and their dialogs (frmMainProject.cpp).
   // Without a file name Save As; true once saved.
@@ -214,6 +229,7 @@ class TfrmMain : public TForm {
   void CreateViews();
   void CreateImages();
   void CreateSourcePanes();
+  void CreateTools();
   void CreateProjectCommands();
   // On the GUI thread once the worker's scan is over: the results move into
   // the views.

@@ -12,12 +12,16 @@
 #include <filesystem>
 #include <thread>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
 #include "TempFolder.h"
 #include "ScanFixture.h"
 #include "app/Project.h"
+#include "app/frmQuillmapSettingU.h"
+#include "app/frmRenameUnitU.h"
+#include "app/frmSearchReplaceU.h"
 #include "editor/HighlighterPas.h"
 #include "editor/SrcEdit.h"
 #include "foundation/config/ConfigurationXML.h"
@@ -55,6 +59,7 @@ class TfrmMainTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    Screen()->OnActiveFormChange = nullptr;
     FreeForm();
     TestPumpUntilIdle();
     SetMessageBoxResponder(FOldResponder);
@@ -71,6 +76,24 @@ class TfrmMainTest : public ::testing::Test {
   void FreeForm() {
     if (Form) FreeObject(Form);
     Form = nullptr;
+  }
+  // The next form of class T that becomes active (a dialog of the window's,
+  // shown modally) is handed to `fill`, which works it and names the button
+  // to click; the click is posted, so that it comes once the modal loop
+  // runs, as a person's would. Answered counts the forms answered.
+  template <class T>
+  void AnswerDialog(std::function<TButton*(T*)> fill) {
+    Screen()->OnActiveFormChange = [this, fill = std::move(fill)](TObject*) {
+      auto* form = dynamic_cast<T*>(Screen()->ActiveForm());
+      if (!form) return;
+      ++Answered;
+      // Clearing the handler frees this lambda: what it needs goes first.
+      const std::function<TButton*(T*)> answer = fill;
+      Screen()->OnActiveFormChange = nullptr;
+      TButton* button = answer(form);
+      PostMessage(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+      PostMessage(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    };
   }
   void Pump(Cardinal ms) {
     Clock.Advance(ms);
@@ -121,6 +144,7 @@ class TfrmMainTest : public ::testing::Test {
   TfrmMain* Form = nullptr;
   std::vector<std::string> Boxes;
   Integer Answer = mrOk;
+  int Answered = 0;
 
  private:
   std::optional<TEnvScope> FEnv;
@@ -878,7 +902,9 @@ TEST_F(TfrmMainProjectTest, AnUnmodifiedProjectIsClosedOpenedAndRenewedWithoutAQ
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - Other");
   Form->actCloseProject->Execute();
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
+  AnswerDialog<app::TfrmQuillmapSetting>([](app::TfrmQuillmapSetting* d) -> TButton* { return d->btnCancel; });
   Form->actNewProject->Execute();
+  EXPECT_EQ(Answered, 1) << "the new project's settings are asked for";
   EXPECT_EQ(Form->FProject->FRootFiles->Count(), 0);
   EXPECT_TRUE(answers.Messages().empty());
   EXPECT_TRUE(answers.Unanswered().empty());
@@ -888,7 +914,9 @@ TEST_F(TfrmMainProjectTest, NewAsksThenStartsAnEmptyProjectAndNoSecondQuestion) 
   StartWithProject(true);
   TDialogResponder answers;
   answers.AnswerButton(mrNo);
+  AnswerDialog<app::TfrmQuillmapSetting>([](app::TfrmQuillmapSetting* d) -> TButton* { return d->btnCancel; });
   Form->actNewProject->Execute();
+  EXPECT_EQ(Answered, 1) << "the new project's settings are asked for";
   EXPECT_EQ(answers.Messages().size(), 1u);
   EXPECT_EQ(Form->FProject->FRootFiles->Count() + Form->FProject->FSearchPaths->Count(), 0);
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
@@ -942,4 +970,166 @@ TEST_F(TfrmMainProjectTest, ClosingTheWindowAsksToSaveAModifiedProjectAndCancelK
   Pump(1);
   EXPECT_TRUE(Form->FClosing);
   EXPECT_EQ(answers.Messages().size(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// Settings, Rename and Search and Replace
+
+class TfrmMainToolsTest : public TfrmMainScanTest {
+ protected:
+  // U uses Foo (with its form file) and Baz, CR LF throughout.
+  void WriteRenameUnits() {
+    WriteFile(Doc("U.pas"), "unit U;\r\ninterface\r\nuses Foo in 'Foo.pas', Baz;\r\nimplementation\r\nend.\r\n");
+    WriteFile(Doc("Foo.pas"), "unit Foo;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    WriteFile(Doc("Foo.dfm"), "object Form1: TForm1\r\nend\r\n");
+    WriteFile(Doc("Baz.pas"), "unit Baz;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  }
+  void ScanRenameUnits() {
+    WriteRenameUnits();
+    Start();
+    Form->FProject->FRootFiles->Clear();
+    Form->FProject->FRootFiles->Add(UTF8ToString(Doc("U.pas")));
+    Form->FProject->FSearchPaths->Add(UTF8ToString(FDocuments.Path()));
+    Form->actStartScan->Execute();
+    WaitForScan();
+  }
+  std::vector<String> LogLines() {
+    ui::TLazyLogTree* log = Form->treeLog;
+    for (int i = 0; i < 1000 && log->QueuedCount() > 0; ++i) log->DrainLogQueue();
+    std::vector<String> lines;
+    for (tree::PLazyNode n = log->GetFirst(); n; n = log->GetNextSibling(n)) lines.push_back(log->GetCellText(n, 1));
+    return lines;
+  }
+  bool PreviousNamesShown() {
+    return Form->treeUnits->Header()->Columns()->Items(1)->Options().Contains(tree::coVisible);
+  }
+  std::string Doc(const std::string& name) const { return FDocuments.Path() + "/" + name; }
+};
+
+// Each way out of the dialog, and what the window takes from it: a
+// program option acts at once but leaves the project unmodified; only a
+// project value marks it.
+TEST_F(TfrmMainToolsTest, SettingsCopiesAConfirmedChangeBackAndMarksTheProjectOnlyForAProjectValue) {
+  using app::TfrmQuillmapSetting;
+  auto toggle = [](TCheckBox* box) { box->SetChecked(!box->Checked()); };
+  struct TCase {
+    const char* what;
+    std::function<void(TfrmQuillmapSetting*)> change;
+    bool ok;
+    bool written, modified, runScanOnLoad, loadLastProject;
+    Integer searchPaths;
+  } cases[] = {
+      {"OK without a change", [](TfrmQuillmapSetting*) {}, true, false, false, true, true, 1},
+      {"Cancel after a change", [](TfrmQuillmapSetting* d) { d->memSearchPaths->Lines()->Add(u"/lib"); }, false,
+       false, false, true, true, 1},
+      {"a search path added", [](TfrmQuillmapSetting* d) { d->memSearchPaths->Lines()->Add(u"/lib"); }, true, true,
+       true, true, true, 2},
+      {"scan on load turned off", [&](TfrmQuillmapSetting* d) { toggle(d->chkRunScanOnLoad); }, true, true, false,
+       false, true, 1},
+      {"last project turned off", [&](TfrmQuillmapSetting* d) { toggle(d->chkLoadLastProject); }, true, true, false,
+       true, false, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(SettingsPath());
+    Start();
+    UseProject();
+    const String before = Form->FSettings->ToString();
+    Answered = 0;
+    AnswerDialog<TfrmQuillmapSetting>([&c](TfrmQuillmapSetting* d) -> TButton* {
+      EXPECT_EQ(d->memRootFiles->Lines()->Count(), 1) << "the project as it is in memory";
+      c.change(d);
+      return c.ok ? d->btnOK : d->btnCancel;
+    });
+    EXPECT_TRUE(Form->actSettings->Visible());
+    Form->actSettings->Execute();
+    EXPECT_EQ(Answered, 1);
+    EXPECT_EQ(Form->FSettings->ToString() != before, c.written);
+    EXPECT_EQ(Form->FProject->FModified, c.modified);
+    EXPECT_EQ(Form->Caption(), c.modified ? u"Delphi Quillmap*" : u"Delphi Quillmap");
+    EXPECT_EQ(Form->FProject->FRunScanOnLoad, c.runScanOnLoad);
+    EXPECT_EQ(Form->FLoadLastProject, c.loadLastProject);
+    EXPECT_EQ(Form->FProject->FSearchPaths->Count(), c.searchPaths);
+    EXPECT_EQ(Form->FProject->FRootFiles->Count(), 1);
+    FreeForm();
+  }
+}
+
+TEST_F(TfrmMainToolsTest, RenameOfTheFocusedNodeRewritesTheFilesTheTreeAndTheLog) {
+  ScanRenameUnits();
+  ui::TTarvixLazyTree* t = Form->treeUnits;
+  tree::PLazyNode foo = t->GetFirstChild(t->GetFirst());
+  ASSERT_EQ(Cell(t, foo, 0), u"Foo");
+  EXPECT_FALSE(PreviousNamesShown());
+  Form->FSettings->WriteBoolean(u"PromptBeforeUpdate", false);
+  t->SetFocus();
+  t->SelectNodeEx(foo, false, false);
+  Form->UpdateActionStates();
+  EXPECT_TRUE(Form->actRename->Visible());
+  ASSERT_TRUE(Form->actRename->Enabled());
+  AnswerDialog<app::TfrmRenameUnit>([](app::TfrmRenameUnit* d) -> TButton* {
+    EXPECT_EQ(d->Caption(), u"Rename \"Foo\"");
+    d->edtNewName->SetText(u"FooBar");
+    return d->btnOK;
+  });
+  TestPressKey(VK_F2);
+  Application()->ProcessMessages();
+  EXPECT_EQ(Answered, 1);
+
+  EXPECT_EQ(ReadFile(Doc("U.pas")), "unit U;\r\ninterface\r\nuses FooBar in 'FooBar.pas', Baz;\r\nimplementation\r\nend.\r\n");
+  EXPECT_EQ(ReadFile(Doc("FooBar.pas")), "unit FooBar;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  EXPECT_TRUE(std::filesystem::exists(Doc("FooBar.dfm")));
+  EXPECT_FALSE(std::filesystem::exists(Doc("Foo.pas")));
+  EXPECT_EQ(Cell(t, foo, 0), u"FooBar");
+  EXPECT_EQ(Cell(t, foo, 1), u"Foo");
+  EXPECT_TRUE(PreviousNamesShown());
+  const std::vector<String> lines = LogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), String(u"Finished - Updated 1 uses clauses")), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), String(u"Parsing files")), lines.end())
+      << "the scan's lines were cleared";
+  // The panes follow the renamed files.
+  EXPECT_EQ(Form->tabSelectedFile->Caption(), u"FooBar.pas");
+  EXPECT_EQ(Form->memParentFile->SelText(), u"FooBar");
+  EXPECT_TRUE(Boxes.empty());
+
+  // A new project forgets the previous names.
+  Form->ClearAll();
+  EXPECT_FALSE(PreviousNamesShown());
+}
+
+TEST_F(TfrmMainToolsTest, SearchAndReplaceTakesTheFocusedListRowsUnitAndRunsAsADummyRun) {
+  ScanRenameUnits();
+  Form->pcView->SetActivePage(Form->tabList);
+  ui::TTarvixLazyTree* list = Form->treeUnitsList;
+  tree::PLazyNode baz = nullptr;
+  for (tree::PLazyNode n = list->GetFirst(); n; n = list->GetNextSibling(n))
+    if (Cell(list, n, 0) == u"Baz") baz = n;
+  ASSERT_NE(baz, nullptr);
+  list->SetFocus();
+  list->SelectNodeEx(baz, false, false);
+  Form->UpdateActionStates();
+  EXPECT_TRUE(Form->actSearchAndReplace->Visible());
+  EXPECT_TRUE(Form->actRename->Enabled()) << "a list row in the search path";
+  String search;
+  AnswerDialog<app::TfrmSearchAndReplace>([&search](app::TfrmSearchAndReplace* d) -> TButton* {
+    search = d->edtSearch->Text();
+    d->edtSearch->SetText(u"^(Foo|Baz)$");
+    d->edtReplace->SetText(u"Q$1");
+    d->chkPromptBeforeUpdate->SetChecked(false);
+    d->chkDummyRun->SetChecked(true);
+    return d->btnOK;
+  });
+  const std::string before = ReadFile(Doc("U.pas"));
+  TestPressKey('R', TestCtrl);
+  Application()->ProcessMessages();
+  EXPECT_EQ(Answered, 1);
+  EXPECT_EQ(search, u"Baz");
+  EXPECT_EQ(ReadFile(Doc("U.pas")), before);
+  EXPECT_TRUE(std::filesystem::exists(Doc("Foo.pas")));
+  const std::vector<String> lines = LogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), u"THIS IS A DUMMY RUN. NO FILES WILL BE UPDATED!");
+  EXPECT_EQ(lines.back(), u"THIS WAS A DUMMY RUN. NO FILES WERE UPDATED!");
+  EXPECT_TRUE(PreviousNamesShown());
+  EXPECT_TRUE(Form->FSettings->ReadBoolean(u"DummyRun", false)) << "the options are kept";
 }
