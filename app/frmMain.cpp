@@ -73,6 +73,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   CreateActions();
   CreateBars();
   CreateViews();
+  CreateViewHandlers();
   CreateSourcePanes();
   CreateTools();
   CreateProjectCommands();
@@ -145,8 +146,6 @@ void TfrmMain::CreateActions() {
   actCollapseAll->SetOnExecute([this](TObject* s) { actCollapseAllExecute(s); });
   actExpand->SetOnExecute([this](TObject* s) { actExpandExecute(s); });
   actCollapse->SetOnExecute([this](TObject* s) { actCollapseExecute(s); });
-  // Checked by its own click; the filter it drives belongs to the views.
-  actShowUnitsNotInPath->SetOnExecute([](TObject*) {});
 }
 
 void TfrmMain::CreateBars() {

@@ -87,10 +87,7 @@ void TfrmMain::ClearAll() {
 
 void TfrmMain::actExitExecute(TObject*) { Close(); }
 
-void TfrmMain::actExpandAllExecute(TObject*) {
-  treeUnits->ExpandAllBelow(nullptr);
-  treeUnits->AutoFitColumns(false, tree::smaUseColumnOption, -1, -1, true);
-}
+void TfrmMain::actExpandAllExecute(TObject*) { ExpandAllAndFit(); }
 
 void TfrmMain::actCollapseAllExecute(TObject*) { treeUnits->Collapse(nullptr); }
 

@@ -49,9 +49,6 @@ namespace {
 constexpr const Char* kNeedRootFile =
     u"You need to add at least one root file before you can scan the dependencies. Would you like to add a root "
     u"file now?";
-constexpr const Char* kYes = u"Yes";
-constexpr const Char* kNo = u"No";
-constexpr const Char* kNone = u"-";
 }  // namespace
 
 void TfrmMain::actStartScanExecute(TObject*) {
@@ -99,22 +96,24 @@ void TfrmMain::ScanFinished() {
     MoveUnitTree(*FScanStore, *FNodeStore, *FModel);
     for (Integer i = 0; i < FModel->FDelphiFileList->Count(); ++i)
       for (ui::TTarvixLazyTree* list : {treeUnitsList, treeUsedUnits, treeUsesUnits}) list->AddChild(nullptr, nullptr, i);
+    ApplyNotInPathFilter();
     for (ui::TTarvixLazyTree* view : {treeUnits, treeUnitsList})
       if (!view->FocusedNode() && view->GetFirst()) view->SelectNodeEx(view->GetFirst(), false, false);
-    treeUnits->ExpandAllBelow(nullptr);
-    treeUnits->AutoFitColumns(false, tree::smaUseColumnOption, -1, -1, true);
+    ExpandAllAndFit();
   } catch (...) {
     for (ui::TTarvixLazyTree* view : views) view->EndUpdate();
     throw;
   }
   for (ui::TTarvixLazyTree* view : views) view->EndUpdate();
   FModel->FLastScanNode = nullptr;
+  ShowListSelection(treeUnitsList->FocusedNode());
 
   actStartScan->SetVisible(true);
   actStopScan->SetVisible(false);
   actStopScan->SetEnabled(false);
   SetBusyLayout(false);
   FModel->UpdateStatistics(true);
+  ShowNodeSource(treeUnits->FocusedNode());
   UpdateActionStates();
   if (error) {
     try {
@@ -140,89 +139,6 @@ void TfrmMain::SetBusyLayout(bool Busy) {
 void TfrmMain::treeUnitsFreeNode(tree::TBaseLazyTree* Sender, tree::PLazyNode Node) {
   TNodeObject* data = TLazyTreeNodeStore::NodeObject(Sender, Node);
   FreeObject(data);
-}
-
-void TfrmMain::treeUnitsGetText(tree::TBaseLazyTree*, tree::PLazyNode Node, Integer Column, tree::TVSTTextType,
-                                String& CellText) {
-  CellText = kNone;
-  const TNodeObject* data = TLazyTreeNodeStore::NodeObject(treeUnits, Node);
-  if (!data || !data->FDelphiFile || !data->FDelphiFile->FUnitInfo) return;
-  const TDelphiFile* file = data->FDelphiFile;
-  foundation::IUnitInfo* info = file->FUnitInfo.Get();
-  switch (Column) {
-    case 0: CellText = info->DelphiUnitName(); break;
-    case 1: CellText = info->PreviousUnitName(); break;
-    case 2:
-      if (file->FInSearchPath) CellText = foundation::DelphiFileTypeNames[info->DelphiFileType()];
-      break;
-    case 3:
-      if (info->LineCount() > 0) CellText = IntToStr(info->LineCount());
-      break;
-    case 4: CellText = IntToStr(file->FUsedCount); break;
-    case 5:
-      if (info->UsedUnits()->Count() > 0) CellText = IntToStr(info->UsedUnits()->Count());
-      break;
-    case 6: {
-      // The entry of the parent's uses clause that this node stands for is
-      // the node's index among its siblings.
-      const TNodeObject* parent = TLazyTreeNodeStore::NodeObject(treeUnits, treeUnits->NodeParent(Node));
-      const Integer entry = treeUnits->GetUserIndex(Node);
-      if (file->FInSearchPath && parent && parent->FDelphiFile && parent->FDelphiFile->FUnitInfo) {
-        foundation::TUsedUnitList* used = parent->FDelphiFile->FUnitInfo->UsedUnits();
-        if (entry >= 0 && entry < used->Count())
-          CellText = foundation::UsedUnitTypeNames[used->Items(entry)->UsesType()];
-      }
-      break;
-    }
-    case 7: CellText = data->FCircularReference ? kYes : kNo; break;
-    case 8: CellText = data->FLink ? kYes : kNo; break;
-    case 9: CellText = info->Filename(); break;
-    default: break;
-  }
-}
-
-void TfrmMain::edtListSearchEditChange(TObject*) { FilterUnitList(treeUnitsList, edtListSearch->Text()); }
-
-void TfrmMain::FilterUnitList(ui::TTarvixLazyTree* Tree, const String& Text) {
-  const String text = LowerCase(Text);
-  Tree->BeginUpdate();
-  {
-    TScopeExit endUpdate([Tree] { Tree->EndUpdate(); });
-    for (tree::PLazyNode node = Tree->GetFirst(); node; node = Tree->GetNextSibling(node)) {
-      const Integer index = Tree->GetUserIndex(node);
-      const TDelphiFile* file =
-          index >= 0 && index < FModel->FDelphiFileList->Count() ? FModel->FDelphiFileList->Items(index) : nullptr;
-      bool visible = file != nullptr;
-      if (visible && !text.empty()) {
-        const String name = file->FUnitInfo ? LowerCase(file->FUnitInfo->DelphiUnitName()) : String();
-        visible = name.find(text) != String::npos;
-      }
-      if (visible) visible = file->FInSearchPath || actShowUnitsNotInPath->Checked();
-      Tree->SetIsVisible(node, visible);
-    }
-  }
-  Tree->Invalidate();
-}
-
-void TfrmMain::treeUnitsListGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
-                                    tree::TVSTTextType, String& CellText) {
-  CellText = kNone;
-  const Integer index = static_cast<ui::TTarvixLazyTree*>(Sender)->GetUserIndex(Node);
-  if (index < 0 || index >= FModel->FDelphiFileList->Count()) return;
-  const TDelphiFile* file = FModel->FDelphiFileList->Items(index);
-  if (!file->FUnitInfo) return;
-  foundation::IUnitInfo* info = file->FUnitInfo.Get();
-  switch (Column) {
-    case 0: CellText = info->DelphiUnitName(); break;
-    case 1:
-      if (file->FInSearchPath) CellText = foundation::DelphiFileTypeNames[info->DelphiFileType()];
-      break;
-    case 2: CellText = IntToStr(info->LineCount()); break;
-    case 3: CellText = IntToStr(file->FUsedCount); break;
-    case 4: CellText = IntToStr(info->UsedUnits()->Count()); break;
-    case 5: CellText = info->Filename(); break;
-    default: break;
-  }
 }
 
 void TfrmMain::treeStatsGetText(tree::TBaseLazyTree*, tree::PLazyNode Node, Integer Column, tree::TVSTTextType,

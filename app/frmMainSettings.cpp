@@ -76,8 +76,8 @@ void TfrmMain::FormCreate(TObject*) {
     });
   };
   // No node and no row are shown yet.
-  pcSource->SetVisible(false);
-  pcList->SetVisible(false);
+  ShowNodeSource(nullptr);
+  ShowListSelection(nullptr);
   FLoadLastProject = true;
   FLinkUnits = true;
   FProject->FRunScanOnLoad = true;

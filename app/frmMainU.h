@@ -47,6 +47,7 @@ namespace tree {
 class TBaseLazyTree;
 enum TLTImageKind : uint8_t;
 enum TVSTTextType : uint8_t;
+enum TItemEraseAction : uint8_t;
 }
 
 namespace app {
@@ -65,20 +66,70 @@ class TfrmMain : public TForm, public IRenameHost {
   void actStartScanExecute(TObject* Sender);
   void actStopScanExecute(TObject* Sender);
   void treeUnitsFreeNode(tree::TBaseLazyTree* Sender, tree::PLazyNode Node);
-  void treeUnitsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column, tree::TVSTTextType TextType,
-                        String& CellText);
-  void edtListSearchEditChange(TObject* Sender);
-  // Hides the top-level rows of `Tree` whose unit name lacks `Text` (any
-  // case); the others follow the path filter.
-  void FilterUnitList(ui::TTarvixLazyTree* Tree, const String& Text);
-  void treeUnitsListGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
-                            tree::TVSTTextType TextType, String& CellText);
   void treeStatsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
                         tree::TVSTTextType TextType, String& CellText);
   void tmrCloseTimer(TObject* Sender);
   void ActionManager1Update(TBasicAction* Action, bool& Handled);
   void treeUnitsGetImageIndex(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, tree::TLTImageKind Kind,
                               Integer Column, bool& Ghosted, Integer& ImageIndex);
+
+  // --- The result views (frmMainViews.cpp)
+  void treeUnitsGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column, tree::TVSTTextType TextType,
+                        String& CellText);
+  void treeUnitsCompareNodes(tree::TBaseLazyTree* Sender, tree::PLazyNode Node1, tree::PLazyNode Node2, Integer Column,
+                             Integer& Result);
+  void treeUnitsDblClick(TObject* Sender);
+  void treeUnitsFocusChanged(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column);
+  void treeUnitsListGetText(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column,
+                            tree::TVSTTextType TextType, String& CellText);
+  void treeUnitsListPaintText(tree::TBaseLazyTree* Sender, TCanvas* TargetCanvas, tree::PLazyNode Node, Integer Column,
+                              tree::TVSTTextType TextType);
+  void treeUnitsListCompareNodes(tree::TBaseLazyTree* Sender, tree::PLazyNode Node1, tree::PLazyNode Node2,
+                                 Integer Column, Integer& Result);
+  void treeUnitsListDblClick(TObject* Sender);
+  void treeUnitsListFocusChanged(tree::TBaseLazyTree* Sender, tree::PLazyNode Node, Integer Column);
+  void treeStatsPaintText(tree::TBaseLazyTree* Sender, TCanvas* TargetCanvas, tree::PLazyNode Node, Integer Column,
+                          tree::TVSTTextType TextType);
+  void edtListSearchEditChange(TObject* Sender);
+  void edtSearchUsedByListEditChange(TObject* Sender);
+  void edtSearchUsesListEditChange(TObject* Sender);
+  void actShowUnitsNotInPathExecute(TObject* Sender);
+  // The declared names from the top level down to the node, " -> " between.
+  String GetNodePath(tree::PLazyNode Node);
+  // The node's path in the status bar and the source pages for it.
+  void ShowNodeSource(tree::PLazyNode Node);
+  // The list pages for the unit list's focused row, hidden without one; the
+  // used-by and uses lists are filtered for it.
+  void ShowListSelection(tree::PLazyNode Node);
+  // Hides the top-level rows of `Tree` whose unit name lacks `Text` (any
+  // case); the others follow the path filter.
+  void FilterUnitList(ui::TTarvixLazyTree* Tree, const String& Text);
+  // Shows the rows of `Tree` that use the unit list's focused unit
+  // (UsedBy) or that it uses, by `Text` and the path filter as above.
+  void FilterUsageList(ui::TTarvixLazyTree* Tree, const String& Text, bool UsedBy);
+  // A uses entry of File's unit names UnitName (ASCII letters in any case).
+  static bool UsesUnit(const String& UnitName, const TDelphiFile* File);
+  // The path filter for one node or row.
+  void SetUnitNodeVisible(ui::TTarvixLazyTree* Tree, tree::PLazyNode Node, const TDelphiFile* File);
+  // The path filter over the dependency tree and the unit list.
+  void ApplyNotInPathFilter();
+  void ExpandAllAndFit();
+  void edtSearchEditChange(TObject* Sender);
+  void edtSearchEditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void edtSearchEditKeyPress(TObject* Sender, Char& Key);
+  void edtSearchSearchClick(TObject* Sender);
+  void treeUnitsBeforeItemErase(tree::TBaseLazyTree* Sender, TCanvas* TargetCanvas, tree::PLazyNode Node,
+                                const TRect& ItemRect, TColor& ItemColor, tree::TItemEraseAction& EraseAction);
+  void treeUnitsPaintText(tree::TBaseLazyTree* Sender, TCanvas* TargetCanvas, tree::PLazyNode Node, Integer Column,
+                          tree::TVSTTextType TextType);
+  // Selects the first visible node whose unit name holds `Text` (any case):
+  // from the top, or after the focused node, wrapping, when not FromStart.
+  void SearchUnitTree(const String& Text, bool FromStart);
+  // The node's unit name holds FSearchText; never for an empty one.
+  bool IsSearchHit(tree::PLazyNode Node);
+  // The lower-cased text of the tree's search box, which the hits are
+  // drawn by.
+  String FSearchText;
 
   // "{LocalUserDir}/Delphi Quillmap/config.xml", the macro expanded.
   static String GetSettingsFileName();
@@ -210,6 +261,8 @@ class TfrmMain : public TForm, public IRenameHost {
   TTabSheet* tabListSource = nullptr;
   ui::TTarvixLazyTree* treeUsedUnits = nullptr;
   ui::TTarvixLazyTree* treeUsesUnits = nullptr;
+  ui::TSearchBox* edtSearchUsedByList = nullptr;
+  ui::TSearchBox* edtSearchUsesList = nullptr;
   TSplitter* Splitter1 = nullptr;
   TPanel* pnlLog = nullptr;
   ui::TTarvixLazyTree* treeStats = nullptr;
@@ -231,6 +284,12 @@ class TfrmMain : public TForm, public IRenameHost {
   void CreateSourcePanes();
   void CreateTools();
   void CreateProjectCommands();
+  // The views' handlers and the controls only they use (frmMainViews.cpp).
+  void CreateViewHandlers();
+  // The unit a row of one of the unit lists stands for; nil without one.
+  const TDelphiFile* ListUnit(tree::TBaseLazyTree* List, tree::PLazyNode Node) const;
+  // The unit is in the search path or "Show Units not in Path" is checked.
+  bool InPathOrShown(const TDelphiFile* File) const;
   // On the GUI thread once the worker's scan is over: the results move into
   // the views.
   void ScanFinished();

@@ -355,7 +355,10 @@ void TBaseLazyTree::PaintCell(TLTPaintInfo& info, const TLineImage& lineImage, c
   }
 
   const int saved = SaveDC(canvas->Handle());
-  const TScopeExit restore([&] { RestoreDC(canvas->Handle(), saved); });
+  const TScopeExit restore([&] {
+    RestoreDC(canvas->Handle(), saved);
+    canvas->Refresh();
+  });
   if (columns) IntersectClipRect(canvas->Handle(), cell.Left, cell.Top, cell.Right, cell.Bottom);
 
   const bool gridLines = info.PaintOptions.Contains(poGridLines);

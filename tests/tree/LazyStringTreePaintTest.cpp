@@ -207,6 +207,26 @@ TEST_F(LazyStringTreePaint, TheTextTakesTheColourOfTheCellsState) {
   EXPECT_EQ(colorOf(two, 0), clMaroon);
 }
 
+// Each cell is painted between a saved and a restored device context: the
+// canvas must not take the restored context for one that still holds the
+// font it selected, or a colour one row was given stays in the next.
+TEST_F(LazyStringTreePaint, AColourTheHandlerGivesOneRowStaysOutOfTheRowsAfterIt) {
+  TTextTree* t = NewTextTree({u"one", u"two", u"three"}, {100, 100});
+  FSecond = u"second";
+  PLazyNode one = t->GetFirst();
+  PLazyNode two = one->NextSibling;
+  t->OnPaintText = [one](TBaseLazyTree*, TCanvas* canvas, PLazyNode node, TColumnIndex, TVSTTextType) {
+    if (node == one) canvas->Font()->SetColor(clRed);
+  };
+  TOwned<TBitmap> b = PaintInto(t);
+  for (TColumnIndex column : {0, 1}) {
+    SCOPED_TRACE(column);
+    EXPECT_GT(Count(b.get(), t->GetDisplayRect(one, column, false), clRed), 5);
+    EXPECT_EQ(Count(b.get(), t->GetDisplayRect(two, column, false), clRed), 0);
+    EXPECT_GT(Count(b.get(), t->GetDisplayRect(two, column, false), clBlack), 5);
+  }
+}
+
 TEST_F(LazyStringTreePaint, StaticTextFollowsTheNormalTextOnlyWithItsOption) {
   TTextTree* t = NewTextTree({u"Caption"});
   FStatic = u"static";
