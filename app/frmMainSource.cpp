@@ -133,9 +133,7 @@ void TfrmMain::ShowNodeSourceFiles(tree::PLazyNode Node) {
 }
 
 void TfrmMain::ShowListSourceFile(tree::PLazyNode Node) {
-  const Integer index = Node ? treeUnitsList->GetUserIndex(Node) : -1;
-  const TDelphiFile* file =
-      index >= 0 && index < FModel->FDelphiFileList->Count() ? FModel->FDelphiFileList->Items(index) : nullptr;
+  const TDelphiFile* file = Node ? ListUnit(treeUnitsList, Node) : nullptr;
   if (HasFile(file)) LoadPane(memListFile, file->FUnitInfo->Filename());
 }
 

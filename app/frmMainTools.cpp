@@ -95,8 +95,8 @@ void TfrmMain::SetPreviousNameColumnVisible(bool Visible) {
 }
 
 void TfrmMain::RefreshViews() {
-  ShowNodeSourceFiles(treeUnits->FocusedNode());
-  ShowListSourceFile(treeUnitsList->FocusedNode());
+  ShowNodeSource(treeUnits->FocusedNode());
+  ShowListSelection(treeUnitsList->FocusedNode());
   FilterUnitList(treeUnitsList, edtListSearch->Text());
   // The names and files shown may have changed.
   treeUnits->Invalidate();

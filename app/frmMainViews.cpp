@@ -303,12 +303,7 @@ String TfrmMain::GetNodePath(tree::PLazyNode Node) { return FModel->GetNodePath(
 
 void TfrmMain::ShowNodeSource(tree::PLazyNode Node) {
   StatusBar1->Panels()->Items(0)->SetText(Node ? GetNodePath(Node) : String());
-  const TDelphiFile* file = UnitOf(TLazyTreeNodeStore::NodeObject(treeUnits, Node));
-  tabParentFile->SetTabVisible(Node && treeUnits->NodeParent(Node));
-  tabSelectedFile->SetTabVisible(file && file->FInSearchPath);
-  pcSource->SetVisible(Node != nullptr);
-  // The panes' contents (the node's file, its parent's with the uses entry
-  // selected) are loaded by the source panes from here.
+  ShowNodeSourceFiles(Node);
 }
 
 void TfrmMain::ShowListSelection(tree::PLazyNode Node) {
@@ -317,7 +312,7 @@ void TfrmMain::ShowListSelection(tree::PLazyNode Node) {
     return;
   }
   pcList->SetVisible(true);
-  // The list page's source pane follows the focused unit from here.
+  ShowListSourceFile(Node);
   FilterUsageList(treeUsedUnits, edtSearchUsedByList->Text(), true);
   FilterUsageList(treeUsesUnits, edtSearchUsesList->Text(), false);
 }

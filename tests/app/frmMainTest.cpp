@@ -611,6 +611,15 @@ class TfrmMainSourceTest : public TfrmMainScanTest {
     for (int i = 0; i < entry && n; ++i) n = Form->treeUnits->GetNextSibling(n);
     return n;
   }
+  // Focuses a node of the dependency tree or a row of the unit list, as a
+  // click would; the window's focus handlers do the rest.
+  void Select(ui::TTarvixLazyTree* view, tree::PLazyNode node) {
+    if (node)
+      view->SelectNodeEx(node, false, false);
+    else
+      view->SetFocusedNode(nullptr);
+    Application()->ProcessMessages();
+  }
   tree::PLazyNode ListRow(const String& unit) {
     ui::TTarvixLazyTree* list = Form->treeUnitsList;
     for (tree::PLazyNode n = list->GetFirst(); n; n = list->GetNextSibling(n))
@@ -621,9 +630,13 @@ class TfrmMainSourceTest : public TfrmMainScanTest {
 
 TEST_F(TfrmMainSourceTest, ThePagesFollowTheNodeAndTheParentsEntryIsSelectedAsWritten) {
   Scan();
+  // The end of the scan shows the first node's file.
+  EXPECT_TRUE(Form->pcSource->Visible());
+  EXPECT_EQ(Form->tabSelectedFile->Caption(), u"A.pas");
+  EXPECT_FALSE(Form->tabParentFile->TabVisible());
   struct TCase {
     const char* what;
-    int entry;  // -2: no node, -1: the top-level node
+    int entry;  // -1: the top-level node
     bool parentShown, selectedShown;
     const char16_t* selectedCaption;
     const char16_t* selection;  // in the parent file
@@ -637,7 +650,7 @@ TEST_F(TfrmMainSourceTest, ThePagesFollowTheNodeAndTheParentsEntryIsSelectedAsWr
     SCOPED_TRACE(c.what);
     tree::PLazyNode node = Node(c.entry);
     ASSERT_NE(node, nullptr);
-    Form->ShowNodeSourceFiles(node);
+    Select(Form->treeUnits, node);
     EXPECT_TRUE(Form->pcSource->Visible());
     EXPECT_EQ(Form->tabParentFile->TabVisible(), c.parentShown);
     EXPECT_EQ(Form->tabSelectedFile->TabVisible(), c.selectedShown);
@@ -654,12 +667,12 @@ TEST_F(TfrmMainSourceTest, ThePagesFollowTheNodeAndTheParentsEntryIsSelectedAsWr
     EXPECT_FALSE(Form->memSelectedFile->Modified());
   }
   // Without a node the caption beneath shows.
-  Form->ShowNodeSourceFiles(nullptr);
+  Select(Form->treeUnits, nullptr);
   EXPECT_FALSE(Form->pcSource->Visible());
   EXPECT_TRUE(Form->lblSelectFile->Visible());
 
   // A new scan starts with empty panes.
-  Form->ShowNodeSourceFiles(Node(1));
+  Select(Form->treeUnits, Node(1));
   Form->actStartScan->Execute();
   EXPECT_EQ(Form->memParentFile->Lines()->Count(), 0);
   EXPECT_EQ(Form->memSelectedFile->Lines()->Count(), 0);
@@ -668,18 +681,18 @@ TEST_F(TfrmMainSourceTest, ThePagesFollowTheNodeAndTheParentsEntryIsSelectedAsWr
 
 TEST_F(TfrmMainSourceTest, TheListPaneShowsTheRowsFileOrKeepsItsTextForAUnitNotFound) {
   Scan();
-  Form->ShowListSourceFile(ListRow(u"Bee"));
+  Select(Form->treeUnitsList, ListRow(u"Bee"));
   EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
   EXPECT_FALSE(Form->memListFile->Modified());
-  Form->ShowListSourceFile(ListRow(u"Vcl.Forms"));
+  Select(Form->treeUnitsList, ListRow(u"Vcl.Forms"));
   EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
-  Form->ShowListSourceFile(nullptr);
+  Select(Form->treeUnitsList, nullptr);
   EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
 }
 
 TEST_F(TfrmMainSourceTest, TypingIntoAPaneChangesNothing) {
   Scan();
-  Form->ShowNodeSourceFiles(Node(1));
+  Select(Form->treeUnits, Node(1));
   Form->pcSource->SetActivePage(Form->tabSelectedFile);
   Application()->ProcessMessages();
   editor::TSrcEdit* pane = Form->memSelectedFile;
@@ -718,7 +731,7 @@ TEST_F(TfrmMainSourceTest, ThePanesShareOneHighlighterThatDrawsInTheWindowsColou
   }
 
   // Each colour is drawn on the page the user sees.
-  Form->ShowNodeSourceFiles(Node(1));
+  Select(Form->treeUnits, Node(1));
   Form->pcSource->SetActivePage(Form->tabSelectedFile);
   TestPumpUntilIdle();
   editor::TSrcEdit* pane = Form->memSelectedFile;
