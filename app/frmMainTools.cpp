@@ -29,7 +29,6 @@ void TfrmMain::CreateTools() {
   actSettings->SetOnExecute([this](TObject* s) { actSettingsExecute(s); });
   actRename->SetOnExecute([this](TObject* s) { actRenameExecute(s); });
   actSearchAndReplace->SetOnExecute([this](TObject* s) { actSearchAndReplaceExecute(s); });
-  SetPreviousNameColumnVisible(false);
 }
 
 void TfrmMain::actSettingsExecute(TObject*) {

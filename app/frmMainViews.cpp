@@ -28,8 +28,6 @@ constexpr TColor kSearchHitColor = static_cast<TColor>(0x8CFFFF);
 // A linked unit outside the search path: a pale blue.
 constexpr TColor kLinkNotInPathColor = static_cast<TColor>(0xFEC9B1);
 constexpr Word kEnter = 13;
-// The column the dependency tree hides until a rename shows it.
-constexpr Integer kPreviousUnitNameColumn = 1;
 
 // The model names the window's nodes by the store's handle, which is the
 // tree's node.
@@ -59,8 +57,8 @@ void TfrmMain::CreateViewHandlers() {
   // The unit that stands under another name in its parent's uses clause
   // says so beside its name.
   treeUnits->TreeOptions()->SetStringOptions(treeUnits->TreeOptions()->StringOptions() + tree::toShowStaticText);
-  tree::TLazyTreeColumn* previousName = treeUnits->Header()->Columns()->Items(kPreviousUnitNameColumn);
-  previousName->SetOptions(previousName->Options() - tree::coVisible);
+  // Shown by a rename, until the results go.
+  SetPreviousNameColumnVisible(false);
   treeUnits->OnBeforeItemErase = [this](TBaseLazyTree* s, TCanvas* c, PLazyNode n, const TRect& r, TColor& color,
                                         tree::TItemEraseAction& action) {
     treeUnitsBeforeItemErase(s, c, n, r, color, action);
