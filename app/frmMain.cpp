@@ -73,8 +73,10 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   CreateActions();
   CreateBars();
   CreateViews();
-  CreateProjectCommands();
   CreateViewHandlers();
+  CreateSourcePanes();
+  CreateTools();
+  CreateProjectCommands();
 
   tmrLoaded = NewObject<TTimer>(this);
   tmrLoaded->SetName(u"tmrLoaded");
@@ -132,9 +134,9 @@ void TfrmMain::CreateActions() {
   actStopScan->SetEnabled(false);
   actShowUnitsNotInPath->SetAutoCheck(true);
   actShowUnitsNotInPath->SetChecked(true);
-  // Their forms are still to come: they keep their captions, shortcuts and
-  // enabling but stay out of sight until then.
-  for (TAction* a : {actSettings, actRename, actSearchAndReplace, actAbout}) a->SetVisible(false);
+  // Its form is still to come: it keeps its caption and enabling but stays
+  // out of sight until then.
+  actAbout->SetVisible(false);
 
   actStartScan->SetOnExecute([this](TObject* s) { actStartScanExecute(s); });
   actStopScan->SetOnExecute([this](TObject* s) { actStopScanExecute(s); });

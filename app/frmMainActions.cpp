@@ -46,14 +46,8 @@ void TfrmMain::ActionManager1Update(TBasicAction*, bool& Handled) {
 }
 
 bool TfrmMain::FocusedUnitInSearchPath() {
-  for (ui::TTarvixLazyTree* tree : {treeUnits, treeUnitsList, treeUsedUnits, treeUsesUnits}) {
-    if (!tree->Focused() || !tree->FocusedNode()) continue;
-    // The lists' rows name their units by index into the model, which the
-    // window does not hold yet.
-    const TNodeObject* data = tree == treeUnits ? TLazyTreeNodeStore::NodeObject(tree, tree->FocusedNode()) : nullptr;
-    return data && data->FDelphiFile && data->FDelphiFile->FInSearchPath;
-  }
-  return false;
+  const TDelphiFile* file = FocusedUnit();
+  return file && file->FInSearchPath;
 }
 
 void TfrmMain::UpdateActionStates() {
@@ -88,9 +82,7 @@ void TfrmMain::ClearAll() {
   pcSource->SetVisible(false);
   pcList->SetVisible(false);
   StatusBar1->Panels()->Items(0)->SetText(String());
-  // Shown by a rename, until the results go.
-  tree::TLazyTreeColumn* previousName = treeUnits->Header()->Columns()->Items(1);
-  previousName->SetOptions(previousName->Options() - tree::coVisible);
+  SetPreviousNameColumnVisible(false);
 }
 
 void TfrmMain::actExitExecute(TObject*) { Close(); }

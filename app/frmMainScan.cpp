@@ -59,6 +59,7 @@ void TfrmMain::actStartScanExecute(TObject*) {
     return;
   }
   for (ui::TTarvixLazyTree* view : {treeUnits, treeUnitsList, treeUsedUnits, treeUsesUnits}) view->Clear();
+  ClearSourcePanes();
   FModel->SetStore(FScanStore.get());
   FEngine->OnBeforeParse = OnBeforeParse;
   actStartScan->SetVisible(false);

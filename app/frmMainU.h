@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Forward.h"
+#include "app/UnitRename.h"
 #include "foundation/Forward.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/vcl/ActnList.h"
@@ -38,6 +39,10 @@ class TTarvixLazyTree;
 class TLazyLogTree;
 class TSearchBox;
 }
+namespace editor {
+class TSrcEdit;
+class TSrcPasLex;
+}
 namespace tree {
 class TBaseLazyTree;
 enum TLTImageKind : uint8_t;
@@ -47,7 +52,7 @@ enum TItemEraseAction : uint8_t;
 
 namespace app {
 
-class TfrmMain : public TForm {
+class TfrmMain : public TForm, public IRenameHost {
   QM_CLASS(TfrmMain, TForm)
  public:
   explicit TfrmMain(TComponent* owner);
@@ -144,6 +149,33 @@ class TfrmMain : public TForm {
   // Forgets the project and the results.
   void ClearAll();
 
+  // The source panes (frmMainSource.cpp). The pages of pcSource follow a
+  // node of treeUnits: "Parent File" with the node's uses entry selected,
+  // "Selected File" with the node's own file; pcSource hides without a node.
+  void ShowNodeSourceFiles(tree::PLazyNode Node);
+  // The page "Source" of pcList shows the file of a row of treeUnitsList,
+  // or keeps what it showed when the row's unit has none.
+  void ShowListSourceFile(tree::PLazyNode Node);
+  // Empties the panes of the page "Tree", as a scan starts.
+  void ClearSourcePanes();
+  void memParentFileChange(TObject* Sender);
+  void memSelectedFileChange(TObject* Sender);
+  void memListFileChange(TObject* Sender);
+
+  // Settings..., Rename and Search and Replace (frmMainTools.cpp).
+  void actSettingsExecute(TObject* Sender);
+  void actRenameExecute(TObject* Sender);
+  void actSearchAndReplaceExecute(TObject* Sender);
+  void RenameOrReplaceFocused(TRenameCommand Command);
+  // The window's part of a rename run.
+  TDelphiFile* FocusedUnit() override;
+  void ClearLog() override;
+  void ShowTreePage() override;
+  void ShowPreviousNameColumn() override;
+  void RefreshViews() override;
+  // The column "Previous Unit Name" of treeUnits.
+  void SetPreviousNameColumnVisible(bool Visible);
+
   // The project commands and their dialogs (frmMainProject.cpp).
   // Without a file name Save As; true once saved.
   bool SaveProject();
@@ -238,12 +270,19 @@ class TfrmMain : public TForm {
   TStatusBar* StatusBar1 = nullptr;
   TTimer* tmrLoaded = nullptr;
   TTimer* tmrClose = nullptr;
+  // The source panes and the highlighter they share.
+  editor::TSrcPasLex* SrcPasLex1 = nullptr;
+  editor::TSrcEdit* memParentFile = nullptr;
+  editor::TSrcEdit* memSelectedFile = nullptr;
+  editor::TSrcEdit* memListFile = nullptr;
 
  private:
   void CreateActions();
   void CreateBars();
   void CreateViews();
   void CreateImages();
+  void CreateSourcePanes();
+  void CreateTools();
   void CreateProjectCommands();
   // The views' handlers and the controls only they use (frmMainViews.cpp).
   void CreateViewHandlers();

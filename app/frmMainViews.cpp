@@ -28,8 +28,6 @@ constexpr TColor kSearchHitColor = static_cast<TColor>(0x8CFFFF);
 // A linked unit outside the search path: a pale blue.
 constexpr TColor kLinkNotInPathColor = static_cast<TColor>(0xFEC9B1);
 constexpr Word kEnter = 13;
-// The column the dependency tree hides until a rename shows it.
-constexpr Integer kPreviousUnitNameColumn = 1;
 
 // The model names the window's nodes by the store's handle, which is the
 // tree's node.
@@ -59,8 +57,8 @@ void TfrmMain::CreateViewHandlers() {
   // The unit that stands under another name in its parent's uses clause
   // says so beside its name.
   treeUnits->TreeOptions()->SetStringOptions(treeUnits->TreeOptions()->StringOptions() + tree::toShowStaticText);
-  tree::TLazyTreeColumn* previousName = treeUnits->Header()->Columns()->Items(kPreviousUnitNameColumn);
-  previousName->SetOptions(previousName->Options() - tree::coVisible);
+  // Shown by a rename, until the results go.
+  SetPreviousNameColumnVisible(false);
   treeUnits->OnBeforeItemErase = [this](TBaseLazyTree* s, TCanvas* c, PLazyNode n, const TRect& r, TColor& color,
                                         tree::TItemEraseAction& action) {
     treeUnitsBeforeItemErase(s, c, n, r, color, action);
@@ -303,12 +301,7 @@ String TfrmMain::GetNodePath(tree::PLazyNode Node) { return FModel->GetNodePath(
 
 void TfrmMain::ShowNodeSource(tree::PLazyNode Node) {
   StatusBar1->Panels()->Items(0)->SetText(Node ? GetNodePath(Node) : String());
-  const TDelphiFile* file = UnitOf(TLazyTreeNodeStore::NodeObject(treeUnits, Node));
-  tabParentFile->SetTabVisible(Node && treeUnits->NodeParent(Node));
-  tabSelectedFile->SetTabVisible(file && file->FInSearchPath);
-  pcSource->SetVisible(Node != nullptr);
-  // The panes' contents (the node's file, its parent's with the uses entry
-  // selected) are loaded by the source panes from here.
+  ShowNodeSourceFiles(Node);
 }
 
 void TfrmMain::ShowListSelection(tree::PLazyNode Node) {
@@ -317,7 +310,7 @@ void TfrmMain::ShowListSelection(tree::PLazyNode Node) {
     return;
   }
   pcList->SetVisible(true);
-  // The list page's source pane follows the focused unit from here.
+  ShowListSourceFile(Node);
   FilterUsageList(treeUsedUnits, edtSearchUsedByList->Text(), true);
   FilterUsageList(treeUsesUnits, edtSearchUsesList->Text(), false);
 }

@@ -156,10 +156,14 @@ TfrmQuillmapSetting::~TfrmQuillmapSetting() = default;
 
 void TfrmQuillmapSetting::FormCreate(TObject* /*Sender*/) {
   pcSettings->SetActivePageIndex(0);
+  UpdateDelphiMenu();
+}
+
+void TfrmQuillmapSetting::UpdateDelphiMenu() {
   // Only the IDEs whose keys the registry holds are offered.
-  for (Integer i = 2; i < popDelphiPaths->Items()->Count(); ++i) {
+  for (Integer i = 0; i < popDelphiPaths->Items()->Count(); ++i) {
     TMenuItem* item = popDelphiPaths->Items()->Items(i);
-    item->SetVisible(IsDelphiInstalled(static_cast<Integer>(item->Tag())));
+    if (item->Tag() > 0) item->SetVisible(IsDelphiInstalled(static_cast<Integer>(item->Tag())));
   }
 }
 

@@ -35,6 +35,9 @@ class TfrmQuillmapSetting : public TForm, public IProjectLists, public ILoadErro
   void SetIdle(bool Idle);
   bool AddRootFile(const String& FileName) override;
   void AddSearchPath(const String& Folder) override;
+  // Shows each IDE's item of the "Add Search Paths" menu exactly when that
+  // IDE is installed.
+  void UpdateDelphiMenu();
   // Enables or disables the control and every windowed control inside it.
   static void SetControlsEnabled(TControl* Control, bool Enabled);
 

@@ -12,15 +12,22 @@
 #include <filesystem>
 #include <thread>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
 #include "TempFolder.h"
 #include "ScanFixture.h"
 #include "app/Project.h"
+#include "app/frmQuillmapSettingU.h"
+#include "app/frmRenameUnitU.h"
+#include "app/frmSearchReplaceU.h"
+#include "editor/HighlighterPas.h"
+#include "editor/SrcEdit.h"
 #include "foundation/config/ConfigurationXML.h"
 #include "kit/graphics/GraphicsImageList.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Files.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -52,6 +59,7 @@ class TfrmMainTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    Screen()->OnActiveFormChange = nullptr;
     FreeForm();
     TestPumpUntilIdle();
     SetMessageBoxResponder(FOldResponder);
@@ -68,6 +76,24 @@ class TfrmMainTest : public ::testing::Test {
   void FreeForm() {
     if (Form) FreeObject(Form);
     Form = nullptr;
+  }
+  // The next form of class T that becomes active (a dialog of the window's,
+  // shown modally) is handed to `fill`, which works it and names the button
+  // to click; the click is posted, so that it comes once the modal loop
+  // runs, as a person's would. Answered counts the forms answered.
+  template <class T>
+  void AnswerDialog(std::function<TButton*(T*)> fill) {
+    Screen()->OnActiveFormChange = [this, fill = std::move(fill)](TObject*) {
+      auto* form = dynamic_cast<T*>(Screen()->ActiveForm());
+      if (!form) return;
+      ++Answered;
+      // Clearing the handler frees this lambda: what it needs goes first.
+      const std::function<TButton*(T*)> answer = fill;
+      Screen()->OnActiveFormChange = nullptr;
+      TButton* button = answer(form);
+      PostMessage(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+      PostMessage(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    };
   }
   void Pump(Cardinal ms) {
     Clock.Advance(ms);
@@ -118,6 +144,7 @@ class TfrmMainTest : public ::testing::Test {
   TfrmMain* Form = nullptr;
   std::vector<std::string> Boxes;
   Integer Answer = mrOk;
+  int Answered = 0;
 
  private:
   std::optional<TEnvScope> FEnv;
@@ -556,6 +583,178 @@ TEST_F(TfrmMainScanTest, FreeingTheWindowDuringAScanWaitsForItFirst) {
 }
 
 // ---------------------------------------------------------------------------
+// The source panes
+
+class TfrmMainSourceTest : public TfrmMainScanTest {
+ protected:
+  // A uses its unit Bee as "bee" and Vcl.Forms (not found); the files end
+  // their lines in LF alone, so that positions counted with CR LF differ
+  // from the bytes by one a line.
+  void WriteSources() {
+    WriteFile(FDocuments.Path() + "/A.pas",
+              "unit A;\n\ninterface\n\nuses\n  Classes,\n  bee, Vcl.Forms;\n\nimplementation\nend.\n");
+    WriteFile(FDocuments.Path() + "/Bee.pas",
+              "unit Bee;\n{ the second unit }\ninterface\n{$R *.res}\nconst\n  Name = 'Bee';\n"
+              "implementation\nend.\n");
+    WriteFile(FDocuments.Path() + "/Classes.pas", app_test::UnitText("Classes"));
+  }
+  void Scan() {
+    WriteSources();
+    Start();
+    UseProject();
+    Form->actStartScan->Execute();
+    WaitForScan();
+  }
+  // The top-level node A, its entries Classes, bee and Vcl.Forms.
+  tree::PLazyNode Node(int entry) {
+    tree::PLazyNode a = Form->treeUnits->GetFirst();
+    if (entry < 0) return a;
+    tree::PLazyNode n = Form->treeUnits->GetFirstChild(a);
+    for (int i = 0; i < entry && n; ++i) n = Form->treeUnits->GetNextSibling(n);
+    return n;
+  }
+  // Focuses a node of the dependency tree or a row of the unit list, as a
+  // click would; the window's focus handlers do the rest.
+  void Select(ui::TTarvixLazyTree* view, tree::PLazyNode node) {
+    if (node)
+      view->SelectNodeEx(node, false, false);
+    else
+      view->SetFocusedNode(nullptr);
+    Application()->ProcessMessages();
+  }
+  tree::PLazyNode ListRow(const String& unit) {
+    ui::TTarvixLazyTree* list = Form->treeUnitsList;
+    for (tree::PLazyNode n = list->GetFirst(); n; n = list->GetNextSibling(n))
+      if (Cell(list, n, 0) == unit) return n;
+    return nullptr;
+  }
+};
+
+TEST_F(TfrmMainSourceTest, ThePagesFollowTheNodeAndTheParentsEntryIsSelectedAsWritten) {
+  Scan();
+  // The end of the scan shows the first node's file.
+  EXPECT_TRUE(Form->pcSource->Visible());
+  EXPECT_EQ(Form->tabSelectedFile->Caption(), u"A.pas");
+  EXPECT_FALSE(Form->tabParentFile->TabVisible());
+  struct TCase {
+    const char* what;
+    int entry;  // -1: the top-level node
+    bool parentShown, selectedShown;
+    const char16_t* selectedCaption;
+    const char16_t* selection;  // in the parent file
+  } cases[] = {
+      {"a found unit below its parent", 1, true, true, u"Bee.pas", u"bee"},
+      {"the first entry", 0, true, true, u"Classes.pas", u"Classes"},
+      {"a unit not found below its parent", 2, true, false, nullptr, u"Vcl.Forms"},
+      {"the top-level node", -1, false, true, u"A.pas", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree::PLazyNode node = Node(c.entry);
+    ASSERT_NE(node, nullptr);
+    Select(Form->treeUnits, node);
+    EXPECT_TRUE(Form->pcSource->Visible());
+    EXPECT_EQ(Form->tabParentFile->TabVisible(), c.parentShown);
+    EXPECT_EQ(Form->tabSelectedFile->TabVisible(), c.selectedShown);
+    if (c.selectedCaption) {
+      EXPECT_EQ(Form->tabSelectedFile->Caption(), c.selectedCaption);
+      EXPECT_EQ(Form->memSelectedFile->Lines()->Get(0), u"unit " + ChangeFileExt(c.selectedCaption, u"") + u";");
+    }
+    if (c.selection) {
+      EXPECT_EQ(Form->pcSource->ActivePage(), Form->tabParentFile);
+      EXPECT_EQ(Form->tabParentFile->Caption(), u"A.pas");
+      EXPECT_EQ(Form->memParentFile->SelText(), c.selection);
+    }
+    EXPECT_FALSE(Form->memParentFile->Modified());
+    EXPECT_FALSE(Form->memSelectedFile->Modified());
+  }
+  // Without a node the caption beneath shows.
+  Select(Form->treeUnits, nullptr);
+  EXPECT_FALSE(Form->pcSource->Visible());
+  EXPECT_TRUE(Form->lblSelectFile->Visible());
+
+  // A new scan starts with empty panes.
+  Select(Form->treeUnits, Node(1));
+  Form->actStartScan->Execute();
+  EXPECT_EQ(Form->memParentFile->Lines()->Count(), 0);
+  EXPECT_EQ(Form->memSelectedFile->Lines()->Count(), 0);
+  WaitForScan();
+}
+
+TEST_F(TfrmMainSourceTest, TheListPaneShowsTheRowsFileOrKeepsItsTextForAUnitNotFound) {
+  Scan();
+  Select(Form->treeUnitsList, ListRow(u"Bee"));
+  EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
+  EXPECT_FALSE(Form->memListFile->Modified());
+  Select(Form->treeUnitsList, ListRow(u"Vcl.Forms"));
+  EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
+  Select(Form->treeUnitsList, nullptr);
+  EXPECT_EQ(Form->memListFile->Lines()->Get(0), u"unit Bee;");
+}
+
+TEST_F(TfrmMainSourceTest, TypingIntoAPaneChangesNothing) {
+  Scan();
+  Select(Form->treeUnits, Node(1));
+  Form->pcSource->SetActivePage(Form->tabSelectedFile);
+  Application()->ProcessMessages();
+  editor::TSrcEdit* pane = Form->memSelectedFile;
+  const String before = pane->Text();
+  pane->SetFocus();
+  Application()->ProcessMessages();
+  TestTypeText(u"xyz\r");
+  TestPressKey(VK_DELETE);
+  TestPressKey(VK_BACK);
+  TestPressKey('V', TestCtrl);
+  TestPumpUntilIdle();
+  EXPECT_EQ(pane->Text(), before);
+  EXPECT_FALSE(pane->Modified());
+  EXPECT_TRUE(pane->ReadOnly());
+}
+
+TEST_F(TfrmMainSourceTest, ThePanesShareOneHighlighterThatDrawsInTheWindowsColours) {
+  Scan();
+  EXPECT_EQ(Form->SrcPasLex1->CommentAttri()->Foreground(), clGreen);
+  EXPECT_EQ(Form->SrcPasLex1->DirectiveAttri()->Foreground(), clTeal);
+  EXPECT_EQ(Form->SrcPasLex1->KeyAttri()->Foreground(), clNavy);
+  EXPECT_EQ(Form->SrcPasLex1->StringAttri()->Foreground(), clBlue);
+  for (editor::TSrcEdit* pane : {Form->memParentFile, Form->memSelectedFile, Form->memListFile}) {
+    SCOPED_TRACE(Utf8(pane->Name()));
+    EXPECT_EQ(pane->Highlighter(), Form->SrcPasLex1);
+    EXPECT_TRUE(pane->ReadOnly());
+    EXPECT_EQ(pane->Font()->Name(), u"Courier New");
+    EXPECT_EQ(pane->Font()->Height(), -13);
+    EXPECT_EQ(pane->Font()->Color(), clWindowText);
+    EXPECT_TRUE(pane->Gutter()->AutoSize());
+    EXPECT_TRUE(pane->Gutter()->ShowLineNumbers());
+    EXPECT_EQ(pane->Gutter()->Font()->Name(), u"Courier New");
+    EXPECT_EQ(pane->Gutter()->Font()->Height(), -11);
+    EXPECT_EQ(pane->Align(), alClient);
+    EXPECT_EQ(pane->Top(), 3) << "a gap of 3 pixels above";
+  }
+
+  // Each colour is drawn on the page the user sees.
+  Select(Form->treeUnits, Node(1));
+  Form->pcSource->SetActivePage(Form->tabSelectedFile);
+  TestPumpUntilIdle();
+  editor::TSrcEdit* pane = Form->memSelectedFile;
+  auto count = [pane](TColor colour) {
+    int n = 0;
+    for (int y = 0; y < pane->ClientHeight(); ++y)
+      for (int x = 0; x < pane->ClientWidth(); ++x) n += TestReadPixel(pane->Handle(), x, y) == static_cast<COLORREF>(colour);
+    return n;
+  };
+  for (TColor colour : {clGreen, clTeal, clNavy, clBlue}) EXPECT_GT(count(colour), 0) << std::hex << colour;
+
+  // The picture of both pages for a person to look at.
+  const std::filesystem::path dir = std::filesystem::path(QM_BUILD_DIR) / "gallery";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(TestSaveWindowPng(Form->pcSource->Handle(), UTF8ToString((dir / "source_panes_selected.png").string())));
+  Form->pcSource->SetActivePage(Form->tabParentFile);
+  TestPumpUntilIdle();
+  EXPECT_TRUE(TestSaveWindowPng(Form->pcSource->Handle(), UTF8ToString((dir / "source_panes_parent.png").string())));
+}
+
+// ---------------------------------------------------------------------------
 // The project commands
 
 class TfrmMainProjectTest : public TfrmMainScanTest {
@@ -731,8 +930,9 @@ TEST_F(TfrmMainProjectTest, AnUnmodifiedProjectIsClosedOpenedAndRenewedWithoutAQ
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap - Other");
   Form->actCloseProject->Execute();
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
-  Form->actSettings->SetOnExecute([](TObject*) {});
+  AnswerDialog<app::TfrmQuillmapSetting>([](app::TfrmQuillmapSetting* d) -> TButton* { return d->btnCancel; });
   Form->actNewProject->Execute();
+  EXPECT_EQ(Answered, 1) << "the new project's settings are asked for";
   EXPECT_EQ(Form->FProject->FRootFiles->Count(), 0);
   EXPECT_TRUE(answers.Messages().empty());
   EXPECT_TRUE(answers.Unanswered().empty());
@@ -740,14 +940,11 @@ TEST_F(TfrmMainProjectTest, AnUnmodifiedProjectIsClosedOpenedAndRenewedWithoutAQ
 
 TEST_F(TfrmMainProjectTest, NewAsksThenStartsAnEmptyProjectAndNoSecondQuestion) {
   StartWithProject(true);
-  // Settings... is where the user enters the new project; its dialog is
-  // not what is tested here.
-  int settings = 0;
-  Form->actSettings->SetOnExecute([&](TObject*) { ++settings; });
   TDialogResponder answers;
   answers.AnswerButton(mrNo);
+  AnswerDialog<app::TfrmQuillmapSetting>([](app::TfrmQuillmapSetting* d) -> TButton* { return d->btnCancel; });
   Form->actNewProject->Execute();
-  EXPECT_EQ(settings, 1);
+  EXPECT_EQ(Answered, 1) << "the new project's settings are asked for";
   EXPECT_EQ(answers.Messages().size(), 1u);
   EXPECT_EQ(Form->FProject->FRootFiles->Count() + Form->FProject->FSearchPaths->Count(), 0);
   EXPECT_EQ(Form->Caption(), u"Delphi Quillmap");
@@ -801,4 +998,166 @@ TEST_F(TfrmMainProjectTest, ClosingTheWindowAsksToSaveAModifiedProjectAndCancelK
   Pump(1);
   EXPECT_TRUE(Form->FClosing);
   EXPECT_EQ(answers.Messages().size(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// Settings, Rename and Search and Replace
+
+class TfrmMainToolsTest : public TfrmMainScanTest {
+ protected:
+  // U uses Foo (with its form file) and Baz, CR LF throughout.
+  void WriteRenameUnits() {
+    WriteFile(Doc("U.pas"), "unit U;\r\ninterface\r\nuses Foo in 'Foo.pas', Baz;\r\nimplementation\r\nend.\r\n");
+    WriteFile(Doc("Foo.pas"), "unit Foo;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    WriteFile(Doc("Foo.dfm"), "object Form1: TForm1\r\nend\r\n");
+    WriteFile(Doc("Baz.pas"), "unit Baz;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  }
+  void ScanRenameUnits() {
+    WriteRenameUnits();
+    Start();
+    Form->FProject->FRootFiles->Clear();
+    Form->FProject->FRootFiles->Add(UTF8ToString(Doc("U.pas")));
+    Form->FProject->FSearchPaths->Add(UTF8ToString(FDocuments.Path()));
+    Form->actStartScan->Execute();
+    WaitForScan();
+  }
+  std::vector<String> LogLines() {
+    ui::TLazyLogTree* log = Form->treeLog;
+    for (int i = 0; i < 1000 && log->QueuedCount() > 0; ++i) log->DrainLogQueue();
+    std::vector<String> lines;
+    for (tree::PLazyNode n = log->GetFirst(); n; n = log->GetNextSibling(n)) lines.push_back(log->GetCellText(n, 1));
+    return lines;
+  }
+  bool PreviousNamesShown() {
+    return Form->treeUnits->Header()->Columns()->Items(1)->Options().Contains(tree::coVisible);
+  }
+  std::string Doc(const std::string& name) const { return FDocuments.Path() + "/" + name; }
+};
+
+// Each way out of the dialog, and what the window takes from it: a
+// program option acts at once but leaves the project unmodified; only a
+// project value marks it.
+TEST_F(TfrmMainToolsTest, SettingsCopiesAConfirmedChangeBackAndMarksTheProjectOnlyForAProjectValue) {
+  using app::TfrmQuillmapSetting;
+  auto toggle = [](TCheckBox* box) { box->SetChecked(!box->Checked()); };
+  struct TCase {
+    const char* what;
+    std::function<void(TfrmQuillmapSetting*)> change;
+    bool ok;
+    bool written, modified, runScanOnLoad, loadLastProject;
+    Integer searchPaths;
+  } cases[] = {
+      {"OK without a change", [](TfrmQuillmapSetting*) {}, true, false, false, true, true, 1},
+      {"Cancel after a change", [](TfrmQuillmapSetting* d) { d->memSearchPaths->Lines()->Add(u"/lib"); }, false,
+       false, false, true, true, 1},
+      {"a search path added", [](TfrmQuillmapSetting* d) { d->memSearchPaths->Lines()->Add(u"/lib"); }, true, true,
+       true, true, true, 2},
+      {"scan on load turned off", [&](TfrmQuillmapSetting* d) { toggle(d->chkRunScanOnLoad); }, true, true, false,
+       false, true, 1},
+      {"last project turned off", [&](TfrmQuillmapSetting* d) { toggle(d->chkLoadLastProject); }, true, true, false,
+       true, false, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(SettingsPath());
+    Start();
+    UseProject();
+    const String before = Form->FSettings->ToString();
+    Answered = 0;
+    AnswerDialog<TfrmQuillmapSetting>([&c](TfrmQuillmapSetting* d) -> TButton* {
+      EXPECT_EQ(d->memRootFiles->Lines()->Count(), 1) << "the project as it is in memory";
+      c.change(d);
+      return c.ok ? d->btnOK : d->btnCancel;
+    });
+    EXPECT_TRUE(Form->actSettings->Visible());
+    Form->actSettings->Execute();
+    EXPECT_EQ(Answered, 1);
+    EXPECT_EQ(Form->FSettings->ToString() != before, c.written);
+    EXPECT_EQ(Form->FProject->FModified, c.modified);
+    EXPECT_EQ(Form->Caption(), c.modified ? u"Delphi Quillmap*" : u"Delphi Quillmap");
+    EXPECT_EQ(Form->FProject->FRunScanOnLoad, c.runScanOnLoad);
+    EXPECT_EQ(Form->FLoadLastProject, c.loadLastProject);
+    EXPECT_EQ(Form->FProject->FSearchPaths->Count(), c.searchPaths);
+    EXPECT_EQ(Form->FProject->FRootFiles->Count(), 1);
+    FreeForm();
+  }
+}
+
+TEST_F(TfrmMainToolsTest, RenameOfTheFocusedNodeRewritesTheFilesTheTreeAndTheLog) {
+  ScanRenameUnits();
+  ui::TTarvixLazyTree* t = Form->treeUnits;
+  tree::PLazyNode foo = t->GetFirstChild(t->GetFirst());
+  ASSERT_EQ(Cell(t, foo, 0), u"Foo");
+  EXPECT_FALSE(PreviousNamesShown());
+  Form->FSettings->WriteBoolean(u"PromptBeforeUpdate", false);
+  t->SetFocus();
+  t->SelectNodeEx(foo, false, false);
+  Form->UpdateActionStates();
+  EXPECT_TRUE(Form->actRename->Visible());
+  ASSERT_TRUE(Form->actRename->Enabled());
+  AnswerDialog<app::TfrmRenameUnit>([](app::TfrmRenameUnit* d) -> TButton* {
+    EXPECT_EQ(d->Caption(), u"Rename \"Foo\"");
+    d->edtNewName->SetText(u"FooBar");
+    return d->btnOK;
+  });
+  TestPressKey(VK_F2);
+  Application()->ProcessMessages();
+  EXPECT_EQ(Answered, 1);
+
+  EXPECT_EQ(ReadFile(Doc("U.pas")), "unit U;\r\ninterface\r\nuses FooBar in 'FooBar.pas', Baz;\r\nimplementation\r\nend.\r\n");
+  EXPECT_EQ(ReadFile(Doc("FooBar.pas")), "unit FooBar;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  EXPECT_TRUE(std::filesystem::exists(Doc("FooBar.dfm")));
+  EXPECT_FALSE(std::filesystem::exists(Doc("Foo.pas")));
+  EXPECT_EQ(Cell(t, foo, 0), u"FooBar");
+  EXPECT_EQ(Cell(t, foo, 1), u"Foo");
+  EXPECT_TRUE(PreviousNamesShown());
+  const std::vector<String> lines = LogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), String(u"Finished - Updated 1 uses clauses")), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), String(u"Parsing files")), lines.end())
+      << "the scan's lines were cleared";
+  // The panes follow the renamed files.
+  EXPECT_EQ(Form->tabSelectedFile->Caption(), u"FooBar.pas");
+  EXPECT_EQ(Form->memParentFile->SelText(), u"FooBar");
+  EXPECT_TRUE(Boxes.empty());
+
+  // A new project forgets the previous names.
+  Form->ClearAll();
+  EXPECT_FALSE(PreviousNamesShown());
+}
+
+TEST_F(TfrmMainToolsTest, SearchAndReplaceTakesTheFocusedListRowsUnitAndRunsAsADummyRun) {
+  ScanRenameUnits();
+  Form->pcView->SetActivePage(Form->tabList);
+  ui::TTarvixLazyTree* list = Form->treeUnitsList;
+  tree::PLazyNode baz = nullptr;
+  for (tree::PLazyNode n = list->GetFirst(); n; n = list->GetNextSibling(n))
+    if (Cell(list, n, 0) == u"Baz") baz = n;
+  ASSERT_NE(baz, nullptr);
+  list->SetFocus();
+  list->SelectNodeEx(baz, false, false);
+  Form->UpdateActionStates();
+  EXPECT_TRUE(Form->actSearchAndReplace->Visible());
+  EXPECT_TRUE(Form->actRename->Enabled()) << "a list row in the search path";
+  String search;
+  AnswerDialog<app::TfrmSearchAndReplace>([&search](app::TfrmSearchAndReplace* d) -> TButton* {
+    search = d->edtSearch->Text();
+    d->edtSearch->SetText(u"^(Foo|Baz)$");
+    d->edtReplace->SetText(u"Q$1");
+    d->chkPromptBeforeUpdate->SetChecked(false);
+    d->chkDummyRun->SetChecked(true);
+    return d->btnOK;
+  });
+  const std::string before = ReadFile(Doc("U.pas"));
+  TestPressKey('R', TestCtrl);
+  Application()->ProcessMessages();
+  EXPECT_EQ(Answered, 1);
+  EXPECT_EQ(search, u"Baz");
+  EXPECT_EQ(ReadFile(Doc("U.pas")), before);
+  EXPECT_TRUE(std::filesystem::exists(Doc("Foo.pas")));
+  const std::vector<String> lines = LogLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), u"THIS IS A DUMMY RUN. NO FILES WILL BE UPDATED!");
+  EXPECT_EQ(lines.back(), u"THIS WAS A DUMMY RUN. NO FILES WERE UPDATED!");
+  EXPECT_TRUE(PreviousNamesShown());
+  EXPECT_TRUE(Form->FSettings->ReadBoolean(u"DummyRun", false)) << "the options are kept";
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "RegistryScope.h"
 #include "TempFolder.h"
 #include "app/AppStrings.h"
 #include "foundation/config/ConfigurationXML.h"
@@ -202,6 +203,28 @@ TEST_F(TSettingsDialogTest, CancelWhileBusyOnlyStopsTheRunningAddition) {
   d->SetIdle(true);
   EXPECT_FALSE(d->Cancelled());
   EXPECT_TRUE(d->memRootFiles->Enabled());
+}
+
+// The IDE items of "Add Search Paths" follow the registry: an IDE shows
+// when its key names a root folder.
+TEST_F(TSettingsDialogTest, TheIdeItemsShowOnlyForTheInstalledIdes) {
+  TRegistryScope registry;
+  auto shown = [](TfrmQuillmapSetting* d) {
+    std::vector<String> captions;
+    for (Integer i = 0; i < d->popDelphiPaths->Items()->Count(); ++i) {
+      TMenuItem* item = d->popDelphiPaths->Items()->Items(i);
+      if (item->Visible()) captions.push_back(item->Caption());
+    }
+    return captions;
+  };
+  auto* d = NewDialog<TfrmQuillmapSetting>();
+  EXPECT_EQ(shown(d), (std::vector<String>{u"Browse for Path...", u"-"}));
+
+  registry.Write(u"\\Software\\Embarcadero\\BDS\\9.0", {{u"RootDir", u"/opt/xe2/"}});
+  registry.Write(u"\\Software\\Embarcadero\\BDS\\10.0", {{u"Other", u"x"}});  // no root folder
+  d->UpdateDelphiMenu();
+  EXPECT_EQ(shown(d), (std::vector<String>{u"Browse for Path...", u"-", u"Delphi XE2"}));
+  EXPECT_EQ(shown(NewDialog<TfrmQuillmapSetting>()), shown(d)) << "a new dialog asks at its creation";
 }
 
 }  // namespace
