@@ -2,12 +2,14 @@
 // in reverse. The hooks, popup hooks and hint controller stand before the
 // strings, the painters, styles, fader, accessibility and screen tips after
 // the registry, as those units come.
+#include "containers/Hooks.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_containers() {
   using namespace containers;
+  RegisterUnit("containers.qmHooks", &InitializeHooksUnit, &FinalizeHooksUnit);
   RegisterUnit("containers.wkPCConsts", &InitializePCStringsUnit, &FinalizePCStringsUnit);
   // Nothing at start; its end frees the registry should classes remain.
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);
