@@ -34,6 +34,19 @@ class TwkTabsViewInfo;
 class TwkPCCustomPainter;
 class TwkCustomTabControl;
 
+// Container.h
+class TwkContainerStyle;
+class TwkContainerStyles;
+class TwkStyleController;
+class TwkContainerViewInfo;
+class TwkContainer;
+class TwkPopupVisibleController;
+class TwkCustomPopupWindow;
+
+// Hooks.h
+class TqmSystemHook;
+class TqmHookController;
+
 // PCPaintersFactory.h
 struct TwkPCPainterClassRecord;
 class TwkPCPaintersFactory;
