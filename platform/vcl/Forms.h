@@ -78,6 +78,8 @@ class TCustomForm : public TCustomControl {
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons value);
   TFormStyle FormStyle() const { return FFormStyle; }
+  // There are no MDI frames here, so no form has an active MDI child.
+  TCustomForm* ActiveMDIChild() const { return nullptr; }
   void SetFormStyle(TFormStyle value);
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition value) { FPosition = value; }
@@ -364,6 +366,8 @@ class TApplication : public TComponent {
   void HandleMessage();
   void Terminate();
   bool Terminated() const { return FTerminated; }
+  // Whether one of the application's windows is active (WM_ACTIVATEAPP).
+  bool Active() const { return FActive; }
   // Takes the exception being handled (call it inside a catch block):
   // OnException gets it, or it is shown; EAbort passes silently.
   void HandleException(TObject* sender);
@@ -445,6 +449,7 @@ class TApplication : public TComponent {
   std::function<void()> FOldWakeHook;
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
+  bool FActive = false;
   bool FMainFormOnTaskBar = false;
   bool FShowMainForm = true;
   bool FHandleCreated = false;
