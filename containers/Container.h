@@ -358,6 +358,8 @@ struct IwkContainerInnerControl : virtual IInterface {
   virtual TWinControl* GetControl() = 0;
 };
 
+struct TwkPopupHooks;
+
 class TwkContainer : public kit::TwkControl, public virtual kit::IwkMouseTrackingCaller {
   QM_CLASS(TwkContainer, kit::TwkControl)
   QM_INTERFACES(kit::IwkMouseTrackingCaller)
@@ -472,6 +474,7 @@ class TwkContainer : public kit::TwkControl, public virtual kit::IwkMouseTrackin
   virtual void FocusInnerControl();
 
  private:
+  friend struct TwkPopupHooks;
   void ComputeState(const TPoint& P, bool AHotTrackAllowed);
   void InvalidateFrame();
 
@@ -490,5 +493,151 @@ class TwkContainer : public kit::TwkControl, public virtual kit::IwkMouseTrackin
   TOwned<TwkContainerStyles> FStyles;
   TOwned<TwkContainerViewInfo> FViewInfo;
 };
+
+// ---------------------------------------------------------------------------
+// Popup windows
+
+constexpr UINT DXM_POPUPCLOSE = 0x807D;
+constexpr UINT DXM_POPUPREPOPUP = 0x807E;
+
+// A window that drops down for an owner control.
+struct IqmPopupControl : virtual IInterface {
+  QM_IID(IqmPopupControl, "{6E6D3F6C-2B8E-4F0A-9C1B-3D5A7E2F4C81}")
+  virtual TWinControl* GetOwnerControl() = 0;
+};
+
+// The popups that are open, in the order they opened (the last is on top).
+class TwkPopupVisibleController : public TObject {
+  QM_CLASS(TwkPopupVisibleController, TObject)
+ public:
+  // Registering nil or a registered window, or unregistering one that is
+  // not, raises EAssertionFailed.
+  void Register(TwkCustomPopupWindow* AWindow);
+  void UnRegister(TwkCustomPopupWindow* AWindow);
+  bool IsVisible(const TwkCustomPopupWindow* AWindow) const;
+  bool IsAnyVisible() const { return !FItems.empty(); }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TwkCustomPopupWindow* Items(Integer AIndex) const { return FItems[AIndex]; }
+
+ private:
+  std::vector<TwkCustomPopupWindow*> FItems;  // borrowed: each unregisters itself when it goes
+};
+
+// Made on first use, freed by the unit's end.
+TwkPopupVisibleController* wkPopupVisibleController();
+
+class TwkCustomPopupWindow : public kit::TwkPopupWindow, public virtual IqmPopupControl {
+  QM_CLASS(TwkCustomPopupWindow, kit::TwkPopupWindow)
+  QM_INTERFACES(IqmPopupControl)
+ public:
+  explicit TwkCustomPopupWindow(TWinControl* AOwnerControl);
+  ~TwkCustomPopupWindow() override;
+  void BeforeDestruction() override;
+
+  void CloseUp() override;
+  void Popup() override { Popup(nullptr); }
+  virtual void Popup(TWinControl* AFocusedControl);
+  // Posts the request to close; the handler closes and gives the owner the focus back.
+  void ClosePopup();
+  bool IsVisible() const;
+  bool Focused() override;
+  bool CanFocus() override { return Visible(); }
+  bool HasCapture();
+  bool IsShortCut(TMessage& Message) override;
+  void LockDeactivate(bool ALock) { FDeactivateLockCount += ALock ? 1 : -1; }
+  bool IsDeactivateLocked() const { return FDeactivateLockCount != 0; }
+  bool SetFocusedControl(TWinControl* Control) override;
+  virtual void CorrectBoundsWithDesktopWorkArea(TPoint& APosition);
+  virtual bool IsSysKeyAccepted(Word Key);
+  virtual bool ConsumeOutsideMouseDown(HWND AWindow, UINT AMessage, const TPoint& APoint, TShiftState AShift);
+  TRect GetOwnerBoundsOnScreen() { return GetOwnerScreenBounds(); }
+
+  bool CaptureFocus() const { return FCaptureFocus; }
+  void SetCaptureFocus(bool Value);
+  TWinControl* FocusedControl() const { return FFocusedControl; }
+  void SetFocusedControlValue(TWinControl* Value) { FFocusedControl = Value; }
+  bool IsTopMost() const { return FIsTopMost; }
+  void SetIsTopMost(bool Value);
+  // Reading clears it.
+  bool JustClosed();
+  bool ModalMode() const { return FModalMode; }
+  void SetModalMode(bool Value) { FModalMode = Value; }
+  TWinControl* OwnerControl() const { return FOwnerControl; }
+  bool TerminateOnDestroy() const { return FTerminateOnDestroy; }
+  void SetTerminateOnDestroy(bool Value) { FTerminateOnDestroy = Value; }
+  TwkContainerStyle* Style() const { return FStyle.get(); }
+  TwkContainerViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  bool IsPopupShowing() const { return FIsPopup; }
+
+  TWinControl* GetOwnerControl() override { return FOwnerControl; }
+
+  TNotifyEvent OnClosed;
+  TNotifyEvent OnClosing;
+  TNotifyEvent OnShowed;
+  TNotifyEvent OnShowing;
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void AdjustClientRect(TRect& Rect) override;
+  void CreateHandle() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  TRect GetOwnerScreenBounds() override;
+  void InitPopup() override {}
+  void Deactivate() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Paint() override;
+  void PopupVisibleChanged() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+  virtual bool IsBoundsCorrectionNeeded() { return false; }
+  virtual void DoClosed();
+  virtual void DoClosing();
+  virtual void DoShowed();
+  virtual void DoShowing();
+  virtual bool NeedsEraseBackground() { return false; }
+  virtual void CloseOnModalResult() { CloseUp(); }
+  virtual void PopupStyleChanged(TObject*) {}
+  virtual TClass GetStyleClass() { return TwkContainerStyle::StaticClass(); }
+  virtual TClass GetViewInfoClass() { return TwkContainerViewInfo::StaticClass(); }
+  virtual void PopupMouseEnter(TControl*) {}
+  virtual void PopupMouseLeave(TControl*) {}
+
+ private:
+  friend struct TwkPopupHooks;
+  void ClosePopupNow();
+  void RunModalLoop();
+
+  bool FCaptureFocus = true;
+  Integer FDeactivateLockCount = 0;
+  bool FDeactivation = false;
+  TWinControl* FFocusedControl = nullptr;  // borrowed, free-notified
+  bool FIsPopup = false;
+  bool FIsTopMost = false;
+  bool FJustClosed = false;
+  bool FModalMode = true;
+  bool FTerminateOnDestroy = false;
+  TWinControl* FOwnerControl;  // borrowed, free-notified: its going closes the popup
+  TOwned<TwkContainerStyle> FStyle;
+  TOwned<TwkContainerViewInfo> FViewInfo;
+};
+
+// Window routines the bars share.
+bool IsFormEffectivelyActive(TCustomForm* AForm);
+HWND FindNonChildAncestorWindow(HWND AWindow);
+void DisableWindowAndRemember(std::vector<HWND>& AList, HWND AWindow);
+void EnableRememberedWindows(const std::vector<HWND>* AList);
+inline bool IsBarHidingSuppressed() { return false; }
+bool wkCanShowHintForControl(TControl* AControl);
+// B is A or inside it, also through the owners of popups.
+bool IsRelatedWindow(HWND A, HWND B);
+bool WindowBelongsToControl(TWinControl* AControl, HWND AWindow, bool ACheckChildren);
+
+// Whether user32 has GetScrollBarInfo (found at the unit's start).
+bool wkScrollBarInfoApiExists();
+
+void InitializeContainerUnit();
+void FinalizeContainerUnit();
 
 }  // namespace containers

@@ -2,6 +2,7 @@
 // in reverse. The hooks, popup hooks and hint controller stand before the
 // strings, the painters, styles, fader, accessibility and screen tips after
 // the registry, as those units come.
+#include "containers/Container.h"
 #include "containers/Hooks.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
@@ -10,6 +11,8 @@
 void RegisterUnits_containers() {
   using namespace containers;
   RegisterUnit("containers.qmHooks", &InitializeHooksUnit, &FinalizeHooksUnit);
+  // Subscribes the popup hooks; its end takes them off before the hooks end.
+  RegisterUnit("containers.wkContainer", &InitializeContainerUnit, &FinalizeContainerUnit);
   RegisterUnit("containers.wkPCConsts", &InitializePCStringsUnit, &FinalizePCStringsUnit);
   // Nothing at start; its end frees the registry should classes remain.
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);

@@ -89,6 +89,15 @@ class TqmSystemHookTest : public TControlFormTest {
   int ClickCount = 0;
 };
 
+TEST_F(TqmSystemHookTest, StartUpInstallsExactlyTheThreePopupHooks) {
+  const bool expected[kHookTypeCount] = {false, true, true, true, false};
+  for (int t = 0; t < kHookTypeCount; ++t) {
+    TqmSystemHook* h = Hook(static_cast<TqmHookType>(t));
+    EXPECT_EQ(h->Handle() != nullptr, expected[t]) << t;
+    EXPECT_EQ(h->Count(), expected[t] ? 1 : 0) << t;
+  }
+}
+
 TEST_F(TqmSystemHookTest, SubscribersRunLastFirstSharingTheResultAndANonZeroOneDiscardsTheClick) {
   AddSystemHookProc(htMouse, &First);
   AddSystemHookProc(htMouse, &Second);
