@@ -43,6 +43,14 @@ class TwkContainer;
 class TwkPopupVisibleController;
 class TwkCustomPopupWindow;
 
+// CustomHint.h
+class TwkBaseHintWindow;
+class TwkCustomHintWindow;
+class TwkCustomHintStyle;
+class TwkCustomHintStyleController;
+class TwkCustomHintHelper;
+class TwkHintController;
+
 // Hooks.h
 class TqmSystemHook;
 class TqmHookController;

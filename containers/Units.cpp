@@ -3,6 +3,7 @@
 // strings, the painters, styles, fader, accessibility and screen tips after
 // the registry, as those units come.
 #include "containers/Container.h"
+#include "containers/CustomHint.h"
 #include "containers/Hooks.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
@@ -13,6 +14,7 @@ void RegisterUnits_containers() {
   RegisterUnit("containers.qmHooks", &InitializeHooksUnit, &FinalizeHooksUnit);
   // Subscribes the popup hooks; its end takes them off before the hooks end.
   RegisterUnit("containers.wkContainer", &InitializeContainerUnit, &FinalizeContainerUnit);
+  RegisterUnit("containers.qmCustomHint", &InitializeCustomHintUnit, &FinalizeCustomHintUnit);
   RegisterUnit("containers.wkPCConsts", &InitializePCStringsUnit, &FinalizePCStringsUnit);
   // Nothing at start; its end frees the registry should classes remain.
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);

@@ -366,7 +366,8 @@ class TApplication : public TComponent {
   void HandleMessage();
   void Terminate();
   bool Terminated() const { return FTerminated; }
-  // Whether one of the application's windows is active (WM_ACTIVATEAPP).
+  // Whether one of the application's windows is active: true from the
+  // start, then as WM_ACTIVATEAPP last said.
   bool Active() const { return FActive; }
   // Takes the exception being handled (call it inside a catch block):
   // OnException gets it, or it is shown; EAbort passes silently.
@@ -449,7 +450,7 @@ class TApplication : public TComponent {
   std::function<void()> FOldWakeHook;
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
-  bool FActive = false;
+  bool FActive = true;
   bool FMainFormOnTaskBar = false;
   bool FShowMainForm = true;
   bool FHandleCreated = false;
