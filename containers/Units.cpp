@@ -7,6 +7,7 @@
 #include "containers/Hooks.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
+#include "containers/ScreenTip.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_containers() {
@@ -18,4 +19,5 @@ void RegisterUnits_containers() {
   RegisterUnit("containers.wkPCConsts", &InitializePCStringsUnit, &FinalizePCStringsUnit);
   // Nothing at start; its end frees the registry should classes remain.
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);
+  RegisterUnit("containers.qmScreenTip", &InitializeScreenTipUnit, &FinalizeScreenTipUnit);
 }

@@ -77,6 +77,7 @@ TEST_F(TwkContainerTest, HoveringHotTracksOnlyWithoutAButtonHeld) {
 }
 
 TEST_F(TwkContainerTest, AShadowNarrowsTheVisibleBoundsAndWidensTheWindowRegion) {
+  Container->Style()->SetColor(clInfoBk);
   // The transparent border leaves the single border's pixel outside.
   EXPECT_EQ(Container->VisibleBounds(), (TRect{1, 1, 119, 39}));
   Container->Style()->SetShadow(true);
@@ -88,6 +89,8 @@ TEST_F(TwkContainerTest, AShadowNarrowsTheVisibleBoundsAndWidensTheWindowRegion)
   EXPECT_FALSE(RegionHolds(h, 118, 2)) << "beside the shadow's start";
   EXPECT_FALSE(RegionHolds(h, 0, 0));
   EXPECT_EQ(Pixel(Container, 60, 38), Rgb(clBtnShadow));
+  if (const char* dir = getenv("QM_GALLERY_DIR"))
+    TestSaveWindowPng(Form->Handle(), String(dir, dir + strlen(dir)) + u"/container-shadow.png");
   Container->Style()->SetShadow(false);
   Pump();
   EXPECT_TRUE(RegionHolds(h, 118, 38));
