@@ -109,6 +109,9 @@ class TqmScreenTip : public kit::TwkComponentCollectionItem {
   void SetName(const String& Value) override;
   kit::TwkComponentCollection* CollectionOfParent(TComponent* AParent) override;
   String DisplayName() override;
+  // A tip is read as a child of its repository, so the reader must hand it
+  // its parent before it is in any collection.
+  bool HasParent() override { return true; }
 
   TqmScreenTipCollection* OwnerCollection() const;
   TqmScreenTipRepository* Repository() const;
@@ -128,7 +131,8 @@ class TqmScreenTip : public kit::TwkComponentCollectionItem {
   bool UseStandardFooter() const { return FUseStandardFooter; }
   void SetUseStandardFooter(bool Value) { FUseStandardFooter = Value; }
   Integer Width() const { return FWidth; }
-  void SetWidth(Integer Value) { FWidth = Value; }
+  // A negative width (from form data) counts as none.
+  void SetWidth(Integer Value) { FWidth = Value > 0 ? Value : 0; }
 
  private:
   std::array<TOwned<TqmScreenTipBand>, 3> FBands;

@@ -182,3 +182,49 @@ TEST(TwkContainerViewInfoTest, AShadowIsThreeButtonShadowPixelsRightAndBelowOffs
 }
 
 }  // namespace
+
+#include "containers/ScreenTip.h"
+#include "platform/vcl/FormText.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+TEST(TwkStyleControllerStreamingTest, StyleValuesFontsControllerLinksAndTipsComeBackFromFormText) {
+  RegisterClasses({TForm::StaticClass(), TwkStyleController::StaticClass(), TqmScreenTipRepository::StaticClass()});
+  TOwned<TForm> form = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  static_cast<TComponent*>(form.get())->SetName(u"Form1");
+  auto* base = NewObject<TwkStyleController>(form.get());
+  base->SetName(u"Base");
+  base->Style()->SetBorderColor(clRed);
+  base->Style()->Font()->SetName(u"Courier New");  // fonts keep no properties in form data here
+  base->StyleFocused()->SetTextColor(clNavy);
+  auto* derived = NewObject<TwkStyleController>(form.get());
+  derived->SetName(u"Derived");
+  derived->Style()->SetStyleController(base);
+  auto* repository = NewObject<TqmScreenTipRepository>(form.get());
+  repository->SetName(u"Tips");
+  TqmScreenTip* tip = repository->Items()->Add();
+  tip->Header()->SetText(u"Open");
+  tip->SetWidth(-40);
+  EXPECT_EQ(tip->GetWidth(), 210) << "a negative width counts as none";
+
+  const std::string text = TextOfForm(form.get());
+  EXPECT_NE(text.find("IsFontAssigned = True"), std::string::npos) << text;
+  EXPECT_NE(text.find("StyleController = Base"), std::string::npos) << text;
+
+  TOwned<TForm> again = MakeOwned<TForm>(static_cast<TComponent*>(nullptr));
+  ReadFormText(again.get(), text);
+  auto* base2 = dynamic_cast<TwkStyleController*>(again->FindComponent(u"Base"));
+  auto* derived2 = dynamic_cast<TwkStyleController*>(again->FindComponent(u"Derived"));
+  auto* tips2 = dynamic_cast<TqmScreenTipRepository*>(again->FindComponent(u"Tips"));
+  ASSERT_TRUE(base2 && derived2 && tips2);
+  EXPECT_EQ(base2->Style()->BorderColor(), clRed);
+  EXPECT_TRUE(base2->Style()->AssignedValues().Contains(csvFont));
+  EXPECT_EQ(base2->StyleFocused()->TextColor(), clNavy);
+  EXPECT_EQ(derived2->Style()->StyleController(), base2);
+  EXPECT_EQ(derived2->Style()->BorderColor(), clRed);
+  ASSERT_EQ(tips2->Items()->Count(), 1);
+  EXPECT_EQ(tips2->Items()->Items(0)->Header()->Text(), u"Open");
+}
+
+}  // namespace
