@@ -494,7 +494,8 @@ void TwkCustomPopupWindow::PopupVisibleChanged() {
 
 void TwkCustomPopupWindow::Deactivate() {
   auto alive = FLife.Watch();
-  TCustomForm::Deactivate();
+  // The popup window base closes on deactivation; the walk below decides instead.
+  TCustomForm::Deactivate();  // NOLINT(bugprone-parent-virtual-call): skips the base's closing on purpose
   if (!*alive || FDeactivateLockCount != 0) return;
   const HWND active = GetActiveWindow();
   bool found = false;
@@ -541,7 +542,7 @@ void TwkCustomPopupWindow::WndProc(TMessage& Message) {
     case CM_MOUSELEAVE: {
       auto* control = Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this;
       auto alive = FLife.Watch();
-      TCustomForm::WndProc(Message);
+      TwkPopupWindow::WndProc(Message);
       if (!*alive) return;
       if (Message.Msg == CM_MOUSEENTER)
         PopupMouseEnter(control);
