@@ -36,6 +36,27 @@ class TwkCustomTabControlHitTest;
 class TwkCustomTabControlController;
 class TwkCustomTabControl;
 
+// Container.h
+class TwkContainerStyle;
+class TwkContainerStyles;
+class TwkStyleController;
+class TwkContainerViewInfo;
+class TwkContainer;
+class TwkPopupVisibleController;
+class TwkCustomPopupWindow;
+
+// CustomHint.h
+class TwkBaseHintWindow;
+class TwkCustomHintWindow;
+class TwkCustomHintStyle;
+class TwkCustomHintStyleController;
+class TwkCustomHintHelper;
+class TwkHintController;
+
+// Hooks.h
+class TqmSystemHook;
+class TqmHookController;
+
 // PCPaintersFactory.h
 struct TwkPCPainterClassRecord;
 class TwkPCPaintersFactory;

@@ -1327,9 +1327,11 @@ class TwkCustomTabControlHitTest : public TObject {
   TShiftState FShift;
 };
 
+class TwkCustomTabControlHintHelper;
+
 // The controller's side that the layout and the element states use: the
-// hit test and the control's coordinates. Its input handling comes with the
-// controller's own work.
+// hit test, the control's coordinates and the hint of the element under the
+// mouse. Its input handling comes with the controller's own work.
 class TwkCustomTabControlController : public kit::TwkIUnknownObject {
   QM_CLASS(TwkCustomTabControlController, kit::TwkIUnknownObject)
  public:
@@ -1343,6 +1345,9 @@ class TwkCustomTabControlController : public kit::TwkIUnknownObject {
   TwkPCCustomElementViewInfo* HintObject() const { return FHintObject; }
   // Forgets the element whose hint shows.
   void ForgetHintObject() { FHintObject = nullptr; }
+  TwkCustomTabControlHintHelper* HintHelper() const { return FHintHelper.get(); }
+  // Shows the hint of the element the hit test found (containers/PCHintHelper.cpp).
+  virtual void UpdateHint();
 
   virtual TPoint ClientToScreen(const TPoint& P);
   // The cursor in client coordinates, (0, 0) without a window.
@@ -1354,6 +1359,7 @@ class TwkCustomTabControlController : public kit::TwkIUnknownObject {
  private:
   TwkPCCustomElementViewInfo* FHintObject = nullptr;  // borrowed
   TOwned<TwkCustomTabControlHitTest> FHitTest;
+  TOwned<TwkCustomTabControlHintHelper> FHintHelper;
   IwkTabControl* FIControl;
   bool FIsGoDialogShowing = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "containers/PC.h"
+#include "containers/PCHintHelper.h"
 #include "containers/PCStrings.h"
 #include "kit/core/Classes.h"
 #include "platform/rtl/Format.h"
@@ -103,7 +104,9 @@ void TwkCustomTabControlHitTest::SetBitState(Integer AIndex, bool AValue) {
 }
 
 TwkCustomTabControlController::TwkCustomTabControlController(IwkTabControl* AControl)
-    : FHitTest(MakeOwned<TwkCustomTabControlHitTest>(this)), FIControl(AControl) {}
+    : FHitTest(MakeOwned<TwkCustomTabControlHitTest>(this)),
+      FHintHelper(MakeOwned<TwkCustomTabControlHintHelper>(this)),
+      FIControl(AControl) {}
 
 TwkCustomTabControlController::~TwkCustomTabControlController() = default;
 

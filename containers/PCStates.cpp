@@ -2,6 +2,7 @@
 // the control view info keeps them, what lies under a point, and which
 // navigator buttons can be used.
 #include "containers/PC.h"
+#include "containers/PCHintHelper.h"
 #include "containers/internal/PC.h"
 #include "platform/win/WinUser.h"
 
@@ -226,6 +227,12 @@ void TwkCustomTabControlViewInfo::NotifyElementDestroying(TwkPCCustomElementView
   if (!controller) return;
   if (controller->HitTest()->HitObject() == AElement) controller->HitTest()->Clear();
   if (controller->HintObject() == AElement) controller->ForgetHintObject();
+  // A hint that stays for a freed element would be read when it next shows.
+  if (TwkCustomTabControlHintHelper* helper = controller->HintHelper();
+      helper && helper->HintableObject() == AElement) {
+    controller->ForgetHintObject();
+    helper->CancelHint();
+  }
 }
 
 void TwkCustomTabControlViewInfo::NotifyTabDestroying(TwkTabViewInfo* ATab) {

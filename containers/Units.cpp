@@ -2,16 +2,25 @@
 // in reverse. The hooks, popup hooks and hint controller stand before the
 // strings, the painters, styles, fader, accessibility and screen tips after
 // the registry, as those units come.
+#include "containers/Container.h"
+#include "containers/CustomHint.h"
+#include "containers/Hooks.h"
 #include "containers/PCPainters.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
+#include "containers/ScreenTip.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_containers() {
   using namespace containers;
+  RegisterUnit("containers.qmHooks", &InitializeHooksUnit, &FinalizeHooksUnit);
+  // Subscribes the popup hooks; its end takes them off before the hooks end.
+  RegisterUnit("containers.wkContainer", &InitializeContainerUnit, &FinalizeContainerUnit);
+  RegisterUnit("containers.qmCustomHint", &InitializeCustomHintUnit, &FinalizeCustomHintUnit);
   RegisterUnit("containers.wkPCConsts", &InitializePCStringsUnit, &FinalizePCStringsUnit);
   // Nothing at start; its end frees the registry should classes remain.
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);
   // The style painters: registered at start, unregistered at the end.
   RegisterUnit("containers.wkPCPainters", &InitializePCPaintersUnit, &FinalizePCPaintersUnit);
+  RegisterUnit("containers.qmScreenTip", &InitializeScreenTipUnit, &FinalizeScreenTipUnit);
 }

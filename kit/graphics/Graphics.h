@@ -43,6 +43,8 @@ namespace kit {
 
 using TwkBorders = TSet<TwkBorder>;
 inline constexpr TwkBorders wkAllBorders{bLeft, bTop, bRight, bBottom};
+QM_ENUM_INFO(TwkBorder, "TwkBorder", {"bLeft", "bTop", "bRight", "bBottom"})
+QM_SET_INFO(TwkBorders, "TwkBorders")
 
 // raPlus90 is a quarter turn counter-clockwise, raMinus90 one clockwise.
 enum TwkRotationAngle : uint8_t { ra0, raPlus90, raMinus90, ra180 };

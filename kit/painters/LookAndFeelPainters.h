@@ -77,6 +77,8 @@ enum TwkFilterSmartTagState : uint8_t { fstsNormal, fstsHot, fstsPressed, fstsPa
 enum TwkContainerBorderStyle : uint8_t {
   cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat, cbsOffice11
 };
+QM_ENUM_INFO(TwkContainerBorderStyle, "TwkContainerBorderStyle",
+             {"cbsNone", "cbsSingle", "cbsThick", "cbsFlat", "cbs3D", "cbsUltraFlat", "cbsOffice11"})
 enum TwkEditPopupBorderStyle : uint8_t { epbsDefault, epbsSingle, epbsFrame3D, epbsFlat };
 enum TwkPopupBorderStyle : uint8_t { pbsNone, pbsUltraFlat, pbsFlat, pbs3D };
 

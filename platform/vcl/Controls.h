@@ -727,6 +727,9 @@ class TWinControl : public TControl {
 
 // The window behind a handle when the class library made it; nil otherwise.
 TWinControl* FindControl(HWND handle);
+// The library's control whose window is under the screen point (the
+// nearest window of the library going up from the one there), or nil.
+TWinControl* FindVCLWindow(const TPoint& pos);
 // The library control at a point of the screen.
 TControl* FindDragTarget(const TPoint& pos, bool allowDisabled);
 // The form (or the outermost windowed control) the control stands on.

@@ -141,6 +141,12 @@ TWinControl* FindControl(HWND handle) {
   return static_cast<TWinControl*>(GetProp(handle, kControlProp));
 }
 
+TWinControl* FindVCLWindow(const TPoint& pos) {
+  for (HWND h = WindowFromPoint(POINT{pos.X, pos.Y}); h; h = GetParent(h))
+    if (TWinControl* c = FindControl(h)) return c;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // TWinControl
 

@@ -78,6 +78,8 @@ class TCustomForm : public TCustomControl {
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons value);
   TFormStyle FormStyle() const { return FFormStyle; }
+  // There are no MDI frames here, so no form has an active MDI child.
+  TCustomForm* ActiveMDIChild() const { return nullptr; }
   void SetFormStyle(TFormStyle value);
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition value) { FPosition = value; }
@@ -364,6 +366,9 @@ class TApplication : public TComponent {
   void HandleMessage();
   void Terminate();
   bool Terminated() const { return FTerminated; }
+  // Whether one of the application's windows is active: true from the
+  // start, then as WM_ACTIVATEAPP last said.
+  bool Active() const { return FActive; }
   // Takes the exception being handled (call it inside a catch block):
   // OnException gets it, or it is shown; EAbort passes silently.
   void HandleException(TObject* sender);
@@ -445,6 +450,7 @@ class TApplication : public TComponent {
   std::function<void()> FOldWakeHook;
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
+  bool FActive = true;
   bool FMainFormOnTaskBar = false;
   bool FShowMainForm = true;
   bool FHandleCreated = false;

@@ -134,6 +134,7 @@ LRESULT TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
       }
       case WM_ACTIVATEAPP:
+        app->FActive = wParam != 0;
         if (wParam) {
           if (app->OnActivate) app->OnActivate(app);
         } else {

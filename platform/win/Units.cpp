@@ -5,6 +5,7 @@
 #include "platform/win/Modules.h"
 #include "platform/win/RegistryApi.h"
 #include "platform/win/SystemInfo.h"
+#include "platform/win/WinUser.h"
 
 namespace {
 
@@ -13,6 +14,10 @@ namespace {
 void InitializeModules() {
   RegisterModuleEntries(u"kernel32.dll", {{"IsWow64Process", ModuleProc(&IsWow64Process)},
                                          {"GetNativeSystemInfo", ModuleProc(&GetNativeSystemInfo)}});
+  // Controls look these up before they use them, as systems before them lack them.
+  RegisterModuleEntries(u"user32.dll", {{"GetScrollBarInfo", ModuleProc(&GetScrollBarInfo)},
+                                       {"AnimateWindow", ModuleProc(&AnimateWindow)},
+                                       {"UpdateLayeredWindow", ModuleProc(&UpdateLayeredWindow)}});
 }
 
 // The registry store reads its files on first use; at the end it writes
