@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -429,8 +430,9 @@ int main(int argc, char** argv) {
     PrintExports();
     return 0;
   }
-  constexpr int Rounds = 5;
-  std::vector<double> add, expand, walk, sort, save, load, bytes;
+  // "model" takes a number of rounds after it: profiling wants many.
+  const int Rounds = argc > 2 && std::strcmp(argv[1], "model") == 0 ? std::max(1, std::atoi(argv[2])) : 5;
+  std::vector<double> add, expand, walk, sort, save, load, bytes, loadMs, readMs;
   for (int i = 0; i < Rounds; ++i) {
     const TRound r = RunRound();
     add.push_back(r.Add / r.Baseline);
@@ -439,6 +441,8 @@ int main(int argc, char** argv) {
     sort.push_back(r.Sort / r.StableSort);
     save.push_back(r.Save / r.PlainWrite);
     load.push_back(r.Load / r.PlainRead);
+    loadMs.push_back(r.Load * 1000);
+    readMs.push_back(r.PlainRead * 1000);
     bytes.push_back(r.BytesPerNode);
   }
   std::printf("nodes %zu\n", Nodes);
@@ -449,6 +453,9 @@ int main(int argc, char** argv) {
   std::printf("SaveToStream %.1f x plain write (target 5)\n", bench::Median(save));
   std::printf("LoadFromStream %.1f x plain read (target 12)\n", bench::Median(load));
   std::printf("heap %.0f bytes a node (target 200)\n", bench::Median(bytes));
+  std::printf("LoadFromStream %.1f ms, plain read %.1f ms (medians)\n", bench::Median(loadMs), bench::Median(readMs));
+  // "model" runs only the rounds above.
+  if (argc > 1 && std::strcmp(argv[1], "model") == 0) return 0;
   std::vector<double> build, lookup;
   for (int i = 0; i < Rounds; ++i) {
     const TCacheRound r = RunCacheRound();

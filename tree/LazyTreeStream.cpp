@@ -4,7 +4,9 @@
 // 32-bit. Streams also come from files, the clipboard and drops, so every
 // size is checked against the chunk around it before anything is read or
 // allocated, and only the states that mean something on disk are taken.
+#include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -39,10 +41,19 @@ void PutLE(uint8_t* p, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint32_t GetLE(const uint8_t* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-  return v;
+// A field of a known width: one load on a little-endian machine.
+template <int Bytes>
+uint32_t GetLE(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::conditional_t<Bytes == 2, uint16_t, uint32_t> v;
+    static_assert(sizeof v == Bytes);
+    std::memcpy(&v, p, Bytes);
+    return v;
+  } else {
+    uint32_t v = 0;
+    for (int i = 0; i < Bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return v;
+  }
 }
 
 struct TChunkHeader {
@@ -50,10 +61,10 @@ struct TChunkHeader {
   Integer Size = 0;
 };
 
-TChunkHeader ReadChunkHeader(const TStreamReads& stream) {
-  uint8_t bytes[ChunkHeaderSize];
-  stream.ReadBuffer(bytes, ChunkHeaderSize);
-  return TChunkHeader{static_cast<Integer>(GetLE(bytes, 4)), static_cast<Integer>(GetLE(bytes + 4, 4))};
+inline TChunkHeader ReadChunkHeader(const TStreamReads& stream) {
+  uint8_t copy[ChunkHeaderSize];
+  const uint8_t* bytes = stream.Field(copy);
+  return TChunkHeader{static_cast<Integer>(GetLE<4>(bytes)), static_cast<Integer>(GetLE<4>(bytes + 4))};
 }
 
 void WriteChunkHeader(TStream* stream, Integer type, Integer size) {
@@ -176,7 +187,7 @@ void TBaseLazyTree::ReadNode(TStream* stream, Integer version, PLazyNode node) {
   const TChunkHeader header = ReadChunkHeader(reads);
   at += ChunkHeaderSize;
   if (header.Type != AnchorChunk) RaiseLazyTreeError(SCorruptStream1, 2005);
-  const Int64 end = ChunkEnd(at, header.Size, ReadLimit(stream));
+  const Int64 end = ChunkEnd(at, header.Size, FChunkLimit >= 0 ? FChunkLimit : ReadLimit(stream));
   while (at < end) {
     if (end - at < ChunkHeaderSize) RaiseCorrupt();
     const TChunkHeader chunk = ReadChunkHeader(reads);
@@ -221,53 +232,61 @@ void TBaseLazyTree::ReadChildren(TStream* stream, Integer version, PLazyNode nod
   }
 }
 
+void TBaseLazyTree::ReadBaseChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkSize) {
+  const TStreamReads reads(stream, FInPlaceStream);
+  const Int64 end = reads.Position() + chunkSize;
+  const Integer bodySize = version >= 2 ? BaseBodySize : BaseBodySizeV1;
+  if (chunkSize < bodySize) RaiseCorrupt();
+  uint8_t copy[BaseBodySize];
+  uint8_t copyV1[BaseBodySizeV1];
+  const uint8_t* body = version >= 2 ? reads.Field(copy) : reads.Field(copyV1);
+  const uint32_t childCount = GetLE<4>(body);
+  TLazyNodeStates states;
+  if (version >= 2) {
+    states = TLazyNodeStates::FromBits(GetLE<2>(body + 8));
+  } else {
+    const uint8_t byte = body[8];
+    states = TLazyNodeStates::FromBits(byte);
+    states.Include(vsVisible);
+    if (byte & 0x80) states.Include(vsSelected);
+  }
+  const int at = version >= 2 ? 10 : 9;
+  node->States = states - TransientStates;
+  if (states.Contains(vsSelected)) FReadSelected = true;
+  node->NodeHeight = static_cast<uint16_t>(GetLE<4>(body + 4));
+  // Asking the options is a call: only a filtered node needs it.
+  node->TotalHeight = node->States.Contains(vsFiltered) && IsEffectivelyFiltered(node) ? 0 : node->NodeHeight;
+  node->TotalCount = 1;
+  node->Align = body[at];
+  node->CheckState = static_cast<TCheckState>(body[at + 1]);
+  node->CheckType = static_cast<TCheckType>(body[at + 2]);
+  if (childCount > 0) ReadChildren(stream, version, node, childCount, end);
+  // Also for a node given children by an earlier base chunk: its states
+  // were just replaced.
+  if (node->ChildCount > 0) RefreshHiddenChildrenFlag(node);
+}
+
 bool TBaseLazyTree::ReadNodeChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkType,
                                   Integer chunkSize) {
+  // The base chunk has a function of its own, so that the user chunk, read
+  // as often, does not pay for its registers.
+  if (chunkType == BaseChunk) {
+    ReadBaseChunk(stream, version, node, chunkSize);
+    return true;
+  }
+  if (chunkType == UserChunk && chunkSize <= 0) return true;
   const TStreamReads reads(stream, FInPlaceStream);
   const Int64 start = reads.Position();
   const Int64 end = start + chunkSize;
-  switch (chunkType) {
-    case BaseChunk: {
-      const Integer bodySize = version >= 2 ? BaseBodySize : BaseBodySizeV1;
-      if (chunkSize < bodySize) RaiseCorrupt();
-      uint8_t body[BaseBodySize] = {};
-      reads.ReadBuffer(body, bodySize);
-      const uint32_t childCount = GetLE(body, 4);
-      TLazyNodeStates states;
-      if (version >= 2) {
-        states = TLazyNodeStates::FromBits(GetLE(body + 8, 2));
-      } else {
-        const uint8_t byte = body[8];
-        states = TLazyNodeStates::FromBits(byte);
-        states.Include(vsVisible);
-        if (byte & 0x80) states.Include(vsSelected);
-      }
-      const int at = version >= 2 ? 10 : 9;
-      node->States = states - TransientStates;
-      if (states.Contains(vsSelected)) FReadSelected = true;
-      node->NodeHeight = static_cast<uint16_t>(GetLE(body + 4, 4));
-      node->TotalHeight = IsEffectivelyFiltered(node) ? 0 : node->NodeHeight;
-      node->TotalCount = 1;
-      node->Align = body[at];
-      node->CheckState = static_cast<TCheckState>(body[at + 1]);
-      node->CheckType = static_cast<TCheckType>(body[at + 2]);
-      ReadChildren(stream, version, node, childCount, end);
-      if (node->ChildCount > 0) RefreshHiddenChildrenFlag(node);
-      return true;
-    }
-    case UserChunk: {
-      if (chunkSize <= 0) return true;
-      DoLoadUserData(node, stream);
-      const Int64 after = reads.Position();
-      const bool read = after != start;
-      // A handler that read less or more than its chunk ends at its end.
-      if (after != end) reads.SetPosition(end);
-      return read;
-    }
-    default:
-      reads.SetPosition(end);
-      return false;
+  if (chunkType != UserChunk) {
+    reads.SetPosition(end);
+    return false;
   }
+  DoLoadUserData(node, stream);
+  const Int64 after = reads.Position();
+  // A handler that read less or more than its chunk ends at its end.
+  if (after != end) reads.SetPosition(end);
+  return after != start;
 }
 
 void TBaseLazyTree::SettleLoadedSelection(PLazyNode node) {
@@ -332,7 +351,7 @@ void TBaseLazyTree::ReadHeaderAndNodes(TStream* stream, PLazyNode target, bool w
     stream->ReadBuffer(bytes, 12);
   }
   Word words[6];
-  for (int i = 0; i < 6; ++i) words[i] = static_cast<Word>(GetLE(bytes + 2 * i, 2));
+  for (int i = 0; i < 6; ++i) words[i] = static_cast<Word>(GetLE<2>(bytes + 2 * i));
   if (words[0] != MagicWord1 || words[1] != MagicWord2 || words[2] != MagicWord3 || words[5] != MagicWord5)
     RaiseLazyTreeError(SWrongStreamFormat, 2002);
   const Word version = words[3];
@@ -345,7 +364,7 @@ void TBaseLazyTree::ReadHeaderAndNodes(TStream* stream, PLazyNode target, bool w
   if (version == 2) {
     uint8_t stored[4];
     stream->ReadBuffer(stored, 4);
-    count = std::max<int64_t>(0, static_cast<Integer>(GetLE(stored, 4)));
+    count = std::max<int64_t>(0, static_cast<Integer>(GetLE<4>(stored)));
   }
   FChunkLimit = -1;
   while (stream->Position() < stream->Size() && count != 0) {

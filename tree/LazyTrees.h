@@ -1851,6 +1851,8 @@ class TBaseLazyTree : public TCustomControl {
   bool InternalAddToSelection(TNodeArray& newItems, Integer newLength, bool forceInsert);
   // The children stored in a stream chunk, linked below `node`.
   void ReadChildren(TStream* stream, Integer version, PLazyNode node, uint32_t count, Int64 chunkEnd);
+  // The base chunk's body and the children in it.
+  void ReadBaseChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkSize);
   void ReadHeaderAndNodes(TStream* stream, PLazyNode target, bool whole);
   bool ReadOnly() const;
   Int64 ReadLimit(TStream* stream) const;

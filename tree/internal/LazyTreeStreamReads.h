@@ -52,19 +52,31 @@ class TStreamReads {
 
   Int64 Size() const { return FMemory ? FMemory->TCustomMemoryStream::Size() : FStream->Size(); }
 
+  // The next `count` bytes where they lie in the block, the stream moved past
+  // them; nullptr, the stream unmoved, when it is not read in place or the
+  // block does not hold them. Saves the copy of a field read once.
+  const uint8_t* Take(Integer count) const {
+    if (!FMemory) return nullptr;
+    const Int64 at = FMemory->*TMemoryStreamPosition::Field;
+    if (at < 0 || count < 0 || at > FMemory->TCustomMemoryStream::Size() - count) return nullptr;
+    FMemory->*TMemoryStreamPosition::Field = static_cast<NativeInt>(at + count);
+    return static_cast<const uint8_t*>(FMemory->Memory()) + at;
+  }
+
   // All count bytes or the stream's own read error; where the block does not
   // hold them the stream's ReadBuffer runs, so a short read fails as it does.
   void ReadBuffer(void* buffer, Integer count) const {
-    if (FMemory) {
-      const Int64 at = FMemory->*TMemoryStreamPosition::Field;
-      const Int64 size = FMemory->TCustomMemoryStream::Size();
-      if (at >= 0 && count >= 0 && at <= size - count) {
-        std::memcpy(buffer, static_cast<const uint8_t*>(FMemory->Memory()) + at, static_cast<size_t>(count));
-        FMemory->*TMemoryStreamPosition::Field = static_cast<NativeInt>(at + count);
-        return;
-      }
-    }
-    FStream->ReadBuffer(buffer, count);
+    if (const uint8_t* bytes = Take(count)) std::memcpy(buffer, bytes, static_cast<size_t>(count));
+    else FStream->ReadBuffer(buffer, count);
+  }
+
+  // The bytes of a field of `Count` bytes: in place, or read into `copy`
+  // (the stream's own read error when it holds fewer).
+  template <Integer Count>
+  const uint8_t* Field(uint8_t (&copy)[Count]) const {
+    if (const uint8_t* bytes = Take(Count)) return bytes;
+    FStream->ReadBuffer(copy, Count);
+    return copy;
   }
 
  private:
