@@ -1650,6 +1650,8 @@ class TwkCustomTabControl : public kit::TwkControl,
   virtual void PrepareTabCanvasFont(TwkTab*, TCanvas*) {}
 
   void AdjustClientRect(TRect& ARect) override;
+  // Scales the sides of the page area that form data gave, then the rest.
+  void ChangeScale(Integer M, Integer D) override;
   void CreateHandle() override;
   void CreateParams(TCreateParams& AParams) override;
   void DefineProperties(TFiler* Filer) override;
@@ -1679,9 +1681,9 @@ class TwkCustomTabControl : public kit::TwkControl,
   TOwned<TwkCustomTabControlViewInfo> FViewInfo;
   TRect FClientRect{};
   bool FIsClientRectLoaded = false;
-  // Sides of FClientRect read from form data and not yet scaled: left 1,
-  // top 2, right 4, bottom 8.
-  Integer FScalingFlags = 0;
+  // Sides of FClientRect read from form data and not yet scaled: sfLeft,
+  // sfTop, sfWidth for the right and sfHeight for the bottom.
+  TScalingFlags FScalingFlags;
 };
 
 // ---------------------------------------------------------------------------

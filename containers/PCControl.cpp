@@ -355,13 +355,13 @@ void TwkCustomTabControl::DefineProperties(TFiler* Filer) {
   struct TSide {
     const char16_t* Name;
     Integer TRect::*Field;
-    Integer Flag;
+    TScalingFlag Flag;
     bool AlwaysStored;
   };
-  static constexpr TSide kSides[] = {{u"ClientRectBottom", &TRect::Bottom, 8, false},
-                                     {u"ClientRectLeft", &TRect::Left, 1, false},
-                                     {u"ClientRectRight", &TRect::Right, 4, true},
-                                     {u"ClientRectTop", &TRect::Top, 2, true}};
+  static constexpr TSide kSides[] = {{u"ClientRectBottom", &TRect::Bottom, sfHeight, false},
+                                     {u"ClientRectLeft", &TRect::Left, sfLeft, false},
+                                     {u"ClientRectRight", &TRect::Right, sfWidth, true},
+                                     {u"ClientRectTop", &TRect::Top, sfTop, true}};
   for (const TSide& side : kSides) {
     const bool hasData = ancestor ? page.*side.Field != ancestorPage.*side.Field
                                   : side.AlwaysStored || page.*side.Field != 0;
@@ -369,11 +369,22 @@ void TwkCustomTabControl::DefineProperties(TFiler* Filer) {
         side.Name,
         [this, side](TReader* Reader) {
           FClientRect.*side.Field = Reader->ReadInteger();
-          FScalingFlags |= side.Flag;
+          FScalingFlags.Include(side.Flag);
         },
         [page, side](TWriter* Writer) { Writer->WriteInteger(page.*side.Field); }, hasData);
   }
   FIsClientRectLoaded = true;
+}
+
+void TwkCustomTabControl::ChangeScale(Integer M, Integer D) {
+  if (M != D && (!IsLoading() || !FScalingFlags.Empty())) {
+    if (FScalingFlags.Contains(sfLeft)) FClientRect.Left = MulDiv(FClientRect.Left, M, D);
+    if (FScalingFlags.Contains(sfTop)) FClientRect.Top = MulDiv(FClientRect.Top, M, D);
+    if (FScalingFlags.Contains(sfWidth)) FClientRect.Right = MulDiv(FClientRect.Right, M, D);
+    if (FScalingFlags.Contains(sfHeight)) FClientRect.Bottom = MulDiv(FClientRect.Bottom, M, D);
+  }
+  FScalingFlags = TScalingFlags{};
+  kit::TwkControl::ChangeScale(M, D);
 }
 
 void TwkCustomTabControl::DoPaint() {

@@ -147,6 +147,28 @@ void TControl::Loaded() {
   RequestAlign();
 }
 
+void TControl::ChangeScale(Integer M, Integer D) {
+  if (M != D) {
+    const TScalingFlags flags = ComponentState().Contains(csLoading)
+                                    ? FScalingFlags
+                                    : TScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont};
+    const Integer x = flags.Contains(sfLeft) ? MulDiv(FLeft, M, D) : FLeft;
+    const Integer y = flags.Contains(sfTop) ? MulDiv(FTop, M, D) : FTop;
+    // The far edge is scaled, not the size, so that controls side by side
+    // stay side by side.
+    Integer w = FWidth, h = FHeight;
+    if (flags.Contains(sfWidth) && !FControlStyle.Contains(csFixedWidth))
+      w = flags.Contains(sfLeft) ? MulDiv(FLeft + FWidth, M, D) - x : MulDiv(FWidth, M, D);
+    if (flags.Contains(sfHeight) && !FControlStyle.Contains(csFixedHeight))
+      h = flags.Contains(sfTop) ? MulDiv(FTop + FHeight, M, D) - y : MulDiv(FHeight, M, D);
+    SetBounds(x, y, w, h);
+    if (flags.Contains(sfLeft) || flags.Contains(sfWidth)) FOriginalParentSize.X = MulDiv(FOriginalParentSize.X, M, D);
+    if (flags.Contains(sfTop) || flags.Contains(sfHeight)) FOriginalParentSize.Y = MulDiv(FOriginalParentSize.Y, M, D);
+    if (!FParentFont && flags.Contains(sfFont)) FFont->SetSize(MulDiv(FFont->Size(), M, D));
+  }
+  FScalingFlags = TScalingFlags{};
+}
+
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
   TMessage m{msg, wParam, lParam, 0};
   WindowProc(m);

@@ -139,6 +139,15 @@ struct TSetTraits<TControlStyleItem> {
 };
 using TControlStyle = TSet<TControlStyleItem>;
 
+// What of a control a change of scale scales: while a form loads, only
+// what its text gave.
+enum TScalingFlag : uint8_t { sfLeft, sfTop, sfWidth, sfHeight, sfFont, sfDesignSize };
+template <>
+struct TSetTraits<TScalingFlag> {
+  static constexpr int Count = 6;
+};
+using TScalingFlags = TSet<TScalingFlag>;
+
 enum TDragMode : uint8_t { dmManual, dmAutomatic };
 enum TDragKind : uint8_t { dkDrag, dkDock };
 QM_ENUM_INFO(TDragMode, "TDragMode", {"dmManual", "dmAutomatic"})
@@ -438,6 +447,13 @@ class TControl : public TComponent {
   virtual void UpdateBoundsRect(const TRect& r);
   virtual void SetZOrder(bool topMost);
   virtual void VisibleChanging() {}
+  // Scales the position, size and own font by M / D (edges rounded, so
+  // neighbours stay neighbours); a windowed control scales its children
+  // first. A control that loads scales only its ScalingFlags, which are
+  // cleared either way.
+  virtual void ChangeScale(Integer M, Integer D);
+  TScalingFlags ScalingFlags() const { return FScalingFlags; }
+  void SetScalingFlags(TScalingFlags value) { FScalingFlags = value; }
   virtual void MouseDown(TMouseButton button, TShiftState shift, Integer x, Integer y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, Integer x, Integer y);
   virtual void MouseMove(TShiftState shift, Integer x, Integer y);
@@ -468,6 +484,7 @@ class TControl : public TComponent {
   TPoint FAnchorRules;
   Integer FAnchorWidth = 0, FAnchorHeight = 0;
   TPoint FOriginalParentSize;
+  TScalingFlags FScalingFlags;
   TAlign FAlign = alNone;
   TAnchors FAnchors;
   bool FAutoSize = false;
@@ -606,6 +623,8 @@ class TWinControl : public TControl {
   void EnableAlign();
   void Realign();
   bool AlignDisabled() const { return FAlignLevel != 0; }
+  // Scales the children and the size by M / D, the position kept.
+  void ScaleBy(Integer M, Integer D);
 
   void Invalidate() override;
   void Update() override;
@@ -651,6 +670,8 @@ class TWinControl : public TControl {
   virtual void InitializeWnd() {}
   virtual void AlignControls(TControl* aControl, TRect& rect);
   virtual void AdjustClientRect(TRect& rect);
+  void ChangeScale(Integer M, Integer D) override;
+  void ScaleControls(Integer M, Integer D);
   virtual bool CustomAlignInsertBefore(TControl*, TControl*) { return false; }
   virtual void CustomAlignPosition(TControl* control, Integer& newLeft, Integer& newTop, Integer& newWidth,
                                    Integer& newHeight, TRect& alignRect);

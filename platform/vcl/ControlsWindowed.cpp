@@ -892,6 +892,23 @@ void TWinControl::WMWindowPosChanged(TMessage& message) {
   RequestAlign();
 }
 
+void TWinControl::ChangeScale(Integer M, Integer D) {
+  DisableAlign();
+  TScopeExit enable([this] { EnableAlign(); });
+  ScaleControls(M, D);
+  TControl::ChangeScale(M, D);
+}
+
+void TWinControl::ScaleControls(Integer M, Integer D) {
+  for (Integer i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D);
+}
+
+void TWinControl::ScaleBy(Integer M, Integer D) {
+  const TRect r = BoundsRect();
+  ChangeScale(M, D);
+  SetBounds(r.Left, r.Top, Width(), Height());
+}
+
 void TWinControl::EnableAlign() {
   if (--FAlignLevel == 0 && FControlState.Contains(csAlignmentNeeded)) Realign();
 }

@@ -27,9 +27,13 @@ class TLoadedTabControl : public TwkCustomTabControl {
  public:
   using TwkCustomTabControl::TwkCustomTabControl;
   TRect PageWhileLoading{-1, -1, -1, -1};
+  // A change of scale while the form loads, as a form of another density
+  // asks for.
+  Integer ScaleM = 1, ScaleD = 1;
 
  protected:
   void Loaded() override {
+    ChangeScale(ScaleM, ScaleD);
     AdjustClientRect(PageWhileLoading);
     TwkCustomTabControl::Loaded();
   }
@@ -185,6 +189,13 @@ TEST_F(PCTabControlTest, FormDataKeepsThePageAreaAndLeavesOutALeftOfNothing) {
   TOwned<TLoadedTabControl> copy(NewObject<TLoadedTabControl>(nullptr));
   ReadFormText(copy.get(), text);
   EXPECT_EQ(copy->PageWhileLoading, (TRect{20, 0, 289, 193}));
+
+  // Scaled while loading, the sides read are scaled once.
+  TOwned<TLoadedTabControl> scaled(NewObject<TLoadedTabControl>(nullptr));
+  scaled->ScaleM = 3;
+  scaled->ScaleD = 2;
+  ReadFormText(scaled.get(), text);
+  EXPECT_EQ(scaled->PageWhileLoading, (TRect{30, 0, 434, 290}));
 }
 
 TEST_F(PCTabControlTest, TheTestPainterPaintsThePageTheMainTabAndTheOthers) {

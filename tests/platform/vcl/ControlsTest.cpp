@@ -98,7 +98,53 @@ class TCancelNoter : public TBox {
 };
 QM_CLASS_IMPL(TCancelNoter)
 
+// Notes each change of scale it is asked for.
+class TScaleNoter : public TBox {
+  QM_CLASS(TScaleNoter, TBox)
+ public:
+  using TBox::TBox;
+  std::vector<std::string>* Log = nullptr;
+
+ protected:
+  void ChangeScale(Integer M, Integer D) override {
+    Log->push_back(std::to_string(M) + "/" + std::to_string(D));
+    TBox::ChangeScale(M, D);
+  }
+};
+QM_CLASS_IMPL(TScaleNoter)
+
 class TControlsTest : public TControlFormTest {};
+
+TEST_F(TControlsTest, ScalingAControlScalesItsChildrenEdgesAndOwnFontButKeepsItsPlace) {
+  TForm* form = NewForm(400, 300);
+  TBox* panel = Add<TBox>(form);
+  panel->SetBounds(10, 20, 100, 50);
+  std::vector<std::string> log;
+  auto* a = Add<TScaleNoter>(panel);
+  a->Log = &log;
+  a->SetBounds(0, 0, 33, 20);
+  TBox* b = Add<TBox>(panel);
+  b->SetBounds(33, 0, 33, 20);
+  b->SetParentFont(false);
+  b->Font()->SetSize(8);
+  TBox* fixed = Add<TBox>(panel);
+  fixed->SetControlStyle(fixed->ControlStyle() + TControlStyle{csFixedWidth});
+  fixed->SetBounds(0, 30, 40, 10);
+
+  panel->ScaleBy(3, 2);
+  EXPECT_EQ(panel->BoundsRect(), Rect(10, 20, 160, 95));
+  EXPECT_EQ(log, (std::vector<std::string>{"3/2"}));
+  // Edges are scaled, so the two still meet: 33 * 1.5 rounds to 50.
+  EXPECT_EQ(a->BoundsRect(), Rect(0, 0, 50, 30));
+  EXPECT_EQ(b->BoundsRect(), Rect(50, 0, 99, 30));
+  EXPECT_EQ(b->Font()->Size(), 12);
+  EXPECT_EQ(a->Font()->Size(), form->Font()->Size());
+  EXPECT_EQ(fixed->BoundsRect(), Rect(0, 45, 40, 60));
+  // The same scale asks for nothing.
+  panel->ScaleBy(2, 2);
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(a->BoundsRect(), Rect(0, 0, 50, 30));
+}
 
 TEST_F(TControlsTest, FivePanelsAlignAtThreeFormSizes) {
   TForm* f = NewHiddenForm();
