@@ -38,4 +38,13 @@ class TwkCustomTabControl;
 struct TwkPCPainterClassRecord;
 class TwkPCPaintersFactory;
 
+// Styles.h
+class TwkCustomStyle;
+class TwkStyle;
+class TwkCustomStylesItem;
+class TwkCustomStyles;
+class TwkCustomStyleSheet;
+class TwkStyleRepository;
+struct IwkStyleChangeListener;
+
 }  // namespace containers

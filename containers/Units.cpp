@@ -4,6 +4,7 @@
 // the registry, as those units come.
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
+#include "containers/Styles.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_containers() {
@@ -11,4 +12,5 @@ void RegisterUnits_containers() {
   RegisterUnit("containers.wkPCConsts", &InitializePCStringsUnit, &FinalizePCStringsUnit);
   // Nothing at start; its end frees the registry should classes remain.
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);
+  RegisterUnit("containers.wkStyles", &InitializeStylesUnit, &FinalizeStylesUnit);
 }
