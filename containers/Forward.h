@@ -47,4 +47,12 @@ class TwkCustomStyleSheet;
 class TwkStyleRepository;
 struct IwkStyleChangeListener;
 
+// Fading.h
+class TqmFadingOptions;
+class TqmFadingElement;
+class TqmFader;
+class TqmFadingObjectHelper;
+struct IqmFadingObject;
+struct IqmFadingObjectFadingOptions;
+
 }  // namespace containers

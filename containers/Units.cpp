@@ -2,6 +2,7 @@
 // in reverse. The hooks, popup hooks and hint controller stand before the
 // strings, the painters, styles, fader, accessibility and screen tips after
 // the registry, as those units come.
+#include "containers/Fading.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
 #include "containers/Styles.h"
@@ -13,4 +14,5 @@ void RegisterUnits_containers() {
   // Nothing at start; its end frees the registry should classes remain.
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);
   RegisterUnit("containers.wkStyles", &InitializeStylesUnit, &FinalizeStylesUnit);
+  RegisterUnit("containers.qmFading", &InitializeFadingUnit, &FinalizeFadingUnit);
 }
