@@ -55,4 +55,8 @@ class TqmFadingObjectHelper;
 struct IqmFadingObject;
 struct IqmFadingObjectFadingOptions;
 
+// Accessibility.h
+class TwkAccessibilityHelper;
+struct IwkAccessibilityHelper;
+
 }  // namespace containers

@@ -2,6 +2,7 @@
 // in reverse. The hooks, popup hooks and hint controller stand before the
 // strings, the painters, styles, fader, accessibility and screen tips after
 // the registry, as those units come.
+#include "containers/Accessibility.h"
 #include "containers/Fading.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
@@ -15,4 +16,6 @@ void RegisterUnits_containers() {
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);
   RegisterUnit("containers.wkStyles", &InitializeStylesUnit, &FinalizeStylesUnit);
   RegisterUnit("containers.qmFading", &InitializeFadingUnit, &FinalizeFadingUnit);
+  // Binds "oleacc.dll" by name; both entry points stay nil without it.
+  RegisterUnit("containers.wkAccessibility", &InitializeAccessibilityUnit, &FinalizeAccessibilityUnit);
 }
