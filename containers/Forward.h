@@ -34,6 +34,12 @@ class TwkTabsViewInfo;
 class TwkPCCustomPainter;
 class TwkCustomTabControl;
 
+// PCGoDialog.h
+class TwkPCCustomGoDialog;
+class TwkPCGoDialog;
+class TwkPCCustomInternalPopupMenu;
+class TwkPCInternalPopupMenu;
+
 // PCPaintersFactory.h
 struct TwkPCPainterClassRecord;
 class TwkPCPaintersFactory;
