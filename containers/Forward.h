@@ -32,6 +32,8 @@ class TwkTabViewInfo;
 class TwkPCNewButtonViewInfo;
 class TwkTabsViewInfo;
 class TwkPCCustomPainter;
+class TwkCustomTabControlHitTest;
+class TwkCustomTabControlController;
 class TwkCustomTabControl;
 
 // PCGoDialog.h

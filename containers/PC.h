@@ -412,8 +412,6 @@ struct IwkControlComponentState : virtual IInterface {
   virtual bool IsBeingLoaded() = 0;
 };
 
-class TwkCustomTabControlController;
-
 // How the properties, the layout, the painter and the controller reach the
 // control they serve.
 struct IwkTabControl : virtual IwkControlComponentState {
@@ -663,9 +661,15 @@ class TwkPCCustomElementViewInfo : public kit::TwkIUnknownObject {
   virtual TRect GetAbsoluteBounds() const { return FBounds; }
   virtual TwkCustomTabControlViewInfo* GetControlViewInfo() const = 0;
   virtual String GetHint() { return String(); }
+  // Fills the hit test when the element contains its point.
+  virtual bool CheckHitTest(TwkCustomTabControlHitTest* AHitTest);
   virtual Integer GetHitTestCode() const = 0;
   // Left and top edges inside, right and bottom edges outside.
   virtual bool ContainsPoint(const TPoint& P) const;
+  // Sets the hit test's bit of this element's code and makes it the hit object.
+  virtual void FillHitTest(TwkCustomTabControlHitTest* AHitTest);
+  // Whether this element is the controller's current hit object.
+  virtual bool HasHintPoint(const TPoint& P);
   virtual bool IsHintAtMousePos() { return false; }
   virtual bool UseHintHidePause() { return true; }
 
@@ -807,6 +811,8 @@ class TwkPCButtonViewInfos {
   }
   // The first close button, or nil.
   TwkPCTabCloseButtonViewInfo* GetCloseButtonInfo() const;
+  // The first button, in list order, that takes the hit test.
+  bool GetHitTest(TwkCustomTabControlHitTest* AHitTest) const;
 
  private:
   kit::TwkObjectList FItems{true};
@@ -828,40 +834,121 @@ class TwkTabViewInfo : public TwkPCCustomElementViewInfo {
   Integer ButtonsCount() const { return FButtonInfos->Count(); }
   TwkPCTabCloseButtonViewInfo* CloseButtonInfo() const { return FButtonInfos->GetCloseButtonInfo(); }
   String Caption() const { return FTab ? FTab->Caption() : String(); }
+  TColor Color() const { return FTab ? FTab->Color() : clDefault; }
   bool Enabled() const { return FTab && FTab->Enabled(); }
   TImageIndex ImageIndex() const { return FTab ? FTab->ImageIndex() : -1; }
   // -1 for the new-tab button.
   Integer Index() const { return FTab ? FTab->Index() : -1; }
+  TwkPCCustomPainter* Painter() const;
   TwkCustomTabControlProperties* Properties() const;
   TwkTab* Tab() const { return FTab; }
   TwkTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo; }
   // The place in the list, kept by the list on every change of it.
   Integer VisibleIndex() const { return FVisibleIndex; }
 
+  // Layout: set by the control view info.
+  const TPoint& NormalPosition() const { return FNormalPosition; }
+  void SetNormalPosition(const TPoint& Value) { FNormalPosition = Value; }
+  Integer NormalWidth() const { return FNormalWidth; }
+  void SetNormalWidth(Integer Value) { FNormalWidth = Value; }
+  Integer Row() const { return FRow; }
+  void SetRow(Integer Value) { FRow = Value; }
+  Integer VisibleRow() const { return FVisibleRow; }
+  void SetVisibleRow(Integer Value) { FVisibleRow = Value; }
+  const TRect& ContentRect() const { return FContentRect; }
+  const TRect& ImageRect() const { return FImageRect; }
+  const TRect& TextRect() const { return FTextRect; }
+  bool IsTextTooLong() const { return FIsTextTooLong; }
+  TRect NormalRect() const;
+  // The normal rectangle grown by the painter's full-rect offsets.
+  TRect FullRect() const;
+  // The full rectangle within its part's rows; empty when not shown.
+  TRect VisibleRect() const;
+  Integer GetLengthAlongRow() const;
+  // Where a dragged tab scrolls the row: the whole tab when it is the last
+  // and cut, else a strip at its start.
+  TRect GetScrollZoneRect() const;
+  TwkTabPosition PaintingPosition() const;
+  Integer PaintingPositionIndex() const;
+  // The caption's turn relative to a tab upright on its painting side.
+  kit::TwkRotationAngle GetRelativeTextRotationAngle() const;
+  bool IsButtonsPlacedFirst() const { return GetRelativeTextRotationAngle() == kit::raMinus90; }
+  void CalculateNormalWidth();
+  // Content, image, caption and button rectangles; only while tabs show.
+  void CalculateParts();
+  TRect PartRectToControl(const TRect& R) const;
+
   bool ActuallyEnabled() const;
+  bool ActuallyVisible() const;
   bool IsActive() const;
+  bool IsFocused() const;
   bool IsHotTrack() const;
+  bool IsMainTab() const;
+  bool IsPressed() const;
+  bool IsTracking() const;
+  bool IsHighlighted() const { return FTab && FTab->Highlighted(); }
+  bool IsSelected() const { return FTab && FTab->Selected(); }
   bool IsNewTabButton() const { return FTab && FTab->IsNewButton(); }
   bool HasButtons() const { return ButtonsCount() > 0; }
+  bool HasCaption() const { return !Caption().empty(); }
+  bool HasImage() const { return ImageIndex() != -1; }
+  bool IsButtonsOnDemandMode() const;
   bool IsButtonShownByMode(TwkPCButtonMode AMode) const;
   // Builds the close button (first) and the custom buttons shown on this tab.
   void CreateButtonInfos();
 
+  void TrySelect(bool ACtrl);
+  void TryFocus();
+  void TryClick(TShiftState AShift);
+  bool HandleAccelerator(Char AKey);
+
   TwkCustomTabControlViewInfo* GetControlViewInfo() const override;
   String GetHint() override;
   Integer GetHitTestCode() const override { return wkPCTabHitCode; }
+  bool ContainsPoint(const TPoint& P) const override;
+  void FillHitTest(TwkCustomTabControlHitTest* AHitTest) override;
   virtual bool IsClickable() { return true; }
   virtual bool IsFocusable() { return true; }
+  virtual bool AllowsMultiSelection();
   virtual bool IsActivatable() { return true; }
+  virtual void ActivateByAccelerator();
+  virtual void SelectTab(bool ACtrl);
+  virtual void FocusTab();
+  virtual void ClickTab(TShiftState AShift);
+  virtual bool IsPressable();
   virtual bool HasButton(TwkPCButton* AButton);
   virtual bool HasCloseButton();
+  virtual bool IsVisibleForGoDialog();
+  virtual Integer GetDefinedWidth();
+  virtual void CorrectTabNormalWidth(Integer& AWidth);
 
  private:
   void TabDestroyed(TObject* Sender, const void* AEventArgs);
+  kit::TwkRotationAngle TextRotation() const;
+  bool VerticalText() const;
+  void GetContentHorzOffsets(Integer& AStart, Integer& AEnd) const;
+  TRect GetContentBaseRect() const;
+  void CheckTextTooLong(kit::TwkCanvas* ACanvas);
+  void CalculateContentRect();
+  TRect PlacePartAcrossTab(const TRect& R, Integer AHeight, TRect AOffsets) const;
+  void ArrangeButtons();
+  TRect GetContentRectWithoutButtons() const;
+  void CenterImageAlone(TRect R);
+  void ArrangeImageAndText(TRect R, kit::TwkCanvas* ACanvas);
+  Integer GetCaptionAlignmentOffset(Integer AAvailable, Integer ANeeded) const;
+  Integer ImageAreaLength(bool& AReserved) const;
 
   std::unique_ptr<TwkPCButtonViewInfos> FButtonInfos;
   TwkTab* FTab;  // nil once the tab is gone
   TwkTabsViewInfo* FTabsViewInfo;
+  TPoint FNormalPosition{};
+  Integer FNormalWidth = 0;
+  Integer FRow = 0;
+  Integer FVisibleRow = 0;
+  TRect FContentRect{};
+  TRect FImageRect{};
+  bool FIsTextTooLong = false;
+  TRect FTextRect{};
   Integer FVisibleIndex = -1;
   friend class TwkTabsViewInfo;
 };
@@ -872,9 +959,14 @@ class TwkPCNewButtonViewInfo : public TwkTabViewInfo {
   using TwkTabViewInfo::TwkTabViewInfo;
   bool IsClickable() override { return ActuallyEnabled(); }
   bool IsFocusable() override;
+  bool AllowsMultiSelection() override { return false; }
   bool IsActivatable() override { return false; }
+  void ClickTab(TShiftState AShift) override;
   bool HasButton(TwkPCButton*) override { return false; }
   bool HasCloseButton() override { return false; }
+  bool IsVisibleForGoDialog() override { return false; }
+  Integer GetDefinedWidth() override;
+  void CorrectTabNormalWidth(Integer&) override {}
 };
 
 class TwkTabsViewInfo : public TObject {
@@ -892,9 +984,22 @@ class TwkTabsViewInfo : public TObject {
   // it anew when marked.
   void RebuildViewInfosIfNeeded();
   void RebuildButtonInfos();
+  // The last visible index whose tab is a real one (not the new-tab
+  // button), or -1.
+  Integer GetLastTabVisibleIndex() const;
+  Integer TabNormalHeight() const { return FTabNormalHeight; }
+  void CalculateNormalSizes();
+  void CalculateTabParts();
+  // The first tab, in order, that takes the hit test.
+  bool HitTestTabs(TwkCustomTabControlHitTest* AHitTest);
+  bool FindAcceleratorTab(Char AKey);
+  void NotifyTabChanged(TwkTabViewInfo* ATab, TwkPCTabChange AKind);
+  // After a hidden main tab: the tab index follows the new main tab.
+  void ApplyPendingTabIndex();
 
   virtual void BuildViewInfos();
   virtual void ClearViewInfos();
+  virtual Integer GetTabDefaultHeight() const;
 
  private:
   void RemoveViewInfo(TwkTabViewInfo* AViewInfo);
@@ -905,14 +1010,38 @@ class TwkTabsViewInfo : public TObject {
   TwkCustomTabControlViewInfo* FControlViewInfo;
   TwkTabs* FTabs;  // nil once the tabs are gone
   kit::TwkObjectList FViewInfos{true};
+  bool FNeedCheckTabIndex = false;
   bool FNeedRecreateViewInfos = false;
+  Integer FTabNormalHeight = 0;
   friend class TwkTabViewInfo;
 };
 
 // ---------------------------------------------------------------------------
-// The control's view info. Today it holds what the buttons and the tab view
-// infos ask of it: the control, its painter and properties, the list of tab
-// view infos, the button heights and the hot and pressed buttons and tab.
+// The control's view info: the layout of rows, tabs and header buttons, and
+// which tab and button is main, focused, hot, pressed or tracked.
+
+// Where the painter lets the rows lie, in control coordinates.
+struct TwkPCTabsPosition {
+  // The whole tabs area with borders: its extent along the row is that of
+  // both part rectangles, its edges across the rows bound them.
+  TRect ExtendedTabsRect{};
+  Integer ExtendedTopOrLeftTabsRectBottomOrRightBorderOffset = 0;
+  Integer ExtendedBottomOrRightTabsRectTopOrLeftBorderOffset = 0;
+  Integer MinDistanceBetweenTopOrLeftAndBottomOrRightExtendedTabsRects = 0;
+  // The usable length of a row; below 1 there is no room for tabs.
+  Integer NormalRowWidth = 0;
+  // Where the rows are laid out: the first tab starts at its near corner.
+  TRect NormalTabsRect{};
+};
+
+// The first and last visible index of one row; Left > Right for a row left
+// empty.
+struct TwkPCIndexInterval {
+  Integer Left;
+  Integer Right;
+  friend bool operator==(const TwkPCIndexInterval&, const TwkPCIndexInterval&) = default;
+};
+using TwkPCLineIndexBoundsArray = std::vector<TwkPCIndexInterval>;
 
 class TwkCustomTabControlViewInfo : public TObject {
   QM_CLASS(TwkCustomTabControlViewInfo, TObject)
@@ -930,6 +1059,67 @@ class TwkCustomTabControlViewInfo : public TObject {
   bool IsDesigning() const { return FIControl->IsDesignTime(); }
   void InvalidateRect(const TRect& R, bool AEraseBackground) { FIControl->InvalidateControlRect(R, AEraseBackground); }
 
+  // The layout. Calculate is not re-entrant: a call from a handler it runs
+  // asks for one more layout once it is done.
+  void Calculate();
+  bool Updating() const { return FUpdating; }
+  Integer GetOptimalSize();
+  void InitializeVisibleTabRange(Integer& AFirst, Integer& ALast) const;
+  void InitializeLineBoundsArray(TwkPCLineIndexBoundsArray& ABounds) const;
+  void CalculateVisibleRows();
+  // Makes the tab wholly visible in a single row; asks for a relayout when
+  // the row scrolled.
+  void EnsureTabVisible(Integer AVisibleIndex);
+  // Scrolls the row by one tab; whether it moved.
+  bool ScrollByNavigatorArrow(TwkPCNavigatorButton AKind);
+
+  bool ActuallyRotate() const;
+  bool IsVerticalText() const;
+  kit::TwkRotationAngle GetTextRotationAngle() const;
+  bool IsRightToLeftAlignment() const;
+  bool IsBottomToTopAlignment() const;
+  bool IsTabsOnBothSides() const;
+  bool IsTabsVisible() const { return !Properties()->HideTabs() && FRowCount > 0; }
+  bool IsTabsContainer() const { return Properties()->IsTabsContainer(); }
+  bool IsNativePainting() const;
+  bool IsEnabled() const { return FIControl->ControlEnabled(); }
+  bool IsFocused() const { return FIControl->ControlFocused(); }
+  bool HasTabCloseButtons() const { return Properties()->CloseButtonMode() != cbmNone; }
+  TSize GetTabImageSize() const;
+  Integer GetImageAreaWidth() const;
+  Integer GetImageAreaHeight() const;
+  Integer GetRotatedTabsMaxWidth() const;
+  TColor GetColor() const;
+  TRect BoundsRect() const { return FIControl->ControlBoundsRect(); }
+  // The control's canvas, or the screen's for measuring without one.
+  kit::TwkCanvas* Canvas() const;
+  TRect GetClientRect() const;
+  TRect GetControlBounds() const;
+  Integer Width() const;
+  Integer Height() const;
+  TRect GetTabsAreaRect() const;
+  TRect GetPageClientRect() const;
+  TRect GetPageClientRectOffset() const;
+  // The rows' rectangle of the part in which the tab lies.
+  TRect GetTabPartRect(const TwkTabViewInfo* ATab) const;
+  // The gap between the tabs of a row and between rows.
+  Integer GetTabsGapAlongRow() const;
+  Integer GetTabsGapBetweenRows() const;
+
+  Integer FirstTabVisibleIndex() const { return FFirstTabVisibleIndex; }
+  void SetFirstTabVisibleIndex(Integer Value) { FFirstTabVisibleIndex = Value; }
+  Integer LastTabVisibleIndex() const { return FLastTabVisibleIndex; }
+  bool IsLastTabFullyVisible() const { return FIsLastTabFullyVisible; }
+  Integer MaxTabCaptionWidth() const { return FMaxTabCaptionWidth; }
+  Integer RowCount() const { return FRowCount; }
+  Integer RowHeight() const { return FRowHeight; }
+  Integer TopOrLeftPartRowCount() const { return FTopOrLeftPartRowCount; }
+  const TRect& ExtendedTopOrLeftTabsRect() const { return FExtendedTopOrLeftTabsRect; }
+  const TRect& ExtendedBottomOrRightTabsRect() const { return FExtendedBottomOrRightTabsRect; }
+  const TwkPCTabsPosition& TabsPosition() const { return FTabsPosition; }
+  Integer TabIndex() const { return GetTabIndex(); }
+  TwkTabPosition TabPosition() const { return Properties()->TabPosition(); }
+
   // The navigator buttons the properties want when all tabs fit or not.
   void UpdateNavigatorButtons(bool AAllFit);
   TwkPCNavigatorButtons NavigatorButtons() const { return FNavigatorButtons; }
@@ -945,6 +1135,8 @@ class TwkCustomTabControlViewInfo : public TObject {
   }
   TwkPCNavigatorButtonViewInfo* GetNavigatorButtonInfoByType(TwkPCNavigatorButton AKind) const;
   bool HasNavigatorButton(TwkPCNavigatorButton AKind) const { return GetNavigatorButtonInfoByType(AKind) != nullptr; }
+  bool IsNavigatorButtonEnabled(TwkPCNavigatorButton AKind) const;
+  void UpdateNavigatorButtonStates();
   // The painter's spacing between the two, a custom button counting as the
   // go-dialog button.
   Integer GetHeaderButtonsDistance(TwkPCCustomHeaderButtonViewInfo* AButton1,
@@ -962,8 +1154,17 @@ class TwkCustomTabControlViewInfo : public TObject {
   // 0 without tab buttons; else the painter's button height, or taller for
   // the custom buttons' tab images with the painter's content margins.
   void CalculateTabButtonHeight();
+
+  // Element states.
+  Integer MainTabVisibleIndex() const { return FMainTabVisibleIndex; }
+  void SetMainTabVisibleIndex(Integer Value);
+  // The main tab while no tab has the focus or focusing activates.
+  Integer FocusedTabVisibleIndex() const;
+  void SetFocusedTabVisibleIndex(Integer Value);
+  Integer TrackingTabVisibleIndex() const { return FTrackingTabVisibleIndex; }
+  void SetTrackingTabVisibleIndex(Integer Value);
   Integer HotTrackTabVisibleIndex() const { return FHotTrackTabVisibleIndex; }
-  void SetHotTrackTabVisibleIndex(Integer Value) { FHotTrackTabVisibleIndex = Value; }
+  void SetHotTrackTabVisibleIndex(Integer Value);
   TwkPCCustomTabButtonViewInfo* HotTrackTabButton() const { return FHotTrackTabButton; }
   TwkPCCustomTabButtonViewInfo* PressedTabButton() const { return FPressedTabButton; }
   void SetHotTrackTabButton(TwkPCCustomTabButtonViewInfo* AButton);
@@ -974,6 +1175,8 @@ class TwkCustomTabControlViewInfo : public TObject {
   Integer PressedTabVisibleIndex() const { return FPressedTabVisibleIndex; }
   void SetPressedTabVisibleIndex(Integer Value);
   void ResetHotTrack();
+  void TabMouseDown(Integer AVisibleIndex, TShiftState AShift);
+  void TabMouseUp(Integer AVisibleIndex);
   // The index reached from AStart in steps of AStep, wrapping over the ends
   // when asked, at the first tab that may take the focus (and be activated
   // when asked); -1 when there is none or fewer than two tabs.
@@ -983,22 +1186,163 @@ class TwkCustomTabControlViewInfo : public TObject {
   // A valid tab that is enabled, or any valid tab with disabled-tab access
   // or while the control is designed.
   bool CanAccessTab(Integer AVisibleIndex) const;
+  bool IsTabFullyVisible(Integer AVisibleIndex) const;
 
+  // Point queries and the hit test.
+  Integer VisibleIndexOfTabAt(Integer X, Integer Y) const;
+  Integer IndexOfTabAt(Integer X, Integer Y) const;
+  bool IsPointInTabRowBand(const TPoint& P) const;
+  bool GetScrollDirectionAt(const TPoint& P, Integer& ADirection) const;
+  void CalculateHitTest(TwkCustomTabControlHitTest* AHitTest);
+  // From the mouse position the controller gives.
+  void UpdateHotTrackStates(TShiftState AShift);
+
+  void NotifyElementDestroying(TwkPCCustomElementViewInfo* AElement);
   void NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton);
+  void NotifyTabDestroying(TwkTabViewInfo* ATab);
+  // A tab view info that goes clears every index that names it.
+  void ForgetTab(Integer AVisibleIndex);
+
+  virtual bool IsActiveTabAt(Integer X, Integer Y) const;
+  // The painter class of the style in effect; nil without a registry.
+  virtual TwkPCPainterClass GetPainterClass() const;
+  virtual void CalculateLayout();
+  virtual Integer GetTabIndex() const { return Properties()->TabIndex(); }
+  virtual void SetTabIndex(Integer Value) { Properties()->SetTabIndex(Value); }
+  virtual TColor GetActivePageColor() const { return clNone; }
+  virtual TColor GetTabColor(TwkTabViewInfo* ATab) const { return ATab->Color(); }
+  virtual bool HasShownPage() const { return false; }
+  virtual bool ShowsBorders() const { return true; }
+  virtual bool UsesOwnPageColor() const { return false; }
+  virtual TWinControl* GetPopupOwner() const;
+  // The control's font in the canvas with the painter's text colour, then
+  // the handlers that may change it.
+  virtual void PrepareTabCanvasFont(TwkTabViewInfo* ATab, kit::TwkCanvas* ACanvas);
 
  private:
+  void ValidateIndices();
+  void UpdateMainTabVisibleIndex();
+  void RecalculateTabsPosition(bool ACreateButtons);
+  void CalculateRows();
+  void CalculateSingleLineRows();
+  void CalculateMultiLineRows();
+  void DistributeTabsToRows();
+  void PositionTabsAlongRows();
+  void PlaceTabs(Integer AFirst, Integer ALast, bool AIgnoreOverflow);
+  void ScrollingPlacement();
+  void FittingPlacement();
+  void MultiRowPlacement();
+  void SpreadOverTabs(Integer AFirst, Integer ALast, Integer ADelta);
+  void CalculateRowHeight();
+  void PositionRows();
+  bool IsReversedAlongRow() const { return IsRightToLeftAlignment() || IsBottomToTopAlignment(); }
+  bool IsVerticalPosition() const { return TabPosition() == tpLeft || TabPosition() == tpRight; }
+  bool IsTopOrLeftPosition() const { return TabPosition() == tpTop || TabPosition() == tpLeft; }
+  bool IsRowStretched() const { return !ActuallyRotate() && !Properties()->RaggedRight(); }
+  bool NoRoomForTabs() const { return FTabsPosition.NormalRowWidth < 1; }
+  bool ScrollToShowTab(Integer AVisibleIndex);
+  // A handler run by the layout changed the tabs: the rest of this layout
+  // is dropped and one more follows.
+  bool TabsChangedDuringLayout();
+  TwkTabViewInfo* Tab(Integer AVisibleIndex) const { return FTabsViewInfo->ViewInfo(AVisibleIndex); }
+  Integer TabCount() const { return FTabsViewInfo->ViewInfoCount(); }
+
+  TRect FExtendedBottomOrRightTabsRect{};
+  TRect FExtendedTopOrLeftTabsRect{};
+  Integer FFirstTabVisibleIndex = -1;
+  Integer FFocusedTabVisibleIndex = -1;
   IwkTabControl* FIControl;
-  TOwned<TwkTabsViewInfo> FTabsViewInfo;
-  Integer FHotTrackTabVisibleIndex = -1;
-  Integer FPressedTabVisibleIndex = -1;
-  TwkPCCustomTabButtonViewInfo* FHotTrackTabButton = nullptr;  // borrowed
-  TwkPCCustomTabButtonViewInfo* FPressedTabButton = nullptr;   // borrowed
-  Integer FTabButtonHeight = 0;
+  Integer FLastTabVisibleIndex = -1;
+  TwkPCCustomTabButtonViewInfo* FHotTrackTabButton = nullptr;           // borrowed
   TwkPCCustomHeaderButtonViewInfo* FHotTrackNavigatorButton = nullptr;  // borrowed
-  TwkPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;   // borrowed
+  Integer FHotTrackTabVisibleIndex = -1;
+  bool FIsLastTabFullyVisible = false;
+  Integer FMainTabVisibleIndex = -1;
+  Integer FMaxTabCaptionWidth = 0;
+  TwkPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;  // borrowed
+  TwkPCCustomTabButtonViewInfo* FPressedTabButton = nullptr;           // borrowed
+  Integer FPressedTabVisibleIndex = -1;
+  Integer FRowCount = 0;
+  Integer FRowHeight = 0;
+  Integer FTabButtonHeight = 0;
+  TwkPCTabsPosition FTabsPosition;
+  TOwned<TwkTabsViewInfo> FTabsViewInfo;
+  Integer FTopOrLeftPartRowCount = 0;
+  Integer FTrackingTabVisibleIndex = -1;
+  bool FUpdating = false;
+  // A Calculate asked for while one ran: one more layout follows.
+  bool FCalculateAgain = false;
+  uint64_t FLayoutStructureVersion = 0;
+  Integer FLayoutTabCount = 0;
   Integer FHeaderButtonHeight = 0;
   TwkPCNavigatorButtons FNavigatorButtons;
   kit::TwkObjectList FNavigatorButtonInfos{true};
+};
+
+// ---------------------------------------------------------------------------
+// What the view info finds under a point of the control.
+
+class TwkCustomTabControlHitTest : public TObject {
+  QM_CLASS(TwkCustomTabControlHitTest, TObject)
+ public:
+  // AController is borrowed: it owns the hit test.
+  explicit TwkCustomTabControlHitTest(TwkCustomTabControlController* AController) : FController(AController) {}
+
+  // Clears the hit and lets the view info fill it anew for the point.
+  void Update(TShiftState AShift, const TPoint& P);
+  void Clear();
+  TObject* HitObject() const { return FHitObject; }
+  void SetHitObject(TObject* Value) { FHitObject = Value; }
+  const TPoint& HitPoint() const { return FHitPoint; }
+  TwkTabViewInfo* HitTab() const { return FHitTab; }
+  void SetHitTab(TwkTabViewInfo* Value) { FHitTab = Value; }
+  TShiftState Shift() const { return FShift; }
+  bool GetBitState(Integer AIndex) const { return (FFlags >> AIndex & 1) != 0; }
+  void SetBitState(Integer AIndex, bool AValue);
+  bool HitAtNavigatorButton() const { return GetBitState(wkPCNavigatorButtonHitCode); }
+  bool HitAtTab() const { return GetBitState(wkPCTabHitCode); }
+  bool HitAtTabCloseButton() const { return GetBitState(wkPCTabCloseButtonHitCode); }
+  bool HitAtTabButton() const { return GetBitState(wkPCTabButtonHitCode) || HitAtTabCloseButton(); }
+  bool HitAtHeaderButton() const { return GetBitState(wkPCHeaderButtonHitCode) || HitAtNavigatorButton(); }
+
+ private:
+  TwkCustomTabControlController* FController;
+  TObject* FHitObject = nullptr;  // borrowed: an element of the view info
+  uint64_t FFlags = 0;
+  TPoint FHitPoint{};
+  TwkTabViewInfo* FHitTab = nullptr;  // borrowed
+  TShiftState FShift;
+};
+
+// The controller's side that the layout and the element states use: the
+// hit test and the control's coordinates. Its input handling comes with the
+// controller's own work.
+class TwkCustomTabControlController : public kit::TwkIUnknownObject {
+  QM_CLASS(TwkCustomTabControlController, kit::TwkIUnknownObject)
+ public:
+  // AControl is borrowed: the control owns its controller.
+  explicit TwkCustomTabControlController(IwkTabControl* AControl);
+  ~TwkCustomTabControlController() override;
+
+  TwkCustomTabControlHitTest* HitTest() const { return FHitTest.get(); }
+  IwkTabControl* IControl() const { return FIControl; }
+  bool IsGoDialogShowing() const { return FIsGoDialogShowing; }
+  TwkPCCustomElementViewInfo* HintObject() const { return FHintObject; }
+  // Forgets the element whose hint shows.
+  void ForgetHintObject() { FHintObject = nullptr; }
+
+  virtual TPoint ClientToScreen(const TPoint& P);
+  // The cursor in client coordinates, (0, 0) without a window.
+  virtual TPoint GetMouseCursorClientPos();
+  virtual TPoint ScreenToClient(const TPoint& P);
+  // The control's window, 0 while it has none.
+  virtual HWND GetWindowHandle();
+
+ private:
+  TwkPCCustomElementViewInfo* FHintObject = nullptr;  // borrowed
+  TOwned<TwkCustomTabControlHitTest> FHitTest;
+  IwkTabControl* FIControl;
+  bool FIsGoDialogShowing = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -1011,7 +1355,12 @@ class TwkPCCustomPainter : public TObject {
   // AViewInfo is borrowed: the control owns both.
   explicit TwkPCCustomPainter(TwkCustomTabControlViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
   TwkCustomTabControlViewInfo* ViewInfo() const { return FViewInfo; }
+  // The class record whose answers this painter gives without an instance.
+  virtual TwkPCPainterClass PainterClass() const { return &wkPCCustomPainterClass; }
 
+  virtual Integer CalculateTabNormalWidth(TwkTabViewInfo* ATabViewInfo) = 0;
+  // Pressable tabs shift their parts by a pixel; see the definition.
+  virtual void CorrectTabPartOffsets(Integer AVisibleIndex, TRect& AOffsets);
   virtual void AdjustTabNormalWidth(Integer&) {}
   // (1, 1, 1, 1) around the look and feel's buttons when painting natively.
   virtual void GetLookAndFeelTabButtonMargins(TRect& AMargins);
@@ -1027,25 +1376,52 @@ class TwkPCCustomPainter : public TObject {
   virtual void GetTabButtonSize(TSize& ASize) { ASize = TSize{16, 14}; }
   // (4, 2, 0, 2); a real tab takes its top and bottom from its image margins.
   virtual void GetTabContentOffsets(Integer AVisibleIndex, TRect& AMargins);
+  virtual TColor GetBackgroundColor();
   virtual void GetHeaderButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+  // For top tabs: the frame offsets and the widths of the frame's sides.
+  virtual void GetPageClientOffsets(TRect& AMargins);
+  virtual void CalculatePageFrameArea(TRect& ARect);
+  virtual void GetPageFrameOffsets(TRect& AMargins);
   virtual void GetTabImageMargins(Integer AVisibleIndex, TRect& AMargins) = 0;
+  virtual void GetTabImageAloneOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
+  virtual void GetTabTextMargins(Integer AVisibleIndex, TRect& AMargins) = 0;
   virtual void GetFrameSideWidths(TRect& AMargins);
   virtual Integer GetPageFrameWidth() { return 0; }
   virtual void GetTabButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
   virtual Integer GetTabButtonsAreaWidth(Integer AVisibleIndex);
   virtual Integer GetTabButtonsSpacing() { return 3; }
   virtual bool UsesPageColorForTabs() { return false; }
+  virtual Integer GetTabImageTextSpacing(Integer AVisibleIndex) = 0;
+  virtual Integer GetTabMinWidth(Integer AVisibleIndex) = 0;
+  virtual void GetTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
   virtual void GetTabsContainerMargins(TRect& AMargins) { AMargins = TRect{}; }
   virtual void GetTabsSpacing(Integer& ADW, Integer& ADH) { ADW = ADH = 0; }
+  virtual void CalculateTabsPosition(TwkPCTabsPosition& APosition) = 0;
+  virtual TColor GetTabTextColor(Integer AVisibleIndex);
+  virtual void GetTruncatedTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
+  virtual void PrepareCalculation() {}
+  virtual void GetTabRowsThickness(TRect& AMargins);
   virtual bool IsHotTrackForced() { return PaintsNatively(); }
   virtual bool PaintsNatively() { return false; }
   virtual bool IsPointInTab(Integer, Integer, Integer) { return true; }
+  virtual bool IsTabDrawnActive(Integer AVisibleIndex) = 0;
   virtual bool IsTabTransparent(Integer) { return false; }
   virtual bool UseEmbossedDisabledText() { return true; }
   virtual bool NeedsDoubleBuffering() { return false; }
   virtual bool NeedsRedrawOnResize() { return PaintsNatively(); }
+  virtual bool IsFrameShown();
   virtual void TabStateChanged(Integer, TwkPCTabChange) {}
   virtual bool UsesLookAndFeelTabButtons() { return false; }
+  virtual void Paint(kit::TwkCanvas* ACanvas);
+  virtual Integer CalculateTabNormalHeight() = 0;
+
+  // The page frame's sides to draw: left 1, top 2, right 4, bottom 8.
+  Integer GetFrameBorders();
+  bool TabsLeaveRoomForPage();
+  // Empty when the rows cover the control.
+  void CalculatePageClientArea(TRect& ARect);
+  bool HasTabImages();
+  bool TabHasImage(Integer AVisibleIndex);
 
  private:
   TwkCustomTabControlViewInfo* FViewInfo;
@@ -1067,5 +1443,9 @@ TRect wkPCRotateMarginsBack(const TRect& R, TwkTabPosition ATabPosition);
 // A rectangle from form data or arithmetic made whole: Right not left of
 // Left, Bottom not above Top.
 void wkPCValidateRect(TRect& R);
+kit::TwkRotationAngle wkPCEffectiveTextRotation(const TwkCustomTabControlViewInfo* AViewInfo);
+bool wkPCEffectiveVerticalText(const TwkCustomTabControlViewInfo* AViewInfo);
+// On the screen canvas, with AFont or, when nil, the tab's prepared font.
+TSize wkPCMeasureTabText(TwkTabViewInfo* ATabViewInfo, const String& AText, TFont* AFont);
 
 }  // namespace containers

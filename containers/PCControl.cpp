@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "containers/PC.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/win/WinUser.h"
 
 namespace containers {
 
@@ -56,4 +58,77 @@ void wkPCValidateRect(TRect& R) {
   R.Bottom = std::max(R.Top, R.Bottom);
 }
 
+kit::TwkRotationAngle wkPCEffectiveTextRotation(const TwkCustomTabControlViewInfo* AViewInfo) {
+  return AViewInfo->IsNativePainting() ? kit::ra0 : AViewInfo->GetTextRotationAngle();
+}
+
+bool wkPCEffectiveVerticalText(const TwkCustomTabControlViewInfo* AViewInfo) {
+  return !AViewInfo->IsNativePainting() && AViewInfo->IsVerticalText();
+}
+
+TSize wkPCMeasureTabText(TwkTabViewInfo* ATabViewInfo, const String& AText, TFont* AFont) {
+  kit::TwkScreenCanvas* canvas = kit::wkGlobalScreenCanvas();
+  TScopeExit dormant([canvas] { canvas->Dormant(); });
+  if (AFont)
+    canvas->Font()->Assign(AFont);
+  else
+    ATabViewInfo->GetControlViewInfo()->PrepareTabCanvasFont(ATabViewInfo, canvas);
+  return canvas->TextExtent(AText);
+}
+
+// ---------------------------------------------------------------------------
+// The hit test and the controller's coordinates
+
+void TwkCustomTabControlHitTest::Clear() {
+  FFlags = 0;
+  FHitObject = nullptr;
+  FHitTab = nullptr;
+}
+
+void TwkCustomTabControlHitTest::Update(TShiftState AShift, const TPoint& P) {
+  FShift = AShift;
+  FHitPoint = P;
+  Clear();
+  FController->IControl()->ControlViewInfo()->CalculateHitTest(this);
+}
+
+void TwkCustomTabControlHitTest::SetBitState(Integer AIndex, bool AValue) {
+  const uint64_t bit = uint64_t{1} << AIndex;
+  FFlags = AValue ? FFlags | bit : FFlags & ~bit;
+}
+
+TwkCustomTabControlController::TwkCustomTabControlController(IwkTabControl* AControl)
+    : FHitTest(MakeOwned<TwkCustomTabControlHitTest>(this)), FIControl(AControl) {}
+
+TwkCustomTabControlController::~TwkCustomTabControlController() = default;
+
+HWND TwkCustomTabControlController::GetWindowHandle() {
+  TWinControl* control = FIControl->ControlInstance();
+  return control && control->HandleAllocated() ? control->Handle() : HWND{};
+}
+
+TPoint TwkCustomTabControlController::ClientToScreen(const TPoint& P) {
+  POINT p{P.X, P.Y};
+  if (HWND window = GetWindowHandle()) ::ClientToScreen(window, &p);
+  return TPoint{p.x, p.y};
+}
+
+TPoint TwkCustomTabControlController::ScreenToClient(const TPoint& P) {
+  POINT p{P.X, P.Y};
+  if (HWND window = GetWindowHandle()) ::ScreenToClient(window, &p);
+  return TPoint{p.x, p.y};
+}
+
+TPoint TwkCustomTabControlController::GetMouseCursorClientPos() {
+  HWND window = GetWindowHandle();
+  if (!window) return TPoint{};
+  POINT p{};
+  ::GetCursorPos(&p);
+  ::ScreenToClient(window, &p);
+  return TPoint{p.x, p.y};
+}
+
 }  // namespace containers
+
+QM_CLASS_IMPL(containers::TwkCustomTabControlHitTest)
+QM_CLASS_IMPL(containers::TwkCustomTabControlController)

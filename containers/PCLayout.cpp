@@ -1,8 +1,11 @@
-// The layout of the tab control's rows: handing tabs to rows and balancing
-// them in multi-line mode.
+// The layout of the tab control: handing tabs to rows and balancing them
+// in multi-line mode, placing tabs along their rows and rows across the
+// control, scrolling a single row and the header it needs.
 #include <algorithm>
 
+#include "containers/internal/PC.h"
 #include "containers/internal/PCLayout.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace containers_detail {
 
@@ -245,3 +248,604 @@ void BalanceRows(const std::vector<Integer>& ALengths, std::vector<Integer>& ARo
 }
 
 }  // namespace containers_detail
+
+namespace containers {
+
+namespace {
+
+// Along the row: X for tabs on top or bottom, Y for tabs left or right.
+Integer& Along(TPoint& P, bool AVertical) { return AVertical ? P.Y : P.X; }
+Integer& Across(TPoint& P, bool AVertical) { return AVertical ? P.X : P.Y; }
+Integer& AlongNear(TRect& R, bool AVertical) { return AVertical ? R.Top : R.Left; }
+Integer& AlongFar(TRect& R, bool AVertical) { return AVertical ? R.Bottom : R.Right; }
+Integer& AcrossNear(TRect& R, bool AVertical) { return AVertical ? R.Left : R.Top; }
+Integer& AcrossFar(TRect& R, bool AVertical) { return AVertical ? R.Right : R.Bottom; }
+
+// Rounds a handler may start by changing the tabs during a layout; beyond
+// them the last layout stands.
+constexpr int kMaxLayoutRounds = 8;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+void TwkCustomTabControlViewInfo::Calculate() {
+  if (FUpdating) {
+    FCalculateAgain = true;
+    return;
+  }
+  for (int round = 0; round < kMaxLayoutRounds; ++round) {
+    FCalculateAgain = false;
+    {
+      FUpdating = true;
+      TScopeExit done([this] { FUpdating = false; });
+      CalculateLayout();
+      Properties()->InnerImages()->ImageRotationAngle = IsNativePainting() ? kit::ra0 : GetTextRotationAngle();
+      kit::TwkRotationAngle headerAngle = kit::ra0;
+      if (IsVerticalPosition())
+        headerAngle = Properties()->Options().Contains(pcoTopToBottomText) ? kit::raMinus90 : kit::raPlus90;
+      Properties()->CustomButtons()->HeaderImageList()->ImageRotationAngle = headerAngle;
+      UpdateHotTrackStates(containers_detail::KeyboardShiftState());
+    }
+    if (!FCalculateAgain) break;
+  }
+}
+
+bool TwkCustomTabControlViewInfo::TabsChangedDuringLayout() {
+  TwkTabs* tabs = Properties()->Tabs();
+  if (tabs->StructureVersion() == FLayoutStructureVersion && TabCount() == FLayoutTabCount) return false;
+  FCalculateAgain = true;
+  return true;
+}
+
+void TwkCustomTabControlViewInfo::CalculateLayout() {
+  CalculateTabButtonHeight();
+  FTabsViewInfo->RebuildViewInfosIfNeeded();
+  FLayoutStructureVersion = Properties()->Tabs()->StructureVersion();
+  FLayoutTabCount = TabCount();
+  const Integer tabIndex = TabIndex();
+  FExtendedTopOrLeftTabsRect = TRect{};
+  FExtendedBottomOrRightTabsRect = TRect{};
+  FRowCount = 0;
+  FTopOrLeftPartRowCount = 0;
+  ValidateIndices();
+  const Integer mainTab = FMainTabVisibleIndex;
+  if (TabCount() == 0) {
+    UpdateNavigatorButtons(true);
+    ClearNavigatorButtons();
+    RecalculateTabsPosition(false);
+    FTabsViewInfo->ApplyPendingTabIndex();
+    return;
+  }
+  Painter()->PrepareCalculation();
+  UpdateMainTabVisibleIndex();
+  FTabsViewInfo->RebuildButtonInfos();
+  if (TabsChangedDuringLayout()) return;
+  FTabsViewInfo->CalculateNormalSizes();
+  if (TabsChangedDuringLayout()) return;
+  CalculateRows();
+  if (TabsChangedDuringLayout()) return;
+  if (TabIndex() == tabIndex && FMainTabVisibleIndex != mainTab && FMainTabVisibleIndex != -1)
+    EnsureTabVisible(FMainTabVisibleIndex);
+  FTabsViewInfo->ApplyPendingTabIndex();
+  FTabsViewInfo->CalculateTabParts();
+  TabsChangedDuringLayout();
+}
+
+void TwkCustomTabControlViewInfo::ValidateIndices() {
+  const Integer n = TabCount();
+  if (FMainTabVisibleIndex >= n) FMainTabVisibleIndex = -1;
+  if (FHotTrackTabVisibleIndex >= n) FHotTrackTabVisibleIndex = -1;
+  if (FPressedTabVisibleIndex >= n) FPressedTabVisibleIndex = -1;
+  if (Properties()->ActivateFocusedTab() || FFocusedTabVisibleIndex >= n) FFocusedTabVisibleIndex = -1;
+  if (n == 0)
+    FFirstTabVisibleIndex = -1;
+  else if (FFirstTabVisibleIndex == -1)
+    FFirstTabVisibleIndex = 0;
+  else
+    FFirstTabVisibleIndex = std::min(FFirstTabVisibleIndex, n - 1);
+  FLastTabVisibleIndex = std::max(FLastTabVisibleIndex, FFirstTabVisibleIndex);
+  if (FLastTabVisibleIndex >= n) FLastTabVisibleIndex = -1;
+  const Integer tabs = Properties()->Tabs()->Count();
+  if (TabIndex() >= tabs) SetTabIndex(tabs - 1);
+}
+
+void TwkCustomTabControlViewInfo::UpdateMainTabVisibleIndex() {
+  Integer main = -1;
+  const Integer tabIndex = TabIndex();
+  if (tabIndex != -1) {
+    TwkTabViewInfo* tab = Properties()->Tabs()->Tabs(tabIndex)->ViewInfo();
+    if (tab) {
+      main = tab->VisibleIndex();
+    } else {
+      main = FMainTabVisibleIndex;
+      const Integer last = FTabsViewInfo->GetLastTabVisibleIndex();
+      if (last < FMainTabVisibleIndex) main = last;
+    }
+  }
+  SetMainTabVisibleIndex(main);
+}
+
+Integer TwkCustomTabControlViewInfo::GetOptimalSize() {
+  if (TabCount() == 0) return 0;
+  FTabsViewInfo->CalculateNormalSizes();
+  UpdateNavigatorButtons(true);
+  RecalculateTabsPosition(true);
+  const bool vertical = IsVerticalPosition();
+  TRect normal = FTabsPosition.NormalTabsRect;
+  const Integer start = AlongNear(normal, vertical);
+  const Integer rowEnd = start + FTabsPosition.NormalRowWidth - 1;
+  Integer end = start - 1;
+  const Integer gap = GetTabsGapAlongRow();
+  for (Integer i = 0; i < TabCount(); ++i) end += Tab(i)->GetLengthAlongRow() + (i > 0 ? gap : 0);
+  FIsLastTabFullyVisible = end <= rowEnd;
+  return (vertical ? Height() : Width()) + end - rowEnd;
+}
+
+void TwkCustomTabControlViewInfo::InitializeVisibleTabRange(Integer& AFirst, Integer& ALast) const {
+  if (Properties()->MultiLine()) {
+    AFirst = 0;
+    ALast = TabCount() - 1;
+  } else if (FFirstTabVisibleIndex == -1) {
+    AFirst = -1;
+    ALast = -2;
+  } else {
+    AFirst = FFirstTabVisibleIndex;
+    ALast = FLastTabVisibleIndex;
+  }
+}
+
+void TwkCustomTabControlViewInfo::InitializeLineBoundsArray(TwkPCLineIndexBoundsArray& ABounds) const {
+  ABounds.assign(std::max<Integer>(FRowCount, 0), TwkPCIndexInterval{-1, -1});
+  Integer first = 0, last = 0;
+  InitializeVisibleTabRange(first, last);
+  for (Integer i = first; i <= last; ++i) {
+    const Integer row = Tab(i)->VisibleRow();
+    if (row < 0 || row >= FRowCount) continue;
+    TwkPCIndexInterval& r = ABounds[row];
+    if (r.Left == -1) {
+      r.Left = r.Right = i;
+    } else {
+      r.Left = std::min(r.Left, i);
+      r.Right = std::max(r.Right, i);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Header and rows
+
+void TwkCustomTabControlViewInfo::RecalculateTabsPosition(bool ACreateButtons) {
+  ClearNavigatorButtons();
+  if (ACreateButtons && !Properties()->MultiLine()) CreateNavigatorButtons();
+  FTabsPosition = TwkPCTabsPosition{};
+  Painter()->CalculateTabsPosition(FTabsPosition);
+}
+
+void TwkCustomTabControlViewInfo::CalculateRows() {
+  if (Properties()->MultiLine())
+    CalculateMultiLineRows();
+  else
+    CalculateSingleLineRows();
+}
+
+void TwkCustomTabControlViewInfo::CalculateSingleLineRows() {
+  FRowCount = 1;
+  FTopOrLeftPartRowCount = IsTopOrLeftPosition() ? 1 : 0;
+  PositionTabsAlongRows();
+  if (NoRoomForTabs()) return;
+  Integer first = 0, last = 0;
+  InitializeVisibleTabRange(first, last);
+  for (Integer i = first; i <= last; ++i) {
+    Tab(i)->SetRow(0);
+    Tab(i)->SetVisibleRow(0);
+  }
+  CalculateRowHeight();
+  PositionRows();
+}
+
+void TwkCustomTabControlViewInfo::CalculateMultiLineRows() {
+  UpdateNavigatorButtons(true);
+  RecalculateTabsPosition(false);
+  if (NoRoomForTabs()) return;
+  DistributeTabsToRows();
+  PositionTabsAlongRows();
+  CalculateRowHeight();
+  CalculateVisibleRows();
+}
+
+void TwkCustomTabControlViewInfo::DistributeTabsToRows() {
+  const Integer n = TabCount();
+  std::vector<Integer> lengths(n), rows;
+  for (Integer i = 0; i < n; ++i) lengths[i] = Tab(i)->GetLengthAlongRow();
+  containers_detail::TwkPCRowsRequest request;
+  request.RowWidth = FTabsPosition.NormalRowWidth;
+  request.Gap = GetTabsGapAlongRow();
+  request.Rotated = ActuallyRotate();
+  request.RaggedRight = Properties()->RaggedRight();
+  TwkPCCustomPainter* painter = Painter();
+  request.TabMinWidth = [painter](Integer i) { return painter->GetTabMinWidth(i); };
+  FRowCount = containers_detail::DistributeTabsToRows(lengths, rows, request);
+  for (Integer i = 0; i < n; ++i) {
+    Tab(i)->SetRow(rows[i]);
+    // A tab longer than the row was cut to it.
+    if (!request.Rotated && lengths[i] != Tab(i)->NormalWidth()) Tab(i)->SetNormalWidth(lengths[i]);
+  }
+}
+
+void TwkCustomTabControlViewInfo::PositionTabsAlongRows() {
+  if (TabCount() == 0) return;
+  if (FRowCount >= 2)
+    MultiRowPlacement();
+  else if (Properties()->TabsScroll())
+    ScrollingPlacement();
+  else
+    FittingPlacement();
+  if (NoRoomForTabs()) return;
+  const bool vertical = IsVerticalPosition();
+  TRect extended = FTabsPosition.ExtendedTabsRect;
+  for (TRect* r : {&FExtendedTopOrLeftTabsRect, &FExtendedBottomOrRightTabsRect}) {
+    AlongNear(*r, vertical) = AlongNear(extended, vertical);
+    AlongFar(*r, vertical) = AlongFar(extended, vertical);
+  }
+}
+
+void TwkCustomTabControlViewInfo::PlaceTabs(Integer AFirst, Integer ALast, bool AIgnoreOverflow) {
+  const bool vertical = IsVerticalPosition(), backward = IsReversedAlongRow();
+  TRect normal = FTabsPosition.NormalTabsRect;
+  const Integer start = AlongNear(normal, vertical);
+  const Integer end = start + FTabsPosition.NormalRowWidth - 1;
+  const Integer gap = GetTabsGapAlongRow();
+  FIsLastTabFullyVisible = false;
+  // Forward: where the next tab starts; backward: one past where it ends.
+  Integer next = backward ? end + 1 : start;
+  for (Integer i = AFirst; i <= ALast; ++i) {
+    TwkTabViewInfo* tab = Tab(i);
+    const Integer length = tab->GetLengthAlongRow();
+    const Integer position = backward ? next - length : next;
+    next = backward ? position - gap : position + length + gap;
+    FLastTabVisibleIndex = i;
+    TPoint p = tab->NormalPosition();
+    Along(p, vertical) = position;
+    tab->SetNormalPosition(p);
+    FIsLastTabFullyVisible = i == ALast && position >= start && position + length - 1 <= end;
+    if (!AIgnoreOverflow && (backward ? next - 1 < start : next > end)) break;
+  }
+}
+
+void TwkCustomTabControlViewInfo::ScrollingPlacement() {
+  const Integer kept = FFirstTabVisibleIndex;
+  const Integer last = TabCount() - 1;
+  FFirstTabVisibleIndex = 0;
+  UpdateNavigatorButtons(true);
+  RecalculateTabsPosition(true);
+  if (NoRoomForTabs()) return;
+  PlaceTabs(0, last, true);
+  if (!FIsLastTabFullyVisible) {
+    FFirstTabVisibleIndex = std::clamp<Integer>(kept, 0, last);
+    UpdateNavigatorButtons(false);
+    RecalculateTabsPosition(true);
+    if (NoRoomForTabs()) return;
+    PlaceTabs(FFirstTabVisibleIndex, last, false);
+    // Room left at the end: show as many tabs before the first as fit.
+    while (FIsLastTabFullyVisible && FFirstTabVisibleIndex > 0) {
+      --FFirstTabVisibleIndex;
+      PlaceTabs(FFirstTabVisibleIndex, last, false);
+      if (!FIsLastTabFullyVisible) {
+        ++FFirstTabVisibleIndex;
+        PlaceTabs(FFirstTabVisibleIndex, last, false);
+        break;
+      }
+    }
+  }
+  UpdateNavigatorButtonStates();
+}
+
+void TwkCustomTabControlViewInfo::FittingPlacement() {
+  UpdateNavigatorButtons(true);
+  RecalculateTabsPosition(true);
+  if (NoRoomForTabs()) return;
+  // The first row's tabs: all of them once a single-line layout has run.
+  const Integer row = Tab(0)->Row();
+  Integer right = 0;
+  while (right + 1 < TabCount() && Tab(right + 1)->Row() == row) ++right;
+  const Integer gap = GetTabsGapAlongRow();
+  Integer length = 0;
+  for (Integer i = 0; i <= right; ++i) length += Tab(i)->GetLengthAlongRow() + (i > 0 ? gap : 0);
+  if (ActuallyRotate() || length <= FTabsPosition.NormalRowWidth) {
+    ScrollingPlacement();
+    return;
+  }
+  FFirstTabVisibleIndex = 0;
+  SpreadOverTabs(0, right, FTabsPosition.NormalRowWidth - length);
+  PlaceTabs(0, TabCount() - 1, false);
+}
+
+void TwkCustomTabControlViewInfo::MultiRowPlacement() {
+  UpdateNavigatorButtons(true);
+  RecalculateTabsPosition(false);
+  if (NoRoomForTabs()) return;
+  std::vector<TwkPCIndexInterval> rows(FRowCount, TwkPCIndexInterval{0, -1});
+  for (Integer i = 0; i < TabCount(); ++i) {
+    const Integer r = Tab(i)->Row();
+    if (r < 0 || r >= FRowCount) continue;
+    if (rows[r].Left > rows[r].Right) rows[r].Left = i;
+    rows[r].Right = i;
+  }
+  const bool stretch = IsRowStretched();
+  const Integer gap = GetTabsGapAlongRow();
+  for (const TwkPCIndexInterval& r : rows) {
+    if (r.Left > r.Right) continue;
+    if (stretch) {
+      Integer length = 0;
+      for (Integer i = r.Left; i <= r.Right; ++i) length += Tab(i)->GetLengthAlongRow() + (i > r.Left ? gap : 0);
+      const Integer free = FTabsPosition.NormalRowWidth - length;
+      if (free > 0) SpreadOverTabs(r.Left, r.Right, free);
+    }
+    PlaceTabs(r.Left, r.Right, false);
+  }
+}
+
+void TwkCustomTabControlViewInfo::SpreadOverTabs(Integer AFirst, Integer ALast, Integer ADelta) {
+  std::vector<Integer> widths;
+  widths.reserve(ALast - AFirst + 1);
+  for (Integer i = AFirst; i <= ALast; ++i) widths.push_back(Tab(i)->NormalWidth());
+  containers_detail::SpreadAlongRow(widths, 0, ALast - AFirst, ADelta);
+  for (Integer i = AFirst; i <= ALast; ++i) Tab(i)->SetNormalWidth(widths[i - AFirst]);
+}
+
+void TwkCustomTabControlViewInfo::CalculateRowHeight() {
+  if (!ActuallyRotate()) {
+    FRowHeight = FTabsViewInfo->TabNormalHeight();
+    return;
+  }
+  Integer first = 0, last = TabCount() - 1;
+  if (!Properties()->Options().Contains(pcoFixedTabWidthWhenRotated)) InitializeVisibleTabRange(first, last);
+  TwkTabViewInfo* widest = nullptr;
+  for (Integer i = first; i <= last; ++i)
+    if (Tab(i)->NormalWidth() > (widest ? widest->NormalWidth() : 0)) widest = Tab(i);
+  if (!widest) {
+    FMaxTabCaptionWidth = 0;
+    FRowHeight = 0;
+  } else {
+    // Measuring runs the font handlers, which may free the tab.
+    FRowHeight = widest->NormalWidth();
+    FMaxTabCaptionWidth = wkPCMeasureTabText(widest, widest->Caption(), nullptr).cx;
+  }
+  const Integer maxWidth = GetRotatedTabsMaxWidth();
+  if (maxWidth > 0 && maxWidth < FRowHeight) FRowHeight = maxWidth;
+}
+
+void TwkCustomTabControlViewInfo::CalculateVisibleRows() {
+  if (TabCount() == 0 || FRowCount == 0) return;
+  const bool rotate = ActuallyRotate();
+  const bool topToBottom = Properties()->Options().Contains(pcoTopToBottomText);
+  bool reversed = IsVerticalPosition() ? !rotate && topToBottom : rotate && !topToBottom;
+  const bool farSide = TabPosition() == tpBottom || TabPosition() == tpRight;
+  if (farSide) reversed = !reversed;
+  for (Integer i = 0; i < TabCount(); ++i)
+    Tab(i)->SetVisibleRow(reversed ? FRowCount - Tab(i)->Row() - 1 : Tab(i)->Row());
+  Integer part = FRowCount;
+  if (IsValidVisibleIndex(FMainTabVisibleIndex)) {
+    const Integer mainRow = Tab(FMainTabVisibleIndex)->VisibleRow();
+    if (Properties()->ScrollOpposite()) {
+      part = mainRow + 1;
+    } else if (wkPCMainTabBoundWithClient(Painter()->PainterClass())) {
+      for (Integer i = 0; i < TabCount(); ++i)
+        Tab(i)->SetVisibleRow((Tab(i)->VisibleRow() + FRowCount - mainRow - 1) % FRowCount);
+    }
+  }
+  FTopOrLeftPartRowCount = part;
+  if (farSide) {
+    for (Integer i = 0; i < TabCount(); ++i) Tab(i)->SetVisibleRow(FRowCount - Tab(i)->VisibleRow() - 1);
+    FTopOrLeftPartRowCount = FRowCount - part;
+  }
+  PositionRows();
+}
+
+void TwkCustomTabControlViewInfo::PositionRows() {
+  const bool vertical = IsVerticalPosition();
+  const Integer h = FRowHeight, r = GetTabsGapBetweenRows(), t = FTopOrLeftPartRowCount, n = FRowCount;
+  TRect normal = FTabsPosition.NormalTabsRect, extended = FTabsPosition.ExtendedTabsRect;
+  const Integer a0 = AcrossNear(normal, vertical), a1 = AcrossFar(normal, vertical);
+  const Integer x0 = AcrossNear(extended, vertical), x1 = AcrossFar(extended, vertical);
+  Integer first = 0, last = 0;
+  InitializeVisibleTabRange(first, last);
+  for (Integer i = first; i <= last; ++i) {
+    TwkTabViewInfo* tab = Tab(i);
+    const Integer v = tab->VisibleRow();
+    TPoint p = tab->NormalPosition();
+    Across(p, vertical) = v < t ? a0 + v * (h + r) : a1 - (n - v) * h - (n - v - 1) * r;
+    tab->SetNormalPosition(p);
+  }
+  TRect& nearRows = FExtendedTopOrLeftTabsRect;
+  TRect& farRows = FExtendedBottomOrRightTabsRect;
+  AcrossNear(nearRows, vertical) = x0;
+  AcrossFar(nearRows, vertical) =
+      std::min(x1, a0 + t * (h + r) - r + FTabsPosition.ExtendedTopOrLeftTabsRectBottomOrRightBorderOffset);
+  AcrossFar(farRows, vertical) = x1;
+  AcrossNear(farRows, vertical) =
+      std::max(x0, a1 + r + FTabsPosition.ExtendedBottomOrRightTabsRectTopOrLeftBorderOffset - (n - t) * (h + r));
+  if (t > 0 && t < n) {
+    const Integer distance = FTabsPosition.MinDistanceBetweenTopOrLeftAndBottomOrRightExtendedTabsRects;
+    if (IsTopOrLeftPosition()) {
+      if (AcrossNear(farRows, vertical) < AcrossFar(nearRows, vertical) + distance)
+        AcrossNear(farRows, vertical) = std::min(x1, AcrossFar(nearRows, vertical) + distance);
+    } else if (AcrossFar(nearRows, vertical) > AcrossNear(farRows, vertical) - distance) {
+      AcrossFar(nearRows, vertical) = std::max(x0, AcrossNear(farRows, vertical) - distance);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling a single row
+
+bool TwkCustomTabControlViewInfo::ScrollToShowTab(Integer AVisibleIndex) {
+  const Integer old = FFirstTabVisibleIndex;
+  if (AVisibleIndex < FFirstTabVisibleIndex) {
+    FFirstTabVisibleIndex = AVisibleIndex;
+  } else if (AVisibleIndex > FLastTabVisibleIndex ||
+             (AVisibleIndex == FLastTabVisibleIndex && !FIsLastTabFullyVisible)) {
+    RecalculateTabsPosition(true);
+    FFirstTabVisibleIndex = AVisibleIndex;
+    if (!NoRoomForTabs()) {
+      const Integer width = FTabsPosition.NormalRowWidth, gap = GetTabsGapAlongRow();
+      Integer sum = Tab(AVisibleIndex)->GetLengthAlongRow();
+      while (sum + gap < width && FFirstTabVisibleIndex > 0) {
+        --FFirstTabVisibleIndex;
+        sum += gap + Tab(FFirstTabVisibleIndex)->GetLengthAlongRow();
+        if (sum > width) {
+          ++FFirstTabVisibleIndex;
+          break;
+        }
+      }
+    }
+  }
+  return FFirstTabVisibleIndex != old;
+}
+
+void TwkCustomTabControlViewInfo::EnsureTabVisible(Integer AVisibleIndex) {
+  if (Properties()->MultiLine() || !IsValidVisibleIndex(AVisibleIndex) || IsTabFullyVisible(AVisibleIndex)) return;
+  if (!ScrollToShowTab(AVisibleIndex)) return;
+  CalculateRows();
+  FIControl->RequestRecalculation();
+}
+
+bool TwkCustomTabControlViewInfo::ScrollByNavigatorArrow(TwkPCNavigatorButton AKind) {
+  if (!IsNavigatorButtonEnabled(AKind)) return false;
+  const TwkPCNavigatorButton forward = IsReversedAlongRow() ? nbTopLeft : nbBottomRight;
+  const Integer index = FFirstTabVisibleIndex + (AKind == forward ? 1 : -1);
+  if (!IsValidVisibleIndex(index)) return false;
+  FFirstTabVisibleIndex = index;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Orientation and forwarded answers
+
+bool TwkCustomTabControlViewInfo::ActuallyRotate() const {
+  return Properties()->Rotate() && wkPCTabRotationSupported(Painter()->PainterClass());
+}
+
+bool TwkCustomTabControlViewInfo::IsVerticalText() const {
+  return IsVerticalPosition() != ActuallyRotate();
+}
+
+kit::TwkRotationAngle TwkCustomTabControlViewInfo::GetTextRotationAngle() const {
+  if (!IsVerticalText()) return kit::ra0;
+  return Properties()->Options().Contains(pcoTopToBottomText) ? kit::raMinus90 : kit::raPlus90;
+}
+
+bool TwkCustomTabControlViewInfo::IsRightToLeftAlignment() const {
+  return !IsVerticalPosition() && ActuallyRotate() && Properties()->Options().Contains(pcoTopToBottomText);
+}
+
+bool TwkCustomTabControlViewInfo::IsBottomToTopAlignment() const {
+  return IsVerticalPosition() && !ActuallyRotate() && !Properties()->Options().Contains(pcoTopToBottomText);
+}
+
+bool TwkCustomTabControlViewInfo::IsTabsOnBothSides() const {
+  return IsTopOrLeftPosition() ? FTopOrLeftPartRowCount < FRowCount : FTopOrLeftPartRowCount > 0;
+}
+
+bool TwkCustomTabControlViewInfo::IsNativePainting() const { return Painter()->PaintsNatively(); }
+
+TSize TwkCustomTabControlViewInfo::GetTabImageSize() const { return Properties()->InnerImages()->BaseImageSize(); }
+
+Integer TwkCustomTabControlViewInfo::GetImageAreaWidth() const {
+  return GetTabImageSize().cx + 2 * Properties()->ImageBorder();
+}
+
+Integer TwkCustomTabControlViewInfo::GetImageAreaHeight() const {
+  return GetTabImageSize().cy + 2 * Properties()->ImageBorder();
+}
+
+Integer TwkCustomTabControlViewInfo::GetRotatedTabsMaxWidth() const {
+  const Integer width = Properties()->RotatedTabsMaxWidth();
+  return width <= 0 ? width : std::max(width, Painter()->GetTabMinWidth(-1));
+}
+
+TColor TwkCustomTabControlViewInfo::GetColor() const {
+  const TColor color = FIControl->ControlColor();
+  return color == clNone ? clBtnFace : color;
+}
+
+TRect TwkCustomTabControlViewInfo::GetClientRect() const {
+  const TRect r = BoundsRect();
+  return TRect{0, 0, r.Right - r.Left, r.Bottom - r.Top};
+}
+
+TRect TwkCustomTabControlViewInfo::GetControlBounds() const { return GetClientRect(); }
+Integer TwkCustomTabControlViewInfo::Width() const { return GetClientRect().Right; }
+Integer TwkCustomTabControlViewInfo::Height() const { return GetClientRect().Bottom; }
+
+TRect TwkCustomTabControlViewInfo::GetTabsAreaRect() const {
+  TRect r = GetClientRect(), frame{};
+  Painter()->CalculatePageFrameArea(frame);
+  switch (TabPosition()) {
+    case tpTop: r.Bottom = frame.Top; break;
+    case tpBottom: r.Top = frame.Bottom; break;
+    case tpLeft: r.Right = frame.Left; break;
+    case tpRight: r.Left = frame.Right; break;
+  }
+  return r;
+}
+
+TRect TwkCustomTabControlViewInfo::GetPageClientRect() const {
+  TRect r{};
+  Painter()->CalculatePageClientArea(r);
+  return r;
+}
+
+TRect TwkCustomTabControlViewInfo::GetPageClientRectOffset() const {
+  TRect r{};
+  Painter()->GetPageClientOffsets(r);
+  return wkPCRotateMargins(r, TabPosition());
+}
+
+TRect TwkCustomTabControlViewInfo::GetTabPartRect(const TwkTabViewInfo* ATab) const {
+  return ATab->VisibleRow() < FTopOrLeftPartRowCount ? FExtendedTopOrLeftTabsRect : FExtendedBottomOrRightTabsRect;
+}
+
+Integer TwkCustomTabControlViewInfo::GetTabsGapAlongRow() const {
+  Integer dw = 0, dh = 0;
+  Painter()->GetTabsSpacing(dw, dh);
+  return ActuallyRotate() ? dh : dw;
+}
+
+Integer TwkCustomTabControlViewInfo::GetTabsGapBetweenRows() const {
+  Integer dw = 0, dh = 0;
+  Painter()->GetTabsSpacing(dw, dh);
+  return ActuallyRotate() ? dw : dh;
+}
+
+TwkPCPainterClass TwkCustomTabControlViewInfo::GetPainterClass() const {
+  TwkPCPaintersFactory* factory = wkPCGlobalPaintersFactory();
+  if (!factory) return nullptr;
+  TwkPCStyleID style = Properties()->Style();
+  if (style == 0) {
+    kit::TwkLookAndFeel* lookAndFeel = FIControl->ControlLookAndFeel();
+    style = factory->GetStyleID(lookAndFeel);
+    if (style == -1) style = factory->GetDefaultStyleID(lookAndFeel);
+  }
+  return factory->GetPainterClass(style);
+}
+
+TWinControl* TwkCustomTabControlViewInfo::GetPopupOwner() const { return FIControl->ControlInstance(); }
+
+void TwkCustomTabControlViewInfo::PrepareTabCanvasFont(TwkTabViewInfo* ATab, kit::TwkCanvas* ACanvas) {
+  TCanvas* canvas = ACanvas->Canvas();
+  canvas->Lock();
+  TScopeExit unlock([canvas] { canvas->Unlock(); });
+  if (TFont* font = FIControl->ControlFont()) ACanvas->Font()->Assign(font);
+  const Integer index = ATab->VisibleIndex();
+  TwkTab* tab = ATab->Tab();
+  ACanvas->Font()->SetColor(Painter()->GetTabTextColor(index));
+  const uint64_t version = Properties()->Tabs()->StructureVersion();
+  Properties()->FireDrawTabEx(index, ACanvas->Font());
+  // The first handler may have deleted the tab.
+  if (Properties()->Tabs()->StructureVersion() == version) Properties()->FirePrepareTabCanvasFont(tab, canvas);
+}
+
+}  // namespace containers

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "containers/PC.h"
 #include "platform/rtl/Types.h"
 
 namespace containers_detail {
@@ -36,13 +37,7 @@ class TwkPCDeviation {
   Integer FExponent = 0;
 };
 
-// The tabs of one row: the first and last visible index; Left > Right for
-// a row left empty.
-struct TwkPCIndexInterval {
-  Integer Left;
-  Integer Right;
-  friend bool operator==(const TwkPCIndexInterval&, const TwkPCIndexInterval&) = default;
-};
+using containers::TwkPCIndexInterval;
 
 struct TwkPCRowsRequest {
   Integer RowWidth = 0;  // W
