@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "containers/Forward.h"
+#include "containers/PCGoDialog.h"
 #include "containers/PCPaintersFactory.h"
 #include "kit/controls/Controls.h"
 #include "kit/core/Classes.h"
@@ -1338,11 +1339,56 @@ class TwkCustomTabControlController : public kit::TwkIUnknownObject {
   // The control's window, 0 while it has none.
   virtual HWND GetWindowHandle();
 
+  // Input the control passes on (PCController.cpp).
+  virtual void UpdateHint();
+  // Whether the point lies in the tab row's band; scrolls the row when so.
+  virtual bool MouseWheelDown(TShiftState AShift, const TPoint& AMousePos);
+  virtual bool MouseWheelUp(TShiftState AShift, const TPoint& AMousePos);
+  virtual void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
+  virtual void MouseLeave();
+  virtual void MouseMove(TShiftState AShift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
+  virtual void FocusChanged();
+  virtual bool DialogChar(Char ACharCode);
+  // Whether the key moved through or activated the tabs.
+  virtual bool KeyDown(Word& AKey, TShiftState AShift);
+  virtual void TabClick(Integer ATabVisibleIndex, TShiftState AShift);
+  // Selects, focuses and clicks an accessible tab, stopping when a handler
+  // freed the control or the tab.
+  virtual void ActivateTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void MouseDownOnTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void MouseUpOnTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void PressTabButton(TwkPCCustomTabButtonViewInfo* AButton);
+  virtual void DragAndDropEnded(bool AAccepted) { (void)AAccepted; }
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual void ShowGoDialog();
+  virtual void GoDialogClick(Integer ATabVisibleIndex);
+
+  // Scrolls the single row by |ADelta| arrow steps.
+  void ScrollTabs(Integer ADelta);
+  void OpenGoDialog();
+  void CloseActiveTab();
+  void NavigatorArrowClick(TwkPCNavigatorButton AKind);
+  // A held arrow scrolls again after 300 ms, then every 150 ms.
+  void StartAutoRepeat();
+  void StopAutoRepeat();
+  bool IsAutoRepeating() const;
+  // Made at first use, never in the form designer (nil there).
+  TwkPCCustomGoDialog* GoDialog();
+
  private:
+  void GoDialogClosed(Integer ATabVisibleIndex);
+  void AutoRepeatTimer(TObject* Sender);
+  TwkCustomTabControlViewInfo* ViewInfo() const { return FIControl->ControlViewInfo(); }
+
   TwkPCCustomElementViewInfo* FHintObject = nullptr;  // borrowed
   TOwned<TwkCustomTabControlHitTest> FHitTest;
   IwkTabControl* FIControl;
   bool FIsGoDialogShowing = false;
+  Integer FMouseDownTabVisibleIndex = -1;
+  bool FGoDialogJustClosed = false;
+  TOwned<TwkPCCustomGoDialog> FGoDialog;
+  TOwned<kit::TwkTimer> FTimer;
 };
 
 // ---------------------------------------------------------------------------

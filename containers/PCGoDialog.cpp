@@ -9,16 +9,6 @@ namespace containers {
 
 TClass wkPCInternalPopupMenuClass = TwkPCInternalPopupMenu::StaticClass();
 
-namespace {
-
-// The tabs the control lets the user reach: real tabs only, never the
-// new-tab button.
-bool IsVisibleForGoDialog(TwkTabViewInfo* AViewInfo) {
-  return !AViewInfo->IsNewTabButton() && AViewInfo->GetControlViewInfo()->CanAccessTab(AViewInfo->VisibleIndex());
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // TwkPCCustomGoDialog, TwkPCGoDialog
 
@@ -37,7 +27,7 @@ bool TwkPCGoDialog::Popup(Integer X, Integer Y) {
   TwkTabsViewInfo* tabs = viewInfo->TabsViewInfo();
   for (Integer i = 0; i < tabs->ViewInfoCount(); ++i) {
     TwkTabViewInfo* tab = tabs->ViewInfo(i);
-    if (IsVisibleForGoDialog(tab) && tab->ActuallyEnabled())
+    if (tab->IsVisibleForGoDialog() && tab->ActuallyEnabled())
       entries->AddObject(kit::wkStripAccelChars(tab->Caption()), tab);
   }
   if (properties->Options().Contains(pcoSort)) entries->Sort();
@@ -62,8 +52,7 @@ TwkPCCustomInternalPopupMenu* TwkPCCustomInternalPopupMenu::CreateFor(TClass ACl
 
 void TwkPCCustomInternalPopupMenu::Initialize(TObject* AOwner) {
   FOwner = As<TwkPCCustomGoDialog>(AOwner);
-  // The control, when it is a windowed control, owns the menu.
-  FPopupOwner = FOwner->TabControl()->ControlInstance();
+  FPopupOwner = FOwner->ViewInfo()->GetPopupOwner();
 }
 
 void TwkPCCustomInternalPopupMenu::CreatePopupMenu() {
