@@ -443,7 +443,7 @@ struct IwkTabControl : virtual IwkControlComponentState {
 
 using TwkCustomTabControlPropertiesChangedEvent =
     std::function<void(TObject* Sender, TwkCustomTabControlPropertiesChangedType AType)>;
-using TwkPCCanCloseEvent = std::function<void(TObject* Sender, Integer AIndex, bool& ACanClose)>;
+using TwkPCCanCloseEventEx = std::function<void(TObject* Sender, Integer AIndex, bool& ACanClose)>;
 using TwkPCCloseEvent = std::function<void(TObject* Sender, Integer AIndex)>;
 using TwkTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
 using TwkPCDrawTabEvent = std::function<void(TObject* Sender, TwkTab* ATab, bool& DefaultDraw)>;
@@ -550,7 +550,7 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
   void SetTabWidth(SmallInt Value);
 
   // Events
-  TwkPCCanCloseEvent OnCanClose;
+  TwkPCCanCloseEventEx OnCanClose;
   TwkTabChangingEvent OnChanging;
   TNotifyEvent OnChange;
   TwkCustomTabControlPropertiesChangedEvent OnChanged;
@@ -635,6 +635,7 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
   SmallInt FTabWidth = 0;
 
   friend class TwkTabs;
+  friend class TwkCustomTabControl;
 };
 
 // ---------------------------------------------------------------------------
@@ -1471,6 +1472,135 @@ class TwkPCCustomPainter : public TObject {
 
  private:
   TwkCustomTabControlViewInfo* FViewInfo;
+};
+
+// ---------------------------------------------------------------------------
+// The tab control: owns its properties, controller, view info and painter
+// and wires them together; its collaborators reach it through IwkTabControl.
+
+using TwkPCCanCloseEvent = std::function<void(TObject* Sender, bool& ACanClose)>;
+using TwkDrawTabEvent = std::function<void(TwkCustomTabControl* AControl, TwkTab* ATab, bool& DefaultDraw)>;
+using TwkDrawTabExEvent = std::function<void(TwkCustomTabControl* AControl, TwkTab* ATab, TFont* Font)>;
+
+class TwkCustomTabControl : public kit::TwkControl,
+                            public virtual kit::IqmSkinSupport,
+                            public virtual kit::IwkMouseTrackingCaller2,
+                            public virtual IwkTabControl {
+  QM_CLASS(TwkCustomTabControl, kit::TwkControl)
+  QM_INTERFACES(kit::IqmSkinSupport, kit::IwkMouseTrackingCaller, kit::IwkMouseTrackingCaller2, IwkControlComponentState,
+                IwkTabControl)
+ public:
+  explicit TwkCustomTabControl(TComponent* AOwner);
+  // The collaborators come from the virtual factories, which a descendant's
+  // constructor cannot reach.
+  void AfterConstruction() override;
+  // Frees the painter, the view info, the controller and the properties, in
+  // that order.
+  ~TwkCustomTabControl() override;
+
+  TwkCustomTabControlController* Controller() const { return FController.get(); }
+  TwkPCCustomPainter* Painter() const { return FPainter.get(); }
+  TwkCustomTabControlProperties* Properties() const { return FProperties.get(); }
+  void SetProperties(TwkCustomTabControlProperties* Value) { FProperties->Assign(Value); }
+  TwkCustomTabControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  bool Focusable() const { return FFocusable; }
+  void SetFocusable(bool Value) { FFocusable = Value; }
+
+  bool CanFocus() override;
+  void CloseTab(Integer AIndex) { FProperties->CloseTab(AIndex); }
+  Integer GetOptimalSize() { return FViewInfo->GetOptimalSize(); }
+  Integer IndexOfTabAt(Integer X, Integer Y) const { return FViewInfo->IndexOfTabAt(X, Y); }
+  Integer VisibleIndexOfTabAt(Integer X, Integer Y) const { return FViewInfo->VisibleIndexOfTabAt(X, Y); }
+  void SetStandardStyle(TwkPCStandardStyle StandardStyle = tsTabs);
+  void SetStyleByStyleName(const String& StyleName);
+  void LockChangeEvents(bool ALock) { FChangeEventLockCount += ALock ? 1 : -1; }
+  bool ChangeEventsLocked() const { return FChangeEventLockCount > 0; }
+  // Lays out and repaints, unless loading, destroying or laying out.
+  virtual void UpdateLayout();
+
+  TwkPCCanCloseEvent OnCanClose;
+  TwkPCCanCloseEventEx OnCanCloseEx;
+  TNotifyEvent OnChange;
+  TwkTabChangingEvent OnChanging;
+  TwkDrawTabEvent OnDrawTab;
+  TwkDrawTabExEvent OnDrawTabEx;
+  TwkPCGetImageIndexEvent OnGetImageIndex;
+  TwkPCGetTabHintEvent OnGetTabHint;
+  TwkPCNewTabButtonClickEvent OnNewTabButtonClick;
+  TwkPCNewTabCreateEvent OnNewTabCreate;
+  TwkPCPaintDragImageEvent OnPaintDragImage;
+
+  // IwkControlComponentState
+  bool IsDesignTime() override { return IsDesigning(); }
+  bool IsBeingDestroyed() override { return IsDestroying(); }
+  bool IsBeingLoaded() override { return IsLoading(); }
+  // IwkTabControl
+  TwkCustomTabControlController* ControlController() override { return FController.get(); }
+  TwkPCCustomPainter* ControlPainter() override { return FPainter.get(); }
+  TwkCustomTabControlProperties* ControlProperties() override { return FProperties.get(); }
+  TwkCustomTabControlViewInfo* ControlViewInfo() override { return FViewInfo.get(); }
+  bool ParentBackgroundPaintable() override { return true; }
+  TRect ControlBoundsRect() override { return BoundsRect(); }
+  kit::TwkCanvas* ControlCanvas() override { return ActiveCanvas(); }
+  TWinControl* ControlInstance() override { return this; }
+  TColor ControlColor() override { return Color(); }
+  kit::TwkDragAndDropObject* ControlDragAndDropObject() override { return DragAndDropObject(); }
+  kit::TwkDragAndDropState ControlDragAndDropState() override { return DragAndDropState(); }
+  TFont* ControlFont() override { return Font(); }
+  kit::TwkLookAndFeel* ControlLookAndFeel() override { return GetLookAndFeel(); }
+  void InvalidateControlRect(const TRect& R, bool AEraseBackground) override { InvalidateRect(R, AEraseBackground); }
+  void NotifyDesignerModified() override;
+  bool ControlEnabled() override { return Enabled(); }
+  bool ControlFocused() override { return Focused(); }
+  bool ControlParentBackground() override { return ControlStyle().Contains(csParentBackground); }
+  void RequestRecalculation() override { UpdateLayout(); }
+  // IwkMouseTrackingCaller2
+  using kit::TwkControl::MouseLeave;
+  void MouseLeave() override;
+  bool IsPointInTrackedArea(const TPoint& P) override;
+
+ protected:
+  virtual void TabClicked(Integer, TShiftState) {}
+  virtual void InitializeTabIndex();
+  virtual void Change();
+  virtual TwkCustomTabControlController* CreateController();
+  virtual TwkCustomTabControlProperties* CreateProperties();
+  virtual TwkCustomTabControlViewInfo* CreateViewInfo();
+  virtual void PrepareTabCanvasFont(TwkTab*, TCanvas*) {}
+
+  void AdjustClientRect(TRect& ARect) override;
+  void CreateHandle() override;
+  void CreateParams(TCreateParams& AParams) override;
+  void DefineProperties(TFiler* Filer) override;
+  void DoPaint() override;
+  void FontChanged() override;
+  void HandleLookAndFeelChange(kit::TwkLookAndFeel* Sender, kit::TwkLookAndFeelValues AChangedValues) override;
+  bool HasScrollBars() override { return false; }
+  bool AllowAutoDragAndDropAtDesignTime(Integer, Integer, TShiftState) override { return false; }
+  void Loaded() override;
+  bool NeedsRedrawOnResize() override;
+  void Resize() override;
+  void WndProc(TMessage& Message) override;
+
+  void RecreatePainter();
+  void PropertiesChanged(TObject* Sender, TwkCustomTabControlPropertiesChangedType AType);
+  // The page area: the painter's once loaded, else the one form data gave.
+  TRect GetPageClientRect();
+
+ private:
+  void ConnectProperties();
+
+  Integer FChangeEventLockCount = 0;
+  TOwned<TwkCustomTabControlController> FController;
+  bool FFocusable = true;
+  TOwned<TwkPCCustomPainter> FPainter;
+  TOwned<TwkCustomTabControlProperties> FProperties;
+  TOwned<TwkCustomTabControlViewInfo> FViewInfo;
+  TRect FClientRect{};
+  bool FIsClientRectLoaded = false;
+  // Sides of FClientRect read from form data and not yet scaled: left 1,
+  // top 2, right 4, bottom 8.
+  Integer FScalingFlags = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -56,7 +56,7 @@ void TwkPCTestPainter::Paint(kit::TwkCanvas* ACanvas) {
     ACanvas->FrameRect(r, tab->IsMainTab() ? clHighlight : clBtnShadow);
     ACanvas->Font()->SetColor(tab->Enabled() ? clBtnText : clGrayText);
     TRect text = tab->TextRect();
-    ACanvas->DrawTexT(tab->Caption(), text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_VCENTER);
+    ACanvas->DrawTexT(tab->Caption(), text, kit::wktfSingleLine | kit::wktfEndEllipsis | kit::wktfCenterY);
   }
   for (Integer i = 0; i < viewInfo->NavigatorButtonCount(); ++i) {
     TwkPCCustomHeaderButtonViewInfo* button = viewInfo->GetNavigatorButtonInfos(i);
