@@ -1582,6 +1582,16 @@ class TwkCustomTabControl : public kit::TwkControl,
   void Resize() override;
   void WndProc(TMessage& Message) override;
 
+  // Input handed on to the controller, after the inherited handling
+  // (PCController.cpp).
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState AShift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState AShift, Integer AWheelDelta, TPoint AMousePos) override;
+  void KeyDown(Word& AKey, TShiftState AShift) override;
+  void MouseLeave(TControl* AControl) override;
+  void FocusChanged() override;
+
   void RecreatePainter();
   void PropertiesChanged(TObject* Sender, TwkCustomTabControlPropertiesChangedType AType);
   // The page area: the painter's once loaded, else the one form data gave.

@@ -372,4 +372,49 @@ void TwkCustomTabControlController::GoDialogClosed(Integer ATabVisibleIndex) {
   viewInfo->UpdateHotTrackStates(CurrentShiftState());
 }
 
+// ---------------------------------------------------------------------------
+// The control's input, handed on to the controller once the control's own
+// handling (and its handlers, which may free it) ran.
+
+void TwkCustomTabControl::MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
+  TObjectWatch alive(this);
+  kit::TwkControl::MouseDown(AButton, AShift, X, Y);
+  if (alive.Alive()) FController->MouseDown(AButton, AShift, X, Y);
+}
+
+void TwkCustomTabControl::MouseMove(TShiftState AShift, Integer X, Integer Y) {
+  TObjectWatch alive(this);
+  kit::TwkControl::MouseMove(AShift, X, Y);
+  if (alive.Alive()) FController->MouseMove(AShift, X, Y);
+}
+
+void TwkCustomTabControl::MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) {
+  TObjectWatch alive(this);
+  kit::TwkControl::MouseUp(AButton, AShift, X, Y);
+  if (alive.Alive()) FController->MouseUp(AButton, AShift, X, Y);
+}
+
+// The wheel scrolls the tab row instead of the control's own content.
+bool TwkCustomTabControl::DoMouseWheel(TShiftState AShift, Integer AWheelDelta, TPoint AMousePos) {
+  const TPoint p = FController->ScreenToClient(AMousePos);
+  return AWheelDelta < 0 ? FController->MouseWheelDown(AShift, p) : FController->MouseWheelUp(AShift, p);
+}
+
+void TwkCustomTabControl::KeyDown(Word& AKey, TShiftState AShift) {
+  TObjectWatch alive(this);
+  kit::TwkControl::KeyDown(AKey, AShift);
+  if (alive.Alive() && AKey != 0 && FController->KeyDown(AKey, AShift)) AKey = 0;
+}
+
+void TwkCustomTabControl::MouseLeave(TControl* AControl) {
+  TObjectWatch alive(this);
+  kit::TwkControl::MouseLeave(AControl);
+  if (alive.Alive()) FController->MouseLeave();
+}
+
+void TwkCustomTabControl::FocusChanged() {
+  kit::TwkControl::FocusChanged();
+  FController->FocusChanged();
+}
+
 }  // namespace containers
