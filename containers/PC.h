@@ -597,6 +597,9 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
  protected:
   void FireStyleChanged();
   void TabSlantsChanged(TObject* Sender);
+  // The selection's field alone, for a descendant that keeps it in step
+  // itself (the page control, as pages go or move).
+  void SetTabIndexField(Integer Value) { FTabIndex = Value; }
   // The tab at the index the list has, or nil.
   TwkTab* TabAtVisibleIndex(Integer ATabVisibleIndex) const;
 
@@ -1633,5 +1636,194 @@ kit::TwkRotationAngle wkPCEffectiveTextRotation(const TwkCustomTabControlViewInf
 bool wkPCEffectiveVerticalText(const TwkCustomTabControlViewInfo* AViewInfo);
 // On the screen canvas, with AFont or, when nil, the tab's prepared font.
 TSize wkPCMeasureTabText(TwkTabViewInfo* ATabViewInfo, const String& AText, TFont* AFont);
+
+// ---------------------------------------------------------------------------
+// Page control and tab sheets (PCPageControl.cpp): the tab control whose
+// tabs select pages, each a child control filling the page area.
+
+class TwkTabSheet;
+class TwkPageControl;
+
+using TwkPageChangingEvent = std::function<void(TObject* Sender, TwkTabSheet* NewPage, bool& AllowChange)>;
+
+class TwkPageControlProperties : public TwkCustomTabControlProperties {
+  QM_CLASS(TwkPageControlProperties, TwkCustomTabControlProperties)
+ public:
+  explicit TwkPageControlProperties(TPersistent* AOwner);
+  // The pages outlive the properties as the control's children: they are
+  // told to call back no more.
+  ~TwkPageControlProperties() override;
+  void Assign(TPersistent* Source) override;
+
+  TwkTabSheet* ActivePage() const { return GetActivePage(); }
+  // Switches pages with OnPageChanging, the old page's OnHide and the new
+  // page's OnShow once the switch is done, then OnChange.
+  void SetActivePage(TwkTabSheet* APage);
+  Integer PageCount() const { return static_cast<Integer>(FPages.size()); }
+  TwkTabSheet* Pages(Integer AIndex) const { return FPages[static_cast<size_t>(AIndex)]; }
+  Integer IndexOfPage(const TwkTabSheet* APage) const;
+  TClass TabSheetClass() const { return FTabSheetClass; }
+  void SetTabSheetClass(TClass Value) { FTabSheetClass = Value; }
+  TwkTabSheet* FindNextPage(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility,
+                            bool ACircular);
+  virtual TwkTabSheet* GetActivePage() const { return FActivePage; }
+  // The page of the tab at that index, nil for none.
+  virtual TwkTabSheet* GetPage(Integer ATabIndex);
+  virtual void SynchronizeActivePage();
+  virtual bool CanChangePage(TwkTabSheet* APage);
+  virtual void FireChangeOnly();
+  virtual void FirePageChanging(TwkTabSheet* APage, bool& AllowChange);
+
+  // What the pages call.
+  void AddPage(TwkTabSheet* APage);
+  void DetachPage(TwkTabSheet* APage);
+  void MovePage(TwkTabSheet* APage, Integer ANewIndex);
+  void SyncTabWithPage(TwkTabSheet* APage);
+  void SyncAllTabsWithPages();
+  bool NotificationsLocked() const { return FLockCount > 0; }
+  // Keeps a page's OnShow or OnHide until the switch is done.
+  void QueueNotifyEvent(const TNotifyEvent& AEvent, TObject* ASender);
+
+  TwkPageChangingEvent OnPageChanging;
+
+  bool CanChangeTab(Integer ANewTabIndex) override;
+  void FireChange() override;
+  bool SelectedTabMustBeVisible() override { return true; }
+  Integer CreateNewTab() override;
+  void RemoveTabAt(Integer AIndex) override;
+  void MoveTabTo(Integer ACurrentIndex, Integer ANewIndex) override;
+  bool IsTabCloseButtonAllowed(TwkTab* ATab) override;
+  void GetDefaultTabHint(TwkTab* ATab, bool& ACanShow, String& AHint) override;
+  void ImagesChanged(TObject* Sender) override;
+
+  TwkPageControl* PageControl() const;
+
+ private:
+  struct TEventInfo {
+    TNotifyEvent Event;
+    TObject* Sender;  // borrowed: watched, skipped once freed
+    kit::TwkObjectLink* Link;
+  };
+  void ActivatePage(TwkTabSheet* APage);
+  void LockNotifications() { ++FLockCount; }
+  void UnlockNotifications();
+
+  TwkTabSheet* FActivePage = nullptr;  // borrowed: one of FPages
+  bool FActivePageSetting = false;
+  Integer FLockCount = 0;
+  std::vector<TEventInfo> FLockedEvents;
+  bool FPageInserting = false;
+  std::vector<TwkTabSheet*> FPages;  // borrowed: the control's children, in tab order
+  TClass FTabSheetClass;
+};
+
+class TwkTabSheet : public TCustomControl {
+  QM_CLASS(TwkTabSheet, TCustomControl)
+ public:
+  explicit TwkTabSheet(TComponent* AOwner);
+  // Leaves its page control while it is still whole.
+  void BeforeDestruction() override;
+  // Clears the weak links to it.
+  ~TwkTabSheet() override;
+
+  bool AllowCloseButton() const { return FAllowCloseButton; }
+  void SetAllowCloseButton(bool Value);
+  bool Highlighted() const { return FHighlighted; }
+  void SetHighlighted(bool Value);
+  TImageIndex ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(TImageIndex Value);
+  TwkPageControl* PageControl() const { return FPageControl; }
+  void SetPageControl(TwkPageControl* AControl);
+  // The position among the pages, -1 without a page control.
+  Integer PageIndex() const;
+  // Beyond the pages raises EListError.
+  void SetPageIndex(Integer Value);
+  TwkTab* Tab() const { return FTab; }
+  // The visible index of its tab, -1 while the tab shows no view info.
+  Integer TabIndex() const;
+  const String& TabHint() const { return FTabHint; }
+  void SetTabHint(const String& Value) { FTabHint = Value; }
+  bool TabVisible() const { return FTabVisible; }
+  void SetTabVisible(bool Value);
+
+  // Accepts only a page control or nil; anything else aborts silently.
+  void SetParent(TWinControl* AParent) override;
+
+  TNotifyEvent OnHide;
+  TNotifyEvent OnShow;
+
+ protected:
+  virtual void AttachToPageControl(TwkPageControl* APageControl);
+  virtual void DoHide();
+  virtual void DoShow();
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  friend class TwkPageControlProperties;
+  void SyncTab();
+
+  bool FAllowCloseButton = true;
+  bool FHighlighted = false;
+  TImageIndex FImageIndex = -1;
+  TwkPageControl* FPageControl = nullptr;  // borrowed: the page control clears it as it goes
+  TwkTab* FTab = nullptr;                  // borrowed: the page control's tab of this page
+  String FTabHint;
+  bool FTabVisible = true;
+};
+
+class TwkPageControlViewInfo : public TwkCustomTabControlViewInfo {
+  QM_CLASS(TwkPageControlViewInfo, TwkCustomTabControlViewInfo)
+ public:
+  using TwkCustomTabControlViewInfo::TwkCustomTabControlViewInfo;
+  TColor GetActivePageColor() const override;
+  TColor GetTabColor(TwkTabViewInfo* ATab) const override;
+  bool HasShownPage() const override;
+  bool UsesOwnPageColor() const override;
+
+ private:
+  TwkPageControlProperties* PageProperties() const { return static_cast<TwkPageControlProperties*>(Properties()); }
+};
+
+class TwkPageControl : public TwkCustomTabControl {
+  QM_CLASS(TwkPageControl, TwkCustomTabControl)
+ public:
+  explicit TwkPageControl(TComponent* AOwner) : TwkCustomTabControl(AOwner) {}
+
+  TwkPageControlProperties* Properties() const {
+    return static_cast<TwkPageControlProperties*>(TwkCustomTabControl::Properties());
+  }
+  TwkTabSheet* ActivePage() const { return Properties()->ActivePage(); }
+  void SetActivePage(TwkTabSheet* APage) { Properties()->SetActivePage(APage); }
+  Integer ActivePageIndex() const;
+  // No page for an index outside the pages.
+  void SetActivePageIndex(Integer Value);
+  Integer PageCount() const { return Properties()->PageCount(); }
+  TwkTabSheet* Pages(Integer AIndex) const { return Properties()->Pages(AIndex); }
+  Integer TabCount() const { return ViewInfo()->TabsViewInfo()->ViewInfoCount(); }
+  TwkTabSheet* FindNextPage(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility) {
+    return FindNextPageEx(ACurrentPage, AGoForward, ACheckTabAccessibility, true);
+  }
+  TwkTabSheet* FindNextPageEx(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility,
+                              bool ACircular) {
+    return Properties()->FindNextPage(ACurrentPage, AGoForward, ACheckTabAccessibility, ACircular);
+  }
+  void SelectNextPage(bool AGoForward, bool ACheckTabVisible = true);
+  void UpdateLayout() override;
+
+  void GetChildren(const std::function<void(TComponent* Child)>& Proc, TComponent* Root) override;
+
+  TwkPageChangingEvent OnPageChanging;
+
+ protected:
+  TwkCustomTabControlProperties* CreateProperties() override;
+  TwkCustomTabControlViewInfo* CreateViewInfo() override;
+  void InitializeTabIndex() override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+
+ private:
+  friend class TwkPageControlProperties;
+  friend class TwkTabSheet;
+};
 
 }  // namespace containers
