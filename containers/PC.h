@@ -1594,6 +1594,9 @@ class TwkCustomTabControl : public kit::TwkControl,
   void KeyDown(Word& AKey, TShiftState AShift) override;
   void MouseLeave(TControl* AControl) override;
   void FocusChanged() override;
+  // Tab dragging (PCDragDrop.cpp).
+  bool StartDragAndDrop(const TPoint& P) override;
+  TClass GetDragAndDropObjectClass() override;
 
   void RecreatePainter();
   void PropertiesChanged(TObject* Sender, TwkCustomTabControlPropertiesChangedType AType);
@@ -1824,6 +1827,54 @@ class TwkPageControl : public TwkCustomTabControl {
  private:
   friend class TwkPageControlProperties;
   friend class TwkTabSheet;
+};
+
+// ---------------------------------------------------------------------------
+// Tab dragging (PCDragDrop.cpp): the dragged tab floats under the mouse,
+// two arrows mark where it would land, the row scrolls while the mouse
+// rests at its cut ends, and the drop moves the tab and selects it.
+
+class TwkTabControlDragAndDropObject : public kit::TwkDragAndDropObject {
+  QM_CLASS(TwkTabControlDragAndDropObject, kit::TwkDragAndDropObject)
+ public:
+  // AControl is the tab control, which owns this object.
+  explicit TwkTabControlDragAndDropObject(TComponent* AControl);
+  ~TwkTabControlDragAndDropObject() override;
+
+  void Init(Integer ATabVisibleIndex, const TPoint& P);
+  // -1 for none.
+  Integer DestinationTabVisibleIndex() const { return FDestinationTabVisibleIndex; }
+  Integer TabVisibleIndex() const { return FTabVisibleIndex; }
+  bool IsScrolling() const { return FScrollingTimer != nullptr; }
+
+ protected:
+  TPoint GetCursorClientPos() override;
+  TCursor GetDropCursor(bool Accepted) override { return Accepted ? crDefault : crNoDrop; }
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  virtual void DrawTabDragImage();
+  virtual void DropTab(bool Accepted);
+
+ private:
+  Integer CalculateDestination(const TPoint& P);
+  void SetDestination(Integer AVisibleIndex);
+  void ScrollingTimer(TObject* Sender);
+  void StopScrolling();
+  // The dragged tab is gone (freed during the drag).
+  bool DraggedTabLost() const;
+
+  Integer FHitTabVisibleIndex = -1;
+  TOwned<kit::TwkDragImage> FDragImage;
+  TOwned<kit::TwkDragAndDropArrow> FDestinationArrowFirst;
+  TOwned<kit::TwkDragAndDropArrow> FDestinationArrowSecond;
+  Integer FDestinationTabVisibleIndex = -1;
+  IwkTabControl* FIControl;  // borrowed: the control owns this object
+  Integer FScrollingDirection = 0;
+  TOwned<kit::TwkTimer> FScrollingTimer;
+  TPoint FDragPointOffset{};
+  Integer FTabVisibleIndex = -1;
+  kit::TwkObjectLink* FDraggedTab = nullptr;  // weak: the tab dragged, nil once freed
 };
 
 }  // namespace containers

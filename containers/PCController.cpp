@@ -185,10 +185,6 @@ void TwkCustomTabControlController::TabClick(Integer ATabVisibleIndex, TShiftSta
 
 void TwkCustomTabControlController::CloseActiveTab() { ViewInfo()->Properties()->CloseActiveTab(); }
 
-bool TwkCustomTabControlController::StartDragAndDrop(const TPoint&) {
-  return ViewInfo()->Properties()->AllowTabDragDrop && FHitTest->HitAtTab() && !FHitTest->HitAtTabButton();
-}
-
 // ---------------------------------------------------------------------------
 // Keyboard
 
