@@ -2,6 +2,8 @@
 // in multi-line mode, placing tabs along their rows and rows across the
 // control, scrolling a single row and the header it needs.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "containers/internal/PC.h"
 #include "containers/internal/PCLayout.h"
@@ -19,7 +21,23 @@ TwkPCDeviation::TwkPCDeviation(double AMantissa, Integer AExponent) {
   FExponent = AExponent + e;
 }
 
-TwkPCDeviation TwkPCDeviation::PowerOfTwo(Integer AExponent) { return TwkPCDeviation(0.5, AExponent + 1); }
+TwkPCDeviation TwkPCDeviation::PowerOfTwo(Integer AExponent) {
+  TwkPCDeviation d;
+  d.FMantissa = 0.5;
+  d.FExponent = AExponent + 1;
+  return d;
+}
+
+namespace {
+
+// 2^AShift for -1022 <= AShift <= 0, built from its bits: balancing adds
+// deviations in its inner loops, where a call of ldexp costs more than
+// the addition.
+double PowerOfTwoBits(Integer AShift) {
+  return std::bit_cast<double>(static_cast<uint64_t>(1023 + AShift) << 52);
+}
+
+}  // namespace
 
 TwkPCDeviation operator+(const TwkPCDeviation& a, const TwkPCDeviation& b) {
   if (a.FMantissa == 0) return b;
@@ -30,7 +48,16 @@ TwkPCDeviation operator+(const TwkPCDeviation& a, const TwkPCDeviation& b) {
   // a double; ldexp would only lose it to underflow there anyway.
   const Integer shift = small.FExponent - big.FExponent;
   if (shift < -60) return big;
-  return TwkPCDeviation(big.FMantissa + std::ldexp(small.FMantissa, shift), big.FExponent);
+  // Both mantissas lie in [0.5, 1), so the sum, rounded once, lies in
+  // [0.5, 2) and halving it is exact.
+  TwkPCDeviation sum;
+  sum.FMantissa = big.FMantissa + small.FMantissa * PowerOfTwoBits(shift);
+  sum.FExponent = big.FExponent;
+  if (sum.FMantissa >= 1) {
+    sum.FMantissa *= 0.5;
+    ++sum.FExponent;
+  }
+  return sum;
 }
 
 bool operator<(const TwkPCDeviation& a, const TwkPCDeviation& b) {
@@ -118,7 +145,11 @@ class TRowSet {
     }
     FRowLengths.resize(rowCount);
     FDeviations.resize(rowCount);
+    FTotals.assign(rowCount + 1, TwkPCDeviation());
     for (Integer k = 0; k < rowCount; ++k) Evaluate(k);
+    FTotalsValid = 0;
+    FChangedHigh = rowCount;
+    FLastAbsorbing = -1;
   }
 
   Integer Count() const { return static_cast<Integer>(FIntervals.size()); }
@@ -142,20 +173,87 @@ class TRowSet {
     }
     return s;
   }
+  // Takes a tried move back; the running sums, untouched by the try, stand
+  // for the rows as they were.
   void Restore(const TSaved& s) {
     for (int j = 1; j >= 0; --j) {
       FIntervals[s.Row[j]] = s.Interval[j];
       FRowLengths[s.Row[j]] = s.Length[j];
       FDeviations[s.Row[j]] = s.Deviation[j];
     }
+    FTotalsValid = Count();
+    FChangedHigh = -1;
   }
   const std::vector<TwkPCIndexInterval>& Intervals() const { return FIntervals; }
 
-  // Summed in row order, as a plain sum of the rows would be.
-  TwkPCDeviation Total() const {
-    TwkPCDeviation total;
-    for (const TwkPCDeviation& d : FDeviations) total = total + d;
-    return total;
+  // Summed in row order, as a plain sum of the rows would be. The running
+  // sums before the first changed row stand, and past the last changed row
+  // a running sum equal to the one before the change means all later ones
+  // are equal too, so a move is summed again only where it shows.
+  TwkPCDeviation Total() {
+    const Integer n = Count(), from = FTotalsValid;
+    if (from >= n) return FTotals[n];
+    Integer last = n - 1;
+    for (Integer k = from; k < n; ++k) {
+      const TwkPCDeviation sum = FTotals[k] + FDeviations[k];
+      if (k >= FChangedHigh && sum == FTotals[k + 1]) {
+        last = k;
+        break;
+      }
+      FTotals[k + 1] = sum;
+    }
+    FTotalsValid = n;
+    FChangedHigh = -1;
+    UpdateLastAbsorbing(from, last);
+    return FTotals[n];
+  }
+
+  // Whether the total rose with the move just made on the rows AFrom and
+  // AFrom + 1, whose deviations were AOld0 and AOld1: the sums before and
+  // after run side by side from the unchanged rows before AFrom and stop
+  // where they meet or the new one is not above.
+  bool RoseWithMove(Integer AFrom, const TwkPCDeviation& AOld0, const TwkPCDeviation& AOld1) const {
+    const Integer n = Count();
+    TwkPCDeviation after = FTotals[AFrom] + FDeviations[AFrom], before = FTotals[AFrom] + AOld0;
+    if (AFrom + 1 < n) {
+      after = after + FDeviations[AFrom + 1];
+      before = before + AOld1;
+    }
+    for (Integer k = AFrom + 2; k < n && before < after; ++k) {
+      after = after + FDeviations[k];
+      before = before + FDeviations[k];
+    }
+    return before < after;
+  }
+
+  // Whether these rows, which differ from AStart's only from AFrom on (and
+  // not past FChangedHigh), total below them; AStart's sums are all known.
+  bool BelowTotalOf(const TRowSet& AStart, Integer AFrom) const {
+    // A row past the changed ones that absorbs the start's sum before it
+    // leaves these rows' total equal to the start's or above it.
+    if (AStart.FLastAbsorbing > FChangedHigh) return false;
+    const Integer n = Count();
+    TwkPCDeviation sum = AStart.FTotals[AFrom];
+    for (Integer k = AFrom; k < n; ++k) {
+      sum = sum + FDeviations[k];
+      if (k >= FChangedHigh && !(sum < AStart.FTotals[k + 1])) return false;
+    }
+    return sum < AStart.FTotals[n];
+  }
+
+  // Whether the total with the rows changed since the last Total is below
+  // that total, without writing the running sums: summing is monotonic, so
+  // past the changed rows a running sum at or above the old one can only
+  // end at or above the old total.
+  bool BelowLastTotal() const {
+    if (FLastAbsorbing > FChangedHigh) return false;
+    const Integer n = Count();
+    TwkPCDeviation sum = FTotals[FTotalsValid];
+    for (Integer k = FTotalsValid; k < n; ++k) {
+      sum = sum + FDeviations[k];
+      if (k >= FChangedHigh && !(sum < FTotals[k + 1])) return false;
+    }
+    return sum < FTotals[n];
   }
 
   // Row k takes the last tab of row k - 1 (ADirection -1) or the first of
@@ -190,6 +288,8 @@ class TRowSet {
     for (Integer i = r.Left; i <= r.Right; ++i) length += (*FLengths)[i] + (i > r.Left ? FGap : 0);
     FRowLengths[k] = length;
     FDeviations[k] = Deviation(length);
+    FTotalsValid = std::min(FTotalsValid, k);
+    FChangedHigh = std::max(FChangedHigh, k);
   }
 
   const std::vector<Integer>* FLengths;  // borrowed: the caller's
@@ -197,21 +297,56 @@ class TRowSet {
   std::vector<TwkPCIndexInterval> FIntervals;
   std::vector<Integer> FRowLengths;
   std::vector<TwkPCDeviation> FDeviations;
+  // Row k absorbs the sum of the rows before it.
+  bool Absorbs(Integer k) const { return k > 0 && FTotals[k].IsAbsorbedBy(FDeviations[k]); }
+  // The running sums of AFrom .. ALast + 1 were made anew: so may the rows
+  // there have begun or ceased to absorb.
+  void UpdateLastAbsorbing(Integer AFrom, Integer ALast) {
+    if (FLastAbsorbing > ALast) return;
+    for (Integer k = ALast; k >= AFrom; --k)
+      if (Absorbs(k)) {
+        FLastAbsorbing = k;
+        return;
+      }
+    if (FLastAbsorbing < AFrom) return;
+    FLastAbsorbing = -1;
+    for (Integer k = AFrom - 1; k > 0; --k)
+      if (Absorbs(k)) {
+        FLastAbsorbing = k;
+        return;
+      }
+  }
+
+  // FTotals[k]: the sum of the rows before k, valid up to FTotalsValid;
+  // beyond, the sums of the rows as the last Total found them, which rows
+  // up to FChangedHigh have changed since.
+  std::vector<TwkPCDeviation> FTotals;
+  Integer FTotalsValid = 0;
+  Integer FChangedHigh = 0;
+  // The last row that absorbs the sum of the rows before it, -1 for none.
+  Integer FLastAbsorbing = -1;
 };
 
 // From the last row back: pull tabs into a row while that is good and does
 // not raise the total; a move that raised it stays in the working copy.
 bool ComplexPass(TRowSet& rows) {
-  const TwkPCDeviation start = rows.Total();
+  rows.Total();
+  // The rows before the one worked on never change in the pass, so their
+  // running sums, the start's, stand in the copy.
   TRowSet copy = rows;
-  for (Integer k = copy.Count() - 1; k >= 0; --k) {
+  // Row 0 has no row before it to take a tab from.
+  for (Integer k = copy.Count() - 1; k >= 1; --k) {
+    bool moved = false;
     for (;;) {
-      const TwkPCDeviation before = copy.Total();
+      const TRowSet::TSaved saved = copy.Save(k - 1, k);
       if (!copy.Move(k, -1)) break;
-      if (copy.Total() > before) break;
+      moved = true;
+      if (copy.RoseWithMove(k - 1, saved.Deviation[0], saved.Deviation[1])) break;
     }
-    if (copy.Total() < start) {
+    // Without a move the total is the one found not below at the row before.
+    if (moved && copy.BelowTotalOf(rows, k - 1)) {
       rows = copy;
+      rows.Total();
       return true;
     }
   }
@@ -221,11 +356,11 @@ bool ComplexPass(TRowSet& rows) {
 // One move per row tried from the same rows, the first that lowers the
 // total kept. A tried move is taken back on the two rows it changed.
 bool SimplePass(TRowSet& rows, Integer direction) {
-  const TwkPCDeviation start = rows.Total();
+  rows.Total();
   for (Integer k = 0; k < rows.Count(); ++k) {
     const TRowSet::TSaved saved = rows.Save(k, k + direction);
     if (!rows.Move(k, direction)) continue;
-    if (rows.Total() < start) return true;
+    if (rows.BelowLastTotal()) return true;
     rows.Restore(saved);
   }
   return false;

@@ -29,6 +29,13 @@ class TwkPCDeviation {
   friend bool operator>(const TwkPCDeviation& a, const TwkPCDeviation& b) { return b < a; }
   // The value as a double: infinite beyond its range.
   double ToDouble() const { return std::ldexp(FMantissa, FExponent); }
+  // Whether adding this to the power of two APower gives APower itself:
+  // this is at most half of APower's last unit (a tie rounds to APower,
+  // whose last bit is even).
+  bool IsAbsorbedBy(const TwkPCDeviation& APower) const {
+    const Integer e = APower.FExponent - 1;  // APower = 2^e
+    return FMantissa == 0 || FExponent <= e - 53 || (FExponent == e - 52 && FMantissa == 0.5);
+  }
 
  private:
   TwkPCDeviation(double AMantissa, Integer AExponent);

@@ -136,6 +136,116 @@ TEST(PCLayoutDeviationTest, SumsAndOrderEqualPlainDoublesWhereTheyDoNotOverflow)
   EXPECT_LT(TwkPCDeviation(), TwkPCDeviation::PowerOfTwo(-10));
 }
 
+// The balancing rules as they read, every total summed anew over all rows,
+// against which the balancing that sums only what a move changed is held.
+class TPlainBalancer {
+ public:
+  TPlainBalancer(const std::vector<Integer>& ALengths, Integer AWidth) : FLengths(ALengths), FWidth(AWidth) {}
+
+  std::vector<Integer> Rows() {
+    // Handed out greedily, then balanced while a pass succeeds.
+    std::vector<TwkPCIndexInterval> rows{{0, -1}};
+    Integer length = 0;
+    for (Integer i = 0; i < static_cast<Integer>(FLengths.size()); ++i) {
+      if (length + FLengths[i] > FWidth) {
+        rows.push_back({i, i});
+        length = FLengths[i];
+      } else {
+        if (rows.back().Left > rows.back().Right) rows.back().Left = i;
+        rows.back().Right = i;
+        length += FLengths[i];
+      }
+    }
+    if (rows.size() > 1)
+      while (Complex(rows) || Simple(rows, +1) || Simple(rows, -1)) {
+      }
+    std::vector<Integer> result;
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (Integer i = rows[r].Left; i <= rows[r].Right; ++i) result.push_back(static_cast<Integer>(r));
+    return result;
+  }
+
+ private:
+  using TRows = std::vector<TwkPCIndexInterval>;
+  Integer Length(const TwkPCIndexInterval& r) const {
+    Integer l = 0;
+    for (Integer i = r.Left; i <= r.Right; ++i) l += FLengths[i];
+    return l;
+  }
+  TwkPCDeviation Deviation(const TwkPCIndexInterval& r) const { return TwkPCDeviation::PowerOfTwo(FWidth - Length(r)); }
+  TwkPCDeviation Total(const TRows& rows) const {
+    TwkPCDeviation t;
+    for (const TwkPCIndexInterval& r : rows) t = t + Deviation(r);
+    return t;
+  }
+  bool Move(TRows& rows, Integer k, Integer direction) const {
+    const Integer other = k + direction;
+    if (other < 0 || other >= static_cast<Integer>(rows.size()) || rows[other].Left > rows[other].Right) return false;
+    const Integer tab = direction < 0 ? rows[other].Right : rows[other].Left;
+    TwkPCIndexInterval moved = rows[k];
+    if (direction < 0) {
+      moved.Left = tab;
+      if (moved.Right < tab) moved.Right = tab;
+    } else {
+      moved.Right = tab;
+      if (moved.Left > tab) moved.Left = tab;
+    }
+    if (Length(moved) > FWidth || !(Deviation(moved) < Deviation(rows[k]))) return false;
+    (direction < 0 ? rows[other].Right : rows[other].Left) -= direction < 0 ? 1 : -1;
+    rows[k] = moved;
+    return true;
+  }
+  bool Complex(TRows& rows) const {
+    const TwkPCDeviation start = Total(rows);
+    TRows copy = rows;
+    for (Integer k = static_cast<Integer>(copy.size()) - 1; k >= 0; --k) {
+      for (;;) {
+        const TwkPCDeviation before = Total(copy);
+        if (!Move(copy, k, -1) || Total(copy) > before) break;
+      }
+      if (Total(copy) < start) {
+        rows = copy;
+        return true;
+      }
+    }
+    return false;
+  }
+  bool Simple(TRows& rows, Integer direction) const {
+    const TwkPCDeviation start = Total(rows);
+    for (Integer k = 0; k < static_cast<Integer>(rows.size()); ++k) {
+      TRows copy = rows;
+      if (Move(copy, k, direction) && Total(copy) < start) {
+        rows = copy;
+        return true;
+      }
+    }
+    return false;
+  }
+  const std::vector<Integer>& FLengths;
+  Integer FWidth;
+};
+
+TEST(PCLayoutRowsTest, BalancingSumsOnlyWhatAMoveChangesAndEndsAsSummingEverything) {
+  // Widths where no row's free space overflows, where a short last row
+  // absorbs all others, and both; tab lengths from a fixed sequence.
+  uint32_t seed = 12345;
+  auto next = [&seed](Integer n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<Integer>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 300; ++round) {
+    const Integer width = round % 3 == 0 ? 100 : round % 3 == 1 ? 1000 : 3000;
+    const Integer n = 2 + next(80);
+    std::vector<Integer> lengths(n);
+    for (Integer& l : lengths) l = 1 + next(width / (1 + next(6)) - 1);
+    std::vector<Integer> cut = lengths, rows;
+    TwkPCRowsRequest request;
+    request.RowWidth = width;
+    DistributeTabsToRows(cut, rows, request);
+    ASSERT_EQ(rows, TPlainBalancer(lengths, width).Rows()) << "round " << round;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The view info's layout
 
