@@ -339,12 +339,16 @@ void TwkCustomTabControlController::OpenGoDialog() {
 }
 
 void TwkCustomTabControlController::ShowGoDialog() {
+  TwkPCCustomGoDialog* dialog = GoDialog();
+  TwkPCNavigatorButtonViewInfo* button = ViewInfo()->GetNavigatorButtonInfoByType(nbGoDialog);
+  if (!dialog || !button) {
+    // Nothing to show: the state ends, the button keeps its look.
+    FIsGoDialogShowing = false;
+    return;
+  }
   // The dialog state ends however the popup ends, a raising menu included,
   // or the control would ignore the mouse from then on.
   TScopeExit closed([this] { GoDialogClosed(-1); });
-  TwkPCCustomGoDialog* dialog = GoDialog();
-  TwkPCNavigatorButtonViewInfo* button = ViewInfo()->GetNavigatorButtonInfoByType(nbGoDialog);
-  if (!dialog || !button) return;
   const TRect& r = button->Bounds();
   const TPoint corner = ClientToScreen(TPoint{r.Left, r.Bottom});
   dialog->Popup(corner.X, corner.Y);

@@ -8,6 +8,8 @@
 #include "containers/FakeTabControl.h"
 #include "containers/PC.h"
 #include "containers/PCGoDialog.h"
+#include "containers/TestPainter.h"
+#include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinTestInput.h"
@@ -107,32 +109,25 @@ TEST_F(TwkPCGoDialogTest, AReplacedAdapterClassLeavesADialogThatHasItsAdapter) {
   EXPECT_TRUE(adapter->InheritsFrom(TRecordingPopupMenu::StaticClass()));
 }
 
-// The standard adapter's menu, driven by keys from inside its loop: each
-// time the loop goes idle the next step of the script runs.
-class TwkPCInternalPopupMenuTest : public TwkPCGoDialogTest {
- protected:
-  static inline TwkPCInternalPopupMenuTest* Current = nullptr;
-  void SetUp() override {
-    TwkPCGoDialogTest::SetUp();
+// Runs a script inside a menu loop: each time the loop goes idle the next
+// step runs; a menu still open after the last step is ended.
+class TMenuLoopScript {
+ public:
+  TMenuLoopScript() {
     Current = this;
     FHook = SetWindowsHookEx(WH_CALLWNDPROC, &IdleHook, nullptr, GetCurrentThreadId());
-    // An active window for the keys to go to.
-    FForm = NewObject<TForm>(static_cast<TComponent*>(nullptr));
-    FForm->SetBounds(100, 100, 300, 200);
-    FForm->Show();
-    Application()->ProcessMessages();
   }
-  void TearDown() override {
-    FreeObject(FForm);
-    TestPumpUntilIdle();
+  ~TMenuLoopScript() {
     UnhookWindowsHookEx(FHook);
     Current = nullptr;
-    TwkPCGoDialogTest::TearDown();
   }
-  bool Drive(std::vector<std::function<void()>> script) {
-    FScript = std::move(script);
+  TMenuLoopScript(const TMenuLoopScript&) = delete;
+  TMenuLoopScript& operator=(const TMenuLoopScript&) = delete;
+
+  void Run(const std::function<void()>& AStart, std::vector<std::function<void()>> AScript) {
+    FScript = std::move(AScript);
     FNext = 0;
-    const bool shown = Dialog->Popup(100, 100);
+    AStart();
     Application()->ProcessMessages();
     // The key-ups of the last keys the loop took.
     MSG m;
@@ -140,16 +135,11 @@ class TwkPCInternalPopupMenuTest : public TwkPCGoDialogTest {
     }
     Application()->ProcessMessages();
     EXPECT_EQ(FNext, FScript.size()) << "the menu closed before the script was over";
-    return shown;
   }
-  static std::function<void()> Key(BYTE vk) {
-    return [=] { TestPressKey(vk); };
-  }
-  TMenuItem* Item(Integer AIndex) {
-    return As<TPopupMenu>(Dialog->InternalPopup()->GetPopupMenu())->Items()->Items(AIndex);
-  }
+  int Loops = 0;  // menu loops that went idle with the script over
 
  private:
+  static inline TMenuLoopScript* Current = nullptr;
   static LRESULT IdleHook(int code, WPARAM wp, LPARAM lp) {
     auto* cwp = reinterpret_cast<CWPSTRUCT*>(lp);
     if (code == HC_ACTION && Current && cwp->message == WM_ENTERIDLE && cwp->wParam == MSGF_MENU)
@@ -161,13 +151,47 @@ class TwkPCInternalPopupMenuTest : public TwkPCGoDialogTest {
       FScript[FNext++]();
       PostMessage(owner, WM_NULL, 0, 0);
     } else {
+      ++Loops;
       EndMenu();
     }
   }
   HHOOK FHook = nullptr;
-  TForm* FForm = nullptr;
   std::vector<std::function<void()>> FScript;
   size_t FNext = 0;
+};
+
+std::function<void()> Key(BYTE vk) {
+  return [=] { TestPressKey(vk); };
+}
+
+// The standard adapter's menu, driven by keys from inside its loop.
+class TwkPCInternalPopupMenuTest : public TwkPCGoDialogTest {
+ protected:
+  void SetUp() override {
+    TwkPCGoDialogTest::SetUp();
+    // An active window for the keys to go to.
+    FForm = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+    FForm->SetBounds(100, 100, 300, 200);
+    FForm->Show();
+    Application()->ProcessMessages();
+  }
+  void TearDown() override {
+    FreeObject(FForm);
+    TestPumpUntilIdle();
+    TwkPCGoDialogTest::TearDown();
+  }
+  bool Drive(std::vector<std::function<void()>> script) {
+    bool shown = false;
+    Script.Run([&] { shown = Dialog->Popup(100, 100); }, std::move(script));
+    return shown;
+  }
+  TMenuItem* Item(Integer AIndex) {
+    return As<TPopupMenu>(Dialog->InternalPopup()->GetPopupMenu())->Items()->Items(AIndex);
+  }
+  TMenuLoopScript Script;
+
+ private:
+  TForm* FForm = nullptr;
 };
 
 TEST_F(TwkPCInternalPopupMenuTest, ChoosingAnItemReportsTheTabsVisibleIndex) {
@@ -186,6 +210,89 @@ TEST_F(TwkPCInternalPopupMenuTest, ChoosingAnItemReportsTheTabsVisibleIndex) {
   EXPECT_EQ(Clicked, std::vector<Integer>{3});
   Drive({Key(VK_ESCAPE)});
   EXPECT_EQ(Clicked.size(), 1u);
+}
+
+// The standard adapter, counting the menus it shows.
+class TCountingPopupMenu : public TwkPCInternalPopupMenu {
+  QM_CLASS(TCountingPopupMenu, TwkPCInternalPopupMenu)
+ public:
+  TCountingPopupMenu() = default;
+  bool ShowPopup(Integer X, Integer Y) override {
+    ++Shown;
+    return TwkPCInternalPopupMenu::ShowPopup(X, Y);
+  }
+  static inline int Shown = 0;
+};
+
+}  // namespace
+
+QM_CLASS_IMPL(TCountingPopupMenu)
+
+namespace {
+
+class TGoDialogOnPageControlTest : public TControlFormTest {
+ protected:
+  void SetUp() override {
+    TControlFormTest::SetUp();
+    RegisterPCPainter(&wkPCTestPainterClass);
+    FSavedClass = wkPCInternalPopupMenuClass;
+    wkPCInternalPopupMenuClass = TCountingPopupMenu::StaticClass();
+    TCountingPopupMenu::Shown = 0;
+    TForm* form = NewForm(320, 240);
+    Control = Add<TwkPageControl>(form);
+    Control->SetStyleByStyleName(u"Test");
+    Control->SetBounds(0, 0, 289, 193);
+    Control->Properties()->SetOptions(Control->Properties()->Options() + TwkPCOptions{pcoGoDialog});
+    for (const char16_t* caption : {u"One", u"Two", u"Three"}) {
+      auto* page = NewObject<TwkTabSheet>(form);
+      page->SetCaption(caption);
+      page->SetPageControl(Control);
+    }
+    Control->UpdateLayout();
+    Pump();
+  }
+  void TearDown() override {
+    TControlFormTest::TearDown();
+    wkPCInternalPopupMenuClass = FSavedClass;
+    wkPCUnregisterPainterClass(&wkPCTestPainterClass);
+  }
+  TPoint GoButton() {
+    TwkPCNavigatorButtonViewInfo* go = Control->ViewInfo()->GetNavigatorButtonInfoByType(nbGoDialog);
+    EXPECT_NE(go, nullptr);
+    if (!go) return TPoint{};
+    const TRect& r = go->Bounds();
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  }
+  TwkPageControl* Control = nullptr;
+  TMenuLoopScript Script;
+
+ private:
+  TClass FSavedClass = nullptr;
+};
+
+TEST_F(TGoDialogOnPageControlTest, AClickOnTheButtonWhileTheDialogIsOpenClosesItWithoutReopening) {
+  const TPoint go = GoButton();
+  HWND h = Control->Handle();
+  Script.Run([&] { TestClick(h, go.X, go.Y); },
+             {[&] { EXPECT_TRUE(Control->Controller()->IsGoDialogShowing()); },
+              [&] { TestClick(h, go.X, go.Y); }});
+  Pump();
+  EXPECT_EQ(TCountingPopupMenu::Shown, 1);
+  EXPECT_EQ(Script.Loops, 0);
+  EXPECT_FALSE(Control->Controller()->IsGoDialogShowing());
+  // Where the closing click reaches the control after the menu, as on
+  // Windows, that press does not open the dialog again.
+  const LPARAM at = MAKELPARAM(go.X, go.Y);
+  PostMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessage(h, WM_LBUTTONUP, 0, at);
+  Control->Controller()->GoDialogClick(-1);
+  Script.Run([&] { Pump(); }, {});
+  EXPECT_EQ(TCountingPopupMenu::Shown, 1);
+  EXPECT_EQ(Script.Loops, 0);
+  // The next click opens it again; choosing an item switches the page.
+  Script.Run([&] { TestClick(h, go.X, go.Y); }, {Key(VK_DOWN), Key(VK_DOWN), Key(VK_DOWN), Key(VK_RETURN)});
+  EXPECT_EQ(TCountingPopupMenu::Shown, 2);
+  EXPECT_EQ(Control->ActivePage()->Caption(), u"Three");
 }
 
 }  // namespace
