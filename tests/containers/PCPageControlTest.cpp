@@ -10,6 +10,8 @@
 #include "containers/PC.h"
 #include "containers/TestPainter.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ControlFormFixture.h"
 
 using namespace containers;
@@ -188,6 +190,58 @@ TEST_F(TwkPageControlTest, TheAboutBoxsControlShowsTheChosenPageAloneInThePageAr
     EXPECT_EQ(Pixel(Control, 64, 64), Rgb(colours[index])) << index;
     EXPECT_EQ(Pixel(Control, 2, 2), Rgb(colours[index])) << index;
   }
+}
+
+// A form holding a page control, for form data.
+class TPagesForm : public TForm {
+  QM_CLASS(TPagesForm, TForm)
+ public:
+  using TForm::TForm;
+};
+
+}  // namespace
+
+QM_CLASS_IMPL(TPagesForm)
+
+namespace {
+
+TEST_F(TwkPageControlTest, FormDataKeepsThePagesInOrderEachWithItsTab) {
+  RegisterClasses({TPagesForm::StaticClass(), TwkPageControl::StaticClass(), TwkTabSheet::StaticClass()});
+  TOwned<TPagesForm> form(NewObject<TPagesForm>(static_cast<TComponent*>(nullptr)));
+  static_cast<TComponent*>(form.get())->SetName(u"PagesForm");
+  auto* control = NewObject<TwkPageControl>(form.get());
+  static_cast<TComponent*>(control)->SetName(u"Pages");
+  control->SetParent(form.get());
+  control->SetStyleByStyleName(u"Test");
+  for (const char16_t* name : {u"First", u"Second", u"Third"}) {
+    auto* page = NewObject<TwkTabSheet>(form.get());
+    static_cast<TComponent*>(page)->SetName(name);
+    page->SetCaption(String(name) + u" page");
+    page->SetPageControl(control);
+  }
+  control->Pages(1)->SetTabVisible(false);
+  control->Pages(2)->SetPageIndex(0);
+  control->SetActivePageIndex(2);
+  TOwned<TMemoryStream> data = MakeOwned<TMemoryStream>();
+  {
+    TOwned<TWriter> writer = MakeOwned<TWriter>(data.get());
+    writer->WriteDescendent(form.get(), nullptr);
+  }
+  data->SetPosition(0);
+  TOwned<TPagesForm> read(NewObject<TPagesForm>(static_cast<TComponent*>(nullptr)));
+  {
+    TOwned<TReader> reader = MakeOwned<TReader>(data.get());
+    reader->ReadRootComponent(read.get());
+  }
+  auto* again = dynamic_cast<TwkPageControl*>(read->FindComponent(u"Pages"));
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->PageCount(), 3);
+  EXPECT_EQ(again->Pages(0)->Caption(), u"Third page");
+  EXPECT_EQ(again->Pages(1)->Caption(), u"First page");
+  EXPECT_EQ(again->Pages(2)->Caption(), u"Second page");
+  EXPECT_FALSE(again->Pages(2)->TabVisible());
+  for (Integer i = 0; i < 3; ++i) EXPECT_EQ(again->Pages(i)->Tab(), again->Properties()->Tabs()->Tabs(i));
+  EXPECT_EQ(again->Properties()->Tabs()->Tabs(1)->Caption(), u"First page");
 }
 
 }  // namespace
