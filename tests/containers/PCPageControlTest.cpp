@@ -12,6 +12,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ControlFormFixture.h"
 
 using namespace containers;
@@ -107,6 +108,28 @@ TEST_F(TwkPageControlTest, ChoosingAPageInCodeSkipsOnChangingAndARefusalChangesN
     EXPECT_EQ(Control->Properties()->TabIndex(), -1) << index;
     EXPECT_TRUE(Visible().empty()) << index;
   }
+}
+
+TEST_F(TwkPageControlTest, TheFocusOnTheOldPageMovesToTheFirstControlOfTheNewOne) {
+  AddPages(3);
+  TEdit* first = Add<TEdit>(Control->Pages(0));
+  TEdit* second = Add<TEdit>(Control->Pages(1));
+  Pump();
+  first->SetFocus();
+  Pump();
+  ASSERT_EQ(Form->ActiveControl(), first);
+  Control->SetActivePageIndex(1);
+  Pump();
+  EXPECT_EQ(Form->ActiveControl(), second);
+  EXPECT_TRUE(second->Focused());
+  // Without the focus on the old page the focus stays where it is.
+  TEdit* outside = Add<TEdit>(Form);
+  outside->SetBounds(0, 200, 50, 20);
+  outside->SetFocus();
+  Pump();
+  Control->SetActivePageIndex(0);
+  Pump();
+  EXPECT_EQ(Form->ActiveControl(), outside);
 }
 
 TEST_F(TwkPageControlTest, FreeingTheActivePageActivatesTheNextAccessibleOneForwardElseBackward) {
