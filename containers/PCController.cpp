@@ -394,8 +394,12 @@ void TwkCustomTabControl::MouseUp(TMouseButton AButton, TShiftState AShift, Inte
   if (alive.Alive()) FController->MouseUp(AButton, AShift, X, Y);
 }
 
-// The wheel scrolls the tab row instead of the control's own content.
+// OnMouseWheel first (the control has no content of its own to scroll);
+// then the wheel scrolls the tab row.
 bool TwkCustomTabControl::DoMouseWheel(TShiftState AShift, Integer AWheelDelta, TPoint AMousePos) {
+  TObjectWatch alive(this);
+  if (kit::TwkControl::DoMouseWheel(AShift, AWheelDelta, AMousePos)) return true;
+  if (!alive.Alive()) return true;
   const TPoint p = FController->ScreenToClient(AMousePos);
   return AWheelDelta < 0 ? FController->MouseWheelDown(AShift, p) : FController->MouseWheelUp(AShift, p);
 }

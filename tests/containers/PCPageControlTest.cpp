@@ -86,6 +86,25 @@ TEST_F(TwkPageControlTest, AUsersClickSwitchesWithTheEventsInTheirOrder) {
   EXPECT_EQ(Visible(), std::vector<String>{u"P1"});
 }
 
+TEST_F(TwkPageControlTest, TheWheelOverTheTabRowScrollsItAndKeysMoveThroughTheTabs) {
+  AddPages(10);
+  // The wheel, like the keys, goes to the focused window.
+  Control->SetFocus();
+  Pump();
+  int wheels = 0;
+  Control->OnMouseWheel = [&](TObject*, TShiftState, Integer, TPoint, bool&) { ++wheels; };
+  TestWheel(Control->Handle(), 100, 10, -1);
+  Pump();
+  EXPECT_EQ(wheels, 1);
+  EXPECT_EQ(Control->ViewInfo()->FirstTabVisibleIndex(), 1);
+  TestWheel(Control->Handle(), 100, 100, -1);  // over the page
+  Pump();
+  EXPECT_EQ(Control->ViewInfo()->FirstTabVisibleIndex(), 1);
+  TestPressKey(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(Control->ActivePageIndex(), 1);
+}
+
 TEST_F(TwkPageControlTest, ChoosingAPageInCodeSkipsOnChangingAndARefusalChangesNothing) {
   AddPages(3);
   LogEvents();
