@@ -128,8 +128,33 @@ void SpreadAlongRow(std::vector<Integer>& AWidths, Integer AFirst, Integer ALast
 
 namespace {
 
+// Deviations as plain doubles, for rows narrow enough that no sum of them
+// can overflow: there the deviation type's results are those of doubles,
+// and doubles add in one instruction.
+class TPlainDeviation {
+ public:
+  TPlainDeviation() = default;
+  static TPlainDeviation PowerOfTwo(Integer AExponent) {
+    TPlainDeviation d;
+    d.FValue = std::ldexp(1.0, AExponent);
+    return d;
+  }
+  friend TPlainDeviation operator+(TPlainDeviation a, TPlainDeviation b) {
+    a.FValue += b.FValue;
+    return a;
+  }
+  friend bool operator<(TPlainDeviation a, TPlainDeviation b) { return a.FValue < b.FValue; }
+  friend bool operator==(TPlainDeviation a, TPlainDeviation b) { return a.FValue == b.FValue; }
+  // At most half of APower's last unit: adding it gives APower.
+  bool IsAbsorbedBy(TPlainDeviation APower) const { return FValue <= APower.FValue * 0x1p-53; }
+
+ private:
+  double FValue = 0;
+};
+
 // The rows of a run of tabs, with each row's length and deviation kept, so
 // that a move re-evaluates only the two rows it changes.
+template <class TDeviation>
 class TRowSet {
  public:
   TRowSet(const std::vector<Integer>& lengths, const TwkPCRowsRequest& request)
@@ -145,7 +170,7 @@ class TRowSet {
     }
     FRowLengths.resize(rowCount);
     FDeviations.resize(rowCount);
-    FTotals.assign(rowCount + 1, TwkPCDeviation());
+    FTotals.assign(rowCount + 1, TDeviation());
     for (Integer k = 0; k < rowCount; ++k) Evaluate(k);
     FTotalsValid = 0;
     FChangedHigh = rowCount;
@@ -159,7 +184,7 @@ class TRowSet {
     Integer Row[2];
     TwkPCIndexInterval Interval[2];
     Integer Length[2];
-    TwkPCDeviation Deviation[2];
+    TDeviation Deviation[2];
   };
   TSaved Save(Integer a, Integer b) const {
     TSaved s{};
@@ -190,12 +215,12 @@ class TRowSet {
   // sums before the first changed row stand, and past the last changed row
   // a running sum equal to the one before the change means all later ones
   // are equal too, so a move is summed again only where it shows.
-  TwkPCDeviation Total() {
+  TDeviation Total() {
     const Integer n = Count(), from = FTotalsValid;
     if (from >= n) return FTotals[n];
     Integer last = n - 1;
     for (Integer k = from; k < n; ++k) {
-      const TwkPCDeviation sum = FTotals[k] + FDeviations[k];
+      const TDeviation sum = FTotals[k] + FDeviations[k];
       if (k >= FChangedHigh && sum == FTotals[k + 1]) {
         last = k;
         break;
@@ -212,9 +237,9 @@ class TRowSet {
   // AFrom + 1, whose deviations were AOld0 and AOld1: the sums before and
   // after run side by side from the unchanged rows before AFrom and stop
   // where they meet or the new one is not above.
-  bool RoseWithMove(Integer AFrom, const TwkPCDeviation& AOld0, const TwkPCDeviation& AOld1) const {
+  bool RoseWithMove(Integer AFrom, const TDeviation& AOld0, const TDeviation& AOld1) const {
     const Integer n = Count();
-    TwkPCDeviation after = FTotals[AFrom] + FDeviations[AFrom], before = FTotals[AFrom] + AOld0;
+    TDeviation after = FTotals[AFrom] + FDeviations[AFrom], before = FTotals[AFrom] + AOld0;
     if (AFrom + 1 < n) {
       after = after + FDeviations[AFrom + 1];
       before = before + AOld1;
@@ -233,7 +258,7 @@ class TRowSet {
     // leaves these rows' total equal to the start's or above it.
     if (AStart.FLastAbsorbing > FChangedHigh) return false;
     const Integer n = Count();
-    TwkPCDeviation sum = AStart.FTotals[AFrom];
+    TDeviation sum = AStart.FTotals[AFrom];
     for (Integer k = AFrom; k < n; ++k) {
       sum = sum + FDeviations[k];
       if (k >= FChangedHigh && !(sum < AStart.FTotals[k + 1])) return false;
@@ -248,7 +273,7 @@ class TRowSet {
   bool BelowLastTotal() const {
     if (FLastAbsorbing > FChangedHigh) return false;
     const Integer n = Count();
-    TwkPCDeviation sum = FTotals[FTotalsValid];
+    TDeviation sum = FTotals[FTotalsValid];
     for (Integer k = FTotalsValid; k < n; ++k) {
       sum = sum + FDeviations[k];
       if (k >= FChangedHigh && !(sum < FTotals[k + 1])) return false;
@@ -281,7 +306,7 @@ class TRowSet {
 
  private:
   bool Empty(Integer k) const { return FIntervals[k].Left > FIntervals[k].Right; }
-  TwkPCDeviation Deviation(Integer length) const { return TwkPCDeviation::PowerOfTwo(FWidth - length); }
+  TDeviation Deviation(Integer length) const { return TDeviation::PowerOfTwo(FWidth - length); }
   void Evaluate(Integer k) {
     Integer length = 0;
     const TwkPCIndexInterval& r = FIntervals[k];
@@ -296,7 +321,7 @@ class TRowSet {
   Integer FWidth, FGap;
   std::vector<TwkPCIndexInterval> FIntervals;
   std::vector<Integer> FRowLengths;
-  std::vector<TwkPCDeviation> FDeviations;
+  std::vector<TDeviation> FDeviations;
   // Row k absorbs the sum of the rows before it.
   bool Absorbs(Integer k) const { return k > 0 && FTotals[k].IsAbsorbedBy(FDeviations[k]); }
   // The running sums of AFrom .. ALast + 1 were made anew: so may the rows
@@ -320,7 +345,7 @@ class TRowSet {
   // FTotals[k]: the sum of the rows before k, valid up to FTotalsValid;
   // beyond, the sums of the rows as the last Total found them, which rows
   // up to FChangedHigh have changed since.
-  std::vector<TwkPCDeviation> FTotals;
+  std::vector<TDeviation> FTotals;
   Integer FTotalsValid = 0;
   Integer FChangedHigh = 0;
   // The last row that absorbs the sum of the rows before it, -1 for none.
@@ -329,16 +354,17 @@ class TRowSet {
 
 // From the last row back: pull tabs into a row while that is good and does
 // not raise the total; a move that raised it stays in the working copy.
-bool ComplexPass(TRowSet& rows) {
+template <class TDeviation>
+bool ComplexPass(TRowSet<TDeviation>& rows) {
   rows.Total();
   // The rows before the one worked on never change in the pass, so their
   // running sums, the start's, stand in the copy.
-  TRowSet copy = rows;
+  TRowSet<TDeviation> copy = rows;
   // Row 0 has no row before it to take a tab from.
   for (Integer k = copy.Count() - 1; k >= 1; --k) {
     bool moved = false;
     for (;;) {
-      const TRowSet::TSaved saved = copy.Save(k - 1, k);
+      const typename TRowSet<TDeviation>::TSaved saved = copy.Save(k - 1, k);
       if (!copy.Move(k, -1)) break;
       moved = true;
       if (copy.RoseWithMove(k - 1, saved.Deviation[0], saved.Deviation[1])) break;
@@ -355,10 +381,11 @@ bool ComplexPass(TRowSet& rows) {
 
 // One move per row tried from the same rows, the first that lowers the
 // total kept. A tried move is taken back on the two rows it changed.
-bool SimplePass(TRowSet& rows, Integer direction) {
+template <class TDeviation>
+bool SimplePass(TRowSet<TDeviation>& rows, Integer direction) {
   rows.Total();
   for (Integer k = 0; k < rows.Count(); ++k) {
-    const TRowSet::TSaved saved = rows.Save(k, k + direction);
+    const typename TRowSet<TDeviation>::TSaved saved = rows.Save(k, k + direction);
     if (!rows.Move(k, direction)) continue;
     if (rows.BelowLastTotal()) return true;
     rows.Restore(saved);
@@ -366,12 +393,10 @@ bool SimplePass(TRowSet& rows, Integer direction) {
   return false;
 }
 
-}  // namespace
-
-void BalanceRows(const std::vector<Integer>& ALengths, std::vector<Integer>& ARows, Integer AFirst, Integer ALast,
-                 const TwkPCRowsRequest& ARequest) {
-  if (ARequest.Rotated && ARequest.RaggedRight) return;
-  TRowSet rows(ALengths, ARequest);
+template <class TDeviation>
+void Balance(const std::vector<Integer>& ALengths, std::vector<Integer>& ARows, Integer AFirst, Integer ALast,
+             const TwkPCRowsRequest& ARequest) {
+  TRowSet<TDeviation> rows(ALengths, ARequest);
   rows.Build(ARows, AFirst, ALast);
   while (ComplexPass(rows) || SimplePass(rows, +1) || SimplePass(rows, -1)) {
   }
@@ -380,6 +405,21 @@ void BalanceRows(const std::vector<Integer>& ALengths, std::vector<Integer>& ARo
     for (Integer i = r.Left; i <= r.Right; ++i) ARows[i] = row;
     ++row;
   }
+}
+
+}  // namespace
+
+void BalanceRows(const std::vector<Integer>& ALengths, std::vector<Integer>& ARows, Integer AFirst, Integer ALast,
+                 const TwkPCRowsRequest& ARequest) {
+  if (ARequest.Rotated && ARequest.RaggedRight) return;
+  // No row has more free space than W, so no sum exceeds the rows' count
+  // times 2^W.
+  Integer bits = 0;
+  while ((Integer{1} << bits) < ARows[ALast] - ARows[AFirst] + 2) ++bits;
+  if (ARequest.RowWidth + bits < 1020)
+    Balance<TPlainDeviation>(ALengths, ARows, AFirst, ALast, ARequest);
+  else
+    Balance<TwkPCDeviation>(ALengths, ARows, AFirst, ALast, ARequest);
 }
 
 }  // namespace containers_detail
