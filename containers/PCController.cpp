@@ -128,11 +128,14 @@ void TwkCustomTabControlController::MouseUp(TMouseButton AButton, TShiftState AS
     clicked = viewInfo->PressedTabButton();
   viewInfo->SetPressedTabButton(nullptr);
   viewInfo->SetPressedNavigatorButton(nullptr);
+  // A click's handlers (OnCanClose, OnChange, OnTabClick) may free the
+  // control, and this controller with it.
+  TObjectWatch control(FIControl->ControlInstance());
   if (clicked)
     clicked->PerformClick();
   else
     MouseUpOnTab(viewInfo->VisibleIndexOfTabAt(X, Y), AShift);
-  FMouseDownTabVisibleIndex = -1;
+  if (control.Alive()) FMouseDownTabVisibleIndex = -1;
 }
 
 void TwkCustomTabControlController::MouseUpOnTab(Integer ATabVisibleIndex, TShiftState AShift) {

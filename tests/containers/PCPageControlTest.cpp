@@ -151,6 +151,27 @@ TEST_F(TwkPageControlTest, TheFocusOnTheOldPageMovesToTheFirstControlOfTheNewOne
   EXPECT_EQ(Form->ActiveControl(), outside);
 }
 
+TEST_F(TwkPageControlTest, AnOnCanCloseThatFreesTheControlEndsTheClickOnTheCloseButton) {
+  AddPages(3);
+  Control->Properties()->SetOptions(Control->Properties()->Options() + TwkPCOptions{pcoCloseButton});
+  Control->UpdateLayout();
+  Pump();
+  TwkPCNavigatorButtonViewInfo* close = Control->ViewInfo()->GetNavigatorButtonInfoByType(nbClose);
+  ASSERT_NE(close, nullptr);
+  const TRect r = close->Bounds();
+  HWND h = Control->Handle();
+  Control->OnCanClose = [this](TObject*, bool& ACanClose) {
+    ACanClose = false;
+    TwkPageControl* control = Control;
+    Control = nullptr;
+    FreeObject(control);
+  };
+  TestClick(h, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Pump();
+  EXPECT_EQ(Control, nullptr);
+  EXPECT_FALSE(IsWindow(h));
+}
+
 TEST_F(TwkPageControlTest, FreeingTheActivePageActivatesTheNextAccessibleOneForwardElseBackward) {
   AddPages(4);
   Control->Pages(2)->SetEnabled(false);
