@@ -420,8 +420,9 @@ void TwkCustomTabControl::MouseLeave(TControl* AControl) {
 }
 
 void TwkCustomTabControl::FocusChanged() {
+  TObjectWatch alive(this);
   kit::TwkControl::FocusChanged();
-  FController->FocusChanged();
+  if (alive.Alive()) FController->FocusChanged();
 }
 
 }  // namespace containers
