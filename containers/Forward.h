@@ -57,8 +57,35 @@ class TwkHintController;
 class TqmSystemHook;
 class TqmHookController;
 
+// PCGoDialog.h
+class TwkPCCustomGoDialog;
+class TwkPCGoDialog;
+class TwkPCCustomInternalPopupMenu;
+class TwkPCInternalPopupMenu;
+
 // PCPaintersFactory.h
 struct TwkPCPainterClassRecord;
 class TwkPCPaintersFactory;
+
+// Styles.h
+class TwkCustomStyle;
+class TwkStyle;
+class TwkCustomStylesItem;
+class TwkCustomStyles;
+class TwkCustomStyleSheet;
+class TwkStyleRepository;
+struct IwkStyleChangeListener;
+
+// Fading.h
+class TqmFadingOptions;
+class TqmFadingElement;
+class TqmFader;
+class TqmFadingObjectHelper;
+struct IqmFadingObject;
+struct IqmFadingObjectFadingOptions;
+
+// Accessibility.h
+class TwkAccessibilityHelper;
+struct IwkAccessibilityHelper;
 
 }  // namespace containers

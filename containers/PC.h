@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "containers/Forward.h"
+#include "containers/PCGoDialog.h"
 #include "containers/PCPaintersFactory.h"
 #include "kit/controls/Controls.h"
 #include "kit/core/Classes.h"
@@ -596,6 +597,9 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
  protected:
   void FireStyleChanged();
   void TabSlantsChanged(TObject* Sender);
+  // The selection's field alone, for a descendant that keeps it in step
+  // itself (the page control, as pages go or move).
+  void SetTabIndexField(Integer Value) { FTabIndex = Value; }
   // The tab at the index the list has, or nil.
   TwkTab* TabAtVisibleIndex(Integer ATabVisibleIndex) const;
 
@@ -1356,12 +1360,57 @@ class TwkCustomTabControlController : public kit::TwkIUnknownObject {
   // The control's window, 0 while it has none.
   virtual HWND GetWindowHandle();
 
+  // Input the control passes on (PCController.cpp).
+  virtual void UpdateHint();
+  // Whether the point lies in the tab row's band; scrolls the row when so.
+  virtual bool MouseWheelDown(TShiftState AShift, const TPoint& AMousePos);
+  virtual bool MouseWheelUp(TShiftState AShift, const TPoint& AMousePos);
+  virtual void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
+  virtual void MouseLeave();
+  virtual void MouseMove(TShiftState AShift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
+  virtual void FocusChanged();
+  virtual bool DialogChar(Char ACharCode);
+  // Whether the key moved through or activated the tabs.
+  virtual bool KeyDown(Word& AKey, TShiftState AShift);
+  virtual void TabClick(Integer ATabVisibleIndex, TShiftState AShift);
+  // Selects, focuses and clicks an accessible tab, stopping when a handler
+  // freed the control or the tab.
+  virtual void ActivateTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void MouseDownOnTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void MouseUpOnTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void PressTabButton(TwkPCCustomTabButtonViewInfo* AButton);
+  virtual void DragAndDropEnded(bool AAccepted) { (void)AAccepted; }
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual void ShowGoDialog();
+  virtual void GoDialogClick(Integer ATabVisibleIndex);
+
+  // Scrolls the single row by |ADelta| arrow steps.
+  void ScrollTabs(Integer ADelta);
+  void OpenGoDialog();
+  void CloseActiveTab();
+  void NavigatorArrowClick(TwkPCNavigatorButton AKind);
+  // A held arrow scrolls again after 300 ms, then every 150 ms.
+  void StartAutoRepeat();
+  void StopAutoRepeat();
+  bool IsAutoRepeating() const;
+  // Made at first use, never in the form designer (nil there).
+  TwkPCCustomGoDialog* GoDialog();
+
  private:
+  void GoDialogClosed(Integer ATabVisibleIndex);
+  void AutoRepeatTimer(TObject* Sender);
+  TwkCustomTabControlViewInfo* ViewInfo() const { return FIControl->ControlViewInfo(); }
+
   TwkPCCustomElementViewInfo* FHintObject = nullptr;  // borrowed
   TOwned<TwkCustomTabControlHitTest> FHitTest;
   TOwned<TwkCustomTabControlHintHelper> FHintHelper;
   IwkTabControl* FIControl;
   bool FIsGoDialogShowing = false;
+  Integer FMouseDownTabVisibleIndex = -1;
+  bool FGoDialogJustClosed = false;
+  TOwned<TwkPCCustomGoDialog> FGoDialog;
+  TOwned<kit::TwkTimer> FTimer;
 };
 
 // ---------------------------------------------------------------------------
@@ -1665,6 +1714,19 @@ class TwkCustomTabControl : public kit::TwkControl,
   void Resize() override;
   void WndProc(TMessage& Message) override;
 
+  // Input handed on to the controller, after the inherited handling
+  // (PCController.cpp).
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState AShift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState AShift, Integer AWheelDelta, TPoint AMousePos) override;
+  void KeyDown(Word& AKey, TShiftState AShift) override;
+  void MouseLeave(TControl* AControl) override;
+  void FocusChanged() override;
+  // Tab dragging (PCDragDrop.cpp).
+  bool StartDragAndDrop(const TPoint& P) override;
+  TClass GetDragAndDropObjectClass() override;
+
   void RecreatePainter();
   void PropertiesChanged(TObject* Sender, TwkCustomTabControlPropertiesChangedType AType);
   // The page area: the painter's once loaded, else the one form data gave.
@@ -1706,5 +1768,242 @@ kit::TwkRotationAngle wkPCEffectiveTextRotation(const TwkCustomTabControlViewInf
 bool wkPCEffectiveVerticalText(const TwkCustomTabControlViewInfo* AViewInfo);
 // On the screen canvas, with AFont or, when nil, the tab's prepared font.
 TSize wkPCMeasureTabText(TwkTabViewInfo* ATabViewInfo, const String& AText, TFont* AFont);
+
+// ---------------------------------------------------------------------------
+// Page control and tab sheets (PCPageControl.cpp): the tab control whose
+// tabs select pages, each a child control filling the page area.
+
+class TwkTabSheet;
+class TwkPageControl;
+
+using TwkPageChangingEvent = std::function<void(TObject* Sender, TwkTabSheet* NewPage, bool& AllowChange)>;
+
+class TwkPageControlProperties : public TwkCustomTabControlProperties {
+  QM_CLASS(TwkPageControlProperties, TwkCustomTabControlProperties)
+ public:
+  explicit TwkPageControlProperties(TPersistent* AOwner);
+  // The pages outlive the properties as the control's children: they are
+  // told to call back no more.
+  ~TwkPageControlProperties() override;
+  void Assign(TPersistent* Source) override;
+
+  TwkTabSheet* ActivePage() const { return GetActivePage(); }
+  // Switches pages with OnPageChanging, the old page's OnHide and the new
+  // page's OnShow once the switch is done, then OnChange.
+  void SetActivePage(TwkTabSheet* APage);
+  Integer PageCount() const { return static_cast<Integer>(FPages.size()); }
+  TwkTabSheet* Pages(Integer AIndex) const { return FPages[static_cast<size_t>(AIndex)]; }
+  Integer IndexOfPage(const TwkTabSheet* APage) const;
+  TClass TabSheetClass() const { return FTabSheetClass; }
+  void SetTabSheetClass(TClass Value) { FTabSheetClass = Value; }
+  TwkTabSheet* FindNextPage(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility,
+                            bool ACircular);
+  virtual TwkTabSheet* GetActivePage() const { return FActivePage; }
+  // The page of the tab at that index, nil for none.
+  virtual TwkTabSheet* GetPage(Integer ATabIndex);
+  virtual void SynchronizeActivePage();
+  virtual bool CanChangePage(TwkTabSheet* APage);
+  virtual void FireChangeOnly();
+  virtual void FirePageChanging(TwkTabSheet* APage, bool& AllowChange);
+
+  // What the pages call.
+  void AddPage(TwkTabSheet* APage);
+  void DetachPage(TwkTabSheet* APage);
+  void MovePage(TwkTabSheet* APage, Integer ANewIndex);
+  void SyncTabWithPage(TwkTabSheet* APage);
+  void SyncAllTabsWithPages();
+  bool NotificationsLocked() const { return FLockCount > 0; }
+  // Keeps a page's OnShow or OnHide until the switch is done.
+  void QueueNotifyEvent(const TNotifyEvent& AEvent, TObject* ASender);
+
+  TwkPageChangingEvent OnPageChanging;
+
+  bool CanChangeTab(Integer ANewTabIndex) override;
+  void FireChange() override;
+  bool SelectedTabMustBeVisible() override { return true; }
+  Integer CreateNewTab() override;
+  void RemoveTabAt(Integer AIndex) override;
+  void MoveTabTo(Integer ACurrentIndex, Integer ANewIndex) override;
+  bool IsTabCloseButtonAllowed(TwkTab* ATab) override;
+  void GetDefaultTabHint(TwkTab* ATab, bool& ACanShow, String& AHint) override;
+  void ImagesChanged(TObject* Sender) override;
+
+  TwkPageControl* PageControl() const;
+
+ private:
+  struct TEventInfo {
+    TNotifyEvent Event;
+    TObject* Sender;  // borrowed: watched, skipped once freed
+    kit::TwkObjectLink* Link;
+  };
+  void ActivatePage(TwkTabSheet* APage);
+  void LockNotifications() { ++FLockCount; }
+  void UnlockNotifications();
+
+  TwkTabSheet* FActivePage = nullptr;  // borrowed: one of FPages
+  bool FActivePageSetting = false;
+  Integer FLockCount = 0;
+  std::vector<TEventInfo> FLockedEvents;
+  bool FPageInserting = false;
+  std::vector<TwkTabSheet*> FPages;  // borrowed: the control's children, in tab order
+  TClass FTabSheetClass;
+};
+
+class TwkTabSheet : public TCustomControl {
+  QM_CLASS(TwkTabSheet, TCustomControl)
+ public:
+  explicit TwkTabSheet(TComponent* AOwner);
+  // Leaves its page control while it is still whole.
+  void BeforeDestruction() override;
+  // Clears the weak links to it.
+  ~TwkTabSheet() override;
+
+  bool AllowCloseButton() const { return FAllowCloseButton; }
+  void SetAllowCloseButton(bool Value);
+  bool Highlighted() const { return FHighlighted; }
+  void SetHighlighted(bool Value);
+  TImageIndex ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(TImageIndex Value);
+  TwkPageControl* PageControl() const { return FPageControl; }
+  void SetPageControl(TwkPageControl* AControl);
+  // The position among the pages, -1 without a page control.
+  Integer PageIndex() const;
+  // Beyond the pages raises EListError.
+  void SetPageIndex(Integer Value);
+  TwkTab* Tab() const { return FTab; }
+  // The visible index of its tab, -1 while the tab shows no view info.
+  Integer TabIndex() const;
+  const String& TabHint() const { return FTabHint; }
+  void SetTabHint(const String& Value) { FTabHint = Value; }
+  bool TabVisible() const { return FTabVisible; }
+  void SetTabVisible(bool Value);
+
+  // Accepts only a page control or nil; anything else aborts silently.
+  void SetParent(TWinControl* AParent) override;
+
+  TNotifyEvent OnHide;
+  TNotifyEvent OnShow;
+
+ protected:
+  virtual void AttachToPageControl(TwkPageControl* APageControl);
+  virtual void DoHide();
+  virtual void DoShow();
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  friend class TwkPageControlProperties;
+  void SyncTab();
+
+  bool FAllowCloseButton = true;
+  bool FHighlighted = false;
+  TImageIndex FImageIndex = -1;
+  TwkPageControl* FPageControl = nullptr;  // borrowed: the page control clears it as it goes
+  TwkTab* FTab = nullptr;                  // borrowed: the page control's tab of this page
+  String FTabHint;
+  bool FTabVisible = true;
+};
+
+class TwkPageControlViewInfo : public TwkCustomTabControlViewInfo {
+  QM_CLASS(TwkPageControlViewInfo, TwkCustomTabControlViewInfo)
+ public:
+  using TwkCustomTabControlViewInfo::TwkCustomTabControlViewInfo;
+  TColor GetActivePageColor() const override;
+  TColor GetTabColor(TwkTabViewInfo* ATab) const override;
+  bool HasShownPage() const override;
+  bool UsesOwnPageColor() const override;
+
+ private:
+  TwkPageControlProperties* PageProperties() const { return static_cast<TwkPageControlProperties*>(Properties()); }
+};
+
+class TwkPageControl : public TwkCustomTabControl {
+  QM_CLASS(TwkPageControl, TwkCustomTabControl)
+ public:
+  explicit TwkPageControl(TComponent* AOwner) : TwkCustomTabControl(AOwner) {}
+
+  TwkPageControlProperties* Properties() const {
+    return static_cast<TwkPageControlProperties*>(TwkCustomTabControl::Properties());
+  }
+  TwkTabSheet* ActivePage() const { return Properties()->ActivePage(); }
+  void SetActivePage(TwkTabSheet* APage) { Properties()->SetActivePage(APage); }
+  Integer ActivePageIndex() const;
+  // No page for an index outside the pages.
+  void SetActivePageIndex(Integer Value);
+  Integer PageCount() const { return Properties()->PageCount(); }
+  TwkTabSheet* Pages(Integer AIndex) const { return Properties()->Pages(AIndex); }
+  Integer TabCount() const { return ViewInfo()->TabsViewInfo()->ViewInfoCount(); }
+  TwkTabSheet* FindNextPage(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility) {
+    return FindNextPageEx(ACurrentPage, AGoForward, ACheckTabAccessibility, true);
+  }
+  TwkTabSheet* FindNextPageEx(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility,
+                              bool ACircular) {
+    return Properties()->FindNextPage(ACurrentPage, AGoForward, ACheckTabAccessibility, ACircular);
+  }
+  void SelectNextPage(bool AGoForward, bool ACheckTabVisible = true);
+  void UpdateLayout() override;
+
+  void GetChildren(const std::function<void(TComponent* Child)>& Proc, TComponent* Root) override;
+
+  TwkPageChangingEvent OnPageChanging;
+
+ protected:
+  TwkCustomTabControlProperties* CreateProperties() override;
+  TwkCustomTabControlViewInfo* CreateViewInfo() override;
+  void InitializeTabIndex() override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+
+ private:
+  friend class TwkPageControlProperties;
+  friend class TwkTabSheet;
+};
+
+// ---------------------------------------------------------------------------
+// Tab dragging (PCDragDrop.cpp): the dragged tab floats under the mouse,
+// two arrows mark where it would land, the row scrolls while the mouse
+// rests at its cut ends, and the drop moves the tab and selects it.
+
+class TwkTabControlDragAndDropObject : public kit::TwkDragAndDropObject {
+  QM_CLASS(TwkTabControlDragAndDropObject, kit::TwkDragAndDropObject)
+ public:
+  // AControl is the tab control, which owns this object.
+  explicit TwkTabControlDragAndDropObject(TComponent* AControl);
+  ~TwkTabControlDragAndDropObject() override;
+
+  void Init(Integer ATabVisibleIndex, const TPoint& P);
+  // -1 for none.
+  Integer DestinationTabVisibleIndex() const { return FDestinationTabVisibleIndex; }
+  Integer TabVisibleIndex() const { return FTabVisibleIndex; }
+  bool IsScrolling() const { return FScrollingTimer != nullptr; }
+
+ protected:
+  TPoint GetCursorClientPos() override;
+  TCursor GetDropCursor(bool Accepted) override { return Accepted ? crDefault : crNoDrop; }
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  virtual void DrawTabDragImage();
+  virtual void DropTab(bool Accepted);
+
+ private:
+  Integer CalculateDestination(const TPoint& P);
+  void SetDestination(Integer AVisibleIndex);
+  void ScrollingTimer(TObject* Sender);
+  void StopScrolling();
+  // The dragged tab is gone (freed during the drag).
+  bool DraggedTabLost() const;
+
+  Integer FHitTabVisibleIndex = -1;
+  TOwned<kit::TwkDragImage> FDragImage;
+  TOwned<kit::TwkDragAndDropArrow> FDestinationArrowFirst;
+  TOwned<kit::TwkDragAndDropArrow> FDestinationArrowSecond;
+  Integer FDestinationTabVisibleIndex = -1;
+  IwkTabControl* FIControl;  // borrowed: the control owns this object
+  Integer FScrollingDirection = 0;
+  TOwned<kit::TwkTimer> FScrollingTimer;
+  TPoint FDragPointOffset{};
+  Integer FTabVisibleIndex = -1;
+  kit::TwkObjectLink* FDraggedTab = nullptr;  // weak: the tab dragged, nil once freed
+};
 
 }  // namespace containers

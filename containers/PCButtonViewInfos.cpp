@@ -83,9 +83,15 @@ bool TwkPCNavigatorButtonViewInfo::CanHotTrack() const {
 }
 
 void TwkPCNavigatorButtonViewInfo::ExecuteClick() {
-  // The controller opens the go dialog and closes the active tab; the
-  // arrows scroll through the controller as well.
-  if (FButtonType == nbGoDialog) GetControlViewInfo()->SetPressedNavigatorButton(this);
+  // The arrows scroll through the controller as they are pressed.
+  TwkCustomTabControlViewInfo* viewInfo = GetControlViewInfo();
+  TwkCustomTabControlController* controller = viewInfo->IControl()->ControlController();
+  if (FButtonType == nbGoDialog) {
+    viewInfo->SetPressedNavigatorButton(this);
+    if (controller) controller->OpenGoDialog();
+  } else if (FButtonType == nbClose && controller) {
+    controller->CloseActiveTab();
+  }
 }
 
 Integer TwkPCNavigatorButtonViewInfo::GetWidth() const {

@@ -2,13 +2,16 @@
 // in reverse. The hooks, popup hooks and hint controller stand before the
 // strings, the painters, styles, fader, accessibility and screen tips after
 // the registry, as those units come.
+#include "containers/Accessibility.h"
 #include "containers/Container.h"
 #include "containers/CustomHint.h"
+#include "containers/Fading.h"
 #include "containers/Hooks.h"
 #include "containers/PCPainters.h"
 #include "containers/PCPaintersFactory.h"
 #include "containers/PCStrings.h"
 #include "containers/ScreenTip.h"
+#include "containers/Styles.h"
 #include "platform/rtl/Startup.h"
 
 void RegisterUnits_containers() {
@@ -22,5 +25,9 @@ void RegisterUnits_containers() {
   RegisterUnit("containers.wkPCPaintersFactory", nullptr, &FinalizePCPaintersFactoryUnit);
   // The style painters: registered at start, unregistered at the end.
   RegisterUnit("containers.wkPCPainters", &InitializePCPaintersUnit, &FinalizePCPaintersUnit);
+  RegisterUnit("containers.wkStyles", &InitializeStylesUnit, &FinalizeStylesUnit);
+  RegisterUnit("containers.qmFading", &InitializeFadingUnit, &FinalizeFadingUnit);
+  // Binds "oleacc.dll" by name; both entry points stay nil without it.
+  RegisterUnit("containers.wkAccessibility", &InitializeAccessibilityUnit, &FinalizeAccessibilityUnit);
   RegisterUnit("containers.qmScreenTip", &InitializeScreenTipUnit, &FinalizeScreenTipUnit);
 }
