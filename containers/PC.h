@@ -1361,7 +1361,6 @@ class TwkCustomTabControlController : public kit::TwkIUnknownObject {
   virtual HWND GetWindowHandle();
 
   // Input the control passes on (PCController.cpp).
-  virtual void UpdateHint();
   // Whether the point lies in the tab row's band; scrolls the row when so.
   virtual bool MouseWheelDown(TShiftState AShift, const TPoint& AMousePos);
   virtual bool MouseWheelUp(TShiftState AShift, const TPoint& AMousePos);

@@ -268,12 +268,6 @@ void TwkCustomTabControlController::FocusChanged() {
     viewInfo->NotifyTabChanged(focused, tcFocused);
 }
 
-// The hint helper comes with the hints; until then the controller only
-// keeps the element under the mouse.
-void TwkCustomTabControlController::UpdateHint() {
-  FHintObject = dynamic_cast<TwkPCCustomElementViewInfo*>(FHitTest->HitObject());
-}
-
 // ---------------------------------------------------------------------------
 // Navigator arrows
 
