@@ -32,10 +32,39 @@ class TwkTabViewInfo;
 class TwkPCNewButtonViewInfo;
 class TwkTabsViewInfo;
 class TwkPCCustomPainter;
+class TwkCustomTabControlHitTest;
+class TwkCustomTabControlController;
 class TwkCustomTabControl;
+
+// PCGoDialog.h
+class TwkPCCustomGoDialog;
+class TwkPCGoDialog;
+class TwkPCCustomInternalPopupMenu;
+class TwkPCInternalPopupMenu;
 
 // PCPaintersFactory.h
 struct TwkPCPainterClassRecord;
 class TwkPCPaintersFactory;
+
+// Styles.h
+class TwkCustomStyle;
+class TwkStyle;
+class TwkCustomStylesItem;
+class TwkCustomStyles;
+class TwkCustomStyleSheet;
+class TwkStyleRepository;
+struct IwkStyleChangeListener;
+
+// Fading.h
+class TqmFadingOptions;
+class TqmFadingElement;
+class TqmFader;
+class TqmFadingObjectHelper;
+struct IqmFadingObject;
+struct IqmFadingObjectFadingOptions;
+
+// Accessibility.h
+class TwkAccessibilityHelper;
+struct IwkAccessibilityHelper;
 
 }  // namespace containers

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "containers/Forward.h"
+#include "containers/PCGoDialog.h"
 #include "containers/PCPaintersFactory.h"
 #include "kit/controls/Controls.h"
 #include "kit/core/Classes.h"
@@ -412,8 +413,6 @@ struct IwkControlComponentState : virtual IInterface {
   virtual bool IsBeingLoaded() = 0;
 };
 
-class TwkCustomTabControlController;
-
 // How the properties, the layout, the painter and the controller reach the
 // control they serve.
 struct IwkTabControl : virtual IwkControlComponentState {
@@ -444,7 +443,7 @@ struct IwkTabControl : virtual IwkControlComponentState {
 
 using TwkCustomTabControlPropertiesChangedEvent =
     std::function<void(TObject* Sender, TwkCustomTabControlPropertiesChangedType AType)>;
-using TwkPCCanCloseEvent = std::function<void(TObject* Sender, Integer AIndex, bool& ACanClose)>;
+using TwkPCCanCloseEventEx = std::function<void(TObject* Sender, Integer AIndex, bool& ACanClose)>;
 using TwkPCCloseEvent = std::function<void(TObject* Sender, Integer AIndex)>;
 using TwkTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
 using TwkPCDrawTabEvent = std::function<void(TObject* Sender, TwkTab* ATab, bool& DefaultDraw)>;
@@ -551,7 +550,7 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
   void SetTabWidth(SmallInt Value);
 
   // Events
-  TwkPCCanCloseEvent OnCanClose;
+  TwkPCCanCloseEventEx OnCanClose;
   TwkTabChangingEvent OnChanging;
   TNotifyEvent OnChange;
   TwkCustomTabControlPropertiesChangedEvent OnChanged;
@@ -598,6 +597,9 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
  protected:
   void FireStyleChanged();
   void TabSlantsChanged(TObject* Sender);
+  // The selection's field alone, for a descendant that keeps it in step
+  // itself (the page control, as pages go or move).
+  void SetTabIndexField(Integer Value) { FTabIndex = Value; }
   // The tab at the index the list has, or nil.
   TwkTab* TabAtVisibleIndex(Integer ATabVisibleIndex) const;
 
@@ -636,6 +638,7 @@ class TwkCustomTabControlProperties : public kit::TwkOwnedPersistent {
   SmallInt FTabWidth = 0;
 
   friend class TwkTabs;
+  friend class TwkCustomTabControl;
 };
 
 // ---------------------------------------------------------------------------
@@ -663,9 +666,15 @@ class TwkPCCustomElementViewInfo : public kit::TwkIUnknownObject {
   virtual TRect GetAbsoluteBounds() const { return FBounds; }
   virtual TwkCustomTabControlViewInfo* GetControlViewInfo() const = 0;
   virtual String GetHint() { return String(); }
+  // Fills the hit test when the element contains its point.
+  virtual bool CheckHitTest(TwkCustomTabControlHitTest* AHitTest);
   virtual Integer GetHitTestCode() const = 0;
   // Left and top edges inside, right and bottom edges outside.
   virtual bool ContainsPoint(const TPoint& P) const;
+  // Sets the hit test's bit of this element's code and makes it the hit object.
+  virtual void FillHitTest(TwkCustomTabControlHitTest* AHitTest);
+  // Whether this element is the controller's current hit object.
+  virtual bool HasHintPoint(const TPoint& P);
   virtual bool IsHintAtMousePos() { return false; }
   virtual bool UseHintHidePause() { return true; }
 
@@ -807,6 +816,8 @@ class TwkPCButtonViewInfos {
   }
   // The first close button, or nil.
   TwkPCTabCloseButtonViewInfo* GetCloseButtonInfo() const;
+  // The first button, in list order, that takes the hit test.
+  bool GetHitTest(TwkCustomTabControlHitTest* AHitTest) const;
 
  private:
   kit::TwkObjectList FItems{true};
@@ -828,40 +839,121 @@ class TwkTabViewInfo : public TwkPCCustomElementViewInfo {
   Integer ButtonsCount() const { return FButtonInfos->Count(); }
   TwkPCTabCloseButtonViewInfo* CloseButtonInfo() const { return FButtonInfos->GetCloseButtonInfo(); }
   String Caption() const { return FTab ? FTab->Caption() : String(); }
+  TColor Color() const { return FTab ? FTab->Color() : clDefault; }
   bool Enabled() const { return FTab && FTab->Enabled(); }
   TImageIndex ImageIndex() const { return FTab ? FTab->ImageIndex() : -1; }
   // -1 for the new-tab button.
   Integer Index() const { return FTab ? FTab->Index() : -1; }
+  TwkPCCustomPainter* Painter() const;
   TwkCustomTabControlProperties* Properties() const;
   TwkTab* Tab() const { return FTab; }
   TwkTabsViewInfo* TabsViewInfo() const { return FTabsViewInfo; }
   // The place in the list, kept by the list on every change of it.
   Integer VisibleIndex() const { return FVisibleIndex; }
 
+  // Layout: set by the control view info.
+  const TPoint& NormalPosition() const { return FNormalPosition; }
+  void SetNormalPosition(const TPoint& Value) { FNormalPosition = Value; }
+  Integer NormalWidth() const { return FNormalWidth; }
+  void SetNormalWidth(Integer Value) { FNormalWidth = Value; }
+  Integer Row() const { return FRow; }
+  void SetRow(Integer Value) { FRow = Value; }
+  Integer VisibleRow() const { return FVisibleRow; }
+  void SetVisibleRow(Integer Value) { FVisibleRow = Value; }
+  const TRect& ContentRect() const { return FContentRect; }
+  const TRect& ImageRect() const { return FImageRect; }
+  const TRect& TextRect() const { return FTextRect; }
+  bool IsTextTooLong() const { return FIsTextTooLong; }
+  TRect NormalRect() const;
+  // The normal rectangle grown by the painter's full-rect offsets.
+  TRect FullRect() const;
+  // The full rectangle within its part's rows; empty when not shown.
+  TRect VisibleRect() const;
+  Integer GetLengthAlongRow() const;
+  // Where a dragged tab scrolls the row: the whole tab when it is the last
+  // and cut, else a strip at its start.
+  TRect GetScrollZoneRect() const;
+  TwkTabPosition PaintingPosition() const;
+  Integer PaintingPositionIndex() const;
+  // The caption's turn relative to a tab upright on its painting side.
+  kit::TwkRotationAngle GetRelativeTextRotationAngle() const;
+  bool IsButtonsPlacedFirst() const { return GetRelativeTextRotationAngle() == kit::raMinus90; }
+  void CalculateNormalWidth();
+  // Content, image, caption and button rectangles; only while tabs show.
+  void CalculateParts();
+  TRect PartRectToControl(const TRect& R) const;
+
   bool ActuallyEnabled() const;
+  bool ActuallyVisible() const;
   bool IsActive() const;
+  bool IsFocused() const;
   bool IsHotTrack() const;
+  bool IsMainTab() const;
+  bool IsPressed() const;
+  bool IsTracking() const;
+  bool IsHighlighted() const { return FTab && FTab->Highlighted(); }
+  bool IsSelected() const { return FTab && FTab->Selected(); }
   bool IsNewTabButton() const { return FTab && FTab->IsNewButton(); }
   bool HasButtons() const { return ButtonsCount() > 0; }
+  bool HasCaption() const { return !Caption().empty(); }
+  bool HasImage() const { return ImageIndex() != -1; }
+  bool IsButtonsOnDemandMode() const;
   bool IsButtonShownByMode(TwkPCButtonMode AMode) const;
   // Builds the close button (first) and the custom buttons shown on this tab.
   void CreateButtonInfos();
 
+  void TrySelect(bool ACtrl);
+  void TryFocus();
+  void TryClick(TShiftState AShift);
+  bool HandleAccelerator(Char AKey);
+
   TwkCustomTabControlViewInfo* GetControlViewInfo() const override;
   String GetHint() override;
   Integer GetHitTestCode() const override { return wkPCTabHitCode; }
+  bool ContainsPoint(const TPoint& P) const override;
+  void FillHitTest(TwkCustomTabControlHitTest* AHitTest) override;
   virtual bool IsClickable() { return true; }
   virtual bool IsFocusable() { return true; }
+  virtual bool AllowsMultiSelection();
   virtual bool IsActivatable() { return true; }
+  virtual void ActivateByAccelerator();
+  virtual void SelectTab(bool ACtrl);
+  virtual void FocusTab();
+  virtual void ClickTab(TShiftState AShift);
+  virtual bool IsPressable();
   virtual bool HasButton(TwkPCButton* AButton);
   virtual bool HasCloseButton();
+  virtual bool IsVisibleForGoDialog();
+  virtual Integer GetDefinedWidth();
+  virtual void CorrectTabNormalWidth(Integer& AWidth);
 
  private:
   void TabDestroyed(TObject* Sender, const void* AEventArgs);
+  kit::TwkRotationAngle TextRotation() const;
+  bool VerticalText() const;
+  void GetContentHorzOffsets(Integer& AStart, Integer& AEnd) const;
+  TRect GetContentBaseRect() const;
+  void CheckTextTooLong(kit::TwkCanvas* ACanvas);
+  void CalculateContentRect();
+  TRect PlacePartAcrossTab(const TRect& R, Integer AHeight, TRect AOffsets) const;
+  void ArrangeButtons();
+  TRect GetContentRectWithoutButtons() const;
+  void CenterImageAlone(TRect R);
+  void ArrangeImageAndText(TRect R, kit::TwkCanvas* ACanvas);
+  Integer GetCaptionAlignmentOffset(Integer AAvailable, Integer ANeeded) const;
+  Integer ImageAreaLength(bool& AReserved) const;
 
   std::unique_ptr<TwkPCButtonViewInfos> FButtonInfos;
   TwkTab* FTab;  // nil once the tab is gone
   TwkTabsViewInfo* FTabsViewInfo;
+  TPoint FNormalPosition{};
+  Integer FNormalWidth = 0;
+  Integer FRow = 0;
+  Integer FVisibleRow = 0;
+  TRect FContentRect{};
+  TRect FImageRect{};
+  bool FIsTextTooLong = false;
+  TRect FTextRect{};
   Integer FVisibleIndex = -1;
   friend class TwkTabsViewInfo;
 };
@@ -872,9 +964,14 @@ class TwkPCNewButtonViewInfo : public TwkTabViewInfo {
   using TwkTabViewInfo::TwkTabViewInfo;
   bool IsClickable() override { return ActuallyEnabled(); }
   bool IsFocusable() override;
+  bool AllowsMultiSelection() override { return false; }
   bool IsActivatable() override { return false; }
+  void ClickTab(TShiftState AShift) override;
   bool HasButton(TwkPCButton*) override { return false; }
   bool HasCloseButton() override { return false; }
+  bool IsVisibleForGoDialog() override { return false; }
+  Integer GetDefinedWidth() override;
+  void CorrectTabNormalWidth(Integer&) override {}
 };
 
 class TwkTabsViewInfo : public TObject {
@@ -892,9 +989,22 @@ class TwkTabsViewInfo : public TObject {
   // it anew when marked.
   void RebuildViewInfosIfNeeded();
   void RebuildButtonInfos();
+  // The last visible index whose tab is a real one (not the new-tab
+  // button), or -1.
+  Integer GetLastTabVisibleIndex() const;
+  Integer TabNormalHeight() const { return FTabNormalHeight; }
+  void CalculateNormalSizes();
+  void CalculateTabParts();
+  // The first tab, in order, that takes the hit test.
+  bool HitTestTabs(TwkCustomTabControlHitTest* AHitTest);
+  bool FindAcceleratorTab(Char AKey);
+  void NotifyTabChanged(TwkTabViewInfo* ATab, TwkPCTabChange AKind);
+  // After a hidden main tab: the tab index follows the new main tab.
+  void ApplyPendingTabIndex();
 
   virtual void BuildViewInfos();
   virtual void ClearViewInfos();
+  virtual Integer GetTabDefaultHeight() const;
 
  private:
   void RemoveViewInfo(TwkTabViewInfo* AViewInfo);
@@ -905,14 +1015,38 @@ class TwkTabsViewInfo : public TObject {
   TwkCustomTabControlViewInfo* FControlViewInfo;
   TwkTabs* FTabs;  // nil once the tabs are gone
   kit::TwkObjectList FViewInfos{true};
+  bool FNeedCheckTabIndex = false;
   bool FNeedRecreateViewInfos = false;
+  Integer FTabNormalHeight = 0;
   friend class TwkTabViewInfo;
 };
 
 // ---------------------------------------------------------------------------
-// The control's view info. Today it holds what the buttons and the tab view
-// infos ask of it: the control, its painter and properties, the list of tab
-// view infos, the button heights and the hot and pressed buttons and tab.
+// The control's view info: the layout of rows, tabs and header buttons, and
+// which tab and button is main, focused, hot, pressed or tracked.
+
+// Where the painter lets the rows lie, in control coordinates.
+struct TwkPCTabsPosition {
+  // The whole tabs area with borders: its extent along the row is that of
+  // both part rectangles, its edges across the rows bound them.
+  TRect ExtendedTabsRect{};
+  Integer ExtendedTopOrLeftTabsRectBottomOrRightBorderOffset = 0;
+  Integer ExtendedBottomOrRightTabsRectTopOrLeftBorderOffset = 0;
+  Integer MinDistanceBetweenTopOrLeftAndBottomOrRightExtendedTabsRects = 0;
+  // The usable length of a row; below 1 there is no room for tabs.
+  Integer NormalRowWidth = 0;
+  // Where the rows are laid out: the first tab starts at its near corner.
+  TRect NormalTabsRect{};
+};
+
+// The first and last visible index of one row; Left > Right for a row left
+// empty.
+struct TwkPCIndexInterval {
+  Integer Left;
+  Integer Right;
+  friend bool operator==(const TwkPCIndexInterval&, const TwkPCIndexInterval&) = default;
+};
+using TwkPCLineIndexBoundsArray = std::vector<TwkPCIndexInterval>;
 
 class TwkCustomTabControlViewInfo : public TObject {
   QM_CLASS(TwkCustomTabControlViewInfo, TObject)
@@ -930,6 +1064,67 @@ class TwkCustomTabControlViewInfo : public TObject {
   bool IsDesigning() const { return FIControl->IsDesignTime(); }
   void InvalidateRect(const TRect& R, bool AEraseBackground) { FIControl->InvalidateControlRect(R, AEraseBackground); }
 
+  // The layout. Calculate is not re-entrant: a call from a handler it runs
+  // asks for one more layout once it is done.
+  void Calculate();
+  bool Updating() const { return FUpdating; }
+  Integer GetOptimalSize();
+  void InitializeVisibleTabRange(Integer& AFirst, Integer& ALast) const;
+  void InitializeLineBoundsArray(TwkPCLineIndexBoundsArray& ABounds) const;
+  void CalculateVisibleRows();
+  // Makes the tab wholly visible in a single row; asks for a relayout when
+  // the row scrolled.
+  void EnsureTabVisible(Integer AVisibleIndex);
+  // Scrolls the row by one tab; whether it moved.
+  bool ScrollByNavigatorArrow(TwkPCNavigatorButton AKind);
+
+  bool ActuallyRotate() const;
+  bool IsVerticalText() const;
+  kit::TwkRotationAngle GetTextRotationAngle() const;
+  bool IsRightToLeftAlignment() const;
+  bool IsBottomToTopAlignment() const;
+  bool IsTabsOnBothSides() const;
+  bool IsTabsVisible() const { return !Properties()->HideTabs() && FRowCount > 0; }
+  bool IsTabsContainer() const { return Properties()->IsTabsContainer(); }
+  bool IsNativePainting() const;
+  bool IsEnabled() const { return FIControl->ControlEnabled(); }
+  bool IsFocused() const { return FIControl->ControlFocused(); }
+  bool HasTabCloseButtons() const { return Properties()->CloseButtonMode() != cbmNone; }
+  TSize GetTabImageSize() const;
+  Integer GetImageAreaWidth() const;
+  Integer GetImageAreaHeight() const;
+  Integer GetRotatedTabsMaxWidth() const;
+  TColor GetColor() const;
+  TRect BoundsRect() const { return FIControl->ControlBoundsRect(); }
+  // The control's canvas, or the screen's for measuring without one.
+  kit::TwkCanvas* Canvas() const;
+  TRect GetClientRect() const;
+  TRect GetControlBounds() const;
+  Integer Width() const;
+  Integer Height() const;
+  TRect GetTabsAreaRect() const;
+  TRect GetPageClientRect() const;
+  TRect GetPageClientRectOffset() const;
+  // The rows' rectangle of the part in which the tab lies.
+  TRect GetTabPartRect(const TwkTabViewInfo* ATab) const;
+  // The gap between the tabs of a row and between rows.
+  Integer GetTabsGapAlongRow() const;
+  Integer GetTabsGapBetweenRows() const;
+
+  Integer FirstTabVisibleIndex() const { return FFirstTabVisibleIndex; }
+  void SetFirstTabVisibleIndex(Integer Value) { FFirstTabVisibleIndex = Value; }
+  Integer LastTabVisibleIndex() const { return FLastTabVisibleIndex; }
+  bool IsLastTabFullyVisible() const { return FIsLastTabFullyVisible; }
+  Integer MaxTabCaptionWidth() const { return FMaxTabCaptionWidth; }
+  Integer RowCount() const { return FRowCount; }
+  Integer RowHeight() const { return FRowHeight; }
+  Integer TopOrLeftPartRowCount() const { return FTopOrLeftPartRowCount; }
+  const TRect& ExtendedTopOrLeftTabsRect() const { return FExtendedTopOrLeftTabsRect; }
+  const TRect& ExtendedBottomOrRightTabsRect() const { return FExtendedBottomOrRightTabsRect; }
+  const TwkPCTabsPosition& TabsPosition() const { return FTabsPosition; }
+  Integer TabIndex() const { return GetTabIndex(); }
+  TwkTabPosition TabPosition() const { return Properties()->TabPosition(); }
+
   // The navigator buttons the properties want when all tabs fit or not.
   void UpdateNavigatorButtons(bool AAllFit);
   TwkPCNavigatorButtons NavigatorButtons() const { return FNavigatorButtons; }
@@ -945,6 +1140,8 @@ class TwkCustomTabControlViewInfo : public TObject {
   }
   TwkPCNavigatorButtonViewInfo* GetNavigatorButtonInfoByType(TwkPCNavigatorButton AKind) const;
   bool HasNavigatorButton(TwkPCNavigatorButton AKind) const { return GetNavigatorButtonInfoByType(AKind) != nullptr; }
+  bool IsNavigatorButtonEnabled(TwkPCNavigatorButton AKind) const;
+  void UpdateNavigatorButtonStates();
   // The painter's spacing between the two, a custom button counting as the
   // go-dialog button.
   Integer GetHeaderButtonsDistance(TwkPCCustomHeaderButtonViewInfo* AButton1,
@@ -962,8 +1159,17 @@ class TwkCustomTabControlViewInfo : public TObject {
   // 0 without tab buttons; else the painter's button height, or taller for
   // the custom buttons' tab images with the painter's content margins.
   void CalculateTabButtonHeight();
+
+  // Element states.
+  Integer MainTabVisibleIndex() const { return FMainTabVisibleIndex; }
+  void SetMainTabVisibleIndex(Integer Value);
+  // The main tab while no tab has the focus or focusing activates.
+  Integer FocusedTabVisibleIndex() const;
+  void SetFocusedTabVisibleIndex(Integer Value);
+  Integer TrackingTabVisibleIndex() const { return FTrackingTabVisibleIndex; }
+  void SetTrackingTabVisibleIndex(Integer Value);
   Integer HotTrackTabVisibleIndex() const { return FHotTrackTabVisibleIndex; }
-  void SetHotTrackTabVisibleIndex(Integer Value) { FHotTrackTabVisibleIndex = Value; }
+  void SetHotTrackTabVisibleIndex(Integer Value);
   TwkPCCustomTabButtonViewInfo* HotTrackTabButton() const { return FHotTrackTabButton; }
   TwkPCCustomTabButtonViewInfo* PressedTabButton() const { return FPressedTabButton; }
   void SetHotTrackTabButton(TwkPCCustomTabButtonViewInfo* AButton);
@@ -974,6 +1180,8 @@ class TwkCustomTabControlViewInfo : public TObject {
   Integer PressedTabVisibleIndex() const { return FPressedTabVisibleIndex; }
   void SetPressedTabVisibleIndex(Integer Value);
   void ResetHotTrack();
+  void TabMouseDown(Integer AVisibleIndex, TShiftState AShift);
+  void TabMouseUp(Integer AVisibleIndex);
   // The index reached from AStart in steps of AStep, wrapping over the ends
   // when asked, at the first tab that may take the focus (and be activated
   // when asked); -1 when there is none or fewer than two tabs.
@@ -983,22 +1191,208 @@ class TwkCustomTabControlViewInfo : public TObject {
   // A valid tab that is enabled, or any valid tab with disabled-tab access
   // or while the control is designed.
   bool CanAccessTab(Integer AVisibleIndex) const;
+  bool IsTabFullyVisible(Integer AVisibleIndex) const;
 
+  // Point queries and the hit test.
+  Integer VisibleIndexOfTabAt(Integer X, Integer Y) const;
+  Integer IndexOfTabAt(Integer X, Integer Y) const;
+  bool IsPointInTabRowBand(const TPoint& P) const;
+  bool GetScrollDirectionAt(const TPoint& P, Integer& ADirection) const;
+  void CalculateHitTest(TwkCustomTabControlHitTest* AHitTest);
+  // From the mouse position the controller gives.
+  void UpdateHotTrackStates(TShiftState AShift);
+
+  void NotifyElementDestroying(TwkPCCustomElementViewInfo* AElement);
   void NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton);
+  void NotifyTabDestroying(TwkTabViewInfo* ATab);
+  // A tab view info that goes clears every index that names it.
+  void ForgetTab(Integer AVisibleIndex);
+
+  virtual bool IsActiveTabAt(Integer X, Integer Y) const;
+  // The painter class of the style in effect; nil without a registry.
+  virtual TwkPCPainterClass GetPainterClass() const;
+  virtual void CalculateLayout();
+  virtual Integer GetTabIndex() const { return Properties()->TabIndex(); }
+  virtual void SetTabIndex(Integer Value) { Properties()->SetTabIndex(Value); }
+  virtual TColor GetActivePageColor() const { return clNone; }
+  virtual TColor GetTabColor(TwkTabViewInfo* ATab) const { return ATab->Color(); }
+  virtual bool HasShownPage() const { return false; }
+  virtual bool ShowsBorders() const { return true; }
+  virtual bool UsesOwnPageColor() const { return false; }
+  virtual TWinControl* GetPopupOwner() const;
+  // The control's font in the canvas with the painter's text colour, then
+  // the handlers that may change it.
+  virtual void PrepareTabCanvasFont(TwkTabViewInfo* ATab, kit::TwkCanvas* ACanvas);
 
  private:
+  void ValidateIndices();
+  void UpdateMainTabVisibleIndex();
+  void RecalculateTabsPosition(bool ACreateButtons);
+  void CalculateRows();
+  void CalculateSingleLineRows();
+  void CalculateMultiLineRows();
+  void DistributeTabsToRows();
+  void PositionTabsAlongRows();
+  void PlaceTabs(Integer AFirst, Integer ALast, bool AIgnoreOverflow);
+  void ScrollingPlacement();
+  void FittingPlacement();
+  void MultiRowPlacement();
+  void SpreadOverTabs(Integer AFirst, Integer ALast, Integer ADelta);
+  void CalculateRowHeight();
+  void PositionRows();
+  bool IsReversedAlongRow() const { return IsRightToLeftAlignment() || IsBottomToTopAlignment(); }
+  bool IsVerticalPosition() const { return TabPosition() == tpLeft || TabPosition() == tpRight; }
+  bool IsTopOrLeftPosition() const { return TabPosition() == tpTop || TabPosition() == tpLeft; }
+  bool IsRowStretched() const { return !ActuallyRotate() && !Properties()->RaggedRight(); }
+  bool NoRoomForTabs() const { return FTabsPosition.NormalRowWidth < 1; }
+  bool ScrollToShowTab(Integer AVisibleIndex);
+  // A handler run by the layout changed the tabs: the rest of this layout
+  // is dropped and one more follows.
+  bool TabsChangedDuringLayout();
+  TwkTabViewInfo* Tab(Integer AVisibleIndex) const { return FTabsViewInfo->ViewInfo(AVisibleIndex); }
+  Integer TabCount() const { return FTabsViewInfo->ViewInfoCount(); }
+
+  TRect FExtendedBottomOrRightTabsRect{};
+  TRect FExtendedTopOrLeftTabsRect{};
+  Integer FFirstTabVisibleIndex = -1;
+  Integer FFocusedTabVisibleIndex = -1;
   IwkTabControl* FIControl;
-  TOwned<TwkTabsViewInfo> FTabsViewInfo;
-  Integer FHotTrackTabVisibleIndex = -1;
-  Integer FPressedTabVisibleIndex = -1;
-  TwkPCCustomTabButtonViewInfo* FHotTrackTabButton = nullptr;  // borrowed
-  TwkPCCustomTabButtonViewInfo* FPressedTabButton = nullptr;   // borrowed
-  Integer FTabButtonHeight = 0;
+  Integer FLastTabVisibleIndex = -1;
+  TwkPCCustomTabButtonViewInfo* FHotTrackTabButton = nullptr;           // borrowed
   TwkPCCustomHeaderButtonViewInfo* FHotTrackNavigatorButton = nullptr;  // borrowed
-  TwkPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;   // borrowed
+  Integer FHotTrackTabVisibleIndex = -1;
+  bool FIsLastTabFullyVisible = false;
+  Integer FMainTabVisibleIndex = -1;
+  Integer FMaxTabCaptionWidth = 0;
+  TwkPCCustomHeaderButtonViewInfo* FPressedNavigatorButton = nullptr;  // borrowed
+  TwkPCCustomTabButtonViewInfo* FPressedTabButton = nullptr;           // borrowed
+  Integer FPressedTabVisibleIndex = -1;
+  Integer FRowCount = 0;
+  Integer FRowHeight = 0;
+  Integer FTabButtonHeight = 0;
+  TwkPCTabsPosition FTabsPosition;
+  TOwned<TwkTabsViewInfo> FTabsViewInfo;
+  Integer FTopOrLeftPartRowCount = 0;
+  Integer FTrackingTabVisibleIndex = -1;
+  bool FUpdating = false;
+  // A Calculate asked for while one ran: one more layout follows.
+  bool FCalculateAgain = false;
+  uint64_t FLayoutStructureVersion = 0;
+  Integer FLayoutTabCount = 0;
   Integer FHeaderButtonHeight = 0;
   TwkPCNavigatorButtons FNavigatorButtons;
   kit::TwkObjectList FNavigatorButtonInfos{true};
+};
+
+// ---------------------------------------------------------------------------
+// What the view info finds under a point of the control.
+
+class TwkCustomTabControlHitTest : public TObject {
+  QM_CLASS(TwkCustomTabControlHitTest, TObject)
+ public:
+  // AController is borrowed: it owns the hit test.
+  explicit TwkCustomTabControlHitTest(TwkCustomTabControlController* AController) : FController(AController) {}
+
+  // Clears the hit and lets the view info fill it anew for the point.
+  void Update(TShiftState AShift, const TPoint& P);
+  void Clear();
+  TObject* HitObject() const { return FHitObject; }
+  void SetHitObject(TObject* Value) { FHitObject = Value; }
+  const TPoint& HitPoint() const { return FHitPoint; }
+  TwkTabViewInfo* HitTab() const { return FHitTab; }
+  void SetHitTab(TwkTabViewInfo* Value) { FHitTab = Value; }
+  TShiftState Shift() const { return FShift; }
+  bool GetBitState(Integer AIndex) const { return (FFlags >> AIndex & 1) != 0; }
+  void SetBitState(Integer AIndex, bool AValue);
+  bool HitAtNavigatorButton() const { return GetBitState(wkPCNavigatorButtonHitCode); }
+  bool HitAtTab() const { return GetBitState(wkPCTabHitCode); }
+  bool HitAtTabCloseButton() const { return GetBitState(wkPCTabCloseButtonHitCode); }
+  bool HitAtTabButton() const { return GetBitState(wkPCTabButtonHitCode) || HitAtTabCloseButton(); }
+  bool HitAtHeaderButton() const { return GetBitState(wkPCHeaderButtonHitCode) || HitAtNavigatorButton(); }
+
+ private:
+  TwkCustomTabControlController* FController;
+  TObject* FHitObject = nullptr;  // borrowed: an element of the view info
+  uint64_t FFlags = 0;
+  TPoint FHitPoint{};
+  TwkTabViewInfo* FHitTab = nullptr;  // borrowed
+  TShiftState FShift;
+};
+
+// The controller's side that the layout and the element states use: the
+// hit test and the control's coordinates. Its input handling comes with the
+// controller's own work.
+class TwkCustomTabControlController : public kit::TwkIUnknownObject {
+  QM_CLASS(TwkCustomTabControlController, kit::TwkIUnknownObject)
+ public:
+  // AControl is borrowed: the control owns its controller.
+  explicit TwkCustomTabControlController(IwkTabControl* AControl);
+  ~TwkCustomTabControlController() override;
+
+  TwkCustomTabControlHitTest* HitTest() const { return FHitTest.get(); }
+  IwkTabControl* IControl() const { return FIControl; }
+  bool IsGoDialogShowing() const { return FIsGoDialogShowing; }
+  TwkPCCustomElementViewInfo* HintObject() const { return FHintObject; }
+  // Forgets the element whose hint shows.
+  void ForgetHintObject() { FHintObject = nullptr; }
+
+  virtual TPoint ClientToScreen(const TPoint& P);
+  // The cursor in client coordinates, (0, 0) without a window.
+  virtual TPoint GetMouseCursorClientPos();
+  virtual TPoint ScreenToClient(const TPoint& P);
+  // The control's window, 0 while it has none.
+  virtual HWND GetWindowHandle();
+
+  // Input the control passes on (PCController.cpp).
+  virtual void UpdateHint();
+  // Whether the point lies in the tab row's band; scrolls the row when so.
+  virtual bool MouseWheelDown(TShiftState AShift, const TPoint& AMousePos);
+  virtual bool MouseWheelUp(TShiftState AShift, const TPoint& AMousePos);
+  virtual void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
+  virtual void MouseLeave();
+  virtual void MouseMove(TShiftState AShift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y);
+  virtual void FocusChanged();
+  virtual bool DialogChar(Char ACharCode);
+  // Whether the key moved through or activated the tabs.
+  virtual bool KeyDown(Word& AKey, TShiftState AShift);
+  virtual void TabClick(Integer ATabVisibleIndex, TShiftState AShift);
+  // Selects, focuses and clicks an accessible tab, stopping when a handler
+  // freed the control or the tab.
+  virtual void ActivateTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void MouseDownOnTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void MouseUpOnTab(Integer ATabVisibleIndex, TShiftState AShift);
+  virtual void PressTabButton(TwkPCCustomTabButtonViewInfo* AButton);
+  virtual void DragAndDropEnded(bool AAccepted) { (void)AAccepted; }
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual void ShowGoDialog();
+  virtual void GoDialogClick(Integer ATabVisibleIndex);
+
+  // Scrolls the single row by |ADelta| arrow steps.
+  void ScrollTabs(Integer ADelta);
+  void OpenGoDialog();
+  void CloseActiveTab();
+  void NavigatorArrowClick(TwkPCNavigatorButton AKind);
+  // A held arrow scrolls again after 300 ms, then every 150 ms.
+  void StartAutoRepeat();
+  void StopAutoRepeat();
+  bool IsAutoRepeating() const;
+  // Made at first use, never in the form designer (nil there).
+  TwkPCCustomGoDialog* GoDialog();
+
+ private:
+  void GoDialogClosed(Integer ATabVisibleIndex);
+  void AutoRepeatTimer(TObject* Sender);
+  TwkCustomTabControlViewInfo* ViewInfo() const { return FIControl->ControlViewInfo(); }
+
+  TwkPCCustomElementViewInfo* FHintObject = nullptr;  // borrowed
+  TOwned<TwkCustomTabControlHitTest> FHitTest;
+  IwkTabControl* FIControl;
+  bool FIsGoDialogShowing = false;
+  Integer FMouseDownTabVisibleIndex = -1;
+  bool FGoDialogJustClosed = false;
+  TOwned<TwkPCCustomGoDialog> FGoDialog;
+  TOwned<kit::TwkTimer> FTimer;
 };
 
 // ---------------------------------------------------------------------------
@@ -1011,7 +1405,12 @@ class TwkPCCustomPainter : public TObject {
   // AViewInfo is borrowed: the control owns both.
   explicit TwkPCCustomPainter(TwkCustomTabControlViewInfo* AViewInfo) : FViewInfo(AViewInfo) {}
   TwkCustomTabControlViewInfo* ViewInfo() const { return FViewInfo; }
+  // The class record whose answers this painter gives without an instance.
+  virtual TwkPCPainterClass PainterClass() const { return &wkPCCustomPainterClass; }
 
+  virtual Integer CalculateTabNormalWidth(TwkTabViewInfo* ATabViewInfo) = 0;
+  // Pressable tabs shift their parts by a pixel; see the definition.
+  virtual void CorrectTabPartOffsets(Integer AVisibleIndex, TRect& AOffsets);
   virtual void AdjustTabNormalWidth(Integer&) {}
   // (1, 1, 1, 1) around the look and feel's buttons when painting natively.
   virtual void GetLookAndFeelTabButtonMargins(TRect& AMargins);
@@ -1027,28 +1426,197 @@ class TwkPCCustomPainter : public TObject {
   virtual void GetTabButtonSize(TSize& ASize) { ASize = TSize{16, 14}; }
   // (4, 2, 0, 2); a real tab takes its top and bottom from its image margins.
   virtual void GetTabContentOffsets(Integer AVisibleIndex, TRect& AMargins);
+  virtual TColor GetBackgroundColor();
   virtual void GetHeaderButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
+  // For top tabs: the frame offsets and the widths of the frame's sides.
+  virtual void GetPageClientOffsets(TRect& AMargins);
+  virtual void CalculatePageFrameArea(TRect& ARect);
+  virtual void GetPageFrameOffsets(TRect& AMargins);
   virtual void GetTabImageMargins(Integer AVisibleIndex, TRect& AMargins) = 0;
+  virtual void GetTabImageAloneOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
+  virtual void GetTabTextMargins(Integer AVisibleIndex, TRect& AMargins) = 0;
   virtual void GetFrameSideWidths(TRect& AMargins);
   virtual Integer GetPageFrameWidth() { return 0; }
   virtual void GetTabButtonContentMargins(TRect& AMargins) { AMargins = TRect{2, 2, 2, 2}; }
   virtual Integer GetTabButtonsAreaWidth(Integer AVisibleIndex);
   virtual Integer GetTabButtonsSpacing() { return 3; }
   virtual bool UsesPageColorForTabs() { return false; }
+  virtual Integer GetTabImageTextSpacing(Integer AVisibleIndex) = 0;
+  virtual Integer GetTabMinWidth(Integer AVisibleIndex) = 0;
+  virtual void GetTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
   virtual void GetTabsContainerMargins(TRect& AMargins) { AMargins = TRect{}; }
   virtual void GetTabsSpacing(Integer& ADW, Integer& ADH) { ADW = ADH = 0; }
+  virtual void CalculateTabsPosition(TwkPCTabsPosition& APosition) = 0;
+  virtual TColor GetTabTextColor(Integer AVisibleIndex);
+  virtual void GetTruncatedTabContentHorzOffsets(Integer AVisibleIndex, Integer& AStart, Integer& AEnd) = 0;
+  virtual void PrepareCalculation() {}
+  virtual void GetTabRowsThickness(TRect& AMargins);
   virtual bool IsHotTrackForced() { return PaintsNatively(); }
   virtual bool PaintsNatively() { return false; }
   virtual bool IsPointInTab(Integer, Integer, Integer) { return true; }
+  virtual bool IsTabDrawnActive(Integer AVisibleIndex) = 0;
   virtual bool IsTabTransparent(Integer) { return false; }
   virtual bool UseEmbossedDisabledText() { return true; }
   virtual bool NeedsDoubleBuffering() { return false; }
   virtual bool NeedsRedrawOnResize() { return PaintsNatively(); }
+  virtual bool IsFrameShown();
   virtual void TabStateChanged(Integer, TwkPCTabChange) {}
   virtual bool UsesLookAndFeelTabButtons() { return false; }
+  virtual void Paint(kit::TwkCanvas* ACanvas);
+  virtual Integer CalculateTabNormalHeight() = 0;
+
+  // The page frame's sides to draw: left 1, top 2, right 4, bottom 8.
+  Integer GetFrameBorders();
+  bool TabsLeaveRoomForPage();
+  // Empty when the rows cover the control.
+  void CalculatePageClientArea(TRect& ARect);
+  bool HasTabImages();
+  bool TabHasImage(Integer AVisibleIndex);
 
  private:
   TwkCustomTabControlViewInfo* FViewInfo;
+};
+
+// ---------------------------------------------------------------------------
+// The tab control: owns its properties, controller, view info and painter
+// and wires them together; its collaborators reach it through IwkTabControl.
+
+using TwkPCCanCloseEvent = std::function<void(TObject* Sender, bool& ACanClose)>;
+using TwkDrawTabEvent = std::function<void(TwkCustomTabControl* AControl, TwkTab* ATab, bool& DefaultDraw)>;
+using TwkDrawTabExEvent = std::function<void(TwkCustomTabControl* AControl, TwkTab* ATab, TFont* Font)>;
+
+class TwkCustomTabControl : public kit::TwkControl,
+                            public virtual kit::IqmSkinSupport,
+                            public virtual kit::IwkMouseTrackingCaller2,
+                            public virtual IwkTabControl {
+  QM_CLASS(TwkCustomTabControl, kit::TwkControl)
+  QM_INTERFACES(kit::IqmSkinSupport, kit::IwkMouseTrackingCaller, kit::IwkMouseTrackingCaller2, IwkControlComponentState,
+                IwkTabControl)
+ public:
+  explicit TwkCustomTabControl(TComponent* AOwner);
+  // The collaborators come from the virtual factories, which a descendant's
+  // constructor cannot reach.
+  void AfterConstruction() override;
+  // Frees the painter, the view info, the controller and the properties, in
+  // that order.
+  ~TwkCustomTabControl() override;
+
+  TwkCustomTabControlController* Controller() const { return FController.get(); }
+  TwkPCCustomPainter* Painter() const { return FPainter.get(); }
+  TwkCustomTabControlProperties* Properties() const { return FProperties.get(); }
+  void SetProperties(TwkCustomTabControlProperties* Value) { FProperties->Assign(Value); }
+  TwkCustomTabControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  bool Focusable() const { return FFocusable; }
+  void SetFocusable(bool Value) { FFocusable = Value; }
+
+  bool CanFocus() override;
+  void CloseTab(Integer AIndex) { FProperties->CloseTab(AIndex); }
+  Integer GetOptimalSize() { return FViewInfo->GetOptimalSize(); }
+  Integer IndexOfTabAt(Integer X, Integer Y) const { return FViewInfo->IndexOfTabAt(X, Y); }
+  Integer VisibleIndexOfTabAt(Integer X, Integer Y) const { return FViewInfo->VisibleIndexOfTabAt(X, Y); }
+  void SetStandardStyle(TwkPCStandardStyle StandardStyle = tsTabs);
+  void SetStyleByStyleName(const String& StyleName);
+  void LockChangeEvents(bool ALock) { FChangeEventLockCount += ALock ? 1 : -1; }
+  bool ChangeEventsLocked() const { return FChangeEventLockCount > 0; }
+  // Lays out and repaints, unless loading, destroying or laying out.
+  virtual void UpdateLayout();
+
+  TwkPCCanCloseEvent OnCanClose;
+  TwkPCCanCloseEventEx OnCanCloseEx;
+  TNotifyEvent OnChange;
+  TwkTabChangingEvent OnChanging;
+  TwkDrawTabEvent OnDrawTab;
+  TwkDrawTabExEvent OnDrawTabEx;
+  TwkPCGetImageIndexEvent OnGetImageIndex;
+  TwkPCGetTabHintEvent OnGetTabHint;
+  TwkPCNewTabButtonClickEvent OnNewTabButtonClick;
+  TwkPCNewTabCreateEvent OnNewTabCreate;
+  TwkPCPaintDragImageEvent OnPaintDragImage;
+
+  // IwkControlComponentState
+  bool IsDesignTime() override { return IsDesigning(); }
+  bool IsBeingDestroyed() override { return IsDestroying(); }
+  bool IsBeingLoaded() override { return IsLoading(); }
+  // IwkTabControl
+  TwkCustomTabControlController* ControlController() override { return FController.get(); }
+  TwkPCCustomPainter* ControlPainter() override { return FPainter.get(); }
+  TwkCustomTabControlProperties* ControlProperties() override { return FProperties.get(); }
+  TwkCustomTabControlViewInfo* ControlViewInfo() override { return FViewInfo.get(); }
+  bool ParentBackgroundPaintable() override { return true; }
+  TRect ControlBoundsRect() override { return BoundsRect(); }
+  kit::TwkCanvas* ControlCanvas() override { return ActiveCanvas(); }
+  TWinControl* ControlInstance() override { return this; }
+  TColor ControlColor() override { return Color(); }
+  kit::TwkDragAndDropObject* ControlDragAndDropObject() override { return DragAndDropObject(); }
+  kit::TwkDragAndDropState ControlDragAndDropState() override { return DragAndDropState(); }
+  TFont* ControlFont() override { return Font(); }
+  kit::TwkLookAndFeel* ControlLookAndFeel() override { return GetLookAndFeel(); }
+  void InvalidateControlRect(const TRect& R, bool AEraseBackground) override { InvalidateRect(R, AEraseBackground); }
+  void NotifyDesignerModified() override;
+  bool ControlEnabled() override { return Enabled(); }
+  bool ControlFocused() override { return Focused(); }
+  bool ControlParentBackground() override { return ControlStyle().Contains(csParentBackground); }
+  void RequestRecalculation() override { UpdateLayout(); }
+  // IwkMouseTrackingCaller2
+  using kit::TwkControl::MouseLeave;
+  void MouseLeave() override;
+  bool IsPointInTrackedArea(const TPoint& P) override;
+
+ protected:
+  virtual void TabClicked(Integer, TShiftState) {}
+  virtual void InitializeTabIndex();
+  virtual void Change();
+  virtual TwkCustomTabControlController* CreateController();
+  virtual TwkCustomTabControlProperties* CreateProperties();
+  virtual TwkCustomTabControlViewInfo* CreateViewInfo();
+  virtual void PrepareTabCanvasFont(TwkTab*, TCanvas*) {}
+
+  void AdjustClientRect(TRect& ARect) override;
+  void CreateHandle() override;
+  void CreateParams(TCreateParams& AParams) override;
+  void DefineProperties(TFiler* Filer) override;
+  void DoPaint() override;
+  void FontChanged() override;
+  void HandleLookAndFeelChange(kit::TwkLookAndFeel* Sender, kit::TwkLookAndFeelValues AChangedValues) override;
+  bool HasScrollBars() override { return false; }
+  bool AllowAutoDragAndDropAtDesignTime(Integer, Integer, TShiftState) override { return false; }
+  void Loaded() override;
+  bool NeedsRedrawOnResize() override;
+  void Resize() override;
+  void WndProc(TMessage& Message) override;
+
+  // Input handed on to the controller, after the inherited handling
+  // (PCController.cpp).
+  void MouseDown(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState AShift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState AShift, Integer AWheelDelta, TPoint AMousePos) override;
+  void KeyDown(Word& AKey, TShiftState AShift) override;
+  void MouseLeave(TControl* AControl) override;
+  void FocusChanged() override;
+  // Tab dragging (PCDragDrop.cpp).
+  bool StartDragAndDrop(const TPoint& P) override;
+  TClass GetDragAndDropObjectClass() override;
+
+  void RecreatePainter();
+  void PropertiesChanged(TObject* Sender, TwkCustomTabControlPropertiesChangedType AType);
+  // The page area: the painter's once loaded, else the one form data gave.
+  TRect GetPageClientRect();
+
+ private:
+  void ConnectProperties();
+
+  Integer FChangeEventLockCount = 0;
+  TOwned<TwkCustomTabControlController> FController;
+  bool FFocusable = true;
+  TOwned<TwkPCCustomPainter> FPainter;
+  TOwned<TwkCustomTabControlProperties> FProperties;
+  TOwned<TwkCustomTabControlViewInfo> FViewInfo;
+  TRect FClientRect{};
+  bool FIsClientRectLoaded = false;
+  // Sides of FClientRect read from form data and not yet scaled: left 1,
+  // top 2, right 4, bottom 8.
+  Integer FScalingFlags = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -1067,5 +1635,246 @@ TRect wkPCRotateMarginsBack(const TRect& R, TwkTabPosition ATabPosition);
 // A rectangle from form data or arithmetic made whole: Right not left of
 // Left, Bottom not above Top.
 void wkPCValidateRect(TRect& R);
+kit::TwkRotationAngle wkPCEffectiveTextRotation(const TwkCustomTabControlViewInfo* AViewInfo);
+bool wkPCEffectiveVerticalText(const TwkCustomTabControlViewInfo* AViewInfo);
+// On the screen canvas, with AFont or, when nil, the tab's prepared font.
+TSize wkPCMeasureTabText(TwkTabViewInfo* ATabViewInfo, const String& AText, TFont* AFont);
+
+// ---------------------------------------------------------------------------
+// Page control and tab sheets (PCPageControl.cpp): the tab control whose
+// tabs select pages, each a child control filling the page area.
+
+class TwkTabSheet;
+class TwkPageControl;
+
+using TwkPageChangingEvent = std::function<void(TObject* Sender, TwkTabSheet* NewPage, bool& AllowChange)>;
+
+class TwkPageControlProperties : public TwkCustomTabControlProperties {
+  QM_CLASS(TwkPageControlProperties, TwkCustomTabControlProperties)
+ public:
+  explicit TwkPageControlProperties(TPersistent* AOwner);
+  // The pages outlive the properties as the control's children: they are
+  // told to call back no more.
+  ~TwkPageControlProperties() override;
+  void Assign(TPersistent* Source) override;
+
+  TwkTabSheet* ActivePage() const { return GetActivePage(); }
+  // Switches pages with OnPageChanging, the old page's OnHide and the new
+  // page's OnShow once the switch is done, then OnChange.
+  void SetActivePage(TwkTabSheet* APage);
+  Integer PageCount() const { return static_cast<Integer>(FPages.size()); }
+  TwkTabSheet* Pages(Integer AIndex) const { return FPages[static_cast<size_t>(AIndex)]; }
+  Integer IndexOfPage(const TwkTabSheet* APage) const;
+  TClass TabSheetClass() const { return FTabSheetClass; }
+  void SetTabSheetClass(TClass Value) { FTabSheetClass = Value; }
+  TwkTabSheet* FindNextPage(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility,
+                            bool ACircular);
+  virtual TwkTabSheet* GetActivePage() const { return FActivePage; }
+  // The page of the tab at that index, nil for none.
+  virtual TwkTabSheet* GetPage(Integer ATabIndex);
+  virtual void SynchronizeActivePage();
+  virtual bool CanChangePage(TwkTabSheet* APage);
+  virtual void FireChangeOnly();
+  virtual void FirePageChanging(TwkTabSheet* APage, bool& AllowChange);
+
+  // What the pages call.
+  void AddPage(TwkTabSheet* APage);
+  void DetachPage(TwkTabSheet* APage);
+  void MovePage(TwkTabSheet* APage, Integer ANewIndex);
+  void SyncTabWithPage(TwkTabSheet* APage);
+  void SyncAllTabsWithPages();
+  bool NotificationsLocked() const { return FLockCount > 0; }
+  // Keeps a page's OnShow or OnHide until the switch is done.
+  void QueueNotifyEvent(const TNotifyEvent& AEvent, TObject* ASender);
+
+  TwkPageChangingEvent OnPageChanging;
+
+  bool CanChangeTab(Integer ANewTabIndex) override;
+  void FireChange() override;
+  bool SelectedTabMustBeVisible() override { return true; }
+  Integer CreateNewTab() override;
+  void RemoveTabAt(Integer AIndex) override;
+  void MoveTabTo(Integer ACurrentIndex, Integer ANewIndex) override;
+  bool IsTabCloseButtonAllowed(TwkTab* ATab) override;
+  void GetDefaultTabHint(TwkTab* ATab, bool& ACanShow, String& AHint) override;
+  void ImagesChanged(TObject* Sender) override;
+
+  TwkPageControl* PageControl() const;
+
+ private:
+  struct TEventInfo {
+    TNotifyEvent Event;
+    TObject* Sender;  // borrowed: watched, skipped once freed
+    kit::TwkObjectLink* Link;
+  };
+  void ActivatePage(TwkTabSheet* APage);
+  void LockNotifications() { ++FLockCount; }
+  void UnlockNotifications();
+
+  TwkTabSheet* FActivePage = nullptr;  // borrowed: one of FPages
+  bool FActivePageSetting = false;
+  Integer FLockCount = 0;
+  std::vector<TEventInfo> FLockedEvents;
+  bool FPageInserting = false;
+  std::vector<TwkTabSheet*> FPages;  // borrowed: the control's children, in tab order
+  TClass FTabSheetClass;
+};
+
+class TwkTabSheet : public TCustomControl {
+  QM_CLASS(TwkTabSheet, TCustomControl)
+ public:
+  explicit TwkTabSheet(TComponent* AOwner);
+  // Leaves its page control while it is still whole.
+  void BeforeDestruction() override;
+  // Clears the weak links to it.
+  ~TwkTabSheet() override;
+
+  bool AllowCloseButton() const { return FAllowCloseButton; }
+  void SetAllowCloseButton(bool Value);
+  bool Highlighted() const { return FHighlighted; }
+  void SetHighlighted(bool Value);
+  TImageIndex ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(TImageIndex Value);
+  TwkPageControl* PageControl() const { return FPageControl; }
+  void SetPageControl(TwkPageControl* AControl);
+  // The position among the pages, -1 without a page control.
+  Integer PageIndex() const;
+  // Beyond the pages raises EListError.
+  void SetPageIndex(Integer Value);
+  TwkTab* Tab() const { return FTab; }
+  // The visible index of its tab, -1 while the tab shows no view info.
+  Integer TabIndex() const;
+  const String& TabHint() const { return FTabHint; }
+  void SetTabHint(const String& Value) { FTabHint = Value; }
+  bool TabVisible() const { return FTabVisible; }
+  void SetTabVisible(bool Value);
+
+  // Accepts only a page control or nil; anything else aborts silently.
+  void SetParent(TWinControl* AParent) override;
+
+  TNotifyEvent OnHide;
+  TNotifyEvent OnShow;
+
+ protected:
+  virtual void AttachToPageControl(TwkPageControl* APageControl);
+  virtual void DoHide();
+  virtual void DoShow();
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  friend class TwkPageControlProperties;
+  void SyncTab();
+
+  bool FAllowCloseButton = true;
+  bool FHighlighted = false;
+  TImageIndex FImageIndex = -1;
+  TwkPageControl* FPageControl = nullptr;  // borrowed: the page control clears it as it goes
+  TwkTab* FTab = nullptr;                  // borrowed: the page control's tab of this page
+  String FTabHint;
+  bool FTabVisible = true;
+};
+
+class TwkPageControlViewInfo : public TwkCustomTabControlViewInfo {
+  QM_CLASS(TwkPageControlViewInfo, TwkCustomTabControlViewInfo)
+ public:
+  using TwkCustomTabControlViewInfo::TwkCustomTabControlViewInfo;
+  TColor GetActivePageColor() const override;
+  TColor GetTabColor(TwkTabViewInfo* ATab) const override;
+  bool HasShownPage() const override;
+  bool UsesOwnPageColor() const override;
+
+ private:
+  TwkPageControlProperties* PageProperties() const { return static_cast<TwkPageControlProperties*>(Properties()); }
+};
+
+class TwkPageControl : public TwkCustomTabControl {
+  QM_CLASS(TwkPageControl, TwkCustomTabControl)
+ public:
+  explicit TwkPageControl(TComponent* AOwner) : TwkCustomTabControl(AOwner) {}
+
+  TwkPageControlProperties* Properties() const {
+    return static_cast<TwkPageControlProperties*>(TwkCustomTabControl::Properties());
+  }
+  TwkTabSheet* ActivePage() const { return Properties()->ActivePage(); }
+  void SetActivePage(TwkTabSheet* APage) { Properties()->SetActivePage(APage); }
+  Integer ActivePageIndex() const;
+  // No page for an index outside the pages.
+  void SetActivePageIndex(Integer Value);
+  Integer PageCount() const { return Properties()->PageCount(); }
+  TwkTabSheet* Pages(Integer AIndex) const { return Properties()->Pages(AIndex); }
+  Integer TabCount() const { return ViewInfo()->TabsViewInfo()->ViewInfoCount(); }
+  TwkTabSheet* FindNextPage(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility) {
+    return FindNextPageEx(ACurrentPage, AGoForward, ACheckTabAccessibility, true);
+  }
+  TwkTabSheet* FindNextPageEx(TwkTabSheet* ACurrentPage, bool AGoForward, bool ACheckTabAccessibility,
+                              bool ACircular) {
+    return Properties()->FindNextPage(ACurrentPage, AGoForward, ACheckTabAccessibility, ACircular);
+  }
+  void SelectNextPage(bool AGoForward, bool ACheckTabVisible = true);
+  void UpdateLayout() override;
+
+  void GetChildren(const std::function<void(TComponent* Child)>& Proc, TComponent* Root) override;
+
+  TwkPageChangingEvent OnPageChanging;
+
+ protected:
+  TwkCustomTabControlProperties* CreateProperties() override;
+  TwkCustomTabControlViewInfo* CreateViewInfo() override;
+  void InitializeTabIndex() override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+
+ private:
+  friend class TwkPageControlProperties;
+  friend class TwkTabSheet;
+};
+
+// ---------------------------------------------------------------------------
+// Tab dragging (PCDragDrop.cpp): the dragged tab floats under the mouse,
+// two arrows mark where it would land, the row scrolls while the mouse
+// rests at its cut ends, and the drop moves the tab and selects it.
+
+class TwkTabControlDragAndDropObject : public kit::TwkDragAndDropObject {
+  QM_CLASS(TwkTabControlDragAndDropObject, kit::TwkDragAndDropObject)
+ public:
+  // AControl is the tab control, which owns this object.
+  explicit TwkTabControlDragAndDropObject(TComponent* AControl);
+  ~TwkTabControlDragAndDropObject() override;
+
+  void Init(Integer ATabVisibleIndex, const TPoint& P);
+  // -1 for none.
+  Integer DestinationTabVisibleIndex() const { return FDestinationTabVisibleIndex; }
+  Integer TabVisibleIndex() const { return FTabVisibleIndex; }
+  bool IsScrolling() const { return FScrollingTimer != nullptr; }
+
+ protected:
+  TPoint GetCursorClientPos() override;
+  TCursor GetDropCursor(bool Accepted) override { return Accepted ? crDefault : crNoDrop; }
+  void BeginDragAndDrop() override;
+  void DragAndDrop(const TPoint& P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  virtual void DrawTabDragImage();
+  virtual void DropTab(bool Accepted);
+
+ private:
+  Integer CalculateDestination(const TPoint& P);
+  void SetDestination(Integer AVisibleIndex);
+  void ScrollingTimer(TObject* Sender);
+  void StopScrolling();
+  // The dragged tab is gone (freed during the drag).
+  bool DraggedTabLost() const;
+
+  Integer FHitTabVisibleIndex = -1;
+  TOwned<kit::TwkDragImage> FDragImage;
+  TOwned<kit::TwkDragAndDropArrow> FDestinationArrowFirst;
+  TOwned<kit::TwkDragAndDropArrow> FDestinationArrowSecond;
+  Integer FDestinationTabVisibleIndex = -1;
+  IwkTabControl* FIControl;  // borrowed: the control owns this object
+  Integer FScrollingDirection = 0;
+  TOwned<kit::TwkTimer> FScrollingTimer;
+  TPoint FDragPointOffset{};
+  Integer FTabVisibleIndex = -1;
+  kit::TwkObjectLink* FDraggedTab = nullptr;  // weak: the tab dragged, nil once freed
+};
 
 }  // namespace containers

@@ -10,8 +10,24 @@
 
 namespace containers {
 
+bool TwkPCCustomElementViewInfo::CheckHitTest(TwkCustomTabControlHitTest* AHitTest) {
+  if (!ContainsPoint(AHitTest->HitPoint())) return false;
+  FillHitTest(AHitTest);
+  return true;
+}
+
 bool TwkPCCustomElementViewInfo::ContainsPoint(const TPoint& P) const {
   return P.X >= FBounds.Left && P.X < FBounds.Right && P.Y >= FBounds.Top && P.Y < FBounds.Bottom;
+}
+
+void TwkPCCustomElementViewInfo::FillHitTest(TwkCustomTabControlHitTest* AHitTest) {
+  AHitTest->SetBitState(GetHitTestCode(), true);
+  AHitTest->SetHitObject(this);
+}
+
+bool TwkPCCustomElementViewInfo::HasHintPoint(const TPoint&) {
+  TwkCustomTabControlController* controller = GetControlViewInfo()->IControl()->ControlController();
+  return controller && controller->HitTest()->HitObject() == this;
 }
 
 // ---------------------------------------------------------------------------
@@ -67,9 +83,15 @@ bool TwkPCNavigatorButtonViewInfo::CanHotTrack() const {
 }
 
 void TwkPCNavigatorButtonViewInfo::ExecuteClick() {
-  // The controller opens the go dialog and closes the active tab; the
-  // arrows scroll through the controller as well.
-  if (FButtonType == nbGoDialog) GetControlViewInfo()->SetPressedNavigatorButton(this);
+  // The arrows scroll through the controller as they are pressed.
+  TwkCustomTabControlViewInfo* viewInfo = GetControlViewInfo();
+  TwkCustomTabControlController* controller = viewInfo->IControl()->ControlController();
+  if (FButtonType == nbGoDialog) {
+    viewInfo->SetPressedNavigatorButton(this);
+    if (controller) controller->OpenGoDialog();
+  } else if (FButtonType == nbClose && controller) {
+    controller->CloseActiveTab();
+  }
 }
 
 Integer TwkPCNavigatorButtonViewInfo::GetWidth() const {
@@ -125,6 +147,7 @@ void TwkCustomTabControlViewInfo::CreateNavigatorButtons() {
     addNavigatorButtons({nbGoDialog, nbTopLeft, nbBottomRight, nbClose});
   }
   CalculateHeaderButtonHeight();
+  UpdateNavigatorButtonStates();
 }
 
 TwkPCNavigatorButtonViewInfo* TwkCustomTabControlViewInfo::GetNavigatorButtonInfoByType(
@@ -146,6 +169,7 @@ Integer TwkCustomTabControlViewInfo::GetHeaderButtonsDistance(TwkPCCustomHeaderB
 }
 
 void TwkCustomTabControlViewInfo::NotifyButtonDestroying(TwkPCCustomButtonViewInfo* AButton) {
+  NotifyElementDestroying(AButton);
   if (FHotTrackTabButton == AButton) FHotTrackTabButton = nullptr;
   if (FPressedTabButton == AButton) FPressedTabButton = nullptr;
   if (FHotTrackNavigatorButton == AButton) FHotTrackNavigatorButton = nullptr;

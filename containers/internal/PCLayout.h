@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "containers/PC.h"
 #include "platform/rtl/Types.h"
 
 namespace containers_detail {
@@ -28,6 +29,13 @@ class TwkPCDeviation {
   friend bool operator>(const TwkPCDeviation& a, const TwkPCDeviation& b) { return b < a; }
   // The value as a double: infinite beyond its range.
   double ToDouble() const { return std::ldexp(FMantissa, FExponent); }
+  // Whether adding this to the power of two APower gives APower itself:
+  // this is at most half of APower's last unit (a tie rounds to APower,
+  // whose last bit is even).
+  bool IsAbsorbedBy(const TwkPCDeviation& APower) const {
+    const Integer e = APower.FExponent - 1;  // APower = 2^e
+    return FMantissa == 0 || FExponent <= e - 53 || (FExponent == e - 52 && FMantissa == 0.5);
+  }
 
  private:
   TwkPCDeviation(double AMantissa, Integer AExponent);
@@ -36,13 +44,7 @@ class TwkPCDeviation {
   Integer FExponent = 0;
 };
 
-// The tabs of one row: the first and last visible index; Left > Right for
-// a row left empty.
-struct TwkPCIndexInterval {
-  Integer Left;
-  Integer Right;
-  friend bool operator==(const TwkPCIndexInterval&, const TwkPCIndexInterval&) = default;
-};
+using containers::TwkPCIndexInterval;
 
 struct TwkPCRowsRequest {
   Integer RowWidth = 0;  // W

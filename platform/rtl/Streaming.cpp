@@ -1677,6 +1677,13 @@ void TWriter::WriteComponent(TComponent* component) {
   }
   WriteStr(component->ClassName());
   WriteStr(component->Name());
+  // Each component knows while it is being written, as the root does, so
+  // that a value it only inherits from elsewhere can stay out of its data.
+  const bool wasWriting = component->ComponentState().Contains(csWriting);
+  component->SetComponentState(csWriting, true);
+  TScopeExit written([component, wasWriting] {
+    if (!wasWriting) component->SetComponentState(csWriting, false);
+  });
   WriteProperties(component);
   WriteListEnd();
   // Children: each compared with the ancestor's component of its name, and

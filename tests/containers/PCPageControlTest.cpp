@@ -1,0 +1,247 @@
+// The page control: which page shows, the order of events a switch gives,
+// pages going and moving, and the about box's control with hidden tabs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "MessageOf.h"
+#include "containers/PC.h"
+#include "containers/TestPainter.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/ControlFormFixture.h"
+
+using namespace containers;
+using namespace containers_test;
+
+namespace {
+
+class TwkPageControlTest : public TControlFormTest {
+ protected:
+  void SetUp() override {
+    TControlFormTest::SetUp();
+    RegisterPCPainter(&wkPCTestPainterClass);
+    Form = NewForm(320, 240);
+    Control = Add<TwkPageControl>(Form);
+    Control->SetStyleByStyleName(u"Test");
+    Control->SetBounds(10, 10, 289, 193);
+    static_cast<TwkPCTestPainter*>(Control->Painter())->TabLengths = {60, 60, 60, 60};
+  }
+  void TearDown() override {
+    TControlFormTest::TearDown();
+    wkPCUnregisterPainterClass(&wkPCTestPainterClass);
+  }
+  // Pages captioned "P0" .. with their events logged as "Show P1", "Hide P0".
+  void AddPages(int n) {
+    for (int i = 0; i < n; ++i) {
+      auto* page = NewObject<TwkTabSheet>(Form);
+      const String name = u"P" + IntToStr(i);
+      page->SetCaption(name);
+      page->OnShow = [this, name](TObject*) { Log.push_back("Show " + ToStd(name)); };
+      page->OnHide = [this, name](TObject*) { Log.push_back("Hide " + ToStd(name)); };
+      page->SetPageControl(Control);
+    }
+    Control->UpdateLayout();
+    Pump();
+  }
+  void LogEvents() {
+    Control->OnChanging = [this](TObject*, bool&) { Log.push_back("Changing"); };
+    Control->OnPageChanging = [this](TObject*, TwkTabSheet* P, bool& Allow) {
+      Log.push_back("PageChanging " + ToStd(P ? P->Caption() : String(u"-")));
+      Allow = Allow && !RefusePages;
+    };
+    Control->OnChange = [this](TObject*) { Log.push_back("Change"); };
+  }
+  static std::string ToStd(const String& s) { return std::string(s.begin(), s.end()); }
+  std::vector<String> Visible() {
+    std::vector<String> shown;
+    for (Integer i = 0; i < Control->PageCount(); ++i)
+      if (Control->Pages(i)->Visible()) shown.push_back(Control->Pages(i)->Caption());
+    return shown;
+  }
+
+  TForm* Form = nullptr;
+  TwkPageControl* Control = nullptr;
+  std::vector<std::string> Log;
+  bool RefusePages = false;
+};
+
+using TLog = std::vector<std::string>;
+
+TEST_F(TwkPageControlTest, AUsersClickSwitchesWithTheEventsInTheirOrder) {
+  AddPages(3);
+  EXPECT_EQ(Control->ActivePage(), Control->Pages(0));
+  EXPECT_EQ(Visible(), std::vector<String>{u"P0"});
+  LogEvents();
+  Log.clear();
+  TestClick(Control->Handle(), 90, 10);
+  Pump();
+  EXPECT_EQ(Log, (TLog{"Changing", "PageChanging P1", "Hide P0", "Show P1", "Change"}));
+  EXPECT_EQ(Control->ActivePageIndex(), 1);
+  EXPECT_EQ(Control->Properties()->TabIndex(), 1);
+  EXPECT_EQ(Visible(), std::vector<String>{u"P1"});
+}
+
+TEST_F(TwkPageControlTest, ChoosingAPageInCodeSkipsOnChangingAndARefusalChangesNothing) {
+  AddPages(3);
+  LogEvents();
+  Log.clear();
+  Control->SetActivePageIndex(2);
+  EXPECT_EQ(Log, (TLog{"PageChanging P2", "Hide P0", "Show P2", "Change"}));
+  Log.clear();
+  RefusePages = true;
+  Control->SetActivePageIndex(1);
+  TestClick(Control->Handle(), 30, 10);
+  Pump();
+  EXPECT_EQ(Control->ActivePageIndex(), 2);
+  EXPECT_EQ(Control->Properties()->TabIndex(), 2);
+  EXPECT_EQ(std::count(Log.begin(), Log.end(), "Change"), 0);
+  RefusePages = false;
+  for (Integer index : {3, -1}) {
+    Control->SetActivePageIndex(2);
+    Control->SetActivePageIndex(index);
+    EXPECT_EQ(Control->ActivePage(), nullptr) << index;
+    EXPECT_EQ(Control->Properties()->TabIndex(), -1) << index;
+    EXPECT_TRUE(Visible().empty()) << index;
+  }
+}
+
+TEST_F(TwkPageControlTest, FreeingTheActivePageActivatesTheNextAccessibleOneForwardElseBackward) {
+  AddPages(4);
+  Control->Pages(2)->SetEnabled(false);
+  Control->SetActivePageIndex(1);
+  FreeObject(Control->Pages(1));  // P2 is disabled: P3
+  EXPECT_EQ(Control->ActivePage()->Caption(), u"P3");
+  FreeObject(Control->ActivePage());  // nothing after: back over P2 to P0
+  EXPECT_EQ(Control->ActivePage()->Caption(), u"P0");
+  EXPECT_EQ(Control->Properties()->TabIndex(), 0);
+  FreeObject(Control->ActivePage());
+  EXPECT_EQ(Control->ActivePage(), nullptr);
+  EXPECT_EQ(Control->PageCount(), 1);
+  EXPECT_EQ(Control->Properties()->Tabs()->Count(), 1);
+}
+
+TEST_F(TwkPageControlTest, AnOnChangeThatFreesTheActivePageLeavesTheNextOneActive) {
+  AddPages(3);
+  bool freed = false;
+  Control->OnChange = [this, &freed](TObject*) {
+    if (freed || Control->ActivePageIndex() != 1) return;
+    freed = true;
+    FreeObject(Control->ActivePage());
+  };
+  Control->SetActivePageIndex(1);
+  ASSERT_NE(Control->ActivePage(), nullptr);
+  EXPECT_EQ(Control->ActivePage()->Caption(), u"P2");
+  EXPECT_EQ(Control->PageCount(), 2);
+}
+
+TEST_F(TwkPageControlTest, AnOnPageChangingThatFreesTheNewPageCancelsTheSwitch) {
+  AddPages(3);
+  Control->OnPageChanging = [this](TObject*, TwkTabSheet* P, bool&) {
+    if (P && P->Caption() == u"P1") FreeObject(P);
+  };
+  Control->SetActivePageIndex(1);
+  EXPECT_EQ(Control->ActivePage()->Caption(), u"P0");
+  EXPECT_EQ(Control->PageCount(), 2);
+  EXPECT_EQ(Control->Properties()->TabIndex(), 0);
+}
+
+TEST_F(TwkPageControlTest, MovingTheActivePageKeepsItActiveAndSelected) {
+  AddPages(3);
+  Control->SetActivePageIndex(0);
+  TwkTabSheet* page = Control->Pages(0);
+  page->SetPageIndex(2);
+  EXPECT_EQ(Control->ActivePage(), page);
+  EXPECT_EQ(Control->ActivePageIndex(), 2);
+  EXPECT_EQ(Control->Properties()->TabIndex(), 2);
+  EXPECT_EQ(Control->Properties()->Tabs()->Tabs(2)->Caption(), u"P0");
+  EXPECT_EQ(Control->Pages(0)->Caption(), u"P1");
+}
+
+TEST_F(TwkPageControlTest, APageIndexOutsideThePagesRaisesEListError) {
+  AddPages(3);
+  const struct {
+    Integer Index;
+    const char16_t* Message;
+  } cases[] = {{5, u"5 is an invalid PageIndex value.  PageIndex must be between 0 and 2"},
+               {-1, u"-1 is an invalid PageIndex value.  PageIndex must be between 0 and 2"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MessageOf<EListError>([&] { Control->Pages(1)->SetPageIndex(c.Index); }), c.Message);
+    EXPECT_EQ(Control->Pages(1)->Caption(), u"P1");
+  }
+}
+
+TEST_F(TwkPageControlTest, TheAboutBoxsControlShowsTheChosenPageAloneInThePageArea) {
+  Control->SetBounds(0, 0, 128, 128);
+  Control->Properties()->SetHideTabs(true);
+  AddPages(3);
+  const TColor colours[] = {clRed, clLime, clBlue};
+  for (Integer i = 0; i < 3; ++i) Control->Pages(i)->SetColor(colours[i]);
+  for (Integer index : {0, 2}) {
+    Control->SetActivePageIndex(index);
+    Pump();
+    Form->Repaint();
+    Pump();
+    EXPECT_EQ(Visible(), std::vector<String>{Control->Pages(index)->Caption()});
+    EXPECT_EQ(Control->Pages(index)->BoundsRect(), (TRect{0, 0, 128, 128}));
+    EXPECT_EQ(Pixel(Control, 64, 64), Rgb(colours[index])) << index;
+    EXPECT_EQ(Pixel(Control, 2, 2), Rgb(colours[index])) << index;
+  }
+}
+
+// A form holding a page control, for form data.
+class TPagesForm : public TForm {
+  QM_CLASS(TPagesForm, TForm)
+ public:
+  using TForm::TForm;
+};
+
+}  // namespace
+
+QM_CLASS_IMPL(TPagesForm)
+
+namespace {
+
+TEST_F(TwkPageControlTest, FormDataKeepsThePagesInOrderEachWithItsTab) {
+  RegisterClasses({TPagesForm::StaticClass(), TwkPageControl::StaticClass(), TwkTabSheet::StaticClass()});
+  TOwned<TPagesForm> form(NewObject<TPagesForm>(static_cast<TComponent*>(nullptr)));
+  static_cast<TComponent*>(form.get())->SetName(u"PagesForm");
+  auto* control = NewObject<TwkPageControl>(form.get());
+  static_cast<TComponent*>(control)->SetName(u"Pages");
+  control->SetParent(form.get());
+  control->SetStyleByStyleName(u"Test");
+  for (const char16_t* name : {u"First", u"Second", u"Third"}) {
+    auto* page = NewObject<TwkTabSheet>(form.get());
+    static_cast<TComponent*>(page)->SetName(name);
+    page->SetCaption(String(name) + u" page");
+    page->SetPageControl(control);
+  }
+  control->Pages(1)->SetTabVisible(false);
+  control->Pages(2)->SetPageIndex(0);
+  control->SetActivePageIndex(2);
+  TOwned<TMemoryStream> data = MakeOwned<TMemoryStream>();
+  {
+    TOwned<TWriter> writer = MakeOwned<TWriter>(data.get());
+    writer->WriteDescendent(form.get(), nullptr);
+  }
+  data->SetPosition(0);
+  TOwned<TPagesForm> read(NewObject<TPagesForm>(static_cast<TComponent*>(nullptr)));
+  {
+    TOwned<TReader> reader = MakeOwned<TReader>(data.get());
+    reader->ReadRootComponent(read.get());
+  }
+  auto* again = dynamic_cast<TwkPageControl*>(read->FindComponent(u"Pages"));
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->PageCount(), 3);
+  EXPECT_EQ(again->Pages(0)->Caption(), u"Third page");
+  EXPECT_EQ(again->Pages(1)->Caption(), u"First page");
+  EXPECT_EQ(again->Pages(2)->Caption(), u"Second page");
+  EXPECT_FALSE(again->Pages(2)->TabVisible());
+  for (Integer i = 0; i < 3; ++i) EXPECT_EQ(again->Pages(i)->Tab(), again->Properties()->Tabs()->Tabs(i));
+  EXPECT_EQ(again->Properties()->Tabs()->Tabs(1)->Caption(), u"First page");
+}
+
+}  // namespace
