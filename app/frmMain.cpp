@@ -75,6 +75,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   CreateViews();
   CreateProjectCommands();
   CreateViewHandlers();
+  CreateAboutBox();
 
   tmrLoaded = NewObject<TTimer>(this);
   tmrLoaded->SetName(u"tmrLoaded");
@@ -134,7 +135,7 @@ void TfrmMain::CreateActions() {
   actShowUnitsNotInPath->SetChecked(true);
   // Their forms are still to come: they keep their captions, shortcuts and
   // enabling but stay out of sight until then.
-  for (TAction* a : {actSettings, actRename, actSearchAndReplace, actAbout}) a->SetVisible(false);
+  for (TAction* a : {actSettings, actRename, actSearchAndReplace}) a->SetVisible(false);
 
   actStartScan->SetOnExecute([this](TObject* s) { actStartScanExecute(s); });
   actStopScan->SetOnExecute([this](TObject* s) { actStopScanExecute(s); });
