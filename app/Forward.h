@@ -35,5 +35,7 @@ struct IRenameHost;
 class TUnitRenamer;
 class TfrmRenameUnit;
 class TfrmSearchAndReplace;
+class TAboutBox;
+class TfrmAbout;
 
 }  // namespace app

@@ -77,6 +77,7 @@ TfrmMain::TfrmMain(TComponent* owner) : TForm(owner) {
   CreateSourcePanes();
   CreateTools();
   CreateProjectCommands();
+  CreateAboutBox();
 
   tmrLoaded = NewObject<TTimer>(this);
   tmrLoaded->SetName(u"tmrLoaded");
@@ -134,9 +135,6 @@ void TfrmMain::CreateActions() {
   actStopScan->SetEnabled(false);
   actShowUnitsNotInPath->SetAutoCheck(true);
   actShowUnitsNotInPath->SetChecked(true);
-  // Its form is still to come: it keeps its caption and enabling but stays
-  // out of sight until then.
-  actAbout->SetVisible(false);
 
   actStartScan->SetOnExecute([this](TObject* s) { actStartScanExecute(s); });
   actStopScan->SetOnExecute([this](TObject* s) { actStopScanExecute(s); });

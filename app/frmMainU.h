@@ -192,6 +192,10 @@ class TfrmMain : public TForm, public IRenameHost {
   TOpenDialog* OpenDialog1 = nullptr;
   TSaveDialog* SaveDialog1 = nullptr;
 
+  // The about box (frmMainAbout.cpp).
+  void actAboutExecute(TObject* Sender);
+  TAboutBox* AboutBox1 = nullptr;  // owned by the form
+
   // Settings and project state.
   Ref<foundation::ITarvixFlatXMLConfiguration> FSettings;
   std::unique_ptr<TQuillmapProject> FProject;
@@ -284,6 +288,7 @@ class TfrmMain : public TForm, public IRenameHost {
   void CreateSourcePanes();
   void CreateTools();
   void CreateProjectCommands();
+  void CreateAboutBox();
   // The views' handlers and the controls only they use (frmMainViews.cpp).
   void CreateViewHandlers();
   // The unit a row of one of the unit lists stands for; nil without one.
