@@ -1,7 +1,6 @@
 #include "app/AboutBox.h"
 
 #include "containers/PC.h"
-#include "containers/PCPaintersFactory.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Help.h"
 #include "platform/rtl/DateTime.h"
@@ -17,62 +16,6 @@
 namespace app {
 
 namespace {
-
-// The image's page control never shows its tabs, but every tab control
-// draws through a painter of a registered style, and the style painters
-// are not registered yet. Until they are, the box registers this one: it
-// lays the page over the whole control and paints the background.
-class TAboutImagesPainter : public containers::TwkPCCustomPainter {
-  QM_CLASS(TAboutImagesPainter, containers::TwkPCCustomPainter)
- public:
-  using TwkPCCustomPainter::TwkPCCustomPainter;
-
-  containers::TwkPCPainterClass PainterClass() const override;
-  Integer CalculateTabNormalWidth(containers::TwkTabViewInfo*) override { return 0; }
-  Integer CalculateTabNormalHeight() override { return 0; }
-  Integer GetHeaderButtonHeight() override { return 0; }
-  Integer GetNavigatorButtonWidth(containers::TwkPCNavigatorButton) override { return 0; }
-  void GetTabImageMargins(Integer, TRect& AMargins) override { AMargins = TRect{}; }
-  void GetTabImageAloneOffsets(Integer, Integer& AStart, Integer& AEnd) override { AStart = AEnd = 0; }
-  void GetTabTextMargins(Integer, TRect& AMargins) override { AMargins = TRect{}; }
-  Integer GetTabImageTextSpacing(Integer) override { return 0; }
-  Integer GetTabMinWidth(Integer) override { return 0; }
-  void GetTabContentHorzOffsets(Integer, Integer& AStart, Integer& AEnd) override { AStart = AEnd = 0; }
-  void GetTruncatedTabContentHorzOffsets(Integer, Integer& AStart, Integer& AEnd) override { AStart = AEnd = 0; }
-  bool IsTabDrawnActive(Integer AVisibleIndex) override { return ViewInfo()->MainTabVisibleIndex() == AVisibleIndex; }
-  void CalculateTabsPosition(containers::TwkPCTabsPosition& APosition) override {
-    APosition.ExtendedTabsRect = APosition.NormalTabsRect = ViewInfo()->GetControlBounds();
-    APosition.NormalRowWidth = 0;
-  }
-};
-
-containers::TwkPCCustomPainter* CreateAboutImagesPainter(containers::IwkTabControl* AParent) {
-  return NewObject<TAboutImagesPainter>(AParent->ControlViewInfo());
-}
-containers::TwkPCStyleID AboutImagesStyleID() { return 200; }
-String AboutImagesStyleName() { return u"AboutImages"; }
-
-const containers::TwkPCPainterClassRecord kAboutImagesPainterClass = {&containers::wkPCCustomPainterClass,
-                                                                      u"TAboutImagesPainter",
-                                                                      &CreateAboutImagesPainter,
-                                                                      nullptr,
-                                                                      nullptr,
-                                                                      &AboutImagesStyleID,
-                                                                      &AboutImagesStyleName,
-                                                                      nullptr,
-                                                                      nullptr,
-                                                                      nullptr,
-                                                                      nullptr,
-                                                                      nullptr,
-                                                                      nullptr};
-
-containers::TwkPCPainterClass TAboutImagesPainter::PainterClass() const { return &kAboutImagesPainterClass; }
-
-// Only when no style is registered: a registered style painter draws the
-// control as every other page control is drawn.
-void EnsurePageControlPainter() {
-  if (!containers::wkPCGlobalPaintersFactory()) containers::RegisterPCPainter(&kAboutImagesPainterClass);
-}
 
 // An address shown in the markup: "<" and ">" would open or close a tag.
 // The label knows no entity for "&", which shows as it stands.
@@ -142,7 +85,6 @@ TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
   SetClientWidth(348);
   SetClientHeight(140);
 
-  EnsurePageControlPainter();
   pcImages = NewObject<containers::TwkPageControl>(this);
   static_cast<TComponent*>(pcImages)->SetName(u"pcImages");
   pcImages->SetParent(this);
@@ -251,6 +193,5 @@ void TAboutBox::Execute() {
 
 }  // namespace app
 
-QM_CLASS_IMPL(app::TAboutImagesPainter)
 QM_CLASS_IMPL(app::TfrmAbout)
 QM_CLASS_IMPL(app::TAboutBox)
