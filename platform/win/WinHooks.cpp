@@ -26,10 +26,18 @@ bool Known(int type) {
   return type >= WH_MSGFILTER && type <= WH_MOUSE_LL && type != 8;
 }
 
-// The hooks running on this thread, innermost last. CallNextHookEx goes on
-// from the innermost one whatever handle it is given, as Windows ignores
-// that handle: a hook that passes 0 still lets the older hooks see the call.
-thread_local std::vector<HHOOK> tRunning;
+// The hooks running on this thread, innermost first: each call's frame on
+// the stack links to the one it runs inside. CallNextHookEx goes on from the
+// innermost one whatever handle it is given, as Windows ignores that handle:
+// a hook that passes 0 still lets the older hooks see the call. A plain
+// pointer, not a container, since hooks still run while the program ends,
+// after the thread's containers are destroyed (a window freed by a unit's
+// end sends its last messages through the hooks).
+struct TRunningHook {
+  HHOOK handle;
+  const TRunningHook* outer;
+};
+thread_local const TRunningHook* tInnermost = nullptr;
 
 void Purge(Queue& q) {
   if (q.hookCalls > 0) return;
@@ -42,7 +50,8 @@ LRESULT CallFrom(Queue& q, size_t start, int type, int code, WPARAM wp, LPARAM l
     std::shared_ptr<HookNode> n = q.hooks[i];
     if (n->removed || n->type != type) continue;
     ++q.hookCalls;
-    tRunning.push_back(n->handle);
+    const TRunningHook running{n->handle, tInnermost};
+    tInnermost = &running;
     LRESULT r = 0;
     try {
       r = n->proc(code, wp, lp);
@@ -50,7 +59,7 @@ LRESULT CallFrom(Queue& q, size_t start, int type, int code, WPARAM wp, LPARAM l
       ReportException("a hook");
       r = 0;
     }
-    tRunning.pop_back();
+    tInnermost = running.outer;
     --q.hookCalls;
     Purge(q);
     return r;
@@ -127,8 +136,8 @@ BOOL UnhookWindowsHookEx(HHOOK hhk) {
 
 LRESULT CallNextHookEx(HHOOK, int code, WPARAM wp, LPARAM lp) {
   // Outside a hook there is no chain to go on with.
-  if (tRunning.empty()) return 0;
-  const HHOOK hhk = tRunning.back();
+  if (!tInnermost) return 0;
+  const HHOOK hhk = tInnermost->handle;
   auto q = CurrentQueue();
   for (size_t i = 0; i < q->hooks.size(); ++i)
     if (q->hooks[i]->handle == hhk) return CallFrom(*q, i + 1, q->hooks[i]->type, code, wp, lp);

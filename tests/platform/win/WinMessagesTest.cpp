@@ -3,6 +3,7 @@
 // exceptions inside the pump.
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -503,6 +504,27 @@ TEST_F(TMessagesTest, HooksChainAndMayUnhookThemselvesMidCall) {
 LRESULT PassingZeroHook(int code, WPARAM w, LPARAM l) {
   ++gHookCalls;
   return CallNextHookEx(nullptr, code, w, l);
+}
+
+// Hooks still run while the program ends, after the thread's own objects
+// are destroyed: a window that a unit's end frees sends its last messages
+// through them.
+LRESULT PassingHook(int code, WPARAM w, LPARAM l) { return CallNextHookEx(nullptr, code, w, l); }
+
+TEST_F(TMessagesTest, HooksStillRunWhileTheProgramEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        HWND h = Top();
+        SetWindowsHookEx(WH_CALLWNDPROC, &PassingHook, nullptr, 0);
+        SendMessage(h, WM_USER + 12, 0, 0);
+        static struct TAtEnd {
+          HWND window;
+          ~TAtEnd() { SendMessage(window, WM_USER + 13, 0, 0); }
+        } atEnd{h};
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TMessagesTest, CallNextHookExIgnoresTheHandleItIsGiven) {
