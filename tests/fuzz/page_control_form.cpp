@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "containers/PC.h"
-#include "containers/PCPaintersFactory.h"
 #include "containers/Styles.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Startup.h"
@@ -26,43 +25,6 @@
 using namespace containers;
 
 namespace {
-
-// A painter of fixed sizes, so that the control lays out without a style
-// of the painters' library.
-class TFuzzPainter : public TwkPCCustomPainter {
-  QM_CLASS(TFuzzPainter, TwkPCCustomPainter)
- public:
-  using TwkPCCustomPainter::TwkPCCustomPainter;
-  TwkPCPainterClass PainterClass() const override;
-  Integer CalculateTabNormalWidth(TwkTabViewInfo*) override { return 40; }
-  Integer CalculateTabNormalHeight() override { return 20; }
-  Integer GetHeaderButtonHeight() override { return 14; }
-  Integer GetNavigatorButtonWidth(TwkPCNavigatorButton) override { return 16; }
-  void GetTabImageMargins(Integer, TRect& AMargins) override { AMargins = TRect{1, 3, 1, 5}; }
-  void GetTabImageAloneOffsets(Integer, Integer& AStart, Integer& AEnd) override { AStart = AEnd = 2; }
-  void GetTabTextMargins(Integer, TRect& AMargins) override { AMargins = TRect{0, 2, 0, 2}; }
-  Integer GetTabImageTextSpacing(Integer) override { return 3; }
-  Integer GetTabMinWidth(Integer) override { return 10; }
-  void GetTabContentHorzOffsets(Integer, Integer& AStart, Integer& AEnd) override { AStart = AEnd = 4; }
-  void GetTruncatedTabContentHorzOffsets(Integer, Integer& AStart, Integer& AEnd) override { AStart = AEnd = 2; }
-  bool IsTabDrawnActive(Integer AVisibleIndex) override { return ViewInfo()->MainTabVisibleIndex() == AVisibleIndex; }
-  void CalculateTabsPosition(TwkPCTabsPosition& APosition) override {
-    const TRect bounds = ViewInfo()->GetControlBounds();
-    APosition.ExtendedTabsRect = bounds;
-    APosition.NormalTabsRect = bounds;
-    APosition.NormalRowWidth = bounds.Right - bounds.Left;
-  }
-};
-
-TwkPCCustomPainter* CreateFuzzPainter(IwkTabControl* AControl) {
-  return NewObject<TFuzzPainter>(AControl->ControlViewInfo());
-}
-TwkPCStyleID FuzzStyleID() { return 101; }
-String FuzzStyleName() { return u"Fuzz"; }
-const TwkPCPainterClassRecord kFuzzPainterClass = {
-    &wkPCCustomPainterClass, u"TFuzzPainter", &CreateFuzzPainter, nullptr, nullptr, &FuzzStyleID, &FuzzStyleName,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-TwkPCPainterClass TFuzzPainter::PainterClass() const { return &kFuzzPainterClass; }
 
 // A sheet's styles with two slots and the link to the sheet behind.
 class TFuzzStyles : public TwkCustomStyles {
@@ -96,7 +58,6 @@ class TFuzzForm : public TForm {
 
 }  // namespace
 
-QM_CLASS_IMPL(TFuzzPainter)
 QM_CLASS_INFO(TFuzzStyles, "page_control_form") {
   d.Property(u"Style0", &TFuzzStyles::Style0, &TFuzzStyles::SetStyle0);
   d.Property(u"Style1", &TFuzzStyles::Style1, &TFuzzStyles::SetStyle1);
@@ -163,7 +124,6 @@ void TryForm(bool binary, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static TUnitsScope units;
-  RegisterPCPainter(&kFuzzPainterClass);
   RegisterClasses({TFuzzForm::StaticClass(), TwkPageControl::StaticClass(), TwkTabSheet::StaticClass(),
                    TwkStyleRepository::StaticClass(), TFuzzSheet::StaticClass()});
   return 0;
