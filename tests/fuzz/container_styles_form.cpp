@@ -4,7 +4,8 @@
 // links, and a screen-tip repository with tips, fonts and assigned fonts,
 // by the first byte's choice as binary form data or as form text converted
 // to it first. Malformed data may raise EReadError, EParserError,
-// EStreamError or EFilerError; anything else (another exception, a crash, a
+// EStreamError, EFilerError or (for a class name nobody registered)
+// EClassNotFound; anything else (another exception, a crash, a
 // leak, a hang) is a fault, and so are a cycle of style controllers and a
 // tip whose width is not above 0.
 #include <cstddef>
@@ -62,6 +63,7 @@ void TryForm(bool binary, const uint8_t* data, size_t size) {
   } catch (const EReadError&) {
   } catch (const EParserError&) {
   } catch (const EStreamError&) {  // EFilerError among them
+  } catch (const EClassNotFound&) {
   }
   CheckForm(form.get());
 }

@@ -3,7 +3,8 @@
 // first byte's choice as binary data or as form text converted to it first.
 // The sheets' styles publish two style slots and a link to another sheet.
 // Malformed data may raise EReadError, EParserError, EStreamError,
-// EFilerError or (for a class name nobody registered) EClassNotFound;
+// EFilerError, (for a class name nobody registered) EClassNotFound or
+// (a tab sheet given a parent that is no page control) the silent EAbort;
 // anything else (another exception, a crash, a leaked block or handle, a
 // hang) is a fault. After a load each page's tab is Tabs[PageIndex], the
 // selection is none or a visible tab, and no sheet's chain of sheets leads
@@ -116,6 +117,7 @@ void TryForm(bool binary, const uint8_t* data, size_t size) {
   } catch (const EStreamError&) {  // EReadError and EFilerError among them
   } catch (const EParserError&) {
   } catch (const EClassNotFound&) {
+  } catch (const EAbort&) {
   }
   CheckForm(form.get());
 }
