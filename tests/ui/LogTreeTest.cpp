@@ -283,13 +283,15 @@ TEST_F(LogTreeTest, TheSpinnerAdvancesOncePerIntervalOfTheTickClockAndOnlyWhileO
   EXPECT_EQ(L->GetCellText(last, 1), u"scan");
 }
 
-TEST_F(LogTreeTest, AWorkersEntriesShowAfterOneTickInOrder) {
+TEST_F(LogTreeTest, AWorkersEntriesShowAtTheNextTicksInOrder) {
   std::thread worker([this] {
     for (int i = 0; i < 50; ++i) L->Log(IntToStr(i), llInfo, 0);
   });
   worker.join();
   EXPECT_EQ(L->RootNodeCount(), 0u);
-  L->DrainLogQueue();
+  // A tick adds what fits in its time budget, so a loaded machine may take
+  // more than one for the fifty.
+  for (int tick = 0; tick < 50 && L->RootNodeCount() < 50; ++tick) L->DrainLogQueue();
   ASSERT_EQ(L->RootNodeCount(), 50u);
   EXPECT_EQ(Texts().front(), u"0");
   EXPECT_EQ(Texts().back(), u"49");
