@@ -27,14 +27,17 @@ int TextCount(const String& text) { return static_cast<int>(std::min<size_t>(tex
 
 // Canvas.Font := font, unless the canvas font is that font already: every
 // assignment makes a new font handle, which the font engine looks up anew,
-// and cells are measured and painted by the million.
+// and cells are measured and painted by the million. A font that differs
+// in its colour alone (a handler greys a cell) gets the colour, which is no
+// part of the handle.
 void AssignFont(TCanvas* canvas, TFont* font) {
   TFont* f = canvas->Font();
-  const bool same = f->Height() == font->Height() && f->PixelsPerInch() == font->PixelsPerInch() &&
-                    f->Color() == font->Color() && f->Style() == font->Style() && f->Pitch() == font->Pitch() &&
-                    f->Charset() == font->Charset() && f->Orientation() == font->Orientation() &&
-                    f->Quality() == font->Quality() && f->Name() == font->Name();
-  if (!same) f->Assign(font);
+  const bool sameFace = f->Height() == font->Height() && f->PixelsPerInch() == font->PixelsPerInch() &&
+                        f->Style() == font->Style() && f->Pitch() == font->Pitch() &&
+                        f->Charset() == font->Charset() && f->Orientation() == font->Orientation() &&
+                        f->Quality() == font->Quality() && f->Name() == font->Name();
+  if (!sameFace) f->Assign(font);
+  else if (f->Color() != font->Color()) f->SetColor(font->Color());
 }
 
 }  // namespace
