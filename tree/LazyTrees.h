@@ -36,6 +36,7 @@ namespace tree_detail {
 class TWorkerThread;
 void ReleaseWorkerThreadReference(tree::TBaseLazyTree* tree);
 class TImageCopies;
+class TFitExtents;
 }  // namespace tree_detail
 
 namespace tree {
