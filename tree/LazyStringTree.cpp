@@ -9,6 +9,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
+#include "tree/internal/LazyStringTreeExtents.h"
 #include "tree/internal/LazyTreeShared.h"
 
 namespace tree {
@@ -22,6 +23,8 @@ constexpr Integer CaptionChunk = 3;
 }  // namespace
 
 TCustomLazyStringTree::TCustomLazyStringTree(TComponent* owner) : TBaseLazyTree(owner), FDefaultText(u"Node") {}
+
+TCustomLazyStringTree::~TCustomLazyStringTree() = default;
 
 void TCustomLazyStringTree::AfterConstruction() {
   inherited::AfterConstruction();

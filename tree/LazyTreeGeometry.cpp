@@ -336,6 +336,28 @@ Integer TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColum
   const TScopeExit endOperation([this] { EndOperation(okGetMaxColumnWidth); });
   if (OnBeforeGetMaxColumnWidth) OnBeforeGetMaxColumnWidth(FHeader.get(), column, useSmartColumnWidth);
 
+  Integer result = 0;
+  TFitPlan& plan = FFitPlan;
+  const auto planned = useSmartColumnWidth ? plan.Columns.end()
+                                           : std::find(plan.Columns.begin(), plan.Columns.end(), column);
+  if (planned != plan.Columns.end()) {
+    if (!plan.Measured) {
+      plan.Widths.assign(plan.Columns.size(), 0);
+      MeasureColumnWidths(plan.Columns.data(), plan.Widths.data(), plan.Columns.size(), false);
+      plan.Measured = true;
+    }
+    result = plan.Widths[static_cast<size_t>(planned - plan.Columns.begin())];
+  } else {
+    MeasureColumnWidths(&column, &result, 1, useSmartColumnWidth);
+  }
+  if (FOptions->PaintOptions().Contains(toShowVertGridLines)) ++result;
+  if (OnAfterGetMaxColumnWidth) OnAfterGetMaxColumnWidth(FHeader.get(), column, result);
+  return result;
+}
+
+void TBaseLazyTree::MeasureColumnWidths(const TColumnIndex* columns, Integer* widths, size_t count,
+                                        bool useSmartColumnWidth) {
+  std::fill(widths, widths + count, 0);
   PLazyNode node = nullptr;
   PLazyNode last = nullptr;
   if (useSmartColumnWidth) {
@@ -344,28 +366,29 @@ Integer TBaseLazyTree::GetMaxColumnWidth(TColumnIndex column, bool useSmartColum
   } else {
     node = GetFirstVisible();
   }
-  const bool mainColumn = IsMainColumn(column);
+  std::vector<char> main(count);
+  bool anyMain = false;
+  for (size_t i = 0; i < count; ++i) anyMain |= (main[i] = IsMainColumn(columns[i])) != 0;
   const bool fixedIndent = FOptions->PaintOptions().Contains(toFixedIndent);
-  Integer result = 0;
-  Integer offset = mainColumn && node ? IndentOfLevel(GetNodeLevel(node)) : 0;
-  offset += FMargin;
+  // The indent of the node's row, which only the main column has.
+  Integer indent = anyMain && node ? IndentOfLevel(GetNodeLevel(node)) : 0;
   while (node && !OperationCanceled()) {
     EnsureInitialized(node);
-    Integer width = offset + (mainColumn ? CheckRoom(node) : 0);
-    width += ImageRoom(node, ikNormal, column) + ImageRoom(node, ikState, column);
-    width += DoGetNodeWidth(node, column);
-    width += DoGetCellContentMargin(node, column, ccmtAllSides).X;
-    result = std::max(result, width);
+    for (size_t i = 0; i < count; ++i) {
+      const TColumnIndex column = columns[i];
+      Integer width = FMargin + (main[i] ? indent + CheckRoom(node) : 0);
+      width += ImageRoom(node, ikNormal, column) + ImageRoom(node, ikState, column);
+      width += DoGetNodeWidth(node, column);
+      width += DoGetCellContentMargin(node, column, ccmtAllSides).X;
+      widths[i] = std::max(widths[i], width);
+    }
     if (node == last) break;
     PLazyNode next = GetNextVisible(node, true);
-    if (next && mainColumn && !fixedIndent)
-      offset += (static_cast<Integer>(GetNodeLevel(next)) - static_cast<Integer>(GetNodeLevel(node))) *
+    if (next && anyMain && !fixedIndent)
+      indent += (static_cast<Integer>(GetNodeLevel(next)) - static_cast<Integer>(GetNodeLevel(node))) *
                 static_cast<Integer>(FIndent);
     node = next;
   }
-  if (FOptions->PaintOptions().Contains(toShowVertGridLines)) ++result;
-  if (OnAfterGetMaxColumnWidth) OnAfterGetMaxColumnWidth(FHeader.get(), column, result);
-  return result;
 }
 
 void TBaseLazyTree::MeasureItemHeight(TCanvas* canvas, PLazyNode node) {

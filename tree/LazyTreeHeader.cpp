@@ -3,6 +3,7 @@
 // events it fires and its binary record.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -483,6 +484,10 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
   FOwner->StartOperation(okAutoFitColumns);
   TScopeExit end([this] { FOwner->EndOperation(okAutoFitColumns); });
   if (FOwner->OnBeforeAutoFitColumns) FOwner->OnBeforeAutoFitColumns(this, smartAutoFitType);
+  // A fit run from a handler inside another keeps the outer one's plan.
+  TBaseLazyTree::TFitPlan outer = std::exchange(FOwner->FFitPlan, TBaseLazyTree::TFitPlan{});
+  TScopeExit restorePlan([this, &outer] { FOwner->FFitPlan = std::move(outer); });
+  PlanFit(smartAutoFitType, rangeStartCol, rangeEndCol);
   for (Integer p = rangeStartCol; p <= rangeEndCol; ++p) {
     const TColumnIndex index = FColumns->ColumnFromPosition(static_cast<TColumnPosition>(p));
     if (!FColumns->IsValidColumn(index)) continue;
@@ -499,6 +504,30 @@ void TLTHeader::AutoFitColumns(bool animated, TSmartAutoFitType smartAutoFitType
     DoAfterAutoFitColumn(index);
   }
   if (FOwner->OnAfterAutoFitColumns) FOwner->OnAfterAutoFitColumns(this);
+}
+
+// With none of these handlers, nothing runs between two columns' widths
+// that could change what the next one measures (a column's new width
+// changes no cell's text width), so the tree may measure every column the
+// fit will ask for in one walk over its nodes. A descendant's own
+// GetMaxColumnWidth still answers for each column.
+void TLTHeader::PlanFit(TSmartAutoFitType smartAutoFitType, Integer rangeStartCol, Integer rangeEndCol) {
+  TBaseLazyTree* t = FOwner;
+  if (t->OnBeforeAutoFitColumn || t->OnAfterAutoFitColumn || t->OnBeforeGetMaxColumnWidth ||
+      t->OnAfterGetMaxColumnWidth || t->OnColumnResize || t->OnStartOperation || t->OnEndOperation)
+    return;
+  std::vector<TColumnIndex> planned;
+  for (Integer p = rangeStartCol; p <= rangeEndCol; ++p) {
+    const TColumnIndex index = FColumns->ColumnFromPosition(static_cast<TColumnPosition>(p));
+    if (!FColumns->IsValidColumn(index)) continue;
+    const TLazyTreeColumn* c = FColumns->Items(index);
+    if (!c->FOptions.Contains(coResizable) || !c->FOptions.Contains(coVisible)) continue;
+    const bool smart = smartAutoFitType == smaAllColumns ||
+                       (smartAutoFitType == smaUseColumnOption && c->FOptions.Contains(coSmartResize));
+    if (!smart) planned.push_back(index);
+  }
+  // One column gains nothing.
+  if (planned.size() > 1) t->FFitPlan.Columns = std::move(planned);
 }
 
 void TLTHeader::RestoreColumns() {

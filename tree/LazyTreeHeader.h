@@ -392,6 +392,9 @@ class TLTHeader : public TPersistent {
   void ConstraintsChanged(TObject* sender);
   bool TreeLoading() const;
   bool TreeHasWindow() const;
+  // Lets the tree measure the fit's columns together where nothing can
+  // tell the difference (see the .cpp).
+  void PlanFit(TSmartAutoFitType smartAutoFitType, Integer rangeStartCol, Integer rangeEndCol);
   void ReadColumns(TReader* reader);
   void WriteColumns(TWriter* writer);
   // The steps of ProcessHeaderMessage that do more than a few lines.

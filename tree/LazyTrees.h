@@ -36,6 +36,7 @@ namespace tree_detail {
 class TWorkerThread;
 void ReleaseWorkerThreadReference(tree::TBaseLazyTree* tree);
 class TImageCopies;
+class TFitExtents;
 }  // namespace tree_detail
 
 namespace tree {
@@ -1920,6 +1921,11 @@ class TBaseLazyTree : public TCustomControl {
   Integer IndentOfLevel(uint32_t level) const;
   Integer CheckRoom(PLazyNode node) const;
   Integer ImageRoom(PLazyNode node, TLTImageKind kind, TColumnIndex column);
+  // The widest cell of each column (before the grid line), as
+  // GetMaxColumnWidth measures one, for several columns in one walk over
+  // the nodes: each node is reached, and its data fetched, once for all its
+  // cells instead of once a column.
+  void MeasureColumnWidths(const TColumnIndex* columns, Integer* widths, size_t count, bool useSmartColumnWidth);
   Integer TreeWidth();
   Integer TreeHeight();
   uint32_t AbsoluteTopOf(PLazyNode node);
@@ -2264,6 +2270,15 @@ class TBaseLazyTree : public TCustomControl {
   TRect FHeaderRect;
   uint32_t FOperationCount = 0;
   bool FOperationCanceled = false;
+  // The columns a running fit of the header will ask widths of in the full
+  // walk (not the smart one), measured together at the first such request;
+  // empty outside a fit that allows it.
+  struct TFitPlan {
+    std::vector<TColumnIndex> Columns;
+    std::vector<Integer> Widths;
+    bool Measured = false;
+  };
+  TFitPlan FFitPlan;
   Ref<ILTEditLink> FEditLink;
   TColumnIndex FEditColumn = ColumnNone;
   TNotifyDelegate FOldFontChange;

@@ -171,6 +171,66 @@ TEST_F(LazyStringTree, TheMainColumnsWidthIsMeasuredOnceAndOtherColumnsEveryTime
   EXPECT_EQ(t->DoGetNodeWidth(n, 3), 2 * t->TextMargin());
 }
 
+// A fit of every column measures them in one walk over the nodes and
+// keeps each text's extent by face; neither may change a width. The
+// texts repeat across rows and columns, some cells are bold or grey, one
+// branch is deeper and one collapsed.
+TEST_F(LazyStringTree, FittingEveryColumnGivesEachTheWidthItsOwnFitGives) {
+  TTextTree* t = NewShownTree<TTextTree>();
+  TLazyTreeColumns* cols = t->Header()->Columns();
+  for (int i = 0; i < 4; ++i) cols->Add()->SetWidth(20);
+  t->Header()->SetMainColumn(1);
+  t->OnGetText = [](TBaseLazyTree*, PLazyNode node, TColumnIndex column, TVSTTextType, String& text) {
+    static const char16_t* const words[] = {u"Yes", u"No", u"a longer cell text", u"WWW", u"-"};
+    text = words[(node->Index + static_cast<uint32_t>(column)) % 5];
+  };
+  t->OnPaintText = [](TBaseLazyTree*, TCanvas* canvas, PLazyNode node, TColumnIndex column, TVSTTextType) {
+    if ((node->Index + static_cast<uint32_t>(column)) % 3 == 0) canvas->Font()->SetStyle(TFontStyles{fsBold});
+    if (node->Index % 2 == 1) canvas->Font()->SetColor(clGray);
+  };
+  t->SetRootNodeCount(7);
+  PLazyNode second = t->RootNode()->FirstChild->NextSibling;
+  t->SetChildCount(second, 3);
+  t->SetChildCount(second->FirstChild, 2);
+  t->FullExpand();
+  t->SetChildCount(second->NextSibling, 2);
+
+  t->Header()->AutoFitColumns(false, smaNoColumn, -1, -1);
+  std::vector<Integer> together;
+  for (int i = 0; i < 4; ++i) together.push_back(cols->Items(i)->Width());
+  // A handler between the columns makes the header fit them one by one.
+  for (int i = 0; i < 4; ++i) cols->Items(i)->SetWidth(20);
+  t->OnAfterAutoFitColumn = [](TLTHeader*, TColumnIndex) {};
+  t->Header()->AutoFitColumns(false, smaNoColumn, -1, -1);
+  t->OnAfterAutoFitColumn = nullptr;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(cols->Items(i)->Width(), together[static_cast<size_t>(i)]) << "column " << i;
+    EXPECT_GT(together[static_cast<size_t>(i)], 20) << "column " << i;
+  }
+}
+
+// The same text bold in one cell and plain in another needs the bold
+// width, whichever the fit meets first.
+TEST_F(LazyStringTree, AFitMeasuresARepeatedTextInEachFaceItIsShownIn) {
+  TTextTree* t = NewShownTree<TTextTree>();
+  TLazyTreeColumns* cols = t->Header()->Columns();
+  for (int i = 0; i < 2; ++i) cols->Add()->SetWidth(20);
+  t->OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TVSTTextType, String& text) { text = u"Same text"; };
+  t->SetRootNodeCount(3);
+  auto fitted = [&](std::vector<bool> bold) {
+    t->OnPaintText = [bold](TBaseLazyTree*, TCanvas* canvas, PLazyNode node, TColumnIndex, TVSTTextType) {
+      if (bold[node->Index]) canvas->Font()->SetStyle(TFontStyles{fsBold});
+    };
+    t->Header()->AutoFitColumns(false, smaNoColumn, -1, -1);
+    return cols->Items(1)->Width();
+  };
+  const Integer plain = fitted({false, false, false});
+  const Integer allBold = fitted({true, true, true});
+  EXPECT_GT(allBold, plain);
+  EXPECT_EQ(fitted({false, false, true}), allBold);
+  EXPECT_EQ(fitted({true, false, false}), allBold);
+}
+
 TEST_F(LazyStringTree, AFontChangeMeasuresTheFontAgainAndResetsEveryCachedWidth) {
   TTextTree* t = NewShownTree<TTextTree>();
   t->SetRootNodeCount(2);
