@@ -5,6 +5,8 @@
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Gdi.h"
+#include "GalleryDir.h"
+#include "platform/rtl/CodePages.h"
 
 using namespace containers;
 using namespace kit;
@@ -89,8 +91,7 @@ TEST_F(TwkContainerTest, AShadowNarrowsTheVisibleBoundsAndWidensTheWindowRegion)
   EXPECT_FALSE(RegionHolds(h, 118, 2)) << "beside the shadow's start";
   EXPECT_FALSE(RegionHolds(h, 0, 0));
   EXPECT_EQ(Pixel(Container, 60, 38), Rgb(clBtnShadow));
-  if (const char* dir = getenv("QM_GALLERY_DIR"))
-    TestSaveWindowPng(Form->Handle(), String(dir, dir + strlen(dir)) + u"/container-shadow.png");
+  TestSaveWindowPng(Form->Handle(), UTF8ToString((GalleryDir() / "container-shadow.png").string()));
   Container->Style()->SetShadow(false);
   Pump();
   EXPECT_TRUE(RegionHolds(h, 118, 38));

@@ -10,6 +10,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/GdiText.h"
+#include "GalleryDir.h"
+#include "platform/rtl/CodePages.h"
 
 using namespace containers;
 using namespace kit;
@@ -209,8 +211,7 @@ TEST_F(TqmScreenTipTest, AScreenTipShownThroughTheStylePaintsItsBands) {
   ASSERT_TRUE(window && window->HandleAllocated() && IsWindowVisible(window->Handle()));
   EXPECT_EQ(window->Width(), 318 + 1) << "one more for the rounded shape";
   EXPECT_EQ(window->ScreenTip(), nullptr) << "set only for the call";
-  if (const char* dir = getenv("QM_GALLERY_DIR"))
-    TestSaveWindowPng(window->Handle(), String(dir, dir + strlen(dir)) + u"/screen-tip.png");
+  TestSaveWindowPng(window->Handle(), UTF8ToString((GalleryDir() / "screen-tip.png").string()));
   ShowWindow(window->Handle(), SW_HIDE);
   EXPECT_EQ(window->ViewInfo(), nullptr) << "hiding frees the view info";
 }
