@@ -224,8 +224,35 @@ String ExcludeTrailingPathDelimiter(const String& s) {
   return s;
 }
 
+namespace {
+
+// Whether the path is already the form ExpandFileName gives: absolute, "/"
+// only, and no empty name, "." or "..". Paths a program made itself are, so
+// they come back as they are instead of being taken apart name by name and
+// put together again, which took a sixth of the time the unit index spent
+// locating its entries.
+bool IsExpanded(const String& path) {
+  if (path.empty() || path[0] != u'/') return false;
+  size_t start = 1;
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] == u'\\') return false;
+    if (i < path.size() && path[i] != u'/') continue;
+    const size_t length = i - start;
+    // An empty name is the end of a path with a trailing delimiter (or the
+    // root itself), and a doubled delimiter anywhere else.
+    if (length == 0 && i < path.size()) return false;
+    if (length == 1 && path[start] == u'.') return false;
+    if (length == 2 && path[start] == u'.' && path[start + 1] == u'.') return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 String ExpandFileName(const String& fileName) {
   if (fileName.empty()) return String();
+  if (IsExpanded(fileName)) return fileName;
   // A path with a drive is Windows' own absolute form: it keeps its drive
   // and never takes the current folder.
   size_t drive = DriveLength(fileName);

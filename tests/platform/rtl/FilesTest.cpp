@@ -99,6 +99,13 @@ TEST(FilePaths, ExpandFileNameResolvesDotsAndBackslashes) {
       {u"/a//b", u"/a/b"},
       {u"/../..", u"/"},
       {u"/a/b/", u"/a/b/"},
+      // Already expanded, or only nearly so.
+      {u"/", u"/"},
+      {u"/a/.b/..c/d.pas", u"/a/.b/..c/d.pas"},
+      {u"/a/b/.", u"/a/b"},
+      {u"/a/..", u"/"},
+      {u"//a", u"/a"},
+      {u"/a/b//", u"/a/b/"},
       {u"", u""},
       // A drive is an absolute start of its own.
       {u"C:\\Projects\\src\\..\\app.dpr", u"C:/Projects/app.dpr"},
