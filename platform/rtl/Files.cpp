@@ -468,6 +468,17 @@ TDateTime TSearchRec::TimeStamp() const {
 
 namespace {
 
+// The folder opened as written, and only when it is not there so resolved
+// without regard to case: what opens as written exists as written, where
+// ResolvePathCase would change nothing, and the look-up it makes first is a
+// path walk as long as the open's own.
+DIR* OpenFolder(const String& folder) {
+  if (folder.empty()) return ::opendir(".");
+  if (DIR* dir = ::opendir(Os(folder).c_str())) return dir;
+  const String resolved = ResolvePathCase(folder);
+  return resolved == folder ? nullptr : ::opendir(Os(resolved).c_str());
+}
+
 // Fills f from the next matching entry; false when there is none.
 bool NextMatch(TSearchRec& f) {
   TSearchState* s = f.FindHandle.get();
@@ -526,9 +537,8 @@ Integer FindFirst(const String& path, Integer attr, TSearchRec& f) {
   String folder = ExtractFilePath(path);
   String mask = ExtractFileName(path);
   if (mask.empty()) return kErrorFileNotFound;
-  String resolved = folder.empty() ? String(u".") : ResolvePathCase(folder);
   auto state = std::make_shared<TSearchState>();
-  state->Dir = ::opendir(Os(resolved).c_str());
+  state->Dir = OpenFolder(folder);
   if (!state->Dir) return kErrorPathNotFound;
   state->Mask = mask;
   f.ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
@@ -544,7 +554,7 @@ Integer FindNext(TSearchRec& f) { return NextMatch(f) ? 0 : kErrorNoMoreFiles; }
 
 Integer FindFileNames(const String& folder, std::vector<String>& names) {
   names.clear();
-  DIR* dir = ::opendir(Os(folder.empty() ? String(u".") : ResolvePathCase(folder)).c_str());
+  DIR* dir = OpenFolder(folder);
   if (!dir) return kErrorPathNotFound;
   const int dfd = ::dirfd(dir);
   while (dirent* e = ::readdir(dir)) {

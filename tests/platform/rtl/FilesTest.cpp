@@ -398,6 +398,8 @@ TEST_F(FilesTest, FindFirstReportsMissingFoldersAndEmptyResults) {
   Tmp.Write("a.txt", "x");
   TSearchRec sr;
   EXPECT_EQ(FindFirst(Tmp.Name("nowhere/*.*"), faAnyFile, sr), 3);
+  EXPECT_EQ(FindFirst(Tmp.Name("a.txt/*.*"), faAnyFile, sr), 3);  // a file is no folder, in any case
+  EXPECT_EQ(FindFirst(Tmp.Name("A.TXT/*.*"), faAnyFile, sr), 3);
   EXPECT_EQ(FindFirst(Tmp.Name("*.pas"), faAnyFile, sr), 2);
   EXPECT_EQ(FindFirst(Tmp.Name(""), faAnyFile, sr), 2);
   EXPECT_EQ(FindNext(sr), 18);  // after a failed FindFirst nothing comes
