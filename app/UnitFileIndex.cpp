@@ -146,11 +146,11 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
 
 TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry, TFolderCache& folders) const {
   TPlace place;
-  if (!GetFileIdentity(entry, place.Identity)) return place;
   // Spelled as on disk: a path from a project made on Windows may differ in
   // case, and the files' paths must be the same strings whichever way a
   // file is reached, as a root or through a uses entry.
-  const String path = ResolvePathCase(ExpandFileName(entry));
+  String path;
+  if (!GetFileIdentity(entry, place.Identity, path)) return place;
   if (place.Identity.Folder) {
     place.Folder = IncludeTrailingPathDelimiter(path);
     place.Exists = true;
