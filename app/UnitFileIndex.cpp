@@ -188,7 +188,7 @@ void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
     const String path = folder + name;
     const String key = UpperCase(foundation::ExtractFileNameNoExt(name));
     String existing;
-    if (FindUnitFile(key, existing, true)) {
+    if (FindKey(key, existing)) {
       TFileIdentity a, b;
       const bool same = GetFileIdentity(existing, a) && GetFileIdentity(path, b) && a == b;
       if (!same)
@@ -201,11 +201,16 @@ void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
 
 bool TUnitFileIndex::FindUnitFile(const String& UnitName, String& FileName, bool useScopes) const {
   const String name = UpperCase(UnitName);
+  if (useScopes) return FindKey(name, FileName);
   if (FFiles->TryGetValue(name, FileName)) return true;
-  if (useScopes) {
-    for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
-      if (FFiles->TryGetValue(UpperCase(FUnitScopeNames->Strings(i)) + u"." + name, FileName)) return true;
-  }
+  FileName.clear();
+  return false;
+}
+
+bool TUnitFileIndex::FindKey(const String& key, String& FileName) const {
+  if (FFiles->TryGetValue(key, FileName)) return true;
+  for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
+    if (FFiles->TryGetValue(UpperCase(FUnitScopeNames->Strings(i)) + u"." + key, FileName)) return true;
   FileName.clear();
   return false;
 }

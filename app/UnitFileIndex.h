@@ -82,6 +82,8 @@ class TUnitFileIndex {
   TPlace Locate(const String& entry, TFolderCache& folders) const;
   TListing ListFolder(const String& folder) const;
   void AddFolder(const String& folder, const TListing& listing);
+  // FindUnitFile for a name upper-cased already.
+  bool FindKey(const String& key, String& FileName) const;
   bool IsCancelled() const;
   void Log(const String& text, foundation::TLogLevel level) const;
 
