@@ -1,5 +1,6 @@
 #include "app/UnitFileIndex.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -67,27 +68,35 @@ struct TUnitFileIndex::TPlace {
 // The identities of the folders of the roots' files, each looked up once:
 // a code base's roots share few folders. Filled by the threads that locate
 // the entries side by side; a folder two threads meet at once may be looked
-// up twice, which costs less than making one wait for the other.
+// up twice, which costs less than making one wait for the other. The
+// folders are kept in shards by their hash, each with a lock of its own:
+// with one lock for all, the threads spent over a quarter of their time
+// locating on it.
 class TUnitFileIndex::TFolderCache {
  public:
   bool Find(const String& folder, TFileIdentity& identity) {
+    TShard& shard = FShards[std::hash<String>()(folder) % kShards];
     {
-      std::lock_guard<std::mutex> lock(FLock);
-      auto it = FKnown.find(folder);
-      if (it != FKnown.end()) {
+      std::lock_guard<std::mutex> lock(shard.Lock);
+      auto it = shard.Known.find(folder);
+      if (it != shard.Known.end()) {
         identity = it->second;
         return identity.Folder;
       }
     }
     GetFileIdentity(folder, identity);
-    std::lock_guard<std::mutex> lock(FLock);
-    FKnown.emplace(folder, identity);
+    std::lock_guard<std::mutex> lock(shard.Lock);
+    shard.Known.emplace(folder, identity);
     return identity.Folder;
   }
 
  private:
-  std::mutex FLock;
-  std::unordered_map<String, TFileIdentity> FKnown;
+  static constexpr size_t kShards = 64;
+  struct TShard {
+    std::mutex Lock;
+    std::unordered_map<String, TFileIdentity> Known;
+  };
+  std::array<TShard, kShards> FShards;
 };
 
 // One folder's unit files, in the order the folder lists them.
