@@ -99,10 +99,12 @@ class TUnitFileIndex::TFolderCache {
   std::array<TShard, kShards> FShards;
 };
 
-// One folder's unit files, in the order the folder lists them.
+// One folder's unit files, in the order the folder lists them, with their
+// paths and keys, made on the threads that list, so that the one thread
+// that adds them to the index only looks them up.
 struct TUnitFileIndex::TListing {
   bool Unreadable = false;
-  std::vector<String> Names;
+  std::vector<String> Names, Paths, Keys;
 };
 
 void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
@@ -184,18 +186,22 @@ TUnitFileIndex::TListing TUnitFileIndex::ListFolder(const String& folder) const 
   listing.Unreadable = rc == kFolderUnreadable;
   for (String& name : names) {
     if (IsCancelled()) break;
-    if (IsUnitFileName(name)) listing.Names.push_back(std::move(name));
+    if (!IsUnitFileName(name)) continue;
+    listing.Paths.push_back(folder + name);
+    listing.Keys.push_back(UpperCase(foundation::ExtractFileNameNoExt(name)));
+    listing.Names.push_back(std::move(name));
   }
   return listing;
 }
 
 void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
   if (listing.Unreadable) Log(Format(SUnableToReadFolder, {ExcludeTrailingPathDelimiter(folder)}), llWarning);
-  for (const String& name : listing.Names) {
+  for (size_t i = 0; i < listing.Names.size(); ++i) {
     if (IsCancelled()) break;
     if (OnProgress) OnProgress();
-    const String path = folder + name;
-    const String key = UpperCase(foundation::ExtractFileNameNoExt(name));
+    const String& name = listing.Names[i];
+    const String& path = listing.Paths[i];
+    const String& key = listing.Keys[i];
     String existing;
     if (FindKey(key, existing)) {
       TFileIdentity a, b;
