@@ -107,6 +107,14 @@ struct TUnitFileIndex::TListing {
   std::vector<String> Names, Paths, Keys;
 };
 
+// A folder that could not be read, or a unit file whose name an earlier
+// one took, which is reported unless the two are one file.
+struct TUnitFileIndex::TWarning {
+  bool Unreadable = false;
+  bool Shown = true;
+  String Name, Existing, Path;  // for a folder, its path alone
+};
+
 void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
   const bool logged = logging == TIndexLogging::Logged;
   const Integer roots = FRootFiles->Count(), entries = roots + FSearchPaths->Count();
@@ -151,7 +159,20 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
 
   std::vector<TListing> listings(listed.size());
   app_detail::ParallelFor(listed.size(), team, [&](size_t i) { listings[i] = ListFolder(listed[i]); });
-  for (size_t i = 0; i < listed.size(); ++i) AddFolder(listed[i], listings[i]);
+  std::vector<TWarning> warnings;
+  for (size_t i = 0; i < listed.size(); ++i) AddFolder(listed[i], listings[i], warnings);
+  // Whether a name met twice is one file met twice takes two look-ups; they
+  // are asked side by side, and what they show is reported in order.
+  app_detail::ParallelFor(warnings.size(), team, [&](size_t i) {
+    TWarning& w = warnings[i];
+    if (w.Unreadable) return;
+    TFileIdentity a, b;
+    w.Shown = !(GetFileIdentity(w.Existing, a) && GetFileIdentity(w.Path, b) && a == b);
+  });
+  for (const TWarning& w : warnings) {
+    if (w.Unreadable) Log(Format(SUnableToReadFolder, {w.Path}), llWarning);
+    else if (w.Shown) Log(Format(SFoundInMultiplePaths, {w.Name, w.Existing, w.Path}), llWarning);
+  }
   if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
 }
 
@@ -194,8 +215,12 @@ TUnitFileIndex::TListing TUnitFileIndex::ListFolder(const String& folder) const 
   return listing;
 }
 
-void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
-  if (listing.Unreadable) Log(Format(SUnableToReadFolder, {ExcludeTrailingPathDelimiter(folder)}), llWarning);
+void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing, std::vector<TWarning>& warnings) {
+  if (listing.Unreadable) {
+    TWarning& w = warnings.emplace_back();
+    w.Unreadable = true;
+    w.Path = ExcludeTrailingPathDelimiter(folder);
+  }
   for (size_t i = 0; i < listing.Names.size(); ++i) {
     if (IsCancelled()) break;
     if (OnProgress) OnProgress();
@@ -204,10 +229,10 @@ void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
     const String& key = listing.Keys[i];
     String existing;
     if (FindKey(key, existing)) {
-      TFileIdentity a, b;
-      const bool same = GetFileIdentity(existing, a) && GetFileIdentity(path, b) && a == b;
-      if (!same)
-        Log(Format(SFoundInMultiplePaths, {foundation::ExtractFileNameNoExt(name), existing, path}), llWarning);
+      TWarning& w = warnings.emplace_back();
+      w.Name = foundation::ExtractFileNameNoExt(name);
+      w.Existing = std::move(existing);
+      w.Path = path;
       continue;
     }
     FFiles->Add(key, path);
