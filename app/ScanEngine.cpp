@@ -122,9 +122,9 @@ void TScanEngine::BuildUnitTree() {
   if (existing.size() != static_cast<size_t>(roots->Count())) {
     existing.assign(static_cast<size_t>(roots->Count()), String());
     for (Integer i = 0; i < roots->Count(); ++i) {
-      TFileIdentity id;  // one look-up of the file system for a root that is there as written
-      if (GetFileIdentity(roots->Strings(i), id) && !id.Folder)
-        existing[static_cast<size_t>(i)] = ResolvePathCase(ExpandFileName(roots->Strings(i)));  // as the index spells it
+      TFileIdentity id;
+      String path;  // spelled as the index spells it
+      if (GetFileIdentity(roots->Strings(i), id, path) && !id.Folder) existing[static_cast<size_t>(i)] = std::move(path);
     }
   }
   if (FThreads > 1) {

@@ -1,5 +1,6 @@
 #include "app/UnitFileIndex.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -67,33 +68,51 @@ struct TUnitFileIndex::TPlace {
 // The identities of the folders of the roots' files, each looked up once:
 // a code base's roots share few folders. Filled by the threads that locate
 // the entries side by side; a folder two threads meet at once may be looked
-// up twice, which costs less than making one wait for the other.
+// up twice, which costs less than making one wait for the other. The
+// folders are kept in shards by their hash, each with a lock of its own:
+// with one lock for all, the threads spent over a quarter of their time
+// locating on it.
 class TUnitFileIndex::TFolderCache {
  public:
   bool Find(const String& folder, TFileIdentity& identity) {
+    TShard& shard = FShards[std::hash<String>()(folder) % kShards];
     {
-      std::lock_guard<std::mutex> lock(FLock);
-      auto it = FKnown.find(folder);
-      if (it != FKnown.end()) {
+      std::lock_guard<std::mutex> lock(shard.Lock);
+      auto it = shard.Known.find(folder);
+      if (it != shard.Known.end()) {
         identity = it->second;
         return identity.Folder;
       }
     }
     GetFileIdentity(folder, identity);
-    std::lock_guard<std::mutex> lock(FLock);
-    FKnown.emplace(folder, identity);
+    std::lock_guard<std::mutex> lock(shard.Lock);
+    shard.Known.emplace(folder, identity);
     return identity.Folder;
   }
 
  private:
-  std::mutex FLock;
-  std::unordered_map<String, TFileIdentity> FKnown;
+  static constexpr size_t kShards = 64;
+  struct TShard {
+    std::mutex Lock;
+    std::unordered_map<String, TFileIdentity> Known;
+  };
+  std::array<TShard, kShards> FShards;
 };
 
-// One folder's unit files, in the order the folder lists them.
+// One folder's unit files, in the order the folder lists them, with their
+// paths and keys, made on the threads that list, so that the one thread
+// that adds them to the index only looks them up.
 struct TUnitFileIndex::TListing {
   bool Unreadable = false;
-  std::vector<String> Names;
+  std::vector<String> Names, Paths, Keys;
+};
+
+// A folder that could not be read, or a unit file whose name an earlier
+// one took, which is reported unless the two are one file.
+struct TUnitFileIndex::TWarning {
+  bool Unreadable = false;
+  bool Shown = true;
+  String Name, Existing, Path;  // for a folder, its path alone
 };
 
 void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
@@ -140,17 +159,30 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
 
   std::vector<TListing> listings(listed.size());
   app_detail::ParallelFor(listed.size(), team, [&](size_t i) { listings[i] = ListFolder(listed[i]); });
-  for (size_t i = 0; i < listed.size(); ++i) AddFolder(listed[i], listings[i]);
+  std::vector<TWarning> warnings;
+  for (size_t i = 0; i < listed.size(); ++i) AddFolder(listed[i], listings[i], warnings);
+  // Whether a name met twice is one file met twice takes two look-ups; they
+  // are asked side by side, and what they show is reported in order.
+  app_detail::ParallelFor(warnings.size(), team, [&](size_t i) {
+    TWarning& w = warnings[i];
+    if (w.Unreadable) return;
+    TFileIdentity a, b;
+    w.Shown = !(GetFileIdentity(w.Existing, a) && GetFileIdentity(w.Path, b) && a == b);
+  });
+  for (const TWarning& w : warnings) {
+    if (w.Unreadable) Log(Format(SUnableToReadFolder, {w.Path}), llWarning);
+    else if (w.Shown) Log(Format(SFoundInMultiplePaths, {w.Name, w.Existing, w.Path}), llWarning);
+  }
   if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
 }
 
 TUnitFileIndex::TPlace TUnitFileIndex::Locate(const String& entry, TFolderCache& folders) const {
   TPlace place;
-  if (!GetFileIdentity(entry, place.Identity)) return place;
   // Spelled as on disk: a path from a project made on Windows may differ in
   // case, and the files' paths must be the same strings whichever way a
   // file is reached, as a root or through a uses entry.
-  const String path = ResolvePathCase(ExpandFileName(entry));
+  String path;
+  if (!GetFileIdentity(entry, place.Identity, path)) return place;
   if (place.Identity.Folder) {
     place.Folder = IncludeTrailingPathDelimiter(path);
     place.Exists = true;
@@ -175,24 +207,32 @@ TUnitFileIndex::TListing TUnitFileIndex::ListFolder(const String& folder) const 
   listing.Unreadable = rc == kFolderUnreadable;
   for (String& name : names) {
     if (IsCancelled()) break;
-    if (IsUnitFileName(name)) listing.Names.push_back(std::move(name));
+    if (!IsUnitFileName(name)) continue;
+    listing.Paths.push_back(folder + name);
+    listing.Keys.push_back(UpperCase(foundation::ExtractFileNameNoExt(name)));
+    listing.Names.push_back(std::move(name));
   }
   return listing;
 }
 
-void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
-  if (listing.Unreadable) Log(Format(SUnableToReadFolder, {ExcludeTrailingPathDelimiter(folder)}), llWarning);
-  for (const String& name : listing.Names) {
+void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing, std::vector<TWarning>& warnings) {
+  if (listing.Unreadable) {
+    TWarning& w = warnings.emplace_back();
+    w.Unreadable = true;
+    w.Path = ExcludeTrailingPathDelimiter(folder);
+  }
+  for (size_t i = 0; i < listing.Names.size(); ++i) {
     if (IsCancelled()) break;
     if (OnProgress) OnProgress();
-    const String path = folder + name;
-    const String key = UpperCase(foundation::ExtractFileNameNoExt(name));
+    const String& name = listing.Names[i];
+    const String& path = listing.Paths[i];
+    const String& key = listing.Keys[i];
     String existing;
-    if (FindUnitFile(key, existing, true)) {
-      TFileIdentity a, b;
-      const bool same = GetFileIdentity(existing, a) && GetFileIdentity(path, b) && a == b;
-      if (!same)
-        Log(Format(SFoundInMultiplePaths, {foundation::ExtractFileNameNoExt(name), existing, path}), llWarning);
+    if (FindKey(key, existing)) {
+      TWarning& w = warnings.emplace_back();
+      w.Name = foundation::ExtractFileNameNoExt(name);
+      w.Existing = std::move(existing);
+      w.Path = path;
       continue;
     }
     FFiles->Add(key, path);
@@ -201,11 +241,16 @@ void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing) {
 
 bool TUnitFileIndex::FindUnitFile(const String& UnitName, String& FileName, bool useScopes) const {
   const String name = UpperCase(UnitName);
+  if (useScopes) return FindKey(name, FileName);
   if (FFiles->TryGetValue(name, FileName)) return true;
-  if (useScopes) {
-    for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
-      if (FFiles->TryGetValue(UpperCase(FUnitScopeNames->Strings(i)) + u"." + name, FileName)) return true;
-  }
+  FileName.clear();
+  return false;
+}
+
+bool TUnitFileIndex::FindKey(const String& key, String& FileName) const {
+  if (FFiles->TryGetValue(key, FileName)) return true;
+  for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
+    if (FFiles->TryGetValue(UpperCase(FUnitScopeNames->Strings(i)) + u"." + key, FileName)) return true;
   FileName.clear();
   return false;
 }

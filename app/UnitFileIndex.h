@@ -78,10 +78,13 @@ class TUnitFileIndex {
  private:
   struct TPlace;
   struct TListing;
+  struct TWarning;
   class TFolderCache;
   TPlace Locate(const String& entry, TFolderCache& folders) const;
   TListing ListFolder(const String& folder) const;
-  void AddFolder(const String& folder, const TListing& listing);
+  void AddFolder(const String& folder, const TListing& listing, std::vector<TWarning>& warnings);
+  // FindUnitFile for a name upper-cased already.
+  bool FindKey(const String& key, String& FileName) const;
   bool IsCancelled() const;
   void Log(const String& text, foundation::TLogLevel level) const;
 

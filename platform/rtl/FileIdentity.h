@@ -21,3 +21,8 @@ struct TFileIdentity {
 // caller that needs both learns whether a path is there and what it is at
 // the price of one.
 bool GetFileIdentity(const String& path, TFileIdentity& identity);
+// The same and, when true, the path spelled as on disk:
+// ResolvePathCase(ExpandFileName(path)). An absolute path in its expanded
+// form that is there as written costs the one look-up alone, since what is
+// found as written is spelled as on disk; others cost the two apart.
+bool GetFileIdentity(const String& path, TFileIdentity& identity, String& pathOnDisk);

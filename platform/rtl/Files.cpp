@@ -224,8 +224,35 @@ String ExcludeTrailingPathDelimiter(const String& s) {
   return s;
 }
 
+namespace {
+
+// Whether the path is already the form ExpandFileName gives: absolute, "/"
+// only, and no empty name, "." or "..". Paths a program made itself are, so
+// they come back as they are instead of being taken apart name by name and
+// put together again, which took a sixth of the time the unit index spent
+// locating its entries.
+bool IsExpanded(const String& path) {
+  if (path.empty() || path[0] != u'/') return false;
+  size_t start = 1;
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] == u'\\') return false;
+    if (i < path.size() && path[i] != u'/') continue;
+    const size_t length = i - start;
+    // An empty name is the end of a path with a trailing delimiter (or the
+    // root itself), and a doubled delimiter anywhere else.
+    if (length == 0 && i < path.size()) return false;
+    if (length == 1 && path[start] == u'.') return false;
+    if (length == 2 && path[start] == u'.' && path[start + 1] == u'.') return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 String ExpandFileName(const String& fileName) {
   if (fileName.empty()) return String();
+  if (IsExpanded(fileName)) return fileName;
   // A path with a drive is Windows' own absolute form: it keeps its drive
   // and never takes the current folder.
   size_t drive = DriveLength(fileName);
@@ -441,6 +468,17 @@ TDateTime TSearchRec::TimeStamp() const {
 
 namespace {
 
+// The folder opened as written, and only when it is not there so resolved
+// without regard to case: what opens as written exists as written, where
+// ResolvePathCase would change nothing, and the look-up it makes first is a
+// path walk as long as the open's own.
+DIR* OpenFolder(const String& folder) {
+  if (folder.empty()) return ::opendir(".");
+  if (DIR* dir = ::opendir(Os(folder).c_str())) return dir;
+  const String resolved = ResolvePathCase(folder);
+  return resolved == folder ? nullptr : ::opendir(Os(resolved).c_str());
+}
+
 // Fills f from the next matching entry; false when there is none.
 bool NextMatch(TSearchRec& f) {
   TSearchState* s = f.FindHandle.get();
@@ -499,9 +537,8 @@ Integer FindFirst(const String& path, Integer attr, TSearchRec& f) {
   String folder = ExtractFilePath(path);
   String mask = ExtractFileName(path);
   if (mask.empty()) return kErrorFileNotFound;
-  String resolved = folder.empty() ? String(u".") : ResolvePathCase(folder);
   auto state = std::make_shared<TSearchState>();
-  state->Dir = ::opendir(Os(resolved).c_str());
+  state->Dir = OpenFolder(folder);
   if (!state->Dir) return kErrorPathNotFound;
   state->Mask = mask;
   f.ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
@@ -517,7 +554,7 @@ Integer FindNext(TSearchRec& f) { return NextMatch(f) ? 0 : kErrorNoMoreFiles; }
 
 Integer FindFileNames(const String& folder, std::vector<String>& names) {
   names.clear();
-  DIR* dir = ::opendir(Os(folder.empty() ? String(u".") : ResolvePathCase(folder)).c_str());
+  DIR* dir = OpenFolder(folder);
   if (!dir) return kErrorPathNotFound;
   const int dfd = ::dirfd(dir);
   while (dirent* e = ::readdir(dir)) {

@@ -168,3 +168,32 @@ TEST(UnitFileIndex, CancelStopsTheListing) {
   rig.Build();
   EXPECT_EQ(rig.Index.Count(), 5);
 }
+
+TEST(UnitFileIndex, WarningsComeInTheOrderOfTheFoldersListed) {
+  TTempFolder tmp;
+  tmp.Write("one/A.pas", "");
+  tmp.Write("one/B.pas", "");
+  tmp.Write("two/A.pas", "");
+  tmp.Write("locked/C.pas", "");
+  tmp.Write("three/B.pas", "");
+  std::filesystem::create_directories(tmp.File("four"));
+  std::filesystem::create_hard_link(tmp.File("one/A.pas"), tmp.File("four/A.pas"));
+  auto twice = [&](const char* name, const std::string& used, const std::string& ignored) {
+    return "\"" + std::string(name) + "\" found in multiple search paths. \"" + tmp.File(used) +
+           "\" will be used and \"" + tmp.File(ignored) + "\" ignored";
+  };
+  for (Integer threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    TIndexRig rig;
+    rig.Index.SetThreads(threads);
+    for (const char* folder : {"one", "two", "locked", "three", "four"}) rig.Paths->Add(tmp.Name(folder));
+    ::chmod(tmp.File("locked").c_str(), 0);
+    const bool locked = ::access(tmp.File("locked").c_str(), R_OK) != 0;  // not for the super-user
+    rig.Build();
+    ::chmod(tmp.File("locked").c_str(), 0755);
+    std::vector<std::string> expected{twice("A", "one/A.pas", "two/A.pas")};
+    if (locked) expected.push_back("Unable to read the folder \"" + tmp.File("locked") + "\"");
+    expected.push_back(twice("B", "one/B.pas", "three/B.pas"));
+    EXPECT_EQ(rig.Warnings(), expected);  // four/A.pas is one/A.pas under another name: no warning
+  }
+}

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/rtl/Files.h"
+
 #include "TempFolder.h"
 
 TEST(FileIdentity, SpellingsOfOneFileAgreeAndOtherFilesDiffer) {
@@ -38,4 +40,37 @@ TEST(FileIdentity, NothingThereAnswersFalse) {
   EXPECT_FALSE(GetFileIdentity(tmp.Name("missing.pas"), id));
   EXPECT_EQ(id.Inode, 0u);
   EXPECT_FALSE(GetFileIdentity(String(), id));
+}
+
+TEST(FileIdentity, ThePathOnDiskComesWithTheIdentityAsTheTwoAskedApartGiveIt) {
+  TTempFolder tmp;
+  const String unit = tmp.Write("Sub/Unit1.pas", "unit Unit1;");
+  std::filesystem::create_directory_symlink(tmp.File("Sub"), tmp.File("link"));
+  struct TCase {
+    const char* Spelling;
+    String OnDisk;  // empty: nothing there
+  } cases[] = {
+      {"Sub/Unit1.pas", unit},
+      {"sub/UNIT1.PAS", unit},
+      {"Sub/../sub/./Unit1.pas", unit},
+      {"Sub\\Unit1.pas", unit},
+      {"link/Unit1.pas", tmp.Name("link/Unit1.pas")},
+      {"Sub", tmp.Name("Sub")},
+      {"SUB/", tmp.Name("Sub/")},
+      {"Sub/Unit1.pas/", String()},
+      {"Sub/Missing.pas", String()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Spelling);
+    const String path = tmp.Name(c.Spelling);
+    TFileIdentity one, apart;
+    String onDisk = u"stale";
+    const bool found = GetFileIdentity(path, one, onDisk);
+    EXPECT_EQ(found, !c.OnDisk.empty());
+    EXPECT_EQ(onDisk, c.OnDisk);
+    EXPECT_EQ(GetFileIdentity(path, apart), found);
+    EXPECT_TRUE(one == apart);
+    EXPECT_EQ(one.Folder, apart.Folder);
+    if (found) EXPECT_EQ(onDisk, ResolvePathCase(ExpandFileName(path)));
+  }
 }

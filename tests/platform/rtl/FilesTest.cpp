@@ -99,6 +99,13 @@ TEST(FilePaths, ExpandFileNameResolvesDotsAndBackslashes) {
       {u"/a//b", u"/a/b"},
       {u"/../..", u"/"},
       {u"/a/b/", u"/a/b/"},
+      // Already expanded, or only nearly so.
+      {u"/", u"/"},
+      {u"/a/.b/..c/d.pas", u"/a/.b/..c/d.pas"},
+      {u"/a/b/.", u"/a/b"},
+      {u"/a/..", u"/"},
+      {u"//a", u"/a"},
+      {u"/a/b//", u"/a/b/"},
       {u"", u""},
       // A drive is an absolute start of its own.
       {u"C:\\Projects\\src\\..\\app.dpr", u"C:/Projects/app.dpr"},
@@ -391,6 +398,8 @@ TEST_F(FilesTest, FindFirstReportsMissingFoldersAndEmptyResults) {
   Tmp.Write("a.txt", "x");
   TSearchRec sr;
   EXPECT_EQ(FindFirst(Tmp.Name("nowhere/*.*"), faAnyFile, sr), 3);
+  EXPECT_EQ(FindFirst(Tmp.Name("a.txt/*.*"), faAnyFile, sr), 3);  // a file is no folder, in any case
+  EXPECT_EQ(FindFirst(Tmp.Name("A.TXT/*.*"), faAnyFile, sr), 3);
   EXPECT_EQ(FindFirst(Tmp.Name("*.pas"), faAnyFile, sr), 2);
   EXPECT_EQ(FindFirst(Tmp.Name(""), faAnyFile, sr), 2);
   EXPECT_EQ(FindNext(sr), 18);  // after a failed FindFirst nothing comes
