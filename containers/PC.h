@@ -1974,6 +1974,10 @@ class TwkTabControlDragAndDropObject : public kit::TwkDragAndDropObject {
   Integer DestinationTabVisibleIndex() const { return FDestinationTabVisibleIndex; }
   Integer TabVisibleIndex() const { return FTabVisibleIndex; }
   bool IsScrolling() const { return FScrollingTimer != nullptr; }
+  // The arrows at the destination (0 and 1), nil without one.
+  kit::TwkDragAndDropArrow* DestinationArrow(Integer AIndex) const {
+    return (AIndex == 0 ? FDestinationArrowFirst : FDestinationArrowSecond).get();
+  }
 
  protected:
   TPoint GetCursorClientPos() override;
