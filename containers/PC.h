@@ -1692,6 +1692,8 @@ class TwkCustomTabControl : public kit::TwkControl,
   virtual void TabClicked(Integer, TShiftState) {}
   virtual void InitializeTabIndex();
   virtual void Change();
+  // An accelerator of a tab, when the control may take the focus.
+  virtual bool ProcessDialogChar(Char ACharCode);
   virtual TwkCustomTabControlController* CreateController();
   virtual TwkCustomTabControlProperties* CreateProperties();
   virtual TwkCustomTabControlViewInfo* CreateViewInfo();
@@ -1722,6 +1724,10 @@ class TwkCustomTabControl : public kit::TwkControl,
   void KeyDown(Word& AKey, TShiftState AShift) override;
   void MouseLeave(TControl* AControl) override;
   void FocusChanged() override;
+  // The keys and characters the form hands round to its controls: those of
+  // a control inside a page reach the controller too.
+  void CMDialogKey(TMessage& Message);
+  void CMDialogChar(TMessage& Message);
   // Tab dragging (PCDragDrop.cpp).
   bool StartDragAndDrop(const TPoint& P) override;
   TClass GetDragAndDropObjectClass() override;

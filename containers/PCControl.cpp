@@ -439,6 +439,12 @@ void TwkCustomTabControl::WndProc(TMessage& Message) {
       kit::TwkControl::WndProc(Message);
       Invalidate();
       return;
+    case CM_DIALOGKEY:
+      CMDialogKey(Message);
+      return;
+    case CM_DIALOGCHAR:
+      CMDialogChar(Message);
+      return;
     default: kit::TwkControl::WndProc(Message);
   }
 }

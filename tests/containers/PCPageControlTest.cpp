@@ -151,6 +151,48 @@ TEST_F(TwkPageControlTest, TheFocusOnTheOldPageMovesToTheFirstControlOfTheNewOne
   EXPECT_EQ(Form->ActiveControl(), outside);
 }
 
+// Keys typed into an edit on a page: the form hands the ones the edit does
+// not take round as dialog keys and characters, and the page control
+// switches pages for those that reach its tabs.
+TEST_F(TwkPageControlTest, DialogKeysFromAControlInsideAPageSwitchPages) {
+  const struct {
+    const char* What;
+    BYTE Key;
+    unsigned Shift;
+    bool FromOutside;  // typed into an edit beside the page control
+    bool Focusable;
+    Integer Page;      // the active page afterwards, from page 0
+  } cases[] = {
+      {"Ctrl+Tab", VK_TAB, TestCtrl, false, true, 1},
+      {"Ctrl+Shift+Tab wraps", VK_TAB, TestCtrl | TestShift, false, true, 2},
+      {"Ctrl+Tab outside", VK_TAB, TestCtrl, true, true, 0},
+      {"Alt+S, the accelerator", 'S', TestAlt, false, true, 2},
+      {"S alone is the edit's", 'S', 0, false, true, 0},
+      {"Alt+S outside", 'S', TestAlt, true, true, 2},
+      {"Alt+S, not focusable", 'S', TestAlt, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    if (Control) FreeObject(Control);
+    Control = Add<TwkPageControl>(Form);
+    Control->SetStyleByStyleName(u"Test");
+    Control->SetBounds(10, 10, 289, 193);
+    AddPages(3);
+    Control->Pages(1)->SetCaption(u"&Paths");
+    Control->Pages(2)->SetCaption(u"&Scope");
+    Control->SetFocusable(c.Focusable);
+    TEdit* inside = Add<TEdit>(Control->Pages(0));
+    TEdit* outside = Add<TEdit>(Form);
+    outside->SetBounds(0, 210, 50, 20);
+    Pump();
+    (c.FromOutside ? outside : inside)->SetFocus();
+    Pump();
+    TestPressKey(c.Key, c.Shift);
+    Pump();
+    EXPECT_EQ(Control->ActivePageIndex(), c.Page) << c.What;
+    FreeObject(outside);
+  }
+}
+
 TEST_F(TwkPageControlTest, AnOnCanCloseThatFreesTheControlEndsTheClickOnTheCloseButton) {
   AddPages(3);
   Control->Properties()->SetOptions(Control->Properties()->Options() + TwkPCOptions{pcoCloseButton});
