@@ -1706,6 +1706,8 @@ class TwkCustomTabControl : public kit::TwkControl,
   void CreateParams(TCreateParams& AParams) override;
   void DefineProperties(TFiler* Filer) override;
   void DoPaint() override;
+  // The painter's page background, also what a page erases itself with.
+  void EraseBackground(HDC DC) override;
   void FontChanged() override;
   void HandleLookAndFeelChange(kit::TwkLookAndFeel* Sender, kit::TwkLookAndFeelValues AChangedValues) override;
   bool HasScrollBars() override { return false; }
@@ -1893,11 +1895,12 @@ class TwkTabSheet : public TCustomControl {
   virtual void AttachToPageControl(TwkPageControl* APageControl);
   virtual void DoHide();
   virtual void DoShow();
-  void Paint() override;
   void WndProc(TMessage& Message) override;
 
  private:
   friend class TwkPageControlProperties;
+  // The page continues the page control's page background.
+  void EraseWithPageControl(HDC ADC);
   void SyncTab();
 
   bool FAllowCloseButton = true;

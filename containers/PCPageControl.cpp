@@ -454,13 +454,28 @@ void TwkTabSheet::DoHide() {
     OnHide(this);
 }
 
-void TwkTabSheet::Paint() {
-  Canvas()->Brush()->SetStyle(bsSolid);
-  Canvas()->Brush()->SetColor(Color());
-  Canvas()->FillRect(ClientRect());
+void TwkTabSheet::EraseWithPageControl(HDC ADC) {
+  TwkPCCustomPainter* painter = FPageControl->Painter();
+  if (painter && painter->PaintsNatively()) {
+    painter->PaintNativeTabSheetBackground(ADC, this);
+    return;
+  }
+  TRect area{};
+  if (painter) painter->CalculatePageClientArea(area);
+  const int saved = SaveDC(ADC);
+  TScopeExit restore([ADC, saved] { RestoreDC(ADC, saved); });
+  // The page stands on the page area, so the control's coordinates there
+  // are the page's shifted by the area's corner.
+  OffsetWindowOrgEx(ADC, area.Left, area.Top, nullptr);
+  FPageControl->EraseBackground(ADC);
 }
 
 void TwkTabSheet::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND && FPageControl && Message.WParam) {
+    EraseWithPageControl(reinterpret_cast<HDC>(Message.WParam));
+    Message.Result = 1;
+    return;
+  }
   TCustomControl::WndProc(Message);
   switch (Message.Msg) {
     case CM_TEXTCHANGED:

@@ -9,6 +9,7 @@
 #include "MessageOf.h"
 #include "containers/PC.h"
 #include "containers/TestPainter.h"
+#include "kit/graphics/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
@@ -295,6 +296,35 @@ TEST_F(TwkPageControlTest, TheAboutBoxsControlShowsTheChosenPageAloneInThePageAr
     EXPECT_EQ(Pixel(Control, 64, 64), Rgb(colours[index])) << index;
     EXPECT_EQ(Pixel(Control, 2, 2), Rgb(colours[index])) << index;
   }
+}
+
+// The Office 2003 style fills its page area with a gradient: the page on
+// it erases itself with the control's page background, so that the
+// gradient runs on across the page; a page of a colour of its own shows
+// that colour.
+TEST_F(TwkPageControlTest, APageContinuesThePageControlsPageBackground) {
+  Control->SetStyleByStyleName(u"Office11");
+  AddPages(2);
+  Form->Repaint();
+  Pump();
+  TwkTabSheet* page = Control->ActivePage();
+  ASSERT_NE(page, nullptr);
+  TRect area{};
+  Control->Painter()->CalculatePageClientArea(area);
+  ASSERT_EQ(page->BoundsRect(), area);
+  TOwned<kit::TwkBitmap> bitmap(kit::TwkBitmap::CreateSize(Control->Width(), Control->Height()));
+  bitmap->wkCanvas()->SaveClipRegion();
+  Control->Painter()->Paint(bitmap->wkCanvas());
+  bitmap->wkCanvas()->RestoreClipRegion();
+  const Integer w = page->Width(), h = page->Height();
+  for (const TPoint p : {TPoint{0, 0}, TPoint{w / 2, h / 2}, TPoint{w - 1, h - 1}, TPoint{3, h - 2}}) {
+    const TColor drawn = bitmap->Canvas()->Pixels(area.Left + p.X, area.Top + p.Y);
+    EXPECT_EQ(Pixel(page, p.X, p.Y), Rgb(drawn)) << p.X << ", " << p.Y;
+  }
+  EXPECT_NE(Pixel(page, 0, 0), Pixel(page, 0, h - 1)) << "the gradient runs down the page";
+  page->SetColor(clRed);
+  Pump();
+  EXPECT_EQ(Pixel(page, w / 2, h / 2), Rgb(clRed));
 }
 
 // A form holding a page control, for form data.
