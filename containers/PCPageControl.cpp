@@ -579,7 +579,10 @@ void TwkPageControl::InitializeTabIndex() {
 
 }  // namespace containers
 
-QM_CLASS_IMPL(containers::TwkPageControlProperties)
+QM_CLASS_INFO(containers::TwkPageControlProperties, "wkPC") {
+  using S = containers::TwkPageControlProperties;
+  d.Property(u"ActivePage", &S::ActivePage, &S::SetActivePage);
+}
 QM_CLASS_INFO(containers::TwkTabSheet, "wkPC") {
   using S = containers::TwkTabSheet;
   d.Property(u"AllowCloseButton", &S::AllowCloseButton, &S::SetAllowCloseButton).Default(1);
@@ -590,4 +593,9 @@ QM_CLASS_INFO(containers::TwkTabSheet, "wkPC") {
   d.Property(u"TabVisible", &S::TabVisible, &S::SetTabVisible).Default(1);
 }
 QM_CLASS_IMPL(containers::TwkPageControlViewInfo)
-QM_CLASS_INFO(containers::TwkPageControl, "wkPC") {}
+QM_CLASS_INFO(containers::TwkPageControl, "wkPC") {
+  using S = containers::TwkPageControl;
+  d.Property(u"Properties", &S::Properties, &S::SetProperties);
+  // Read from older form data; the selection is written with the properties.
+  d.Property(u"ActivePage", &S::ActivePage, &S::SetActivePage).Stored(false);
+}

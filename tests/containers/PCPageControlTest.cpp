@@ -363,6 +363,15 @@ TEST_F(TwkPageControlTest, FormDataKeepsThePagesInOrderEachWithItsTab) {
     writer->WriteDescendent(form.get(), nullptr);
   }
   data->SetPosition(0);
+  {
+    // The selection is written once, with the properties.
+    TOwned<TStringStream> text = MakeOwned<TStringStream>(String());
+    ObjectBinaryToText(data.get(), text.get());
+    const String written = text->DataString();
+    EXPECT_NE(written.find(u"Properties.ActivePage = Second"), String::npos) << written;
+    EXPECT_EQ(written.find(u"\n    ActivePage"), String::npos) << written;
+    data->SetPosition(0);
+  }
   TOwned<TPagesForm> read(NewObject<TPagesForm>(static_cast<TComponent*>(nullptr)));
   {
     TOwned<TReader> reader = MakeOwned<TReader>(data.get());
@@ -377,6 +386,59 @@ TEST_F(TwkPageControlTest, FormDataKeepsThePagesInOrderEachWithItsTab) {
   EXPECT_FALSE(again->Pages(2)->TabVisible());
   for (Integer i = 0; i < 3; ++i) EXPECT_EQ(again->Pages(i)->Tab(), again->Properties()->Tabs()->Tabs(i));
   EXPECT_EQ(again->Properties()->Tabs()->Tabs(1)->Caption(), u"First page");
+  // The selection comes back with the properties: the last page, whose
+  // tab is hidden, so no tab is selected.
+  ASSERT_EQ(control->ActivePageIndex(), 2);
+  EXPECT_EQ(again->ActivePage(), again->Pages(2));
+  EXPECT_EQ(again->Properties()->TabIndex(), -1);
+  EXPECT_TRUE(again->Pages(2)->Visible());
+  EXPECT_FALSE(again->Pages(0)->Visible());
+}
+
+// The selection as form text gives it: through the properties, through the
+// control's own forwarder of older data, a name of nothing (no page), or a
+// component that is no page (refused as damaged data).
+TEST_F(TwkPageControlTest, FormTextChoosesTheActivePage) {
+  RegisterClasses({TPagesForm::StaticClass(), TwkPageControl::StaticClass(), TwkTabSheet::StaticClass()});
+  const struct {
+    const char* Line;
+    const char16_t* Active;  // nullptr: none
+    bool Refused;
+  } cases[] = {
+      {"Properties.ActivePage = Second", u"Second", false},
+      {"ActivePage = Third", u"Third", false},
+      {"Properties.ActivePage = Nowhere", nullptr, false},
+      {"Properties.ActivePage = Pages", nullptr, true},  // the control itself
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("object PagesForm: TPagesForm\n  object Pages: TwkPageControl\n    ") + c.Line +
+                             "\n    object First: TwkTabSheet\n    end\n    object Second: TwkTabSheet\n    end\n"
+                             "    object Third: TwkTabSheet\n    end\n  end\nend\n";
+    TOwned<TMemoryStream> source = MakeOwned<TMemoryStream>();
+    source->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+    source->SetPosition(0);
+    TOwned<TMemoryStream> data = MakeOwned<TMemoryStream>();
+    ObjectTextToBinary(source.get(), data.get());
+    data->SetPosition(0);
+    TOwned<TPagesForm> read(NewObject<TPagesForm>(static_cast<TComponent*>(nullptr)));
+    TOwned<TReader> reader = MakeOwned<TReader>(data.get());
+    if (c.Refused) {
+      EXPECT_THROW(reader->ReadRootComponent(read.get()), EReadError) << c.Line;
+      continue;
+    }
+    reader->ReadRootComponent(read.get());
+    auto* pages = dynamic_cast<TwkPageControl*>(read->FindComponent(u"Pages"));
+    ASSERT_NE(pages, nullptr) << c.Line;
+    ASSERT_EQ(pages->PageCount(), 3) << c.Line;
+    if (c.Active) {
+      ASSERT_NE(pages->ActivePage(), nullptr) << c.Line;
+      EXPECT_EQ(pages->ActivePage()->Name(), c.Active) << c.Line;
+      EXPECT_EQ(pages->Properties()->TabIndex(), pages->ActivePage()->PageIndex()) << c.Line;
+    } else {
+      EXPECT_EQ(pages->ActivePage(), nullptr) << c.Line;
+      EXPECT_EQ(pages->Properties()->TabIndex(), -1) << c.Line;
+    }
+  }
 }
 
 }  // namespace
