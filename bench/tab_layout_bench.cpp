@@ -5,9 +5,10 @@
 // rows, and answers 1,000 point queries. Each round times both sizes back
 // to back; the median of the rounds' 8,000 / 1,000 ratios is reported with
 // the best times. The layout scales well while every ratio stays near 8.
-// Two more rounds lay out and paint a scrolled row of the Tabs and the
-// UltraFlat style into an off-screen bitmap: painting takes only the tabs
-// in view, so their ratios stay near the layout's.
+// Two more rounds lay out and paint a page control of 1,000 and 8,000
+// pages, its scrolled row in the Tabs and the UltraFlat style, into an
+// off-screen bitmap: painting takes only the tabs in view, so their ratios
+// stay near the layout's.
 
 #include <cstdio>
 #include <iostream>
@@ -83,9 +84,9 @@ TwkPCPainterClass TBenchPainter::PainterClass() const { return &kBenchPainterCla
 
 enum class TLayout { SingleLineScrolled, SingleLineFitted, MultiLine };
 
-TOwned<TwkCustomTabControl> MakeControl(Integer ATabs, TLayout ALayout, const String& AStyle = u"Bench") {
+TOwned<TwkCustomTabControl> MakeControl(Integer ATabs, TLayout ALayout) {
   TOwned<TwkCustomTabControl> c(NewObject<TwkCustomTabControl>(nullptr));
-  c->SetStyleByStyleName(AStyle);
+  c->SetStyleByStyleName(u"Bench");
   c->SetBounds(0, 0, 1000, 400);
   TwkCustomTabControlProperties* p = c->Properties();
   p->BeginUpdate();
@@ -98,6 +99,35 @@ TOwned<TwkCustomTabControl> MakeControl(Integer ATabs, TLayout ALayout, const St
   return c;
 }
 
+// A page control of pages "Unit1".."UnitN" (the control owns them), its
+// first page active.
+TOwned<TwkPageControl> MakePageControl(Integer APages, const String& AStyle) {
+  TOwned<TwkPageControl> c(NewObject<TwkPageControl>(nullptr));
+  c->SetStyleByStyleName(AStyle);
+  c->SetBounds(0, 0, 1000, 400);
+  TwkPageControlProperties* p = c->Properties();
+  p->BeginUpdate();
+  for (Integer i = 1; i <= APages; ++i) {
+    auto* page = NewObject<TwkTabSheet>(c.get());
+    page->SetCaption(u"Unit" + IntToStr(i));
+    page->SetPageControl(c.get());
+  }
+  p->EndUpdate();
+  c->SetActivePageIndex(0);
+  return c;
+}
+
+// One structural change of a page control, which it lays out once: the
+// last page's tab hidden and shown again.
+void ToggleLastTab(TwkPageControl* AControl) {
+  TwkPageControlProperties* p = AControl->Properties();
+  TwkTabSheet* last = AControl->Pages(AControl->PageCount() - 1);
+  p->BeginUpdate();
+  last->SetTabVisible(false);
+  last->SetTabVisible(true);
+  p->EndUpdate();
+}
+
 // One structural change, which the control lays out once.
 void MoveFirstTabToTheEnd(TwkCustomTabControl* AControl) {
   TwkCustomTabControlProperties* p = AControl->Properties();
@@ -108,8 +138,8 @@ void MoveFirstTabToTheEnd(TwkCustomTabControl* AControl) {
 
 // A structural change laid out, then the whole control painted by its
 // style into a bitmap of its size.
-void LayOutAndPaint(TwkCustomTabControl* AControl, kit::TwkBitmap* ABitmap) {
-  MoveFirstTabToTheEnd(AControl);
+void LayOutAndPaint(TwkPageControl* AControl, kit::TwkBitmap* ABitmap) {
+  ToggleLastTab(AControl);
   kit::TwkCanvas* canvas = ABitmap->wkCanvas();
   canvas->SaveClipRegion();
   AControl->Painter()->Paint(canvas);
@@ -130,8 +160,8 @@ struct TFigures {
   std::vector<double> Ratios;
 };
 
-template <class F>
-void Round(TFigures& AFigures, TwkCustomTabControl* ASmall, TwkCustomTabControl* ALarge, F&& AWork) {
+template <class C, class F>
+void Round(TFigures& AFigures, C* ASmall, C* ALarge, F&& AWork) {
   const double small = bench::Ms([&] { AWork(ASmall); });
   const double large = bench::Ms([&] { AWork(ALarge); });
   AFigures.Small = std::min(AFigures.Small, small);
@@ -168,11 +198,11 @@ int Run(std::ostream& out) {
   wkPCUnregisterPainterClass(&kBenchPainterClass);
   TOwned<kit::TwkBitmap> bitmap(kit::TwkBitmap::CreateSize(1000, 400));
   for (const char16_t* style : {u"Tabs", u"UltraFlat"}) {
-    TOwned<TwkCustomTabControl> small = MakeControl(1000, TLayout::SingleLineScrolled, style);
-    TOwned<TwkCustomTabControl> large = MakeControl(8000, TLayout::SingleLineScrolled, style);
-    TFigures painting{style == String(u"Tabs") ? "layout and paint, Tabs" : "layout and paint, UltraFlat"};
+    TOwned<TwkPageControl> small = MakePageControl(1000, style);
+    TOwned<TwkPageControl> large = MakePageControl(8000, style);
+    TFigures painting{style == String(u"Tabs") ? "pages: layout and paint, Tabs" : "pages: layout and paint, UltraFlat"};
     for (int round = 0; round < kRounds; ++round)
-      Round(painting, small.get(), large.get(), [&](TwkCustomTabControl* c) { LayOutAndPaint(c, bitmap.get()); });
+      Round(painting, small.get(), large.get(), [&](TwkPageControl* c) { LayOutAndPaint(c, bitmap.get()); });
     figures.push_back(painting);
   }
   char line[200];

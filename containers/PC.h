@@ -1692,6 +1692,8 @@ class TwkCustomTabControl : public kit::TwkControl,
   virtual void TabClicked(Integer, TShiftState) {}
   virtual void InitializeTabIndex();
   virtual void Change();
+  // An accelerator of a tab, when the control may take the focus.
+  virtual bool ProcessDialogChar(Char ACharCode);
   virtual TwkCustomTabControlController* CreateController();
   virtual TwkCustomTabControlProperties* CreateProperties();
   virtual TwkCustomTabControlViewInfo* CreateViewInfo();
@@ -1704,6 +1706,8 @@ class TwkCustomTabControl : public kit::TwkControl,
   void CreateParams(TCreateParams& AParams) override;
   void DefineProperties(TFiler* Filer) override;
   void DoPaint() override;
+  // The painter's page background, also what a page erases itself with.
+  void EraseBackground(HDC DC) override;
   void FontChanged() override;
   void HandleLookAndFeelChange(kit::TwkLookAndFeel* Sender, kit::TwkLookAndFeelValues AChangedValues) override;
   bool HasScrollBars() override { return false; }
@@ -1722,6 +1726,10 @@ class TwkCustomTabControl : public kit::TwkControl,
   void KeyDown(Word& AKey, TShiftState AShift) override;
   void MouseLeave(TControl* AControl) override;
   void FocusChanged() override;
+  // The keys and characters the form hands round to its controls: those of
+  // a control inside a page reach the controller too.
+  void CMDialogKey(TMessage& Message);
+  void CMDialogChar(TMessage& Message);
   // Tab dragging (PCDragDrop.cpp).
   bool StartDragAndDrop(const TPoint& P) override;
   TClass GetDragAndDropObjectClass() override;
@@ -1887,11 +1895,12 @@ class TwkTabSheet : public TCustomControl {
   virtual void AttachToPageControl(TwkPageControl* APageControl);
   virtual void DoHide();
   virtual void DoShow();
-  void Paint() override;
   void WndProc(TMessage& Message) override;
 
  private:
   friend class TwkPageControlProperties;
+  // The page continues the page control's page background.
+  void EraseWithPageControl(HDC ADC);
   void SyncTab();
 
   bool FAllowCloseButton = true;
@@ -1974,6 +1983,10 @@ class TwkTabControlDragAndDropObject : public kit::TwkDragAndDropObject {
   Integer DestinationTabVisibleIndex() const { return FDestinationTabVisibleIndex; }
   Integer TabVisibleIndex() const { return FTabVisibleIndex; }
   bool IsScrolling() const { return FScrollingTimer != nullptr; }
+  // The arrows at the destination (0 and 1), nil without one.
+  kit::TwkDragAndDropArrow* DestinationArrow(Integer AIndex) const {
+    return (AIndex == 0 ? FDestinationArrowFirst : FDestinationArrowSecond).get();
+  }
 
  protected:
   TPoint GetCursorClientPos() override;

@@ -396,6 +396,15 @@ void TwkCustomTabControl::DoPaint() {
   FPainter->Paint(canvas);
 }
 
+void TwkCustomTabControl::EraseBackground(HDC DC) {
+  if (IsDestroying() || !FPainter) return;
+  kit::TwkPaintCanvas* canvas = kit::wkGlobalPaintCanvas();
+  if (!canvas) return;
+  canvas->BeginPaint(DC);
+  TScopeExit end([canvas] { canvas->EndPaint(); });
+  FPainter->PaintPageBackgroundForChild(canvas);
+}
+
 void TwkCustomTabControl::FontChanged() {
   kit::TwkControl::FontChanged();
   UpdateLayout();
@@ -438,6 +447,12 @@ void TwkCustomTabControl::WndProc(TMessage& Message) {
     case CM_PARENTCOLORCHANGED:
       kit::TwkControl::WndProc(Message);
       Invalidate();
+      return;
+    case CM_DIALOGKEY:
+      CMDialogKey(Message);
+      return;
+    case CM_DIALOGCHAR:
+      CMDialogChar(Message);
       return;
     default: kit::TwkControl::WndProc(Message);
   }

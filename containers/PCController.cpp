@@ -407,6 +407,29 @@ void TwkCustomTabControl::KeyDown(Word& AKey, TShiftState AShift) {
   if (alive.Alive() && AKey != 0 && FController->KeyDown(AKey, AShift)) AKey = 0;
 }
 
+void TwkCustomTabControl::CMDialogKey(TMessage& Message) {
+  const HWND focus = GetFocus();
+  const bool focusInside = Focused() || (HandleAllocated() && focus && IsChild(Handle(), focus));
+  if (focusInside) {
+    Word key = static_cast<Word>(Message.WParam);
+    if (FController->KeyDown(key, KeyDataToShiftState(Message.LParam))) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  kit::TwkControl::WndProc(Message);
+}
+
+void TwkCustomTabControl::CMDialogChar(TMessage& Message) {
+  if (ProcessDialogChar(static_cast<Char>(Message.WParam))) {
+    Message.Result = 1;
+    return;
+  }
+  kit::TwkControl::WndProc(Message);
+}
+
+bool TwkCustomTabControl::ProcessDialogChar(Char ACharCode) { return CanFocus() && FController->DialogChar(ACharCode); }
+
 void TwkCustomTabControl::MouseLeave(TControl* AControl) {
   TObjectWatch alive(this);
   kit::TwkControl::MouseLeave(AControl);

@@ -11,7 +11,6 @@ namespace {
 
 constexpr Cardinal kFirstScrollDelay = 300;
 constexpr Cardinal kScrollDelay = 150;
-constexpr Integer kArrowAreaSize = 1;
 
 }  // namespace
 
@@ -113,29 +112,18 @@ void TwkTabControlDragAndDropObject::SetDestination(Integer AVisibleIndex) {
   FDestinationArrowSecond.reset();
   if (AVisibleIndex == -1) return;
   TwkCustomTabControlViewInfo* viewInfo = FIControl->ControlViewInfo();
-  // The gap the tab would fill: before the hit tab when it lands in front of
-  // it, after it otherwise, in screen order.
-  const TRect hit = viewInfo->TabsViewInfo()->ViewInfo(FHitTabVisibleIndex)->NormalRect();
+  // The painter knows where the gap between the hit tab and its neighbour
+  // lies, spacing and alignment included.
+  TRect marks[2];
+  FIControl->ControlPainter()->CalculateInsertionMarkRects(FTabVisibleIndex, FHitTabVisibleIndex, marks, AVisibleIndex);
   const TwkTabPosition position = viewInfo->TabPosition();
   const bool horizontal = position == tpTop || position == tpBottom;
-  const bool after = (AVisibleIndex > FTabVisibleIndex) != (horizontal ? viewInfo->IsRightToLeftAlignment()
-                                                                       : viewInfo->IsBottomToTopAlignment());
-  TRect first, second;
-  if (horizontal) {
-    const Integer x = after ? hit.Right : hit.Left;
-    first = TRect{x, hit.Top, x + kArrowAreaSize, hit.Top + kArrowAreaSize};
-    second = TRect{x, hit.Bottom - kArrowAreaSize, x + kArrowAreaSize, hit.Bottom};
-  } else {
-    const Integer y = after ? hit.Bottom : hit.Top;
-    first = TRect{hit.Left, y, hit.Left + kArrowAreaSize, y + kArrowAreaSize};
-    second = TRect{hit.Right - kArrowAreaSize, y, hit.Right, y + kArrowAreaSize};
-  }
   const TPoint origin = FIControl->ControlController()->ClientToScreen(TPoint{0, 0});
   const TRect client = viewInfo->GetClientRect();
   FDestinationArrowFirst = MakeOwned<kit::TwkDragAndDropArrow>(false);
-  FDestinationArrowFirst->Init(origin, first, client, horizontal ? kit::apTop : kit::apLeft);
+  FDestinationArrowFirst->Init(origin, marks[0], client, horizontal ? kit::apTop : kit::apLeft);
   FDestinationArrowSecond = MakeOwned<kit::TwkDragAndDropArrow>(false);
-  FDestinationArrowSecond->Init(origin, second, client, horizontal ? kit::apBottom : kit::apRight);
+  FDestinationArrowSecond->Init(origin, marks[1], client, horizontal ? kit::apBottom : kit::apRight);
   FDestinationArrowFirst->SetVisible(true);
   FDestinationArrowSecond->SetVisible(true);
 }

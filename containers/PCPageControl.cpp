@@ -454,13 +454,28 @@ void TwkTabSheet::DoHide() {
     OnHide(this);
 }
 
-void TwkTabSheet::Paint() {
-  Canvas()->Brush()->SetStyle(bsSolid);
-  Canvas()->Brush()->SetColor(Color());
-  Canvas()->FillRect(ClientRect());
+void TwkTabSheet::EraseWithPageControl(HDC ADC) {
+  TwkPCCustomPainter* painter = FPageControl->Painter();
+  if (painter && painter->PaintsNatively()) {
+    painter->PaintNativeTabSheetBackground(ADC, this);
+    return;
+  }
+  TRect area{};
+  if (painter) painter->CalculatePageClientArea(area);
+  const int saved = SaveDC(ADC);
+  TScopeExit restore([ADC, saved] { RestoreDC(ADC, saved); });
+  // The page stands on the page area, so the control's coordinates there
+  // are the page's shifted by the area's corner.
+  OffsetWindowOrgEx(ADC, area.Left, area.Top, nullptr);
+  FPageControl->EraseBackground(ADC);
 }
 
 void TwkTabSheet::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND && FPageControl && Message.WParam) {
+    EraseWithPageControl(reinterpret_cast<HDC>(Message.WParam));
+    Message.Result = 1;
+    return;
+  }
   TCustomControl::WndProc(Message);
   switch (Message.Msg) {
     case CM_TEXTCHANGED:
@@ -564,7 +579,10 @@ void TwkPageControl::InitializeTabIndex() {
 
 }  // namespace containers
 
-QM_CLASS_IMPL(containers::TwkPageControlProperties)
+QM_CLASS_INFO(containers::TwkPageControlProperties, "wkPC") {
+  using S = containers::TwkPageControlProperties;
+  d.Property(u"ActivePage", &S::ActivePage, &S::SetActivePage);
+}
 QM_CLASS_INFO(containers::TwkTabSheet, "wkPC") {
   using S = containers::TwkTabSheet;
   d.Property(u"AllowCloseButton", &S::AllowCloseButton, &S::SetAllowCloseButton).Default(1);
@@ -575,4 +593,9 @@ QM_CLASS_INFO(containers::TwkTabSheet, "wkPC") {
   d.Property(u"TabVisible", &S::TabVisible, &S::SetTabVisible).Default(1);
 }
 QM_CLASS_IMPL(containers::TwkPageControlViewInfo)
-QM_CLASS_INFO(containers::TwkPageControl, "wkPC") {}
+QM_CLASS_INFO(containers::TwkPageControl, "wkPC") {
+  using S = containers::TwkPageControl;
+  d.Property(u"Properties", &S::Properties, &S::SetProperties);
+  // Read from older form data; the selection is written with the properties.
+  d.Property(u"ActivePage", &S::ActivePage, &S::SetActivePage).Stored(false);
+}

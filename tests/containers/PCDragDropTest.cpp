@@ -7,6 +7,7 @@
 
 #include "containers/PC.h"
 #include "containers/TestPainter.h"
+#include "kit/controls/ControlsPopup.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ControlFormFixture.h"
 
@@ -103,6 +104,44 @@ TEST_F(TwkTabControlDragAndDropObjectTest, ATabLandsByTheHalfOfTheTabItIsDropped
       EXPECT_EQ(Control->ActivePage()->Caption(), dragged) << c.From << " to " << c.ToX;
       EXPECT_EQ(Control->Properties()->TabIndex(), c.Lands);
     }
+  }
+}
+
+// With 6 pixels between tabs of 40 the tabs stand at 0, 46, 92, ...; the
+// arrows point at the far side of the gap the tab would fill (the next
+// tab's near edge), above and below the row.
+TEST_F(TwkTabControlDragAndDropObjectTest, TheArrowsPointAtTheGapTheTabWouldFill) {
+  const struct {
+    Integer From;
+    Integer ToX;
+    Integer GapX;  // the x the arrows' tips stand at, in the control
+  } cases[] = {
+      {2, 214, 230},  // right half of 4: between 4 and 5
+      {4, 56, 46},    // left half of 1: between 0 and 1
+      {0, 210, 230},    // right half of 4 from the start
+  };
+  for (const auto& c : cases) {
+    Make(6);
+    static_cast<TwkPCTestPainter*>(Control->Painter())->GapAlongRow = 6;
+    Control->UpdateLayout();
+    Pump();
+    ASSERT_EQ(Control->ViewInfo()->TabsViewInfo()->ViewInfo(5)->NormalRect().Left, 230);
+    DragTab(c.From * 46 + 20, c.ToX, true);
+    auto* drag = dynamic_cast<TwkTabControlDragAndDropObject*>(Control->ControlDragAndDropObject());
+    ASSERT_NE(drag, nullptr);
+    ASSERT_NE(drag->DestinationArrow(0), nullptr) << c.From << " to " << c.ToX;
+    ASSERT_NE(drag->DestinationArrow(1), nullptr);
+    const TPoint origin = Control->ClientToScreen(TPoint{0, 0});
+    const TRect above = drag->DestinationArrow(0)->BoundsRect();
+    const TRect below = drag->DestinationArrow(1)->BoundsRect();
+    // The marks are 3 wide around the gap; an arrow is 11 wide from the
+    // mark's left.
+    EXPECT_EQ((above.Left + above.Right) / 2 - origin.X, c.GapX - 1) << c.From << " to " << c.ToX;
+    EXPECT_EQ((below.Left + below.Right) / 2 - origin.X, c.GapX - 1) << c.From << " to " << c.ToX;
+    EXPECT_EQ(above.Bottom - origin.Y, 0);  // above the row, kept in the control
+    EXPECT_EQ(below.Top - origin.Y, 22);    // below the row's bottom mark
+    TestMouseUp(Control->Handle(), c.ToX, 10);
+    Pump();
   }
 }
 

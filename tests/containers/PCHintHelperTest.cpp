@@ -79,6 +79,18 @@ TEST_F(TwkCustomTabControlHintHelperTest, ACutCaptionShowsItsHintBelowTheCursorA
   EXPECT_FALSE(Shown()) << "a press hides it at once";
 }
 
+// Only the mouse: the control's own mouse handling updates the hint.
+TEST_F(TwkCustomTabControlHintHelperTest, RestingTheMouseOnACutTabShowsItsCaptionAsTheHint) {
+  TestMouseMove(Control->Handle(), 60, 8);  // "B" fits its tab
+  Pump();
+  EXPECT_FALSE(Shown());
+  TestMouseMove(Control->Handle(), 12, 8);
+  Pump();
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(Helper()->HintableObject(), Control->Properties()->Tabs()->Tabs(0)->ViewInfo());
+  EXPECT_EQ(Helper()->HintWindow()->Caption(), u"A caption far too long for any tab of forty");
+}
+
 TEST_F(TwkCustomTabControlHintHelperTest, TheHintGoesAfterTheHidePauseAndAFreedControlLeavesNothingToFire) {
   Hover(10, 8);
   ASSERT_TRUE(Shown());

@@ -9,6 +9,7 @@
 #include "MessageOf.h"
 #include "containers/PC.h"
 #include "containers/TestPainter.h"
+#include "kit/graphics/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
@@ -151,6 +152,48 @@ TEST_F(TwkPageControlTest, TheFocusOnTheOldPageMovesToTheFirstControlOfTheNewOne
   EXPECT_EQ(Form->ActiveControl(), outside);
 }
 
+// Keys typed into an edit on a page: the form hands the ones the edit does
+// not take round as dialog keys and characters, and the page control
+// switches pages for those that reach its tabs.
+TEST_F(TwkPageControlTest, DialogKeysFromAControlInsideAPageSwitchPages) {
+  const struct {
+    const char* What;
+    BYTE Key;
+    unsigned Shift;
+    bool FromOutside;  // typed into an edit beside the page control
+    bool Focusable;
+    Integer Page;      // the active page afterwards, from page 0
+  } cases[] = {
+      {"Ctrl+Tab", VK_TAB, TestCtrl, false, true, 1},
+      {"Ctrl+Shift+Tab wraps", VK_TAB, TestCtrl | TestShift, false, true, 2},
+      {"Ctrl+Tab outside", VK_TAB, TestCtrl, true, true, 0},
+      {"Alt+S, the accelerator", 'S', TestAlt, false, true, 2},
+      {"S alone is the edit's", 'S', 0, false, true, 0},
+      {"Alt+S outside", 'S', TestAlt, true, true, 2},
+      {"Alt+S, not focusable", 'S', TestAlt, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    if (Control) FreeObject(Control);
+    Control = Add<TwkPageControl>(Form);
+    Control->SetStyleByStyleName(u"Test");
+    Control->SetBounds(10, 10, 289, 193);
+    AddPages(3);
+    Control->Pages(1)->SetCaption(u"&Paths");
+    Control->Pages(2)->SetCaption(u"&Scope");
+    Control->SetFocusable(c.Focusable);
+    TEdit* inside = Add<TEdit>(Control->Pages(0));
+    TEdit* outside = Add<TEdit>(Form);
+    outside->SetBounds(0, 210, 50, 20);
+    Pump();
+    (c.FromOutside ? outside : inside)->SetFocus();
+    Pump();
+    TestPressKey(c.Key, c.Shift);
+    Pump();
+    EXPECT_EQ(Control->ActivePageIndex(), c.Page) << c.What;
+    FreeObject(outside);
+  }
+}
+
 TEST_F(TwkPageControlTest, AnOnCanCloseThatFreesTheControlEndsTheClickOnTheCloseButton) {
   AddPages(3);
   Control->Properties()->SetOptions(Control->Properties()->Options() + TwkPCOptions{pcoCloseButton});
@@ -255,6 +298,35 @@ TEST_F(TwkPageControlTest, TheAboutBoxsControlShowsTheChosenPageAloneInThePageAr
   }
 }
 
+// The Office 2003 style fills its page area with a gradient: the page on
+// it erases itself with the control's page background, so that the
+// gradient runs on across the page; a page of a colour of its own shows
+// that colour.
+TEST_F(TwkPageControlTest, APageContinuesThePageControlsPageBackground) {
+  Control->SetStyleByStyleName(u"Office11");
+  AddPages(2);
+  Form->Repaint();
+  Pump();
+  TwkTabSheet* page = Control->ActivePage();
+  ASSERT_NE(page, nullptr);
+  TRect area{};
+  Control->Painter()->CalculatePageClientArea(area);
+  ASSERT_EQ(page->BoundsRect(), area);
+  TOwned<kit::TwkBitmap> bitmap(kit::TwkBitmap::CreateSize(Control->Width(), Control->Height()));
+  bitmap->wkCanvas()->SaveClipRegion();
+  Control->Painter()->Paint(bitmap->wkCanvas());
+  bitmap->wkCanvas()->RestoreClipRegion();
+  const Integer w = page->Width(), h = page->Height();
+  for (const TPoint p : {TPoint{0, 0}, TPoint{w / 2, h / 2}, TPoint{w - 1, h - 1}, TPoint{3, h - 2}}) {
+    const TColor drawn = bitmap->Canvas()->Pixels(area.Left + p.X, area.Top + p.Y);
+    EXPECT_EQ(Pixel(page, p.X, p.Y), Rgb(drawn)) << p.X << ", " << p.Y;
+  }
+  EXPECT_NE(Pixel(page, 0, 0), Pixel(page, 0, h - 1)) << "the gradient runs down the page";
+  page->SetColor(clRed);
+  Pump();
+  EXPECT_EQ(Pixel(page, w / 2, h / 2), Rgb(clRed));
+}
+
 // A form holding a page control, for form data.
 class TPagesForm : public TForm {
   QM_CLASS(TPagesForm, TForm)
@@ -291,6 +363,15 @@ TEST_F(TwkPageControlTest, FormDataKeepsThePagesInOrderEachWithItsTab) {
     writer->WriteDescendent(form.get(), nullptr);
   }
   data->SetPosition(0);
+  {
+    // The selection is written once, with the properties.
+    TOwned<TStringStream> text = MakeOwned<TStringStream>(String());
+    ObjectBinaryToText(data.get(), text.get());
+    const String written = text->DataString();
+    EXPECT_NE(written.find(u"Properties.ActivePage = Second"), String::npos) << written;
+    EXPECT_EQ(written.find(u"\n    ActivePage"), String::npos) << written;
+    data->SetPosition(0);
+  }
   TOwned<TPagesForm> read(NewObject<TPagesForm>(static_cast<TComponent*>(nullptr)));
   {
     TOwned<TReader> reader = MakeOwned<TReader>(data.get());
@@ -305,6 +386,59 @@ TEST_F(TwkPageControlTest, FormDataKeepsThePagesInOrderEachWithItsTab) {
   EXPECT_FALSE(again->Pages(2)->TabVisible());
   for (Integer i = 0; i < 3; ++i) EXPECT_EQ(again->Pages(i)->Tab(), again->Properties()->Tabs()->Tabs(i));
   EXPECT_EQ(again->Properties()->Tabs()->Tabs(1)->Caption(), u"First page");
+  // The selection comes back with the properties: the last page, whose
+  // tab is hidden, so no tab is selected.
+  ASSERT_EQ(control->ActivePageIndex(), 2);
+  EXPECT_EQ(again->ActivePage(), again->Pages(2));
+  EXPECT_EQ(again->Properties()->TabIndex(), -1);
+  EXPECT_TRUE(again->Pages(2)->Visible());
+  EXPECT_FALSE(again->Pages(0)->Visible());
+}
+
+// The selection as form text gives it: through the properties, through the
+// control's own forwarder of older data, a name of nothing (no page), or a
+// component that is no page (refused as damaged data).
+TEST_F(TwkPageControlTest, FormTextChoosesTheActivePage) {
+  RegisterClasses({TPagesForm::StaticClass(), TwkPageControl::StaticClass(), TwkTabSheet::StaticClass()});
+  const struct {
+    const char* Line;
+    const char16_t* Active;  // nullptr: none
+    bool Refused;
+  } cases[] = {
+      {"Properties.ActivePage = Second", u"Second", false},
+      {"ActivePage = Third", u"Third", false},
+      {"Properties.ActivePage = Nowhere", nullptr, false},
+      {"Properties.ActivePage = Pages", nullptr, true},  // the control itself
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("object PagesForm: TPagesForm\n  object Pages: TwkPageControl\n    ") + c.Line +
+                             "\n    object First: TwkTabSheet\n    end\n    object Second: TwkTabSheet\n    end\n"
+                             "    object Third: TwkTabSheet\n    end\n  end\nend\n";
+    TOwned<TMemoryStream> source = MakeOwned<TMemoryStream>();
+    source->WriteBuffer(text.data(), static_cast<Integer>(text.size()));
+    source->SetPosition(0);
+    TOwned<TMemoryStream> data = MakeOwned<TMemoryStream>();
+    ObjectTextToBinary(source.get(), data.get());
+    data->SetPosition(0);
+    TOwned<TPagesForm> read(NewObject<TPagesForm>(static_cast<TComponent*>(nullptr)));
+    TOwned<TReader> reader = MakeOwned<TReader>(data.get());
+    if (c.Refused) {
+      EXPECT_THROW(reader->ReadRootComponent(read.get()), EReadError) << c.Line;
+      continue;
+    }
+    reader->ReadRootComponent(read.get());
+    auto* pages = dynamic_cast<TwkPageControl*>(read->FindComponent(u"Pages"));
+    ASSERT_NE(pages, nullptr) << c.Line;
+    ASSERT_EQ(pages->PageCount(), 3) << c.Line;
+    if (c.Active) {
+      ASSERT_NE(pages->ActivePage(), nullptr) << c.Line;
+      EXPECT_EQ(pages->ActivePage()->Name(), c.Active) << c.Line;
+      EXPECT_EQ(pages->Properties()->TabIndex(), pages->ActivePage()->PageIndex()) << c.Line;
+    } else {
+      EXPECT_EQ(pages->ActivePage(), nullptr) << c.Line;
+      EXPECT_EQ(pages->Properties()->TabIndex(), -1) << c.Line;
+    }
+  }
 }
 
 }  // namespace
