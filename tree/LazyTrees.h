@@ -36,6 +36,7 @@ namespace tree_detail {
 class TWorkerThread;
 void ReleaseWorkerThreadReference(tree::TBaseLazyTree* tree);
 class TImageCopies;
+class TNodePool;
 }  // namespace tree_detail
 
 namespace tree {
@@ -2384,6 +2385,8 @@ class TBaseLazyTree : public TCustomControl {
   // The check images as painting puts them into the pixels, made by the
   // first paint.
   std::unique_ptr<tree_detail::TImageCopies> FImageCopies;
+  // Where every node but the root is made and freed, from the first node on.
+  std::unique_ptr<tree_detail::TNodePool> FNodePool;
   TScrollDirections FScrollDirections;
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;
