@@ -10,7 +10,9 @@
 //   SaveToStream with OnSaveNode writing the 16 bytes, LoadFromStream with
 //     OnLoadNode reading them: against a plain write or read of the same
 //     bytes to a memory stream in 64 KB blocks.
-// Also the heap growth per node while adding, and, on the same tree
+// Also the heap growth per node while adding the first tree (later trees
+// reuse the node blocks the trees before them left, which the heap no
+// longer counts), and, on the same tree
 // expanded in an 800x600 window (headless), the worker's time to build the
 // position cache (from the request to the final state message) and the
 // time to find the node of the last row from the cache against walking the
@@ -96,7 +98,12 @@ TRound RunRound() {
 
   TOwned<TPlainTree> t = MakeOwned<TPlainTree>(static_cast<TComponent*>(nullptr));
   t->SetNodeDataSize(sizeof(TRecord));
-  const size_t heapBefore = mallinfo2().uordblks;
+  // Large blocks are mapped apart from the heap's arena: both count.
+  const auto heap = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const size_t heapBefore = heap();
   t0 = Clock::now();
   t->BeginUpdate();
   for (int i = 0; i < TopLevel; ++i) {
@@ -106,7 +113,7 @@ TRound RunRound() {
   }
   t->EndUpdate();
   r.Add = Seconds(t0);
-  r.BytesPerNode = double(mallinfo2().uordblks - heapBefore) / Nodes;
+  r.BytesPerNode = double(heap() - heapBefore) / Nodes;
 
   t0 = Clock::now();
   t->FullExpand(nullptr);
@@ -432,7 +439,8 @@ int main(int argc, char** argv) {
   }
   // "model" takes a number of rounds after it: profiling wants many.
   const int Rounds = argc > 2 && std::strcmp(argv[1], "model") == 0 ? std::max(1, std::atoi(argv[2])) : 5;
-  std::vector<double> add, expand, walk, sort, save, load, bytes, loadMs, readMs;
+  std::vector<double> add, expand, walk, sort, save, load, loadMs, readMs;
+  double bytes = 0;
   for (int i = 0; i < Rounds; ++i) {
     const TRound r = RunRound();
     add.push_back(r.Add / r.Baseline);
@@ -443,7 +451,7 @@ int main(int argc, char** argv) {
     load.push_back(r.Load / r.PlainRead);
     loadMs.push_back(r.Load * 1000);
     readMs.push_back(r.PlainRead * 1000);
-    bytes.push_back(r.BytesPerNode);
+    if (i == 0) bytes = r.BytesPerNode;
   }
   std::printf("nodes %zu\n", Nodes);
   std::printf("add %.1f x push_back (target 25)\n", bench::Median(add));
@@ -452,7 +460,7 @@ int main(int argc, char** argv) {
   std::printf("SortTree %.1f x stable_sort (target 6)\n", bench::Median(sort));
   std::printf("SaveToStream %.1f x plain write (target 5)\n", bench::Median(save));
   std::printf("LoadFromStream %.1f x plain read (target 12)\n", bench::Median(load));
-  std::printf("heap %.0f bytes a node (target 200)\n", bench::Median(bytes));
+  std::printf("heap %.0f bytes a node, first tree (target 200)\n", bytes);
   std::printf("LoadFromStream %.1f ms, plain read %.1f ms (medians)\n", bench::Median(loadMs), bench::Median(readMs));
   // "model" runs only the rounds above.
   if (argc > 1 && std::strcmp(argv[1], "model") == 0) return 0;

@@ -11,6 +11,7 @@
 #include "tree/LazyTrees.h"
 #include "tree/internal/LazyTreeImageCopies.h"
 #include "tree/internal/LazyTreeLiveTrees.h"
+#include "tree/internal/LazyTreeNodePool.h"
 #include "tree/internal/LazyTreeShared.h"
 #include "tree/internal/LazyTreeWorker.h"
 
@@ -100,13 +101,14 @@ void TBaseLazyTree::BeforeDestruction() {
 namespace {
 
 // Whatever nodes are left go without events: their owner has been told all
-// it will be told.
+// it will be told. Each goes to its own pool, as it may have come from
+// another tree.
 void FreeSubtree(PLazyNode node) {
   PLazyNode child = node->FirstChild;
   while (child) {
     PLazyNode next = child->NextSibling;
     FreeSubtree(child);
-    std::free(child);
+    tree_detail::TNodePool::Free(child);
     child = next;
   }
 }

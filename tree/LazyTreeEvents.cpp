@@ -5,6 +5,7 @@
 #include "platform/vcl/Menus.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeNodePool.h"
 #include "tree/internal/LazyTreeShared.h"
 
 namespace tree {
@@ -324,7 +325,8 @@ void TBaseLazyTree::DoFreeNode(PLazyNode node) {
   if (node == FHeightTrackNode) FHeightTrackNode = nullptr;
   if (OnFreeNode && (node->States.Contains(vsInitialized) || node->States.Contains(vsInitialUserData)))
     OnFreeNode(this, node);
-  std::free(node);
+  // Its block knows its pool: the node may have come from another tree.
+  TNodePool::Free(node);
 }
 
 // ---------------------------------------------------------------------------

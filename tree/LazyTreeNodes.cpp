@@ -2,10 +2,205 @@
 // totals of every subtree, and linking nodes into and out of the tree.
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeNodePool.h"
 #include "tree/internal/LazyTreeShared.h"
+
+// Under AddressSanitizer a free node and the unused rest of a block are
+// poisoned, so that a node used after it was freed is still caught, until
+// its place is given to a new node.
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_POOL_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_POOL_POISONS 1
+#endif
+#endif
+#ifdef QM_POOL_POISONS
+#include <sanitizer/asan_interface.h>
+#define QM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define QM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define QM_POISON(p, n) ((void)(p), (void)(n))
+#define QM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace tree_detail {
+
+struct alignas(16) TNodePool::TBlock {
+  // Nil once the pool is gone while nodes of the block live in another tree.
+  TNodePool* Owner;
+  TBlock* Next;
+  size_t Bytes;
+  size_t SlotSize;
+  size_t Live;
+};
+
+namespace {
+
+// Blocks are aligned to their size, so that a node finds its block (and its
+// pool) from its own address. A node too large for four a block gets a
+// block of its own, as large as it needs: its one node starts within the
+// first BlockBytes all the same.
+constexpr size_t BlockBytes = 32768;
+constexpr size_t SlotAlignment = 16;
+// How many blocks wait for the next tree: 256 MB, over three million nodes.
+constexpr size_t MostSpareBlocks = (size_t{256} << 20) / BlockBytes;
+
+using TBlock = TNodePool::TBlock;
+
+TBlock* BlockOf(void* node) {
+  return reinterpret_cast<TBlock*>(reinterpret_cast<uintptr_t>(node) & ~uintptr_t{BlockBytes - 1});
+}
+
+// The blocks of trees cleared or gone, for the next tree of any size. The
+// heap would give them back to the system, and memory it asks for afresh
+// costs a page fault every 4 KB: a million nodes in fresh blocks loaded
+// half again as slowly as from the heap's own small blocks, which the heap
+// keeps once freed. Trees live on any thread.
+class TSpareBlocks {
+ public:
+  TBlock* Take() {
+    std::lock_guard<std::mutex> hold(FLock);
+    TBlock* block = FFirst;
+    if (block) {
+      FFirst = block->Next;
+      --FCount;
+    }
+    return block;
+  }
+  // False when enough wait already: the caller frees the block.
+  bool Keep(TBlock* block) {
+    std::lock_guard<std::mutex> hold(FLock);
+    if (FCount == MostSpareBlocks) return false;
+    block->Next = FFirst;
+    FFirst = block;
+    ++FCount;
+    return true;
+  }
+
+ private:
+  std::mutex FLock;
+  TBlock* FFirst = nullptr;
+  size_t FCount = 0;
+};
+
+// Never destroyed: a tree may go while statics are torn down.
+TSpareBlocks& SpareBlocks() {
+  static auto* spares = new TSpareBlocks;
+  return *spares;
+}
+
+void DisposeBlock(TBlock* block) {
+  if (block->Bytes == BlockBytes && SpareBlocks().Keep(block)) {
+    // A spare block is nobody's node until a tree takes it.
+    QM_POISON(reinterpret_cast<uint8_t*>(block) + sizeof(TBlock), BlockBytes - sizeof(TBlock));
+    return;
+  }
+  QM_UNPOISON(block, block->Bytes);
+  std::free(block);
+}
+
+}  // namespace
+
+TNodePool::~TNodePool() { ReleaseAll(); }
+
+void* TNodePool::Allocate(size_t bytes) {
+  const size_t slot = (bytes + SlotAlignment - 1) & ~(SlotAlignment - 1);
+  if (slot == FSlotSize) {
+    void* node = FFreeList;
+    if (node) {
+      QM_UNPOISON(node, slot);
+      FFreeList = *static_cast<void**>(node);
+      ++BlockOf(node)->Live;
+    } else if (static_cast<size_t>(FEnd - FNext) >= slot) {
+      node = FNext;
+      QM_UNPOISON(node, slot);
+      FNext += slot;
+      ++FCurrent->Live;
+    }
+    if (node) {
+      ++FLive;
+      std::memset(node, 0, slot);
+      return node;
+    }
+  }
+  return AllocateSlow(slot);
+}
+
+void* TNodePool::AllocateSlow(size_t slot) {
+  if (slot != FSlotSize) {
+    if (FLive == 0) ReleaseAll();
+    // The places of the old size stay empty until their blocks go.
+    FSlotSize = slot;
+    FFreeList = nullptr;
+    FNext = FEnd = nullptr;
+  }
+  NewBlock(slot);
+  return Allocate(slot);
+}
+
+void TNodePool::NewBlock(size_t slot) {
+  static_assert(sizeof(TBlock) % SlotAlignment == 0, "slots after a block's header stay aligned");
+  const bool own = slot > (BlockBytes - sizeof(TBlock)) / 4;
+  const size_t bytes = own ? (sizeof(TBlock) + slot + BlockBytes - 1) & ~(BlockBytes - 1) : BlockBytes;
+  TBlock* block = own ? nullptr : SpareBlocks().Take();
+  if (block) {
+    QM_UNPOISON(block, bytes);
+  } else {
+    block = static_cast<TBlock*>(std::aligned_alloc(BlockBytes, bytes));
+    if (!block) throw EOutOfMemory(SOutOfMemory);
+  }
+  block->Owner = this;
+  block->Next = FBlocks;
+  block->Bytes = bytes;
+  block->SlotSize = slot;
+  block->Live = 0;
+  FBlocks = block;
+  FCurrent = block;
+  FNext = reinterpret_cast<uint8_t*>(block) + sizeof(TBlock);
+  FEnd = own ? FNext + slot : reinterpret_cast<uint8_t*>(block) + bytes;
+  QM_POISON(FNext, bytes - sizeof(TBlock));
+}
+
+void TNodePool::Free(void* node) {
+  TBlock* block = BlockOf(node);
+  --block->Live;
+  QM_POISON(node, block->SlotSize);
+  TNodePool* pool = block->Owner;
+  if (!pool) {
+    if (block->Live == 0) DisposeBlock(block);
+    return;
+  }
+  --pool->FLive;
+  if (block->SlotSize == pool->FSlotSize) {
+    QM_UNPOISON(node, sizeof(void*));
+    *static_cast<void**>(node) = pool->FFreeList;
+    QM_POISON(node, sizeof(void*));
+    pool->FFreeList = node;
+  }
+}
+
+void TNodePool::ReleaseIfEmpty() {
+  if (FLive == 0) ReleaseAll();
+}
+
+void TNodePool::ReleaseAll() {
+  while (TBlock* block = FBlocks) {
+    FBlocks = block->Next;
+    if (block->Live == 0) DisposeBlock(block);
+    else block->Owner = nullptr;
+  }
+  FCurrent = nullptr;
+  FFreeList = nullptr;
+  FNext = FEnd = nullptr;
+  FLive = 0;
+}
+
+}  // namespace tree_detail
 
 namespace tree {
 
@@ -55,10 +250,8 @@ PLazyNode TBaseLazyTree::AllocateNode() {
   }
   size_t bytes = sizeof(TLazyNode) + FTotalInternalDataSize;
   if (!designing && FNodeDataSize > 0) bytes += static_cast<size_t>(FNodeDataSize);
-  // malloc's blocks are aligned for any fundamental type, 16 bytes here,
-  // and never move.
-  auto* node = static_cast<PLazyNode>(std::calloc(1, bytes));
-  if (!node) throw EOutOfMemory(SOutOfMemory);
+  if (!FNodePool) FNodePool = std::make_unique<TNodePool>();
+  auto* node = static_cast<PLazyNode>(FNodePool->Allocate(bytes));
   node->TotalCount = 1;
   node->NodeHeight = static_cast<uint16_t>(FDefaultNodeHeight);
   node->TotalHeight = node->NodeHeight;

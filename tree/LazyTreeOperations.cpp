@@ -10,6 +10,7 @@
 #include "platform/win/Ole.h"
 #include "tree/LazyTreeHeader.h"
 #include "tree/LazyTrees.h"
+#include "tree/internal/LazyTreeNodePool.h"
 #include "tree/internal/LazyTreeShared.h"
 
 namespace tree {
@@ -228,6 +229,9 @@ void TBaseLazyTree::Clear() {
   FCheckNode = nullptr;
   FLastSearchNode = nullptr;
   DeleteChildren(FRoot, true);
+  // The nodes' blocks go with the last of them: a tree cleared holds no
+  // memory for nodes it may never have again.
+  if (FNodePool) FNodePool->ReleaseIfEmpty();
   FOffsetX = 0;
   FOffsetY = 0;
 }

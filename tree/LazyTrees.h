@@ -37,6 +37,7 @@ class TWorkerThread;
 void ReleaseWorkerThreadReference(tree::TBaseLazyTree* tree);
 class TImageCopies;
 class TFitExtents;
+class TNodePool;
 }  // namespace tree_detail
 
 namespace tree {
@@ -2399,6 +2400,8 @@ class TBaseLazyTree : public TCustomControl {
   // The check images as painting puts them into the pixels, made by the
   // first paint.
   std::unique_ptr<tree_detail::TImageCopies> FImageCopies;
+  // Where every node but the root is made and freed, from the first node on.
+  std::unique_ptr<tree_detail::TNodePool> FNodePool;
   TScrollDirections FScrollDirections;
   Cardinal FDragScrollStart = 0;
   TPoint FLastClickPos;

@@ -4,6 +4,12 @@
 #include "tests/tree/LazyStringTreeFixture.h"
 #include "tests/tree/LazyTreeFixture.h"
 
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "tree/internal/LazyTreeNodePool.h"
+
 namespace tree_test {
 namespace {
 
@@ -456,6 +462,95 @@ TEST_F(LazyTreeNodes, ADescendantsOptionsClassIsTheOneMade) {
   TOwned<TOwnOptionsTree> t = MakeOwned<TOwnOptionsTree>(nullptr);
   EXPECT_EQ(t->TreeOptions()->ClassType(), TOwnOptions::StaticClass());
   EXPECT_EQ(t->TreeOptions()->Owner(), t.get());
+}
+
+// The pool's nodes as the tree relies on them: zeroed, 16-byte aligned, apart
+// from each other, and zeroed again when a freed node's place is given out,
+// across the blocks a large tree fills, for a node of another size made
+// while pooled ones live and for a node that outlives its pool in another
+// tree.
+TEST(LazyTreeNodePool, NodesComeZeroedAlignedAndApartAndFreedPlacesComeBackZeroed) {
+  struct TCase {
+    size_t Bytes, Count;
+  };
+  // One node, a large tree's size over many blocks, nodes of a block each.
+  const TCase cases[] = {{72, 1}, {80, 40000}, {9000, 9}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Bytes);
+    tree_detail::TNodePool pool;
+    std::vector<uint8_t*> nodes;
+    std::set<uint8_t*> first;
+    for (int pass = 0; pass < 2; ++pass) {
+      std::set<uint8_t*> seen;
+      for (size_t i = 0; i < c.Count; ++i) {
+        auto* n = static_cast<uint8_t*>(pool.Allocate(c.Bytes));
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(n) % 16, 0u);
+        ASSERT_TRUE(seen.insert(n).second);
+        for (size_t b = 0; b < c.Bytes; ++b) ASSERT_EQ(n[b], 0) << "byte " << b << " of node " << i;
+        std::memset(n, 0xA5, c.Bytes);
+        nodes.push_back(n);
+      }
+      EXPECT_EQ(pool.LiveCount(), c.Count);
+      // The second pass is served from the places the first one freed.
+      if (pass == 0) first = seen;
+      else EXPECT_EQ(seen, first);
+      for (uint8_t* n : nodes) tree_detail::TNodePool::Free(n);
+      nodes.clear();
+      EXPECT_EQ(pool.LiveCount(), 0u);
+    }
+  }
+
+  tree_detail::TNodePool pool;
+  void* pooled = pool.Allocate(80);
+  auto* odd = static_cast<uint8_t*>(pool.Allocate(120));
+  for (int b = 0; b < 120; ++b) ASSERT_EQ(odd[b], 0);
+  std::memset(odd, 1, 120);
+  EXPECT_EQ(pool.LiveCount(), 2u);
+  tree_detail::TNodePool::Free(odd);
+  tree_detail::TNodePool::Free(pooled);
+  pool.ReleaseIfEmpty();
+  // Empty, the pool takes the new size for its blocks.
+  auto* next = static_cast<uint8_t*>(pool.Allocate(120));
+  for (int b = 0; b < 120; ++b) ASSERT_EQ(next[b], 0);
+  tree_detail::TNodePool::Free(next);
+
+  // The sanitizer's leak check and its poisoned places watch the rest.
+  void* moved = nullptr;
+  {
+    tree_detail::TNodePool gone;
+    moved = gone.Allocate(80);
+    tree_detail::TNodePool::Free(gone.Allocate(80));
+  }
+  std::memset(moved, 2, 80);
+  tree_detail::TNodePool::Free(moved);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// Nodes live in the tree's blocks, not in the heap's own: the sanitizer
+// still has to catch a node read after the tree deleted it.
+TEST_F(LazyTreeNodes, ANodeReadAfterItWasDeletedStopsTheProgramUnderTheAddressSanitizer) {
+#ifndef QM_TEST_UNDER_ASAN
+  GTEST_SKIP() << "only the address sanitizer catches the read";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TTestTree* t = NewTree();
+  t->Add();
+  PLazyNode gone = t->Add();
+  t->DeleteNode(gone);
+  EXPECT_DEATH(
+      {
+        volatile uint32_t count = gone->TotalCount;
+        (void)count;
+      },
+      "use-after-poison");
+#endif
 }
 
 }  // namespace
