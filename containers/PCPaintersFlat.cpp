@@ -660,20 +660,9 @@ void TwkPCOffice11Painter::PaintTabFace(kit::TwkCanvas* ACanvas, TRect& ARect, I
 void TwkPCOffice11Painter::DrawTabOnBitmap(TBitmap* ABitmap, const TPoint& AOffset, Integer AVisibleIndex) {
   TwkCustomTabControlViewInfo* vi = ViewInfo();
   TRect r = TabRowRect(AVisibleIndex);
-  TPoint offset = AOffset;
-  if (vi->IsVerticalText()) {
-    r = TRect{r.Top, r.Left, r.Bottom, r.Right};
-    std::swap(offset.X, offset.Y);
-  }
+  bool reverse = false;
+  r = containers_detail::TabRectOnBitmap(vi, r, AOffset, ABitmap->Width(), ABitmap->Height(), reverse);
   const bool rotated = vi->ActuallyRotate();
-  const kit::TwkRotationAngle rotation = vi->GetTextRotationAngle();
-  if (rotated && rotation == kit::raPlus90)
-    r.Offset(ABitmap->Width() + offset.X - r.Left - r.Right, -offset.Y);
-  else if (!rotated && rotation == kit::raMinus90)
-    r.Offset(-offset.X, offset.Y + ABitmap->Height() - r.Top - r.Bottom);
-  else
-    r.Offset(-offset.X, -offset.Y);
-  const bool reverse = (!rotated && rotation == kit::raMinus90) || (rotated && rotation == kit::raPlus90);
   kit::TwkCanvas canvas(ABitmap->Canvas());
   FillTabBackgroundRect(&canvas, r, reverse, rotated, AVisibleIndex);
 }

@@ -676,6 +676,24 @@ std::vector<TwkPCRowRange> VisibleRowRanges(containers::TwkPCCustomPainter* APai
   return rows;
 }
 
+TRect TabRectOnBitmap(containers::TwkCustomTabControlViewInfo* AViewInfo, TRect ARect, TPoint AOffset,
+                      Integer AWidth, Integer AHeight, bool& AReverse) {
+  if (AViewInfo->IsVerticalText()) {
+    ARect = TRect{ARect.Top, ARect.Left, ARect.Bottom, ARect.Right};
+    std::swap(AOffset.X, AOffset.Y);
+  }
+  const bool rotated = AViewInfo->ActuallyRotate();
+  const kit::TwkRotationAngle rotation = AViewInfo->GetTextRotationAngle();
+  if (rotated && rotation == kit::raPlus90)
+    ARect.Offset(AWidth + AOffset.X - ARect.Left - ARect.Right, -AOffset.Y);
+  else if (!rotated && rotation == kit::raMinus90)
+    ARect.Offset(-AOffset.X, AOffset.Y + AHeight - ARect.Top - ARect.Bottom);
+  else
+    ARect.Offset(-AOffset.X, -AOffset.Y);
+  AReverse = (!rotated && rotation == kit::raMinus90) || (rotated && rotation == kit::raPlus90);
+  return ARect;
+}
+
 }  // namespace containers_detail
 
 namespace containers {
