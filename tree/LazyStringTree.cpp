@@ -9,7 +9,6 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
-#include "tree/internal/LazyStringTreeExtents.h"
 #include "tree/internal/LazyTreeShared.h"
 
 namespace tree {
@@ -23,8 +22,6 @@ constexpr Integer CaptionChunk = 3;
 }  // namespace
 
 TCustomLazyStringTree::TCustomLazyStringTree(TComponent* owner) : TBaseLazyTree(owner), FDefaultText(u"Node") {}
-
-TCustomLazyStringTree::~TCustomLazyStringTree() = default;
 
 void TCustomLazyStringTree::AfterConstruction() {
   inherited::AfterConstruction();

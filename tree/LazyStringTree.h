@@ -6,7 +6,6 @@
 // adds the caption chunk to the tree stream.
 
 #include <functional>
-#include <memory>
 
 #include "tree/LazyTreeExport.h"
 #include "tree/LazyTreeHeader.h"
@@ -48,7 +47,6 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   QM_CLASS(TCustomLazyStringTree, TBaseLazyTree)
  public:
   explicit TCustomLazyStringTree(TComponent* owner);
-  ~TCustomLazyStringTree() override;
   void AfterConstruction() override;
 
   // The Text[Node, Column] property. Reading initialises the node and
@@ -119,10 +117,6 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   HRESULT RenderDataObjectMedium(const FORMATETC& formatEtcIn, STGMEDIUM& medium, bool forClipboard) override;
   TClass GetOptionsClass() override;
   void DropCachedNodeData() override;
-  // A measuring of column widths keeps the text extents it measured until
-  // it ends (see DoMeasureTextExtent).
-  void DoStartOperation(TLTOperationKind operationKind) override;
-  void DoEndOperation(TLTOperationKind operationKind) override;
   bool ReadNodeChunk(TStream* stream, Integer version, PLazyNode node, Integer chunkType,
                      Integer chunkSize) override;
   void WriteNodeChunks(TStream* stream, PLazyNode node) override;
@@ -173,9 +167,6 @@ class TCustomLazyStringTree : public TBaseLazyTree {
   uint32_t FInternalDataOffset = 0;
 
  private:
-  // While column widths are measured: how deep, and the extents found.
-  uint32_t FMeasuringDepth = 0;
-  std::unique_ptr<tree_detail::TFitExtents> FFitExtents;
   void ReadWideDefaultText(TReader* reader);
   void WriteWideDefaultText(TWriter* writer);
   void ReadOldStringOptions(TReader* reader);

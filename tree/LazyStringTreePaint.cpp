@@ -7,7 +7,6 @@
 
 #include "platform/rtl/ScopeGuard.h"
 #include "tree/LazyStringTree.h"
-#include "tree/internal/LazyStringTreeExtents.h"
 
 namespace tree {
 
@@ -43,53 +42,6 @@ void AssignFont(TCanvas* canvas, TFont* font) {
 
 }  // namespace
 
-}  // namespace tree
-
-namespace tree_detail {
-
-bool TFitExtents::SameFace(const TFace& face, const TFont* font) {
-  return face.Height == font->Height() && face.Orientation == font->Orientation() && face.Style == font->Style() &&
-         face.Pitch == font->Pitch() && face.Charset == font->Charset() && face.Quality == font->Quality() &&
-         face.Name == font->Name();
-}
-
-const SIZE* TFitExtents::Find(const TFont* font, Integer column, const String& text) {
-  if (FFaces.empty() || !SameFace(FFaces[FLast], font)) {
-    FLast = 0;
-    while (FLast < FFaces.size() && !SameFace(FFaces[FLast], font)) ++FLast;
-    if (FLast == FFaces.size())
-      FFaces.push_back(TFace{font->Height(), font->Orientation(), font->Style(), font->Pitch(), font->Charset(),
-                             font->Quality(), font->Name(), {}});
-  }
-  std::vector<TTable>& columns = FFaces[FLast].Columns;
-  const size_t slot = static_cast<size_t>(std::max<Integer>(column + 1, 0));
-  if (slot >= columns.size()) columns.resize(slot + 1);
-  FTable = &columns[slot];
-  const auto it = FTable->find(std::u16string_view(text));
-  return it == FTable->end() ? nullptr : &it->second;
-}
-
-void TFitExtents::Add(const String& text, const SIZE& extent) {
-  if (!FTable || FTexts >= MaxTexts || text.size() > BlockChars) return;
-  FTable->emplace(Keep(text), extent);
-  ++FTexts;
-}
-
-std::u16string_view TFitExtents::Keep(const String& text) {
-  if (FBlockUsed + text.size() > BlockChars) {
-    FBlocks.push_back(std::make_unique<Char[]>(BlockChars));
-    FBlockUsed = 0;
-  }
-  Char* at = FBlocks.back().get() + FBlockUsed;
-  std::copy(text.begin(), text.end(), at);
-  FBlockUsed += text.size();
-  return {at, text.size()};
-}
-
-}  // namespace tree_detail
-
-namespace tree {
-
 // ---------------------------------------------------------------------------
 // Measuring
 
@@ -102,32 +54,12 @@ Integer TCustomLazyStringTree::DoMeasureCellWidth(TCanvas* canvas, PLazyNode nod
   return result + DoMeasureTextExtent(canvas, node, column, text).cx;
 }
 
-void TCustomLazyStringTree::DoStartOperation(TLTOperationKind operationKind) {
-  inherited::DoStartOperation(operationKind);
-  if (operationKind == okGetMaxColumnWidth && FMeasuringDepth++ == 0) FFitExtents = std::make_unique<tree_detail::TFitExtents>();
-}
-
-void TCustomLazyStringTree::DoEndOperation(TLTOperationKind operationKind) {
-  if (operationKind == okGetMaxColumnWidth && FMeasuringDepth > 0 && --FMeasuringDepth == 0) FFitExtents.reset();
-  inherited::DoEndOperation(operationKind);
-}
-
 TSize TCustomLazyStringTree::DoMeasureTextExtent(TCanvas* canvas, PLazyNode node, TColumnIndex column,
                                                  const String& text) {
+  HDC dc = canvas->Handle();
   SIZE size{};
-  const bool multiline = node && node->States.Contains(vsMultiline);
-  // While column widths are measured, a single line on the tree's own
-  // canvas is measured once in each face: the extent depends on nothing
-  // else, and the canvas then need not select its font for every cell.
-  tree_detail::TFitExtents* kept = FFitExtents && !multiline && canvas == Canvas() ? FFitExtents.get() : nullptr;
-  if (const SIZE* found = kept ? kept->Find(canvas->Font(), column, text) : nullptr) {
-    size = *found;
-  } else {
-    GetTextExtentPoint32W(canvas->Handle(), text.c_str(), TextCount(text), &size);
-    if (kept) kept->Add(text, size);
-  }
-  if (multiline) {
-    HDC dc = canvas->Handle();
+  GetTextExtentPoint32W(dc, text.c_str(), TextCount(text), &size);
+  if (node && node->States.Contains(vsMultiline)) {
     RECT r{0, 0, size.cx, INT_MAX};
     UINT format = AlignmentTextFlag(Alignment()) | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL |
                   DT_END_ELLIPSIS;

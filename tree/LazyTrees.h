@@ -36,7 +36,6 @@ namespace tree_detail {
 class TWorkerThread;
 void ReleaseWorkerThreadReference(tree::TBaseLazyTree* tree);
 class TImageCopies;
-class TFitExtents;
 class TNodePool;
 }  // namespace tree_detail
 

@@ -171,8 +171,8 @@ TEST_F(LazyStringTree, TheMainColumnsWidthIsMeasuredOnceAndOtherColumnsEveryTime
   EXPECT_EQ(t->DoGetNodeWidth(n, 3), 2 * t->TextMargin());
 }
 
-// A fit of every column measures them in one walk over the nodes and
-// keeps each text's extent by face; neither may change a width. The
+// A fit of every column measures them in one walk over the nodes, which
+// must not change a width. The
 // texts repeat across rows and columns, some cells are bold or grey, one
 // branch is deeper and one collapsed.
 TEST_F(LazyStringTree, FittingEveryColumnGivesEachTheWidthItsOwnFitGives) {
@@ -207,28 +207,6 @@ TEST_F(LazyStringTree, FittingEveryColumnGivesEachTheWidthItsOwnFitGives) {
     EXPECT_EQ(cols->Items(i)->Width(), together[static_cast<size_t>(i)]) << "column " << i;
     EXPECT_GT(together[static_cast<size_t>(i)], 20) << "column " << i;
   }
-}
-
-// The same text bold in one cell and plain in another needs the bold
-// width, whichever the fit meets first.
-TEST_F(LazyStringTree, AFitMeasuresARepeatedTextInEachFaceItIsShownIn) {
-  TTextTree* t = NewShownTree<TTextTree>();
-  TLazyTreeColumns* cols = t->Header()->Columns();
-  for (int i = 0; i < 2; ++i) cols->Add()->SetWidth(20);
-  t->OnGetText = [](TBaseLazyTree*, PLazyNode, TColumnIndex, TVSTTextType, String& text) { text = u"Same text"; };
-  t->SetRootNodeCount(3);
-  auto fitted = [&](std::vector<bool> bold) {
-    t->OnPaintText = [bold](TBaseLazyTree*, TCanvas* canvas, PLazyNode node, TColumnIndex, TVSTTextType) {
-      if (bold[node->Index]) canvas->Font()->SetStyle(TFontStyles{fsBold});
-    };
-    t->Header()->AutoFitColumns(false, smaNoColumn, -1, -1);
-    return cols->Items(1)->Width();
-  };
-  const Integer plain = fitted({false, false, false});
-  const Integer allBold = fitted({true, true, true});
-  EXPECT_GT(allBold, plain);
-  EXPECT_EQ(fitted({false, false, true}), allBold);
-  EXPECT_EQ(fitted({true, false, false}), allBold);
 }
 
 TEST_F(LazyStringTree, AFontChangeMeasuresTheFontAgainAndResetsEveryCachedWidth) {
