@@ -701,7 +701,12 @@ void FinalizeScreenTipUnit() {}
 }  // namespace containers
 
 QM_CLASS_IMPL(containers::TqmCustomScreenTipBand)
-QM_CLASS_INFO(containers::TqmScreenTipBand, "qmScreenTip") {
+
+namespace {
+
+// Both bands publish the properties their common base declares.
+template <class T>
+void DescribeBandProperties(TTypeDescriber<T>& d) {
   using containers::TqmCustomScreenTipBand;
   d.Property(u"Glyph", &TqmCustomScreenTipBand::Glyph, &TqmCustomScreenTipBand::SetGlyph);
   d.Property(u"GlyphFixedWidth", &TqmCustomScreenTipBand::GlyphFixedWidth, &TqmCustomScreenTipBand::SetGlyphFixedWidth)
@@ -710,15 +715,11 @@ QM_CLASS_INFO(containers::TqmScreenTipBand, "qmScreenTip") {
   d.Property(u"TextAlign", &TqmCustomScreenTipBand::TextAlign, &TqmCustomScreenTipBand::SetTextAlign)
       .Default(containers::stbtaRight);
 }
-QM_CLASS_INFO(containers::TqmScreenTipFooterBand, "qmScreenTip") {
-  using containers::TqmCustomScreenTipBand;
-  d.Property(u"Glyph", &TqmCustomScreenTipBand::Glyph, &TqmCustomScreenTipBand::SetGlyph);
-  d.Property(u"GlyphFixedWidth", &TqmCustomScreenTipBand::GlyphFixedWidth, &TqmCustomScreenTipBand::SetGlyphFixedWidth)
-      .Default(1);
-  d.Property(u"Text", &TqmCustomScreenTipBand::Text, &TqmCustomScreenTipBand::SetText);
-  d.Property(u"TextAlign", &TqmCustomScreenTipBand::TextAlign, &TqmCustomScreenTipBand::SetTextAlign)
-      .Default(containers::stbtaRight);
-}
+
+}  // namespace
+
+QM_CLASS_INFO(containers::TqmScreenTipBand, "qmScreenTip") { DescribeBandProperties(d); }
+QM_CLASS_INFO(containers::TqmScreenTipFooterBand, "qmScreenTip") { DescribeBandProperties(d); }
 QM_CLASS_INFO(containers::TqmScreenTip, "qmScreenTip") {
   using containers::TqmScreenTip;
   d.Property(u"Header", &TqmScreenTip::Header, &TqmScreenTip::SetHeader);

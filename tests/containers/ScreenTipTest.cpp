@@ -217,3 +217,29 @@ TEST_F(TqmScreenTipTest, AScreenTipShownThroughTheStylePaintsItsBands) {
 }
 
 }  // namespace
+
+namespace {
+
+// The header and footer bands both publish what their common base declares,
+// with the same defaults, since form data writes either kind of band.
+TEST(TqmScreenTipBandTest, BothBandKindsPublishTheBandPropertiesWithTheirDefaults) {
+  struct TExpected {
+    const char16_t* Name;
+    int32_t Default;
+  };
+  const TExpected expected[] = {
+      {u"Glyph", NoDefault},
+      {u"GlyphFixedWidth", 1},
+      {u"Text", NoDefault},
+      {u"TextAlign", static_cast<int32_t>(stbtaRight)},
+  };
+  for (TClass cls : {TqmScreenTipBand::StaticClass(), TqmScreenTipFooterBand::StaticClass()}) {
+    for (const TExpected& e : expected) {
+      const PPropInfo info = GetPropInfo(cls, e.Name);
+      ASSERT_NE(info, nullptr) << UTF8Encode(e.Name);
+      EXPECT_EQ(info->Default, e.Default) << UTF8Encode(e.Name);
+    }
+  }
+}
+
+}  // namespace
