@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
@@ -14,6 +15,25 @@
 #include "platform/vcl/ControlFormFixture.h"
 
 namespace app_test {
+
+// The next form of class T that becomes active (a dialog shown modally) is
+// handed to `fill`, which works it and names the button to click; the click
+// is posted, so that it comes once the modal loop runs, as a person's would.
+// `answered` counts the forms answered.
+template <class T>
+void AnswerNextDialog(int& answered, std::function<TButton*(T*)> fill) {
+  Screen()->OnActiveFormChange = [&answered, fill = std::move(fill)](TObject*) {
+    auto* form = dynamic_cast<T*>(Screen()->ActiveForm());
+    if (!form) return;
+    ++answered;
+    // Clearing the handler frees this lambda: what it needs goes first.
+    const std::function<TButton*(T*)> answer = fill;
+    Screen()->OnActiveFormChange = nullptr;
+    TButton* button = answer(form);
+    PostMessage(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessage(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  };
+}
 
 class TAppDialogTest : public TControlFormTest {
  protected:

@@ -68,22 +68,10 @@ class UnitRenameTest : public TAppDialogTest {
     Screen()->OnActiveFormChange = nullptr;
     TAppDialogTest::TearDown();
   }
-  // The next form of class T that becomes active is handed to `fill`, which
-  // fills it in and names the button to click; the click is posted, so that
-  // it arrives once the modal loop runs, as a person's would.
+  // Answers the next dialog of class T (see AnswerNextDialog).
   template <class T>
   void AnswerDialog(std::function<TButton*(T*)> fill) {
-    Screen()->OnActiveFormChange = [this, fill = std::move(fill)](TObject*) {
-      auto* form = dynamic_cast<T*>(Screen()->ActiveForm());
-      if (!form) return;
-      ++Answered;
-      // Clearing the handler frees this lambda: what it needs goes first.
-      const std::function<TButton*(T*)> answer = fill;
-      Screen()->OnActiveFormChange = nullptr;
-      TButton* button = answer(form);
-      PostMessage(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-      PostMessage(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    };
+    app_test::AnswerNextDialog<T>(Answered, std::move(fill));
   }
   TDelphiFile* Unit(const String& name) const { return Rig->Model.FindDelphiFile(name); }
 

@@ -22,6 +22,7 @@
 #include "app/frmQuillmapSettingU.h"
 #include "app/frmRenameUnitU.h"
 #include "app/frmSearchReplaceU.h"
+#include "tests/app/DialogFixture.h"
 #include "editor/HighlighterPas.h"
 #include "editor/SrcEdit.h"
 #include "foundation/config/ConfigurationXML.h"
@@ -77,23 +78,11 @@ class TfrmMainTest : public ::testing::Test {
     if (Form) FreeObject(Form);
     Form = nullptr;
   }
-  // The next form of class T that becomes active (a dialog of the window's,
-  // shown modally) is handed to `fill`, which works it and names the button
-  // to click; the click is posted, so that it comes once the modal loop
-  // runs, as a person's would. Answered counts the forms answered.
+  // Answers the next dialog of class T (see AnswerNextDialog); Answered
+  // counts the forms answered.
   template <class T>
   void AnswerDialog(std::function<TButton*(T*)> fill) {
-    Screen()->OnActiveFormChange = [this, fill = std::move(fill)](TObject*) {
-      auto* form = dynamic_cast<T*>(Screen()->ActiveForm());
-      if (!form) return;
-      ++Answered;
-      // Clearing the handler frees this lambda: what it needs goes first.
-      const std::function<TButton*(T*)> answer = fill;
-      Screen()->OnActiveFormChange = nullptr;
-      TButton* button = answer(form);
-      PostMessage(button->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-      PostMessage(button->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    };
+    app_test::AnswerNextDialog<T>(Answered, std::move(fill));
   }
   void Pump(Cardinal ms) {
     Clock.Advance(ms);
