@@ -1,0 +1,307 @@
+// The bars' shared drawing and message routines, drawn into bitmaps and
+// checked pixel by pixel, and driven through the window layer's queue.
+
+#include "bars/BarRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "bars/internal/BarRoutinesUnit.h"
+#include "kit/graphics/Graphics.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/WinTestInput.h"
+
+using namespace bars;
+
+namespace {
+
+// A 32-bit bitmap of the size, filled with one colour, to draw into.
+struct TTarget {
+  TOwned<TBitmap> Bitmap{NewObject<TBitmap>()};
+  TTarget(int w, int h, TColor colour) {
+    Bitmap->SetPixelFormat(pf32bit);
+    Bitmap->SetSize(w, h);
+    Bitmap->Canvas()->Brush()->SetColor(colour);
+    Bitmap->Canvas()->FillRect(TRect{0, 0, w, h});
+  }
+  HDC DC() { return Bitmap->Canvas()->Handle(); }
+  COLORREF At(int x, int y) { return GetPixel(DC(), x, y); }
+  // The pixels of one row from x0 to x1 (excluded) that have the colour.
+  std::vector<int> ColumnsOf(int y, COLORREF colour) {
+    std::vector<int> xs;
+    for (int x = 0; x < Bitmap->Width(); ++x)
+      if (At(x, y) == colour) xs.push_back(x);
+    return xs;
+  }
+};
+
+// Every pixel tells where it lies: red is x * 8, green y * 8.
+TOwned<TBitmap> CoordinateBitmap(int w, int h) {
+  TOwned<TBitmap> b(NewObject<TBitmap>());
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) SetPixel(b->Canvas()->Handle(), x, y, RGB(x * 8, y * 8, 77));
+  return b;
+}
+
+int FloorMod(int a, int b) { return ((a % b) + b) % b; }
+
+TRect ClipBox(HDC dc) {
+  RECT r{};
+  GetClipBox(dc, &r);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+class BarRoutinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { bars_detail::StartBarRoutines(); }
+  void TearDown() override { bars_detail::StopBarRoutines(); }
+};
+
+// ---------------------------------------------------------------------------
+// Unit-level values
+
+TEST_F(BarRoutinesTest, TheCheckerBrushHasTheButtonFaceWhereRowAndColumnShareParity) {
+  EXPECT_EQ(BarScreenColorDepth(), 32);
+  ASSERT_NE(BarCheckerBrush(), nullptr);
+  TTarget target(16, 16, clRed);
+  const RECT all{0, 0, 16, 16};
+  FillRect(target.DC(), &all, BarCheckerBrush());
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  ASSERT_NE(face, highlight);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(target.At(x, y), (x % 2 == y % 2) ? face : highlight) << x << "," << y;
+}
+
+TEST_F(BarRoutinesTest, NoCheckerBrushIsMadeWhileTheUnitStops) {
+  BarSystemColorsChanged();
+  EXPECT_NE(BarCheckerBrush(), nullptr);
+  bars_detail::StopBarRoutines();
+  EXPECT_EQ(BarCheckerBrush(), nullptr);
+  // A system colour change that comes late makes no brush nobody would free.
+  BarSystemColorsChanged();
+  EXPECT_EQ(BarCheckerBrush(), nullptr);
+  bars_detail::StartBarRoutines();
+  EXPECT_NE(BarCheckerBrush(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// GDI and windows
+
+LRESULT CountingProc(HWND h, UINT m, WPARAM w, LPARAM l);
+
+// A popup window that notes the messages its procedure gets.
+struct TNotingWindow {
+  static std::vector<UINT>& Messages() {
+    static std::vector<UINT> messages;
+    return messages;
+  }
+  HWND Handle = nullptr;
+  TNotingWindow() {
+    static const bool registered = [] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = &CountingProc;
+      wc.lpszClassName = u"QmBarRoutinesNoting";
+      return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    Messages().clear();
+    Handle = CreateWindowEx(0, u"QmBarRoutinesNoting", u"", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr, nullptr,
+                            nullptr, nullptr);
+  }
+  ~TNotingWindow() {
+    if (IsWindow(Handle)) DestroyWindow(Handle);
+  }
+  TNotingWindow(const TNotingWindow&) = delete;
+  TNotingWindow& operator=(const TNotingWindow&) = delete;
+  static int Count(UINT message) { return static_cast<int>(std::count(Messages().begin(), Messages().end(), message)); }
+};
+
+LRESULT CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  TNotingWindow::Messages().push_back(m);
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(BarRoutinesTest, HandlesAndTimersAreFreedOnceAndTheirVariablesZeroed) {
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  FreeGdiObjectVar(brush);
+  EXPECT_EQ(brush, nullptr);
+  FreeGdiObjectVar(brush);  // a zero variable is left alone
+  EXPECT_EQ(brush, nullptr);
+
+  TNotingWindow kept, destroyed;
+  HWND forget = kept.Handle, destroy = destroyed.Handle;
+  FreeWindowHandleVar(forget, TqmWindowRelease::Forget);
+  FreeWindowHandleVar(destroy, TqmWindowRelease::Destroy);
+  EXPECT_EQ(forget, nullptr);
+  EXPECT_EQ(destroy, nullptr);
+  EXPECT_TRUE(IsWindow(kept.Handle));
+  EXPECT_FALSE(IsWindow(destroyed.Handle));
+
+  UINT_PTR none = 0;
+  EXPECT_FALSE(KillBarTimer(kept.Handle, none));
+  UINT_PTR timer = SetTimer(kept.Handle, 5, 100, nullptr);
+  ASSERT_EQ(timer, 5u);
+  EXPECT_TRUE(KillBarTimer(kept.Handle, timer));
+  EXPECT_EQ(timer, 0u);
+  // A timer that is not running keeps its id: nothing was killed.
+  UINT_PTR stale = 9;
+  EXPECT_FALSE(KillBarTimer(kept.Handle, stale));
+  EXPECT_EQ(stale, 9u);
+}
+
+TEST_F(BarRoutinesTest, APolygonIsOutlinedAndFilledAndTheDCKeepsItsPenAndBrush) {
+  TTarget target(20, 20, clWhite);
+  HGDIOBJ pen = GetCurrentObject(target.DC(), OBJ_PEN), brush = GetCurrentObject(target.DC(), OBJ_BRUSH);
+  const TPoint square[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
+  FillPolygonWithColors(target.DC(), square, clRed, clBlue);
+  EXPECT_EQ(target.At(2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(target.At(7, 2), RGB(255, 0, 0));
+  EXPECT_EQ(target.At(2, 7), RGB(255, 0, 0));
+  EXPECT_EQ(target.At(7, 7), RGB(0, 0, 255));
+  EXPECT_EQ(target.At(15, 15), RGB(255, 255, 255));
+  EXPECT_EQ(GetCurrentObject(target.DC(), OBJ_PEN), pen);
+  EXPECT_EQ(GetCurrentObject(target.DC(), OBJ_BRUSH), brush);
+}
+
+TEST_F(BarRoutinesTest, ASavedClipRegionComesBackAndNoneStaysNone) {
+  TTarget target(40, 40, clWhite);
+  HDC dc = target.DC();
+  HRGN saved = nullptr;
+  bool exists = true;
+  SaveDCClipRegion(dc, saved, exists);
+  EXPECT_FALSE(exists);
+  IntersectClipRect(dc, 5, 5, 10, 10);
+  RestoreDCClipRegion(dc, saved, exists);
+  HRGN probe = CreateRectRgn(0, 0, 0, 0);
+  TScopeExit freeProbe([&] { DeleteObject(probe); });
+  EXPECT_EQ(GetClipRgn(dc, probe), 0);
+
+  IntersectClipRect(dc, 2, 3, 20, 30);
+  SaveDCClipRegion(dc, saved, exists);
+  EXPECT_TRUE(exists);
+  IntersectClipRect(dc, 4, 4, 8, 8);
+  EXPECT_EQ(ClipBox(dc), (TRect{4, 4, 8, 8}));
+  RestoreDCClipRegion(dc, saved, exists);
+  EXPECT_EQ(ClipBox(dc), (TRect{2, 3, 20, 30}));
+
+  AddRectToClipRegion(dc, TRect{25, 25, 35, 35});
+  EXPECT_EQ(ClipBox(dc), (TRect{2, 3, 35, 35}));
+}
+
+TEST_F(BarRoutinesTest, ClippingOutAFrameLeavesOnlyTheContentAndTheOutsidePaintable) {
+  TTarget target(30, 30, clWhite);
+  TOwned<kit::TwkCanvas> canvas(NewObject<kit::TwkCanvas>(target.Bitmap->Canvas()));
+  ClipOutFrameRegion(canvas.get(), TRect{5, 5, 25, 25}, TRect{10, 10, 20, 20});
+  const RECT all{0, 0, 30, 30};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(target.DC(), &all, red);
+  DeleteObject(red);
+  SelectClipRgn(target.DC(), nullptr);  // clipped pixels do not read
+  EXPECT_EQ(target.At(2, 2), RGB(255, 0, 0));      // outside the frame
+  EXPECT_EQ(target.At(7, 7), RGB(255, 255, 255));  // the ring
+  EXPECT_EQ(target.At(24, 15), RGB(255, 255, 255));
+  EXPECT_EQ(target.At(15, 15), RGB(255, 0, 0));    // the content
+}
+
+TEST_F(BarRoutinesTest, TheDoubleFocusRectangleDotsThePixelsOfEvenSumOnBothFrames) {
+  TTarget target(12, 12, clWhite);
+  DrawDoubleFocusRect(target.DC(), TRect{0, 0, 10, 10});
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT), white = RGB(255, 255, 255);
+  ASSERT_NE(text, white);
+  auto onFrame = [](int x, int y, int l, int t, int r, int b) {
+    return x >= l && x < r && y >= t && y < b && (x == l || x == r - 1 || y == t || y == b - 1);
+  };
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool framed = onFrame(x, y, 0, 0, 10, 10) || onFrame(x, y, 1, 1, 9, 9);
+      ASSERT_EQ(target.At(x, y), framed && (x + y) % 2 == 0 ? text : white) << x << "," << y;
+    }
+}
+
+TEST_F(BarRoutinesTest, SystemColourFramesAreTwoRingsAndTheHighlightFrameOne) {
+  TTarget target(12, 12, clWhite);
+  DrawDoubleSysColorFrame(target.DC(), TRect{0, 0, 10, 10}, COLOR_BTNSHADOW);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_EQ(target.At(0, 5), shadow);
+  EXPECT_EQ(target.At(1, 5), shadow);
+  EXPECT_EQ(target.At(8, 8), shadow);
+  EXPECT_EQ(target.At(2, 5), RGB(255, 255, 255));
+  EXPECT_EQ(target.At(10, 5), RGB(255, 255, 255));
+
+  TTarget single(12, 12, clWhite);
+  FrameHighlightRect(single.DC(), TRect{0, 0, 10, 10});
+  EXPECT_EQ(single.At(0, 5), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(single.At(1, 5), RGB(255, 255, 255));
+}
+
+// The destination shows the endless tiling of the bitmap from the source
+// rectangle's top-left on, and nothing outside the destination changes.
+TEST_F(BarRoutinesTest, TiledBackgroundsLineUpWithTheSourceOriginInsideTheDestinationOnly) {
+  struct TCase {
+    TRect Dest, Source;
+  };
+  const TCase cases[] = {
+      {{0, 0, 40, 10}, {20, 0, 60, 10}},   // tiles of columns 1 to 3
+      {{7, 5, 37, 25}, {0, 0, 30, 20}},    // an offset destination
+      {{3, 2, 43, 32}, {-5, -21, 35, 9}},  // a source reaching left of and above the origin
+      {{0, 0, 20, 20}, {16, 16, 36, 36}},  // starting on a tile's edge
+  };
+  TOwned<TBitmap> tile = CoordinateBitmap(16, 16);
+  for (const TCase& c : cases) {
+    TTarget target(50, 40, clWhite);
+    IntersectClipRect(target.DC(), 0, 0, 49, 40);
+    FillRectWithBitmap(target.DC(), c.Dest, c.Source, tile.get());
+    EXPECT_EQ(ClipBox(target.DC()), (TRect{0, 0, 49, 40})) << "clip region not restored";
+    SelectClipRgn(target.DC(), nullptr);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 50; ++x) {
+        COLORREF expected = RGB(255, 255, 255);
+        if (c.Dest.Contains(TPoint{x, y}) && x < 49) {
+          const int sx = FloorMod(x - c.Dest.Left + c.Source.Left, 16), sy = FloorMod(y - c.Dest.Top + c.Source.Top, 16);
+          expected = RGB(sx * 8, sy * 8, 77);
+        }
+        ASSERT_EQ(target.At(x, y), expected) << x << "," << y << " of the destination at " << c.Dest.Left;
+      }
+  }
+}
+
+TEST_F(BarRoutinesTest, ABackgroundFillTakesTheBitmapElseTheBrushElseTheColour) {
+  TOwned<TBitmap> tile = CoordinateBitmap(16, 16);
+  TOwned<TBitmap> empty(NewObject<TBitmap>());
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  TScopeExit freeBrush([&] { DeleteObject(green); });
+  TTarget target(30, 10, clWhite);
+  FillBarBackgroundRect(target.DC(), TRect{0, 0, 10, 10}, TRect{3, 4, 13, 14}, green, clRed, tile.get());
+  FillBarBackgroundRect(target.DC(), TRect{10, 0, 20, 10}, TRect{3, 4, 13, 14}, green, clRed, empty.get());
+  FillBarBackgroundRect(target.DC(), TRect{20, 0, 30, 10}, TRect{3, 4, 13, 14}, nullptr, clRed, nullptr);
+  EXPECT_EQ(target.At(0, 0), RGB(3 * 8, 4 * 8, 77));
+  EXPECT_EQ(target.At(15, 5), RGB(0, 255, 0));
+  EXPECT_EQ(target.At(25, 5), RGB(255, 0, 0));
+
+  // An empty source rectangle tiles nothing.
+  TTarget untouched(10, 10, clWhite);
+  FillRectWithBitmap(untouched.DC(), TRect{0, 0, 10, 10}, TRect{5, 5, 5, 9}, tile.get());
+  EXPECT_EQ(untouched.At(4, 4), RGB(255, 255, 255));
+}
+
+TEST_F(BarRoutinesTest, TheWorkAreaTheScreenColourAndTheMinimumEditWidth) {
+  EXPECT_EQ(GetNearestScreenColor(RGB(12, 34, 56)), static_cast<TColor>(RGB(12, 34, 56)));
+  EXPECT_EQ(GetNearestScreenColor(clBtnFace), static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
+  const TRect area = GetBarWorkAreaAtPoint(TPoint{5, 5});
+  EXPECT_TRUE(area.Contains(TPoint{5, 5}));
+  EXPECT_GT(area.Width(), 0);
+  Integer width = 20;
+  EnsureMinEditWidth(width, 35);
+  EXPECT_EQ(width, 35);
+  EnsureMinEditWidth(width, 10);
+  EXPECT_EQ(width, 35);
+}
+
+}  // namespace
