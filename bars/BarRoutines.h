@@ -100,4 +100,79 @@ void FillRectWithBitmap(HDC dc, const TRect& destRect, const TRect& sourceRect, 
 TRect GetBarWorkAreaAtPoint(const TPoint& p);
 void EnsureMinEditWidth(Integer& width, Integer minWidth);
 
+// ---------------------------------------------------------------------------
+// Arrows and glyphs
+
+enum class TqmBarArrowState : uint8_t { Selected, Enabled, Flat };
+}  // namespace bars
+
+template <>
+struct TSetTraits<bars::TqmBarArrowState> {
+  static constexpr int Count = 3;
+};
+
+namespace bars {
+
+using TqmBarArrowStates = TSet<TqmBarArrowState>;
+
+// Direction value 1 of DrawBarItemArrow: the arrow points down; any other
+// value points it right.
+inline constexpr Integer qmBarArrowDown = 1;
+// The arrow size that fits the rectangle: from its width less 8 for a
+// downward arrow, its height less 6 for the other, half rounded up, at
+// least 3.
+Integer BarItemArrowSize(const TRect& r, Integer direction);
+void DrawBarItemArrow(HDC dc, const TRect& r, Integer direction, TColor color, TqmBarArrowStates states);
+void DrawLargeBarItemArrow(HDC dc, const TRect& r, Integer direction, Integer size, TColor color,
+                           TqmBarArrowStates states);
+// A triangle of `size` rows centred in the rectangle; clDefault takes the
+// colour from the state. Disabled and not flat, it gets an embossed edge.
+void DrawBarArrowShape(HDC dc, const TRect& r, bool down, Integer size, TqmBarArrowStates states,
+                       TColor color = clDefault);
+
+// The rectangle of a disabled bar overlaid with a hatch.
+void DrawDisabledBarHatch(HDC dc, const TRect& r);
+// The glyph over what the DC shows, plain or disabled.
+void DrawGlyphTransparent(HDC dc, const TRect& r, TBitmap* glyph, bool enabled);
+
+// What the look of a glyph depends on: the item's state and the painter's
+// way of drawing glyphs.
+enum class TqmBarGlyphState : uint8_t {
+  Enabled,       // the item control is enabled for this paint
+  FadeDisabled,  // the painter fades disabled glyphs in the parent bar
+  GrayScale,
+  FlatImage,     // the painter draws flat glyphs
+  HasShadow,     // the painter draws glyph shadows
+  Selected,
+  Downed,
+  DrawDowned,    // the item is drawn pressed
+  Smooth,        // a stretched glyph is resampled smoothly
+  UseLeftBottomPixelAsTransparent  // a glyph bitmap's own transparent colour applies
+};
+}  // namespace bars
+
+template <>
+struct TSetTraits<bars::TqmBarGlyphState> {
+  static constexpr int Count = 10;
+};
+
+namespace bars {
+
+using TqmBarGlyphStates = TSet<TqmBarGlyphState>;
+
+// The image draw mode of a glyph in these states.
+kit::TwkImageDrawMode BarGlyphDrawMode(TqmBarGlyphStates states);
+// The glyph, or else the list's image, into glyphRect, repainting all of r
+// over the brush (0: what the DC shows), in the look of the states.
+// bkColor is a colour to leave see-through in a list image; it does not
+// apply to a glyph bitmap.
+void DrawBarGlyph(HDC dc, HBRUSH brush, const TRect& r, const TRect& glyphRect, TBitmap* glyph,
+                  TCustomImageList* images, Integer imageIndex, TColor bkColor, TqmBarGlyphStates states);
+void DrawBarGlyphTransparent(HDC dc, const TRect& r, const TRect& glyphRect, TBitmap* glyph,
+                             TCustomImageList* images, Integer imageIndex, TColor bkColor, TqmBarGlyphStates states);
+
+// The system size grip in the rectangle, leaving what the DC shows under it
+// wherever the grip has no pixel of its own.
+void DrawTransparentSizeGrip(HDC dc, const TRect& r);
+
 }  // namespace bars

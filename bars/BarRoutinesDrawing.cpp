@@ -22,6 +22,9 @@ namespace bars {
 
 namespace {
 
+// Dingy glyphs for the items at rest: a switch the framework never turns off.
+constexpr bool kFadeRestingGlyphs = true;
+
 COLORREF ToColorRef(TColor color) { return static_cast<COLORREF>(ColorToRGB(color)); }
 
 // Pascal's div rounds toward zero; tiles must line up on negative source
@@ -42,6 +45,11 @@ void DotFrame(HDC dc, const TRect& r, COLORREF color) {
     dot(r.Left, y);
     if (r.Right - 1 > r.Left) dot(r.Right - 1, y);
   }
+}
+
+void Line(HDC dc, Integer x1, Integer y1, Integer x2, Integer y2) {
+  MoveToEx(dc, x1, y1, nullptr);
+  LineTo(dc, x2, y2);
 }
 
 }  // namespace
@@ -159,5 +167,143 @@ void FillRectWithBitmap(HDC dc, const TRect& destRect, const TRect& sourceRect, 
 TRect GetBarWorkAreaAtPoint(const TPoint& p) { return kit::wkWorkAreaAtPoint(p); }
 
 void EnsureMinEditWidth(Integer& width, Integer minWidth) { width = std::max(width, minWidth); }
+
+// ---------------------------------------------------------------------------
+// Arrows
+
+Integer BarItemArrowSize(const TRect& r, Integer direction) {
+  const Integer f = direction == qmBarArrowDown ? r.Width() - 8 : r.Height() - 6;
+  Integer size = (f - 1) / 2;
+  if (f % 2 != 0) ++size;
+  return std::max<Integer>(size, 3);
+}
+
+void DrawBarItemArrow(HDC dc, const TRect& r, Integer direction, TColor color, TqmBarArrowStates states) {
+  DrawBarArrowShape(dc, r, direction == qmBarArrowDown, BarItemArrowSize(r, direction), states, color);
+}
+
+void DrawLargeBarItemArrow(HDC dc, const TRect& r, Integer direction, Integer size, TColor color,
+                           TqmBarArrowStates states) {
+  DrawBarArrowShape(dc, r, direction == qmBarArrowDown, size, states, color);
+}
+
+void DrawBarArrowShape(HDC dc, const TRect& r, bool down, Integer size, TqmBarArrowStates states, TColor color) {
+  const bool enabled = states.Contains(TqmBarArrowState::Enabled);
+  if (color == clDefault) {
+    if (!enabled)
+      color = clBtnShadow;
+    else if (states.Contains(TqmBarArrowState::Selected))
+      color = kit::qmButtonFaceIsWhite() ? clBtnFace : clHighlightText;
+    else
+      color = clBtnText;
+  }
+  const Integer s = size;
+  Integer x0 = 0, y0 = 0;
+  if (down) {
+    x0 = (r.Left + r.Right - 2 * s + 1) / 2;
+    y0 = (r.Top + r.Bottom - s) / 2;
+  } else {
+    x0 = (r.Left + r.Right - s) / 2;
+    y0 = (r.Top + r.Bottom - 2 * s + 1) / 2;
+  }
+  // The triangle (x0, y0), (x0 + 2s - 2, y0), (x0 + s - 1, y0 + s - 1), or
+  // its turn to the right, filled and outlined in the colour: its rows (or
+  // columns) are laid one by one, so that the arrow is solid to the pixel
+  // whichever way the slanted edges would be sampled.
+  HBRUSH brush = CreateSolidBrush(ToColorRef(color));
+  TScopeExit freeBrush([&] { DeleteObject(brush); });
+  for (Integer i = 0; i < s; ++i) {
+    const RECT line = down ? RECT{x0 + i, y0 + i, x0 + 2 * s - 1 - i, y0 + i + 1}
+                           : RECT{x0 + i, y0 + i, x0 + i + 1, y0 + 2 * s - 1 - i};
+    FillRect(dc, &line, brush);
+  }
+  if (enabled || states.Contains(TqmBarArrowState::Flat)) return;
+  // The embossed edge of a disabled arrow, as light falling from the top left.
+  HGDIOBJ previousPen = SelectObject(dc, CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)));
+  TScopeExit restore([&] { SelectBackAndDeleteGdiObject(dc, previousPen); });
+  if (down) {
+    Line(dc, x0 + s, y0 + s - 1, x0 + 2 * s - 1, y0);
+    Line(dc, x0 + s, y0 + s, x0 + 2 * s, y0);
+  } else {
+    Line(dc, x0 + s - 1, y0 + s, x0, y0 + 2 * s - 1);
+    Line(dc, x0 + s, y0 + s, x0, y0 + 2 * s);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Glyphs
+
+void DrawDisabledBarHatch(HDC dc, const TRect& r) {
+  // Black on the even cells of two pixels, the button face faintly on the odd.
+  kit::wkDrawHatchOverRect(dc, r, 0, clBtnFace, 2, 170, 20);
+}
+
+void DrawGlyphTransparent(HDC dc, const TRect& r, TBitmap* glyph, bool enabled) {
+  kit::wkDrawGlyphOrImage(dc, r, r, glyph, nullptr, -1, enabled ? kit::idmNormal : kit::idmDisabled, false, nullptr,
+                          clNone, kit::TwkGlyphTransparency::UseGlyphColor);
+}
+
+kit::TwkImageDrawMode BarGlyphDrawMode(TqmBarGlyphStates states) {
+  using S = TqmBarGlyphState;
+  if (!states.Contains(S::Enabled)) return states.Contains(S::FadeDisabled) ? kit::idmFaded : kit::idmDisabled;
+  if (states.Contains(S::GrayScale)) return kit::idmGrayScale;
+  if (!states.Contains(S::FlatImage)) return kit::idmNormal;
+  const bool selected = states.Contains(S::Selected);
+  if (!selected && !states.Contains(S::Downed) && kFadeRestingGlyphs && BarScreenColorDepth() > 8) return kit::idmDingy;
+  if (states.Contains(S::HasShadow) && selected && !states.Contains(S::DrawDowned)) return kit::idmShadowed;
+  return kit::idmNormal;
+}
+
+void DrawBarGlyph(HDC dc, HBRUSH brush, const TRect& r, const TRect& glyphRect, TBitmap* glyph,
+                  TCustomImageList* images, Integer imageIndex, TColor bkColor, TqmBarGlyphStates states) {
+  if (kit::wkIsBitmapAssigned(glyph)) bkColor = clNone;
+  kit::wkDrawGlyphOrImage(dc, glyphRect, r, glyph, images, imageIndex, BarGlyphDrawMode(states),
+                          states.Contains(TqmBarGlyphState::Smooth), brush, bkColor,
+                          states.Contains(TqmBarGlyphState::UseLeftBottomPixelAsTransparent)
+                              ? kit::TwkGlyphTransparency::UseGlyphColor
+                              : kit::TwkGlyphTransparency::Ignore);
+}
+
+void DrawBarGlyphTransparent(HDC dc, const TRect& r, const TRect& glyphRect, TBitmap* glyph,
+                             TCustomImageList* images, Integer imageIndex, TColor bkColor, TqmBarGlyphStates states) {
+  DrawBarGlyph(dc, nullptr, r, glyphRect, glyph, images, imageIndex, bkColor, states);
+}
+
+// ---------------------------------------------------------------------------
+// Size grip
+
+void DrawTransparentSizeGrip(HDC dc, const TRect& r) {
+  const Integer w = r.Width(), h = r.Height();
+  if (w <= 0 || h <= 0) return;
+  HDC background = CreateCompatibleDC(dc), grip = CreateCompatibleDC(dc), mask = CreateCompatibleDC(dc);
+  HGDIOBJ backgroundPrevious = SelectObject(background, CreateCompatibleBitmap(dc, w, h));
+  HGDIOBJ gripPrevious = SelectObject(grip, CreateCompatibleBitmap(dc, w, h));
+  HGDIOBJ maskPrevious = SelectObject(mask, CreateBitmap(w, h, 1, 1, nullptr));
+  TScopeExit release([&] {
+    SelectBackAndDeleteGdiObject(mask, maskPrevious);
+    SelectBackAndDeleteGdiObject(grip, gripPrevious);
+    SelectBackAndDeleteGdiObject(background, backgroundPrevious);
+    DeleteDC(mask);
+    DeleteDC(grip);
+    DeleteDC(background);
+  });
+  BitBlt(background, 0, 0, w, h, dc, r.Left, r.Top, SRCCOPY);
+  RECT gripRect{0, 0, w, h};
+  DrawFrameControl(grip, &gripRect, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  // The mask is white where the grip shows only the button face.
+  SetBkColor(grip, GetSysColor(COLOR_BTNFACE));
+  BitBlt(mask, 0, 0, w, h, grip, 0, 0, SRCCOPY);
+  // The mask's white and black read as white and black on both bitmaps.
+  for (HDC target : {background, grip}) {
+    SetTextColor(target, RGB(0, 0, 0));
+    SetBkColor(target, RGB(255, 255, 255));
+  }
+  // The grip's pixels turn white on the background and the face around
+  // them white on the grip; and-ing the two keeps each one's own part.
+  BitBlt(background, 0, 0, w, h, mask, 0, 0, MERGEPAINT);
+  BitBlt(grip, 0, 0, w, h, mask, 0, 0, SRCPAINT);
+  BitBlt(background, 0, 0, w, h, grip, 0, 0, SRCAND);
+  BitBlt(dc, r.Left, r.Top, w, h, background, 0, 0, SRCCOPY);
+}
 
 }  // namespace bars

@@ -20,6 +20,8 @@ using namespace bars;
 
 namespace {
 
+COLORREF Rgb(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); }
+
 // A 32-bit bitmap of the size, filled with one colour, to draw into.
 struct TTarget {
   TOwned<TBitmap> Bitmap{NewObject<TBitmap>()};
@@ -302,6 +304,183 @@ TEST_F(BarRoutinesTest, TheWorkAreaTheScreenColourAndTheMinimumEditWidth) {
   EXPECT_EQ(width, 35);
   EnsureMinEditWidth(width, 10);
   EXPECT_EQ(width, 35);
+}
+
+// ---------------------------------------------------------------------------
+// Arrows
+
+TEST_F(BarRoutinesTest, TheItemArrowSizeFollowsTheRectangle) {
+  struct TCase {
+    Integer Width, Height, Direction, Size;
+  };
+  const TCase cases[] = {
+      {16, 30, qmBarArrowDown, 3},  // F = 8
+      {19, 30, qmBarArrowDown, 6},  // F = 11: odd sizes round up
+      {17, 30, qmBarArrowDown, 5},  // F = 9
+      {10, 30, qmBarArrowDown, 3},  // never below 3
+      {30, 17, 0, 6},               // right-pointing: the height less 6
+      {30, 16, 2, 4},               // any other direction points right
+      {30, 8, 0, 3},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(BarItemArrowSize(TRect{0, 0, c.Width, c.Height}, c.Direction), c.Size) << c.Width << "x" << c.Height;
+}
+
+TEST_F(BarRoutinesTest, ADownwardArrowNarrowsRowByRowFromItsCentredTop) {
+  TTarget target(16, 16, clWhite);
+  DrawBarItemArrow(target.DC(), TRect{0, 0, 16, 16}, qmBarArrowDown, clRed, {TqmBarArrowState::Enabled});
+  // Size 3: X0 = (16 - 6 + 1) div 2 = 5, Y0 = (16 - 3) div 2 = 6.
+  const COLORREF red = RGB(255, 0, 0);
+  EXPECT_EQ(target.ColumnsOf(5, red), std::vector<int>{});
+  EXPECT_EQ(target.ColumnsOf(6, red), (std::vector<int>{5, 6, 7, 8, 9}));
+  EXPECT_EQ(target.ColumnsOf(7, red), (std::vector<int>{6, 7, 8}));
+  EXPECT_EQ(target.ColumnsOf(8, red), (std::vector<int>{7}));
+  EXPECT_EQ(target.ColumnsOf(9, red), std::vector<int>{});
+}
+
+TEST_F(BarRoutinesTest, ARightPointingArrowWidensColumnByColumn) {
+  TTarget target(20, 20, clWhite);
+  DrawBarArrowShape(target.DC(), TRect{0, 0, 20, 20}, false, 4, {TqmBarArrowState::Enabled}, clBlue);
+  // X0 = (20 - 4) div 2 = 8, Y0 = (20 - 8 + 1) div 2 = 6: columns 8..11 hold 7, 5, 3, 1 pixels.
+  const COLORREF blue = RGB(0, 0, 255);
+  for (int y = 0; y < 20; ++y) {
+    const int d = y < 9 ? 9 - y : y - 9;  // distance from the tip's row
+    std::vector<int> expected;
+    for (int x = 8; x <= 11 - d; ++x) expected.push_back(x);
+    if (d > 3) expected.clear();
+    EXPECT_EQ(target.ColumnsOf(y, blue), expected) << "row " << y;
+  }
+}
+
+TEST_F(BarRoutinesTest, TheArrowsDefaultColourAndEmbossFollowItsState) {
+  struct TCase {
+    TqmBarArrowStates States;
+    TColor Colour;
+    bool Embossed;
+  };
+  const TCase cases[] = {
+      {{TqmBarArrowState::Enabled}, clBtnText, false},
+      {{TqmBarArrowState::Enabled, TqmBarArrowState::Selected}, clHighlightText, false},
+      {{}, clBtnShadow, true},
+      {{TqmBarArrowState::Flat}, clBtnShadow, false},
+  };
+  for (const TCase& c : cases) {
+    TTarget target(16, 16, clRed);
+    DrawBarItemArrow(target.DC(), TRect{0, 0, 16, 16}, qmBarArrowDown, clDefault, c.States);
+    EXPECT_EQ(target.At(7, 8), Rgb(c.Colour));  // the tip
+    // The emboss runs from right of the tip up to the top row's right end.
+    const COLORREF edge = target.At(8, 8), beside = target.At(9, 7);
+    EXPECT_EQ(edge == GetSysColor(COLOR_BTNHIGHLIGHT), c.Embossed);
+    EXPECT_EQ(beside == GetSysColor(COLOR_BTNHIGHLIGHT), c.Embossed);
+    if (!c.Embossed) {
+      EXPECT_EQ(edge, RGB(255, 0, 0));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Glyphs and the size grip
+
+TEST_F(BarRoutinesTest, TheGlyphModeFollowsTheStates) {
+  using S = TqmBarGlyphState;
+  struct TCase {
+    TqmBarGlyphStates States;
+    kit::TwkImageDrawMode Mode;
+  };
+  const TCase cases[] = {
+      {{}, kit::idmDisabled},
+      {{S::FadeDisabled, S::FlatImage}, kit::idmFaded},
+      {{S::Enabled, S::GrayScale, S::FlatImage}, kit::idmGrayScale},
+      {{S::Enabled}, kit::idmNormal},                                   // glyphs not flat
+      {{S::Enabled, S::FlatImage}, kit::idmDingy},                      // at rest
+      {{S::Enabled, S::FlatImage, S::Downed}, kit::idmNormal},
+      {{S::Enabled, S::FlatImage, S::Selected}, kit::idmNormal},
+      {{S::Enabled, S::FlatImage, S::Selected, S::HasShadow}, kit::idmShadowed},
+      {{S::Enabled, S::FlatImage, S::Selected, S::HasShadow, S::DrawDowned}, kit::idmNormal},
+      {{S::Enabled, S::FlatImage, S::HasShadow}, kit::idmDingy},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(BarGlyphDrawMode(cases[i].States), cases[i].Mode) << i;
+}
+
+// A 6 x 6 glyph: green with a black centre, on its own transparent colour
+// (the bottom-left pixel, white) at the rim.
+TOwned<TBitmap> RimmedGlyph() {
+  TOwned<TBitmap> glyph(NewObject<TBitmap>());
+  glyph->SetPixelFormat(pf24bit);
+  glyph->SetSize(6, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool rim = x == 0 || y == 0 || x == 5 || y == 5;
+      const bool centre = (x == 2 || x == 3) && (y == 2 || y == 3);
+      SetPixel(glyph->Canvas()->Handle(), x, y, rim ? RGB(255, 255, 255) : centre ? RGB(0, 0, 0) : RGB(0, 200, 0));
+    }
+  glyph->SetTransparent(true);
+  return glyph;
+}
+
+TEST_F(BarRoutinesTest, AGlyphIsDrawnIntoItsRectangleOverTheBrushOrWhatTheDCShows) {
+  TOwned<TBitmap> glyph = RimmedGlyph();
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  TScopeExit freeBrush([&] { DeleteObject(blue); });
+  const TqmBarGlyphStates enabled{TqmBarGlyphState::Enabled, TqmBarGlyphState::UseLeftBottomPixelAsTransparent};
+
+  TTarget onBrush(20, 20, clRed);
+  DrawBarGlyph(onBrush.DC(), blue, TRect{0, 0, 20, 20}, TRect{4, 4, 10, 10}, glyph.get(), nullptr, -1, clGreen,
+               enabled);
+  EXPECT_EQ(onBrush.At(1, 1), RGB(0, 0, 255));   // the brush outside the glyph
+  EXPECT_EQ(onBrush.At(4, 4), RGB(0, 0, 255));   // the glyph's see-through rim
+  EXPECT_EQ(onBrush.At(5, 5), RGB(0, 200, 0));   // the glyph
+  EXPECT_EQ(onBrush.At(6, 6), RGB(0, 0, 0));
+  EXPECT_EQ(onBrush.At(15, 15), RGB(0, 0, 255));
+
+  TTarget transparent(20, 20, clRed);
+  DrawBarGlyphTransparent(transparent.DC(), TRect{0, 0, 20, 20}, TRect{4, 4, 10, 10}, glyph.get(), nullptr, -1,
+                          clGreen, enabled);
+  EXPECT_EQ(transparent.At(1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(transparent.At(4, 4), RGB(255, 0, 0));
+  EXPECT_EQ(transparent.At(5, 5), RGB(0, 200, 0));
+
+  TTarget plain(20, 20, clRed), disabled(20, 20, clRed);
+  DrawGlyphTransparent(plain.DC(), TRect{4, 4, 10, 10}, glyph.get(), true);
+  DrawGlyphTransparent(disabled.DC(), TRect{4, 4, 10, 10}, glyph.get(), false);
+  EXPECT_EQ(plain.At(4, 4), RGB(255, 0, 0));
+  EXPECT_EQ(plain.At(5, 5), RGB(0, 200, 0));
+  EXPECT_EQ(disabled.At(4, 4), RGB(255, 0, 0));
+  const COLORREF grey = disabled.At(5, 5);
+  EXPECT_NE(grey, RGB(0, 200, 0));
+  EXPECT_EQ(GetRValue(grey), GetGValue(grey));
+  EXPECT_EQ(GetGValue(grey), GetBValue(grey));
+}
+
+TEST_F(BarRoutinesTest, TheDisabledHatchDarkensCellsOfTwoPixelsByTurns) {
+  TTarget target(8, 8, clWhite);
+  DrawDisabledBarHatch(target.DC(), TRect{0, 0, 8, 8});
+  const COLORREF first = target.At(0, 0), second = target.At(2, 0);
+  // Black strongly over one kind of cell, the button face faintly over the other.
+  EXPECT_LT(std::min(GetRValue(first), GetRValue(second)), 128);
+  EXPECT_GT(std::max(GetRValue(first), GetRValue(second)), 230);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(target.At(x, y), ((x / 2 + y / 2) % 2 == 0) ? first : second) << x << "," << y;
+}
+
+TEST_F(BarRoutinesTest, TheSizeGripReplacesTheBackgroundOnlyWithItsOwnPixels) {
+  const int w = 17, h = 17;
+  TTarget grip(w, h, clWhite);
+  RECT r{0, 0, w, h};
+  DrawFrameControl(grip.DC(), &r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+
+  TTarget target(w + 4, h + 4, clRed);
+  DrawTransparentSizeGrip(target.DC(), TRect{2, 2, 2 + w, 2 + h});
+  int gripPixels = 0;
+  for (int y = 0; y < h + 4; ++y)
+    for (int x = 0; x < w + 4; ++x) {
+      const bool inside = x >= 2 && y >= 2 && x < 2 + w && y < 2 + h;
+      const COLORREF own = inside ? grip.At(x - 2, y - 2) : face;
+      gripPixels += own != face;
+      ASSERT_EQ(target.At(x, y), own != face ? own : RGB(255, 0, 0)) << x << "," << y;
+    }
+  EXPECT_GT(gripPixels, 10);
 }
 
 }  // namespace
