@@ -175,4 +175,42 @@ void DrawBarGlyphTransparent(HDC dc, const TRect& r, const TRect& glyphRect, TBi
 // wherever the grip has no pixel of its own.
 void DrawTransparentSizeGrip(HDC dc, const TRect& r);
 
+// ---------------------------------------------------------------------------
+// Theme colours and sizes: the system's values while themes are unavailable.
+
+inline constexpr Integer qmEditThemeNormal = 1, qmEditThemeDisabled = 4;
+Integer GetEditThemeState(TControl* control);
+TColor GetThemedEditBkColor(HTHEME theme, Integer state);
+TColor GetThemedEditTextColor(HTHEME theme, Integer state);
+TColor GetThemedToolbarFillColor();
+// False, with a zero size, when the theme has no such part.
+bool GetThemedSizeGripSize(TSize& size);
+bool GetThemedScrollBarGripSize(TSize& size);
+
+// ---------------------------------------------------------------------------
+// Messages and input
+
+// Takes and dispatches the thread's pending mouse messages; a WM_QUIT met
+// among them is posted again, so that the application still ends.
+void DispatchPendingMouseMessages();
+void DispatchPendingPaintMessages();
+// The async state of the button, or of the other one when the system swaps
+// the buttons.
+bool IsMouseButtonPressed(Integer button, Integer swappedButton);
+bool IsLeftMouseButtonDown();
+bool IsRightMouseButtonDown();
+// The application's message box with the application's title as caption;
+// answers the button pressed.
+Integer ShowBarMessageBox(const String& text, UINT flags);
+
+// ---------------------------------------------------------------------------
+// Menu sounds
+
+enum class TqmBarMenuSound : uint8_t { Popup, Command, None };
+// Plays the kind's system sound asynchronously; None stops any sound.
+void PlayBarMenuSound(TqmBarMenuSound kind);
+// Stops any sound, which also readies the sound system before the first
+// menu opens.
+void InitBarMenuSound();
+
 }  // namespace bars

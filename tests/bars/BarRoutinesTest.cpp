@@ -483,4 +483,125 @@ TEST_F(BarRoutinesTest, TheSizeGripReplacesTheBackgroundOnlyWithItsOwnPixels) {
   EXPECT_GT(gripPixels, 10);
 }
 
+// ---------------------------------------------------------------------------
+// Themes: with no visual styles, the system's colours and no sizes.
+
+TEST_F(BarRoutinesTest, WithoutThemesTheEditAndToolbarColoursAreTheSystemOnes) {
+  TOwned<TEdit> edit(NewObject<TEdit>(static_cast<TComponent*>(nullptr)));
+  EXPECT_EQ(GetEditThemeState(edit.get()), 1);
+  edit->SetEnabled(false);
+  EXPECT_EQ(GetEditThemeState(edit.get()), 4);
+
+  EXPECT_EQ(GetThemedEditBkColor(nullptr, 1), clWindow);
+  EXPECT_EQ(GetThemedEditBkColor(nullptr, 4), clWindow);
+  EXPECT_EQ(GetThemedEditTextColor(nullptr, 1), clWindowText);
+  EXPECT_EQ(GetThemedEditTextColor(nullptr, 4), clGrayText);
+  EXPECT_EQ(GetThemedToolbarFillColor(), clBtnFace);
+  TSize size{5, 5};
+  EXPECT_FALSE(GetThemedSizeGripSize(size));
+  EXPECT_EQ(size, (TSize{0, 0}));
+  size = TSize{5, 5};
+  EXPECT_FALSE(GetThemedScrollBarGripSize(size));
+  EXPECT_EQ(size, (TSize{0, 0}));
+}
+
+// ---------------------------------------------------------------------------
+// Messages, input, message box and sounds
+
+TEST_F(BarRoutinesTest, PendingMouseMessagesAreDispatchedAndAQuitStaysForTheLoop) {
+  TestPumpUntilIdle();
+  TNotingWindow window;
+  TestPumpUntilIdle();
+  TNotingWindow::Messages().clear();
+  PostMessage(window.Handle, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+  PostMessage(window.Handle, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  PostMessage(window.Handle, WM_USER, 0, 0);
+  PostQuitMessage(7);
+  DispatchPendingMouseMessages();
+  EXPECT_EQ(TNotingWindow::Count(WM_MOUSEMOVE), 1);
+  EXPECT_EQ(TNotingWindow::Count(WM_LBUTTONUP), 1);
+  EXPECT_EQ(TNotingWindow::Count(WM_USER), 0);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), FALSE);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(BarRoutinesTest, PendingPaintsAreDispatchedAndAQuitAmongThemIsPostedAgain) {
+  TestPumpUntilIdle();
+  TNotingWindow window;
+  TestPumpUntilIdle();
+  TNotingWindow::Messages().clear();
+  InvalidateRect(window.Handle, nullptr, FALSE);
+  PostQuitMessage(3);
+  DispatchPendingPaintMessages();
+  DispatchPendingPaintMessages();
+  EXPECT_EQ(TNotingWindow::Count(WM_PAINT), 1);
+  MSG msg{};
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE) && msg.message == WM_PAINT);
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), FALSE);
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(BarRoutinesTest, TheMouseButtonTestsReadTheHeldButtons) {
+  TNotingWindow window;
+  TestPumpUntilIdle();
+  EXPECT_FALSE(IsLeftMouseButtonDown());
+  TestMouseDown(window.Handle, 5, 5);
+  EXPECT_TRUE(IsLeftMouseButtonDown());
+  EXPECT_FALSE(IsRightMouseButtonDown());
+  TestMouseUp(window.Handle, 5, 5);
+  TestMouseDown(window.Handle, 5, 5, TTestButton::Right);
+  EXPECT_FALSE(IsLeftMouseButtonDown());
+  EXPECT_TRUE(IsRightMouseButtonDown());
+  TestMouseUp(window.Handle, 5, 5, TTestButton::Right);
+  EXPECT_FALSE(IsRightMouseButtonDown());
+  TestPumpUntilIdle();
+  // With the buttons swapped, the tests ask the other button's key.
+  const BOOL wasSwapped = SwapMouseButton(TRUE);
+  TScopeExit unswap([&] { SwapMouseButton(wasSwapped); });
+  TestKeyDown(VK_RBUTTON);
+  EXPECT_TRUE(IsLeftMouseButtonDown());
+  EXPECT_FALSE(IsRightMouseButtonDown());
+  TestKeyUp(VK_RBUTTON);
+  EXPECT_FALSE(IsLeftMouseButtonDown());
+  TestPumpUntilIdle();
+}
+
+TEST_F(BarRoutinesTest, TheMessageBoxHasTheApplicationsTitleAndAnswersTheButton) {
+  const String oldTitle = Application()->Title();
+  Application()->SetTitle(u"Quillmap test");
+  TScopeExit restoreTitle([&] { Application()->SetTitle(oldTitle); });
+  String text, caption;
+  UINT flags = 0;
+  TMessageBoxResponder old = SetMessageBoxResponder([&](const String& t, const String& c, UINT f) {
+    text = t;
+    caption = c;
+    flags = f;
+    return mrNo;
+  });
+  TScopeExit restore([&] { SetMessageBoxResponder(old); });
+  EXPECT_EQ(ShowBarMessageBox(u"Reset the toolbar?", MB_YESNO | MB_ICONQUESTION), mrNo);
+  EXPECT_EQ(text, u"Reset the toolbar?");
+  EXPECT_EQ(caption, u"Quillmap test");
+  EXPECT_EQ(flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+}
+
+TEST_F(BarRoutinesTest, MenuSoundsPlayTheirSystemAliasesAsynchronously) {
+  ClearSoundLog();
+  PlayBarMenuSound(TqmBarMenuSound::Popup);
+  PlayBarMenuSound(TqmBarMenuSound::Command);
+  PlayBarMenuSound(TqmBarMenuSound::None);
+  InitBarMenuSound();
+  const std::vector<TSoundRecord> log = SoundLog();
+  ASSERT_EQ(log.size(), 4u);
+  const String expected[] = {u"MenuPopup", u"MenuCommand", u"", u""};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(log[i].Sound, expected[i]) << i;
+    EXPECT_EQ(log[i].Flags, 0x12003u) << i;
+  }
+}
+
 }  // namespace
