@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bars/internal/BarRoutinesUnit.h"
+#include "kit/FakeUxTheme.h"
 #include "kit/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Forms.h"
@@ -503,6 +504,59 @@ TEST_F(BarRoutinesTest, WithoutThemesTheEditAndToolbarColoursAreTheSystemOnes) {
   size = TSize{5, 5};
   EXPECT_FALSE(GetThemedScrollBarGripSize(size));
   EXPECT_EQ(size, (TSize{0, 0}));
+}
+
+// With visual styles, the theme's values for the parts, states and
+// properties these routines ask for, and nothing for any other.
+namespace fake_theme_values {
+String ClassOf(HANDLE theme) {
+  const size_t i = reinterpret_cast<size_t>(theme);
+  return i >= 1 && i <= FakeUxTheme().Handles.size() ? UpperCase(FakeUxTheme().Handles[i - 1]) : String();
+}
+HRESULT GetThemeColor(HANDLE theme, int part, int state, int property, COLORREF* color) {
+  const String c = ClassOf(theme);
+  if (c == u"EDIT" && part == 1 && state == 4 && property == 3802) *color = RGB(1, 2, 3);
+  else if (c == u"EDIT" && part == 1 && property == 3803) *color = RGB(4, 5, 6 + state);
+  else if (c == u"TOOLBAR" && part == 0 && state == 0 && property == 3802) *color = RGB(7, 8, 9);
+  else return E_FAIL;
+  return S_OK;
+}
+HRESULT GetThemePartSize(HANDLE theme, HDC, int part, int state, const RECT*, kit::THEMESIZE, SIZE* size) {
+  const String c = ClassOf(theme);
+  if (state != 0) return E_FAIL;
+  if (c == u"WINDOW" && part == 19) *size = SIZE{13, 14};
+  else if (c == u"SCROLLBAR" && part == 10) *size = SIZE{15, 16};
+  else return E_FAIL;
+  return S_OK;
+}
+}  // namespace fake_theme_values
+
+class BarRoutinesThemeTest : public TFakeUxThemeTest {
+ protected:
+  void SetUp() override {
+    TFakeUxThemeTest::SetUp();
+    RegisterModuleEntries(u"uxtheme.dll", {{"GetThemeColor", ModuleProc(&fake_theme_values::GetThemeColor)},
+                                           {"GetThemePartSize", ModuleProc(&fake_theme_values::GetThemePartSize)}});
+    RestartThemeUnits();
+  }
+};
+
+TEST_F(BarRoutinesThemeTest, TheThemesColoursAndGripSizesAreTakenWhereItHasThem) {
+  HTHEME edit = kit::qmOpenThemeHandle(kit::totEdit), toolbar = kit::qmOpenThemeHandle(kit::totToolBar);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(GetThemedEditBkColor(edit, 4), static_cast<TColor>(RGB(1, 2, 3)));
+  EXPECT_EQ(GetThemedEditBkColor(edit, 1), clWindow);  // an enabled edit keeps the window colour
+  EXPECT_EQ(GetThemedEditTextColor(edit, 1), static_cast<TColor>(RGB(4, 5, 7)));
+  EXPECT_EQ(GetThemedEditTextColor(edit, 4), static_cast<TColor>(RGB(4, 5, 10)));
+  // A theme without the colours leaves the system's.
+  EXPECT_EQ(GetThemedEditBkColor(toolbar, 4), clWindow);
+  EXPECT_EQ(GetThemedEditTextColor(toolbar, 4), clGrayText);
+  EXPECT_EQ(GetThemedToolbarFillColor(), static_cast<TColor>(RGB(7, 8, 9)));
+  TSize size;
+  EXPECT_TRUE(GetThemedSizeGripSize(size));
+  EXPECT_EQ(size, (TSize{13, 14}));
+  EXPECT_TRUE(GetThemedScrollBarGripSize(size));
+  EXPECT_EQ(size, (TSize{17, 18}));
 }
 
 // ---------------------------------------------------------------------------
