@@ -16,6 +16,7 @@
 
 class TBitmap;
 class TControl;
+class TFont;
 class TCustomImageList;
 
 namespace kit {
@@ -186,6 +187,17 @@ TColor GetThemedToolbarFillColor();
 // False, with a zero size, when the theme has no such part.
 bool GetThemedSizeGripSize(TSize& size);
 bool GetThemedScrollBarGripSize(TSize& size);
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+// A new handle of the small-caption font of the system; unless the system
+// font is asked for, at least 11 pixels high and with the font's face.
+HFONT CreateSmallCaptionFontHandle(TFont* font, bool useSystemFont);
+// Gives the target a new handle made from the font: scaled, with the
+// height of the system's icon-title font, at least 11 pixels; else a plain
+// copy.
+void AssignBarFontHandle(TFont* font, TFont* target, bool scaled);
 
 // ---------------------------------------------------------------------------
 // Messages and input

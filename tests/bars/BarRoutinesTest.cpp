@@ -560,6 +560,59 @@ TEST_F(BarRoutinesThemeTest, TheThemesColoursAndGripSizesAreTakenWhereItHasThem)
 }
 
 // ---------------------------------------------------------------------------
+// Fonts
+
+LOGFONTW LogFontOf(HFONT font) {
+  LOGFONTW lf{};
+  kit::wkGetLogFont(font, lf);
+  return lf;
+}
+
+TEST_F(BarRoutinesTest, TheEditFontIsACopyOrTakesTheIconTitleHeightWhenScaled) {
+  TOwned<TFont> managerFont(NewObject<TFont>()), editFont(NewObject<TFont>());
+  managerFont->SetName(u"Courier New");
+  managerFont->SetHeight(-8);
+  managerFont->SetStyle(TFontStyles{fsBold});
+  LOGFONTW system{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(system), &system, 0));
+
+  AssignBarFontHandle(managerFont.get(), editFont.get(), false);
+  EXPECT_EQ(editFont->Height(), -8);
+  EXPECT_EQ(editFont->Name(), u"Courier New");
+  EXPECT_TRUE(editFont->Style().Contains(fsBold));
+  EXPECT_NE(editFont->Handle(), managerFont->Handle());
+
+  AssignBarFontHandle(managerFont.get(), editFont.get(), true);
+  EXPECT_EQ(editFont->Height(), std::min<LONG>(system.lfHeight, -11));
+  EXPECT_EQ(editFont->Name(), u"Courier New");
+  EXPECT_LE(editFont->Height(), -11);  // at least 11 pixels high
+}
+
+TEST_F(BarRoutinesTest, TheCaptionFontIsTheSystemsSmallCaptionFontWithTheManagersFace) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  TOwned<TFont> managerFont(NewObject<TFont>());
+  managerFont->SetName(u"Courier New");
+
+  HFONT system = CreateSmallCaptionFontHandle(managerFont.get(), true);
+  TScopeExit freeSystem([&] { DeleteObject(system); });
+  EXPECT_EQ(String(LogFontOf(system).lfFaceName), String(metrics.lfSmCaptionFont.lfFaceName));
+  EXPECT_EQ(LogFontOf(system).lfHeight, metrics.lfSmCaptionFont.lfHeight);
+
+  HFONT own = CreateSmallCaptionFontHandle(managerFont.get(), false);
+  TScopeExit freeOwn([&] { DeleteObject(own); });
+  EXPECT_EQ(String(LogFontOf(own).lfFaceName), u"Courier New");
+  EXPECT_EQ(LogFontOf(own).lfHeight, std::min<LONG>(metrics.lfSmCaptionFont.lfHeight, -11));
+
+  // A face name longer than a logical font holds is cut to fit, with its end.
+  managerFont->SetName(String(40, u'W'));
+  HFONT cut = CreateSmallCaptionFontHandle(managerFont.get(), false);
+  TScopeExit freeCut([&] { DeleteObject(cut); });
+  EXPECT_EQ(String(LogFontOf(cut).lfFaceName), String(LF_FACESIZE - 1, u'W'));
+}
+
+// ---------------------------------------------------------------------------
 // Messages, input, message box and sounds
 
 TEST_F(BarRoutinesTest, PendingMouseMessagesAreDispatchedAndAQuitStaysForTheLoop) {
