@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "GalleryDir.h"
 #include "bars/internal/BarRoutinesUnit.h"
 #include "kit/FakeUxTheme.h"
 #include "kit/graphics/Graphics.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -709,6 +711,33 @@ TEST_F(BarRoutinesTest, MenuSoundsPlayTheirSystemAliasesAsynchronously) {
     EXPECT_EQ(log[i].Sound, expected[i]) << i;
     EXPECT_EQ(log[i].Flags, 0x12003u) << i;
   }
+}
+
+// ---------------------------------------------------------------------------
+// A picture for a person: arrows in their states and sizes, the checker,
+// the double focus rectangle, a tiled background and the size grip.
+
+TEST_F(BarRoutinesTest, ThePictureOfTheRoutinesIsLeftInTheGallery) {
+  TNotingWindow window;
+  SetWindowPos(window.Handle, nullptr, 0, 0, 200, 60, SWP_NOMOVE | SWP_NOZORDER);
+  TestPumpUntilIdle();
+  HDC dc = GetDC(window.Handle);
+  TScopeExit release([&] { ReleaseDC(window.Handle, dc); });
+  const RECT all{0, 0, 200, 60};
+  FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+  const TqmBarArrowStates states[] = {
+      {TqmBarArrowState::Enabled}, {TqmBarArrowState::Enabled, TqmBarArrowState::Selected}, {}, {TqmBarArrowState::Flat}};
+  for (int i = 0; i < 4; ++i) {
+    DrawBarItemArrow(dc, TRect{i * 20, 0, i * 20 + 19, 20}, qmBarArrowDown, clDefault, states[i]);
+    DrawBarItemArrow(dc, TRect{i * 20, 20, i * 20 + 20, 37}, 0, clDefault, states[i]);
+  }
+  const RECT checker{80, 0, 120, 20};
+  FillRect(dc, &checker, BarCheckerBrush());
+  DrawDoubleFocusRect(dc, TRect{80, 22, 120, 40});
+  TOwned<TBitmap> tile = CoordinateBitmap(16, 16);
+  FillRectWithBitmap(dc, TRect{124, 0, 170, 40}, TRect{20, 4, 66, 44}, tile.get());
+  DrawTransparentSizeGrip(dc, TRect{176, 36, 193, 53});
+  EXPECT_TRUE(TestSaveWindowPng(window.Handle, UTF8ToString((GalleryDir() / "bar-routines.png").string())));
 }
 
 }  // namespace
