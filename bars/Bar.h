@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bars/Forward.h"
+#include "kit/core/Classes.h"
 #include "platform/rtl/Collections.h"
 #include "platform/rtl/Sets.h"
 #include "platform/vcl/ActnList.h"
@@ -14,6 +15,8 @@
 
 class TBitmap;
 class TCustomForm;
+class TInterfaceList;
+class TStringList;
 
 namespace bars {
 
@@ -22,6 +25,7 @@ namespace bars {
 
 // When an item or a category is shown: never, only while customizing, always.
 enum TqmBarItemVisible : uint8_t { ivNever, ivInCustomizing, ivAlways };
+QM_ENUM_INFO(TqmBarItemVisible, "TqmBarItemVisible", {"ivNever", "ivInCustomizing", "ivAlways"})
 
 enum TqmBarItemViewLevel : uint8_t {
   ivlLargeIconWithText,
@@ -41,6 +45,37 @@ struct TSetTraits<bars::TqmBarItemViewLevel> {
 namespace bars {
 
 using TqmBarItemViewLevels = TSet<TqmBarItemViewLevel>;
+
+enum TqmBarSelectionStatus : uint8_t { ssUnselected, ssInactiveSelected, ssActiveSelected };
+enum TqmBarSelectionOperation : uint8_t { soAdd, soExclude, soExclusive };
+
+enum TqmBarCustomizationAction : uint8_t {
+  caReset,
+  caDelete,
+  caDeleteItem,
+  caDeleteLink,
+  caSelectLink,
+  caChangeCaption,
+  caChangeButtonPaintStyle,
+  caChangePosition,
+  caChangeViewLevels,
+  caChangeButtonGroup,
+  caChangeDistributed,
+  caChangeBeginGroup,
+  caChangeVisible,
+  caChangeRecentList
+};
+
+}  // namespace bars
+
+template <>
+struct TSetTraits<bars::TqmBarCustomizationAction> {
+  static constexpr int Count = 14;
+};
+
+namespace bars {
+
+using TqmBarCustomizationActions = TSet<TqmBarCustomizationAction>;
 
 // Which form the owner-form search answers, climbing from a control's window.
 enum class TqmBarFormKind : uint8_t {
@@ -218,6 +253,171 @@ TqmBarItemVisible BoolToItemVisible(bool AValue);
 // 255 for an empty set.
 uint8_t HighestViewLevelOf(const TqmBarItemViewLevels& AViewLevels);
 
+
+// ---------------------------------------------------------------------------
+// Components: what the designer and the customization form select
+
+// How the designer and the customization form handle a selected object of
+// the bars. Components answer it without counting references: their owner
+// decides how long they live.
+struct IqmBarSelectableItem : virtual IInterface {
+  QM_IID(IqmBarSelectableItem, "{6DCCAA42-48D0-4D7D-BEDF-1EADC2197131}")
+  virtual bool AllowsDeletion() = 0;
+  // Clears AReference and frees the object when deletion is allowed.
+  virtual void DeleteIfAllowed(IqmBarSelectableItem*& AReference, bool ADestruction) = 0;
+  virtual void ApplyCustomizationAction(TqmBarCustomizationAction AAction) = 0;
+  virtual TqmBarManager* GetBarManager() = 0;
+  virtual TPersistent* GetInstance() = 0;
+  virtual void GetMasterObjects(TqmObjectList* AList) = 0;
+  virtual void GetNextSelectableItem(IqmBarSelectableItem*& AItem) = 0;
+  virtual TPersistent* GetSelectableParent() = 0;
+  virtual TqmBarSelectionStatus GetSelectionStatus() = 0;
+  virtual TqmBarCustomizationActions GetAllowedCustomizationActions() = 0;
+  virtual void InvalidateSelection() = 0;
+  virtual bool IsComplex() = 0;
+  virtual bool IsSelected() = 0;
+  virtual void SelectComponent(TqmBarSelectionOperation ASelectionOperation) = 0;
+  virtual bool SelectParentComponent() = 0;
+  virtual void SelectionChanged() = 0;
+};
+
+// Told of every change of a component it listens to.
+struct IqmBarComponentListener : virtual IInterface {
+  QM_IID(IqmBarComponentListener, "{5E594B1F-C8BD-479B-8A22-E2E04545D354}")
+  // AComponent is nil when the component changed as a whole.
+  virtual void Changed(TqmBarComponent* AComponent) = 0;
+};
+
+// The base of the bars' selectable components (items, popup menus, groups).
+class TqmBarComponent : public TComponent, public virtual IqmBarSelectableItem {
+  QM_CLASS(TqmBarComponent, TComponent)
+  QM_INTERFACES(IqmBarSelectableItem)
+ public:
+  explicit TqmBarComponent(TComponent* AOwner);
+  ~TqmBarComponent() override;
+
+  // Listeners are held without a reference; each removes itself before it goes.
+  void AddChangeListener(IqmBarComponentListener* AListener);
+  void RemoveChangeListener(IqmBarComponentListener* AListener);
+  int ChangeListenerCount() const { return static_cast<int>(FChangeNotifies.size()); }
+
+  TqmBarManager* BarManager() const { return FBarManager; }
+  bool Enabled() const { return GetEnabled(); }
+  TqmBarItemVisible Visible() const { return GetVisible(); }
+
+  virtual void NotifyChangeListeners(bool ANilSender);
+  virtual bool GetEnabled() const { return FEnabled; }
+  virtual TqmBarItemVisible GetVisible() const { return FVisible; }
+  virtual void SetBarManager(TqmBarManager* AValue) { FBarManager = AValue; }
+  virtual void SetEnabled(bool AValue) { FEnabled = AValue; }
+  virtual void SetVisible(TqmBarItemVisible AValue) { FVisible = AValue; }
+
+  // IqmBarSelectableItem
+  bool AllowsDeletion() override;
+  void DeleteIfAllowed(IqmBarSelectableItem*& AReference, bool ADestruction) override;
+  void ApplyCustomizationAction(TqmBarCustomizationAction) override {}
+  TqmBarManager* GetBarManager() override { return FBarManager; }
+  TPersistent* GetInstance() override { return this; }
+  void GetMasterObjects(TqmObjectList* AList) override;
+  void GetNextSelectableItem(IqmBarSelectableItem*& AItem) override { AItem = nullptr; }
+  TPersistent* GetSelectableParent() override { return TComponent::Owner(); }
+  TqmBarSelectionStatus GetSelectionStatus() override;
+  TqmBarCustomizationActions GetAllowedCustomizationActions() override { return {caDelete}; }
+  void InvalidateSelection() override {}
+  bool IsComplex() override { return false; }
+  bool IsSelected() override;
+  void SelectComponent(TqmBarSelectionOperation ASelectionOperation) override;
+  bool SelectParentComponent() override { return false; }
+  void SelectionChanged() override {}
+
+ protected:
+  TqmBarManager* FBarManager = nullptr;  // borrowed: the manager the component belongs to
+
+ private:
+  std::vector<IqmBarComponentListener*> FChangeNotifies;  // borrowed
+  bool FEnabled = true;
+  TqmBarItemVisible FVisible = ivAlways;
+};
+
+// The list in which the manager keeps its items and groups, and a group its
+// members: it listens to its members and tells of their changes.
+class TqmBarComponentList : public kit::TwkComponentList, public virtual IqmBarComponentListener {
+  QM_CLASS(TqmBarComponentList, kit::TwkComponentList)
+ public:
+  TqmBarComponentList() = default;
+  // Stops listening to the members while this class still hears of them.
+  ~TqmBarComponentList() override;
+
+  TqmBarComponent* Items(int AIndex) const { return static_cast<TqmBarComponent*>(inherited::Items(AIndex)); }
+
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+
+  // IqmBarComponentListener
+  void Changed(TqmBarComponent* AComponent) override;
+
+ protected:
+  void NotifyItem(TComponent* AItem, TListNotification AAction) override;
+  TClass AcceptedItemClass() override { return TqmBarComponent::StaticClass(); }
+};
+
+// Binds items and other groups, so that enabling or showing the group
+// enables or shows all of them.
+class TqmBarGroup : public TqmBarComponent {
+  QM_CLASS(TqmBarGroup, TqmBarComponent)
+ public:
+  explicit TqmBarGroup(TComponent* AOwner);
+  ~TqmBarGroup() override;
+
+  int Count() const { return FItems->Count(); }
+  TqmBarComponent* Items(int AIndex) const { return FItems->Items(AIndex); }
+  // The position in the manager's group list, -1 without a manager.
+  int Index() const;
+  void SetIndex(int AValue);
+  int IndexOf(TqmBarComponent* AItem) const { return FItems->IndexOf(AItem); }
+  // A group that is this one or holds it at any depth raises EqmException
+  // and leaves the group as it was.
+  void Add(TqmBarComponent* AItem);
+  void Delete(int AIndex) { FItems->Delete(AIndex); }
+  void Move(int AFromIndex, int AToIndex) { FItems->Move(AFromIndex, AToIndex); }
+  void Remove(TqmBarComponent* AItem) { FItems->Remove(AItem); }
+  // Whether the group holds AItem, itself or in a member group at any depth.
+  bool Contains(TqmBarComponent* AItem) const;
+
+  void SetEnabled(bool AValue) override;
+  void SetVisible(TqmBarItemVisible AValue) override;
+
+  TComponent* GetParentComponent() override;
+  bool HasParent() override { return FBarManager != nullptr; }
+  void SetParentComponent(TComponent* AParent) override;
+  void SetName(const String& AName) override;
+  void Loaded() override;
+
+ protected:
+  void DefineProperties(TFiler* AFiler) override;
+
+ private:
+  // The members' names, as the stream has them or as the members give them.
+  int StoredCount() const;
+  String StoredName(int AIndex) const;
+  bool DiffersFrom(const TqmBarGroup* AAncestor) const;
+  void ReadItems(TReader* AReader);
+  void WriteItems(TWriter* AWriter);
+  TComponent* FindMember(const String& AName) const;
+
+  TOwned<TqmBarComponentList> FItems;  // the members are not owned
+  TOwned<TStringList> FItemsNames;     // only between reading and Loaded
+};
+
+// Selectable items: the interface of an object, nil when it has none.
+bool SupportsSelectableItem(TObject* AObject, IqmBarSelectableItem*& AItem);
+bool SupportsSelectableItem(TObject* AObject);
+IqmBarSelectableItem* QuerySelectableItem(TObject* AObject);
+TPersistent* InstanceOfSelectableItem(IqmBarSelectableItem* AItem);
+// Deletes, from the end, every object that does not support the interface.
+void RemoveUnselectableObjects(TList<TObject*>* AList);
+
 // ---------------------------------------------------------------------------
 // The bar manager
 
@@ -239,8 +439,29 @@ class TqmBarManager : public TComponent {
   TCustomForm* MasterForm() { return GetBarManagerOwnerForm(this, TqmBarFormKind::MDIChildOrOutermost); }
   TCustomForm* GetTopLevelForm() { return GetBarManagerOwnerForm(this, TqmBarFormKind::Outermost); }
 
+  // Groups: the manager's list of them; attaching sets the group's manager.
+  TqmBarComponentList* Groups() const { return FGroups.get(); }
+  void AttachGroup(TqmBarGroup* AGroup);
+
+  // Update locking: nested pairs; the outermost EndUpdate brings the bars
+  // up to date once.
+  void BeginUpdate();
+  void EndUpdate(bool ACheckBarsChanges = true);
+  bool IsUpdateLocked() const { return FLockUpdateCount > 0; }
+
+  // The designer's answers; at run time, without a design helper, the
+  // defaults.
+  bool CanDeleteComponent(TComponent* AComponent);
+  TqmBarSelectionStatus GetSelectionStatus(TPersistent* APersistent);
+  bool IsActiveSelected(TPersistent* APersistent) { return GetSelectionStatus(APersistent) == ssActiveSelected; }
+  void DesignerSelectComponent(TPersistent* APersistent, TqmBarSelectionOperation AOperation);
+
  protected:
   bool FIsCustomizing = false;
+
+ private:
+  Integer FLockUpdateCount = 0;
+  TOwned<TqmBarComponentList> FGroups;
 };
 
 void InitializeBarUnit();
