@@ -13,10 +13,15 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
 
+#include "platform/rtl/StringLists.h"
+
 class TBitmap;
+class TChangeLink;
 class TCustomForm;
-class TInterfaceList;
-class TStringList;
+class TCustomImageList;
+namespace kit {
+class TwkFreeNotificator;
+}
 
 namespace bars {
 
@@ -410,6 +415,216 @@ class TqmBarGroup : public TqmBarComponent {
   TOwned<TStringList> FItemsNames;     // only between reading and Loaded
 };
 
+
+// ---------------------------------------------------------------------------
+// Items: here only what the categories need of them, the number of the
+// category an item belongs to. An item belongs to the item list of the
+// manager it is given.
+
+class TqmBarItem : public TqmBarComponent {
+  QM_CLASS(TqmBarItem, TqmBarComponent)
+ public:
+  explicit TqmBarItem(TComponent* AOwner);
+  ~TqmBarItem() override;
+  Integer Category() const { return FCategory; }
+  void SetCategory(Integer AValue) { FCategory = AValue; }
+  void SetBarManager(TqmBarManager* AValue) override;
+
+ private:
+  Integer FCategory = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Categories
+
+// The flags of one category, made on the first write of one.
+class TqmBarCategoryData : public TObject {
+  QM_CLASS(TqmBarCategoryData, TObject)
+ public:
+  TqmBarItemVisible ItemsVisible = ivAlways;
+  // As the form file had it; the manager applies it when loading ends.
+  TqmBarItemVisible LoadedItemsVisible = ivAlways;
+  bool Visible = true;
+};
+
+// The manager's categories: a category's number is its index, which every
+// item of the manager holds, and the list keeps those numbers right when
+// categories are inserted, deleted, moved, exchanged or sorted. It never
+// stays empty: deleting the last category brings "Default" back.
+class TqmBarManagerCategories : public TStringList {
+  QM_CLASS(TqmBarManagerCategories, TStringList)
+ public:
+  explicit TqmBarManagerCategories(TqmBarManager* AOwner);
+  // Frees every category's data first.
+  ~TqmBarManagerCategories() override;
+
+  // The names, and copies of the data records of another categories list:
+  // two lists never share a record.
+  void Assign(TPersistent* Source) override;
+  void Clear() override;
+  void Delete(Integer AIndex) override;
+  void Insert(Integer AIndex, const String& S) override;
+  void InsertObject(Integer AIndex, const String& S, TObject* AObject) override;
+  void Exchange(Integer AIndex1, Integer AIndex2) override;
+  void Move(Integer ACurIndex, Integer ANewIndex) override;
+  // A quicksort that swaps through Exchange, so that items follow their
+  // categories.
+  void CustomSort(const TStringListSortCompare& ACompare) override;
+
+  bool GetVisible(Integer AIndex) const;
+  void SetVisible(Integer AIndex, bool AValue);
+  TqmBarItemVisible GetItemsVisible(Integer AIndex) const;
+  void SetItemsVisible(Integer AIndex, TqmBarItemVisible AValue);
+  bool IndexInRange(Integer AIndex) const { return AIndex >= 0 && AIndex < Count(); }
+  TqmBarCategoryData* Data(Integer AIndex) const;
+
+ protected:
+  void DefineProperties(TFiler* AFiler) override;
+
+ private:
+  // Gives every item of category A the number B.
+  void Renumber(Integer A, Integer B);
+  std::vector<TqmBarItem*> ItemsOf(Integer ACategory) const;
+  void FreeData();
+  void QuickSort(Integer L, Integer R, const TStringListSortCompare& ACompare);
+  bool ItemsVisiblesDiffer(TqmBarManagerCategories* AAncestor) const;
+  bool VisiblesDiffer(TqmBarManagerCategories* AAncestor) const;
+
+  TqmBarManager* FOwner;  // borrowed: the manager that owns the list
+  bool FMoving = false;
+};
+
+// ---------------------------------------------------------------------------
+// Key tips
+
+struct TqmBarKeyTipInfo {
+  String KeyTip;
+  TPoint BasePoint;
+  TAlignment HorzAlign = taLeftJustify;
+  kit::TwkAlignmentVert VertAlign = kit::vaTop;
+  bool Visible = true;
+  bool Enabled = true;
+  TNotifyEvent OnExecute;
+};
+
+// Whoever shows key tips: adds a window for a tip and deletes it again.
+struct IqmBarKeyTipWindowsManager : virtual IInterface {
+  QM_IID(IqmBarKeyTipWindowsManager, "{ABA47F3E-5F8B-4A4B-863F-B70AC02F3C1D}")
+  virtual void Add(const String& ACaption, const TPoint& ABasePoint, TObject*& AWindow, bool AEnabled,
+                   kit::TwkAlignmentVert AVertAlign, TAlignment AHorzAlign) = 0;
+  virtual void Delete(TObject* AWindow) = 0;
+};
+
+class TqmBarKeyTipData : public TObject {
+  QM_CLASS(TqmBarKeyTipData, TObject)
+ public:
+  explicit TqmBarKeyTipData(const TqmBarKeyTipInfo& AKeyTipInfo) : FKeyTipInfo(AKeyTipInfo) {}
+  String NormalizedKeyTip() const;
+  void ShowKeyTipWindow(IqmBarKeyTipWindowsManager* AKeyTipWindowsManager);
+  void HideKeyTipWindow(IqmBarKeyTipWindowsManager* AKeyTipWindowsManager);
+  const TqmBarKeyTipInfo& KeyTipInfo() const { return FKeyTipInfo; }
+  TObject* KeyTipWindow() const { return FKeyTipWindow; }
+
+ private:
+  TqmBarKeyTipInfo FKeyTipInfo;
+  TObject* FKeyTipWindow = nullptr;  // borrowed: the windows manager's, while shown
+};
+
+// ---------------------------------------------------------------------------
+// The manager's option objects
+
+class TqmBarPersistent : public TPersistent {
+  QM_CLASS(TqmBarPersistent, TPersistent)
+ public:
+  explicit TqmBarPersistent(TqmBarManager* ABarManager) : FBarManager(ABarManager) {}
+  TqmBarManager* BarManager() const { return FBarManager; }
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  TqmBarManager* FBarManager;  // borrowed: the manager that owns the object
+};
+
+class TqmBarImageOptions : public TqmBarPersistent {
+  QM_CLASS(TqmBarImageOptions, TqmBarPersistent)
+ public:
+  explicit TqmBarImageOptions(TqmBarManager* ABarManager);
+  ~TqmBarImageOptions() override;
+  void Assign(TPersistent* Source) override;
+
+  bool AnyImageListLoading() const;
+  bool UsesLargeImagesForLargeIcons() const { return FUseLargeImagesForLargeIcons && FLargeImages; }
+  // 16 without large icons; with them the large list's width when large
+  // images are used for large icons, else 32.
+  void UpdateGlyphSize();
+  Integer GlyphSize() const { return FGlyphSize; }
+
+  bool CacheGlyphs() const { return FCacheGlyphs; }
+  void SetCacheGlyphs(bool AValue) { FCacheGlyphs = AValue; }
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* AValue);
+  TCustomImageList* DisabledLargeImages() const { return FDisabledLargeImages; }
+  void SetDisabledLargeImages(TCustomImageList* AValue);
+  TCustomImageList* HotImages() const { return FHotImages; }
+  void SetHotImages(TCustomImageList* AValue);
+  TColor ImageListBkColor() const { return FImageListBkColor; }
+  void SetImageListBkColor(TColor AValue);
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* AValue);
+  TCustomImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* AValue);
+  bool LargeIcons() const { return FLargeIcons; }
+  void SetLargeIcons(bool AValue);
+  bool MakeDisabledImagesFaded() const { return FMakeDisabledImagesFaded; }
+  void SetMakeDisabledImagesFaded(bool AValue);
+  bool SmoothGlyphs() const { return FSmoothGlyphs; }
+  void SetSmoothGlyphs(bool AValue) { FSmoothGlyphs = AValue; }
+  bool StretchGlyphs() const { return FStretchGlyphs; }
+  void SetStretchGlyphs(bool AValue) { FStretchGlyphs = AValue; }
+  bool UseLargeImagesForLargeIcons() const { return FUseLargeImagesForLargeIcons; }
+  void SetUseLargeImagesForLargeIcons(bool AValue);
+  bool UseLeftBottomPixelAsTransparent() const { return FUseLeftBottomPixelAsTransparent; }
+  void SetUseLeftBottomPixelAsTransparent(bool AValue);
+
+  TChangeLink* ImagesChangeLink() const { return FImagesChangeLink.get(); }
+  TChangeLink* LargeImagesChangeLink() const { return FLargeImagesChangeLink.get(); }
+  TChangeLink* HotImagesChangeLink() const { return FHotImagesChangeLink.get(); }
+  TChangeLink* DisabledImagesChangeLink() const { return FDisabledImagesChangeLink.get(); }
+  TChangeLink* DisabledLargeImagesChangeLink() const { return FDisabledLargeImagesChangeLink.get(); }
+
+  // Set by the manager.
+  TNotifyEvent OnImageOptionsChange;
+  TNotifyEvent OnLargeIconsChange;
+
+ private:
+  void Changed();
+  void LargeIconsChanged();
+  void ImageListFreed(TComponent* AComponent);
+  void Assign(TCustomImageList* AValue, TCustomImageList*& AField, TChangeLink* ALink);
+
+  bool FCacheGlyphs = true;
+  TCustomImageList* FDisabledImages = nullptr;       // borrowed: watched for its freeing
+  TCustomImageList* FDisabledLargeImages = nullptr;  // borrowed: watched for its freeing
+  TCustomImageList* FHotImages = nullptr;            // borrowed: watched for its freeing
+  TColor FImageListBkColor;
+  TCustomImageList* FImages = nullptr;       // borrowed: watched for its freeing
+  TCustomImageList* FLargeImages = nullptr;  // borrowed: watched for its freeing
+  bool FLargeIcons = false;
+  bool FMakeDisabledImagesFaded = false;
+  bool FSmoothGlyphs = false;
+  bool FStretchGlyphs = true;
+  bool FUseLargeImagesForLargeIcons = false;
+  bool FUseLeftBottomPixelAsTransparent = true;
+  Integer FGlyphSize = 16;
+  TOwned<TChangeLink> FImagesChangeLink;
+  TOwned<TChangeLink> FLargeImagesChangeLink;
+  TOwned<TChangeLink> FHotImagesChangeLink;
+  TOwned<TChangeLink> FDisabledImagesChangeLink;
+  TOwned<TChangeLink> FDisabledLargeImagesChangeLink;
+  TOwned<kit::TwkFreeNotificator> FNotifyComponent;
+};
+
 // Selectable items: the interface of an object, nil when it has none.
 bool SupportsSelectableItem(TObject* AObject, IqmBarSelectableItem*& AItem);
 bool SupportsSelectableItem(TObject* AObject);
@@ -433,6 +648,7 @@ class TqmBarManager : public TComponent {
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsCustomizing() const { return FIsCustomizing || Designing(); }
+  void Loaded() override;
 
   TCustomForm* MainForm() { return GetBarManagerOwnerForm(this, TqmBarFormKind::Nearest); }
   TCustomForm* ParentForm() { return MainForm(); }
@@ -442,6 +658,26 @@ class TqmBarManager : public TComponent {
   // Groups: the manager's list of them; attaching sets the group's manager.
   TqmBarComponentList* Groups() const { return FGroups.get(); }
   void AttachGroup(TqmBarGroup* AGroup);
+
+  // Items and categories.
+  Integer ItemCount() const { return FItems->Count(); }
+  // Nil outside the range.
+  TqmBarItem* Items(Integer AIndex) const;
+  TqmBarComponentList* ItemList() const { return FItems.get(); }
+  TqmBarManagerCategories* Categories() const { return FCategories.get(); }
+  void SetCategories(TqmBarManagerCategories* AValue) { FCategories->Assign(AValue); }
+  // Clears the list and fills it with the items of the category, in item
+  // order; answers the count.
+  Integer GetAllItemsByCategory(Integer ACategory, TList<TqmBarItem*>* AList) const;
+  bool GetCategoryVisible(Integer AIndex) const;
+  void SetCategoryVisible(Integer AIndex, bool AValue);
+  TqmBarItemVisible GetCategoryItemsVisible(Integer AIndex) const;
+  void SetCategoryItemsVisible(Integer AIndex, TqmBarItemVisible AValue);
+  TqmBarImageOptions* ImageOptions() const { return FImageOptions.get(); }
+
+  // Records a change for the designer; nothing while loading or destroying.
+  void NotifyDesignerModified();
+  bool Modified() const { return FModified; }
 
   // Update locking: nested pairs; the outermost EndUpdate brings the bars
   // up to date once.
@@ -461,7 +697,11 @@ class TqmBarManager : public TComponent {
 
  private:
   Integer FLockUpdateCount = 0;
+  bool FModified = false;
+  TOwned<TqmBarComponentList> FItems;
+  TOwned<TqmBarManagerCategories> FCategories;
   TOwned<TqmBarComponentList> FGroups;
+  TOwned<TqmBarImageOptions> FImageOptions;
 };
 
 void InitializeBarUnit();

@@ -56,6 +56,20 @@ void TqmBarComponent::SelectComponent(TqmBarSelectionOperation ASelectionOperati
 }
 
 // ---------------------------------------------------------------------------
+// TqmBarItem
+
+TqmBarItem::TqmBarItem(TComponent* AOwner) : TqmBarComponent(AOwner) {}
+
+TqmBarItem::~TqmBarItem() = default;
+
+void TqmBarItem::SetBarManager(TqmBarManager* AValue) {
+  if (AValue == FBarManager) return;
+  if (FBarManager) FBarManager->ItemList()->Remove(this);
+  TqmBarComponent::SetBarManager(AValue);
+  if (FBarManager) FBarManager->ItemList()->Add(this);
+}
+
+// ---------------------------------------------------------------------------
 // TqmBarComponentList
 
 TqmBarComponentList::~TqmBarComponentList() {
@@ -243,6 +257,7 @@ void RemoveUnselectableObjects(TList<TObject*>* AList) {
 
 QM_CLASS_IMPL(bars::TqmBarComponent)
 QM_CLASS_IMPL(bars::TqmBarComponentList)
+QM_CLASS_IMPL(bars::TqmBarItem)
 QM_CLASS_INFO(bars::TqmBarGroup, "qmBar") {
   d.Property(u"Enabled", &bars::TqmBarGroup::Enabled, &bars::TqmBarGroup::SetEnabled).Default(1);
   d.Property(u"Visible", &bars::TqmBarGroup::Visible, &bars::TqmBarGroup::SetVisible).Default(bars::ivAlways);
