@@ -40,6 +40,33 @@ enum TqmBarItemViewLevel : uint8_t {
   ivlControlOnly
 };
 
+// Where a bar may dock.
+enum TqmBarDockingStyle : uint8_t { dsNone, dsLeft, dsTop, dsRight, dsBottom };
+QM_ENUM_INFO(TqmBarDockingStyle, "TqmBarDockingStyle", {"dsNone", "dsLeft", "dsTop", "dsRight", "dsBottom"})
+
+enum TqmBarMenuAnimations : uint8_t { maNone, maRandom, maUnfold, maSlide, maFade };
+QM_ENUM_INFO(TqmBarMenuAnimations, "TqmBarMenuAnimations", {"maNone", "maRandom", "maUnfold", "maSlide", "maFade"})
+
+enum TqmBarManagerStyle : uint8_t { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
+QM_ENUM_INFO(TqmBarManagerStyle, "TqmBarManagerStyle",
+             {"bmsStandard", "bmsEnhanced", "bmsFlat", "bmsXP", "bmsOffice11", "bmsUseLookAndFeel"})
+
+enum TqmBarInternalState : uint8_t {
+  bisAfterLoading,
+  bisBarsLoading,
+  bisCreating,
+  bisHandleCreating,
+  bisModalActivating,
+  bisFormActivating,
+  bisToolbarsVisibleChanging,
+  bisWasActive,
+  bisStateSaving,
+  bisStyleChanging
+};
+
+// The help topic of a component, as the class library numbers them.
+using THelpContext = Integer;
+
 }  // namespace bars
 
 template <>
@@ -47,9 +74,21 @@ struct TSetTraits<bars::TqmBarItemViewLevel> {
   static constexpr int Count = 5;
 };
 
+template <>
+struct TSetTraits<bars::TqmBarDockingStyle> {
+  static constexpr int Count = 5;
+};
+template <>
+struct TSetTraits<bars::TqmBarInternalState> {
+  static constexpr int Count = 10;
+};
+
 namespace bars {
 
 using TqmBarItemViewLevels = TSet<TqmBarItemViewLevel>;
+using TqmBarDockingStyles = TSet<TqmBarDockingStyle>;
+QM_SET_INFO(TqmBarDockingStyles, "TqmBarDockingStyles")
+using TqmBarInternalStates = TSet<TqmBarInternalState>;
 
 enum TqmBarSelectionStatus : uint8_t { ssUnselected, ssInactiveSelected, ssActiveSelected };
 enum TqmBarSelectionOperation : uint8_t { soAdd, soExclude, soExclusive };
@@ -636,9 +675,16 @@ void RemoveUnselectableObjects(TList<TObject*>* AList);
 // ---------------------------------------------------------------------------
 // The bar manager
 
+using TqmBarClickItemEvent = std::function<void(TObject* Sender, TqmBarItem* ClickedItem)>;
+
+// Everything of the bars on one windowed control: items and their
+// categories, groups, the image options; at most one manager per owner.
 class TqmBarManager : public TComponent {
   QM_CLASS(TqmBarManager, TComponent)
  public:
+  // A nil owner is the application's main form; an owner that is not a
+  // windowed control, or one that has a manager already, raises EqmException
+  // before anything is made.
   explicit TqmBarManager(TComponent* AOwner);
   ~TqmBarManager() override;
 
@@ -647,13 +693,25 @@ class TqmBarManager : public TComponent {
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  bool IsLoadingOrAfterLoading() const { return IsLoading() || FInternalState.Contains(bisAfterLoading); }
+  bool BarsLoading() const { return FInternalState.Contains(bisBarsLoading); }
+  bool IsHandleCreating() const { return FInternalState.Contains(bisHandleCreating); }
+  bool IsStateSaving() const { return FInternalState.Contains(bisStateSaving); }
   bool IsCustomizing() const { return FIsCustomizing || Designing(); }
-  void Loaded() override;
+  // False for a manager on a frame placed inline in a form being designed.
+  bool IsEditableInDesigner() const;
+  // Once read from a form file (or while being read) and allowed to reset.
+  bool IsReadingWithReset() const {
+    return (FReadStateCount > 0 || ComponentState().Contains(csReading)) && FAllowReset;
+  }
+  TqmBarInternalStates InternalState() const { return FInternalState; }
 
   TCustomForm* MainForm() { return GetBarManagerOwnerForm(this, TqmBarFormKind::Nearest); }
   TCustomForm* ParentForm() { return MainForm(); }
   TCustomForm* MasterForm() { return GetBarManagerOwnerForm(this, TqmBarFormKind::MDIChildOrOutermost); }
   TCustomForm* GetTopLevelForm() { return GetBarManagerOwnerForm(this, TqmBarFormKind::Outermost); }
+  // The manager found for the parent above the owner's window.
+  TqmBarManager* ParentBarManager() const;
 
   // Groups: the manager's list of them; attaching sets the group's manager.
   TqmBarComponentList* Groups() const { return FGroups.get(); }
@@ -674,9 +732,12 @@ class TqmBarManager : public TComponent {
   TqmBarItemVisible GetCategoryItemsVisible(Integer AIndex) const;
   void SetCategoryItemsVisible(Integer AIndex, TqmBarItemVisible AValue);
   TqmBarImageOptions* ImageOptions() const { return FImageOptions.get(); }
+  void SetImageOptions(TqmBarImageOptions* AValue) { FImageOptions->Assign(AValue); }
 
-  // Records a change for the designer; nothing while loading or destroying.
+  // Records a change for the designer; nothing while loading or destroying,
+  // and only noted while a lock holds.
   void NotifyDesignerModified();
+  void LockDesignerModified(bool ALock, bool AInvoke = true);
   bool Modified() const { return FModified; }
 
   // Update locking: nested pairs; the outermost EndUpdate brings the bars
@@ -684,6 +745,8 @@ class TqmBarManager : public TComponent {
   void BeginUpdate();
   void EndUpdate(bool ACheckBarsChanges = true);
   bool IsUpdateLocked() const { return FLockUpdateCount > 0; }
+  bool LockUpdate() const { return FLockUpdate; }
+  void SetLockUpdate(bool AValue);
 
   // The designer's answers; at run time, without a design helper, the
   // defaults.
@@ -692,12 +755,153 @@ class TqmBarManager : public TComponent {
   bool IsActiveSelected(TPersistent* APersistent) { return GetSelectionStatus(APersistent) == ssActiveSelected; }
   void DesignerSelectComponent(TPersistent* APersistent, TqmBarSelectionOperation AOperation);
 
+  virtual void DoClickItem(TqmBarItem* AItem);
+
+  // Published properties
+  bool AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
+  void SetAllowCallFromAnotherForm(bool AValue) { FAllowCallFromAnotherForm = AValue; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool AValue) { FAllowReset = AValue; }
+  bool AlwaysMerge() const { return FAlwaysMerge; }
+  void SetAlwaysMerge(bool AValue) { FAlwaysMerge = AValue; }
+  bool AlwaysSaveText() const { return FAlwaysSaveText; }
+  void SetAlwaysSaveText(bool AValue) { FAlwaysSaveText = AValue; }
+  bool AutoAlignBars() const { return FAutoAlignBars; }
+  void SetAutoAlignBars(bool AValue);
+  bool AutoDockColor() const { return FAutoDockColor; }
+  void SetAutoDockColor(bool AValue);
+  bool AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
+  void SetAutoHideEmptyBars(bool AValue) { FAutoHideEmptyBars = AValue; }
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool AValue) { FScaled = AValue; }
+  Integer ButtonArrowWidth() const { return FButtonArrowWidth; }
+  // Values of 1 or less are ignored.
+  void SetButtonArrowWidth(Integer AValue);
+  bool CanCustomize() const { return FCanCustomize; }
+  void SetCanCustomize(bool AValue) { FCanCustomize = AValue; }
+  // With AutoDockColor, the owner's colour.
+  TColor DockColor() const;
+  // Turns AutoDockColor off.
+  void SetDockColor(TColor AValue);
+  bool IsDockColorStored() const { return !FAutoDockColor; }
+  bool FlatCloseButton() const { return FFlatCloseButton; }
+  void SetFlatCloseButton(bool AValue) { FFlatCloseButton = AValue; }
+  THelpContext HelpContext() const { return FHelpContext; }
+  void SetHelpContext(THelpContext AValue) { FHelpContext = AValue; }
+  bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  void SetHideFloatingBarsWhenInactive(bool AValue) { FHideFloatingBarsWhenInactive = AValue; }
+  const String& IniFileName() const { return FIniFileName; }
+  void SetIniFileName(const String& AValue) { FIniFileName = AValue; }
+  Integer LargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
+  // Values below 2 are ignored.
+  void SetLargeButtonArrowWidth(Integer AValue);
+  TqmBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
+  void SetMenuAnimations(TqmBarMenuAnimations AValue);
+  bool MenusShowRecentItemsFirst() const { return FMenusShowRecentItemsFirst; }
+  void SetMenusShowRecentItemsFirst(bool AValue);
+  uint8_t MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
+  // Values above 100 are 100.
+  void SetMostRecentItemsPercents(uint8_t AValue);
+  // How often an item must have been used to count as recently used.
+  Integer MostRecentlyUsedUseCount() const { return FMostRecentlyUsedUseCount; }
+  TqmBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TqmBarDockingStyles AValue) { FNotDocking = AValue; }
+  const String& RegistryPath() const { return FRegistryPath; }
+  // Stored with a leading and a trailing "\"; an empty path stays empty.
+  void SetRegistryPath(const String& AValue);
+  bool ShowCloseButton() const { return FShowCloseButton; }
+  void SetShowCloseButton(bool AValue) { FShowCloseButton = AValue; }
+  bool ShowFullMenusAfterDelay() const { return FShowFullMenusAfterDelay; }
+  void SetShowFullMenusAfterDelay(bool AValue);
+  bool ShowHelpButton() const { return FShowHelpButton; }
+  void SetShowHelpButton(bool AValue) { FShowHelpButton = AValue; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool AValue);
+  bool ShowHintForDisabledItems() const { return FShowHintForDisabledItems; }
+  void SetShowHintForDisabledItems(bool AValue) { FShowHintForDisabledItems = AValue; }
+  bool ShowShortCutInHint() const { return FShowShortCutInHint; }
+  void SetShowShortCutInHint(bool AValue);
+  bool StoreInIniFile() const { return FStoreInIniFile; }
+  void SetStoreInIniFile(bool AValue) { FStoreInIniFile = AValue; }
+  bool StoreInRegistry() const { return FStoreInRegistry; }
+  void SetStoreInRegistry(bool AValue) { FStoreInRegistry = AValue; }
+  TqmBarManagerStyle Style() const { return FStyle; }
+  void SetStyle(TqmBarManagerStyle AValue) { FStyle = AValue; }
+  bool SunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(bool AValue) { FSunkenBorder = AValue; }
+  bool UseBarHintWindow() const { return FUseBarHintWindow; }
+  void SetUseBarHintWindow(bool AValue) { FUseBarHintWindow = AValue; }
+  bool UseF10ForMenu() const { return FUseF10ForMenu; }
+  void SetUseF10ForMenu(bool AValue) { FUseF10ForMenu = AValue; }
+  bool UseFullReset() const { return FUseFullReset; }
+  void SetUseFullReset(bool AValue) { FUseFullReset = AValue; }
+  bool UseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(bool AValue) { FUseSystemFont = AValue; }
+  Integer WaitForDockingTime() const { return FWaitForDockingTime; }
+  // Negative values are ignored.
+  void SetWaitForDockingTime(Integer AValue);
+
+  TqmBarClickItemEvent OnClickItem;
+
+  void Loaded() override;
+  void SetName(const String& AName) override;
+  void GetChildren(const std::function<void(TComponent* Child)>& AProc, TComponent* ARoot) override;
+  TComponent* GetChildOwner() override { return TComponent::Owner(); }
+
  protected:
+  void SetChildOrder(TComponent* AChild, int AOrder) override;
+
   bool FIsCustomizing = false;
 
  private:
+  // What the customization form shows of the options, once it is open.
+  void OptionsChanged();
+  static TComponent* CheckedOwner(TComponent* AOwner);
+
+  bool FAllowCallFromAnotherForm = false;
+  bool FAllowReset = true;
+  bool FAlwaysMerge = false;
+  bool FAlwaysSaveText = false;
+  bool FAutoAlignBars = false;
+  bool FAutoDockColor = true;
+  bool FAutoHideEmptyBars = false;
+  Integer FButtonArrowWidth = 11;
+  bool FCanCustomize = true;
+  bool FDesignerModifiedInvoked = false;
+  TColor FDockColor = clBtnFace;
+  bool FFlatCloseButton = false;
+  THelpContext FHelpContext = 0;
+  bool FHideFloatingBarsWhenInactive = true;
+  String FIniFileName;
+  TqmBarInternalStates FInternalState;
+  Integer FLargeButtonArrowWidth = 13;
+  Integer FLockDesignerModifiedCount = 0;
+  bool FLockUpdate = false;
   Integer FLockUpdateCount = 0;
+  TqmBarMenuAnimations FMenuAnimations = maNone;
+  bool FMenusShowRecentItemsFirst = true;
   bool FModified = false;
+  uint8_t FMostRecentItemsPercents = 95;
+  Integer FMostRecentlyUsedUseCount = 20;
+  TqmBarDockingStyles FNotDocking;
+  Integer FReadStateCount = 0;
+  String FRegistryPath;
+  bool FScaled = true;
+  bool FShowCloseButton = false;
+  bool FShowFullMenusAfterDelay = true;
+  bool FShowHelpButton = false;
+  bool FShowHint = true;
+  bool FShowHintForDisabledItems = true;
+  bool FShowShortCutInHint = false;
+  bool FStoreInIniFile = false;
+  bool FStoreInRegistry = false;
+  TqmBarManagerStyle FStyle = bmsUseLookAndFeel;
+  bool FSunkenBorder = false;
+  bool FUseBarHintWindow = true;
+  bool FUseF10ForMenu = true;
+  bool FUseFullReset = false;
+  bool FUseSystemFont = true;
+  Integer FWaitForDockingTime = 21;
   TOwned<TqmBarComponentList> FItems;
   TOwned<TqmBarManagerCategories> FCategories;
   TOwned<TqmBarComponentList> FGroups;

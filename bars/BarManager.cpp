@@ -1,11 +1,26 @@
-// The bar manager: construction, destruction and the owner it serves.
-#include "bars/Bar.h"
+// The bar manager: construction and destruction, the owner it serves,
+// update locking, the designer's notifications, items and categories.
+#include <algorithm>
 
+#include "bars/Bar.h"
+#include "bars/BarStrs.h"
+#include "kit/core/Core.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Forms.h"
 
 namespace bars {
 
-TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(AOwner) {
+TComponent* TqmBarManager::CheckedOwner(TComponent* AOwner) {
+  if (!AOwner && Application()) AOwner = Application()->MainForm();
+  if (!dynamic_cast<TWinControl*>(AOwner)) throw kit::EqmException(kit::wkGetResString(&qmSBAR_BARMANAGERBADOWNER));
+  if (ResolveBarManager(AOwner)) throw kit::EqmException(kit::wkGetResString(&qmSBAR_BARMANAGERMORETHANONE));
+  return AOwner;
+}
+
+// The owner is checked before the component exists, so that a refused
+// manager joins no list and leaves nothing behind.
+TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwner)) {
   RegisterBarManager(this);
   FItems = MakeOwned<TqmBarComponentList>();
   FCategories = MakeOwned<TqmBarManagerCategories>(this);
@@ -22,8 +37,110 @@ TqmBarManager::~TqmBarManager() {
   FCategories.reset();
 }
 
+TWinControl* TqmBarManager::Owner() const { return dynamic_cast<TWinControl*>(TComponent::Owner()); }
+
+bool TqmBarManager::IsEditableInDesigner() const {
+  TComponent* owner = TComponent::Owner();
+  return !(owner && owner->ComponentState().Contains(csDesigning) && owner->ComponentState().Contains(csInline));
+}
+
+TqmBarManager* TqmBarManager::ParentBarManager() const {
+  TWinControl* owner = Owner();
+  if (!owner || !owner->HandleAllocated()) return nullptr;
+  HWND parent = GetParent(owner->Handle());
+  return parent ? ResolveBarManager(FindVCLParentOfChildWindow(parent)) : nullptr;
+}
+
+void TqmBarManager::AttachGroup(TqmBarGroup* AGroup) {
+  if (!AGroup) return;
+  if (FGroups->IndexOf(AGroup) < 0) FGroups->Add(AGroup);
+  AGroup->SetBarManager(this);
+}
+
+void TqmBarManager::BeginUpdate() { ++FLockUpdateCount; }
+
+void TqmBarManager::EndUpdate(bool ACheckBarsChanges) {
+  (void)ACheckBarsChanges;
+  if (FLockUpdateCount > 0) --FLockUpdateCount;
+}
+
+void TqmBarManager::SetLockUpdate(bool AValue) {
+  if (FLockUpdate == AValue) return;
+  FLockUpdate = AValue;
+  if (AValue)
+    BeginUpdate();
+  else
+    EndUpdate(false);
+}
+
+bool TqmBarManager::CanDeleteComponent(TComponent*) { return true; }
+
+TqmBarSelectionStatus TqmBarManager::GetSelectionStatus(TPersistent*) { return ssUnselected; }
+
+void TqmBarManager::DesignerSelectComponent(TPersistent*, TqmBarSelectionOperation) {}
+
+void TqmBarManager::DoClickItem(TqmBarItem* AItem) {
+  if (OnClickItem) OnClickItem(this, AItem);
+}
+
+void TqmBarManager::NotifyDesignerModified() {
+  if (IsLoadingOrAfterLoading() || IsDestroying()) return;
+  if (FLockDesignerModifiedCount > 0) {
+    FDesignerModifiedInvoked = true;
+    return;
+  }
+  FModified = true;
+}
+
+void TqmBarManager::LockDesignerModified(bool ALock, bool AInvoke) {
+  if (ALock) {
+    if (FLockDesignerModifiedCount++ == 0) FDesignerModifiedInvoked = false;
+    return;
+  }
+  if (FLockDesignerModifiedCount == 0) return;
+  if (--FLockDesignerModifiedCount == 0 && AInvoke && FDesignerModifiedInvoked) NotifyDesignerModified();
+}
+
+void TqmBarManager::SetName(const String& AName) {
+  const String oldName = Name();
+  TComponent::SetName(AName);
+  if (!Designing() || oldName.empty() || SameText(oldName, AName) || !TComponent::Owner()) return;
+  // The items the designer named after the manager follow its new name.
+  TComponent* owner = TComponent::Owner();
+  for (int i = 0; i < owner->ComponentCount(); ++i) {
+    auto* item = dynamic_cast<TqmBarItem*>(owner->Components(i));
+    if (!item || item->Name().size() <= oldName.size() ||
+        !SameText(item->Name().substr(0, oldName.size()), oldName))
+      continue;
+    try {
+      item->SetName(AName + item->Name().substr(oldName.size()));
+    } catch (const EComponentError&) {
+      // A name that is taken already keeps the item's old one.
+    }
+  }
+}
+
+void TqmBarManager::GetChildren(const std::function<void(TComponent* Child)>& AProc, TComponent* ARoot) {
+  for (Integer i = 0; i < FItems->Count(); ++i) {
+    TqmBarItem* item = Items(i);
+    if (item->TComponent::Owner() == ARoot && item->Category() >= 0) AProc(item);
+  }
+  for (Integer i = 0; i < FGroups->Count(); ++i)
+    if (FGroups->Items(i)->TComponent::Owner() == ARoot) AProc(FGroups->Items(i));
+}
+
+void TqmBarManager::SetChildOrder(TComponent* AChild, int AOrder) {
+  TComponent::SetChildOrder(AChild, AOrder);
+  if (auto* item = dynamic_cast<TqmBarItem*>(AChild); item && FItems->IndexOf(item) >= 0)
+    FItems->Move(FItems->IndexOf(item), std::clamp(AOrder, 0, FItems->Count() - 1));
+  else if (auto* group = dynamic_cast<TqmBarGroup*>(AChild); group && FGroups->IndexOf(group) >= 0)
+    FGroups->Move(FGroups->IndexOf(group), std::clamp(AOrder - FItems->Count(), 0, FGroups->Count() - 1));
+}
+
 void TqmBarManager::Loaded() {
   TComponent::Loaded();
+  // Loaded follows every read from a form file; the count is never lowered.
+  ++FReadStateCount;
   // The items' visibility per category as the form file had it, applied
   // now that the items are there.
   BeginUpdate();
@@ -97,35 +214,49 @@ void TqmBarManager::SetCategoryItemsVisible(Integer AIndex, TqmBarItemVisible AV
   if (AValue != old) NotifyDesignerModified();
 }
 
-void TqmBarManager::NotifyDesignerModified() {
-  if (IsLoading() || IsDestroying()) return;
-  FModified = true;
-}
-
-void TqmBarManager::AttachGroup(TqmBarGroup* AGroup) {
-  if (!AGroup) return;
-  if (FGroups->IndexOf(AGroup) < 0) FGroups->Add(AGroup);
-  AGroup->SetBarManager(this);
-}
-
-void TqmBarManager::BeginUpdate() { ++FLockUpdateCount; }
-
-void TqmBarManager::EndUpdate(bool ACheckBarsChanges) {
-  (void)ACheckBarsChanges;
-  if (FLockUpdateCount > 0) --FLockUpdateCount;
-}
-
-bool TqmBarManager::CanDeleteComponent(TComponent*) { return true; }
-
-TqmBarSelectionStatus TqmBarManager::GetSelectionStatus(TPersistent*) { return ssUnselected; }
-
-void TqmBarManager::DesignerSelectComponent(TPersistent*, TqmBarSelectionOperation) {}
-
-TWinControl* TqmBarManager::Owner() const { return dynamic_cast<TWinControl*>(TComponent::Owner()); }
-
 }  // namespace bars
 
 QM_CLASS_INFO(bars::TqmBarManager, "qmBar") {
   using M = bars::TqmBarManager;
+  d.Property(u"AllowCallFromAnotherForm", &M::AllowCallFromAnotherForm, &M::SetAllowCallFromAnotherForm).Default(0);
+  d.Property(u"AllowReset", &M::AllowReset, &M::SetAllowReset).Default(1);
+  d.Property(u"AlwaysMerge", &M::AlwaysMerge, &M::SetAlwaysMerge).Default(0);
+  d.Property(u"AlwaysSaveText", &M::AlwaysSaveText, &M::SetAlwaysSaveText).Default(0);
+  d.Property(u"AutoAlignBars", &M::AutoAlignBars, &M::SetAutoAlignBars).Default(0);
+  d.Property(u"AutoDockColor", &M::AutoDockColor, &M::SetAutoDockColor).Default(1);
+  d.Property(u"AutoHideEmptyBars", &M::AutoHideEmptyBars, &M::SetAutoHideEmptyBars).Default(0);
+  d.Property(u"Scaled", &M::Scaled, &M::SetScaled).Default(1);
+  d.Property(u"ButtonArrowWidth", &M::ButtonArrowWidth, &M::SetButtonArrowWidth).Default(11);
+  d.Property(u"CanCustomize", &M::CanCustomize, &M::SetCanCustomize).Default(1);
   d.Property(u"Categories", &M::Categories, &M::SetCategories);
+  d.Property(u"DockColor", &M::DockColor, &M::SetDockColor).Stored(&M::IsDockColorStored);
+  d.Property(u"FlatCloseButton", &M::FlatCloseButton, &M::SetFlatCloseButton).Default(0);
+  d.Property(u"HelpContext", &M::HelpContext, &M::SetHelpContext).Default(0);
+  d.Property(u"HideFloatingBarsWhenInactive", &M::HideFloatingBarsWhenInactive, &M::SetHideFloatingBarsWhenInactive)
+      .Default(1);
+  d.Property(u"ImageOptions", &M::ImageOptions, &M::SetImageOptions);
+  d.Property(u"IniFileName", &M::IniFileName, &M::SetIniFileName);
+  d.Property(u"LargeButtonArrowWidth", &M::LargeButtonArrowWidth, &M::SetLargeButtonArrowWidth).Default(13);
+  d.Property(u"MenuAnimations", &M::MenuAnimations, &M::SetMenuAnimations).Default(bars::maNone);
+  d.Property(u"MenusShowRecentItemsFirst", &M::MenusShowRecentItemsFirst, &M::SetMenusShowRecentItemsFirst).Default(1);
+  d.Property(u"MostRecentItemsPercents", &M::MostRecentItemsPercents, &M::SetMostRecentItemsPercents).Default(95);
+  d.Property(u"NotDocking", &M::NotDocking, &M::SetNotDocking).Default(0);
+  d.Property(u"RegistryPath", &M::RegistryPath, &M::SetRegistryPath);
+  d.Property(u"ShowCloseButton", &M::ShowCloseButton, &M::SetShowCloseButton).Default(0);
+  d.Property(u"ShowFullMenusAfterDelay", &M::ShowFullMenusAfterDelay, &M::SetShowFullMenusAfterDelay).Default(1);
+  d.Property(u"ShowHelpButton", &M::ShowHelpButton, &M::SetShowHelpButton).Default(0);
+  d.Property(u"ShowHint", &M::ShowHint, &M::SetShowHint).Default(1);
+  d.Property(u"ShowHintForDisabledItems", &M::ShowHintForDisabledItems, &M::SetShowHintForDisabledItems).Default(1);
+  d.Property(u"ShowShortCutInHint", &M::ShowShortCutInHint, &M::SetShowShortCutInHint).Default(0);
+  d.Property(u"StoreInIniFile", &M::StoreInIniFile, &M::SetStoreInIniFile).Default(0);
+  d.Property(u"StoreInRegistry", &M::StoreInRegistry, &M::SetStoreInRegistry).Default(0);
+  d.Property(u"Style", &M::Style, &M::SetStyle).Default(bars::bmsUseLookAndFeel);
+  d.Property(u"SunkenBorder", &M::SunkenBorder, &M::SetSunkenBorder).Default(0);
+  d.Property(u"UseBarHintWindow", &M::UseBarHintWindow, &M::SetUseBarHintWindow).Default(1);
+  d.Property(u"UseF10ForMenu", &M::UseF10ForMenu, &M::SetUseF10ForMenu).Default(1);
+  d.Property(u"UseFullReset", &M::UseFullReset, &M::SetUseFullReset).Default(0);
+  // Always stored: a form without it is read as one made before the
+  // setting existed.
+  d.Property(u"UseSystemFont", &M::UseSystemFont, &M::SetUseSystemFont);
+  d.Property(u"WaitForDockingTime", &M::WaitForDockingTime, &M::SetWaitForDockingTime).Default(21);
 }
