@@ -14,6 +14,7 @@
 #include "platform/vcl/Controls.h"
 
 #include "platform/rtl/StringLists.h"
+#include "platform/rtl/TypeInfo.h"
 
 class TBitmap;
 class TChangeLink;
@@ -262,6 +263,10 @@ TCustomForm* FindFormAboveControl(TControl* AControl, TqmBarFormKind AFormKind);
 // The nearest form from the component's windowed owner.
 TCustomForm* GetComponentNearestForm(TComponent* AComponent);
 TCustomForm* GetBarManagerOwnerForm(TqmBarManager* AManager, TqmBarFormKind AFormKind);
+// Sends a cancel-mode to the active window's form, when it is a form.
+void CancelActiveFormMode();
+// Removes the window's pending WM_CHAR messages from the queue.
+void KillPendingCharMessages(HWND AWnd);
 // Loading as an ancestor of an inherited form: csLoading and csAncestor
 // set, csReading clear.
 bool IsLoadingAsAncestor(TComponent* AComponent);
@@ -296,6 +301,10 @@ TShortCut ShortCutFromKeyMessage(Word AKey, LPARAM AKeyData);
 TqmBarItemVisible BoolToItemVisible(bool AValue);
 // 255 for an empty set.
 uint8_t HighestViewLevelOf(const TqmBarItemViewLevels& AViewLevels);
+// The names of an enumeration's values from its minimum to its maximum; of
+// a set type, those of its element type. Empty for other types.
+void EnumTypeToStringArray(PTypeInfo ATypeInfo, std::vector<String>& AArray);
+void SetTypeToStringArray(PTypeInfo ATypeInfo, std::vector<String>& AArray);
 
 
 // ---------------------------------------------------------------------------

@@ -85,9 +85,7 @@ void ActivateTopLevelWindowOf(HWND AWnd) {
 
 TCustomForm* GetActiveFormOrMDIChild() {
   const HWND active = GetActiveWindow();
-  if (!active) return nullptr;
-  for (HWND h = active; h; h = GetParent(h))
-    if (!IsWindowEnabled(h)) return nullptr;
+  if (!active || !kit::wkIsWindowReallyEnabled(active)) return nullptr;
   auto* form = dynamic_cast<TCustomForm*>(FindControl(active));
   if (form && form->FormStyle() == fsMDIForm && form->ActiveMDIChild()) return form->ActiveMDIChild();
   return form;
@@ -113,6 +111,16 @@ TCustomForm* GetComponentNearestForm(TComponent* AComponent) {
 
 TCustomForm* GetBarManagerOwnerForm(TqmBarManager* AManager, TqmBarFormKind AFormKind) {
   return AManager ? FindFormAboveControl(AManager->Owner(), AFormKind) : nullptr;
+}
+
+void CancelActiveFormMode() {
+  auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
+  if (form && form->HandleAllocated()) SendMessage(form->Handle(), WM_CANCELMODE, 0, 0);
+}
+
+void KillPendingCharMessages(HWND AWnd) {
+  if (kit::TqmMessagesController* messages = kit::qmGlobalMessagesController())
+    messages->KillMessages(AWnd, WM_CHAR, WM_CHAR);
 }
 
 bool IsLoadingAsAncestor(TComponent* AComponent) {
@@ -176,7 +184,7 @@ bool IsControlInsideManagerOwner(TqmBarManager* AManager, TControl* AControl) {
 bool IsWindowInsideControl(TControl* AControl, HWND AWnd) {
   if (!AControl || !AWnd) return false;
   auto* control = dynamic_cast<TWinControl*>(AControl);
-  if (control && control->HandleAllocated()) return control->Handle() == AWnd || IsChild(control->Handle(), AWnd);
+  if (control && control->HandleAllocated()) return kit::wkIsSameOrChildWindow(control->Handle(), AWnd);
   return IsControlInsideControl(AControl, FindVCLControlOfWindow(AWnd));
 }
 
@@ -220,6 +228,18 @@ uint8_t HighestViewLevelOf(const TqmBarItemViewLevels& AViewLevels) {
   for (int level = ivlControlOnly; level >= ivlLargeIconWithText; --level)
     if (AViewLevels.Contains(static_cast<TqmBarItemViewLevel>(level))) return static_cast<uint8_t>(level);
   return 255;
+}
+
+void EnumTypeToStringArray(PTypeInfo ATypeInfo, std::vector<String>& AArray) {
+  AArray.clear();
+  if (!ATypeInfo || ATypeInfo->Kind != tkEnumeration) return;
+  const auto* data = GetTypeData<TEnumTypeInfo>(ATypeInfo);
+  for (int value = data->MinValue; value <= data->MaxValue; ++value) AArray.push_back(GetEnumName(ATypeInfo, value));
+}
+
+void SetTypeToStringArray(PTypeInfo ATypeInfo, std::vector<String>& AArray) {
+  AArray.clear();
+  if (ATypeInfo && ATypeInfo->Kind == tkSet) EnumTypeToStringArray(GetTypeData<TSetTypeInfo>(ATypeInfo)->CompType, AArray);
 }
 
 }  // namespace bars

@@ -4,6 +4,7 @@
 #include "bars/Bar.h"
 
 #include "containers/Hooks.h"
+#include "kit/controls/Controls.h"
 #include "kit/graphics/Graphics.h"
 #include "platform/vcl/Graphics.h"
 
@@ -140,10 +141,8 @@ void SetActiveBarControl(TCustomqmBarControl* AControl) { gActiveBarControl = AC
 TqmBarManager* GetActiveBarManager() { return gActiveBarControl ? gActiveBarControl->BarManager() : nullptr; }
 
 bool IsActiveBarControlEnabled() {
-  if (!gActiveBarControl || !gActiveBarControl->HandleAllocated()) return false;
-  for (HWND h = gActiveBarControl->Handle(); h; h = GetParent(h))
-    if (!IsWindowEnabled(h)) return false;
-  return true;
+  return gActiveBarControl && gActiveBarControl->HandleAllocated() &&
+         kit::wkIsWindowReallyEnabled(gActiveBarControl->Handle());
 }
 
 void RegisterLiveBarControl(TCustomqmBarControl* AControl) {

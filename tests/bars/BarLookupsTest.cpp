@@ -51,7 +51,28 @@ TEST(BarLookupsTest, ValueHelpersAnswerTheirEdges) {
   EXPECT_EQ(StripBarAccelChars(u"&File"), u"File");
 }
 
+TEST(BarLookupsTest, TheNamesOfAnEnumerationAndOfASetsElementsComeInOrder) {
+  std::vector<String> names{u"stale"};
+  EnumTypeToStringArray(TypeInfo<TqmBarDockingStyle>(), names);
+  EXPECT_EQ(names, (std::vector<String>{u"dsNone", u"dsLeft", u"dsTop", u"dsRight", u"dsBottom"}));
+  SetTypeToStringArray(TypeInfo<TqmBarDockingStyles>(), names);
+  EXPECT_EQ(names.size(), 5u);
+  EnumTypeToStringArray(TypeInfo<Integer>(), names);
+  EXPECT_TRUE(names.empty());
+}
+
 class BarLookupsFormTest : public TControlFormTest {};
+
+TEST_F(BarLookupsFormTest, PendingCharactersOfAWindowAreDroppedAndOtherMessagesStay) {
+  TForm* form = NewForm();
+  PostMessage(form->Handle(), WM_CHAR, 'a', 0);
+  PostMessage(form->Handle(), WM_CHAR, 'b', 0);
+  PostMessage(form->Handle(), WM_KEYDOWN, 'C', 0);
+  KillPendingCharMessages(form->Handle());
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, form->Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  EXPECT_TRUE(PeekMessage(&msg, form->Handle(), WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+}
 
 TEST_F(BarLookupsFormTest, AManagerIsFoundFromItsOwnerAndFromAnythingInsideIt) {
   TForm* form = NewForm();
