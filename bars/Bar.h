@@ -714,6 +714,8 @@ class TqmBarManager : public TComponent {
     return (FReadStateCount > 0 || ComponentState().Contains(csReading)) && FAllowReset;
   }
   TqmBarInternalStates InternalState() const { return FInternalState; }
+  // The owner's form is showing and not minimized.
+  bool IsOwnerShownNotMinimized();
 
   TCustomForm* MainForm() { return GetBarManagerOwnerForm(this, TqmBarFormKind::Nearest); }
   TCustomForm* ParentForm() { return MainForm(); }
@@ -742,6 +744,29 @@ class TqmBarManager : public TComponent {
   void SetCategoryItemsVisible(Integer AIndex, TqmBarItemVisible AValue);
   TqmBarImageOptions* ImageOptions() const { return FImageOptions.get(); }
   void SetImageOptions(TqmBarImageOptions* AValue) { FImageOptions->Assign(AValue); }
+  // Forwarded to the image options, which stream them.
+  TCustomImageList* DisabledImages() const { return FImageOptions->DisabledImages(); }
+  void SetDisabledImages(TCustomImageList* AValue) { FImageOptions->SetDisabledImages(AValue); }
+  TCustomImageList* DisabledLargeImages() const { return FImageOptions->DisabledLargeImages(); }
+  void SetDisabledLargeImages(TCustomImageList* AValue) { FImageOptions->SetDisabledLargeImages(AValue); }
+  TCustomImageList* HotImages() const { return FImageOptions->HotImages(); }
+  void SetHotImages(TCustomImageList* AValue) { FImageOptions->SetHotImages(AValue); }
+  TColor ImageListBkColor() const { return FImageOptions->ImageListBkColor(); }
+  void SetImageListBkColor(TColor AValue) { FImageOptions->SetImageListBkColor(AValue); }
+  TCustomImageList* Images() const { return FImageOptions->Images(); }
+  void SetImages(TCustomImageList* AValue) { FImageOptions->SetImages(AValue); }
+  TCustomImageList* LargeImages() const { return FImageOptions->LargeImages(); }
+  void SetLargeImages(TCustomImageList* AValue) { FImageOptions->SetLargeImages(AValue); }
+  bool LargeIcons() const { return FImageOptions->LargeIcons(); }
+  void SetLargeIcons(bool AValue) { FImageOptions->SetLargeIcons(AValue); }
+  bool MakeDisabledImagesFaded() const { return FImageOptions->MakeDisabledImagesFaded(); }
+  void SetMakeDisabledImagesFaded(bool AValue) { FImageOptions->SetMakeDisabledImagesFaded(AValue); }
+  bool StretchGlyphs() const { return FImageOptions->StretchGlyphs(); }
+  void SetStretchGlyphs(bool AValue) { FImageOptions->SetStretchGlyphs(AValue); }
+  bool UseLargeImagesForLargeIcons() const { return FImageOptions->UseLargeImagesForLargeIcons(); }
+  void SetUseLargeImagesForLargeIcons(bool AValue) { FImageOptions->SetUseLargeImagesForLargeIcons(AValue); }
+  TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
+  void SetHelpButtonGlyph(TBitmap* AValue);
 
   // Records a change for the designer; nothing while loading or destroying,
   // and only noted while a lock holds.
@@ -915,6 +940,7 @@ class TqmBarManager : public TComponent {
   TOwned<TqmBarManagerCategories> FCategories;
   TOwned<TqmBarComponentList> FGroups;
   TOwned<TqmBarImageOptions> FImageOptions;
+  TOwned<TBitmap> FHelpButtonGlyph;
 };
 
 void InitializeBarUnit();

@@ -8,6 +8,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 
 namespace bars {
 
@@ -26,6 +27,9 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FCategories = MakeOwned<TqmBarManagerCategories>(this);
   FGroups = MakeOwned<TqmBarComponentList>();
   FImageOptions = MakeOwned<TqmBarImageOptions>(this);
+  // A change of the glyph reaches the customization form's help button
+  // once that form exists.
+  FHelpButtonGlyph.reset(CreateNotifyingBitmap(nullptr));
 }
 
 TqmBarManager::~TqmBarManager() {
@@ -38,6 +42,13 @@ TqmBarManager::~TqmBarManager() {
 }
 
 TWinControl* TqmBarManager::Owner() const { return dynamic_cast<TWinControl*>(TComponent::Owner()); }
+
+void TqmBarManager::SetHelpButtonGlyph(TBitmap* AValue) { FHelpButtonGlyph->Assign(AValue); }
+
+bool TqmBarManager::IsOwnerShownNotMinimized() {
+  TCustomForm* form = MainForm();
+  return form && form->Visible() && form->WindowState() != wsMinimized;
+}
 
 bool TqmBarManager::IsEditableInDesigner() const {
   TComponent* owner = TComponent::Owner();
@@ -141,6 +152,21 @@ void TqmBarManager::Loaded() {
   TComponent::Loaded();
   // Loaded follows every read from a form file; the count is never lowered.
   ++FReadStateCount;
+  if (IsUpdateLocked()) return;
+  FInternalState.Include(bisAfterLoading);
+  TScopeExit afterLoading([this] { FInternalState.Exclude(bisAfterLoading); });
+  if (Designing()) {
+    // The designer lists the items by category: adjacent exchanges keep
+    // the order within a category.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (Integer i = 1; i < FItems->Count(); ++i)
+        if (Items(i)->Category() < Items(i - 1)->Category()) {
+          FItems->Exchange(i, i - 1);
+          moved = true;
+        }
+    }
+  }
   // The items' visibility per category as the form file had it, applied
   // now that the items are there.
   BeginUpdate();
@@ -231,10 +257,23 @@ QM_CLASS_INFO(bars::TqmBarManager, "qmBar") {
   d.Property(u"Categories", &M::Categories, &M::SetCategories);
   d.Property(u"DockColor", &M::DockColor, &M::SetDockColor).Stored(&M::IsDockColorStored);
   d.Property(u"FlatCloseButton", &M::FlatCloseButton, &M::SetFlatCloseButton).Default(0);
+  d.Property(u"HelpButtonGlyph", &M::HelpButtonGlyph, &M::SetHelpButtonGlyph);
   d.Property(u"HelpContext", &M::HelpContext, &M::SetHelpContext).Default(0);
   d.Property(u"HideFloatingBarsWhenInactive", &M::HideFloatingBarsWhenInactive, &M::SetHideFloatingBarsWhenInactive)
       .Default(1);
   d.Property(u"ImageOptions", &M::ImageOptions, &M::SetImageOptions);
+  // The image settings again, as the image options stream them.
+  d.Property(u"DisabledImages", &M::DisabledImages, &M::SetDisabledImages).Stored(false);
+  d.Property(u"DisabledLargeImages", &M::DisabledLargeImages, &M::SetDisabledLargeImages).Stored(false);
+  d.Property(u"HotImages", &M::HotImages, &M::SetHotImages).Stored(false);
+  d.Property(u"ImageListBkColor", &M::ImageListBkColor, &M::SetImageListBkColor).Stored(false);
+  d.Property(u"Images", &M::Images, &M::SetImages).Stored(false);
+  d.Property(u"LargeImages", &M::LargeImages, &M::SetLargeImages).Stored(false);
+  d.Property(u"LargeIcons", &M::LargeIcons, &M::SetLargeIcons).Stored(false);
+  d.Property(u"MakeDisabledImagesFaded", &M::MakeDisabledImagesFaded, &M::SetMakeDisabledImagesFaded).Stored(false);
+  d.Property(u"StretchGlyphs", &M::StretchGlyphs, &M::SetStretchGlyphs).Stored(false);
+  d.Property(u"UseLargeImagesForLargeIcons", &M::UseLargeImagesForLargeIcons, &M::SetUseLargeImagesForLargeIcons)
+      .Stored(false);
   d.Property(u"IniFileName", &M::IniFileName, &M::SetIniFileName);
   d.Property(u"LargeButtonArrowWidth", &M::LargeButtonArrowWidth, &M::SetLargeButtonArrowWidth).Default(13);
   d.Property(u"MenuAnimations", &M::MenuAnimations, &M::SetMenuAnimations).Default(bars::maNone);

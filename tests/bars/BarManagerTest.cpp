@@ -188,4 +188,36 @@ TEST_F(TqmBarManagerTest, FreesItsItemsAndGroupsAndStoresThemAsItsChildren) {
   EXPECT_EQ(form->ComponentCount(), before - 4);
 }
 
+TEST_F(TqmBarManagerTest, LoadingAtDesignTimeListsTheItemsByCategoryInTheirOrder) {
+  TForm* form = NewHiddenForm();
+  auto* m = NewObject<TqmBarManager>(form);
+  m->Categories()->Add(u"Second");
+  std::vector<TqmBarItem*> items;
+  for (const Integer category : {1, 0, 1, 0}) {
+    items.push_back(NewObject<TqmBarItem>(form));
+    items.back()->SetBarManager(m);
+    items.back()->SetCategory(category);
+  }
+  m->SetDesigning(true, false);
+  m->Loaded();
+  std::vector<TqmBarItem*> order;
+  for (Integer i = 0; i < m->ItemCount(); ++i) order.push_back(m->Items(i));
+  EXPECT_EQ(order, (std::vector<TqmBarItem*>{items[1], items[3], items[0], items[2]}));
+  EXPECT_FALSE(m->InternalState().Contains(bisAfterLoading));
+  FreeObject(m);
+}
+
+TEST_F(TqmBarManagerTest, TheOwnerCountsAsShownOnlyWhileVisibleAndNotMinimized) {
+  TForm* form = NewHiddenForm();
+  auto* m = NewObject<TqmBarManager>(form);
+  EXPECT_FALSE(m->IsOwnerShownNotMinimized());
+  form->Show();
+  Pump();
+  EXPECT_TRUE(m->IsOwnerShownNotMinimized());
+  form->SetWindowState(wsMinimized);
+  Pump();
+  EXPECT_FALSE(m->IsOwnerShownNotMinimized());
+  FreeObject(m);
+}
+
 }  // namespace
