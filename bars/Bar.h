@@ -20,8 +20,10 @@ class TBitmap;
 class TChangeLink;
 class TCustomForm;
 class TCustomImageList;
+class TFont;
 namespace kit {
 class TwkFreeNotificator;
+class TwkLookAndFeel;
 }
 
 namespace bars {
@@ -767,6 +769,16 @@ class TqmBarManager : public TComponent {
   void SetUseLargeImagesForLargeIcons(bool AValue) { FImageOptions->SetUseLargeImagesForLargeIcons(AValue); }
   TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
   void SetHelpButtonGlyph(TBitmap* AValue);
+  // The fonts of the bars, of floating bars' captions and of edit items;
+  // each setter copies the font given.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* AValue);
+  TFont* BarCaptionFont() const { return FBarCaptionFont.get(); }
+  TFont* EditFont() const { return FEditFont.get(); }
+  kit::TwkLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  void SetLookAndFeel(kit::TwkLookAndFeel* AValue);
+  // Another manager of the process is customizing.
+  bool IsAnotherManagerCustomizing() const;
 
   // Records a change for the designer; nothing while loading or destroying,
   // and only noted while a lock holds.
@@ -941,6 +953,10 @@ class TqmBarManager : public TComponent {
   TOwned<TqmBarComponentList> FGroups;
   TOwned<TqmBarImageOptions> FImageOptions;
   TOwned<TBitmap> FHelpButtonGlyph;
+  TOwned<kit::TwkLookAndFeel> FLookAndFeel;
+  TOwned<TFont> FBarCaptionFont;
+  TOwned<TFont> FEditFont;
+  TOwned<TFont> FFont;
 };
 
 void InitializeBarUnit();

@@ -5,6 +5,7 @@
 #include "bars/Bar.h"
 #include "bars/BarStrs.h"
 #include "kit/core/Core.h"
+#include "kit/core/LookAndFeels.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
@@ -23,6 +24,7 @@ TComponent* TqmBarManager::CheckedOwner(TComponent* AOwner) {
 // manager joins no list and leaves nothing behind.
 TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwner)) {
   RegisterBarManager(this);
+  FLookAndFeel = MakeOwned<kit::TwkLookAndFeel>(this);
   FItems = MakeOwned<TqmBarComponentList>();
   FCategories = MakeOwned<TqmBarManagerCategories>(this);
   FGroups = MakeOwned<TqmBarComponentList>();
@@ -30,6 +32,9 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   // A change of the glyph reaches the customization form's help button
   // once that form exists.
   FHelpButtonGlyph.reset(CreateNotifyingBitmap(nullptr));
+  FBarCaptionFont = MakeOwned<TFont>();
+  FEditFont = MakeOwned<TFont>();
+  FFont = MakeOwned<TFont>();
 }
 
 TqmBarManager::~TqmBarManager() {
@@ -44,6 +49,18 @@ TqmBarManager::~TqmBarManager() {
 TWinControl* TqmBarManager::Owner() const { return dynamic_cast<TWinControl*>(TComponent::Owner()); }
 
 void TqmBarManager::SetHelpButtonGlyph(TBitmap* AValue) { FHelpButtonGlyph->Assign(AValue); }
+
+void TqmBarManager::SetFont(TFont* AValue) { FFont->Assign(AValue); }
+
+void TqmBarManager::SetLookAndFeel(kit::TwkLookAndFeel* AValue) { FLookAndFeel->Assign(AValue); }
+
+bool TqmBarManager::IsAnotherManagerCustomizing() const {
+  TqmBarManagerList* list = BarManagerList();
+  if (!list) return false;
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->GetBarManager(i) != this && list->GetBarManager(i)->IsCustomizing()) return true;
+  return false;
+}
 
 bool TqmBarManager::IsOwnerShownNotMinimized() {
   TCustomForm* form = MainForm();
@@ -252,6 +269,7 @@ QM_CLASS_INFO(bars::TqmBarManager, "qmBar") {
   d.Property(u"AutoDockColor", &M::AutoDockColor, &M::SetAutoDockColor).Default(1);
   d.Property(u"AutoHideEmptyBars", &M::AutoHideEmptyBars, &M::SetAutoHideEmptyBars).Default(0);
   d.Property(u"Scaled", &M::Scaled, &M::SetScaled).Default(1);
+  d.Property(u"Font", &M::Font, &M::SetFont);
   d.Property(u"ButtonArrowWidth", &M::ButtonArrowWidth, &M::SetButtonArrowWidth).Default(11);
   d.Property(u"CanCustomize", &M::CanCustomize, &M::SetCanCustomize).Default(1);
   d.Property(u"Categories", &M::Categories, &M::SetCategories);
@@ -276,6 +294,7 @@ QM_CLASS_INFO(bars::TqmBarManager, "qmBar") {
       .Stored(false);
   d.Property(u"IniFileName", &M::IniFileName, &M::SetIniFileName);
   d.Property(u"LargeButtonArrowWidth", &M::LargeButtonArrowWidth, &M::SetLargeButtonArrowWidth).Default(13);
+  d.Property(u"LookAndFeel", &M::LookAndFeel, &M::SetLookAndFeel);
   d.Property(u"MenuAnimations", &M::MenuAnimations, &M::SetMenuAnimations).Default(bars::maNone);
   d.Property(u"MenusShowRecentItemsFirst", &M::MenusShowRecentItemsFirst, &M::SetMenusShowRecentItemsFirst).Default(1);
   d.Property(u"MostRecentItemsPercents", &M::MostRecentItemsPercents, &M::SetMostRecentItemsPercents).Default(95);

@@ -6,6 +6,8 @@
 #include "bars/Bar.h"
 #include "containers/Hooks.h"
 #include "kit/core/Core.h"
+#include "kit/core/LookAndFeels.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
@@ -186,6 +188,25 @@ TEST_F(TqmBarManagerTest, FreesItsItemsAndGroupsAndStoresThemAsItsChildren) {
   const int before = form->ComponentCount();
   FreeObject(m);
   EXPECT_EQ(form->ComponentCount(), before - 4);
+}
+
+TEST_F(TqmBarManagerTest, FontsAndTheLookAndFeelAreCopiedNotTaken) {
+  auto* m = NewObject<TqmBarManager>(NewHiddenForm());
+  auto* other = NewObject<TqmBarManager>(NewHiddenForm());
+  TFont font;
+  font.SetSize(14);
+  m->SetFont(&font);
+  EXPECT_NE(m->Font(), &font);
+  EXPECT_EQ(m->Font()->Size(), 14);
+  other->LookAndFeel()->SetKind(kit::lfOffice11);
+  m->SetLookAndFeel(other->LookAndFeel());
+  EXPECT_EQ(m->LookAndFeel()->Kind(), kit::lfOffice11);
+  EXPECT_FALSE(m->IsAnotherManagerCustomizing());
+  other->SetDesigning(true, false);
+  EXPECT_TRUE(m->IsAnotherManagerCustomizing());
+  EXPECT_FALSE(other->IsAnotherManagerCustomizing());
+  FreeObject(other);
+  FreeObject(m);
 }
 
 TEST_F(TqmBarManagerTest, LoadingAtDesignTimeListsTheItemsByCategoryInTheirOrder) {
