@@ -23,7 +23,6 @@ TComponent* TqmBarManager::CheckedOwner(TComponent* AOwner) {
 // The owner is checked before the component exists, so that a refused
 // manager joins no list and leaves nothing behind.
 TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwner)) {
-  RegisterBarManager(this);
   FLookAndFeel = MakeOwned<kit::TwkLookAndFeel>(this);
   FItems = MakeOwned<TqmBarComponentList>();
   FCategories = MakeOwned<TqmBarManagerCategories>(this);
@@ -35,6 +34,9 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FBarCaptionFont = MakeOwned<TFont>();
   FEditFont = MakeOwned<TFont>();
   FFont = MakeOwned<TFont>();
+  // Last: should making a part fail, no destructor would take the manager
+  // off the list again.
+  RegisterBarManager(this);
 }
 
 TqmBarManager::~TqmBarManager() {
