@@ -243,6 +243,12 @@ void RemoveBarHooks();
 // the list of all bar managers.
 void SetBarManagerNotifications(TqmBarManagerNotifyProc AAdded, TqmBarManagerNotifyProc ARemoved);
 
+// Object links: the object a link refers to (nil once it is gone or for a
+// nil link), and the release of a link that clears the variable first, so
+// that nothing reached from the release finds it set.
+TObject* ObjectOfObjectLink(kit::TwkObjectLink* ALink);
+void FreeAndNilObjectLink(kit::TwkObjectLink*& ALink);
+
 // ---------------------------------------------------------------------------
 // Windows and forms
 

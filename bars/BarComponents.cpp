@@ -16,7 +16,8 @@ namespace bars {
 
 TqmBarComponent::TqmBarComponent(TComponent* AOwner) : TComponent(AOwner) {}
 
-TqmBarComponent::~TqmBarComponent() = default;
+// A step that may free the component holds an object link to it.
+TqmBarComponent::~TqmBarComponent() { kit::wkClearObjectLinks(this); }
 
 void TqmBarComponent::AddChangeListener(IqmBarComponentListener* AListener) { FChangeNotifies.push_back(AListener); }
 

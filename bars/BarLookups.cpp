@@ -41,6 +41,17 @@ TWinControl* WindowedOwnerOf(TComponent* AComponent) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Object links
+
+TObject* ObjectOfObjectLink(kit::TwkObjectLink* ALink) { return ALink ? ALink->Ref : nullptr; }
+
+void FreeAndNilObjectLink(kit::TwkObjectLink*& ALink) {
+  kit::TwkObjectLink* link = ALink;
+  ALink = nullptr;
+  if (link) kit::wkRemoveObjectLink(link);
+}
+
+// ---------------------------------------------------------------------------
 // Windows and forms
 
 TWinControl* FindVCLParentOfChildWindow(HWND AWnd) {

@@ -40,6 +40,7 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
 }
 
 TqmBarManager::~TqmBarManager() {
+  kit::wkClearObjectLinks(this);
   UnregisterBarManager(this);
   FImageOptions.reset();
   // The manager owns its groups and items: they go with it.

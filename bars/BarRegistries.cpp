@@ -128,6 +128,8 @@ TCustomqmBarControl::TCustomqmBarControl(TComponent* AOwner) : TCustomControl(AO
 }
 
 TCustomqmBarControl::~TCustomqmBarControl() {
+  // A step that may free the control holds an object link to it.
+  kit::wkClearObjectLinks(this);
   if (gActiveBarControl == this) gActiveBarControl = nullptr;
   UnregisterLiveBarControl(this);
 }

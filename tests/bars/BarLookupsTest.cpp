@@ -61,6 +61,18 @@ TEST(BarLookupsTest, TheNamesOfAnEnumerationAndOfASetsElementsComeInOrder) {
   EXPECT_TRUE(names.empty());
 }
 
+TEST(BarLookupsTest, AnObjectLinkAnswersItsObjectUntilTheObjectGoesAndIsReleasedOnce) {
+  auto* object = NewObject<TqmBarGroup>(nullptr);
+  kit::TwkObjectLink* link = kit::wkAddObjectLink(object);
+  EXPECT_EQ(ObjectOfObjectLink(link), object);
+  EXPECT_EQ(ObjectOfObjectLink(nullptr), nullptr);
+  FreeObject(object);
+  EXPECT_EQ(ObjectOfObjectLink(link), nullptr);
+  FreeAndNilObjectLink(link);
+  EXPECT_EQ(link, nullptr);
+  FreeAndNilObjectLink(link);
+}
+
 class BarLookupsFormTest : public TControlFormTest {};
 
 TEST_F(BarLookupsFormTest, PendingCharactersOfAWindowAreDroppedAndOtherMessagesStay) {
