@@ -24,7 +24,7 @@ class TFont;
 namespace kit {
 class TwkFreeNotificator;
 class TwkLookAndFeel;
-}
+}  // namespace kit
 
 namespace bars {
 
@@ -314,7 +314,6 @@ uint8_t HighestViewLevelOf(const TqmBarItemViewLevels& AViewLevels);
 void EnumTypeToStringArray(PTypeInfo ATypeInfo, std::vector<String>& AArray);
 void SetTypeToStringArray(PTypeInfo ATypeInfo, std::vector<String>& AArray);
 
-
 // ---------------------------------------------------------------------------
 // Components: what the designer and the customization form select
 
@@ -470,7 +469,6 @@ class TqmBarGroup : public TqmBarComponent {
   TOwned<TqmBarComponentList> FItems;  // the members are not owned
   TOwned<TStringList> FItemsNames;     // only between reading and Loaded
 };
-
 
 // ---------------------------------------------------------------------------
 // Items: here only what the categories need of them, the number of the

@@ -263,8 +263,7 @@ TqmBarImageOptions::TqmBarImageOptions(TqmBarManager* ABarManager)
 
 TqmBarImageOptions::~TqmBarImageOptions() {
   // The lists forget the links and the notifications before they go.
-  for (TCustomImageList** field :
-       {&FDisabledLargeImages, &FDisabledImages, &FHotImages, &FImages, &FLargeImages}) {
+  for (TCustomImageList** field : {&FDisabledLargeImages, &FDisabledImages, &FHotImages, &FImages, &FLargeImages}) {
     TChangeLink* link = field == &FDisabledLargeImages ? FDisabledLargeImagesChangeLink.get()
                         : field == &FDisabledImages    ? FDisabledImagesChangeLink.get()
                         : field == &FHotImages         ? FHotImagesChangeLink.get()

@@ -6,8 +6,8 @@
 #include "bars/BarStrs.h"
 #include "kit/core/Core.h"
 #include "platform/rtl/ScopeGuard.h"
-#include "platform/rtl/StringLists.h"
 #include "platform/rtl/Streaming.h"
+#include "platform/rtl/StringLists.h"
 
 namespace bars {
 
@@ -108,7 +108,9 @@ TqmBarGroup::TqmBarGroup(TComponent* AOwner) : TqmBarComponent(AOwner), FItems(M
 
 TqmBarGroup::~TqmBarGroup() = default;
 
-int TqmBarGroup::Index() const { return FBarManager ? FBarManager->Groups()->IndexOf(const_cast<TqmBarGroup*>(this)) : -1; }
+int TqmBarGroup::Index() const {
+  return FBarManager ? FBarManager->Groups()->IndexOf(const_cast<TqmBarGroup*>(this)) : -1;
+}
 
 void TqmBarGroup::SetIndex(int AValue) {
   const int index = Index();
@@ -184,7 +186,7 @@ int TqmBarGroup::StoredCount() const {
 
 String TqmBarGroup::StoredName(int AIndex) const {
   return IsLoadingAsAncestor(const_cast<TqmBarGroup*>(this)) && FItemsNames ? FItemsNames->Strings(AIndex)
-                                                                             : Items(AIndex)->Name();
+                                                                            : Items(AIndex)->Name();
 }
 
 bool TqmBarGroup::DiffersFrom(const TqmBarGroup* AAncestor) const {

@@ -250,7 +250,8 @@ void EnumTypeToStringArray(PTypeInfo ATypeInfo, std::vector<String>& AArray) {
 
 void SetTypeToStringArray(PTypeInfo ATypeInfo, std::vector<String>& AArray) {
   AArray.clear();
-  if (ATypeInfo && ATypeInfo->Kind == tkSet) EnumTypeToStringArray(GetTypeData<TSetTypeInfo>(ATypeInfo)->CompType, AArray);
+  if (ATypeInfo && ATypeInfo->Kind == tkSet)
+    EnumTypeToStringArray(GetTypeData<TSetTypeInfo>(ATypeInfo)->CompType, AArray);
 }
 
 }  // namespace bars

@@ -140,8 +140,7 @@ void TqmBarManager::SetName(const String& AName) {
   TComponent* owner = TComponent::Owner();
   for (int i = 0; i < owner->ComponentCount(); ++i) {
     auto* item = dynamic_cast<TqmBarItem*>(owner->Components(i));
-    if (!item || item->Name().size() <= oldName.size() ||
-        !SameText(item->Name().substr(0, oldName.size()), oldName))
+    if (!item || item->Name().size() <= oldName.size() || !SameText(item->Name().substr(0, oldName.size()), oldName))
       continue;
     try {
       item->SetName(AName + item->Name().substr(oldName.size()));

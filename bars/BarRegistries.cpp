@@ -12,10 +12,10 @@ namespace bars {
 
 namespace {
 
-TqmBarManagerList* gBarManagers = nullptr;                 // owned: made at the unit's start
-TList<TCustomqmBarControl*>* gLiveBarControls = nullptr;   // owned: made at the unit's start
-TqmBarItemList* gItemClasses = nullptr;                     // owned: made on first use
-TCustomqmBarControl* gActiveBarControl = nullptr;           // borrowed: cleared when it goes
+TqmBarManagerList* gBarManagers = nullptr;                // owned: made at the unit's start
+TList<TCustomqmBarControl*>* gLiveBarControls = nullptr;  // owned: made at the unit's start
+TqmBarItemList* gItemClasses = nullptr;                   // owned: made on first use
+TCustomqmBarControl* gActiveBarControl = nullptr;         // borrowed: cleared when it goes
 TqmBarManagerNotifyProc gOnManagerAdded = nullptr;
 TqmBarManagerNotifyProc gOnManagerRemoved = nullptr;
 // Set from the unit's end on, so that a late caller does not make a
@@ -68,7 +68,9 @@ void TqmObjectList::XorList(const TList<TObject*>* AListA, const TList<TObject*>
   // Through copies, so that this list may be one of the two.
   const std::vector<TObject*> a = AListA ? AListA->ToArray() : std::vector<TObject*>();
   const std::vector<TObject*> b = AListB ? AListB->ToArray() : std::vector<TObject*>();
-  auto contains = [](const std::vector<TObject*>& v, TObject* o) { return std::find(v.begin(), v.end(), o) != v.end(); };
+  auto contains = [](const std::vector<TObject*>& v, TObject* o) {
+    return std::find(v.begin(), v.end(), o) != v.end();
+  };
   Clear();
   for (TObject* o : a)
     if (!contains(b, o)) Add(o);
@@ -123,9 +125,7 @@ TqmBarItemList* GetBarItemClassRegistry() {
 // ---------------------------------------------------------------------------
 // Bar controls
 
-TCustomqmBarControl::TCustomqmBarControl(TComponent* AOwner) : TCustomControl(AOwner) {
-  RegisterLiveBarControl(this);
-}
+TCustomqmBarControl::TCustomqmBarControl(TComponent* AOwner) : TCustomControl(AOwner) { RegisterLiveBarControl(this); }
 
 TCustomqmBarControl::~TCustomqmBarControl() {
   // A step that may free the control holds an object link to it.

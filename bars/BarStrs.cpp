@@ -38,32 +38,46 @@ const kit::TqmResString qmSBAR_IMAGETEXT{u"Text"};
 const kit::TqmResString qmSBAR_PLACEFORCONTROL{u"The place for the "};
 const kit::TqmResString qmSBAR_CANTASSIGNCONTROL{u"You cannot assign the same control to more than one item."};
 const kit::TqmResString qmSBAR_WKEDITVALUEDIALOGCAPTION{u"Enter value"};
-const kit::TqmResString qmSBAR_WANTTORESETTOOLBAR{u"Are you sure you want to reset the changes made to the '%s' toolbar?"};
-const kit::TqmResString qmSBAR_WANTTORESETUSAGEDATA{u"This will delete the record of the commands you've used in this application and restore the default set of visible commands to the menus and toolbars. It will not undo any explicit customizations.   Are you sure you want to proceed?"};
+const kit::TqmResString qmSBAR_WANTTORESETTOOLBAR{
+    u"Are you sure you want to reset the changes made to the '%s' toolbar?"};
+const kit::TqmResString qmSBAR_WANTTORESETUSAGEDATA{
+    u"This will delete the record of the commands you've used in this application and restore the default set of "
+    u"visible commands to the menus and toolbars. It will not undo any explicit customizations.   Are you sure you "
+    u"want to proceed?"};
 const kit::TqmResString qmSBAR_BARMANAGERMORETHANONE{u"A control should contain only a single TqmBarManager"};
 const kit::TqmResString qmSBAR_BARMANAGERBADOWNER{u"TqmBarManager should have TWinControl as its Owner"};
 const kit::TqmResString qmSBAR_NOBARMANAGERS{u"There are no TqmBarManagers available"};
 const kit::TqmResString qmSBAR_WANTTODELETETOOLBAR{u"Are you sure you want to delete the '%s' toolbar?"};
 const kit::TqmResString qmSBAR_WANTTODELETETOOLBARS{u"Are you sure you want to delete selected toolbars?"};
 const kit::TqmResString qmSBAR_WANTTODELETECATEGORY{u"Are you sure you want to delete the '%s' category?"};
-const kit::TqmResString qmSBAR_WANTTOCLEARCOMMANDS{u"Are you sure you want to delete all commands in the '%s' category?"};
+const kit::TqmResString qmSBAR_WANTTOCLEARCOMMANDS{
+    u"Are you sure you want to delete all commands in the '%s' category?"};
 const kit::TqmResString qmSBAR_RECURSIVEMENUS{u"You cannot create recursive menus"};
 const kit::TqmResString qmSBAR_COMMANDNAMECANNOTBEBLANK{u"A command name cannot be blank. Please enter a name."};
 const kit::TqmResString qmSBAR_TOOLBAREXISTS{u"A toolbar named '%s' already exists. Type another name."};
 const kit::TqmResString qmSBAR_RECURSIVEGROUPS{u"You cannot create recursive groups"};
-const kit::TqmResString qmSBAR_WANTTODELETECOMPLEXITEM{u"One of the selected objects is an item which has several links. Are you sure you want to delete these links?"};
-const kit::TqmResString qmSBAR_CANTPLACEQUICKACCESSGROUPBUTTON{u"A group button can be placed only on the quick access toolbar"};
-const kit::TqmResString qmSBAR_QUICKACCESSGROUPBUTTONTOOLBARNOTDOCKEDINRIBBON{u"A group button can be placed only on a toolbar docked in the ribbon"};
-const kit::TqmResString qmSBAR_QUICKACCESSALREADYHASGROUPBUTTON{u"The quick access toolbar already has a group button for this toolbar"};
+const kit::TqmResString qmSBAR_WANTTODELETECOMPLEXITEM{
+    u"One of the selected objects is an item which has several links. Are you sure you want to delete these links?"};
+const kit::TqmResString qmSBAR_CANTPLACEQUICKACCESSGROUPBUTTON{
+    u"A group button can be placed only on the quick access toolbar"};
+const kit::TqmResString qmSBAR_QUICKACCESSGROUPBUTTONTOOLBARNOTDOCKEDINRIBBON{
+    u"A group button can be placed only on a toolbar docked in the ribbon"};
+const kit::TqmResString qmSBAR_QUICKACCESSALREADYHASGROUPBUTTON{
+    u"The quick access toolbar already has a group button for this toolbar"};
 const kit::TqmResString qmSBAR_CANTPLACESEPARATOR{u"A separator item cannot be placed on the specified toolbar"};
-const kit::TqmResString qmSBAR_CANTPLACERIBBONGALLERY{u"A gallery item can be placed only in a sub-menu or on a ribbon"};
-const kit::TqmResString qmSBAR_CANTPLACESKINCHOOSERGALLERY{u"A skin chooser gallery item can be placed only in the application menu or a sub-menu"};
+const kit::TqmResString qmSBAR_CANTPLACERIBBONGALLERY{
+    u"A gallery item can be placed only in a sub-menu or on a ribbon"};
+const kit::TqmResString qmSBAR_CANTPLACESKINCHOOSERGALLERY{
+    u"A skin chooser gallery item can be placed only in the application menu or a sub-menu"};
 const kit::TqmResString qmSBAR_CANTMERGEBARMANAGER{u"You cannot merge with the specified bar manager"};
 const kit::TqmResString qmSBAR_CANTMERGETOOLBAR{u"You cannot merge with the specified toolbar"};
-const kit::TqmResString qmSBAR_CANTMERGEWITHMERGEDTOOLBAR{u"You cannot merge a toolbar with a toolbar that is already merged"};
+const kit::TqmResString qmSBAR_CANTMERGEWITHMERGEDTOOLBAR{
+    u"You cannot merge a toolbar with a toolbar that is already merged"};
 const kit::TqmResString qmSBAR_CANTUNMERGETOOLBAR{u"You cannot unmerge the specified toolbar"};
-const kit::TqmResString qmSBAR_ONEOFTOOLBARSALREADYMERGED{u"One of the toolbars of the specified bar manager is already merged"};
-const kit::TqmResString qmSBAR_ONEOFTOOLBARSHASMERGEDTOOLBARS{u"One of the toolbars of the specified bar manager has merged toolbars"};
+const kit::TqmResString qmSBAR_ONEOFTOOLBARSALREADYMERGED{
+    u"One of the toolbars of the specified bar manager is already merged"};
+const kit::TqmResString qmSBAR_ONEOFTOOLBARSHASMERGEDTOOLBARS{
+    u"One of the toolbars of the specified bar manager has merged toolbars"};
 const kit::TqmResString qmSBAR_TOOLBARHASMERGEDTOOLBARS{u"The '%s' toolbar has merged toolbars"};
 const kit::TqmResString qmSBAR_TOOLBARSALREADYMERGED{u"The '%s' toolbar is already merged with the '%s' toolbar"};
 const kit::TqmResString qmSBAR_TOOLBARSARENOTMERGED{u"The '%s' toolbar is not merged with the '%s' toolbar"};
@@ -72,7 +86,8 @@ const kit::TqmResString qmSBAR_RIBBONCANTMERGETAB{u"You cannot merge with the sp
 const kit::TqmResString qmSBAR_RIBBONCANTMERGEWITHOUTBARMANAGER{u"You cannot merge a ribbon that has no bar manager"};
 const kit::TqmResString qmSBAR_RIBBONCANTUNMERGE{u"You cannot unmerge the specified ribbon"};
 const kit::TqmResString qmSBAR_RIBBONCANTUNMERGETAB{u"You cannot unmerge the specified ribbon tab"};
-const kit::TqmResString qmSBAR_RIBBONONEOFTABGROUPSALREADYMERGED{u"One of the groups of the specified ribbon tab is already merged"};
+const kit::TqmResString qmSBAR_RIBBONONEOFTABGROUPSALREADYMERGED{
+    u"One of the groups of the specified ribbon tab is already merged"};
 const kit::TqmResString qmSBAR_RIBBONSARENOTMERGED{u"The '%s' ribbon is not merged with the '%s' ribbon"};
 const kit::TqmResString qmSBAR_RIBBONTABSARENOTMERGED{u"The '%s' tab is not merged with the '%s' tab"};
 const kit::TqmResString qmSBAR_DEFAULTCATEGORYNAME{u"Default"};
@@ -255,7 +270,8 @@ void AddBarResourceStrings(kit::TqmProductResourceStrings* product) {
       {u"qmSBAR_RECURSIVEGROUPS", &qmSBAR_RECURSIVEGROUPS},
       {u"qmSBAR_WANTTODELETECOMPLEXITEM", &qmSBAR_WANTTODELETECOMPLEXITEM},
       {u"qmSBAR_CANTPLACEQUICKACCESSGROUPBUTTON", &qmSBAR_CANTPLACEQUICKACCESSGROUPBUTTON},
-      {u"qmSBAR_QUICKACCESSGROUPBUTTONTOOLBARNOTDOCKEDINRIBBON", &qmSBAR_QUICKACCESSGROUPBUTTONTOOLBARNOTDOCKEDINRIBBON},
+      {u"qmSBAR_QUICKACCESSGROUPBUTTONTOOLBARNOTDOCKEDINRIBBON",
+       &qmSBAR_QUICKACCESSGROUPBUTTONTOOLBARNOTDOCKEDINRIBBON},
       {u"qmSBAR_QUICKACCESSALREADYHASGROUPBUTTON", &qmSBAR_QUICKACCESSALREADYHASGROUPBUTTON},
       {u"qmSBAR_CANTPLACESEPARATOR", &qmSBAR_CANTPLACESEPARATOR},
       {u"qmSBAR_CANTPLACERIBBONGALLERY", &qmSBAR_CANTPLACERIBBONGALLERY},

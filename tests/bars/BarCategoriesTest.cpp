@@ -98,12 +98,9 @@ TEST_F(TqmBarManagerCategoriesTest, MovesAndExchangesCarryTheItemsWithTheirCateg
     std::vector<Integer> Numbers;
     std::vector<String> Names;
   } cases[] = {
-      {false, 0, 2, {2, 0, 1}, {u"B", u"C", u"Default"}},
-      {false, 2, 0, {1, 2, 0}, {u"C", u"Default", u"B"}},
-      {false, 1, 1, {0, 1, 2}, {u"Default", u"B", u"C"}},
-      {false, 0, 3, {0, 1, 2}, {u"Default", u"B", u"C"}},
-      {true, 0, 2, {2, 1, 0}, {u"C", u"B", u"Default"}},
-      {true, 0, -1, {0, 1, 2}, {u"Default", u"B", u"C"}},
+      {false, 0, 2, {2, 0, 1}, {u"B", u"C", u"Default"}}, {false, 2, 0, {1, 2, 0}, {u"C", u"Default", u"B"}},
+      {false, 1, 1, {0, 1, 2}, {u"Default", u"B", u"C"}}, {false, 0, 3, {0, 1, 2}, {u"Default", u"B", u"C"}},
+      {true, 0, 2, {2, 1, 0}, {u"C", u"B", u"Default"}},  {true, 0, -1, {0, 1, 2}, {u"Default", u"B", u"C"}},
   };
   for (const auto& c : cases) {
     while (Manager->ItemCount() > 0) FreeObject(Manager->Items(0));

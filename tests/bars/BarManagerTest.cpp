@@ -7,11 +7,11 @@
 #include "containers/Hooks.h"
 #include "kit/core/Core.h"
 #include "kit/core/LookAndFeels.h"
-#include "platform/vcl/Graphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ControlFormFixture.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 
 using namespace bars;
@@ -104,7 +104,8 @@ TEST_F(TqmBarManagerTest, SettersKeepTheirRanges) {
   const struct {
     const char16_t* Written;
     const char16_t* Read;
-  } paths[] = {{u"Software\\X", u"\\Software\\X\\"}, {u"\\Software\\X\\", u"\\Software\\X\\"}, {u"", u""}, {u"\\", u"\\"}};
+  } paths[] = {
+      {u"Software\\X", u"\\Software\\X\\"}, {u"\\Software\\X\\", u"\\Software\\X\\"}, {u"", u""}, {u"\\", u"\\"}};
   for (const auto& c : paths) {
     m->SetRegistryPath(c.Written);
     EXPECT_EQ(m->RegistryPath(), String(c.Read)) << UTF8Encode(String(c.Written));

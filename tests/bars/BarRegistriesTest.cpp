@@ -79,10 +79,9 @@ TEST_F(TqmBarManagerListTest, TheFirstManagerSubscribesTheThreeHooksOnceAndTheLa
   TForm* b = NewHiddenForm();
   auto* first = NewObject<TqmBarManager>(a);
   auto* second = NewObject<TqmBarManager>(b);
-  for (auto type : {containers::htKeyboard, containers::htMouse, containers::htWndProc})
-    EXPECT_EQ(HookCount(type), (type == containers::htKeyboard ? keyboard
-                                : type == containers::htMouse  ? mouse
-                                                               : wndProc) + 1);
+  EXPECT_EQ(HookCount(containers::htKeyboard), keyboard + 1);
+  EXPECT_EQ(HookCount(containers::htMouse), mouse + 1);
+  EXPECT_EQ(HookCount(containers::htWndProc), wndProc + 1);
   EXPECT_EQ(BarManagerList()->GetBarManager(0), first);
   EXPECT_EQ(BarManagerList()->GetBarManager(1), second);
   FreeObject(first);
