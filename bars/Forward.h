@@ -10,12 +10,14 @@ namespace bars {
 class TqmObjectList;
 class TqmBarManagerList;
 class TqmBarItemList;
+struct TqmBarItemClassRecord;
 class TqmBarComponent;
 class TqmBarComponentList;
 class TqmBarGroup;
 class TqmBarManagerCategories;
 class TqmBarCategoryData;
 class TqmBarKeyTipData;
+struct TqmBarKeyTipInfo;
 class TqmBarPersistent;
 class TqmBarImageOptions;
 class TqmBarManager;
