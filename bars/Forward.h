@@ -1,0 +1,31 @@
+#pragma once
+// The classes of the toolbar and menu framework, declared for headers that
+// only hold pointers or references to them.
+
+#include <cstdint>
+
+namespace bars {
+
+// Bar.h
+class TqmObjectList;
+class TqmBarManagerList;
+class TqmBarItemList;
+struct TqmBarItemClassRecord;
+class TqmBarComponent;
+class TqmBarComponentList;
+class TqmBarGroup;
+class TqmBarManagerCategories;
+class TqmBarCategoryData;
+class TqmBarKeyTipData;
+struct TqmBarKeyTipInfo;
+class TqmBarPersistent;
+class TqmBarImageOptions;
+class TqmBarManager;
+class TCustomqmBarControl;
+class TqmBarItem;
+class TqmBarItemControl;
+struct IqmBarSelectableItem;
+struct IqmBarComponentListener;
+struct IqmBarKeyTipWindowsManager;
+
+}  // namespace bars
