@@ -2,6 +2,7 @@
 // hooks that live as long as one manager does, the list of live bar
 // controls, the item-class registry and the active bar control.
 #include "bars/Bar.h"
+#include "bars/internal/BarRoutinesUnit.h"
 
 #include "containers/Hooks.h"
 #include "kit/controls/Controls.h"
@@ -204,10 +205,13 @@ void InitializeBarUnit() {
   gFinalizing = false;
   gBarManagers = NewObject<TqmBarManagerList>();
   gLiveBarControls = NewObject<TList<TCustomqmBarControl*>>();
+  // The shared drawing routines' screen colour depth and checker brush.
+  bars_detail::StartBarRoutines();
 }
 
 void FinalizeBarUnit() {
   gFinalizing = true;
+  bars_detail::StopBarRoutines();
   FreeAndNil(gItemClasses);
   FreeAndNil(gLiveBarControls);
   FreeAndNil(gBarManagers);
