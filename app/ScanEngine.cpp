@@ -40,6 +40,19 @@ void TMemoryLog::Clear() {
   FEntries.clear();
 }
 
+namespace {
+
+// The paths of the roots found, in order.
+std::vector<String> ExistingRoots(const std::vector<String>& paths) {
+  std::vector<String> existing;
+  existing.reserve(paths.size());
+  for (const String& path : paths)
+    if (!path.empty()) existing.push_back(path);
+  return existing;
+}
+
+}  // namespace
+
 // An expanded node on the walk's stack and the entry of its unit to visit next.
 struct TScanEngine::TFrame {
   PUnitNode Node = nullptr;
@@ -71,10 +84,12 @@ void TScanEngine::Run(const TQuillmapProject& project) {
   bool idle = false;
   if (!FBusy.compare_exchange_strong(idle, true)) throw EInvalidOperation(SScanAlreadyRunning);
   auto done = TScopeExit([&] {
+    FPool.reset();
+    FIndex.OnRootsLocated = nullptr;
+    FIndex.SetRunner(nullptr);
     FModel.SetBusy(false);
     FModel.UpdateStatistics(true);
     FIndex.Cancelled = nullptr;
-    FIndex.SetTeam(nullptr);
     FBusy.store(false);
   });
   FLinkUnits = project.FLinkUnits;
@@ -90,9 +105,20 @@ void TScanEngine::Run(const TQuillmapProject& project) {
   FModel.UpdateStatistics(true);
   FIndex.Cancelled = &FCancelled;
   FIndex.SetThreads(FThreads);
-  FIndex.SetTeam(FThreads > 1 ? &Team() : nullptr);
   FIndex.OnProgress = [this] { FModel.UpdateStatistics(false); };
+  if (FThreads > 1) {
+    // The roots are parsed while the folders are listed: the pool's
+    // workers run the indexing's loops first and parse in their gaps and
+    // while the index is filled on this thread.
+    FPool = std::make_unique<app_detail::TParseAheadPool>(FIndex, Team(), OnBeforeParse,
+                                                          app_detail::TIndexState::Building);
+    FIndex.SetRunner(FPool.get());
+    FIndex.OnRootsLocated = [this] { FPool->Expect(ExistingRoots(FIndex.FRootPaths)); };
+  }
   FIndex.IndexSearchDirectories(TIndexLogging::Logged);
+  FIndex.OnRootsLocated = nullptr;
+  FIndex.SetRunner(nullptr);
+  if (FPool) FPool->IndexBuilt();
   if (!FCancelled.load()) BuildUnitTree();
 }
 
@@ -127,13 +153,10 @@ void TScanEngine::BuildUnitTree() {
       if (GetFileIdentity(roots->Strings(i), id, path) && !id.Folder) existing[static_cast<size_t>(i)] = std::move(path);
     }
   }
-  if (FThreads > 1) {
+  if (FThreads > 1 && !FPool) {
     // The walk parses too, so the pool adds one thread fewer than asked.
     FPool = std::make_unique<app_detail::TParseAheadPool>(FIndex, Team(), OnBeforeParse);
-    std::vector<String> expected;
-    for (const String& path : existing)
-      if (!path.empty()) expected.push_back(path);
-    FPool->Expect(expected);
+    FPool->Expect(ExistingRoots(existing));
   }
   for (Integer i = 0; i < roots->Count() && !FCancelled.load(); ++i) {
     const String root = roots->Strings(i);

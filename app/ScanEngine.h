@@ -108,7 +108,9 @@ class TScanEngine {
   ILogSink* FLog;
   TOwned<foundation::TPascalUnitExtractor> FPascalUnitExtractor;
   std::unique_ptr<app_detail::TWorkerTeam> FTeam;      // with threads
-  std::unique_ptr<app_detail::TParseAheadPool> FPool;  // while a build runs with threads, on FTeam
+  // While a scan or a build runs with threads, on FTeam: made before the
+  // indexing by Run, by BuildUnitTree when it runs alone.
+  std::unique_ptr<app_detail::TParseAheadPool> FPool;
   std::unordered_map<const TDelphiFile*, Integer> FOnPath;  // expanded units on the walk's path
   std::atomic<bool> FCancelled{false};
   std::atomic<bool> FBusy{false};

@@ -19,7 +19,7 @@
 #include "platform/rtl/StringLists.h"
 
 namespace app_detail {
-class TWorkerTeam;
+class TLoopRunner;
 }
 
 namespace app {
@@ -49,9 +49,9 @@ class TUnitFileIndex {
   Integer Count() const { return FFiles->Count(); }
   // Threads that ask the file system side by side while indexing.
   void SetThreads(Integer threads) { FThreads = threads < 1 ? 1 : threads; }
-  // Threads the scan keeps from scan to scan, borrowed, used in place of
-  // the threads the indexing would otherwise start; nil: its own.
-  void SetTeam(app_detail::TWorkerTeam* team) { FTeam = team; }
+  // Threads the scan keeps, borrowed, used in place of the threads the
+  // indexing would otherwise start; nil: its own.
+  void SetRunner(app_detail::TLoopRunner* runner) { FRunner = runner; }
   void Clear() {
     FFiles->Clear();
     FRootPaths.clear();
@@ -60,6 +60,9 @@ class TUnitFileIndex {
   // Asked after each unit file listed, on the indexing thread: the model's
   // unforced statistics refresh.
   std::function<void()> OnProgress;
+  // Asked once the roots are located (FRootPaths is filled) and before any
+  // folder is listed, on the indexing thread: the scan starts parsing them.
+  std::function<void()> OnRootsLocated;
   // Set: listing stops at the next file (the next entry is still taken).
   const std::atomic<bool>* Cancelled = nullptr;  // borrowed
 
@@ -82,7 +85,7 @@ class TUnitFileIndex {
   class TFolderCache;
   TPlace Locate(const String& entry, TFolderCache& folders) const;
   TListing ListFolder(const String& folder) const;
-  void AddFolder(const String& folder, const TListing& listing, std::vector<TWarning>& warnings);
+  void AddFolder(const String& folder, TListing& listing, std::vector<TWarning>& warnings);
   // FindUnitFile for a name upper-cased already.
   bool FindKey(const String& key, String& FileName) const;
   bool IsCancelled() const;
@@ -90,7 +93,7 @@ class TUnitFileIndex {
 
   ILogSink* FLog;  // borrowed
   Integer FThreads = 1;
-  app_detail::TWorkerTeam* FTeam = nullptr;  // borrowed
+  app_detail::TLoopRunner* FRunner = nullptr;  // borrowed
   TOwned<TStringList> FNoList;  // what the lists are before SetLists
 };
 
