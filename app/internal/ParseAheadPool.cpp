@@ -59,13 +59,16 @@ std::vector<String> TParseAheadPool::Resolve(IUnitInfo* info) const {
 
 void TParseAheadPool::Queue(const std::vector<String>& files) {
   // Reversed, so that the first entry, which the walk reaches first, is the
-  // newest and is taken first.
+  // newest and is taken first. A file queued before and not yet started is
+  // queued again on top: the walk is about to reach it (many roots are
+  // also named by other units, long before the walk gets to them as
+  // roots), and the entry left below is skipped when its turn comes.
   std::vector<TQueued> fresh;
   fresh.reserve(files.size());
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
     bool added;
     const TQueued queued = SlotOf(*it, added);
-    if (added) fresh.push_back(queued);
+    if (added || queued.Slot->State.load() == TState::Queued) fresh.push_back(queued);
   }
   if (fresh.empty()) return;
   {
