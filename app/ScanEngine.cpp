@@ -129,6 +129,8 @@ void TScanEngine::BuildUnitTree() {
   Log(SParsingFiles, llInfo);
   FStore.BeginUpdate();
   auto done = TScopeExit([&] {
+    // Its table of buckets too: a finished scan holds on to nothing of it.
+    FSlotOfPath = {};
     FPool.reset();
     // The extractor keeps the text of the last file it read for the next
     // one; a finished scan does not hold on to it.
@@ -212,17 +214,26 @@ bool TScanEngine::VisitEntry(PUnitNode parent, IUsedUnitInfo* used, const String
   FModel.FDeppestScanDepth = std::max(FModel.FDeppestScanDepth, FModel.FScanDepth);
 
   const String name = used->DelphiUnitName();
-  String path = knownPath;
-  const bool found = !path.empty() || FIndex.FindUnitFileWithScopes(name, path);
+  // The index's own string of the path, which stays put during the build.
+  const String* path = knownPath.empty() ? FIndex.FindUnitFilePath(name) : &knownPath;
+  const bool found = path != nullptr;
   Ref<IUnitInfo> info;
   TDelphiFile* registered = nullptr;
+  // With threads the file's slot in the pool also knows its unit.
+  app_detail::TParseSlot* slot = nullptr;
   bool parsedNow = false, known = false;
   if (found) {
     // A file is parsed once a scan, whatever name reached it.
-    if ((registered = FModel.FindDelphiFileByFilename(path))) {
+    if (FPool) {
+      slot = &SlotFor(*path, knownPath.empty());
+      registered = slot->Registered;
+    } else {
+      registered = FModel.FindDelphiFileByFilename(*path);
+    }
+    if (registered) {
       info = registered->FUnitInfo;
     } else {
-      known = ParseFile(path, info);
+      known = slot ? FPool->Take(*slot, *path, *FPascalUnitExtractor, info) : ParseFile(*path, info);
       parsedNow = true;
       ++FModel.FParsedFileCount;
     }
@@ -231,9 +242,10 @@ bool TScanEngine::VisitEntry(PUnitNode parent, IUsedUnitInfo* used, const String
     info->SetDelphiUnitName(name);
   }
   // A file just parsed is nobody's yet: the look-up above answered for it.
-  PUnitNode node = AddNode(parent, info.Get(), found, path, registered);
+  PUnitNode node = AddNode(parent, info.Get(), found, found ? *path : String(), registered);
   FModel.FLastScanNode = node;
   TNodeObject* data = FStore.GetNodeData(node);
+  if (slot && parsedNow) slot->Registered = data->FDelphiFile;
   if (!FCancelled.load(std::memory_order_relaxed) && parsedNow && known && !data->FCircularReference &&
       !data->FLink) {
     expand.Node = node;
@@ -244,6 +256,16 @@ bool TScanEngine::VisitEntry(PUnitNode parent, IUsedUnitInfo* used, const String
   }
   if (FModel.FScanDepth > 0) --FModel.FScanDepth;
   return false;
+}
+
+app_detail::TParseSlot& TScanEngine::SlotFor(const String& path, bool indexed) {
+  if (!indexed) return FPool->SlotFor(path);
+  // One index string a file: its address is the key, which asks the pool's
+  // shared table (the path hashed, a lock taken) once a file, not once an
+  // entry.
+  auto [it, added] = FSlotOfPath.try_emplace(&path, nullptr);
+  if (added) it->second = &FPool->SlotFor(path);
+  return *it->second;
 }
 
 bool TScanEngine::ParseFile(const String& path, Ref<IUnitInfo>& info) {

@@ -261,15 +261,27 @@ bool TUnitFileIndex::FindUnitFile(const String& UnitName, String& FileName, bool
 }
 
 bool TUnitFileIndex::FindKey(const String& key, String& FileName) const {
-  if (FFiles->TryGetValue(key, FileName)) return true;
-  for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
-    if (FFiles->TryGetValue(UpperCase(FUnitScopeNames->Strings(i)) + u"." + key, FileName)) return true;
+  if (const String* file = FindKeyPath(key)) {
+    FileName = *file;
+    return true;
+  }
   FileName.clear();
   return false;
 }
 
+const String* TUnitFileIndex::FindKeyPath(const String& key) const {
+  if (const String* file = FFiles->Find(key)) return file;
+  for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
+    if (const String* file = FFiles->Find(UpperCase(FUnitScopeNames->Strings(i)) + u"." + key)) return file;
+  return nullptr;
+}
+
 bool TUnitFileIndex::FindUnitFileWithScopes(const String& UnitName, String& FileName) const {
   return FindUnitFile(UnitName, FileName, true);
+}
+
+const String* TUnitFileIndex::FindUnitFilePath(const String& UnitName) const {
+  return FindKeyPath(UpperCase(UnitName));
 }
 
 }  // namespace app

@@ -45,6 +45,10 @@ class TUnitFileIndex {
   // name; FileName is empty when nothing is found.
   bool FindUnitFile(const String& UnitName, String& FileName, bool useScopes) const;
   bool FindUnitFileWithScopes(const String& UnitName, String& FileName) const;
+  // The same, scopes tried, as the index's own string, or nil: the same
+  // string for every name that finds one file, which stays put until the
+  // index is cleared or indexes again.
+  const String* FindUnitFilePath(const String& UnitName) const;
 
   Integer Count() const { return FFiles->Count(); }
   // Threads that ask the file system side by side while indexing.
@@ -88,6 +92,7 @@ class TUnitFileIndex {
   void AddFolder(const String& folder, TListing& listing, std::vector<TWarning>& warnings);
   // FindUnitFile for a name upper-cased already.
   bool FindKey(const String& key, String& FileName) const;
+  const String* FindKeyPath(const String& key) const;
   bool IsCancelled() const;
   void Log(const String& text, foundation::TLogLevel level) const;
 

@@ -214,9 +214,16 @@ void TParseAheadPool::WorkerLoop(TPascalUnitExtractor& extractor) {
   }
 }
 
-bool TParseAheadPool::Take(const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
+TParseAheadPool::TSlot& TParseAheadPool::SlotFor(const String& file) {
   bool added;
-  TSlot& slot = *SlotOf(file, added).Slot;
+  return *SlotOf(file, added).Slot;
+}
+
+bool TParseAheadPool::Take(const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
+  return Take(SlotFor(file), file, extractor, info);
+}
+
+bool TParseAheadPool::Take(TSlot& slot, const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
   if (Claim(slot, TClaim::AgainToo)) {
     Parse(file, extractor, slot);
   } else if (slot.State.load() != TState::Done) {

@@ -34,7 +34,8 @@ class TWorkerTeam;
 // Where a file stands in the pool.
 enum class TParseState : uint8_t { Queued, Parsing, Done, Taken };
 
-// A file's place in the pool.
+// A file's place in the pool. The walk looks it up once a uses entry and
+// learns from it both whether the file is registered and its parse.
 struct TParseSlot {
   // Claimed (Queued to Parsing) by whoever parses the file; Done is set
   // under the pool's lock once the results are in place, so that a walk
@@ -43,6 +44,9 @@ struct TParseSlot {
   bool Known = false;
   Ref<foundation::IUnitInfo> Info;
   std::exception_ptr Error;
+  // The unit the walk registered for the file once it took it: the walk's
+  // alone, never touched by a worker.
+  app::TDelphiFile* Registered = nullptr;
 };
 
 // Whether the index may be read when the pool starts.
@@ -68,9 +72,14 @@ class TParseAheadPool final : public TLoopRunner {
 
   // Files the walk will reach in this order (the roots).
   void Expect(const std::vector<String>& files);
+  // The file's slot, made when new (and then parsed by whoever comes first).
+  TSlot& SlotFor(const String& file);
   // The file's information, parsed by a worker or now with `extractor`; the
   // result is GetUsedUnits's, and its error is raised here.
   bool Take(const String& file, foundation::TPascalUnitExtractor& extractor, Ref<foundation::IUnitInfo>& info);
+  // The same for the file of a slot SlotFor gave.
+  bool Take(TSlot& slot, const String& file, foundation::TPascalUnitExtractor& extractor,
+            Ref<foundation::IUnitInfo>& info);
   // The index is built and read only from now on: the entries of the files
   // parsed meanwhile are resolved by the workers, the first parsed first.
   void IndexBuilt();
