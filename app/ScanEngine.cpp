@@ -40,6 +40,19 @@ void TMemoryLog::Clear() {
   FEntries.clear();
 }
 
+namespace {
+
+// The paths of the roots found, in order.
+std::vector<String> ExistingRoots(const std::vector<String>& paths) {
+  std::vector<String> existing;
+  existing.reserve(paths.size());
+  for (const String& path : paths)
+    if (!path.empty()) existing.push_back(path);
+  return existing;
+}
+
+}  // namespace
+
 // An expanded node on the walk's stack and the entry of its unit to visit next.
 struct TScanEngine::TFrame {
   PUnitNode Node = nullptr;
@@ -71,10 +84,12 @@ void TScanEngine::Run(const TQuillmapProject& project) {
   bool idle = false;
   if (!FBusy.compare_exchange_strong(idle, true)) throw EInvalidOperation(SScanAlreadyRunning);
   auto done = TScopeExit([&] {
+    FPool.reset();
+    FIndex.OnRootsLocated = nullptr;
+    FIndex.SetRunner(nullptr);
     FModel.SetBusy(false);
     FModel.UpdateStatistics(true);
     FIndex.Cancelled = nullptr;
-    FIndex.SetTeam(nullptr);
     FBusy.store(false);
   });
   FLinkUnits = project.FLinkUnits;
@@ -90,9 +105,20 @@ void TScanEngine::Run(const TQuillmapProject& project) {
   FModel.UpdateStatistics(true);
   FIndex.Cancelled = &FCancelled;
   FIndex.SetThreads(FThreads);
-  FIndex.SetTeam(FThreads > 1 ? &Team() : nullptr);
   FIndex.OnProgress = [this] { FModel.UpdateStatistics(false); };
+  if (FThreads > 1) {
+    // The roots are parsed while the folders are listed: the pool's
+    // workers run the indexing's loops first and parse in their gaps and
+    // while the index is filled on this thread.
+    FPool = std::make_unique<app_detail::TParseAheadPool>(FIndex, Team(), OnBeforeParse,
+                                                          app_detail::TIndexState::Building);
+    FIndex.SetRunner(FPool.get());
+    FIndex.OnRootsLocated = [this] { FPool->Expect(ExistingRoots(FIndex.FRootPaths)); };
+  }
   FIndex.IndexSearchDirectories(TIndexLogging::Logged);
+  FIndex.OnRootsLocated = nullptr;
+  FIndex.SetRunner(nullptr);
+  if (FPool) FPool->IndexBuilt();
   if (!FCancelled.load()) BuildUnitTree();
 }
 
@@ -103,6 +129,8 @@ void TScanEngine::BuildUnitTree() {
   Log(SParsingFiles, llInfo);
   FStore.BeginUpdate();
   auto done = TScopeExit([&] {
+    // Its table of buckets too: a finished scan holds on to nothing of it.
+    FSlotOfPath = {};
     FPool.reset();
     // The extractor keeps the text of the last file it read for the next
     // one; a finished scan does not hold on to it.
@@ -127,13 +155,10 @@ void TScanEngine::BuildUnitTree() {
       if (GetFileIdentity(roots->Strings(i), id, path) && !id.Folder) existing[static_cast<size_t>(i)] = std::move(path);
     }
   }
-  if (FThreads > 1) {
+  if (FThreads > 1 && !FPool) {
     // The walk parses too, so the pool adds one thread fewer than asked.
     FPool = std::make_unique<app_detail::TParseAheadPool>(FIndex, Team(), OnBeforeParse);
-    std::vector<String> expected;
-    for (const String& path : existing)
-      if (!path.empty()) expected.push_back(path);
-    FPool->Expect(expected);
+    FPool->Expect(ExistingRoots(existing));
   }
   for (Integer i = 0; i < roots->Count() && !FCancelled.load(); ++i) {
     const String root = roots->Strings(i);
@@ -189,17 +214,26 @@ bool TScanEngine::VisitEntry(PUnitNode parent, IUsedUnitInfo* used, const String
   FModel.FDeppestScanDepth = std::max(FModel.FDeppestScanDepth, FModel.FScanDepth);
 
   const String name = used->DelphiUnitName();
-  String path = knownPath;
-  const bool found = !path.empty() || FIndex.FindUnitFileWithScopes(name, path);
+  // The index's own string of the path, which stays put during the build.
+  const String* path = knownPath.empty() ? FIndex.FindUnitFilePath(name) : &knownPath;
+  const bool found = path != nullptr;
   Ref<IUnitInfo> info;
   TDelphiFile* registered = nullptr;
+  // With threads the file's slot in the pool also knows its unit.
+  app_detail::TParseSlot* slot = nullptr;
   bool parsedNow = false, known = false;
   if (found) {
     // A file is parsed once a scan, whatever name reached it.
-    if ((registered = FModel.FindDelphiFileByFilename(path))) {
+    if (FPool) {
+      slot = &SlotFor(*path, knownPath.empty());
+      registered = slot->Registered;
+    } else {
+      registered = FModel.FindDelphiFileByFilename(*path);
+    }
+    if (registered) {
       info = registered->FUnitInfo;
     } else {
-      known = ParseFile(path, info);
+      known = slot ? FPool->Take(*slot, *path, *FPascalUnitExtractor, info) : ParseFile(*path, info);
       parsedNow = true;
       ++FModel.FParsedFileCount;
     }
@@ -208,9 +242,10 @@ bool TScanEngine::VisitEntry(PUnitNode parent, IUsedUnitInfo* used, const String
     info->SetDelphiUnitName(name);
   }
   // A file just parsed is nobody's yet: the look-up above answered for it.
-  PUnitNode node = AddNode(parent, info.Get(), found, path, registered);
+  PUnitNode node = AddNode(parent, info.Get(), found, found ? *path : String(), registered);
   FModel.FLastScanNode = node;
   TNodeObject* data = FStore.GetNodeData(node);
+  if (slot && parsedNow) slot->Registered = data->FDelphiFile;
   if (!FCancelled.load(std::memory_order_relaxed) && parsedNow && known && !data->FCircularReference &&
       !data->FLink) {
     expand.Node = node;
@@ -221,6 +256,16 @@ bool TScanEngine::VisitEntry(PUnitNode parent, IUsedUnitInfo* used, const String
   }
   if (FModel.FScanDepth > 0) --FModel.FScanDepth;
   return false;
+}
+
+app_detail::TParseSlot& TScanEngine::SlotFor(const String& path, bool indexed) {
+  if (!indexed) return FPool->SlotFor(path);
+  // One index string a file: its address is the key, which asks the pool's
+  // shared table (the path hashed, a lock taken) once a file, not once an
+  // entry.
+  auto [it, added] = FSlotOfPath.try_emplace(&path, nullptr);
+  if (added) it->second = &FPool->SlotFor(path);
+  return *it->second;
 }
 
 bool TScanEngine::ParseFile(const String& path, Ref<IUnitInfo>& info) {

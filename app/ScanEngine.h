@@ -24,6 +24,7 @@
 
 namespace app_detail {
 class TParseAheadPool;
+struct TParseSlot;
 class TWorkerTeam;
 }
 
@@ -93,6 +94,9 @@ class TScanEngine {
   bool VisitEntry(PUnitNode parent, foundation::IUsedUnitInfo* used, const String& knownPath, TFrame& expand);
   void Walk(PUnitNode parent, foundation::IUsedUnitInfo* used, const String& knownPath);
   bool ParseFile(const String& path, Ref<foundation::IUnitInfo>& info);
+  // The file's slot in the pool; `indexed`: the path is the index's own
+  // string.
+  app_detail::TParseSlot& SlotFor(const String& path, bool indexed);
   // AddUnitNode with the unit's file looked up: for a found unit `path` is
   // its file's and `file` the unit registered for it, or nil.
   PUnitNode AddNode(PUnitNode ParentNode, foundation::IUnitInfo* UnitInfo, bool inSearchPath, const String& path,
@@ -108,8 +112,12 @@ class TScanEngine {
   ILogSink* FLog;
   TOwned<foundation::TPascalUnitExtractor> FPascalUnitExtractor;
   std::unique_ptr<app_detail::TWorkerTeam> FTeam;      // with threads
-  std::unique_ptr<app_detail::TParseAheadPool> FPool;  // while a build runs with threads, on FTeam
+  // While a scan or a build runs with threads, on FTeam: made before the
+  // indexing by Run, by BuildUnitTree when it runs alone.
+  std::unique_ptr<app_detail::TParseAheadPool> FPool;
   std::unordered_map<const TDelphiFile*, Integer> FOnPath;  // expanded units on the walk's path
+  // The pool's slots by the index's strings of their paths, during a build.
+  std::unordered_map<const String*, app_detail::TParseSlot*> FSlotOfPath;
   std::atomic<bool> FCancelled{false};
   std::atomic<bool> FBusy{false};
   Integer FThreads = 1;

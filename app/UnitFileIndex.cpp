@@ -101,10 +101,11 @@ class TUnitFileIndex::TFolderCache {
 
 // One folder's unit files, in the order the folder lists them, with their
 // paths and keys, made on the threads that list, so that the one thread
-// that adds them to the index only looks them up.
+// that adds them to the index only looks them up; the index takes them
+// over.
 struct TUnitFileIndex::TListing {
   bool Unreadable = false;
-  std::vector<String> Names, Paths, Keys;
+  std::vector<String> Paths, Keys;
 };
 
 // A folder that could not be read, or a unit file whose name an earlier
@@ -124,38 +125,45 @@ void TUnitFileIndex::IndexSearchDirectories(TIndexLogging logging) {
   // side by side; what the answers mean (which folder comes first, which
   // file wins a name, what is reported) is decided afterwards in order.
   std::unique_ptr<app_detail::TWorkerTeam> ownTeam;
-  app_detail::TWorkerTeam* team = FTeam;
+  app_detail::TLoopRunner* team = FRunner;
   if (!team && FThreads > 1) {
     ownTeam = std::make_unique<app_detail::TWorkerTeam>(FThreads - 1);
     team = ownTeam.get();
   }
-  std::vector<TPlace> places(static_cast<size_t>(entries));
-  TFolderCache folders;
-  app_detail::ParallelFor(places.size(), team, [&](size_t i) {
-    if (IsCancelled()) return;
-    const auto k = static_cast<Integer>(i);
-    places[i] = Locate(k < roots ? FRootFiles->Strings(k) : FSearchPaths->Strings(k - roots), folders);
-  });
-  if (IsCancelled()) {
-    // Entries left unlooked-at are not missing: nothing is reported for them.
-    if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
-    return;
-  }
-  FRootPaths.assign(static_cast<size_t>(roots), String());
-  for (Integer k = 0; k < roots; ++k) FRootPaths[static_cast<size_t>(k)] = std::move(places[static_cast<size_t>(k)].File);
   // A folder named twice (two roots in it, a root's folder that is also a
   // search path, a link, another spelling) is read once.
-  std::unordered_set<TFileIdentity, TIdentityHash> seen;
   std::vector<String> listed;
-  for (Integer k = 0; k < entries; ++k) {
-    const TPlace& place = places[static_cast<size_t>(k)];
-    if (!place.Exists) {
-      // A missing root is the scan's to report, with the root's own name.
-      if (k >= roots) Log(Format(SSearchPathNotFound, {FSearchPaths->Strings(k - roots)}), llWarning);
-      continue;
+  {
+    // What locating made is freed before the scan's threads may start
+    // parsing the roots: freed later, from this thread, it would wait on
+    // their heaps' locks.
+    std::vector<TPlace> places(static_cast<size_t>(entries));
+    TFolderCache folders;
+    app_detail::ParallelFor(places.size(), team, [&](size_t i) {
+      if (IsCancelled()) return;
+      const auto k = static_cast<Integer>(i);
+      places[i] = Locate(k < roots ? FRootFiles->Strings(k) : FSearchPaths->Strings(k - roots), folders);
+    });
+    if (IsCancelled()) {
+      // Entries left unlooked-at are not missing: nothing is reported for them.
+      if (logged) Log(Format(SMatchingFilesFound, {FFiles->Count()}), llInfo);
+      return;
     }
-    if (seen.insert(place.Identity).second) listed.push_back(place.Folder);
+    FRootPaths.assign(static_cast<size_t>(roots), String());
+    for (Integer k = 0; k < roots; ++k)
+      FRootPaths[static_cast<size_t>(k)] = std::move(places[static_cast<size_t>(k)].File);
+    std::unordered_set<TFileIdentity, TIdentityHash> seen;
+    for (Integer k = 0; k < entries; ++k) {
+      TPlace& place = places[static_cast<size_t>(k)];
+      if (!place.Exists) {
+        // A missing root is the scan's to report, with the root's own name.
+        if (k >= roots) Log(Format(SSearchPathNotFound, {FSearchPaths->Strings(k - roots)}), llWarning);
+        continue;
+      }
+      if (seen.insert(place.Identity).second) listed.push_back(std::move(place.Folder));
+    }
   }
+  if (OnRootsLocated) OnRootsLocated();
 
   std::vector<TListing> listings(listed.size());
   app_detail::ParallelFor(listed.size(), team, [&](size_t i) { listings[i] = ListFolder(listed[i]); });
@@ -205,37 +213,42 @@ TUnitFileIndex::TListing TUnitFileIndex::ListFolder(const String& folder) const 
   std::vector<String> names;
   const Integer rc = FindFileNames(folder, names);
   listing.Unreadable = rc == kFolderUnreadable;
-  for (String& name : names) {
+  for (const String& name : names) {
     if (IsCancelled()) break;
     if (!IsUnitFileName(name)) continue;
-    listing.Paths.push_back(folder + name);
+    // Made to its length: the index keeps it, and `folder + name` would
+    // leave it room for half as much again.
+    String& path = listing.Paths.emplace_back();
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
     listing.Keys.push_back(UpperCase(foundation::ExtractFileNameNoExt(name)));
-    listing.Names.push_back(std::move(name));
   }
   return listing;
 }
 
-void TUnitFileIndex::AddFolder(const String& folder, const TListing& listing, std::vector<TWarning>& warnings) {
+void TUnitFileIndex::AddFolder(const String& folder, TListing& listing, std::vector<TWarning>& warnings) {
   if (listing.Unreadable) {
     TWarning& w = warnings.emplace_back();
     w.Unreadable = true;
     w.Path = ExcludeTrailingPathDelimiter(folder);
   }
-  for (size_t i = 0; i < listing.Names.size(); ++i) {
+  for (size_t i = 0; i < listing.Paths.size(); ++i) {
     if (IsCancelled()) break;
     if (OnProgress) OnProgress();
-    const String& name = listing.Names[i];
-    const String& path = listing.Paths[i];
-    const String& key = listing.Keys[i];
+    String& path = listing.Paths[i];
+    String& key = listing.Keys[i];
     String existing;
     if (FindKey(key, existing)) {
       TWarning& w = warnings.emplace_back();
-      w.Name = foundation::ExtractFileNameNoExt(name);
+      w.Name = foundation::ExtractFileNameNoExt(path);
       w.Existing = std::move(existing);
-      w.Path = path;
+      w.Path = std::move(path);
       continue;
     }
-    FFiles->Add(key, path);
+    // Taken over, not copied: the strings were made on the listing
+    // threads, and freeing them here, while those threads parse, would
+    // queue this thread on their heaps' locks.
+    FFiles->Add(std::move(key), std::move(path));
   }
 }
 
@@ -248,15 +261,27 @@ bool TUnitFileIndex::FindUnitFile(const String& UnitName, String& FileName, bool
 }
 
 bool TUnitFileIndex::FindKey(const String& key, String& FileName) const {
-  if (FFiles->TryGetValue(key, FileName)) return true;
-  for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
-    if (FFiles->TryGetValue(UpperCase(FUnitScopeNames->Strings(i)) + u"." + key, FileName)) return true;
+  if (const String* file = FindKeyPath(key)) {
+    FileName = *file;
+    return true;
+  }
   FileName.clear();
   return false;
 }
 
+const String* TUnitFileIndex::FindKeyPath(const String& key) const {
+  if (const String* file = FFiles->Find(key)) return file;
+  for (Integer i = 0; i < FUnitScopeNames->Count(); ++i)
+    if (const String* file = FFiles->Find(UpperCase(FUnitScopeNames->Strings(i)) + u"." + key)) return file;
+  return nullptr;
+}
+
 bool TUnitFileIndex::FindUnitFileWithScopes(const String& UnitName, String& FileName) const {
   return FindUnitFile(UnitName, FileName, true);
+}
+
+const String* TUnitFileIndex::FindUnitFilePath(const String& UnitName) const {
+  return FindKeyPath(UpperCase(UnitName));
 }
 
 }  // namespace app

@@ -19,7 +19,7 @@
 #include "platform/rtl/StringLists.h"
 
 namespace app_detail {
-class TWorkerTeam;
+class TLoopRunner;
 }
 
 namespace app {
@@ -45,13 +45,17 @@ class TUnitFileIndex {
   // name; FileName is empty when nothing is found.
   bool FindUnitFile(const String& UnitName, String& FileName, bool useScopes) const;
   bool FindUnitFileWithScopes(const String& UnitName, String& FileName) const;
+  // The same, scopes tried, as the index's own string, or nil: the same
+  // string for every name that finds one file, which stays put until the
+  // index is cleared or indexes again.
+  const String* FindUnitFilePath(const String& UnitName) const;
 
   Integer Count() const { return FFiles->Count(); }
   // Threads that ask the file system side by side while indexing.
   void SetThreads(Integer threads) { FThreads = threads < 1 ? 1 : threads; }
-  // Threads the scan keeps from scan to scan, borrowed, used in place of
-  // the threads the indexing would otherwise start; nil: its own.
-  void SetTeam(app_detail::TWorkerTeam* team) { FTeam = team; }
+  // Threads the scan keeps, borrowed, used in place of the threads the
+  // indexing would otherwise start; nil: its own.
+  void SetRunner(app_detail::TLoopRunner* runner) { FRunner = runner; }
   void Clear() {
     FFiles->Clear();
     FRootPaths.clear();
@@ -60,6 +64,9 @@ class TUnitFileIndex {
   // Asked after each unit file listed, on the indexing thread: the model's
   // unforced statistics refresh.
   std::function<void()> OnProgress;
+  // Asked once the roots are located (FRootPaths is filled) and before any
+  // folder is listed, on the indexing thread: the scan starts parsing them.
+  std::function<void()> OnRootsLocated;
   // Set: listing stops at the next file (the next entry is still taken).
   const std::atomic<bool>* Cancelled = nullptr;  // borrowed
 
@@ -82,15 +89,16 @@ class TUnitFileIndex {
   class TFolderCache;
   TPlace Locate(const String& entry, TFolderCache& folders) const;
   TListing ListFolder(const String& folder) const;
-  void AddFolder(const String& folder, const TListing& listing, std::vector<TWarning>& warnings);
+  void AddFolder(const String& folder, TListing& listing, std::vector<TWarning>& warnings);
   // FindUnitFile for a name upper-cased already.
   bool FindKey(const String& key, String& FileName) const;
+  const String* FindKeyPath(const String& key) const;
   bool IsCancelled() const;
   void Log(const String& text, foundation::TLogLevel level) const;
 
   ILogSink* FLog;  // borrowed
   Integer FThreads = 1;
-  app_detail::TWorkerTeam* FTeam = nullptr;  // borrowed
+  app_detail::TLoopRunner* FRunner = nullptr;  // borrowed
   TOwned<TStringList> FNoList;  // what the lists are before SetLists
 };
 

@@ -1,6 +1,7 @@
 #include "app/UnitModel.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 
 #include "app/AppStrings.h"
@@ -17,13 +18,23 @@ namespace {
 
 constexpr TDateTime kStatisticsInterval = 50.0 / (24.0 * 60 * 60 * 1000);  // 50 ms as a fraction of a day
 
+// Seconds of the system's coarse monotonic clock: read in a few
+// nanoseconds, where the fine one costs more than many a uses entry, and
+// a few milliseconds exact, which a 50 ms throttle and a table of whole
+// seconds do not notice.
+double CoarseSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // The time of day from a steady clock: the throttle asks for it at every
 // uses entry, and the wall clock's local time costs more than many an
 // entry; a steady clock also never runs back when the wall clock is set.
 TDateTime SteadyNow() {
-  static const auto start = std::chrono::steady_clock::now();
+  static const double start = CoarseSeconds();
   static const TDateTime base = Now();
-  return base + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 86400.0;
+  return base + (CoarseSeconds() - start) / 86400.0;
 }
 
 }  // namespace

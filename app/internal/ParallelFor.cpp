@@ -9,7 +9,7 @@
 
 namespace app_detail {
 
-void ParallelFor(size_t count, Integer threads, const std::function<void(size_t)>& body) {
+void ParallelFor(size_t count, Integer threads, const TLoopBody& body) {
   if (threads <= 1 || count <= 1) {
     for (size_t i = 0; i < count; ++i) body(i);
     return;
@@ -18,7 +18,7 @@ void ParallelFor(size_t count, Integer threads, const std::function<void(size_t)
   ParallelFor(count, &team, body);
 }
 
-void ParallelFor(size_t count, TWorkerTeam* team, const std::function<void(size_t)>& body) {
+void ParallelFor(size_t count, TWorkerTeam* team, const TLoopBody& body) {
   if (!team || count <= 1) {
     for (size_t i = 0; i < count; ++i) body(i);
     return;
@@ -41,6 +41,14 @@ void ParallelFor(size_t count, TWorkerTeam* team, const std::function<void(size_
   loop();
   team->Wait();
   if (error) std::rethrow_exception(error);
+}
+
+void ParallelFor(size_t count, TLoopRunner* runner, const TLoopBody& body) {
+  if (!runner || count <= 1) {
+    for (size_t i = 0; i < count; ++i) body(i);
+    return;
+  }
+  runner->RunLoop(count, body);
 }
 
 }  // namespace app_detail

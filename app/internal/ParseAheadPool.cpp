@@ -8,8 +8,9 @@ namespace app_detail {
 using foundation::IUnitInfo;
 using foundation::TPascalUnitExtractor;
 
-TParseAheadPool::TParseAheadPool(const app::TUnitFileIndex& index, TWorkerTeam& team, TBeforeParse beforeParse)
-    : FIndex(index), FTeam(team), FBeforeParse(std::move(beforeParse)) {
+TParseAheadPool::TParseAheadPool(const app::TUnitFileIndex& index, TWorkerTeam& team, TBeforeParse beforeParse,
+                                 TIndexState state)
+    : FIndex(index), FTeam(team), FBeforeParse(std::move(beforeParse)), FIndexBuilt(state == TIndexState::Built) {
   for (size_t i = 0; i < team.Size(); ++i) FExtractors.push_back(MakeOwned<TPascalUnitExtractor>(nullptr));
   FTeam.Start([this](size_t worker) { WorkerLoop(*FExtractors[worker]); });
 }
@@ -58,13 +59,16 @@ std::vector<String> TParseAheadPool::Resolve(IUnitInfo* info) const {
 
 void TParseAheadPool::Queue(const std::vector<String>& files) {
   // Reversed, so that the first entry, which the walk reaches first, is the
-  // newest and is taken first.
+  // newest and is taken first. A file queued before and not yet started is
+  // queued again on top: the walk is about to reach it (many roots are
+  // also named by other units, long before the walk gets to them as
+  // roots), and the entry left below is skipped when its turn comes.
   std::vector<TQueued> fresh;
   fresh.reserve(files.size());
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
     bool added;
     const TQueued queued = SlotOf(*it, added);
-    if (added) fresh.push_back(queued);
+    if (added || queued.Slot->State.load() == TState::Queued) fresh.push_back(queued);
   }
   if (fresh.empty()) return;
   {
@@ -81,7 +85,58 @@ void TParseAheadPool::Parse(const String& file, TPascalUnitExtractor& extractor,
   } catch (...) {
     result.Error = std::current_exception();
   }
-  if (!result.Error && result.Known) Queue(Resolve(result.Info.Get()));
+  if (result.Error || !result.Known) return;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (!FIndexBuilt) {
+      FUnresolved.push_back(result.Info);
+      return;
+    }
+  }
+  Queue(Resolve(result.Info.Get()));
+}
+
+void TParseAheadPool::IndexBuilt() {
+  size_t files;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FIndexBuilt = true;
+    FToResolve.assign(FUnresolved.rbegin(), FUnresolved.rend());
+    FUnresolved.clear();
+    files = FToResolve.size();
+  }
+  WakeWorkers(files);
+}
+
+void TParseAheadPool::RunIndexes(TLoop& loop) {
+  for (size_t i; (i = loop.Next.fetch_add(1)) < loop.Count;) {
+    try {
+      (*loop.Body)(i);
+    } catch (...) {
+      std::lock_guard<std::mutex> guard(loop.ErrorLock);
+      if (!loop.Error) loop.Error = std::current_exception();
+      loop.Next.store(loop.Count);
+    }
+  }
+}
+
+void TParseAheadPool::RunLoop(size_t count, const TLoopBody& body) {
+  TLoop loop;
+  loop.Count = count;
+  loop.Body = &body;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FLoop = &loop;
+  }
+  FWork.notify_all();
+  RunIndexes(loop);
+  {
+    // No worker joins once the loop is gone; those in it finish their index.
+    std::unique_lock<std::mutex> lock(FLock);
+    FLoop = nullptr;
+    FLoopLeft.wait(lock, [&] { return loop.Joined == 0; });
+  }
+  if (loop.Error) std::rethrow_exception(loop.Error);
 }
 
 bool TParseAheadPool::Claim(TSlot& slot, TClaim claim) {
@@ -91,38 +146,84 @@ bool TParseAheadPool::Claim(TSlot& slot, TClaim claim) {
   return false;
 }
 
-TParseAheadPool::TQueued TParseAheadPool::NextLocked(std::unique_lock<std::mutex>& lock) {
+TParseAheadPool::TTask TParseAheadPool::NextLocked(std::unique_lock<std::mutex>& lock) {
+  const auto loopOpen = [&] { return FLoop && FLoop->Next.load() < FLoop->Count; };
   for (;;) {
-    FWork.wait(lock, [&] { return FStopping || !FQueue.empty(); });
-    if (FStopping) return TQueued{};
-    const TQueued next = FQueue.back();
-    FQueue.pop_back();
-    // The walk may have claimed it meanwhile.
-    if (Claim(*next.Slot, TClaim::New)) return next;
+    FWork.wait(lock, [&] { return FStopping || loopOpen() || !FToResolve.empty() || !FQueue.empty(); });
+    if (FStopping) return TTask::Stop;
+    // The indexing is what the walk waits for; resolving finds the files
+    // to parse. A loop's last indexes may be taken between the wait and
+    // here, without the lock: then the next task, or the wait again.
+    if (loopOpen()) return TTask::Loop;
+    if (!FToResolve.empty()) return TTask::Resolve;
+    if (!FQueue.empty()) return TTask::Parse;
   }
+}
+
+void TParseAheadPool::JoinLoop(std::unique_lock<std::mutex>& lock) {
+  TLoop& loop = *FLoop;
+  ++loop.Joined;
+  lock.unlock();
+  RunIndexes(loop);
+  lock.lock();
+  if (--loop.Joined == 0) FLoopLeft.notify_all();
+}
+
+void TParseAheadPool::ResolveOne(std::unique_lock<std::mutex>& lock) {
+  Ref<IUnitInfo> info = std::move(FToResolve.back());
+  FToResolve.pop_back();
+  lock.unlock();
+  try {
+    Queue(Resolve(info.Get()));
+  } catch (...) {
+    // Only parsing ahead is lost: the walk finds and parses these files
+    // itself.
+  }
+  info = Ref<IUnitInfo>();
+  lock.lock();
+}
+
+void TParseAheadPool::ParseOne(std::unique_lock<std::mutex>& lock, TPascalUnitExtractor& extractor) {
+  const TQueued next = FQueue.back();
+  FQueue.pop_back();
+  // The walk may have claimed it meanwhile.
+  if (!Claim(*next.Slot, TClaim::New)) return;
+  lock.unlock();
+  // The slot is this worker's until it is Done; whatever goes wrong is
+  // the file's error, so that the walk never waits for it in vain.
+  try {
+    Parse(*next.File, extractor, *next.Slot);
+  } catch (...) {
+    if (!next.Slot->Error) next.Slot->Error = std::current_exception();
+  }
+  lock.lock();
+  next.Slot->State.store(TState::Done);
+  // Only the walk waits for a file, and only for one.
+  if (FAwaited == next.Slot) FFinished.notify_one();
 }
 
 void TParseAheadPool::WorkerLoop(TPascalUnitExtractor& extractor) {
   std::unique_lock<std::mutex> lock(FLock);
-  for (TQueued next; (next = NextLocked(lock)).Slot;) {
-    lock.unlock();
-    // The slot is this worker's until it is Done; whatever goes wrong is
-    // the file's error, so that the walk never waits for it in vain.
-    try {
-      Parse(*next.File, extractor, *next.Slot);
-    } catch (...) {
-      if (!next.Slot->Error) next.Slot->Error = std::current_exception();
+  for (;;) {
+    switch (NextLocked(lock)) {
+      case TTask::Stop: return;
+      case TTask::Loop: JoinLoop(lock); break;
+      case TTask::Resolve: ResolveOne(lock); break;
+      case TTask::Parse: ParseOne(lock, extractor); break;
     }
-    lock.lock();
-    next.Slot->State.store(TState::Done);
-    // Only the walk waits for a file, and only for one.
-    if (FAwaited == next.Slot) FFinished.notify_one();
   }
 }
 
-bool TParseAheadPool::Take(const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
+TParseAheadPool::TSlot& TParseAheadPool::SlotFor(const String& file) {
   bool added;
-  TSlot& slot = *SlotOf(file, added).Slot;
+  return *SlotOf(file, added).Slot;
+}
+
+bool TParseAheadPool::Take(const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
+  return Take(SlotFor(file), file, extractor, info);
+}
+
+bool TParseAheadPool::Take(TSlot& slot, const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
   if (Claim(slot, TClaim::AgainToo)) {
     Parse(file, extractor, slot);
   } else if (slot.State.load() != TState::Done) {

@@ -7,6 +7,11 @@
 // an unclaimed file itself and waits only for one a worker is parsing.
 // A reading error stays with its file until the walk reaches it, so that
 // the scan fails where it would have failed without the workers.
+//
+// The pool may start before the index is built: the workers then parse
+// the roots in the gaps the indexing's own loops leave them (the loops run
+// on the same threads and come first), and resolve those files' entries
+// once the index is done.
 
 #include <array>
 #include <atomic>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "app/Forward.h"
+#include "app/internal/ParallelFor.h"
 #include "foundation/parser/PascalUnits.h"
 #include "platform/rtl/Objects.h"
 
@@ -25,36 +31,63 @@ namespace app_detail {
 
 class TWorkerTeam;
 
-class TParseAheadPool {
+// Where a file stands in the pool.
+enum class TParseState : uint8_t { Queued, Parsing, Done, Taken };
+
+// A file's place in the pool. The walk looks it up once a uses entry and
+// learns from it both whether the file is registered and its parse.
+struct TParseSlot {
+  // Claimed (Queued to Parsing) by whoever parses the file; Done is set
+  // under the pool's lock once the results are in place, so that a walk
+  // waiting for the slot is woken.
+  std::atomic<TParseState> State{TParseState::Queued};
+  bool Known = false;
+  Ref<foundation::IUnitInfo> Info;
+  std::exception_ptr Error;
+  // The unit the walk registered for the file once it took it: the walk's
+  // alone, never touched by a worker.
+  app::TDelphiFile* Registered = nullptr;
+};
+
+// Whether the index may be read when the pool starts.
+enum class TIndexState : uint8_t { Built, Building };
+
+class TParseAheadPool final : public TLoopRunner {
  public:
   using TBeforeParse = std::function<void(const String& FileName)>;
 
   // The team's threads parse beside the walk until the pool goes; the
-  // index and the team are borrowed, the index must not change while the
-  // pool lives and the team must be idle.
-  TParseAheadPool(const app::TUnitFileIndex& index, TWorkerTeam& team, TBeforeParse beforeParse);
+  // index and the team are borrowed and the team must be idle. A built
+  // index must not change while the pool lives; one still building is
+  // not read before IndexBuilt.
+  TParseAheadPool(const app::TUnitFileIndex& index, TWorkerTeam& team, TBeforeParse beforeParse,
+                  TIndexState state = TIndexState::Built);
   // Stops the workers; a file being parsed is finished first.
   ~TParseAheadPool();
   TParseAheadPool(const TParseAheadPool&) = delete;
   TParseAheadPool& operator=(const TParseAheadPool&) = delete;
 
+  using TState = TParseState;
+  using TSlot = TParseSlot;
+
   // Files the walk will reach in this order (the roots).
   void Expect(const std::vector<String>& files);
+  // The file's slot, made when new (and then parsed by whoever comes first).
+  TSlot& SlotFor(const String& file);
   // The file's information, parsed by a worker or now with `extractor`; the
   // result is GetUsedUnits's, and its error is raised here.
   bool Take(const String& file, foundation::TPascalUnitExtractor& extractor, Ref<foundation::IUnitInfo>& info);
+  // The same for the file of a slot SlotFor gave.
+  bool Take(TSlot& slot, const String& file, foundation::TPascalUnitExtractor& extractor,
+            Ref<foundation::IUnitInfo>& info);
+  // The index is built and read only from now on: the entries of the files
+  // parsed meanwhile are resolved by the workers, the first parsed first.
+  void IndexBuilt();
+  // The indexing's loops: ParallelFor on the workers, which take its
+  // indexes before any file. One loop at a time.
+  void RunLoop(size_t count, const TLoopBody& body) override;
 
  private:
-  enum class TState : uint8_t { Queued, Parsing, Done, Taken };
-  struct TSlot {
-    // Claimed (Queued to Parsing) by whoever parses the file; Done is set
-    // under FLock once the results are in place, so that a walk waiting for
-    // the slot is woken.
-    std::atomic<TState> State{TState::Queued};
-    bool Known = false;
-    Ref<foundation::IUnitInfo> Info;
-    std::exception_ptr Error;
-  };
   // The slots are spread over shards of their own locks: the walk looks a
   // slot up for every file while the workers add the files they find, and
   // one lock for all of it kept the walk waiting for the workers.
@@ -86,8 +119,23 @@ class TParseAheadPool {
   enum class TClaim : uint8_t { New, AgainToo };
   // To Parsing; false when another thread has the slot or it is done.
   static bool Claim(TSlot& slot, TClaim claim);
-  // A worker's next slot, claimed; none when the pool stops.
-  TQueued NextLocked(std::unique_lock<std::mutex>& lock);
+  // A loop of the indexing's, run by its caller and the workers that join.
+  struct TLoop {
+    size_t Count = 0;
+    const TLoopBody* Body = nullptr;
+    std::atomic<size_t> Next{0};
+    size_t Joined = 0;  // workers in it, under FLock
+    std::mutex ErrorLock;
+    std::exception_ptr Error;
+  };
+  // Takes the loop's indexes until none is left.
+  static void RunIndexes(TLoop& loop);
+  // What a worker does next, in this order; none when the pool stops.
+  enum class TTask : uint8_t { Stop, Loop, Resolve, Parse };
+  TTask NextLocked(std::unique_lock<std::mutex>& lock);
+  void JoinLoop(std::unique_lock<std::mutex>& lock);
+  void ResolveOne(std::unique_lock<std::mutex>& lock);
+  void ParseOne(std::unique_lock<std::mutex>& lock, foundation::TPascalUnitExtractor& extractor);
   void WorkerLoop(foundation::TPascalUnitExtractor& extractor);
 
   const app::TUnitFileIndex& FIndex;
@@ -97,8 +145,15 @@ class TParseAheadPool {
   std::mutex FLock;                   // the queue, stopping and waiting
   std::condition_variable FWork;      // a file was queued, or stop
   std::condition_variable FFinished;  // a worker finished the file the walk waits for
+  std::condition_variable FLoopLeft;  // a worker left the loop
   const TSlot* FAwaited = nullptr;    // the slot the walk waits for, if it waits
   std::vector<TQueued> FQueue;  // newest last
+  TLoop* FLoop = nullptr;       // the indexing's loop running, if any
+  bool FIndexBuilt = true;
+  // Files parsed before the index was built, their entries unresolved:
+  // each its own reference, since the walk may take the slot's meanwhile.
+  std::vector<Ref<foundation::IUnitInfo>> FUnresolved;  // oldest first
+  std::vector<Ref<foundation::IUnitInfo>> FToResolve;   // the next to resolve last
   bool FStopping = false;
   // One a worker: an extractor serves one thread.
   std::vector<TOwned<foundation::TPascalUnitExtractor>> FExtractors;

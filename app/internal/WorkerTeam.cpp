@@ -61,6 +61,8 @@ void TWorkerTeam::Wait() {
   if (error) std::rethrow_exception(error);
 }
 
+void TWorkerTeam::RunLoop(size_t count, const TLoopBody& body) { ParallelFor(count, this, body); }
+
 void TWorkerTeam::ThreadLoop(size_t worker) {
   uint64_t done = 0;
   std::unique_lock<std::mutex> lock(FLock);

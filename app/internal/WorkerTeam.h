@@ -11,13 +11,14 @@
 #include <mutex>
 #include <vector>
 
+#include "app/internal/ParallelFor.h"
 #include "platform/rtl/Objects.h"
 
 namespace app_detail {
 
 class TTeamThread;
 
-class TWorkerTeam {
+class TWorkerTeam final : public TLoopRunner {
  public:
   using TJob = std::function<void(size_t worker)>;
 
@@ -35,6 +36,8 @@ class TWorkerTeam {
   // Waits until every thread is back from the job started last and raises
   // the first error one of them raised.
   void Wait();
+  // ParallelFor on the team; the team must be idle.
+  void RunLoop(size_t count, const TLoopBody& body) override;
 
  private:
   friend class TTeamThread;

@@ -504,6 +504,14 @@ class TDictionary : public TObject {
     KeyNotify(key, TCollectionNotification::cnAdded);
     ValueNotify(value, TCollectionNotification::cnAdded);
   }
+  // Add that takes the pair over: a key already there raises, and what was
+  // passed is gone then.
+  void Add(K&& key, V&& value) {
+    auto [it, added] = FMap.emplace(std::move(key), std::move(value));
+    if (!added) qm_detail::DuplicateItem();
+    KeyNotify(it->first, TCollectionNotification::cnAdded);
+    ValueNotify(it->second, TCollectionNotification::cnAdded);
+  }
   // Adds, or replaces the value of a key that is there (the old value counts
   // as removed). Setting a pointer value to the very one the key holds
   // changes nothing, so an owning dictionary does not free what it keeps.
@@ -532,6 +540,12 @@ class TDictionary : public TObject {
     }
     value = it->second;
     return true;
+  }
+  // The value of a key that is there, or nil; it stays where it is until
+  // its pair is removed, whatever else is added meanwhile.
+  const V* Find(const K& key) const {
+    auto it = FMap.find(key);
+    return it == FMap.end() ? nullptr : &it->second;
   }
   bool ContainsKey(const K& key) const { return FMap.find(key) != FMap.end(); }
   bool ContainsValue(const V& value) const {

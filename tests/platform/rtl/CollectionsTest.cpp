@@ -349,6 +349,21 @@ TEST(Dictionary, DuplicateAndMissingKeysRaise) {
   EXPECT_FALSE(dict->ContainsKey(u"x"));
 }
 
+TEST(Dictionary, FindGivesTheValueInPlaceWhileOthersAreAddedAndAddTakesAPairOver) {
+  TOwned<TDictionary<String, String>> dict = MakeOwned<TDictionary<String, String>>();
+  String key = u"k", value(200, u'v');
+  dict->Add(std::move(key), std::move(value));
+  const String* found = dict->Find(u"k");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(*found, String(200, u'v'));
+  EXPECT_EQ(dict->Find(u"missing"), nullptr);
+  // The table grows many times over; the value found stays where it was.
+  for (int i = 0; i < 5000; ++i) dict->Add(u"n" + IntToStr(i), u"x");
+  EXPECT_EQ(dict->Find(u"k"), found);
+  EXPECT_EQ(ListErrorOf([&] { dict->Add(String(u"k"), String(u"again")); }), u"Duplicates not allowed");
+  EXPECT_EQ(*dict->Find(u"k"), String(200, u'v'));
+}
+
 TEST(Dictionary, EnumeratesPairsKeysAndValues) {
   TOwned<TDictionary<int, String>> dict = MakeOwned<TDictionary<int, String>>();
   for (int i = 1; i <= 5; ++i) dict->Add(i, ToString(std::string(static_cast<size_t>(i), 'x')));
