@@ -3,6 +3,8 @@
 
 #include "bars/BarEffects.h"
 
+#include <utility>
+
 #include "bars/BarRoutines.h"
 #include "bars/internal/BarEffectsUnit.h"
 #include "kit/core/Core.h"
@@ -112,6 +114,12 @@ void TqmBarShadowPart::UpdateBounds(const TRect& ABounds) {
 void TqmBarShadowPart::Show() {
   if (!CanBeShown()) return;
   HWND wnd = Handle();
+  TWinControl* owner = FOwner->Owner();
+  HWND behind = owner && owner->HandleAllocated() ? owner->Handle() : HWND_TOP;
+  SetWindowPos(wnd, behind, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The image is pushed once the window shows: the window layer draws it
+  // through the window's DC, which a hidden window clips away, and a
+  // layered window shows nothing before its first image anyway.
   if (IsBarShadowTransparent()) {
     SIZE size{Width(), Height()};
     POINT source{0, 0};
@@ -119,9 +127,6 @@ void TqmBarShadowPart::Show() {
     gUpdateLayeredWindow(wnd, nullptr, nullptr, &size, FImage->Canvas()->Handle(), &source, 0, &blend, ULW_ALPHA);
     FImage->Dormant();
   }
-  TWinControl* owner = FOwner->Owner();
-  HWND behind = owner && owner->HandleAllocated() ? owner->Handle() : HWND_TOP;
-  SetWindowPos(wnd, behind, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void TqmBarShadowPart::Hide() {
