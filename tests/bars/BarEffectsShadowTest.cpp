@@ -222,6 +222,8 @@ TEST_F(TqmBarShadowTest, PartsLieJustBehindTheMenuOwnedByItAndAnswerTheMouseAsTr
     EXPECT_NE(std::find(below.begin(), below.end(), wnd), below.end()) << "between the menu and the form behind";
     EXPECT_EQ(GetWindow(wnd, GW_OWNER), menu);
     EXPECT_TRUE(GetWindowLong(wnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+    // The pushed image: black, its alpha left to the screen.
+    EXPECT_EQ(TestReadPixel(wnd, 1, 1), RGB(0, 0, 0));
     EXPECT_EQ(SendMessage(wnd, WM_NCHITTEST, 0, MAKELPARAM(part->Left() + 1, part->Top() + 1)), HTTRANSPARENT);
   }
 
