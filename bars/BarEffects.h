@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 
+#include "bars/Bar.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/Threads.h"
 #include "platform/rtl/Types.h"
@@ -131,8 +132,6 @@ class TqmBarShadow : public TObject {
 
 // ---------------------------------------------------------------------------
 // Show animation
-
-enum TqmBarMenuAnimations : uint8_t { maNone, maRandom, maUnfold, maSlide, maFade };
 
 // What a menu window gives the animation that shows it, beside being the
 // window control it is. The menu window implements this; nothing else of it

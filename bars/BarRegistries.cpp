@@ -2,6 +2,7 @@
 // hooks that live as long as one manager does, the list of live bar
 // controls, the item-class registry and the active bar control.
 #include "bars/Bar.h"
+#include "bars/internal/BarEffectsUnit.h"
 #include "bars/internal/BarRoutinesUnit.h"
 
 #include "containers/Hooks.h"
@@ -205,12 +206,15 @@ void InitializeBarUnit() {
   gFinalizing = false;
   gBarManagers = NewObject<TqmBarManagerList>();
   gLiveBarControls = NewObject<TList<TCustomqmBarControl*>>();
-  // The shared drawing routines' screen colour depth and checker brush.
+  // The shared drawing routines' screen colour depth and checker brush,
+  // then the shadows' look-up, which reads that depth.
   bars_detail::StartBarRoutines();
+  bars_detail::StartBarEffects();
 }
 
 void FinalizeBarUnit() {
   gFinalizing = true;
+  bars_detail::StopBarEffects();
   bars_detail::StopBarRoutines();
   FreeAndNil(gItemClasses);
   FreeAndNil(gLiveBarControls);
