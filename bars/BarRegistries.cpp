@@ -2,6 +2,7 @@
 // hooks that live as long as one manager does, the list of live bar
 // controls, the item-class registry and the active bar control.
 #include "bars/Bar.h"
+#include "bars/BarItemLinks.h"
 #include "bars/internal/BarRoutinesUnit.h"
 
 #include "containers/Hooks.h"
@@ -133,6 +134,8 @@ TCustomqmBarControl::~TCustomqmBarControl() {
   kit::wkClearObjectLinks(this);
   if (gActiveBarControl == this) gActiveBarControl = nullptr;
   UnregisterLiveBarControl(this);
+  // Freed before its links (its manager owns it too): they forget it.
+  if (FItemLinks) FItemLinks->BarControlDestroyed(this);
 }
 
 TqmBarManager* TCustomqmBarControl::BarManager() const { return dynamic_cast<TqmBarManager*>(TComponent::Owner()); }
