@@ -364,6 +364,26 @@ TEST_F(TqmBarItemLinksTest, ContainmentFollowsSubMenusSoThatNoMenuHoldsItself) {
   EXPECT_EQ(Links->IndexOfItemName(u"Copy"), -1);
 }
 
+TEST_F(TqmBarItemLinksTest, LoadedNamesResolveToItemsAndTheLoadedRecentStateIsApplied) {
+  NewItem(u"Open");
+  NewItem(u"Save");
+  const char* names[] = {"Open", "Missing", "Save"};
+  for (const char* name : names) Links->Add()->SetLoadedItemName(UTF8Decode(name));
+  Links->Items(0)->SetLoadedRecentState(1, 7);
+  Links->Items(2)->SetLoadedRecentState(0, 9);
+  Links->ResolveLoadedItems();
+  EXPECT_EQ(Links->Items(0)->Item()->Name(), u"Open");
+  EXPECT_EQ(Links->Items(2)->Item()->Name(), u"Save");
+  EXPECT_EQ(Links->Items(0)->LoadedItemName(), u"");
+  // A name that resolves to nothing leaves a link the lists skip.
+  EXPECT_EQ(Links->Items(1)->Item(), nullptr);
+  EXPECT_EQ(Visible(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(Links->Items(0)->UseCount(), 7);
+  EXPECT_EQ(Links->Items(2)->UseCount(), 9);
+  EXPECT_EQ(Recent()[0], 2);
+  EXPECT_EQ(Recent()[1], 0);
+}
+
 TEST_F(TqmBarItemLinksTest, AcceleratorsMatchTheHotKeyAsTheKeyboardTypesIt) {
   struct Case {
     String Caption;
