@@ -11,6 +11,8 @@
 #include "kit/core/Core.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/WinUser.h"
@@ -46,6 +48,9 @@ class TTestLinksOwner : public TComponent, public virtual IqmBarLinksOwner {
   }
   TCustomqmBarControl* CreateBarControl() override { return NewObject<TTestBarControl>(FManager); }
   TqmBarItemLinks* GetItemLinks() override { return FLinks.get(); }
+  // Published, so that the links go into form files.
+  TqmBarItemLinks* ItemLinks() const { return FLinks.get(); }
+  void SetItemLinks(TqmBarItemLinks* AValue) { FLinks->Assign(AValue); }
   bool RefuseAll = false;
 
  private:
@@ -75,7 +80,9 @@ class TTestSubItem : public TqmBarItem, public virtual IqmBarLinksOwner {
 }  // namespace
 
 QM_CLASS_IMPL(TTestBarControl)
-QM_CLASS_IMPL(TTestLinksOwner)
+QM_CLASS_INFO(TTestLinksOwner, "BarItemLinksTest") {
+  d.Property(u"ItemLinks", &TTestLinksOwner::ItemLinks, &TTestLinksOwner::SetItemLinks);
+}
 QM_CLASS_IMPL(TTestSubItem)
 
 namespace {
@@ -382,6 +389,40 @@ TEST_F(TqmBarItemLinksTest, LoadedNamesResolveToItemsAndTheLoadedRecentStateIsAp
   EXPECT_EQ(Links->Items(2)->UseCount(), 9);
   EXPECT_EQ(Recent()[0], 2);
   EXPECT_EQ(Recent()[1], 0);
+}
+
+TEST_F(TqmBarItemLinksTest, AFormFileKeepsTheItemByNameAndTheVisibilityReadWhileLoadingIsAppliedAfterwards) {
+  Links->Add(NewItem(u"Open"))->SetBeginGroup(true);
+  Links->Add(NewItem(u"Save"))->SetVisible(false);
+  Links->Add();  // no item: no name stored
+  TMemoryStream stream, text;
+  TWriter(&stream).WriteRootComponent(Owner);
+  stream.SetPosition(0);
+  ObjectBinaryToText(&stream, &text);
+  String stored = UTF8Decode(UTF8String(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size())));
+  std::erase(stored, u'\r');
+  EXPECT_NE(stored.find(u"ItemName = 'Open'"), String::npos) << UTF8Encode(stored);
+  EXPECT_NE(stored.find(u"ItemName = 'Save'"), String::npos);
+  EXPECT_EQ(stored.find(u"ItemName = ''"), String::npos);
+  EXPECT_NE(stored.find(u"BeginGroup = True"), String::npos);
+  EXPECT_NE(stored.find(u"Visible = False"), String::npos);
+
+  auto* read = NewObject<TTestLinksOwner>(Form, Manager);
+  Manager->SetComponentState(csLoading, true);
+  stream.SetPosition(0);
+  ReadComponentFromStream(&stream, read);
+  TqmBarItemLinks* links = read->GetItemLinks();
+  ASSERT_EQ(links->Count(), 3);
+  // While the manager loads, the flag only waits.
+  EXPECT_TRUE(links->Items(1)->Visible());
+  Manager->SetComponentState(csLoading, false);
+  links->ResolveLoadedItems();
+  EXPECT_EQ(links->Items(0)->Item()->Name(), u"Open");
+  EXPECT_TRUE(links->Items(0)->StoredBeginGroup());
+  EXPECT_FALSE(links->Items(1)->Visible());
+  EXPECT_EQ(links->Items(2)->Item(), nullptr);
+  EXPECT_EQ(Visible(), (std::vector<int>{0}));
+  EXPECT_EQ(links->VisibleItemCount(), 1);
 }
 
 TEST_F(TqmBarItemLinksTest, AcceleratorsMatchTheHotKeyAsTheKeyboardTypesIt) {
