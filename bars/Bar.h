@@ -541,6 +541,11 @@ class TqmBarItem : public TqmBarComponent {
   virtual bool HasContent() const { return true; }
   // The links of a sub item's menu; nil for items without a menu.
   virtual TqmBarItemLinks* GetItemLinks() const { return nullptr; }
+  // Whether the link's accelerator may reach the item.
+  virtual bool IsEnabledForLink(TqmBarItemLink* ALink) const {
+    (void)ALink;
+    return Enabled();
+  }
 
   std::vector<TqmBarItemLink*> FLinks;  // borrowed: each link leaves the list when it goes
 

@@ -186,6 +186,45 @@ void TqmBarItemLinks::Update(TCollectionItem* Item) {
 }
 
 // ---------------------------------------------------------------------------
+// Keyboard access
+
+int TqmBarItemLinks::RealVisibleItemCount() const {
+  if (ShowsAllVisibleItems() || !FBarControl) return VisibleItemCount();
+  const TRect client = FBarControl->ClientRect();
+  int count = 0;
+  for (TqmBarItemLink* link : FVisibleItems) {
+    const TRect& r = link->FItemRect;
+    const bool inside = r.Left >= client.Left && r.Top >= client.Top && r.Right <= client.Right &&
+                        r.Bottom <= client.Bottom;
+    if (r.Right <= r.Left || r.Bottom <= r.Top || !inside) break;
+    ++count;
+  }
+  return count;
+}
+
+TqmBarItemLink* TqmBarItemLinks::FindLinkByAccelerator(Word AKey, TShiftState AShift, TqmBarItemLink* AStart) {
+  AShift.Exclude(ssAlt);
+  return DoFindLinkByAccelerator(AKey, AShift, AStart);
+}
+
+TqmBarItemLink* TqmBarItemLinks::DoFindLinkByAccelerator(Word, TShiftState, TqmBarItemLink*) { return nullptr; }
+
+TqmBarItemLink* TqmBarSubMenuControlItemLinks::DoFindLinkByAccelerator(Word AKey, TShiftState AShift,
+                                                                       TqmBarItemLink* AStart) {
+  const int count = CanVisibleItemCount();
+  if (count == 0) return nullptr;
+  int start = CanVisibleIndexOf(AStart);
+  // A start that cannot show begins the walk at the first link, as none does.
+  if (start < 0) start = 0;
+  for (int step = 1; step <= count; ++step) {
+    TqmBarItemLink* link = CanVisibleItems((start + step) % count);
+    TqmBarItem* item = link->Item();
+    if (item && item->IsEnabledForLink(link) && link->MatchesAccelerator(AKey, AShift)) return link;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // The derived lists
 
 void TqmBarItemLinks::RebuildVisibleLists() {
@@ -398,3 +437,4 @@ void TqmBarItemLink::CopyRecentStateFrom(TqmBarItemLink* ALink) {
 }  // namespace bars
 
 QM_CLASS_IMPL(bars::TqmBarItemLinks)
+QM_CLASS_IMPL(bars::TqmBarSubMenuControlItemLinks)

@@ -296,6 +296,13 @@ class TqmBarItemLinks : public TCollection {
   void ResolveLoadedItems();
   void ClearItemRects();
 
+  // Keyboard access: how many of the visible links the bar really shows
+  // (a toolbar may cut some off), and the link whose accelerator the key
+  // is, searched after AStart; Alt does not count.
+  virtual bool ShowsAllVisibleItems() const { return true; }
+  int RealVisibleItemCount() const;
+  TqmBarItemLink* FindLinkByAccelerator(Word AKey, TShiftState AShift, TqmBarItemLink* AStart);
+
   // The links of the parent bar of the bar control; nil when none.
   TqmBarItemLinks* GetParentLinks() const;
   // The designer hears of the change, unless the links are internal.
@@ -306,6 +313,9 @@ class TqmBarItemLinks : public TCollection {
  protected:
   // Nil: the whole collection changed, and the derived lists are rebuilt.
   void Update(TCollectionItem* Item) override;
+  // Each kind of bar searches its own way; links that no bar shows find
+  // nothing.
+  virtual TqmBarItemLink* DoFindLinkByAccelerator(Word AKey, TShiftState AShift, TqmBarItemLink* AStart);
 
  private:
   friend class TqmBarItemLink;
@@ -333,6 +343,19 @@ class TqmBarItemLinks : public TCollection {
   bool FUseRecentItems = true;
   IqmBarLinksOwner* FLinksOwner;  // borrowed: the owner holds the links
   bool FListsExist = true;
+};
+
+// The links of a menu: all its visible links show, and an accelerator is
+// searched among the links that can show, from the one after the start
+// round to the start itself.
+class TqmBarSubMenuControlItemLinks : public TqmBarItemLinks {
+  QM_CLASS(TqmBarSubMenuControlItemLinks, TqmBarItemLinks)
+ public:
+  using TqmBarItemLinks::TqmBarItemLinks;
+  bool ShowsAllVisibleItems() const override { return true; }
+
+ protected:
+  TqmBarItemLink* DoFindLinkByAccelerator(Word AKey, TShiftState AShift, TqmBarItemLink* AStart) override;
 };
 
 }  // namespace bars

@@ -33,5 +33,6 @@ class TqmBarSeparator;
 // BarItemLinks.h
 class TqmBarItemLink;
 class TqmBarItemLinks;
+class TqmBarSubMenuControlItemLinks;
 
 }  // namespace bars

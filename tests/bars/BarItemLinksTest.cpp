@@ -446,6 +446,59 @@ TEST_F(TqmBarItemLinksTest, AcceleratorsMatchTheHotKeyAsTheKeyboardTypesIt) {
   }
 }
 
+TEST_F(TqmBarItemLinksTest, AMenuSearchesAnAcceleratorFromTheLinkAfterTheStartRoundToTheStart) {
+  auto menu = MakeOwned<TqmBarSubMenuControlItemLinks>(Manager, nullptr);
+  const char* captions[] = {"&New", "&Open", "&Next"};
+  for (const char* caption : captions) menu->Add(NewItem(UTF8Decode(caption + 1), UTF8Decode(caption)));
+  const Word n = static_cast<Word>(VkKeyScan(u'N')) & 0xFF;
+  TqmBarItemLink* newLink = menu->Items(0);
+  TqmBarItemLink* nextLink = menu->Items(2);
+  EXPECT_TRUE(menu->ShowsAllVisibleItems());
+  EXPECT_EQ(menu->RealVisibleItemCount(), 3);
+  // Without a start the first link is the start, and so comes last.
+  EXPECT_EQ(menu->FindLinkByAccelerator(n, {}, nullptr), nextLink);
+  EXPECT_EQ(menu->FindLinkByAccelerator(n, {ssAlt}, nextLink), newLink);
+  EXPECT_EQ(menu->FindLinkByAccelerator(n, {}, newLink), nextLink);
+  EXPECT_EQ(menu->FindLinkByAccelerator(n, {ssCtrl}, nullptr), nullptr);
+  // A disabled item is passed over.
+  nextLink->Item()->SetEnabled(false);
+  EXPECT_EQ(menu->FindLinkByAccelerator(n, {}, nullptr), newLink);
+  EXPECT_EQ(menu->FindLinkByAccelerator(n, {}, newLink), newLink);
+  // Links that no bar shows find nothing.
+  Fill("B");
+  Links->Items(0)->SetUserCaption(u"&New");
+  EXPECT_EQ(Links->FindLinkByAccelerator(n, {}, nullptr), nullptr);
+}
+
+// Links of a toolbar, which may cut links off.
+class TToolbarLinks : public TqmBarItemLinks {
+ public:
+  using TqmBarItemLinks::TqmBarItemLinks;
+  bool ShowsAllVisibleItems() const override { return false; }
+};
+
+TEST_F(TqmBarItemLinksTest, AToolbarCountsTheLeadingVisibleLinksThatLieWhollyInsideIt) {
+  auto links = MakeOwned<TToolbarLinks>(Manager, Owner);
+  for (int i = 0; i < 4; ++i) links->Add(NewItem(u"T" + IntToStr(i)));
+  links->CreateBarControl();
+  links->BarControl()->SetBounds(0, 0, 100, 20);
+  struct Case {
+    std::vector<TRect> Rects;
+    int Count;
+  };
+  const Case cases[] = {
+      {{{0, 0, 30, 20}, {30, 0, 60, 20}, {60, 0, 90, 20}, {90, 0, 120, 20}}, 3},  // the last one sticks out
+      {{{0, 0, 30, 20}, {}, {60, 0, 90, 20}, {90, 0, 100, 20}}, 1},             // one not laid out ends the count
+      {{{0, 0, 25, 20}, {25, 0, 50, 20}, {50, 0, 75, 20}, {75, 0, 100, 20}}, 4},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 4; ++i) links->Items(i)->SetItemRect(c.Rects[static_cast<size_t>(i)]);
+    EXPECT_EQ(links->RealVisibleItemCount(), c.Count);
+  }
+  links->ClearItemRects();
+  EXPECT_EQ(links->RealVisibleItemCount(), 0);
+}
+
 TEST_F(TqmBarItemLinksTest, ABarControlFreedBeforeItsLinksIsForgottenAndOneStillThereGoesWithThem) {
   Fill("BB");
   Links->CreateBarControl();
