@@ -258,6 +258,16 @@ TEST_F(TqmBarItemLinksTest, TheDerivedListsFollowItemAndLinkVisibilityAndDropLon
   Links->Items(1)->Item()->SetVisible(ivInCustomizing);
   Links->RebuildVisibleLists();
   EXPECT_EQ(Links->AvailableItemCount(), 2);
+
+  // At design time every link with an item shows, separators included.
+  Links->Clear();
+  Fill("BsbS");
+  Links->Items(0)->Item()->SetVisible(ivNever);
+  Manager->SetComponentState(csDesigning, true);
+  Links->RebuildVisibleLists();
+  EXPECT_EQ(Visible(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(Links->AvailableItemCount(), 4);
+  Manager->SetComponentState(csDesigning, false);
 }
 
 TEST_F(TqmBarItemLinksTest, AGroupStartCountsWhereItShowsAndAHiddenOnePassesToTheNextShownLink) {
@@ -406,6 +416,8 @@ TEST_F(TqmBarItemLinksTest, AFormFileKeepsTheItemByNameAndTheVisibilityReadWhile
   EXPECT_EQ(stored.find(u"ItemName = ''"), String::npos);
   EXPECT_NE(stored.find(u"BeginGroup = True"), String::npos);
   EXPECT_NE(stored.find(u"Visible = False"), String::npos);
+  // The flag is stored also when set: a file without it reads as shown.
+  EXPECT_NE(stored.find(u"Visible = True"), String::npos);
 
   auto* read = NewObject<TTestLinksOwner>(Form, Manager);
   Manager->SetComponentState(csLoading, true);
