@@ -42,6 +42,8 @@ enum TqmBarItemViewLevel : uint8_t {
   ivlSmallIcon,
   ivlControlOnly
 };
+QM_ENUM_INFO(TqmBarItemViewLevel, "TqmBarItemViewLevel",
+             {"ivlLargeIconWithText", "ivlLargeControlOnly", "ivlSmallIconWithText", "ivlSmallIcon", "ivlControlOnly"})
 
 // Where a bar may dock.
 enum TqmBarDockingStyle : uint8_t { dsNone, dsLeft, dsTop, dsRight, dsBottom };
@@ -89,6 +91,7 @@ struct TSetTraits<bars::TqmBarInternalState> {
 namespace bars {
 
 using TqmBarItemViewLevels = TSet<TqmBarItemViewLevel>;
+QM_SET_INFO(TqmBarItemViewLevels, "TqmBarItemViewLevels")
 using TqmBarDockingStyles = TSet<TqmBarDockingStyle>;
 QM_SET_INFO(TqmBarDockingStyles, "TqmBarDockingStyles")
 using TqmBarInternalStates = TSet<TqmBarInternalState>;
@@ -201,6 +204,24 @@ class TCustomqmBarControl : public TCustomControl {
   ~TCustomqmBarControl() override;
   // The owner, nil when it is not a bar manager.
   TqmBarManager* BarManager() const;
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+
+  // The links the control shows; the links own the control.
+  TqmBarItemLinks* ItemLinks() const { return FItemLinks; }
+  virtual void SetItemLinks(TqmBarItemLinks* AValue) { FItemLinks = AValue; }
+  // The steps the links call; the toolbars and menus refine them.
+  virtual bool ShowsGroupSeparators() { return true; }
+  // The set or the order of the shown links changed.
+  virtual void LayoutChanged() { Invalidate(); }
+  // Brings the control up to date with its links.
+  virtual void UpdateFromLinks() { Invalidate(); }
+  virtual void RepaintBar() { Invalidate(); }
+
+  TqmBarItemLink* FSelectedLink = nullptr;    // borrowed: one of FItemLinks
+  TqmBarItemLink* FPrevTrackedLink = nullptr;  // borrowed: one of FItemLinks
+
+ private:
+  TqmBarItemLinks* FItemLinks = nullptr;  // borrowed: the links own their control
 };
 
 // ---------------------------------------------------------------------------
@@ -341,6 +362,19 @@ struct IqmBarSelectableItem : virtual IInterface {
   virtual void SelectionChanged() = 0;
 };
 
+// What holds item links (a bar, a sub item, a popup menu, a menu of its
+// own): it decides which items its links may show and makes the control
+// that shows them.
+struct IqmBarLinksOwner : virtual IInterface {
+  QM_IID(IqmBarLinksOwner, "{1CB4E538-769E-45F4-9BE3-20814F440106}")
+  // False, with the reason in AErrorText, for an item that may not stand here.
+  virtual bool CanContainItem(TqmBarItem* AItem, String& AErrorText) = 0;
+  // The control that shows the links; the links own it.
+  virtual TCustomqmBarControl* CreateBarControl() = 0;
+  // Nil when the owner holds no links.
+  virtual TqmBarItemLinks* GetItemLinks() = 0;
+};
+
 // Told of every change of a component it listens to.
 struct IqmBarComponentListener : virtual IInterface {
   QM_IID(IqmBarComponentListener, "{5E594B1F-C8BD-479B-8A22-E2E04545D354}")
@@ -475,17 +509,58 @@ class TqmBarGroup : public TqmBarComponent {
 // category an item belongs to. An item belongs to the item list of the
 // manager it is given.
 
+enum TqmBarPaintStyle : uint8_t { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
+QM_ENUM_INFO(TqmBarPaintStyle, "TqmBarPaintStyle", {"psStandard", "psCaption", "psCaptionInMenu", "psCaptionGlyph"})
+
 class TqmBarItem : public TqmBarComponent {
   QM_CLASS(TqmBarItem, TqmBarComponent)
  public:
   explicit TqmBarItem(TComponent* AOwner);
+  // Frees the item's links first: a link never outlives its item.
   ~TqmBarItem() override;
   Integer Category() const { return FCategory; }
   void SetCategory(Integer AValue) { FCategory = AValue; }
   void SetBarManager(TqmBarManager* AValue) override;
 
+  const String& Caption() const { return FCaption; }
+  virtual void SetCaption(const String& AValue) { FCaption = AValue; }
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* AValue);
+  TqmBarPaintStyle PaintStyle() const { return FPaintStyle; }
+  void SetPaintStyle(TqmBarPaintStyle AValue) { FPaintStyle = AValue; }
+
+  // The links that show the item, in the order they were linked; kept by
+  // the links themselves.
+  int LinkCount() const { return static_cast<int>(FLinks.size()); }
+  // Nil outside the range.
+  TqmBarItemLink* Links(int AIndex) const;
+
+  // An item shown always shows when it has content (or while customizing),
+  // one shown in customizing only then, one never shown never.
+  bool GetActuallyVisible() const;
+  virtual bool HasContent() const { return true; }
+  // The links of a sub item's menu; nil for items without a menu.
+  virtual TqmBarItemLinks* GetItemLinks() const { return nullptr; }
+  // Whether the link's accelerator may reach the item.
+  virtual bool IsEnabledForLink(TqmBarItemLink* ALink) const {
+    (void)ALink;
+    return Enabled();
+  }
+
+  std::vector<TqmBarItemLink*> FLinks;  // borrowed: each link leaves the list when it goes
+
  private:
   Integer FCategory = 0;
+  String FCaption;
+  TOwned<TBitmap> FGlyph;
+  TqmBarPaintStyle FPaintStyle = psStandard;
+};
+
+// A line between groups of items.
+class TqmBarSeparator : public TqmBarItem {
+  QM_CLASS(TqmBarSeparator, TqmBarItem)
+ public:
+  using TqmBarItem::TqmBarItem;
 };
 
 // ---------------------------------------------------------------------------
@@ -691,6 +766,7 @@ void RemoveUnselectableObjects(TList<TObject*>* AList);
 // The bar manager
 
 using TqmBarClickItemEvent = std::function<void(TObject* Sender, TqmBarItem* ClickedItem)>;
+using TqmBarItemLinkEvent = std::function<void(TObject* Sender, TqmBarItemLink* ALink)>;
 
 // Everything of the bars on one windowed control: items and their
 // categories, groups, the image options; at most one manager per owner.
@@ -806,6 +882,10 @@ class TqmBarManager : public TComponent {
   void DesignerSelectComponent(TPersistent* APersistent, TqmBarSelectionOperation AOperation);
 
   virtual void DoClickItem(TqmBarItem* AItem);
+  // Raises OnItemLinkChange, except while loading.
+  void DoItemLinkChange(TqmBarItemLink* ALink);
+  // Menus hide rarely used items in every paint style but the standard one.
+  bool CanShowRecentItems() const;
 
   // Published properties
   bool AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
@@ -892,6 +972,11 @@ class TqmBarManager : public TComponent {
   void SetWaitForDockingTime(Integer AValue);
 
   TqmBarClickItemEvent OnClickItem;
+  // A link was made (not while loading), is being freed (not while the
+  // manager goes), or changed.
+  TqmBarItemLinkEvent OnItemLinkAdd;
+  TqmBarItemLinkEvent OnItemLinkDelete;
+  TqmBarItemLinkEvent OnItemLinkChange;
 
   void Loaded() override;
   void SetName(const String& AName) override;

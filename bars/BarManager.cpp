@@ -114,6 +114,18 @@ void TqmBarManager::DoClickItem(TqmBarItem* AItem) {
   if (OnClickItem) OnClickItem(this, AItem);
 }
 
+void TqmBarManager::DoItemLinkChange(TqmBarItemLink* ALink) {
+  if (!IsLoading() && OnItemLinkChange) OnItemLinkChange(this, ALink);
+}
+
+// The standard paint style: the style itself, or, through the look and
+// feel, its standard kind without the native look.
+bool TqmBarManager::CanShowRecentItems() const {
+  if (FStyle == bmsStandard) return false;
+  if (FStyle != bmsUseLookAndFeel) return true;
+  return FLookAndFeel->NativeStyle() || FLookAndFeel->Kind() != kit::lfStandard;
+}
+
 void TqmBarManager::NotifyDesignerModified() {
   if (IsLoadingOrAfterLoading() || IsDestroying()) return;
   if (FLockDesignerModifiedCount > 0) {

@@ -2,6 +2,7 @@
 // hooks that live as long as one manager does, the list of live bar
 // controls, the item-class registry and the active bar control.
 #include "bars/Bar.h"
+#include "bars/BarItemLinks.h"
 #include "bars/internal/BarEffectsUnit.h"
 #include "bars/internal/BarRoutinesUnit.h"
 
@@ -134,6 +135,8 @@ TCustomqmBarControl::~TCustomqmBarControl() {
   kit::wkClearObjectLinks(this);
   if (gActiveBarControl == this) gActiveBarControl = nullptr;
   UnregisterLiveBarControl(this);
+  // Freed before its links (its manager owns it too): they forget it.
+  if (FItemLinks) FItemLinks->BarControlDestroyed(this);
 }
 
 TqmBarManager* TCustomqmBarControl::BarManager() const { return dynamic_cast<TqmBarManager*>(TComponent::Owner()); }

@@ -27,5 +27,12 @@ class TqmBarItemControl;
 struct IqmBarSelectableItem;
 struct IqmBarComponentListener;
 struct IqmBarKeyTipWindowsManager;
+struct IqmBarLinksOwner;
+class TqmBarSeparator;
+
+// BarItemLinks.h
+class TqmBarItemLink;
+class TqmBarItemLinks;
+class TqmBarSubMenuControlItemLinks;
 
 }  // namespace bars
