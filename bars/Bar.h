@@ -201,6 +201,17 @@ class TCustomqmBarControl : public TCustomControl {
   ~TCustomqmBarControl() override;
   // The owner, nil when it is not a bar manager.
   TqmBarManager* BarManager() const;
+  // The height of one line of item text with its margins, which the
+  // painter measures menu text areas by.
+  Integer TextSize() const { return FTextSize; }
+  void SetTextSize(Integer AValue) { FTextSize = AValue; }
+  // Paints the control's background over the rectangle, with the brush
+  // where the control has no background image: the toolbar and menu
+  // windows paint theirs, this base the brush alone.
+  virtual void DrawBackgroundPart(HDC DC, const TRect& ADestRect, HBRUSH ABrush);
+
+ private:
+  Integer FTextSize = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -28,4 +28,9 @@ struct IqmBarSelectableItem;
 struct IqmBarComponentListener;
 struct IqmBarKeyTipWindowsManager;
 
+// BarPainter.h
+struct TqmBarItemControlDrawParams;
+struct TqmBarButtonLikeControlDrawParams;
+class TqmBarPainter;
+
 }  // namespace bars
