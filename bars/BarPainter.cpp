@@ -6,6 +6,7 @@
 #include "bars/Bar.h"
 #include "bars/BarRoutines.h"
 #include "kit/graphics/Graphics.h"
+#include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
@@ -104,6 +105,32 @@ TColor TqmBarPainter::GetDrawParamsTextColor(const TqmBarButtonLikeControlDrawPa
 bool TqmBarPainter::IsFlatItemTextForMenu() const {
   return IsFlatItemText() && GetSysColor(COLOR_BTNFACE) != RGB(255, 255, 255);
 }
+
+// ---------------------------------------------------------------------------
+// Arrows, styles, bar captions and marks
+
+void TqmBarPainter::DrawMenuItemArrow(HDC DC, const TRect& R, Integer ADirection, TColor AColor,
+                                      TqmBarArrowStates AStates) const {
+  DrawBarItemArrow(DC, R, ADirection, AColor, AStates);
+}
+
+void TqmBarPainter::DrawMenuItemLargeArrow(HDC DC, const TRect& R, Integer ADirection, Integer ASize, TColor AColor,
+                                           TqmBarArrowStates AStates) const {
+  DrawLargeBarItemArrow(DC, R, ADirection, ASize, AColor, AStates);
+}
+
+kit::TwkCustomLookAndFeelPainter* TqmBarPainter::GetLookAndFeelPainter() const {
+  kit::TwkLookAndFeelPaintersManager* manager = kit::wkLookAndFeelPaintersManager();
+  return manager ? manager->GetPainter(kit::lfsStandard) : nullptr;
+}
+
+TColor TqmBarPainter::BarCaptionBackgroundColor(bool AMainFormActive) const {
+  return static_cast<TColor>(GetSysColor(AMainFormActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+}
+
+TColor TqmBarPainter::BarCaptionTextColor() const { return static_cast<TColor>(GetSysColor(COLOR_CAPTIONTEXT)); }
+
+TColor TqmBarPainter::BarMarkGlyphColor() const { return static_cast<TColor>(GetSysColor(COLOR_CAPTIONTEXT)); }
 
 // ---------------------------------------------------------------------------
 // Small metrics

@@ -8,11 +8,13 @@
 // Here: the class, its draw-parameter record, item backgrounds, glyphs in
 // their states and item text with its colours.
 
+#include "bars/BarRoutines.h"
 #include "bars/Forward.h"
 #include "kit/core/CoreClasses.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/WinTypes.h"
 
@@ -21,7 +23,8 @@ class TCustomImageList;
 
 namespace kit {
 class TwkCanvas;
-}
+class TwkCustomLookAndFeelPainter;
+}  // namespace kit
 
 namespace bars {
 
@@ -188,6 +191,13 @@ class TqmBarPainter : public kit::TwkIUnknownObject {
   virtual bool IsNativeBackground() const { return false; }
   virtual bool IsGlyphImageTransparent(const TqmBarGlyphDrawState& AState) const;
   virtual bool IsGlyphImageBackgroundOpaque(const TqmBarGlyphDrawState& AState, bool AGlyphEmpty) const;
+  // A menu item's sub-menu arrow, drawn by the bars' item-arrow routines.
+  virtual void DrawMenuItemArrow(HDC DC, const TRect& R, Integer ADirection, TColor AColor,
+                                 TqmBarArrowStates AStates) const;
+  virtual void DrawMenuItemLargeArrow(HDC DC, const TRect& R, Integer ADirection, Integer ASize, TColor AColor,
+                                      TqmBarArrowStates AStates) const;
+  // The frame of a selected item; the base painter's selection has none.
+  virtual void FrameSelectionRect(HDC, const TRect&) const {}
   virtual bool MakeDisabledImagesFaded(const TqmBarGlyphImageOptions& AOptions) const {
     return AOptions.MakeDisabledImagesFaded;
   }
@@ -242,6 +252,19 @@ class TqmBarPainter : public kit::TwkIUnknownObject {
   virtual bool IsCustomHintSupported() const { return true; }
   // No painter of the bars fades its items.
   virtual bool IsFadingAvailable() const { return false; }
+
+  // The look-and-feel painter of the standard style; nil while the
+  // look-and-feel unit is not running.
+  virtual kit::TwkCustomLookAndFeelPainter* GetLookAndFeelPainter() const;
+
+  // Bars and their captions and marks.
+  // A bar lower than 17 pixels draws its mark smaller.
+  virtual bool BarIsSmall(const TRect& R) const { return R.Height() < 17; }
+  virtual TColor BarCaptionBackgroundColor(bool AMainFormActive) const;
+  virtual TColor BarCaptionTextColor() const;
+  virtual TColor BarMarkGlyphColor() const;
+  // The system colour index of the mark's elements: the button text.
+  virtual Integer BarMarkElementColorIndex() const { return COLOR_BTNTEXT; }
 
   // In a menu the bar control's text size + 1, else 0.
   virtual Integer TextAreaOffset(TCustomqmBarControl* ABarControl, TqmBarPaintType APaintType) const;

@@ -14,6 +14,7 @@
 #include "bars/Bar.h"
 #include "bars/internal/BarRoutinesUnit.h"
 #include "kit/graphics/Graphics.h"
+#include "kit/painters/LookAndFeelPainters.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringLists.h"
@@ -530,6 +531,14 @@ TEST_F(BarPainterTest, TextMetricsFollowTheFontAndThePlaceOfTheItem) {
   EXPECT_EQ(Painter.GetControlCaptionOffset(bar.get()), 5) << "halved toward zero";
   bar->Font()->SetHeight(14);
   EXPECT_EQ(Painter.GetControlCaptionOffset(bar.get()), -7);
+}
+
+TEST_F(BarPainterTest, ABarBelowSeventeenPixelsIsSmallAndTheLookAndFeelIsTheStandardOne) {
+  EXPECT_TRUE(Painter.BarIsSmall(TRect{0, 0, 100, 16}));
+  EXPECT_FALSE(Painter.BarIsSmall(TRect{0, 0, 100, 17}));
+  kit::TwkCustomLookAndFeelPainter* painter = Painter.GetLookAndFeelPainter();
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter, kit::wkLookAndFeelPaintersManager()->GetPainter(kit::lfsStandard));
 }
 
 // ---------------------------------------------------------------------------
