@@ -430,6 +430,21 @@ TEST_F(BarPainterTest, ClippedTextStaysInItsRectangleAndUnclippedTextRunsOn) {
     else
       EXPECT_GT(ink.Right, paint.Right);
   }
+  // Turned text is cut where it leaves the rectangle along the bar, and
+  // the DC's clip region is as it was afterwards.
+  const TRect turnedPaint{0, 0, 24, 30};
+  for (bool clipped : {true, false}) {
+    TTarget target(24, 120, 2700);
+    Painter.DrawItemText(nullptr, target.DC(), u"Properties of the item", turnedPaint, TqmBarTextAlignment::Left, true,
+                         false, true, clipped, false);
+    const TRect ink = target.Ink();
+    if (clipped)
+      EXPECT_LE(ink.Bottom, turnedPaint.Bottom);
+    else
+      EXPECT_GT(ink.Bottom, turnedPaint.Bottom);
+    target.Fill(TRect{0, 100, 24, 120}, RGB(1, 2, 3));
+    EXPECT_EQ(target.At(5, 110), RGB(1, 2, 3)) << clipped;
+  }
 }
 
 TEST_F(BarPainterTest, AnAcceleratorIsUnderlinedAndItsMarkNotDrawn) {
