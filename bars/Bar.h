@@ -220,8 +220,18 @@ class TCustomqmBarControl : public TCustomControl {
   TqmBarItemLink* FSelectedLink = nullptr;    // borrowed: one of FItemLinks
   TqmBarItemLink* FPrevTrackedLink = nullptr;  // borrowed: one of FItemLinks
 
+  // The height of one line of item text with its margins, which the
+  // painter measures menu text areas by.
+  Integer TextSize() const { return FTextSize; }
+  void SetTextSize(Integer AValue) { FTextSize = AValue; }
+  // Paints the control's background over the rectangle, with the brush
+  // where the control has no background image: the toolbar and menu
+  // windows paint theirs, this base the brush alone.
+  virtual void DrawBackgroundPart(HDC DC, const TRect& ADestRect, HBRUSH ABrush);
+
  private:
   TqmBarItemLinks* FItemLinks = nullptr;  // borrowed: the links own their control
+  Integer FTextSize = 0;
 };
 
 // ---------------------------------------------------------------------------

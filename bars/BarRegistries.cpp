@@ -10,6 +10,7 @@
 #include "kit/controls/Controls.h"
 #include "kit/graphics/Graphics.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
 
 namespace bars {
 
@@ -140,6 +141,11 @@ TCustomqmBarControl::~TCustomqmBarControl() {
 }
 
 TqmBarManager* TCustomqmBarControl::BarManager() const { return dynamic_cast<TqmBarManager*>(TComponent::Owner()); }
+
+void TCustomqmBarControl::DrawBackgroundPart(HDC DC, const TRect& ADestRect, HBRUSH ABrush) {
+  const RECT r{ADestRect.Left, ADestRect.Top, ADestRect.Right, ADestRect.Bottom};
+  if (ABrush) FillRect(DC, &r, ABrush);
+}
 
 TCustomqmBarControl* GetActiveBarControl() { return gActiveBarControl; }
 

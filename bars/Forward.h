@@ -35,4 +35,9 @@ class TqmBarItemLink;
 class TqmBarItemLinks;
 class TqmBarSubMenuControlItemLinks;
 
+// BarPainter.h
+struct TqmBarItemControlDrawParams;
+struct TqmBarButtonLikeControlDrawParams;
+class TqmBarPainter;
+
 }  // namespace bars
