@@ -30,6 +30,11 @@ struct IqmBarKeyTipWindowsManager;
 struct IqmBarLinksOwner;
 class TqmBarSeparator;
 
+// BarAccessibility.h
+struct IqmBarAccessibilityHelper;
+class TqmBarAccessibilityHelper;
+class TqmBarNavigationController;
+
 // BarItemLinks.h
 class TqmBarItemLink;
 class TqmBarItemLinks;
