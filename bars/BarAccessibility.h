@@ -3,10 +3,12 @@
 // accessibility tree: the keyboard moves between elements (arrows by
 // screen position, Tab in tree order), the navigation selection the unit's
 // navigation controller keeps, and the key tips, made unique before they
-// show.
+// show. Beside it, the window in which the bar manager shows item hints and
+// screen tips.
 
 #include "bars/Bar.h"
 #include "containers/Accessibility.h"
+#include "containers/CustomHint.h"
 #include "platform/rtl/Interfaces.h"
 #include "platform/vcl/Controls.h"
 
@@ -163,6 +165,68 @@ class TqmBarNavigationController : public TObject {
 
 // The unit's controller; nil outside the unit's life.
 TqmBarNavigationController* GetBarNavigationController();
+
+// ---------------------------------------------------------------------------
+// Hint window
+
+// The layout and painting of one hint.
+class TqmBarCustomHintViewInfo : public containers::TqmCustomHintViewInfo {
+  QM_CLASS(TqmBarCustomHintViewInfo, containers::TqmCustomHintViewInfo)
+ public:
+  // The window the hint shows in; borrowed, nil before it is bound.
+  TWinControl* HintWindow() const { return FHintWindow; }
+  void BindToWindow(TWinControl* AWindow) { FHintWindow = AWindow; }
+
+ private:
+  TWinControl* FHintWindow = nullptr;
+};
+
+// A plain item hint: the text with the shortcut after it, at the cursor.
+class TqmBarHintViewInfo : public TqmBarCustomHintViewInfo {
+  QM_CLASS(TqmBarHintViewInfo, TqmBarCustomHintViewInfo)
+ public:
+  // ABarManager is borrowed.
+  TqmBarHintViewInfo(TqmBarManager* ABarManager, const TPoint& ACursorPos, const String& AShortCut,
+                     const String& AHint)
+      : FBarManager(ABarManager), FCursorPos(ACursorPos), FShortCut(AShortCut), FHint(AHint) {}
+  TqmBarManager* BarManager() const { return FBarManager; }
+
+ protected:
+  containers::TqmCustomHintViewInfoHelper* CreateHelper() override;
+
+ private:
+  TqmBarManager* FBarManager;
+  TPoint FCursorPos;
+  String FShortCut;
+  String FHint;
+};
+
+class TqmBarHintWindow : public containers::TwkBaseHintWindow {
+  QM_CLASS(TqmBarHintWindow, containers::TwkBaseHintWindow)
+ public:
+  explicit TqmBarHintWindow(TComponent* AOwner);
+  ~TqmBarHintWindow() override;
+
+  // AData is the bar manager whose hint shows.
+  TRect CalcHintRect(Integer MaxWidth, const String& AHint, void* AData) override;
+  void MakeBoundsVisibleOnDesktop(TRect& ARect) override;
+  bool IsScreenTip() override { return FIsScreenTipWindow; }
+  void SetIsScreenTipWindow(bool AValue) { FIsScreenTipWindow = AValue; }
+  // In milliseconds.
+  Integer GetHidePause() const { return FIsScreenTipWindow ? 200000 : 10000; }
+  Integer GetShowPause() const { return FIsScreenTipWindow ? 900 : 1000; }
+  TqmBarCustomHintViewInfo* ViewInfo() const { return FViewInfo.get(); }
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void UpdateWindowShape() override;
+  void Paint() override;
+
+ private:
+  bool FIsScreenTipWindow = false;
+  TOwned<TqmBarCustomHintViewInfo> FViewInfo;
+};
 
 void InitializeBarAccessibilityUnit();
 void FinalizeBarAccessibilityUnit();

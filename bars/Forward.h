@@ -34,6 +34,9 @@ class TqmBarSeparator;
 struct IqmBarAccessibilityHelper;
 class TqmBarAccessibilityHelper;
 class TqmBarNavigationController;
+class TqmBarCustomHintViewInfo;
+class TqmBarHintViewInfo;
+class TqmBarHintWindow;
 
 // BarItemLinks.h
 class TqmBarItemLink;

@@ -1,13 +1,18 @@
 // The bars' accessibility base as the keyboard meets it: key tips made
 // unique, Tab around the whole tree, arrows to the elements that lie that
-// way, the navigation selection and what an owner's end takes out of it.
+// way, the navigation selection and what an owner's end takes out of it;
+// and the window of item hints and screen tips.
 #include "bars/BarAccessibility.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "kit/controls/Controls.h"
 #include "platform/rtl/Format.h"
+#include "platform/vcl/ControlFormFixture.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/WinUser.h"
 
 using namespace bars;
 using namespace containers;
@@ -276,6 +281,85 @@ TEST_F(TBarAccessibilityTest, TheBaseAnswersNoManagerNoBarControlAndNoKeyTipsWit
   EXPECT_TRUE(item->AllowsChildNavigation(VK_LEFT));
   EXPECT_FALSE(item->WantsNavigationKey(VK_LEFT));
   EXPECT_FALSE(item->ProcessNavigationKey(VK_LEFT));
+}
+
+// ---------------------------------------------------------------------------
+// Hint window
+
+class TqmBarHintWindowTest : public TControlFormTest {
+ protected:
+  void SetUp() override {
+    TControlFormTest::SetUp();
+    Window.reset(NewObject<TqmBarHintWindow>(nullptr));
+  }
+  void TearDown() override {
+    Window.reset();
+    TControlFormTest::TearDown();
+  }
+  bool HasRegion() {
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    const bool has = GetWindowRgn(Window->Handle(), r) != ERROR;
+    DeleteObject(r);
+    return has;
+  }
+  TOwned<TqmBarHintWindow> Window;
+};
+
+TEST_F(TqmBarHintWindowTest, AScreenTipWaitsLongerToHideAndLessToShowThanAnOrdinaryHint) {
+  EXPECT_EQ(Window->Color(), clInfoBk);
+  EXPECT_TRUE(Window->NeedEraseBackground());
+  EXPECT_EQ(Window->AnimationStyle(), wkhaNone);
+  const struct {
+    bool ScreenTip;
+    Integer Show, Hide;
+  } cases[] = {{false, 1000, 10000}, {true, 900, 200000}};
+  for (const auto& c : cases) {
+    Window->SetIsScreenTipWindow(c.ScreenTip);
+    EXPECT_EQ(Window->IsScreenTip(), c.ScreenTip);
+    EXPECT_EQ(Window->GetShowPause(), c.Show) << c.ScreenTip;
+    EXPECT_EQ(Window->GetHidePause(), c.Hide) << c.ScreenTip;
+  }
+}
+
+TEST_F(TqmBarHintWindowTest, TheHintRectIsTheViewInfosBoundsAndHidingTheWindowDropsTheViewInfo) {
+  const TRect r = Window->CalcHintRect(300, u"Open", nullptr);
+  ASSERT_NE(Window->ViewInfo(), nullptr);
+  EXPECT_EQ(Window->ViewInfo()->HintWindow(), Window.get());
+  EXPECT_EQ(r, Window->ViewInfo()->GetHintBoundsRect());
+  EXPECT_GT(r.Width(), 6);
+  EXPECT_GT(r.Height(), 6);
+  EXPECT_EQ(Window->CalcHintRect(300, u"", nullptr), TRect{});
+
+  Window->CalcHintRect(300, u"Open", nullptr);
+  Window->ActivateHint(TRect{100, 100, 100 + r.Width(), 100 + r.Height()}, u"Open");
+  Pump();
+  ASSERT_NE(Window->ViewInfo(), nullptr);
+  ShowWindow(Window->Handle(), SW_HIDE);
+  Pump();
+  EXPECT_EQ(Window->ViewInfo(), nullptr);
+}
+
+TEST_F(TqmBarHintWindowTest, AScreenTipIsOnePixelLargerAndRoundedAndAnOrdinaryHintLosesTheRegionWhenPainted) {
+  const TRect area = kit::wkWorkAreaAtPoint(TPoint{10, 10});
+  const TRect middle{area.Left + 100, area.Top + 100, area.Left + 200, area.Top + 120};
+  TRect plain = middle;
+  Window->MakeBoundsVisibleOnDesktop(plain);
+  Window->SetIsScreenTipWindow(true);
+  TRect tip = middle;
+  Window->MakeBoundsVisibleOnDesktop(tip);
+  EXPECT_EQ(tip.Width(), plain.Width() + 1);
+  EXPECT_EQ(tip.Height(), plain.Height() + 1);
+
+  Window->CalcHintRect(300, u"Open", nullptr);
+  Window->ActivateHint(middle, u"Open");
+  Pump();
+  EXPECT_TRUE(HasRegion());
+
+  Window->SetIsScreenTipWindow(false);
+  InvalidateRect(Window->Handle(), nullptr, TRUE);
+  UpdateWindow(Window->Handle());
+  Pump();
+  EXPECT_FALSE(HasRegion());
 }
 
 }  // namespace
