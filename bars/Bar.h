@@ -662,6 +662,8 @@ class TqmBarKeyTipData : public TObject {
   void ShowKeyTipWindow(IqmBarKeyTipWindowsManager* AKeyTipWindowsManager);
   void HideKeyTipWindow(IqmBarKeyTipWindowsManager* AKeyTipWindowsManager);
   const TqmBarKeyTipInfo& KeyTipInfo() const { return FKeyTipInfo; }
+  // The numbering that makes key tips unique renames them.
+  void SetKeyTip(const String& AKeyTip) { FKeyTipInfo.KeyTip = AKeyTip; }
   TObject* KeyTipWindow() const { return FKeyTipWindow; }
 
  private:

@@ -30,6 +30,14 @@ struct IqmBarKeyTipWindowsManager;
 struct IqmBarLinksOwner;
 class TqmBarSeparator;
 
+// BarAccessibility.h
+struct IqmBarAccessibilityHelper;
+class TqmBarAccessibilityHelper;
+class TqmBarNavigationController;
+class TqmBarCustomHintViewInfo;
+class TqmBarHintViewInfo;
+class TqmBarHintWindow;
+
 // BarItemLinks.h
 class TqmBarItemLink;
 class TqmBarItemLinks;
