@@ -23,6 +23,7 @@ class TCustomImageList;
 class TFont;
 namespace containers {
 class TqmScreenTip;
+class TwkStyle;
 }  // namespace containers
 namespace kit {
 class TwkFreeNotificator;
@@ -517,6 +518,15 @@ QM_ENUM_INFO(TqmBarItemAlign, "TqmBarItemAlign", {"iaLeft", "iaCenter", "iaRight
 enum TqmBarItemMergeKind : uint8_t { mkAdd, mkMergeByCaption, mkNone };
 QM_ENUM_INFO(TqmBarItemMergeKind, "TqmBarItemMergeKind", {"mkAdd", "mkMergeByCaption", "mkNone"})
 
+// How an item's controls look where its style says so; clDefault and nil
+// leave the control's own look.
+struct TqmBarItemViewParams {
+  TBitmap* Bitmap = nullptr;  // borrowed: the style's
+  TColor Color = clDefault;
+  TFont* Font = nullptr;  // borrowed: the style's
+  TColor TextColor = clDefault;
+};
+
 using TqmOnGetScreenTip = std::function<void(TObject* Sender, containers::TqmScreenTip*& AScreenTip)>;
 
 // Ties an item to an action: while the item shows an action's value, a
@@ -731,6 +741,9 @@ class TqmBarItem : public TqmBarComponent {
   virtual String GetDefaultCaption() const;
   virtual String GetAddMessageName() const { return String(); }
   containers::TqmScreenTip* GetScreenTipToShow();
+  // The defaults, with each value the style has assigned in its place; a
+  // nil style gives the defaults.
+  static void GetStyleViewParams(containers::TwkStyle* AStyle, TqmBarItemViewParams& AParams);
   void UpdateActionLink();
 
   // The action's values: all of them, or with ACheckDefaults only where

@@ -6,6 +6,7 @@
 #include "bars/BarItemLinks.h"
 #include "bars/BarStrs.h"
 #include "containers/ScreenTip.h"
+#include "containers/Styles.h"
 #include "kit/core/Core.h"
 #include "kit/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -334,6 +335,16 @@ containers::TqmScreenTip* TqmBarItem::GetScreenTipToShow() {
   containers::TqmScreenTip* tip = ScreenTip();
   if (OnGetScreenTip) OnGetScreenTip(this, tip);
   return tip;
+}
+
+void TqmBarItem::GetStyleViewParams(containers::TwkStyle* AStyle, TqmBarItemViewParams& AParams) {
+  AParams = TqmBarItemViewParams{};
+  if (!AStyle) return;
+  const containers::TwkStyleValues values = AStyle->AssignedValues();
+  if (values.Contains(containers::svBitmap)) AParams.Bitmap = AStyle->Bitmap();
+  if (values.Contains(containers::svColor)) AParams.Color = AStyle->Color();
+  if (values.Contains(containers::svFont)) AParams.Font = AStyle->Font();
+  if (values.Contains(containers::svTextColor)) AParams.TextColor = AStyle->TextColor();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "bars/Bar.h"
 #include "bars/BarItemLinks.h"
+#include "containers/Styles.h"
 #include "kit/core/Core.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streaming.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
 
 using namespace bars;
@@ -386,6 +388,42 @@ TEST_F(TqmBarItemTest, AtRunTimeTheUserMayResetDeleteLinksRenameAndStartGroups) 
   TqmBarItem* item = NewItem();
   const TqmBarCustomizationActions expected{caReset, caDeleteLink, caChangeCaption, caChangeBeginGroup};
   EXPECT_TRUE(item->GetAllowedCustomizationActions() == expected);
+}
+
+TEST_F(TqmBarItemTest, AStyleGivesTheViewOnlyTheValuesItHasAssigned) {
+  TqmBarItemViewParams params;
+  params.Color = clRed;
+  TqmBarItem::GetStyleViewParams(nullptr, params);
+  EXPECT_EQ(params.Color, clDefault);
+  EXPECT_EQ(params.Font, nullptr);
+
+  auto* style = NewObject<containers::TwkStyle>(Form);
+  style->SetColor(clYellow);
+  style->SetTextColor(clBlue);
+  style->SetAssignedValues(containers::TwkStyleValues{containers::svColor, containers::svFont});
+  TqmBarItem::GetStyleViewParams(style, params);
+  EXPECT_EQ(params.Color, clYellow);
+  EXPECT_EQ(params.Font, style->Font());
+  EXPECT_EQ(params.TextColor, clDefault);
+  EXPECT_EQ(params.Bitmap, nullptr);
+}
+
+TEST_F(TqmBarItemTest, HidingAnItemTakesItsLinksOutOfWhatShowsAndTheUserReachesIt) {
+  auto* owner = NewObject<TItemTestLinksOwner>(Form, Manager);
+  TqmBarItem* open = NewItem(u"Open");
+  TqmBarItem* save = NewItem(u"Save");
+  TqmBarItemLinks* links = owner->GetItemLinks();
+  links->Add(open);
+  links->Add(save);
+  EXPECT_EQ(links->VisibleItemCount(), 2);
+  EXPECT_TRUE(open->VisibleForUser());
+  open->SetVisible(ivNever);
+  EXPECT_EQ(links->VisibleItemCount(), 1);
+  EXPECT_FALSE(open->VisibleForUser());
+  EXPECT_FALSE(Manager->IsUpdateLocked());
+  open->SetVisible(ivAlways);
+  EXPECT_EQ(links->VisibleItemCount(), 2);
+  EXPECT_FALSE(NewItem()->VisibleForUser());
 }
 
 }  // namespace
