@@ -388,10 +388,10 @@ void TqmBarItem::DirectClick() {
     DoClick();
   } catch (...) {
     // A failing command is the application's to report; the bar that ran
-    // it goes on.
-    if (TApplication* application = Application()) {
-      application->HandleException(this);
-    }
+    // it goes on. Without an application nobody would see it.
+    TApplication* application = Application();
+    if (!application) throw;
+    application->HandleException(this);
   }
 }
 
@@ -570,14 +570,20 @@ void TqmBarItemActionLink::SetOnExecute(const TNotifyEvent& AValue) {
 // ---------------------------------------------------------------------------
 // Designer and customization
 
-bool TqmBarItem::AllowsDeletion() { return TqmBarComponent::AllowsDeletion(); }
+// An item that bars show can always leave them; freeing it is the
+// manager's to allow.
+bool TqmBarItem::AllowsDeletion() { return !FLinks.empty() || TqmBarComponent::AllowsDeletion(); }
 
 void TqmBarItem::DeleteIfAllowed(IqmBarSelectableItem*& AReference, bool ADestruction) {
-  if (ADestruction || FLinks.empty())
-    TqmBarComponent::DeleteIfAllowed(AReference, ADestruction);
-  else
+  if (!ADestruction && !FLinks.empty()) {
     // A selected item that a bar shows leaves the bars first.
     RemoveAllLinks();
+    return;
+  }
+  // Freeing is the manager's to allow, links or not.
+  if (!TqmBarComponent::AllowsDeletion()) return;
+  AReference = nullptr;
+  FreeObject(this);
 }
 
 void TqmBarItem::GetMasterObjects(TqmObjectList* AList) {

@@ -9,6 +9,7 @@
 
 #include "bars/Bar.h"
 #include "bars/BarItemLinks.h"
+#include "containers/ScreenTip.h"
 #include "containers/Styles.h"
 #include "kit/core/Core.h"
 #include "platform/rtl/CodePages.h"
@@ -167,7 +168,8 @@ TEST_F(TqmBarItemTest, OrderAndWidthNeverGoNegativeAndChangesReachTheListeners) 
   item->SetImageIndex(2);
   item->SetShortCut(TShortCut(scCtrl + u'O'));
   item->SetVisible(ivNever);
-  EXPECT_EQ(listener.Senders, std::vector<TqmBarComponent*>(6, item));
+  item->SetName(u"Open");
+  EXPECT_EQ(listener.Senders, std::vector<TqmBarComponent*>(7, item));
   item->RemoveChangeListener(&listener);
 }
 
@@ -390,6 +392,22 @@ TEST_F(TqmBarItemTest, AtRunTimeTheUserMayResetDeleteLinksRenameAndStartGroups) 
   EXPECT_TRUE(item->GetAllowedCustomizationActions() == expected);
 }
 
+TEST_F(TqmBarItemTest, DeletingAShownItemFirstTakesItOffTheBarsAndOnlyThenFreesIt) {
+  auto* owner = NewObject<TItemTestLinksOwner>(Form, Manager);
+  TqmBarItem* item = NewItem(u"Open");
+  owner->GetItemLinks()->Add(item);
+  EXPECT_TRUE(item->AllowsDeletion());
+  IqmBarSelectableItem* reference = item;
+  item->DeleteIfAllowed(reference, false);
+  EXPECT_EQ(reference, item);
+  EXPECT_EQ(item->LinkCount(), 0);
+  EXPECT_EQ(owner->GetItemLinks()->Count(), 0);
+  EXPECT_EQ(Manager->ItemCount(), 1);
+  item->DeleteIfAllowed(reference, false);
+  EXPECT_EQ(reference, nullptr);
+  EXPECT_EQ(Manager->ItemCount(), 0);
+}
+
 TEST_F(TqmBarItemTest, AStyleGivesTheViewOnlyTheValuesItHasAssigned) {
   TqmBarItemViewParams params;
   params.Color = clRed;
@@ -424,6 +442,51 @@ TEST_F(TqmBarItemTest, HidingAnItemTakesItsLinksOutOfWhatShowsAndTheUserReachesI
   open->SetVisible(ivAlways);
   EXPECT_EQ(links->VisibleItemCount(), 2);
   EXPECT_FALSE(NewItem()->VisibleForUser());
+}
+
+TEST_F(TqmBarItemTest, AReadItemKeepsItsStoredValuesAsTheFileHasThem) {
+  Manager->Categories()->Add(u"File");
+  TqmBarItem* item = NewItem(u"Open");
+  item->SetCategory(1);
+  item->SetCaption(u"&Open...");
+  item->SetHint(u"Read a file|Opens one");
+  item->SetEnabled(false);
+  item->SetVisible(ivInCustomizing);
+  item->SetAlign(iaRight);
+  item->SetKeyTip(u"O");
+  TMemoryStream stream;
+  TWriter(&stream).WriteRootComponent(item);
+
+  TqmBarItem* read = NewItem(u"Read");
+  int created = 0;
+  read->OnCreate = [&](TObject*) { ++created; };
+  stream.SetPosition(0);
+  ReadComponentFromStream(&stream, read);
+  EXPECT_EQ(read->Caption(), u"&Open...");
+  // The caption read first did not take the hint read after it.
+  EXPECT_EQ(read->Hint(), u"Read a file|Opens one");
+  EXPECT_EQ(read->Category(), 1);
+  EXPECT_FALSE(read->Enabled());
+  EXPECT_EQ(read->Visible(), ivInCustomizing);
+  EXPECT_EQ(read->Align(), iaRight);
+  EXPECT_EQ(read->KeyTip(), u"O");
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(read->GetParentComponent(), Manager);
+}
+
+TEST_F(TqmBarItemTest, AFreedScreenTipLeavesTheItemAndTheApplicationMayShowAnother) {
+  TqmBarItem* item = NewItem();
+  auto* tip = NewObject<containers::TqmScreenTip>(Form);
+  auto* other = NewObject<containers::TqmScreenTip>(Form);
+  item->SetScreenTip(tip);
+  EXPECT_EQ(item->GetScreenTipToShow(), tip);
+  item->OnGetScreenTip = [&](TObject*, containers::TqmScreenTip*& ATip) {
+    if (ATip == tip) ATip = other;
+  };
+  EXPECT_EQ(item->GetScreenTipToShow(), other);
+  FreeObject(tip);
+  EXPECT_EQ(item->ScreenTip(), nullptr);
+  EXPECT_EQ(item->GetScreenTipToShow(), nullptr);
 }
 
 }  // namespace
