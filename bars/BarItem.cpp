@@ -590,7 +590,19 @@ void TqmBarItem::GetMasterObjects(TqmObjectList* AList) {
   if (AList && FBarManager) AList->Add(FBarManager->TComponent::Owner());
 }
 
-void TqmBarItem::GetNextSelectableItem(IqmBarSelectableItem*& AItem) { AItem = nullptr; }
+void TqmBarItem::GetNextSelectableItem(IqmBarSelectableItem*& AItem) {
+  AItem = nullptr;
+  TqmBarItemLink* start = GetSelectableLink();
+  TqmBarItemLinks* links = start ? start->Links() : nullptr;
+  if (!links) return;
+  for (int i = links->IndexOf(start) + 1; i < links->Count(); ++i) {
+    TqmBarItem* item = links->Items(i)->Item();
+    if (item && item != this) {
+      AItem = item;
+      return;
+    }
+  }
+}
 
 TqmBarCustomizationActions TqmBarItem::GetAllowedCustomizationActions() {
   if (IsDesigning()) return {caDelete};

@@ -345,6 +345,12 @@ TEST_F(TqmBarItemTest, AFormFileLeavesOutTheDefaultsAndWhatComesFromTheAction) {
   EXPECT_NE(stored.find(u"Caption = 'Save'"), String::npos) << UTF8Encode(stored);
   EXPECT_NE(stored.find(u"Enabled = False"), String::npos);
   EXPECT_EQ(stored.find(u"Action"), String::npos);
+
+  // An item freed before its action leaves nothing behind in it.
+  item->SetAction(action);
+  FreeObject(item);
+  action->SetCaption(u"Other");
+  FreeObject(action);
 }
 
 TEST_F(TqmBarItemTest, CopiesGoBetweenItemsAndIntoActionsAndNowhereElse) {
@@ -395,14 +401,27 @@ TEST_F(TqmBarItemTest, AtRunTimeTheUserMayResetDeleteLinksRenameAndStartGroups) 
 TEST_F(TqmBarItemTest, DeletingAShownItemFirstTakesItOffTheBarsAndOnlyThenFreesIt) {
   auto* owner = NewObject<TItemTestLinksOwner>(Form, Manager);
   TqmBarItem* item = NewItem(u"Open");
+  TqmBarItem* save = NewItem(u"Save");
   owner->GetItemLinks()->Add(item);
+  owner->GetItemLinks()->Add(item);
+  owner->GetItemLinks()->Add(save);
+  // The designer's next selection is the next other item on the same bar.
+  IqmBarSelectableItem* next = nullptr;
+  item->GetNextSelectableItem(next);
+  EXPECT_EQ(next, static_cast<IqmBarSelectableItem*>(save));
+  save->GetNextSelectableItem(next);
+  EXPECT_EQ(next, nullptr);
+  FreeObject(save);
   EXPECT_TRUE(item->AllowsDeletion());
   IqmBarSelectableItem* reference = item;
   item->DeleteIfAllowed(reference, false);
-  EXPECT_EQ(reference, item);
+  EXPECT_EQ(reference, static_cast<IqmBarSelectableItem*>(item));
   EXPECT_EQ(item->LinkCount(), 0);
   EXPECT_EQ(owner->GetItemLinks()->Count(), 0);
   EXPECT_EQ(Manager->ItemCount(), 1);
+  next = item;
+  item->GetNextSelectableItem(next);
+  EXPECT_EQ(next, nullptr);
   item->DeleteIfAllowed(reference, false);
   EXPECT_EQ(reference, nullptr);
   EXPECT_EQ(Manager->ItemCount(), 0);
