@@ -508,4 +508,30 @@ TEST_F(TqmBarItemTest, AFreedScreenTipLeavesTheItemAndTheApplicationMayShowAnoth
   EXPECT_EQ(item->GetScreenTipToShow(), nullptr);
 }
 
+TEST_F(TqmBarItemTest, WhileLoadingTheActionFillsOnlyWhatTheItemLeftAtItsDefaults) {
+  auto* action = NewObject<TAction>(Form);
+  action->SetCaption(u"Save");
+  action->SetHint(u"Saves the file");
+  action->SetImageIndex(5);
+  TqmBarItem* item = NewItem();
+  int created = 0;
+  item->OnCreate = [&](TObject*) { ++created; };
+  action->SetComponentState(csLoading, true);
+  item->SetComponentState(csLoading, true);
+  item->SetCaption(u"Mine");
+  item->SetImageIndex(2);
+  item->SetAction(action);
+  EXPECT_EQ(item->Caption(), u"Mine");
+  EXPECT_EQ(item->Hint(), u"Saves the file");
+  EXPECT_EQ(item->ImageIndex(), 2);
+  action->SetComponentState(csLoading, false);
+  item->SetComponentState(csLoading, false);
+  item->Loaded();
+  EXPECT_EQ(item->Caption(), u"Mine");
+  EXPECT_EQ(item->ImageIndex(), 2);
+  EXPECT_EQ(created, 1);
+  EXPECT_TRUE(item->IsCaptionStored());
+  EXPECT_FALSE(item->IsHintStored());
+}
+
 }  // namespace
