@@ -421,7 +421,11 @@ bool TqmBarItem::HandleShortCut(TShortCut AShortCut) {
     Click();
     return true;
   }
-  // The search through a menu's links comes with the sub items.
+  // An item with a menu asks the items its menu can offer, in turn.
+  TqmBarItemLinks* links = GetItemLinks();
+  if (!links) return false;
+  for (int i = 0; i < links->AvailableItemCount(); ++i)
+    if (TqmBarItem* item = links->AvailableItems(i)->Item(); item && item->HandleShortCut(AShortCut)) return true;
   return false;
 }
 

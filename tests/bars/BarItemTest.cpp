@@ -40,6 +40,24 @@ class TItemTestLinksOwner : public TComponent, public virtual IqmBarLinksOwner {
   TOwned<TqmBarItemLinks> FLinks;
 };
 
+// An item with a menu of its own, as a sub item has.
+class TMenuTestItem : public TqmBarItem, public virtual IqmBarLinksOwner {
+  QM_CLASS(TMenuTestItem, TqmBarItem)
+  QM_INTERFACES(IqmBarLinksOwner)
+ public:
+  TMenuTestItem(TComponent* AOwner, TqmBarManager* AManager)
+      : TqmBarItem(AOwner), FLinks(MakeOwned<TqmBarItemLinks>(AManager, this)) {}
+  bool CanContainItem(TqmBarItem*, String&) override { return true; }
+  TCustomqmBarControl* CreateBarControl() override { return nullptr; }
+  TqmBarItemLinks* GetItemLinks() override { return FLinks.get(); }
+  TqmBarItemLinks* GetItemLinks() const override { return FLinks.get(); }
+  bool AcceptsClick() const override { return false; }
+  TqmBarItemLinks* Links() const { return FLinks.get(); }
+
+ private:
+  TOwned<TqmBarItemLinks> FLinks;
+};
+
 // Counts the changes an item tells.
 struct TCountingListener : IqmBarComponentListener {
   HRESULT QueryInterface(const TGUID&, void** obj) override {
@@ -55,6 +73,7 @@ struct TCountingListener : IqmBarComponentListener {
 }  // namespace
 
 QM_CLASS_IMPL(TItemTestLinksOwner)
+QM_CLASS_IMPL(TMenuTestItem)
 
 namespace {
 
@@ -256,7 +275,7 @@ TEST_F(TqmBarItemTest, AClickThroughALinkKnowsItsLinkOnlyWhileItRunsAndSurvivesA
   EXPECT_EQ(owner->GetItemLinks()->Count(), 0);
 }
 
-TEST_F(TqmBarItemTest, AShortCutRunsAnEnabledItemThatTakesClicks) {
+TEST_F(TqmBarItemTest, AShortCutRunsAnEnabledItemThatTakesClicksOrOneOfItsMenu) {
   TqmBarItem* item = NewItem();
   const TShortCut key = TShortCut(scCtrl + u'S');
   item->SetShortCut(key);
@@ -264,9 +283,19 @@ TEST_F(TqmBarItemTest, AShortCutRunsAnEnabledItemThatTakesClicks) {
   item->SetOnClick([&](TObject*) { ++clicks; });
   EXPECT_TRUE(item->HandleShortCut(key));
   EXPECT_FALSE(item->HandleShortCut(TShortCut(scCtrl + u'O')));
+
+  // A menu's item takes no clicks of its own: its shortcut is never run,
+  // the items of its menu are asked.
+  auto* menu = NewObject<TMenuTestItem>(Form, Manager);
+  menu->SetShortCut(key);
+  menu->Links()->Add(item);
+  EXPECT_TRUE(menu->HandleShortCut(key));
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(menu->HandleShortCut(TShortCut(scCtrl + u'O')));
   item->SetEnabled(false);
   EXPECT_FALSE(item->HandleShortCut(key));
-  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(menu->HandleShortCut(key));
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(TqmBarItemTest, AnItemFollowsItsActionUntilItGetsAValueOfItsOwn) {
