@@ -91,9 +91,9 @@ TComponent* TqmBarItem::GetParentComponent() { return HasParent() ? FBarManager 
 
 void TqmBarItem::SetParentComponent(TComponent* AParent) {
   if (IsLoading()) return;
-  if (!AParent) return;
+  // Nil takes the item out of its manager.
   auto* manager = dynamic_cast<TqmBarManager*>(AParent);
-  if (!manager) RaiseInvalidCast(AParent, TqmBarManager::StaticClass());
+  if (AParent && !manager) RaiseInvalidCast(AParent, TqmBarManager::StaticClass());
   SetBarManager(manager);
   BarManagerChanged();
 }

@@ -140,6 +140,15 @@ TEST_F(TqmBarItemTest, ANewItemHasItsDefaultsAndJoinsTheManagerOfItsOwner) {
   EXPECT_EQ(Order(), (std::vector<TqmBarItem*>{item, owned, elsewhere}));
   FreeObject(elsewhere);
   EXPECT_EQ(Manager->ItemCount(), 2);
+
+  // A parent that is no manager is refused; nil leaves the manager.
+  EXPECT_THROW(item->SetParentComponent(Form), EInvalidCast);
+  EXPECT_EQ(item->BarManager(), Manager);
+  item->SetParentComponent(nullptr);
+  EXPECT_EQ(item->BarManager(), nullptr);
+  EXPECT_EQ(Order(), (std::vector<TqmBarItem*>{owned}));
+  item->SetParentComponent(Manager);
+  EXPECT_EQ(Order(), (std::vector<TqmBarItem*>{owned, item}));
 }
 
 TEST_F(TqmBarItemTest, AHintThatWasTheCaptionFollowsItWithoutAcceleratorAndEllipsis) {
