@@ -21,6 +21,10 @@ class TChangeLink;
 class TCustomForm;
 class TCustomImageList;
 class TFont;
+namespace containers {
+class TqmScreenTip;
+class TwkStyle;
+}  // namespace containers
 namespace kit {
 class TwkFreeNotificator;
 class TwkLookAndFeel;
@@ -515,40 +519,216 @@ class TqmBarGroup : public TqmBarComponent {
 };
 
 // ---------------------------------------------------------------------------
-// Items: here only what the categories need of them, the number of the
-// category an item belongs to. An item belongs to the item list of the
-// manager it is given.
+// Items
 
 enum TqmBarPaintStyle : uint8_t { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
 QM_ENUM_INFO(TqmBarPaintStyle, "TqmBarPaintStyle", {"psStandard", "psCaption", "psCaptionInMenu", "psCaptionGlyph"})
+enum TqmBarItemAlign : uint8_t { iaLeft, iaCenter, iaRight, iaClient };
+QM_ENUM_INFO(TqmBarItemAlign, "TqmBarItemAlign", {"iaLeft", "iaCenter", "iaRight", "iaClient"})
+enum TqmBarItemMergeKind : uint8_t { mkAdd, mkMergeByCaption, mkNone };
+QM_ENUM_INFO(TqmBarItemMergeKind, "TqmBarItemMergeKind", {"mkAdd", "mkMergeByCaption", "mkNone"})
 
+// How an item's controls look where its style says so; clDefault and nil
+// leave the control's own look.
+struct TqmBarItemViewParams {
+  TBitmap* Bitmap = nullptr;  // borrowed: the style's
+  TColor Color = clDefault;
+  TFont* Font = nullptr;  // borrowed: the style's
+  TColor TextColor = clDefault;
+};
+
+using TqmOnGetScreenTip = std::function<void(TObject* Sender, containers::TqmScreenTip*& AScreenTip)>;
+
+// Ties an item to an action: while the item shows an action's value, a
+// change of the action reaches the item; a value of the item's own stays.
+class TqmBarItemActionLink : public TActionLink {
+  QM_CLASS(TqmBarItemActionLink, TActionLink)
+ public:
+  explicit TqmBarItemActionLink(TObject* AClient) : TActionLink(AClient) {}
+  TqmBarItem* Client() const { return FClient; }
+
+  bool IsCaptionLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsHelpContextLinked() override;
+  bool IsHintLinked() override;
+  bool IsImageIndexLinked() override;
+  bool IsShortCutLinked() override;
+  bool IsVisibleLinked() override;
+  bool IsOnExecuteLinked() override;
+  void SetCaption(const String& AValue) override;
+  void SetEnabled(bool AValue) override;
+  void SetHelpContext(Integer AValue) override;
+  void SetHint(const String& AValue) override;
+  void SetImageIndex(Integer AValue) override;
+  void SetShortCut(TShortCut AValue) override;
+  void SetVisible(bool AValue) override;
+  void SetOnExecute(const TNotifyEvent& AValue) override;
+
+ protected:
+  // A client that is no item raises the class library's cast error.
+  void AssignClient(TObject* AClient) override;
+
+ private:
+  TqmBarItem* FClient = nullptr;  // borrowed: the item owns the link
+};
+
+// The command that bars and menus show through item links. It never draws
+// itself: its data goes to the controls of its links, and it runs the click.
+// An item belongs to the item list of its manager.
 class TqmBarItem : public TqmBarComponent {
   QM_CLASS(TqmBarItem, TqmBarComponent)
  public:
+  // The manager is the owner when it is one, else the manager owned by the
+  // owner, else the first manager of the process.
   explicit TqmBarItem(TComponent* AOwner);
   // Frees the item's links first: a link never outlives its item.
   ~TqmBarItem() override;
-  Integer Category() const { return FCategory; }
-  void SetCategory(Integer AValue) { FCategory = AValue; }
+  // Raises OnDestroy, then removes the links while the item is whole.
+  void BeforeDestruction() override;
+  void Assign(TPersistent* Source) override;
+  void Loaded() override;
   void SetBarManager(TqmBarManager* AValue) override;
+  void SetName(const String& AName) override;
 
-  const String& Caption() const { return FCaption; }
-  virtual void SetCaption(const String& AValue) { FCaption = AValue; }
-  TBitmap* Glyph() const { return FGlyph.get(); }
-  void SetGlyph(TBitmap* AValue);
-  TqmBarPaintStyle PaintStyle() const { return FPaintStyle; }
-  void SetPaintStyle(TqmBarPaintStyle AValue) { FPaintStyle = AValue; }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+  bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
 
+  // Form files nest items with a category under their manager.
+  bool HasParent() override { return FCategory >= 0; }
+  TComponent* GetParentComponent() override;
+  void SetParentComponent(TComponent* AParent) override;
+
+  // Published properties
+  TBasicAction* GetAction() const;
+  void SetAction(TBasicAction* AValue);
+  TqmBarItemAlign Align() const { return FAlign; }
+  void SetAlign(TqmBarItemAlign AValue);
+  const String& Caption() const { return GetCaption(); }
+  virtual const String& GetCaption() const { return FCaption; }
+  // A hint that follows the caption follows it: the short part becomes
+  // the new caption without its accelerator and ellipsis.
+  virtual void SetCaption(const String& AValue);
+  Integer Category() const { return FCategory; }
+  // A valid category moves the item to the end of that category's items in
+  // the manager's list; an invalid one changes nothing.
+  void SetCategory(Integer AValue);
+  const String& Description() const { return FDescription; }
+  void SetDescription(const String& AValue);
+  // At run time, while the manager customizes, an item with a category is
+  // enabled, so that the customization form shows it so.
+  bool GetEnabled() const override;
+  void SetEnabled(bool AValue) override;
+  THelpContext HelpContext() const { return FHelpContext; }
+  void SetHelpContext(THelpContext AValue) { FHelpContext = AValue; }
+  const String& Hint() const { return GetHint(); }
+  virtual const String& GetHint() const { return FHint; }
+  virtual void SetHint(const String& AValue) { FHint = AValue; }
+  const String& KeyTip() const { return FKeyTip; }
+  void SetKeyTip(const String& AValue) { FKeyTip = AValue; }
+  TqmBarItemMergeKind MergeKind() const { return FMergeKind; }
+  void SetMergeKind(TqmBarItemMergeKind AValue) { FMergeKind = AValue; }
+  Integer MergeOrder() const { return FMergeOrder; }
+  // Negative values are 0.
+  void SetMergeOrder(Integer AValue);
+  containers::TqmScreenTip* ScreenTip() const { return GetScreenTip(); }
+  virtual containers::TqmScreenTip* GetScreenTip() const { return FScreenTip; }
+  // Watched for its freeing.
+  virtual void SetScreenTip(containers::TqmScreenTip* AValue);
+  void SetVisible(TqmBarItemVisible AValue) override;
+
+  // Public properties
+  // An item shown always shows when it has content (or while customizing),
+  // one shown in customizing only then, one never shown never.
+  bool GetActuallyVisible() const;
+  bool ActuallyVisible() const { return GetActuallyVisible(); }
+  // The link whose control runs the click now; nil outside a click.
+  TqmBarItemLink* ClickItemLink() const { return FClickItemLink; }
+  // The first link whose control is active; nil without one.
+  TqmBarItemLink* CurItemLink() const;
+  TObject* Data() const { return FData; }
+  void SetData(TObject* AValue) { FData = AValue; }  // borrowed
+  TBitmap* Glyph() const { return GetGlyph(); }
+  virtual TBitmap* GetGlyph() const { return FGlyph.get(); }
+  // Copies the bitmap; the copy's change reaches the links' controls.
+  virtual void SetGlyph(TBitmap* AValue);
+  Integer ImageIndex() const { return GetImageIndex(); }
+  virtual Integer GetImageIndex() const { return FImageIndex; }
+  virtual void SetImageIndex(Integer AValue);
+  // The position in the manager's item list, -1 without a manager.
+  Integer Index() const;
+  void SetIndex(Integer AValue);
+  TBitmap* LargeGlyph() const { return FLargeGlyph.get(); }
+  void SetLargeGlyph(TBitmap* AValue);
+  Integer LargeImageIndex() const { return FLargeImageIndex; }
+  virtual void SetLargeImageIndex(Integer AValue);
   // The links that show the item, in the order they were linked; kept by
   // the links themselves.
   int LinkCount() const { return static_cast<int>(FLinks.size()); }
   // Nil outside the range.
   TqmBarItemLink* Links(int AIndex) const;
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut AValue);
+  bool UnclickAfterDoing() const { return FUnclickAfterDoing; }
+  void SetUnclickAfterDoing(bool AValue) { FUnclickAfterDoing = AValue; }
+  // Whether a link shows the item where the user can reach it.
+  bool VisibleForUser() const;
+  const TNotifyEvent& OnClick() const { return FOnClick; }
+  // A handler set here is the item's own, even when it is the action's.
+  void SetOnClick(const TNotifyEvent& AValue);
 
-  // An item shown always shows when it has content (or while customizing),
-  // one shown in customizing only then, one never shown never.
-  bool GetActuallyVisible() const;
-  virtual bool HasContent() const { return true; }
+  // The values the descendants publish.
+  bool CanSelect() const { return FCanSelect; }
+  void SetCanSelect(bool AValue) { FCanSelect = AValue; }
+  TqmBarPaintStyle PaintStyle() const { return FPaintStyle; }
+  void SetPaintStyle(TqmBarPaintStyle AValue);
+  bool ShowCaption() const { return FShowCaption; }
+  void SetShowCaption(bool AValue);
+  Integer Width() const { return FWidth; }
+  // Negative values are ignored.
+  void SetWidth(Integer AValue);
+
+  // Stored tests: a value that comes from the action is not written.
+  bool IsCaptionStored() const;
+  bool IsEnabledStored() const;
+  bool IsHelpContextStored() const;
+  bool IsHintStored() const;
+  bool IsImageIndexStored() const;
+  bool IsShortCutStored() const;
+  bool IsVisibleStored() const;
+  bool IsOnClickStored() const;
+
+  // The click: Click when the item takes clicks; DirectClick runs an
+  // enabled item's click and reports what it raises to the application;
+  // ClickThroughLink is what a link's control calls.
+  virtual void Click();
+  void DirectClick();
+  void ClickThroughLink(TqmBarItemLink* ALink);
+  // A shortcut that runs the item, or one of the items of its menus.
+  virtual bool HandleShortCut(TShortCut AShortCut);
+
+  // The caption without its first "&" and its first "...".
+  String GetCleanCaption() const;
+  // The hint's short part is the clean caption.
+  bool IsHintFromCaption() const;
+  TqmBarItemLink* GetSelectableLink() const;
+  bool CanMergeWith(TqmBarItem* AItem) { return AcceptsMergeWith(AItem) && AItem->AcceptsMergeWith(this); }
+  // Frees every link, the last first.
+  void RemoveAllLinks();
+
+  // What the item classes refine.
+  virtual void BarManagerChanged() {}
+  virtual bool CanBePlacedOn(String& AErrorText) {
+    AErrorText = String();
+    return true;
+  }
+  virtual bool CanChangePaintStyle() const { return false; }
+  virtual bool AcceptsClick() const { return true; }
+  virtual Integer GetActionImageIndex() const { return ImageIndex(); }
+  virtual void SetActionImageIndex(Integer AValue) { SetImageIndex(AValue); }
+  // The control class registered for the item's class; nil when none is.
+  virtual TClass GetItemControlClass() const;
+  virtual bool IsHiddenInCategory() const { return false; }
   // The links of a sub item's menu; nil for items without a menu.
   virtual TqmBarItemLinks* GetItemLinks() const { return nullptr; }
   // Whether the link's accelerator may reach the item.
@@ -556,14 +736,96 @@ class TqmBarItem : public TqmBarComponent {
     (void)ALink;
     return Enabled();
   }
+  virtual bool HasContent() const { return true; }
+  virtual bool AcceptsMergeWith(TqmBarItem* AItem) const {
+    (void)AItem;
+    return false;
+  }
+  virtual bool HasHotImage() const { return false; }
+  // Whether a hint that follows the caption follows it here; sub items,
+  // whose hints are their own, answer False.
+  virtual bool CaptionSetsHint() const { return true; }
+  bool HasImageIndexes() const { return ImageIndex() >= 0 || LargeImageIndex() >= 0; }
+  virtual TCustomImageList* GetCurImages() const;
+  bool HasValidImage() const;
+  virtual String GetDefaultCaption() const;
+  virtual String GetAddMessageName() const { return String(); }
+  containers::TqmScreenTip* GetScreenTipToShow();
+  // The defaults, with each value the style has assigned in its place; a
+  // nil style gives the defaults.
+  static void GetStyleViewParams(containers::TwkStyle* AStyle, TqmBarItemViewParams& AParams);
+  void UpdateActionLink();
+
+  // The action's values: all of them, or with ACheckDefaults only where
+  // the item still has its default.
+  void TakeActionProperties(TBasicAction* AAction, bool ACheckDefaults);
+
+  // IqmBarSelectableItem
+  bool AllowsDeletion() override;
+  void DeleteIfAllowed(IqmBarSelectableItem*& AReference, bool ADestruction) override;
+  void GetMasterObjects(TqmObjectList* AList) override;
+  void GetNextSelectableItem(IqmBarSelectableItem*& AItem) override;
+  TqmBarCustomizationActions GetAllowedCustomizationActions() override;
+  bool IsComplex() override { return LinkCount() > 1; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TqmOnGetScreenTip OnGetScreenTip;
 
   std::vector<TqmBarItemLink*> FLinks;  // borrowed: each link leaves the list when it goes
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation AOperation) override;
+  void AssignTo(TPersistent* Dest) override;
+  virtual void DoClick();
+  // What a change of the item's data tells; the link controls add their
+  // reactions here.
+  virtual void CaptionChanged();
+  virtual void EnabledChanged();
+  virtual void ImageChanged();
+  virtual void LargeImageChanged();
+  virtual void PaintStyleChanged() {}
+  virtual void ShortCutChanged();
+  virtual void VisibleChanged();
+  virtual void WidthChanged() {}
+
  private:
-  Integer FCategory = 0;
+  friend class TqmBarItemActionLink;
+  // Renumbers items as categories move, without moving the items.
+  friend class TqmBarManagerCategories;
+  void DoActionChange(TObject* Sender);
+  bool ActionLinked(bool (TqmBarItemActionLink::*AIsLinked)()) const;
+  // The hint with its short part replaced by the clean form of ACaption.
+  String HintFollowing(const String& ACaption) const;
+
+  TOwned<TqmBarItemActionLink> FActionLink;
+  TqmBarItemAlign FAlign = iaLeft;
+  bool FCanSelect = true;
   String FCaption;
+  Integer FCategory = -1;
+  bool FCheckDefaults = false;
+  TqmBarItemLink* FClickItemLink = nullptr;  // borrowed: only during a click
+  TObject* FData = nullptr;                  // borrowed: the user's
+  String FDescription;
   TOwned<TBitmap> FGlyph;
+  THelpContext FHelpContext = 0;
+  String FHint;
+  Integer FImageIndex = -1;
+  String FKeyTip;
+  TOwned<TBitmap> FLargeGlyph;
+  Integer FLargeImageIndex = -1;
+  TqmBarItemMergeKind FMergeKind = mkAdd;
+  Integer FMergeOrder = 0;
   TqmBarPaintStyle FPaintStyle = psStandard;
+  TShortCut FShortCut = 0;
+  containers::TqmScreenTip* FScreenTip = nullptr;  // borrowed: watched for its freeing
+  bool FUnclickAfterDoing = false;
+  Integer FWidth = 0;
+  TNotifyEvent FOnClick;
+  // Handlers cannot be compared: the item remembers that its handler is
+  // the action's, which it is until one of its own is set.
+  bool FOnClickFromAction = false;
+  bool FShowCaption = false;
 };
 
 // A line between groups of items.

@@ -72,7 +72,7 @@ std::vector<TqmBarItem*> TqmBarManagerCategories::ItemsOf(Integer ACategory) con
 
 void TqmBarManagerCategories::Renumber(Integer A, Integer B) {
   if (!IndexInRange(A) || B < 0) return;
-  for (TqmBarItem* item : ItemsOf(A)) item->SetCategory(B);
+  for (TqmBarItem* item : ItemsOf(A)) item->FCategory = B;
 }
 
 void TqmBarManagerCategories::Delete(Integer AIndex) {
@@ -107,8 +107,8 @@ void TqmBarManagerCategories::Exchange(Integer AIndex1, Integer AIndex2) {
   if (!IndexInRange(AIndex1) || !IndexInRange(AIndex2)) return;
   // Both sets before either changes.
   const std::vector<TqmBarItem*> first = ItemsOf(AIndex1), second = ItemsOf(AIndex2);
-  for (TqmBarItem* item : first) item->SetCategory(AIndex2);
-  for (TqmBarItem* item : second) item->SetCategory(AIndex1);
+  for (TqmBarItem* item : first) item->FCategory = AIndex2;
+  for (TqmBarItem* item : second) item->FCategory = AIndex1;
   TStringList::Exchange(AIndex1, AIndex2);
 }
 
@@ -117,12 +117,12 @@ void TqmBarManagerCategories::Move(Integer ACurIndex, Integer ANewIndex) {
   // A number no category has, while the others close ranks.
   constexpr Integer kMovingCategory = -1000;
   const std::vector<TqmBarItem*> moved = ItemsOf(ACurIndex);
-  for (TqmBarItem* item : moved) item->SetCategory(kMovingCategory);
+  for (TqmBarItem* item : moved) item->FCategory = kMovingCategory;
   if (ACurIndex < ANewIndex)
     for (Integer k = ACurIndex + 1; k <= ANewIndex; ++k) Renumber(k, k - 1);
   else
     for (Integer k = ACurIndex - 1; k >= ANewIndex; --k) Renumber(k, k + 1);
-  for (TqmBarItem* item : moved) item->SetCategory(ANewIndex);
+  for (TqmBarItem* item : moved) item->FCategory = ANewIndex;
   FMoving = true;
   TScopeExit done([this] { FMoving = false; });
   TStringList::Move(ACurIndex, ANewIndex);

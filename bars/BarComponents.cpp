@@ -59,39 +59,6 @@ void TqmBarComponent::SelectComponent(TqmBarSelectionOperation ASelectionOperati
 }
 
 // ---------------------------------------------------------------------------
-// TqmBarItem
-
-TqmBarItem::TqmBarItem(TComponent* AOwner) : TqmBarComponent(AOwner), FGlyph(MakeOwned<TBitmap>()) {}
-
-TqmBarItem::~TqmBarItem() {
-  // A link leaves FLinks when it is freed.
-  while (!FLinks.empty()) FreeObject(FLinks.back());
-}
-
-void TqmBarItem::SetGlyph(TBitmap* AValue) { FGlyph->Assign(AValue); }
-
-TqmBarItemLink* TqmBarItem::Links(int AIndex) const {
-  return AIndex >= 0 && AIndex < LinkCount() ? FLinks[static_cast<size_t>(AIndex)] : nullptr;
-}
-
-bool TqmBarItem::GetActuallyVisible() const {
-  const bool customizing = FBarManager && FBarManager->IsCustomizing();
-  switch (Visible()) {
-    case ivAlways: return HasContent() || customizing;
-    case ivInCustomizing: return customizing;
-    case ivNever: break;
-  }
-  return false;
-}
-
-void TqmBarItem::SetBarManager(TqmBarManager* AValue) {
-  if (AValue == FBarManager) return;
-  if (FBarManager) FBarManager->ItemList()->Remove(this);
-  TqmBarComponent::SetBarManager(AValue);
-  if (FBarManager) FBarManager->ItemList()->Add(this);
-}
-
-// ---------------------------------------------------------------------------
 // TqmBarComponentList
 
 TqmBarComponentList::~TqmBarComponentList() {
@@ -281,8 +248,6 @@ void RemoveUnselectableObjects(TList<TObject*>* AList) {
 
 QM_CLASS_IMPL(bars::TqmBarComponent)
 QM_CLASS_IMPL(bars::TqmBarComponentList)
-QM_CLASS_IMPL(bars::TqmBarItem)
-QM_CLASS_IMPL(bars::TqmBarSeparator)
 QM_CLASS_INFO(bars::TqmBarGroup, "qmBar") {
   d.Property(u"Enabled", &bars::TqmBarGroup::Enabled, &bars::TqmBarGroup::SetEnabled).Default(1);
   d.Property(u"Visible", &bars::TqmBarGroup::Visible, &bars::TqmBarGroup::SetVisible).Default(bars::ivAlways);

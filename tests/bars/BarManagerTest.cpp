@@ -178,6 +178,7 @@ TEST_F(TqmBarManagerTest, FreesItsItemsAndGroupsAndStoresThemAsItsChildren) {
   auto* m = NewObject<TqmBarManager>(form);
   auto* item = NewObject<TqmBarItem>(form);
   item->SetBarManager(m);
+  item->SetCategory(0);
   auto* hidden = NewObject<TqmBarItem>(form);
   hidden->SetBarManager(m);
   hidden->SetCategory(-1);
