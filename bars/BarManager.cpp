@@ -4,8 +4,10 @@
 
 #include "bars/Bar.h"
 #include "bars/BarStrs.h"
+#include "bars/BarToolbars.h"
 #include "kit/core/Core.h"
 #include "kit/core/LookAndFeels.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
@@ -34,6 +36,7 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FBarCaptionFont = MakeOwned<TFont>();
   FEditFont = MakeOwned<TFont>();
   FFont = MakeOwned<TFont>();
+  FBars = MakeOwned<TqmBars>(this);
   // Last: should making a part fail, no destructor would take the manager
   // off the list again.
   RegisterBarManager(this);
@@ -42,6 +45,8 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
 TqmBarManager::~TqmBarManager() {
   kit::wkClearObjectLinks(this);
   UnregisterBarManager(this);
+  // The bars' links show the items: the bars go first.
+  FBars.reset();
   FImageOptions.reset();
   // The manager owns its groups and items: they go with it.
   while (FGroups->Count() > 0) FreeObject(FGroups->Items(FGroups->Count() - 1));
@@ -109,6 +114,29 @@ bool TqmBarManager::CanDeleteComponent(TComponent*) { return true; }
 TqmBarSelectionStatus TqmBarManager::GetSelectionStatus(TPersistent*) { return ssUnselected; }
 
 void TqmBarManager::DesignerSelectComponent(TPersistent*, TqmBarSelectionOperation) {}
+
+TqmBar* TqmBarManager::BarByCaption(const String& ACaption) const {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Caption() == ACaption) return FBars->Items(i);
+  return nullptr;
+}
+
+String TqmBarManager::GetUniqueToolbarName(const String& ABaseName) const {
+  const TComponent* owner = TComponent::Owner();
+  auto taken = [&](const String& AName) {
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (SameText(FBars->Items(i)->Name(), AName)) return true;
+    return owner && owner->FindComponent(AName) != nullptr;
+  };
+  for (Integer n = 1;; ++n) {
+    String name = ABaseName + IntToStr(n);
+    if (!taken(name)) return name;
+  }
+}
+
+void TqmBarManager::DoBarDockingStyleChange(TqmBar* ABar) {
+  if (!BarsLoading() && OnBarDockingStyleChange) OnBarDockingStyleChange(this, ABar);
+}
 
 void TqmBarManager::DoClickItem(TqmBarItem* AItem) {
   if (OnClickItem) OnClickItem(this, AItem);

@@ -35,4 +35,13 @@ class TqmBarItemLink;
 class TqmBarItemLinks;
 class TqmBarSubMenuControlItemLinks;
 
+// BarToolbars.h
+struct IqmBarListener;
+class TqmDockRow;
+class TqmBarDockControl;
+class TqmDockControl;
+class TqmBarControl;
+class TqmBar;
+class TqmBars;
+
 }  // namespace bars
