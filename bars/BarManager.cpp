@@ -191,6 +191,8 @@ void TqmBarManager::SetName(const String& AName) {
 }
 
 void TqmBarManager::GetChildren(const std::function<void(TComponent* Child)>& AProc, TComponent* ARoot) {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->TComponent::Owner() == ARoot) AProc(FBars->Items(i));
   for (Integer i = 0; i < FItems->Count(); ++i) {
     TqmBarItem* item = Items(i);
     if (item->TComponent::Owner() == ARoot && item->Category() >= 0) AProc(item);
@@ -201,6 +203,8 @@ void TqmBarManager::GetChildren(const std::function<void(TComponent* Child)>& AP
 
 void TqmBarManager::SetChildOrder(TComponent* AChild, int AOrder) {
   TComponent::SetChildOrder(AChild, AOrder);
+  // The bars are written first: the items' and groups' orders count after them.
+  AOrder -= FBars->Count();
   if (auto* item = dynamic_cast<TqmBarItem*>(AChild); item && FItems->IndexOf(item) >= 0)
     FItems->Move(FItems->IndexOf(item), std::clamp(AOrder, 0, FItems->Count() - 1));
   else if (auto* group = dynamic_cast<TqmBarGroup*>(AChild); group && FGroups->IndexOf(group) >= 0)

@@ -9,6 +9,9 @@
 
 #include "bars/BarToolbars.h"
 #include "kit/core/Core.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streaming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ControlFormFixture.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -367,6 +370,31 @@ TEST_F(TqmBarTest, ACopyTakesEverySettingButACaptionAnotherBarHas) {
   EXPECT_EQ(copy->DockingStyle(), dsRight);
   EXPECT_EQ(copy->Color(), clRed);
   EXPECT_FALSE(copy->UseRecentItems());
+}
+
+TEST_F(TqmBarTest, AFormFileHoldsTheBarsFirstAmongTheManagersChildrenWithWhatDiffersFromTheDefaults) {
+  auto* item = NewObject<TqmBarItem>(Form);
+  item->SetName(u"Open");
+  item->SetBarManager(Manager);
+  TqmBar* bar = NewBar(u"File");
+  bar->SetShowMark(false);
+  std::vector<TComponent*> children;
+  Manager->GetChildren([&children](TComponent* c) { children.push_back(c); }, Form);
+  EXPECT_EQ(children, (std::vector<TComponent*>{bar, item}));
+
+  TMemoryStream stream, text;
+  TWriter(&stream).WriteRootComponent(Form);
+  stream.SetPosition(0);
+  ObjectBinaryToText(&stream, &text);
+  String stored = UTF8Decode(UTF8String(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size())));
+  const size_t at = stored.find(u"object ManagerBar1: TqmBar");
+  ASSERT_NE(at, String::npos) << UTF8Encode(stored);
+  EXPECT_LT(at, stored.find(u"object Open: TqmBarItem"));
+  const String written = stored.substr(at, stored.find(u"end", at) - at);
+  for (const char16_t* present : {u"Caption = 'File'", u"DockingStyle = dsTop", u"ShowMark = False", u"Row = 0"})
+    EXPECT_NE(written.find(present), String::npos) << UTF8Encode(present);
+  for (const char16_t* absent : {u"AllowClose", u"BorderStyle", u"RotateWhenVertical", u" Font =", u"AlphaBlendValue"})
+    EXPECT_EQ(written.find(absent), String::npos) << UTF8Encode(absent);
 }
 
 }  // namespace
