@@ -397,4 +397,38 @@ TEST_F(TqmBarTest, AFormFileHoldsTheBarsFirstAmongTheManagersChildrenWithWhatDif
     EXPECT_EQ(written.find(absent), String::npos) << UTF8Encode(absent);
 }
 
+TEST_F(TqmBarTest, ABarTakesTheManagersFontUntilItsOwnFontIsSet) {
+  TFont font;
+  font.SetSize(15);
+  Manager->SetFont(&font);
+  TqmBar* bar = NewBar(u"Fonts");
+  EXPECT_EQ(bar->Font()->Size(), 15);
+  EXPECT_FALSE(bar->UseOwnFont());
+
+  font.SetSize(9);
+  bar->SetFont(&font);
+  EXPECT_TRUE(bar->UseOwnFont());
+  EXPECT_EQ(bar->EditFont()->Size(), 9);
+  bar->SetUseOwnFont(false);
+  EXPECT_EQ(bar->Font()->Size(), 15);
+  EXPECT_FALSE(bar->UseOwnFont());
+}
+
+TEST_F(TqmBarTest, WhileTheManagerLoadsTheDockingValuesOnlyWaitAndALockedBarHoldsAnUpdateUntilItGoes) {
+  TqmBar* bar = NewBar(u"Loading");
+  TqmBarDockControl* user = NewUserDock(alRight);
+  Manager->SetComponentState(csLoading, true);
+  bar->SetDockingStyle(dsBottom);
+  bar->SetDockControl(user);
+  Manager->SetComponentState(csLoading, false);
+  EXPECT_EQ(bar->DockingStyle(), dsTop);
+  EXPECT_EQ(bar->DockControl(), nullptr);
+
+  bar->SetLockUpdate(true);
+  EXPECT_TRUE(Manager->IsUpdateLocked());
+  FreeObject(bar);
+  EXPECT_FALSE(Manager->IsUpdateLocked());
+}
+
 }  // namespace
+
