@@ -155,6 +155,47 @@ bool TqmBar::CanDock() const {
 }
 
 // ---------------------------------------------------------------------------
+// Selection
+
+bool TqmBar::CanDelete() { return !FBarManager || FBarManager->CanDeleteComponent(this); }
+
+void TqmBar::DeleteIfAllowed(IqmBarSelectableItem*& AReference, bool ADestruction) {
+  (void)ADestruction;
+  if (!CanDelete()) return;
+  AReference = nullptr;
+  FreeObject(this);
+}
+
+void TqmBar::GetMasterObjects(TqmObjectList* AList) {
+  if (AList && FBarManager) AList->Add(FBarManager->TComponent::Owner());
+}
+
+TqmBar* TqmBar::GetNextBar() const {
+  TqmBars* bars = Bars();
+  const Integer next = bars ? bars->IndexOf(this) + 1 : 0;
+  return next > 0 && next < bars->Count() ? bars->Items(next) : nullptr;
+}
+
+TqmBarSelectionStatus TqmBar::GetSelectionStatus() {
+  return FBarManager ? FBarManager->GetSelectionStatus(this) : ssUnselected;
+}
+
+void TqmBar::InvalidateSelection() {
+  if (TqmBarControl* control = Control()) control->Invalidate();
+}
+
+bool TqmBar::IsSelected() { return FBarManager && FBarManager->IsActiveSelected(this); }
+
+void TqmBar::SelectComponent(TqmBarSelectionOperation ASelectionOperation) {
+  if (FBarManager) FBarManager->DesignerSelectComponent(this, ASelectionOperation);
+}
+
+bool TqmBar::SelectParentComponent() {
+  if (FBarManager) FBarManager->DesignerSelectComponent(FBarManager, soExclusive);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Listeners
 
 void TqmBar::AddListener(IqmBarListener* AListener) {

@@ -140,9 +140,11 @@ class TqmBarControl : public TCustomqmBarControl {
 
 // One toolbar of a manager. It is no window: while it is visible its links
 // own a bar control that shows it.
-class TqmBar : public kit::TwkComponentCollectionItem, public virtual IqmBarLinksOwner {
+class TqmBar : public kit::TwkComponentCollectionItem,
+               public virtual IqmBarLinksOwner,
+               public virtual IqmBarSelectableItem {
   QM_CLASS(TqmBar, kit::TwkComponentCollectionItem)
-  QM_INTERFACES(IqmBarLinksOwner)
+  QM_INTERFACES(IqmBarLinksOwner, IqmBarSelectableItem)
  public:
   explicit TqmBar(TComponent* AOwner);
   void BeforeDestruction() override;
@@ -196,6 +198,28 @@ class TqmBar : public kit::TwkComponentCollectionItem, public virtual IqmBarLink
   bool CanContainItem(TqmBarItem* AItem, String& AErrorText) override;
   TCustomqmBarControl* CreateBarControl() override { return CreateBarControlForLinks(); }
   TqmBarItemLinks* GetItemLinks() override { return FItemLinks.get(); }
+
+  // IqmBarSelectableItem: what the designer and the customization form
+  // select, with the manager as its parent.
+  bool AllowsDeletion() override { return CanDelete(); }
+  void DeleteIfAllowed(IqmBarSelectableItem*& AReference, bool ADestruction) override;
+  void ApplyCustomizationAction(TqmBarCustomizationAction) override {}
+  TqmBarManager* GetBarManager() override { return FBarManager; }
+  TPersistent* GetInstance() override { return this; }
+  void GetMasterObjects(TqmObjectList* AList) override;
+  void GetNextSelectableItem(IqmBarSelectableItem*& AItem) override { AItem = GetNextBar(); }
+  TPersistent* GetSelectableParent() override { return FBarManager; }
+  TqmBarSelectionStatus GetSelectionStatus() override;
+  TqmBarCustomizationActions GetAllowedCustomizationActions() override { return {caDelete}; }
+  void InvalidateSelection() override;
+  bool IsComplex() override { return false; }
+  bool IsSelected() override;
+  void SelectComponent(TqmBarSelectionOperation ASelectionOperation) override;
+  bool SelectParentComponent() override;
+  void SelectionChanged() override { InvalidateSelection(); }
+  bool CanDelete();
+  // The bar after this one in the manager's bars; nil after the last.
+  TqmBar* GetNextBar() const;
 
   // Published properties
   bool AllowClose() const { return FAllowClose; }

@@ -430,5 +430,29 @@ TEST_F(TqmBarTest, WhileTheManagerLoadsTheDockingValuesOnlyWaitAndALockedBarHold
   EXPECT_FALSE(Manager->IsUpdateLocked());
 }
 
+TEST_F(TqmBarTest, AsASelectableItemABarLeadsToTheNextBarAndDeletesItself) {
+  TqmBar* first = NewBar(u"First");
+  TqmBar* second = NewBar(u"Second");
+  IqmBarSelectableItem* item = QuerySelectableItem(first);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(InstanceOfSelectableItem(item), first);
+  EXPECT_EQ(item->GetSelectableParent(), Manager);
+  EXPECT_EQ(item->GetAllowedCustomizationActions(), TqmBarCustomizationActions{caDelete});
+  IqmBarSelectableItem* next = nullptr;
+  item->GetNextSelectableItem(next);
+  EXPECT_EQ(next, QuerySelectableItem(second));
+  QuerySelectableItem(second)->GetNextSelectableItem(next);
+  EXPECT_EQ(next, nullptr);
+  TqmObjectList masters;
+  item->GetMasterObjects(&masters);
+  EXPECT_EQ(masters.Count(), 1);
+  EXPECT_TRUE(item->SelectParentComponent());
+
+  item->DeleteIfAllowed(item, false);
+  EXPECT_EQ(item, nullptr);
+  ASSERT_EQ(Manager->Bars()->Count(), 1);
+  EXPECT_EQ(Manager->Bars()->Items(0), second);
+}
+
 }  // namespace
 
