@@ -190,6 +190,16 @@ TEST_F(TqmBarTest, AFloatingBarsWindowShowsOnlyOverAFormTheUserSees) {
   EXPECT_EQ(bar->DockRow(), nullptr);
   EXPECT_TRUE(bar->IsFloating());
   EXPECT_EQ(bar->RealDockControl(), nullptr);
+
+  Form->Show();
+  bar->SetVisible(false);
+  bar->SetVisible(true);
+  EXPECT_FALSE(bar->Control()->Visible() && !Form->Active());  // shown over the active form only
+  Manager->SetHideFloatingBarsWhenInactive(false);
+  bar->SetVisible(false);
+  bar->SetVisible(true);
+  EXPECT_TRUE(bar->Control()->Visible());
+  EXPECT_EQ(bar->FloatClientWidth(), 120);  // hiding wrote the place back unchanged
 }
 
 TEST_F(TqmBarTest, ARowBeyondTheLastIsOneNewRowAtRunTimeAndExactlyThatRowInsideAnUpdate) {
