@@ -1041,6 +1041,7 @@ void RemoveUnselectableObjects(TList<TObject*>* AList);
 
 using TqmBarClickItemEvent = std::function<void(TObject* Sender, TqmBarItem* ClickedItem)>;
 using TqmBarItemLinkEvent = std::function<void(TObject* Sender, TqmBarItemLink* ALink)>;
+using TqmBarEvent = std::function<void(TqmBarManager* Sender, TqmBar* ABar)>;
 
 // Everything of the bars on one windowed control: items and their
 // categories, groups, the image options; at most one manager per owner.
@@ -1155,6 +1156,18 @@ class TqmBarManager : public TComponent {
   bool IsActiveSelected(TPersistent* APersistent) { return GetSelectionStatus(APersistent) == ssActiveSelected; }
   void DesignerSelectComponent(TPersistent* APersistent, TqmBarSelectionOperation AOperation);
 
+  // The toolbars and the four dock controls along the owner's edges.
+  TqmBars* Bars() const { return FBars.get(); }
+  // Nil when no bar is the main menu.
+  TqmBar* MainMenuBar() const { return FMainMenuBar; }
+  // The first bar whose caption is exactly ACaption; nil when none.
+  TqmBar* BarByCaption(const String& ACaption) const;
+  // ABaseName and the first number from 1 that no bar and no component of
+  // the owner has as its name.
+  String GetUniqueToolbarName(const String& ABaseName) const;
+  // Raises OnBarDockingStyleChange unless bars are loading.
+  void DoBarDockingStyleChange(TqmBar* ABar);
+
   virtual void DoClickItem(TqmBarItem* AItem);
   // Raises OnItemLinkChange, except while loading.
   void DoItemLinkChange(TqmBarItemLink* ALink);
@@ -1251,6 +1264,11 @@ class TqmBarManager : public TComponent {
   TqmBarItemLinkEvent OnItemLinkAdd;
   TqmBarItemLinkEvent OnItemLinkDelete;
   TqmBarItemLinkEvent OnItemLinkChange;
+  // A bar joined the manager's bars (not while loading), is being freed
+  // (not while the manager goes), or changed its docking style.
+  TqmBarEvent OnBarAdd;
+  TqmBarEvent OnBarDelete;
+  TqmBarEvent OnBarDockingStyleChange;
 
   void Loaded() override;
   void SetName(const String& AName) override;
@@ -1263,6 +1281,7 @@ class TqmBarManager : public TComponent {
   bool FIsCustomizing = false;
 
  private:
+  friend class TqmBar;
   // What the customization form shows of the options, once it is open.
   void OptionsChanged();
   static TComponent* CheckedOwner(TComponent* AOwner);
@@ -1320,6 +1339,8 @@ class TqmBarManager : public TComponent {
   TOwned<TFont> FBarCaptionFont;
   TOwned<TFont> FEditFont;
   TOwned<TFont> FFont;
+  TOwned<TqmBars> FBars;  // made last: its docks and bars read the manager
+  TqmBar* FMainMenuBar = nullptr;  // borrowed: one of FBars; the bar clears it as it goes
 };
 
 void InitializeBarUnit();

@@ -4,8 +4,10 @@
 
 #include "bars/Bar.h"
 #include "bars/BarStrs.h"
+#include "bars/BarToolbars.h"
 #include "kit/core/Core.h"
 #include "kit/core/LookAndFeels.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
@@ -34,6 +36,7 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FBarCaptionFont = MakeOwned<TFont>();
   FEditFont = MakeOwned<TFont>();
   FFont = MakeOwned<TFont>();
+  FBars = MakeOwned<TqmBars>(this);
   // Last: should making a part fail, no destructor would take the manager
   // off the list again.
   RegisterBarManager(this);
@@ -42,6 +45,8 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
 TqmBarManager::~TqmBarManager() {
   kit::wkClearObjectLinks(this);
   UnregisterBarManager(this);
+  // The bars' links show the items: the bars go first.
+  FBars.reset();
   FImageOptions.reset();
   // The manager owns its groups and items: they go with it.
   while (FGroups->Count() > 0) FreeObject(FGroups->Items(FGroups->Count() - 1));
@@ -110,6 +115,29 @@ TqmBarSelectionStatus TqmBarManager::GetSelectionStatus(TPersistent*) { return s
 
 void TqmBarManager::DesignerSelectComponent(TPersistent*, TqmBarSelectionOperation) {}
 
+TqmBar* TqmBarManager::BarByCaption(const String& ACaption) const {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Caption() == ACaption) return FBars->Items(i);
+  return nullptr;
+}
+
+String TqmBarManager::GetUniqueToolbarName(const String& ABaseName) const {
+  const TComponent* owner = TComponent::Owner();
+  auto taken = [&](const String& AName) {
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (SameText(FBars->Items(i)->Name(), AName)) return true;
+    return owner && owner->FindComponent(AName) != nullptr;
+  };
+  for (Integer n = 1;; ++n) {
+    String name = ABaseName + IntToStr(n);
+    if (!taken(name)) return name;
+  }
+}
+
+void TqmBarManager::DoBarDockingStyleChange(TqmBar* ABar) {
+  if (!BarsLoading() && OnBarDockingStyleChange) OnBarDockingStyleChange(this, ABar);
+}
+
 void TqmBarManager::DoClickItem(TqmBarItem* AItem) {
   if (OnClickItem) OnClickItem(this, AItem);
 }
@@ -163,6 +191,8 @@ void TqmBarManager::SetName(const String& AName) {
 }
 
 void TqmBarManager::GetChildren(const std::function<void(TComponent* Child)>& AProc, TComponent* ARoot) {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->TComponent::Owner() == ARoot) AProc(FBars->Items(i));
   for (Integer i = 0; i < FItems->Count(); ++i) {
     TqmBarItem* item = Items(i);
     if (item->TComponent::Owner() == ARoot && item->Category() >= 0) AProc(item);
@@ -173,6 +203,8 @@ void TqmBarManager::GetChildren(const std::function<void(TComponent* Child)>& AP
 
 void TqmBarManager::SetChildOrder(TComponent* AChild, int AOrder) {
   TComponent::SetChildOrder(AChild, AOrder);
+  // The bars are written first: the items' and groups' orders count after them.
+  AOrder -= FBars->Count();
   if (auto* item = dynamic_cast<TqmBarItem*>(AChild); item && FItems->IndexOf(item) >= 0)
     FItems->Move(FItems->IndexOf(item), std::clamp(AOrder, 0, FItems->Count() - 1));
   else if (auto* group = dynamic_cast<TqmBarGroup*>(AChild); group && FGroups->IndexOf(group) >= 0)

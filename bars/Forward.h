@@ -48,4 +48,13 @@ struct TqmBarItemControlDrawParams;
 struct TqmBarButtonLikeControlDrawParams;
 class TqmBarPainter;
 
+// BarToolbars.h
+struct IqmBarListener;
+class TqmDockRow;
+class TqmBarDockControl;
+class TqmDockControl;
+class TqmBarControl;
+class TqmBar;
+class TqmBars;
+
 }  // namespace bars
