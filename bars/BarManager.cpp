@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "bars/Bar.h"
+#include "bars/BarPainter.h"
 #include "bars/BarStrs.h"
 #include "kit/core/Core.h"
 #include "kit/core/LookAndFeels.h"
+#include "kit/core/ThemeManager.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
@@ -34,12 +36,14 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FBarCaptionFont = MakeOwned<TFont>();
   FEditFont = MakeOwned<TFont>();
   FFont = MakeOwned<TFont>();
+  StartPaintStyle();
   // Last: should making a part fail, no destructor would take the manager
   // off the list again.
   RegisterBarManager(this);
 }
 
 TqmBarManager::~TqmBarManager() {
+  EndPaintStyle();
   kit::wkClearObjectLinks(this);
   UnregisterBarManager(this);
   FImageOptions.reset();
@@ -116,14 +120,6 @@ void TqmBarManager::DoClickItem(TqmBarItem* AItem) {
 
 void TqmBarManager::DoItemLinkChange(TqmBarItemLink* ALink) {
   if (!IsLoading() && OnItemLinkChange) OnItemLinkChange(this, ALink);
-}
-
-// The standard paint style: the style itself, or, through the look and
-// feel, its standard kind without the native look.
-bool TqmBarManager::CanShowRecentItems() const {
-  if (FStyle == bmsStandard) return false;
-  if (FStyle != bmsUseLookAndFeel) return true;
-  return FLookAndFeel->NativeStyle() || FLookAndFeel->Kind() != kit::lfStandard;
 }
 
 void TqmBarManager::NotifyDesignerModified() {
