@@ -6,6 +6,7 @@
 #include "bars/Bar.h"
 #include "bars/BarPainter.h"
 #include "bars/internal/PaintStyle.h"
+#include "kit/FakeUxTheme.h"
 #include "kit/controls/Controls.h"
 #include "kit/core/Classes.h"
 #include "kit/core/LookAndFeels.h"
@@ -188,6 +189,51 @@ TEST_F(TqmBarManagerStyleTest, TheManagersBarControlsRedrawAfterAStyleOrColourCh
   EXPECT_EQ(control->Repaints, 1);
   m->SystemColorsChanged();
   EXPECT_EQ(control->Repaints, 2);
+}
+
+// Over a themed desktop: the XP style needs every kind of object the bars
+// draw themed, and the theme's change remakes the painter.
+class TqmBarManagerThemedStyleTest : public TFakeUxThemeTest {
+ protected:
+  void SetUp() override {
+    TFakeUxThemeTest::SetUp();
+    for (TqmBarManagerStyle style : kPainterStyles) SetBarPainterClass(style, nullptr);
+    SetBarPainterClass(bmsEnhanced, BarPainterClassOf<TStylePainter<bmsEnhanced>>());
+    SetBarPainterClass(bmsXP, BarPainterClassOf<TStylePainter<bmsXP>>());
+    FForm = NewObject<TForm>(static_cast<TComponent*>(nullptr));
+  }
+  void TearDown() override {
+    FreeObject(FForm);
+    SetBarPainterClass(bmsEnhanced, nullptr);
+    SetBarPainterClass(bmsXP, nullptr);
+    TFakeUxThemeTest::TearDown();
+  }
+  TForm* FForm = nullptr;
+};
+
+TEST_F(TqmBarManagerThemedStyleTest, XPBarsPaintThemedOnlyWhileEveryKindTheyDrawIsThemed) {
+  auto* m = NewObject<TqmBarManager>(FForm);
+  EXPECT_TRUE(m->ThemeAvailable());
+  EXPECT_NE(m->ThemeToolbarsBrush(), nullptr);
+  m->SetStyle(bmsXP);
+  EXPECT_EQ(m->DefaultPainter()->ClassType(), PainterOfStyle(bmsXP));
+  // A native look and feel is XP too, once themes serve it.
+  m->SetStyle(bmsUseLookAndFeel);
+  m->LookAndFeel()->SetKind(kit::lfFlat);
+  m->LookAndFeel()->SetNativeStyle(true);
+  EXPECT_EQ(m->DefaultPainter()->ClassType(), PainterOfStyle(bmsXP));
+  EXPECT_EQ(m->GetPaintStyle(), bmsXP);
+  // The toolbar theme goes missing: the theme's change brings the
+  // enhanced painter back, as the look and feel's kind says.
+  FakeUxTheme().MissingClasses.insert(u"TOOLBAR");
+  const TqmBarPainter* before = m->DefaultPainter();
+  SendMessage(kit::qmThemeChangeReceiverHandle(), WM_THEMECHANGED, 0, 0);
+  EXPECT_NE(m->DefaultPainter(), before);
+  EXPECT_FALSE(m->ThemeAvailable());
+  EXPECT_EQ(m->DefaultPainter()->ClassType(), PainterOfStyle(bmsEnhanced));
+  m->SetStyle(bmsXP);
+  EXPECT_EQ(m->DefaultPainter()->ClassType(), PainterOfStyle(bmsEnhanced));
+  EXPECT_EQ(m->GetPaintStyle(), bmsXP);
 }
 
 TEST_F(TqmBarManagerStyleTest, AnEditLookAndFeelIsMadeToDrawAsTheBars) {
