@@ -26,8 +26,12 @@ class TqmScreenTip;
 class TwkStyle;
 }  // namespace containers
 namespace kit {
+class TqmThemeChangedNotificator;
+class TwkEventHandlerCollection;
 class TwkFreeNotificator;
 class TwkLookAndFeel;
+class TwkSystemPaletteChangedNotifier;
+enum TwkLookAndFeelValue : uint8_t;
 }  // namespace kit
 
 namespace bars {
@@ -1037,6 +1041,34 @@ TPersistent* InstanceOfSelectableItem(IqmBarSelectableItem* AItem);
 void RemoveUnselectableObjects(TList<TObject*>* AList);
 
 // ---------------------------------------------------------------------------
+// Painter classes of the paint styles
+
+// A painter class as the manager makes its painter: the class, and the
+// step that makes one with the argument a style takes (the skin painter of
+// a skinned look and feel, 0 otherwise).
+struct TqmBarPainterClassInfo {
+  TClass ClassRef = nullptr;
+  TqmBarPainter* (*Create)(NativeInt AData) = nullptr;
+};
+using TqmBarPainterClass = const TqmBarPainterClassInfo*;
+
+// The painter class of a painter type; instantiate it where the painter's
+// header is included.
+template <class TPainter>
+TqmBarPainterClass BarPainterClassOf() {
+  static const TqmBarPainterClassInfo info{
+      TPainter::StaticClass(), [](NativeInt AData) -> TqmBarPainter* { return NewObject<TPainter>(AData); }};
+  return &info;
+}
+
+// The painter class each internal paint style draws with. A style whose
+// own painter has not registered draws with the base painter; the skinned
+// style (bmsUseLookAndFeel) draws with the standard style's class unless a
+// skin library sets one of its own. Setting nil puts the default back.
+TqmBarPainterClass GetBarPainterClass(TqmBarManagerStyle AStyle);
+void SetBarPainterClass(TqmBarManagerStyle AStyle, TqmBarPainterClass AClass);
+
+// ---------------------------------------------------------------------------
 // The bar manager
 
 using TqmBarClickItemEvent = std::function<void(TObject* Sender, TqmBarItem* ClickedItem)>;
@@ -1174,6 +1206,56 @@ class TqmBarManager : public TComponent {
   // Menus hide rarely used items in every paint style but the standard one.
   bool CanShowRecentItems() const;
 
+  // Paint style and painter. The paint style the bars and item controls
+  // are told: Style itself, or what the look and feel stands for.
+  TqmBarManagerStyle GetPaintStyle() const;
+  // The style the painter is chosen by: bmsXP only with themes, and the
+  // skinned style (bmsUseLookAndFeel) for a look and feel with a skin.
+  TqmBarManagerStyle GetInternalPaintStyle() const;
+  bool IsFlatStyle() const { return FStyle == bmsFlat; }
+  // Themes serve every kind of themed object the bars draw; read again
+  // each time the painter is made.
+  bool ThemeAvailable() const { return FThemeAvailable; }
+  // The painter every bar control of the manager draws through by default.
+  TqmBarPainter* DefaultPainter() const { return FDefaultPainter.get(); }
+  TqmBarPainterClass PainterClass() const { return FDefaultPainterClass; }
+  virtual TqmBarPainterClass GetDefaultPainterClass() const;
+  // Makes the painter again and brings the bars up to date with it; nothing
+  // while the manager goes or while a change of style is being applied.
+  void ApplyPaintStyle();
+  // Makes a look and feel of an edit-like item control draw as the bars do.
+  void AssignEditLookAndFeel(kit::TwkLookAndFeel* ALookAndFeel) const;
+
+  // Shared colours of the flat paint styles, each the nearest colour the
+  // screen shows, and their brushes, made again on a system colour change.
+  static TColor GetFlatToolbarsBorderColor();
+  static TColor GetFlatToolbarsColor();
+  static TColor GetFlatToolbarsDownedColor();
+  static TColor GetFlatToolbarsDownedSelColor();
+  static TColor GetFlatToolbarsSelColor();
+  HBRUSH FlatToolbarsBorderBrush() const { return FFlatToolbarsBorderBrush; }
+  HBRUSH FlatToolbarsBrush() const { return FFlatToolbarsBrush; }
+  HBRUSH FlatToolbarsDownedBrush() const { return FFlatToolbarsDownedBrush; }
+  HBRUSH FlatToolbarsDownedSelBrush() const { return FFlatToolbarsDownedSelBrush; }
+  HBRUSH FlatToolbarsSelBrush() const { return FFlatToolbarsSelBrush; }
+  // The toolbar theme's fill; 0 without themes.
+  HBRUSH ThemeToolbarsBrush() const { return FThemeToolbarsBrush; }
+  // What the manager does when the system colours change, which it hears
+  // through the component base's palette notifier: the brushes and the
+  // shared Office 2003 colours again, then the bars refreshed.
+  void SystemColorsChanged();
+
+  // Fonts. The handler of Font's change: a change from outside stops the
+  // system font, and the edit and caption fonts follow the font.
+  void FontChanged(TObject* Sender);
+  // The system menu font, or with Scaled only its height, into Font.
+  void ApplySystemFont();
+  // Told after the fonts changed.
+  kit::TwkEventHandlerCollection* SystemFontChangedHandlers() const { return FSystemFontChangedHandlers.get(); }
+  // What the manager hears of a changed system setting (a SPI_SET* code):
+  // the non-client metrics bring the system font.
+  void SystemInfoChanged(Integer AParameter);
+
   // Published properties
   bool AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
   void SetAllowCallFromAnotherForm(bool AValue) { FAllowCallFromAnotherForm = AValue; }
@@ -1190,7 +1272,8 @@ class TqmBarManager : public TComponent {
   bool AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
   void SetAutoHideEmptyBars(bool AValue) { FAutoHideEmptyBars = AValue; }
   bool Scaled() const { return FScaled; }
-  void SetScaled(bool AValue) { FScaled = AValue; }
+  // Switched on without the system font, it takes the system font's height.
+  void SetScaled(bool AValue);
   Integer ButtonArrowWidth() const { return FButtonArrowWidth; }
   // Values of 1 or less are ignored.
   void SetButtonArrowWidth(Integer AValue);
@@ -1243,7 +1326,8 @@ class TqmBarManager : public TComponent {
   bool StoreInRegistry() const { return FStoreInRegistry; }
   void SetStoreInRegistry(bool AValue) { FStoreInRegistry = AValue; }
   TqmBarManagerStyle Style() const { return FStyle; }
-  void SetStyle(TqmBarManagerStyle AValue) { FStyle = AValue; }
+  // A change makes the painter of the new style.
+  void SetStyle(TqmBarManagerStyle AValue);
   bool SunkenBorder() const { return FSunkenBorder; }
   void SetSunkenBorder(bool AValue) { FSunkenBorder = AValue; }
   bool UseBarHintWindow() const { return FUseBarHintWindow; }
@@ -1253,7 +1337,8 @@ class TqmBarManager : public TComponent {
   bool UseFullReset() const { return FUseFullReset; }
   void SetUseFullReset(bool AValue) { FUseFullReset = AValue; }
   bool UseSystemFont() const { return FUseSystemFont; }
-  void SetUseSystemFont(bool AValue) { FUseSystemFont = AValue; }
+  // Switched on, the font becomes the system menu font.
+  void SetUseSystemFont(bool AValue);
   Integer WaitForDockingTime() const { return FWaitForDockingTime; }
   // Negative values are ignored.
   void SetWaitForDockingTime(Integer AValue);
@@ -1285,6 +1370,15 @@ class TqmBarManager : public TComponent {
   // What the customization form shows of the options, once it is open.
   void OptionsChanged();
   static TComponent* CheckedOwner(TComponent* AOwner);
+  // Paint style, brushes and fonts (BarManagerStyle.cpp).
+  void CreatePainter();
+  void RefreshBarsLook();
+  void LookAndFeelChanged(kit::TwkLookAndFeel* Sender, TSet<kit::TwkLookAndFeelValue> AChangedValues);
+  void CreateFlatToolbarsBrushes();
+  void CreateThemeToolbarsBrush();
+  void DeleteBrushes();
+  void StartPaintStyle();
+  void EndPaintStyle();
 
   bool FAllowCallFromAnotherForm = false;
   bool FAllowReset = true;
@@ -1339,6 +1433,21 @@ class TqmBarManager : public TComponent {
   TOwned<TFont> FBarCaptionFont;
   TOwned<TFont> FEditFont;
   TOwned<TFont> FFont;
+  bool FInternalFontChange = false;
+  std::unique_ptr<kit::TwkEventHandlerCollection> FSystemFontChangedHandlers;
+  bool FThemeAvailable = false;
+  TOwned<TqmBarPainter> FDefaultPainter;
+  TqmBarPainterClass FDefaultPainterClass = nullptr;
+  std::unique_ptr<kit::TqmThemeChangedNotificator> FThemeChangedNotificator;
+  std::unique_ptr<kit::TwkSystemPaletteChangedNotifier> FSystemColorsNotifier;
+  // Hears the system settings for the manager while it is registered.
+  TOwned<TObject> FSystemInfoListener;
+  HBRUSH FFlatToolbarsBorderBrush = nullptr;
+  HBRUSH FFlatToolbarsBrush = nullptr;
+  HBRUSH FFlatToolbarsDownedBrush = nullptr;
+  HBRUSH FFlatToolbarsDownedSelBrush = nullptr;
+  HBRUSH FFlatToolbarsSelBrush = nullptr;
+  HBRUSH FThemeToolbarsBrush = nullptr;
   TOwned<TqmBars> FBars;  // made last: its docks and bars read the manager
   TqmBar* FMainMenuBar = nullptr;  // borrowed: one of FBars; the bar clears it as it goes
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "bars/Bar.h"
+#include "bars/BarPainter.h"
 #include "bars/BarStrs.h"
 #include "bars/BarToolbars.h"
 #include "kit/core/Core.h"
 #include "kit/core/LookAndFeels.h"
+#include "kit/core/ThemeManager.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
@@ -36,6 +38,9 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
   FBarCaptionFont = MakeOwned<TFont>();
   FEditFont = MakeOwned<TFont>();
   FFont = MakeOwned<TFont>();
+  StartPaintStyle();
+  // After the paint style: the docks and bars read the manager's painter
+  // and fonts.
   FBars = MakeOwned<TqmBars>(this);
   // Last: should making a part fail, no destructor would take the manager
   // off the list again.
@@ -43,6 +48,7 @@ TqmBarManager::TqmBarManager(TComponent* AOwner) : TComponent(CheckedOwner(AOwne
 }
 
 TqmBarManager::~TqmBarManager() {
+  EndPaintStyle();
   kit::wkClearObjectLinks(this);
   UnregisterBarManager(this);
   // The bars' links show the items: the bars go first.
@@ -144,14 +150,6 @@ void TqmBarManager::DoClickItem(TqmBarItem* AItem) {
 
 void TqmBarManager::DoItemLinkChange(TqmBarItemLink* ALink) {
   if (!IsLoading() && OnItemLinkChange) OnItemLinkChange(this, ALink);
-}
-
-// The standard paint style: the style itself, or, through the look and
-// feel, its standard kind without the native look.
-bool TqmBarManager::CanShowRecentItems() const {
-  if (FStyle == bmsStandard) return false;
-  if (FStyle != bmsUseLookAndFeel) return true;
-  return FLookAndFeel->NativeStyle() || FLookAndFeel->Kind() != kit::lfStandard;
 }
 
 void TqmBarManager::NotifyDesignerModified() {

@@ -29,6 +29,7 @@ struct IqmBarComponentListener;
 struct IqmBarKeyTipWindowsManager;
 struct IqmBarLinksOwner;
 class TqmBarSeparator;
+struct TqmBarPainterClassInfo;
 
 // BarAccessibility.h
 struct IqmBarAccessibilityHelper;

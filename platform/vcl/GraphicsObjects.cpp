@@ -147,9 +147,11 @@ void TFont::SetHandle(HFONT value) {
   BYTE pitch = lf.lfPitchAndFamily & 0x0F;
   FPitch = pitch == VARIABLE_PITCH ? fpVariable : pitch == FIXED_PITCH ? fpFixed : fpDefault;
   FQuality = lf.lfQuality <= CLEARTYPE_NATURAL_QUALITY ? static_cast<TFontQuality>(lf.lfQuality) : fqDefault;
-  TGraphicsObject::Changed();
-  if (old && old != value) DeleteGdiHandle(old);
+  // The handle is in place before the owner hears of the change: an owner
+  // that reads it then must not make a second one, nor see the old one.
   FHandle = value;
+  if (old && old != value) DeleteGdiHandle(old);
+  TGraphicsObject::Changed();
 }
 
 void TFont::SetColor(TColor value) {
@@ -257,9 +259,11 @@ void TPen::SetHandle(HPEN value) {
   FWidth = lp.lopnWidth.x;
   UINT s = lp.lopnStyle & PS_STYLE_MASK;
   FStyle = s <= PS_ALTERNATE ? static_cast<TPenStyle>(s) : psSolid;
-  TGraphicsObject::Changed();
-  if (old && old != value) DeleteGdiHandle(old);
+  // The handle is in place before the owner hears of the change: an owner
+  // that reads it then must not make a second one, nor see the old one.
   FHandle = value;
+  if (old && old != value) DeleteGdiHandle(old);
+  TGraphicsObject::Changed();
 }
 
 void TPen::SetColor(TColor value) {
@@ -346,9 +350,11 @@ void TBrush::SetHandle(HBRUSH value) {
   } else {
     FStyle = bsSolid;
   }
-  TGraphicsObject::Changed();
-  if (old && old != value) DeleteGdiHandle(old);
+  // The handle is in place before the owner hears of the change: an owner
+  // that reads it then must not make a second one, nor see the old one.
   FHandle = value;
+  if (old && old != value) DeleteGdiHandle(old);
+  TGraphicsObject::Changed();
 }
 
 void TBrush::SetColor(TColor value) {

@@ -197,6 +197,8 @@ TEST_F(TqmBarManagerTest, FontsAndTheLookAndFeelAreCopiedNotTaken) {
   auto* other = NewObject<TqmBarManager>(NewHiddenForm());
   TFont font;
   font.SetSize(14);
+  // A scaled manager's font takes the system font's height.
+  m->SetScaled(false);
   m->SetFont(&font);
   EXPECT_NE(m->Font(), &font);
   EXPECT_EQ(m->Font()->Size(), 14);

@@ -410,6 +410,8 @@ TEST_F(TqmBarTest, AFormFileHoldsTheBarsFirstAmongTheManagersChildrenWithWhatDif
 }
 
 TEST_F(TqmBarTest, ABarTakesTheManagersFontUntilItsOwnFontIsSet) {
+  // A scaled manager's font keeps the system menu font's height.
+  Manager->SetScaled(false);
   TFont font;
   font.SetSize(15);
   Manager->SetFont(&font);

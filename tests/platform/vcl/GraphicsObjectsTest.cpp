@@ -61,6 +61,28 @@ TEST(TFontTest, ChangeDropsTheHandleAndTellsOnce) {
   EXPECT_EQ(changes, 2);
 }
 
+TEST(TFontTest, AHandleTakenOverIsInPlaceWhenTheOwnerHearsOfIt) {
+  TOwned<TFont> f = MakeOwned<TFont>();
+  HFONT old = f->Handle();
+  struct Reader {
+    TFont* Font;
+    HFONT Seen = nullptr;
+    void Read(TObject*) { Seen = Font->Handle(); }
+  } reader{f.get()};
+  f->OnChange = TNotifyDelegate(&reader, &Reader::Read);
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  std::memcpy(lf.lfFaceName, u"Courier New", sizeof(u"Courier New"));
+  HFONT given = CreateFontIndirectW(&lf);
+  f->SetHandle(given);
+  // An owner reading the handle while it is told gets the one given, not
+  // a second one made from the new fields and lost afterwards.
+  EXPECT_EQ(reader.Seen, given);
+  EXPECT_EQ(f->Handle(), given);
+  EXPECT_EQ(GetObjectType(old), 0u) << "the old handle is deleted";
+  EXPECT_EQ(f->Height(), -20);
+}
+
 TEST(TFontTest, AssignCopiesEverything) {
   TOwned<TFont> a = MakeOwned<TFont>();
   a->SetName(u"Courier New");
