@@ -14,7 +14,15 @@ std::vector<TUnitEntry>& Units() {
   static std::vector<TUnitEntry> units;
   return units;
 }
+std::vector<TUnitProc>& ExitProcs() {
+  static std::vector<TUnitProc> procs;
+  return procs;
+}
 }  // namespace
+
+void AddExitProc(TUnitProc proc) {
+  if (proc) ExitProcs().push_back(proc);
+}
 
 void RegisterUnit(const char* name, TUnitProc initialization, TUnitProc finalization) {
   for (auto& u : Units())
@@ -32,6 +40,13 @@ void InitializeUnits() {
 }
 
 void FinalizeUnits() {
+  // Taken one by one from the back: an exit procedure may add another.
+  auto& procs = ExitProcs();
+  while (!procs.empty()) {
+    const TUnitProc proc = procs.back();
+    procs.pop_back();
+    proc();
+  }
   auto& units = Units();
   for (size_t i = units.size(); i-- > 0;) {
     if (!units[i].Done) continue;

@@ -10,7 +10,14 @@ using TUnitProc = void (*)();
 
 void RegisterUnit(const char* name, TUnitProc initialization, TUnitProc finalization);
 void InitializeUnits();
+// Runs the exit procedures, the last added first, then every unit's
+// finalisation in reverse order.
 void FinalizeUnits();
+// A procedure run once when the program ends, before any unit's
+// finalisation: what a unit made and whose end reaches into units above it
+// (the application's forms and their controls) goes while every unit still
+// stands.
+void AddExitProc(TUnitProc proc);
 bool UnitInitialized(const char* name);
 
 // Defined by the build for each program: registers the units of every linked

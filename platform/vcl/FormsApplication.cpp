@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Startup.h"
 #include "platform/rtl/StringLists.h"
 #include "platform/rtl/Threads.h"
 #include "platform/vcl/Dialogs.h"
@@ -46,11 +47,24 @@ TMessageBoxResponder SetMessageBoxResponder(TMessageBoxResponder responder) {
 
 const TMessageBoxResponder& MessageBoxResponder() { return gResponder; }
 
+// The application's forms go when the program ends, before any unit's
+// finalisation: their controls may still need units above this one as they
+// go (the source editor's shared fonts), which the forms would outlive if
+// they went with the application at this unit's end.
+namespace {
+void DoneApplication() {
+  if (!gApplication) return;
+  gApplication->CancelHint();
+  gApplication->DestroyComponents();
+}
+}  // namespace
+
 void InitializeFormsUnit() {
   gMouse = NewObject<TMouse>();
   gScreen = NewObject<TScreen>(static_cast<TComponent*>(nullptr));
   gApplication = NewObject<TApplication>(static_cast<TComponent*>(nullptr));
   SetExceptionSink(ApplicationExceptionSink);
+  AddExitProc(&DoneApplication);
 }
 
 void FinalizeFormsUnit() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,4 +54,35 @@ TEST(Startup, UnitsStartOnceInTheirOrderAndEndInReverse) {
   // FinalizeUnits ended the program's own units too; the tests that follow
   // expect them running.
   InitializeUnits();
+}
+
+namespace {
+void ExitFirst() { gTrace.push_back("exit first"); }
+void ExitSecond() {
+  gTrace.push_back("exit second");
+  // Added while the exit procedures run: it runs too, before any unit ends.
+  AddExitProc(ExitFirst);
+}
+void InitE() {
+  gTrace.push_back("init e");
+  AddExitProc(ExitSecond);
+}
+void FiniE() { gTrace.push_back("fini e"); }
+}  // namespace
+
+TEST(Startup, ExitProceduresRunOnceTheLastAddedFirstBeforeAnyUnitEnds) {
+  gTrace.clear();
+  RegisterUnit("startup.e", InitE, FiniE);
+  InitializeUnits();
+  AddExitProc(ExitFirst);
+  FinalizeUnits();
+  ASSERT_GE(gTrace.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(gTrace.begin(), gTrace.begin() + 4),
+            (std::vector<std::string>{"init e", "exit first", "exit second", "exit first"}));
+  EXPECT_NE(std::find(gTrace.begin() + 4, gTrace.end(), "fini e"), gTrace.end());
+  // They ran once: a second end runs none of them again.
+  gTrace.clear();
+  FinalizeUnits();
+  EXPECT_TRUE(gTrace.empty());
+  InitializeUnits();  // the program's own units, for what follows
 }
