@@ -269,7 +269,6 @@ app_detail::TParseSlot& TScanEngine::SlotFor(const String& path, bool indexed) {
 }
 
 bool TScanEngine::ParseFile(const String& path, Ref<IUnitInfo>& info) {
-  if (FPool) return FPool->Take(path, *FPascalUnitExtractor, info);
   if (OnBeforeParse) OnBeforeParse(path);
   return FPascalUnitExtractor->GetUsedUnits(path, info);
 }

@@ -93,6 +93,7 @@ class TScanEngine {
   // it is to be expanded.
   bool VisitEntry(PUnitNode parent, foundation::IUsedUnitInfo* used, const String& knownPath, TFrame& expand);
   void Walk(PUnitNode parent, foundation::IUsedUnitInfo* used, const String& knownPath);
+  // Without threads: the file parsed here.
   bool ParseFile(const String& path, Ref<foundation::IUnitInfo>& info);
   // The file's slot in the pool; `indexed`: the path is the index's own
   // string.

@@ -219,10 +219,6 @@ TParseAheadPool::TSlot& TParseAheadPool::SlotFor(const String& file) {
   return *SlotOf(file, added).Slot;
 }
 
-bool TParseAheadPool::Take(const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
-  return Take(SlotFor(file), file, extractor, info);
-}
-
 bool TParseAheadPool::Take(TSlot& slot, const String& file, TPascalUnitExtractor& extractor, Ref<IUnitInfo>& info) {
   if (Claim(slot, TClaim::AgainToo)) {
     Parse(file, extractor, slot);

@@ -74,10 +74,9 @@ class TParseAheadPool final : public TLoopRunner {
   void Expect(const std::vector<String>& files);
   // The file's slot, made when new (and then parsed by whoever comes first).
   TSlot& SlotFor(const String& file);
-  // The file's information, parsed by a worker or now with `extractor`; the
-  // result is GetUsedUnits's, and its error is raised here.
-  bool Take(const String& file, foundation::TPascalUnitExtractor& extractor, Ref<foundation::IUnitInfo>& info);
-  // The same for the file of a slot SlotFor gave.
+  // The information of the file of a slot SlotFor gave, parsed by a worker
+  // or now with `extractor`; the result is GetUsedUnits's, and its error is
+  // raised here.
   bool Take(TSlot& slot, const String& file, foundation::TPascalUnitExtractor& extractor,
             Ref<foundation::IUnitInfo>& info);
   // The index is built and read only from now on: the entries of the files

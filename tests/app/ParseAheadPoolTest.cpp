@@ -135,10 +135,10 @@ TEST(TParseAheadPoolTest, ParsesTheRootsBeforeTheIndexIsBuiltAndWhatTheyNameAfte
     ASSERT_EQ(parses.Count(b), 1);
     auto extractor = MakeOwned<foundation::TPascalUnitExtractor>(nullptr);
     Ref<foundation::IUnitInfo> info;
-    ASSERT_TRUE(pool.Take(a, *extractor, info));
+    ASSERT_TRUE(pool.Take(pool.SlotFor(a), a, *extractor, info));
     ASSERT_EQ(info->UsedUnits()->Count(), 1);
     EXPECT_EQ(info->UsedUnits()->Items(0)->DelphiUnitName(), u"B");
-    ASSERT_TRUE(pool.Take(b, *extractor, info));
+    ASSERT_TRUE(pool.Take(pool.SlotFor(b), b, *extractor, info));
     EXPECT_EQ(info->DelphiUnitName(), u"B");
   }
   // Each file once, by the workers alone.
